@@ -1,0 +1,20 @@
+# velmora_add_tests(LABEL <label> LIBRARIES <libs...> [SOURCES <extra sources...>])
+# Builds every *_test.cpp of the calling folder into one test program and registers its
+# cases with ctest under the given label (the folder's name by convention).
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+function(velmora_add_tests)
+  cmake_parse_arguments(ARG "" "LABEL" "LIBRARIES;SOURCES" ${ARGN})
+  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(NOT test_sources)
+    return()
+  endif()
+  string(REPLACE "/" "_" target_name "${ARG_LABEL}_tests")
+  add_executable(${target_name} ${test_sources} ${ARG_SOURCES})
+  target_link_libraries(${target_name} PRIVATE ${ARG_LIBRARIES} velmora_testing GTest::gmock GTest::gtest_main)
+  set_target_properties(${target_name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${target_name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${ARG_LABEL}")
+endfunction()

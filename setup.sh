@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing Velmora need, only those missing.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config git
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  # libraries of the system
+  libcurl4-openssl-dev libssl-dev openssl zlib1g-dev
+  libboost-dev libboost-filesystem-dev libboost-regex-dev libboost-system-dev
+  libjsoncpp-dev nlohmann-json3-dev libpugixml-dev libfast-float-dev
+  libcairo2-dev libpango1.0-dev libgtk-3-dev libgdk-pixbuf-2.0-dev
+  libfreetype-dev libfontconfig-dev fonts-wqy-microhei
+  libzip-dev
+  libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev libharfbuzz-dev
+  # test peers and checkers
+  libcpp-httplib-dev xvfb xauth python3-ezdxf poppler-utils librsvg2-bin
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+echo "setup: installing ${missing[*]}"
+"${sudo[@]}" apt-get update -q
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test. Exit code: the tests' result.
+set -euo pipefail
+cd "$(dirname "$0")"
+./setup.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${VELMORA_CMAKE_ARGS:-}
+cmake --build build --parallel "$(nproc)"
+cd build
+status=0
+# Headless tests must not depend on a display, so they run without one.
+env -u DISPLAY -u WAYLAND_DISPLAY ctest --output-on-failure --parallel "$(nproc)" -LE display || status=$?
+if ctest -N -L display | grep -q 'Test *#'; then
+  xvfb-run -a ctest --output-on-failure -L display || status=$?
+fi
+exit $status

@@ -1,0 +1,13 @@
+#pragma once
+// Where the shared sample drawings are (read only). VELMORA_SAMPLES in the environment
+// overrides the folder the build was configured with.
+
+#include <filesystem>
+
+namespace velmora::testing {
+
+// The samples folder, or its subfolder; throws std::runtime_error naming the folder looked for
+// when it is missing, so a test that needs samples fails with a clear message.
+std::filesystem::path SamplesDir(const std::filesystem::path& subfolder = {});
+
+}  // namespace velmora::testing

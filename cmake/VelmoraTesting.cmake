@@ -1,12 +1,17 @@
-# velmora_add_tests(LABEL <label> LIBRARIES <libs...> [SOURCES <extra sources...>])
-# Builds every *_test.cpp of the calling folder into one test program and registers its
-# cases with ctest under the given label (the folder's name by convention).
+# velmora_add_tests(LABEL <label> [RECURSE] LIBRARIES <libs...> [SOURCES <extra sources...>])
+# Builds every *_test.cpp of the calling folder (with RECURSE: its subfolders too) into one
+# test program and registers its cases with ctest under the given label (the folder's name
+# by convention).
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
 function(velmora_add_tests)
-  cmake_parse_arguments(ARG "" "LABEL" "LIBRARIES;SOURCES" ${ARGN})
-  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  cmake_parse_arguments(ARG "RECURSE" "LABEL" "LIBRARIES;SOURCES" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  else()
+    file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  endif()
   if(NOT test_sources)
     return()
   endif()

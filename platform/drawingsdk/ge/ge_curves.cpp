@@ -1,0 +1,217 @@
+#include "platform/drawingsdk/ge/ge_curves.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kMaxSegments = 4096;
+
+double normalizedSweep(double start, double end) {
+    double s = std::fmod(end - start, Oda2PI);
+    if (s <= 1e-12) s += Oda2PI;
+    return s;
+}
+
+}  // namespace
+
+int odgeArcSegments(double radius, double sweep, double chordTolerance) {
+    if (!(radius > 0) || !(sweep > 0) || !std::isfinite(radius) || !std::isfinite(sweep)) return 1;
+    double tol = chordTolerance > 0 ? chordTolerance : radius * 1e-3;
+    if (tol >= radius) return std::max(1, static_cast<int>(std::ceil(sweep / OdaPI2)));
+    double step = 2 * std::acos(1 - tol / radius);
+    double n = std::ceil(sweep / step);
+    return static_cast<int>(std::clamp(n, 1.0, double(kMaxSegments)));
+}
+
+OdGeCircArc3d::OdGeCircArc3d(const OdGePoint3d& center, const OdGeVector3d& normal, const OdGeVector3d& refVec,
+                             double radius, double startAngle, double endAngle)
+    : center_(center), normal_(normal.isZeroLength() ? OdGeVector3d::kZAxis : normal.normal()),
+      radius_(radius), start_(startAngle), end_(endAngle) {
+    xAxis_ = refVec.isZeroLength() ? odgeArbitraryXAxis(normal_) : refVec.normal();
+    yAxis_ = normal_.crossProduct(xAxis_).normal();
+}
+
+OdGeCircArc3d OdGeCircArc3d::fromOcs(const OdGePoint3d& ocsCenter, const OdGeVector3d& normal, double radius,
+                                     double startAngle, double endAngle) {
+    OdGeMatrix3d toWorld = OdGeMatrix3d::planeToWorld(normal);
+    return OdGeCircArc3d(toWorld * ocsCenter, normal, toWorld * OdGeVector3d::kXAxis, radius, startAngle, endAngle);
+}
+
+double OdGeCircArc3d::sweep() const { return normalizedSweep(start_, end_); }
+
+OdGePoint3d OdGeCircArc3d::evalPoint(double angle) const {
+    return center_ + xAxis_ * (radius_ * std::cos(angle)) + yAxis_ * (radius_ * std::sin(angle));
+}
+
+OdGeExtents3d OdGeCircArc3d::extents() const {
+    OdGeExtents3d ext;
+    ext.addPoint(startPoint());
+    ext.addPoint(endPoint());
+    // The extreme points along each world axis that lie within the sweep.
+    double sw = sweep();
+    for (int axis = 0; axis < 3; ++axis) {
+        double a = axis == 0 ? xAxis_.x : axis == 1 ? xAxis_.y : xAxis_.z;
+        double b = axis == 0 ? yAxis_.x : axis == 1 ? yAxis_.y : yAxis_.z;
+        if (std::fabs(a) < 1e-15 && std::fabs(b) < 1e-15) continue;
+        double t = std::atan2(b, a);
+        for (double cand : {t, t + OdaPI}) {
+            double rel = std::fmod(cand - start_, Oda2PI);
+            if (rel < 0) rel += Oda2PI;
+            if (rel <= sw) ext.addPoint(evalPoint(cand));
+        }
+    }
+    return ext;
+}
+
+void OdGeCircArc3d::appendSamplePoints(double chordTolerance, std::vector<OdGePoint3d>& out) const {
+    double sw = sweep();
+    int n = odgeArcSegments(radius_, sw, chordTolerance);
+    for (int i = 0; i <= n; ++i) out.push_back(evalPoint(start_ + sw * i / n));
+}
+
+OdGeEllipArc3d::OdGeEllipArc3d(const OdGePoint3d& center, const OdGeVector3d& majorAxis, const OdGeVector3d& normal,
+                               double radiusRatio, double startParam, double endParam)
+    : center_(center), major_(majorAxis), start_(startParam), end_(endParam) {
+    OdGeVector3d n = normal.isZeroLength() ? OdGeVector3d::kZAxis : normal.normal();
+    minor_ = n.crossProduct(majorAxis).normal() * (majorAxis.length() * radiusRatio);
+}
+
+OdGePoint3d OdGeEllipArc3d::evalPoint(double param) const {
+    return center_ + major_ * std::cos(param) + minor_ * std::sin(param);
+}
+
+double OdGeEllipArc3d::sweep() const { return normalizedSweep(start_, end_); }
+
+OdGeExtents3d OdGeEllipArc3d::extents() const {
+    OdGeExtents3d ext;
+    ext.addPoint(evalPoint(start_));
+    ext.addPoint(evalPoint(end_));
+    double sw = sweep();
+    for (int axis = 0; axis < 3; ++axis) {
+        double a = axis == 0 ? major_.x : axis == 1 ? major_.y : major_.z;
+        double b = axis == 0 ? minor_.x : axis == 1 ? minor_.y : minor_.z;
+        if (std::fabs(a) < 1e-15 && std::fabs(b) < 1e-15) continue;
+        double t = std::atan2(b, a);
+        for (double cand : {t, t + OdaPI}) {
+            double rel = std::fmod(cand - start_, Oda2PI);
+            if (rel < 0) rel += Oda2PI;
+            if (rel <= sw) ext.addPoint(evalPoint(cand));
+        }
+    }
+    return ext;
+}
+
+void OdGeEllipArc3d::appendSamplePoints(double chordTolerance, std::vector<OdGePoint3d>& out) const {
+    double sw = sweep();
+    int n = odgeArcSegments(major_.length(), sw, chordTolerance);
+    for (int i = 0; i <= n; ++i) out.push_back(evalPoint(start_ + sw * i / n));
+}
+
+bool odgeBulgeToArc(const OdGePoint2d& from, const OdGePoint2d& to, double bulge, OdGeBulgeArc& arc) {
+    double chord = from.distanceTo(to);
+    if (std::fabs(bulge) < 1e-12 || chord < 1e-15 || !std::isfinite(bulge)) return false;
+    double included = 4 * std::atan(bulge);  // signed: positive counter-clockwise
+    double radius = chord / (2 * std::sin(std::fabs(included) / 2));
+    OdGePoint2d mid((from.x + to.x) / 2, (from.y + to.y) / 2);
+    OdGeVector2d dir = (to - from).normal();
+    // Distance from the chord's midpoint to the centre, on the left for a positive bulge.
+    double sagittaSide = radius * std::cos(included / 2);
+    OdGePoint2d center = mid + dir.perpVector() * (bulge > 0 ? sagittaSide : -sagittaSide);
+    arc.center = center;
+    arc.radius = std::fabs(radius);
+    double a1 = (from - center).angle(), a2 = (to - center).angle();
+    if (bulge > 0) {
+        arc.startAngle = a1;
+        arc.endAngle = a2;
+    } else {
+        arc.startAngle = a2;
+        arc.endAngle = a1;
+    }
+    return true;
+}
+
+void odgeAppendBulgeSegment(const OdGePoint2d& from, const OdGePoint2d& to, double bulge, double chordTolerance,
+                            std::vector<OdGePoint2d>& out) {
+    OdGeBulgeArc arc;
+    if (!odgeBulgeToArc(from, to, bulge, arc)) {
+        out.push_back(to);
+        return;
+    }
+    double included = 4 * std::atan(bulge);
+    int n = odgeArcSegments(arc.radius, std::fabs(included), chordTolerance);
+    double a0 = (from - arc.center).angle();
+    for (int i = 1; i < n; ++i) {
+        double a = a0 + included * i / n;
+        out.emplace_back(arc.center.x + arc.radius * std::cos(a), arc.center.y + arc.radius * std::sin(a));
+    }
+    out.push_back(to);
+}
+
+OdGeNurbCurve3d::OdGeNurbCurve3d(int degree, std::vector<double> knots, std::vector<OdGePoint3d> controlPoints,
+                                 std::vector<double> weights)
+    : degree_(degree), knots_(std::move(knots)), points_(std::move(controlPoints)), weights_(std::move(weights)) {
+    size_t n = points_.size();
+    if (degree_ < 1 || degree_ > 25 || n < static_cast<size_t>(degree_) + 1 || knots_.size() != n + degree_ + 1)
+        throw OdError(eInvalidInput, OdString(L"spline knots do not fit its degree and control points"));
+    if (!weights_.empty() && weights_.size() != n)
+        throw OdError(eInvalidInput, OdString(L"spline weights do not match its control points"));
+    for (size_t i = 1; i < knots_.size(); ++i)
+        if (!(knots_[i] >= knots_[i - 1]))
+            throw OdError(eInvalidInput, OdString(L"spline knots are not ascending"));
+}
+
+double OdGeNurbCurve3d::startParam() const { return knots_.empty() ? 0 : knots_[degree_]; }
+double OdGeNurbCurve3d::endParam() const { return knots_.empty() ? 0 : knots_[knots_.size() - degree_ - 1]; }
+
+OdGePoint3d OdGeNurbCurve3d::evalPoint(double t) const {
+    if (points_.empty()) return {};
+    int p = degree_;
+    int n = static_cast<int>(points_.size()) - 1;
+    t = std::clamp(t, startParam(), endParam());
+    // The knot span holding t (the last non-empty one at the end parameter).
+    int k = p;
+    while (k < n && !(t < knots_[k + 1])) ++k;
+    double w[26][4];
+    for (int j = 0; j <= p; ++j) {
+        const OdGePoint3d& cp = points_[k - p + j];
+        double wt = weights_.empty() ? 1.0 : weights_[k - p + j];
+        w[j][0] = cp.x * wt; w[j][1] = cp.y * wt; w[j][2] = cp.z * wt; w[j][3] = wt;
+    }
+    for (int r = 1; r <= p; ++r)
+        for (int j = p; j >= r; --j) {
+            double denom = knots_[j + 1 + k - r] - knots_[j + k - p];
+            double alpha = denom > 0 ? (t - knots_[j + k - p]) / denom : 0;
+            for (int c = 0; c < 4; ++c) w[j][c] = (1 - alpha) * w[j - 1][c] + alpha * w[j][c];
+        }
+    double wt = w[p][3] != 0 ? w[p][3] : 1;
+    return {w[p][0] / wt, w[p][1] / wt, w[p][2] / wt};
+}
+
+void OdGeNurbCurve3d::appendSamplePoints(double chordTolerance, std::vector<OdGePoint3d>& out) const {
+    if (points_.empty()) return;
+    // Start from a few samples per span, then halve spans whose midpoint strays beyond the tolerance.
+    double t0 = startParam(), t1 = endParam();
+    int base = std::max(8, static_cast<int>(points_.size()) * 4);
+    double tol = chordTolerance > 0 ? chordTolerance : 1e-3;
+    out.push_back(evalPoint(t0));
+    struct Piece { double a, b; OdGePoint3d pa, pb; int depth; };
+    std::vector<Piece> stack;
+    for (int i = base; i >= 1; --i) {
+        double a = t0 + (t1 - t0) * (i - 1) / base, b = t0 + (t1 - t0) * i / base;
+        stack.push_back({a, b, evalPoint(a), evalPoint(b), 0});
+    }
+    while (!stack.empty()) {
+        Piece piece = stack.back();
+        stack.pop_back();
+        double m = (piece.a + piece.b) / 2;
+        OdGePoint3d pm = evalPoint(m);
+        OdGePoint3d chordMid((piece.pa.x + piece.pb.x) / 2, (piece.pa.y + piece.pb.y) / 2, (piece.pa.z + piece.pb.z) / 2);
+        if (piece.depth < 10 && pm.distanceTo(chordMid) > tol && out.size() < 100000) {
+            stack.push_back({m, piece.b, pm, piece.pb, piece.depth + 1});
+            stack.push_back({piece.a, m, piece.pa, pm, piece.depth + 1});
+        } else {
+            out.push_back(piece.pb);
+        }
+    }
+}

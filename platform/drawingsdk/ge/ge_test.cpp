@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/drawingsdk/ge/ge_curves.h"
+
+TEST(GeMatrix, ComposesInvertsAndMapsOcs) {
+    OdGeMatrix3d m = OdGeMatrix3d::translation({10, 0, 0}) * OdGeMatrix3d::rotation(OdaPI2, OdGeVector3d::kZAxis);
+    OdGePoint3d p = m * OdGePoint3d(1, 0, 0);
+    EXPECT_NEAR(p.x, 10, 1e-12);
+    EXPECT_NEAR(p.y, 1, 1e-12);
+    EXPECT_TRUE((m.inverse() * m).isEqualTo(OdGeMatrix3d::kIdentity));
+    // An extrusion of -Z mirrors X (the object coordinate system of mirrored 2D entities).
+    OdGeMatrix3d ocs = OdGeMatrix3d::planeToWorld({0, 0, -1});
+    OdGePoint3d q = ocs * OdGePoint3d(1, 2, 0);
+    EXPECT_NEAR(q.x, -1, 1e-12);
+    EXPECT_NEAR(q.y, 2, 1e-12);
+}
+
+TEST(GeCurves, ArcExtentsCoverOnlyTheSweep) {
+    OdGeCircArc3d quarter = OdGeCircArc3d::fromOcs({0, 0, 0}, OdGeVector3d::kZAxis, 2, 0, OdaPI2);
+    OdGeExtents3d e = quarter.extents();
+    EXPECT_NEAR(e.minPoint().x, 0, 1e-12);
+    EXPECT_NEAR(e.maxPoint().x, 2, 1e-12);
+    EXPECT_NEAR(e.maxPoint().y, 2, 1e-12);
+    // Crossing zero: from 270° to 90° passes through 0°.
+    OdGeCircArc3d right = OdGeCircArc3d::fromOcs({0, 0, 0}, OdGeVector3d::kZAxis, 1, 1.5 * OdaPI, OdaPI2);
+    EXPECT_NEAR(right.sweep(), OdaPI, 1e-12);
+    EXPECT_NEAR(right.extents().maxPoint().x, 1, 1e-12);
+    EXPECT_NEAR(right.extents().minPoint().x, 0, 1e-9);
+}
+
+TEST(GeCurves, TessellationFollowsTheChordTolerance) {
+    OdGeCircArc3d circle = OdGeCircArc3d::fromOcs({0, 0, 0}, OdGeVector3d::kZAxis, 100);
+    std::vector<OdGePoint3d> coarse, fine;
+    circle.appendSamplePoints(1.0, coarse);
+    circle.appendSamplePoints(0.01, fine);
+    EXPECT_LT(coarse.size(), fine.size());
+    for (size_t i = 1; i < coarse.size(); ++i) {
+        OdGePoint3d mid((coarse[i - 1].x + coarse[i].x) / 2, (coarse[i - 1].y + coarse[i].y) / 2, 0);
+        EXPECT_LE(100 - mid.distanceTo({0, 0, 0}), 1.0 + 1e-9);
+    }
+    EXPECT_EQ(odgeArcSegments(0, 1, 0.1), 1);
+    EXPECT_LE(odgeArcSegments(1e300, Oda2PI, 1e-300), 4096);
+}
+
+TEST(GeCurves, BulgeDescribesSemicircleAndDirection) {
+    OdGeBulgeArc arc;
+    ASSERT_TRUE(odgeBulgeToArc({0, 0}, {2, 0}, 1.0, arc));  // half circle, counter-clockwise
+    EXPECT_NEAR(arc.center.x, 1, 1e-12);
+    EXPECT_NEAR(arc.center.y, 0, 1e-12);
+    EXPECT_NEAR(arc.radius, 1, 1e-12);
+    std::vector<OdGePoint2d> pts;
+    odgeAppendBulgeSegment({0, 0}, {2, 0}, 1.0, 0.01, pts);
+    EXPECT_LT(pts[pts.size() / 2].y, -0.9);  // counter-clockwise from (0,0) to (2,0) passes below
+    std::vector<OdGePoint2d> cw;
+    odgeAppendBulgeSegment({0, 0}, {2, 0}, -1.0, 0.01, cw);
+    EXPECT_GT(cw[cw.size() / 2].y, 0.9);
+    EXPECT_FALSE(odgeBulgeToArc({0, 0}, {2, 0}, 0, arc));
+    OdGeBulgeArc big;
+    ASSERT_TRUE(odgeBulgeToArc({0, 0}, {2, 0}, 2.0, big));  // more than a half circle: centre below
+    EXPECT_LT(big.center.y, 0);
+}
+
+TEST(GeCurves, NurbsEvaluatesBezierAndRationalCircle) {
+    OdGeNurbCurve3d bezier(2, {0, 0, 0, 1, 1, 1}, {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}});
+    OdGePoint3d mid = bezier.evalPoint(0.5);
+    EXPECT_NEAR(mid.x, 1, 1e-12);
+    EXPECT_NEAR(mid.y, 1, 1e-12);
+    double w = std::sqrt(0.5);
+    OdGeNurbCurve3d quarter(2, {0, 0, 0, 1, 1, 1}, {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {1, w, 1});
+    for (double t : {0.1, 0.5, 0.9}) EXPECT_NEAR(quarter.evalPoint(t).distanceTo({0, 0, 0}), 1, 1e-12);
+    EXPECT_THROW(OdGeNurbCurve3d(3, {0, 1}, {{0, 0, 0}, {1, 1, 0}}), OdError);
+    std::vector<OdGePoint3d> pts;
+    quarter.appendSamplePoints(1e-4, pts);
+    EXPECT_NEAR(pts.back().y, 1, 1e-12);
+}

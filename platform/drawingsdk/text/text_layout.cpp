@@ -1,0 +1,136 @@
+#include "platform/drawingsdk/text/text_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/drawingsdk/text/special_characters.h"
+
+namespace {
+
+constexpr std::size_t kMaxCharacters = 1u << 20;
+constexpr double kMaxTan = 10.0;  // obliquing beyond ~84 degrees is clamped
+
+bool usable(double v) { return std::isfinite(v); }
+
+struct GlyphInfo {
+  OdGlyphPtr glyph;
+  double advance = 0.0;
+};
+
+GlyphInfo lookup(const OdFontSet& fonts, char32_t ch) {
+  GlyphInfo info;
+  info.glyph = fonts.glyphOrSubstitute(ch, info.advance);
+  return info;
+}
+
+}  // namespace
+
+OdTextTransform glyphFrame(double height, double widthFactor, double oblique, double x, double y) {
+  const double t = std::clamp(std::tan(oblique), -kMaxTan, kMaxTan);
+  return {height * widthFactor, 0, height * t, height, x, y};
+}
+
+OdTextTransform OdTextTransform::then(const OdTextTransform& n) const {
+  return {n.a * a + n.c * b, n.b * a + n.d * b, n.a * c + n.c * d, n.b * c + n.d * d,
+          n.a * e + n.c * f + n.e, n.b * e + n.d * f + n.f};
+}
+
+OdTextTransform OdTextTransform::rotation(double angle) {
+  const double c = std::cos(angle), s = std::sin(angle);
+  return {c, s, -s, c, 0, 0};
+}
+
+void OdTextLayout::addBox(const OdTextTransform& t, double x0, double y0, double x1, double y1) {
+  for (const OdTextPoint corner : {OdTextPoint{x0, y0}, OdTextPoint{x1, y0}, OdTextPoint{x0, y1}, OdTextPoint{x1, y1}}) {
+    const OdTextPoint p = t.apply(corner);
+    minCorner = {std::min(minCorner.x, p.x), std::min(minCorner.y, p.y)};
+    maxCorner = {std::max(maxCorner.x, p.x), std::max(maxCorner.y, p.y)};
+  }
+}
+
+OdTextLayout layoutSingleLineText(const OdSingleLineText& in) {
+  OdTextLayout out;
+  double height = in.height, widthFactor = in.widthFactor > 0 ? in.widthFactor : 1.0;
+  if (!usable(height) || height <= 0 || !usable(widthFactor) || !usable(in.rotation) || !usable(in.position.x) ||
+      !usable(in.position.y))
+    return out;
+  const std::u32string text = decodeSpecialCharacters(in.text.size() > kMaxCharacters
+                                                          ? in.text.substr(0, kMaxCharacters)
+                                                          : in.text);
+  // Pen positions in text units (height 1, width factor 1).
+  struct Item {
+    GlyphInfo info;
+    double x;
+    bool underline, overline, strike;
+  };
+  std::vector<Item> items;
+  items.reserve(text.size());
+  double pen = 0.0;
+  bool underline = false, overline = false, strike = false;
+  for (char32_t ch : text) {
+    if (ch == kUnderlineToggle) { underline = !underline; continue; }
+    if (ch == kOverlineToggle) { overline = !overline; continue; }
+    if (ch == kStrikeToggle) { strike = !strike; continue; }
+    Item item{lookup(in.fonts, ch), pen, underline, overline, strike};
+    pen += item.info.advance;
+    items.push_back(std::move(item));
+  }
+  if (items.empty()) return out;
+  const double descent = in.fonts.metricsFont().descent();
+
+  OdTextPoint anchor = in.position;
+  double rotation = in.rotation;
+  double x0 = 0.0, y0 = 0.0;
+  const int h = in.horizontalMode, v = in.verticalMode;
+  const double naturalWidth = pen * height * widthFactor;
+  if ((h == 3 || h == 5) && naturalWidth > 0) {
+    const double dx = in.alignmentPoint.x - in.position.x, dy = in.alignmentPoint.y - in.position.y;
+    const double distance = std::hypot(dx, dy);
+    if (distance > 0 && usable(distance)) {
+      rotation = std::atan2(dy, dx);
+      const double s = distance / naturalWidth;
+      if (h == 3) height *= s;
+      widthFactor *= s;
+    }
+  } else if (h == 1 || h == 2 || h == 4 || v != 0) {
+    if (usable(in.alignmentPoint.x) && usable(in.alignmentPoint.y)) anchor = in.alignmentPoint;
+    const double width = pen * height * widthFactor;
+    x0 = h == 1 || h == 4 ? -width / 2 : h == 2 ? -width : 0.0;
+  }
+  if (h == 4) {
+    y0 = -height / 2;
+  } else if (h != 3 && h != 5) {
+    y0 = v == 1 ? descent * height : v == 2 ? -height / 2 : v == 3 ? -height : 0.0;
+  }
+
+  // local (aligned) -> mirrored -> rotated -> placed
+  OdTextTransform place{in.backward ? -1.0 : 1.0, 0, 0, in.upsideDown ? -1.0 : 1.0, 0, 0};
+  place = place.then(OdTextTransform::rotation(rotation)).then(OdTextTransform::translation(anchor.x, anchor.y));
+  out.lineHeight = height;
+  const double unit = height * widthFactor;
+  for (auto& item : items) {
+    const double x = x0 + item.x * unit;
+    const double advance = item.info.advance * unit;
+    if (item.info.glyph && !item.info.glyph->contours.empty())
+      out.glyphs.push_back({item.info.glyph, glyphFrame(height, widthFactor, in.oblique, x, y0).then(place), {}});
+    out.addBox(place, x, y0 - descent * height, x + advance, y0 + height);
+    auto stroke = [&](double y) {
+      out.strokes.push_back({place.apply({x, y0 + y}), place.apply({x + advance, y0 + y}), {}});
+    };
+    if (item.underline) stroke(-0.2 * height);
+    if (item.overline) stroke(1.2 * height);
+    if (item.strike) stroke(0.5 * height);
+  }
+  return out;
+}
+
+OdTextSize measureText(const std::u32string& text, const OdFontSet& fonts, double height, double widthFactor) {
+  OdSingleLineText single;
+  single.text = text;
+  single.fonts = fonts;
+  single.height = height;
+  single.widthFactor = widthFactor;
+  const OdTextLayout layout = layoutSingleLineText(single);
+  if (layout.empty()) return {};
+  return {layout.maxCorner.x - layout.minCorner.x, layout.maxCorner.y - layout.minCorner.y};
+}

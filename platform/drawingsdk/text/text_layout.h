@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/drawingsdk/text/font_cache.h"
+#include "platform/drawingsdk/text/glyph.h"
+
+// Colour of a piece of text: the entity's own, or one given inline in a multi-line text.
+struct OdTextColor {
+  enum class Kind : std::uint8_t { kEntity, kIndex, kTrueColor };
+  Kind kind = Kind::kEntity;
+  std::uint32_t value = 0;  // colour index, or 0xRRGGBB
+  bool operator==(const OdTextColor&) const = default;
+};
+
+// 2D affine map x' = a x + c y + e, y' = b x + d y + f.
+struct OdTextTransform {
+  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+  OdTextPoint apply(const OdTextPoint& p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
+  OdTextTransform then(const OdTextTransform& next) const;  // next ∘ this
+  static OdTextTransform rotation(double angle);
+  static OdTextTransform translation(double x, double y) { return {1, 0, 0, 1, x, y}; }
+};
+
+struct OdPlacedGlyph {
+  OdGlyphPtr glyph;
+  OdTextTransform transform;  // glyph text units -> the text's plane
+  OdTextColor color;
+};
+
+struct OdTextStroke {  // underline, overline, strike-through and fraction bars
+  OdTextPoint from, to;
+  OdTextColor color;
+};
+
+// A laid-out text in its own plane (object coordinates of the entity, z left to the caller).
+struct OdTextLayout {
+  std::vector<OdPlacedGlyph> glyphs;
+  std::vector<OdTextStroke> strokes;
+  // Box of the character cells, descenders included; empty when there is nothing to show.
+  OdTextPoint minCorner{1e300, 1e300}, maxCorner{-1e300, -1e300};
+  double lineHeight = 0.0;  // the largest character height, for "is it below a pixel" tests
+  bool empty() const { return minCorner.x > maxCorner.x; }
+  void addBox(const OdTextTransform& t, double x0, double y0, double x1, double y1);
+};
+
+// Single-line text with the alignment codes of the drawing format.
+struct OdSingleLineText {
+  std::u32string text;       // raw: %% codes and \U+ escapes are decoded here
+  OdFontSet fonts;
+  double height = 1.0;
+  double widthFactor = 1.0;
+  double oblique = 0.0;      // radians
+  double rotation = 0.0;     // radians
+  int horizontalMode = 0;    // 0 left, 1 center, 2 right, 3 aligned, 4 middle, 5 fit
+  int verticalMode = 0;      // 0 baseline, 1 bottom, 2 middle, 3 top
+  OdTextPoint position;      // first alignment point
+  OdTextPoint alignmentPoint;
+  bool backward = false;
+  bool upsideDown = false;
+};
+
+// Resolves an inline font code of a multi-line text (\F file or \f family) to fonts.
+using OdInlineFontResolver =
+    std::function<OdFontSet(const std::string& name, bool trueTypeFamily, bool bold, bool italic)>;
+
+struct OdMultiLineText {
+  std::u32string contents;
+  OdFontSet fonts;
+  double height = 1.0;
+  double widthFactor = 1.0;
+  double oblique = 0.0;
+  double rotation = 0.0;
+  double width = 0.0;            // reference width; 0 means no wrapping
+  int attachment = 1;            // 1 top left ... 9 bottom right
+  double lineSpacingFactor = 1.0;
+  OdTextPoint location;
+  OdInlineFontResolver fontResolver;
+};
+
+// Frame of one glyph: text units scaled by height and width factor, slanted, moved to (x, y).
+OdTextTransform glyphFrame(double height, double widthFactor, double oblique, double x, double y);
+
+OdTextLayout layoutSingleLineText(const OdSingleLineText& text);
+OdTextLayout layoutMultiLineText(const OdMultiLineText& text);
+
+// Turns the %% codes and \U+XXXX escapes of a single-line text into characters; underline,
+// overline and strike toggles are returned as private-use markers U+E001..U+E003.
+std::u32string decodeSpecialCharacters(const std::u32string& text);
+
+// Width and height of a plain string at a height, for labels measured before they are drawn.
+struct OdTextSize {
+  double width = 0.0;
+  double height = 0.0;
+};
+OdTextSize measureText(const std::u32string& text, const OdFontSet& fonts, double height, double widthFactor = 1.0);

@@ -1,0 +1,55 @@
+#include "foundation/path_queries.h"
+
+#include "foundation/native_path.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool StatPath(const std::wstring& path, struct stat& info) {
+    const std::string native = NativePath(path);
+    return !native.empty() && stat(native.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+bool PathExists(const std::wstring& path) {
+    struct stat info {};
+    return StatPath(path, info);
+}
+
+bool IsDirectory(const std::wstring& path) {
+    struct stat info {};
+    return StatPath(path, info) && S_ISDIR(info.st_mode);
+}
+
+bool IsRegularFile(const std::wstring& path) {
+    struct stat info {};
+    return StatPath(path, info) && S_ISREG(info.st_mode);
+}
+
+bool IsReadOnly(const std::wstring& path) {
+    struct stat info {};
+    if (!StatPath(path, info)) return false;
+    // The owner's write bit is what file managers show as "read-only"; the super-user would
+    // otherwise pass every access check.
+    return (info.st_mode & S_IWUSR) == 0 || access(NativePath(path).c_str(), W_OK) != 0;
+}
+
+std::int64_t GetFileSize64(const std::wstring& path) {
+    const std::string native = NativePath(path);
+    if (native.empty()) return -1;
+    const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat info {};
+    const bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    close(fd);
+    return ok ? static_cast<std::int64_t>(info.st_size) : -1;
+}
+
+std::int64_t GetFileLength(const std::wstring& path) {
+    struct stat info {};
+    return StatPath(path, info) && S_ISREG(info.st_mode) ? static_cast<std::int64_t>(info.st_size) : 0;
+}

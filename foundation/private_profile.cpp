@@ -1,0 +1,145 @@
+#include "foundation/private_profile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <string>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "foundation/file_replace.h"
+#include "foundation/ini_document.h"
+#include "foundation/native_path.h"
+#include "foundation/number_text.h"
+#include "foundation/posix_file_io.h"
+#include "platform/win32/last_error.h"
+
+namespace {
+
+using velmora::ini::IniDocument;
+
+// Whole file, or nothing when it cannot be read (a missing file included).
+std::optional<std::string> ReadFileBytes(const std::string& native) {
+    const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string bytes;
+    char chunk[8192];
+    long long got = 0;
+    while ((got = ReadAllBytes(fd, chunk, sizeof(chunk))) > 0) bytes.append(chunk, static_cast<size_t>(got));
+    close(fd);
+    if (got < 0) return std::nullopt;
+    return bytes;
+}
+
+// Writers of one folder take turns: the lock cannot sit on the file itself, whose inode the
+// rename replaces.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& native) {
+        const size_t slash = native.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
+        fd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) return;
+        while (flock(fd_, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                close(fd_);
+                fd_ = -1;
+                return;
+            }
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) close(fd_);  // closing releases the lock
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+bool HasLineBreak(LPCWSTR text) {
+    return std::wstring_view(text).find_first_of(L"\r\n") != std::wstring_view::npos;
+}
+
+std::optional<std::wstring> Lookup(LPCWSTR section, LPCWSTR key, LPCWSTR file) {
+    if (!section || !key || !file) return std::nullopt;
+    const std::string native = NativePath(file);
+    if (native.empty()) return std::nullopt;
+    const auto bytes = ReadFileBytes(native);
+    if (!bytes) return std::nullopt;
+    return IniDocument::FromBytes(*bytes).Get(section, key);
+}
+
+}  // namespace
+
+DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR out, DWORD size,
+                               LPCWSTR file) {
+    if (!out || size == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::wstring text;
+    if (auto value = Lookup(section, key, file)) {
+        text = std::move(*value);
+        SetLastError(ERROR_SUCCESS);
+    } else {
+        text = defaultValue ? defaultValue : L"";
+        while (!text.empty() && text.back() == L' ') text.pop_back();
+        SetLastError(ERROR_FILE_NOT_FOUND);
+    }
+    if (text.size() > size - 1) {
+        text.resize(size - 1);
+        SetLastError(ERROR_MORE_DATA);
+    }
+    text.copy(out, text.size());
+    out[text.size()] = L'\0';
+    return static_cast<DWORD>(text.size());
+}
+
+UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR file) {
+    const auto value = Lookup(section, key, file);
+    if (!value || value->empty()) return static_cast<UINT>(defaultValue);
+    return static_cast<UINT>(TextToInt32(*value));
+}
+
+BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) {
+    if (!section || !key || !value || !file || HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
+        std::wstring_view(key).find(L'=') != std::wstring_view::npos) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const std::string native = NativePath(file);
+    if (native.empty()) {
+        SetLastError(ERROR_INVALID_NAME);
+        return FALSE;
+    }
+    FolderLock lock(native);
+    if (!lock.held()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    // A read-only file stays as it is, as the system's writer leaves it.
+    if (access(native.c_str(), F_OK) == 0 && access(native.c_str(), W_OK) != 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    std::optional<std::string> bytes = ReadFileBytes(native);
+    if (!bytes) {
+        if (errno != ENOENT) {
+            SetLastError(errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_INVALID_FUNCTION);
+            return FALSE;
+        }
+        bytes.emplace();
+    }
+    IniDocument document = IniDocument::FromBytes(*bytes);
+    document.Set(section, key, value);
+    const std::string updated = document.ToBytes();
+    if (!ReplaceFileContents(file, updated.data(), updated.size())) {
+        SetLastError(errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_INVALID_FUNCTION);
+        return FALSE;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}

@@ -6,6 +6,9 @@
 #include "foundation/path_parts.h"
 #include "foundation/path_queries.h"
 #include "foundation/shell_file_operations.h"
+#include "foundation/time_stamp.h"
+
+#include <fcntl.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,6 +62,20 @@ int CreateFolderOfFile(const wchar_t* path) {
     std::wstring drive, folderPart, name, extension, parentName, folder;
     if (!SplitPath(path, drive, folderPart, name, extension, parentName, folder)) return -1;
     return CreateFolder(folder);
+}
+
+bool IsFolderWritable(const std::wstring& folder) {
+    std::wstring probe = folder;
+    NormalizeDirPath(probe);
+    if (!IsDirectory(probe)) return false;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const std::wstring name = probe + FormatLocalTime(L"%.4d%.2d%.2d#%.2d-%.2d-%.2d.%.3d") + L".txt";
+        const int fd = open(NativePath(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) continue;
+        close(fd);
+        return DeleteFiles(name);
+    }
+    return false;
 }
 
 int DeleteFolderContents(const std::wstring& pathOrPattern, bool removeSubfolders) {

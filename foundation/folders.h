@@ -15,6 +15,9 @@ int CreateFolder(const std::wstring& path);
 // 0 when the path exists or the folder that would hold it exists or was made; -1 otherwise.
 int CreateFolderOfFile(const wchar_t* path);
 
+// True when a new file can be made in the folder (tried with a time-stamped name, then deleted).
+bool IsFolderWritable(const std::wstring& folder);
+
 // Deletes what a folder holds, or what matches a pattern such as /t/*.tmp in its folder:
 // files directly, folders emptied and, when asked, removed. Always 1.
 int DeleteFolderContents(const std::wstring& pathOrPattern, bool removeSubfolders);

@@ -49,6 +49,17 @@ TEST(Folders, CreateFolderAndFolderOfFile) {
     EXPECT_EQ(CreateFolderOfFile(nullptr), -1);
 }
 
+TEST(Folders, FolderWritableProbeLeavesNothingBehind) {
+    TestTree tree;
+    tree.folder(L"可写");
+    tree.file(L"plain");
+    EXPECT_TRUE(IsFolderWritable(tree(L"可写")));
+    EXPECT_TRUE(std::filesystem::is_empty(tree.native(L"可写")));
+    EXPECT_FALSE(IsFolderWritable(tree(L"plain")));
+    EXPECT_FALSE(IsFolderWritable(tree(L"missing")));
+    EXPECT_FALSE(IsFolderWritable(L""));
+}
+
 // t/ holds files, folders, a link to a folder outside t and a link back to t itself.
 class DeleteTree : public ::testing::Test {
 protected:

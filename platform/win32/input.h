@@ -1,0 +1,31 @@
+#pragma once
+// Pointer and key input. The Inject* functions turn an event into the messages Windows would
+// generate for it and queue them on the receiving window's thread; tests and the display back
+// end feed input through them.
+
+#include "platform/win32/window_constants.h"
+#include "platform/win32/window_types.h"
+
+SHORT GetKeyState(int virtual_key);
+SHORT GetAsyncKeyState(int virtual_key);
+BOOL GetCursorPos(POINT* point);
+BOOL SetCursorPos(int x, int y);
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
+UINT GetDoubleClickTime();
+
+namespace velmora::win32 {
+
+enum class MouseButton { kLeft, kRight, kMiddle };
+
+// Input goes to the capture window, else to the window under the point; disabled windows get none.
+void InjectMouseMove(POINT screen);
+void InjectMouseButton(MouseButton button, bool down, POINT screen);
+// Wheel input goes to the focus window, else to the window under the point.
+void InjectMouseWheel(int delta, POINT screen);
+// Key input passes the low-level keyboard hooks first (a hook may swallow it), then goes to the
+// focus window, else the active window. False when nothing received it.
+bool InjectKey(int virtual_key, bool down, UINT scan_code = 0, bool extended = false);
+// Text input (for example from an input method) as WM_CHAR to the focus window.
+bool InjectChar(wchar_t character);
+
+}  // namespace velmora::win32

@@ -394,8 +394,8 @@ OdTextLayout layoutMultiLineText(const OdMultiLineText& text) {
   const double boxWidth = refWidth > 0 ? refWidth : maxLine;
   const double boxLeft = -boxWidth * column / 2.0;
 
-  const OdTextTransform place =
-      OdTextTransform::rotation(text.rotation).then(OdTextTransform::translation(text.location.x, text.location.y));
+  const OdAffine2d place =
+      OdAffine2d::rotation(text.rotation).then(OdAffine2d::translation(text.location.x, text.location.y));
   out.lineHeight = text.height;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const Line& line = lines[i];

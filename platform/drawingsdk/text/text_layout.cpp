@@ -25,22 +25,30 @@ GlyphInfo lookup(const OdFontSet& fonts, char32_t ch) {
 
 }  // namespace
 
-OdTextTransform glyphFrame(double height, double widthFactor, double oblique, double x, double y) {
+OdAffine2d glyphFrame(double height, double widthFactor, double oblique, double x, double y) {
   const double t = std::clamp(std::tan(oblique), -kMaxTan, kMaxTan);
   return {height * widthFactor, 0, height * t, height, x, y};
 }
 
-OdTextTransform OdTextTransform::then(const OdTextTransform& n) const {
+OdAffine2d OdAffine2d::then(const OdAffine2d& n) const {
   return {n.a * a + n.c * b, n.b * a + n.d * b, n.a * c + n.c * d, n.b * c + n.d * d,
           n.a * e + n.c * f + n.e, n.b * e + n.d * f + n.f};
 }
 
-OdTextTransform OdTextTransform::rotation(double angle) {
+OdAffine2d OdAffine2d::inverse() const {
+  const double det = a * d - b * c;
+  if (!std::isfinite(det) || std::abs(det) < 1e-300) return {};
+  return {d / det, -b / det, -c / det, a / det, (c * f - d * e) / det, (b * e - a * f) / det};
+}
+
+double OdAffine2d::scale() const { return std::sqrt(std::abs(a * d - b * c)); }
+
+OdAffine2d OdAffine2d::rotation(double angle) {
   const double c = std::cos(angle), s = std::sin(angle);
   return {c, s, -s, c, 0, 0};
 }
 
-void OdTextLayout::addBox(const OdTextTransform& t, double x0, double y0, double x1, double y1) {
+void OdTextLayout::addBox(const OdAffine2d& t, double x0, double y0, double x1, double y1) {
   for (const OdTextPoint corner : {OdTextPoint{x0, y0}, OdTextPoint{x1, y0}, OdTextPoint{x0, y1}, OdTextPoint{x1, y1}}) {
     const OdTextPoint p = t.apply(corner);
     minCorner = {std::min(minCorner.x, p.x), std::min(minCorner.y, p.y)};
@@ -104,8 +112,8 @@ OdTextLayout layoutSingleLineText(const OdSingleLineText& in) {
   }
 
   // local (aligned) -> mirrored -> rotated -> placed
-  OdTextTransform place{in.backward ? -1.0 : 1.0, 0, 0, in.upsideDown ? -1.0 : 1.0, 0, 0};
-  place = place.then(OdTextTransform::rotation(rotation)).then(OdTextTransform::translation(anchor.x, anchor.y));
+  OdAffine2d place{in.backward ? -1.0 : 1.0, 0, 0, in.upsideDown ? -1.0 : 1.0, 0, 0};
+  place = place.then(OdAffine2d::rotation(rotation)).then(OdAffine2d::translation(anchor.x, anchor.y));
   out.lineHeight = height;
   const double unit = height * widthFactor;
   for (auto& item : items) {

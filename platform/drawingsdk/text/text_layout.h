@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/drawingsdk/text/font_cache.h"
+#include "platform/drawingsdk/text/affine2d.h"
 #include "platform/drawingsdk/text/glyph.h"
 
 // Colour of a piece of text: the entity's own, or one given inline in a multi-line text.
@@ -16,18 +17,9 @@ struct OdTextColor {
   bool operator==(const OdTextColor&) const = default;
 };
 
-// 2D affine map x' = a x + c y + e, y' = b x + d y + f.
-struct OdTextTransform {
-  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
-  OdTextPoint apply(const OdTextPoint& p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
-  OdTextTransform then(const OdTextTransform& next) const;  // next ∘ this
-  static OdTextTransform rotation(double angle);
-  static OdTextTransform translation(double x, double y) { return {1, 0, 0, 1, x, y}; }
-};
-
 struct OdPlacedGlyph {
   OdGlyphPtr glyph;
-  OdTextTransform transform;  // glyph text units -> the text's plane
+  OdAffine2d transform;  // glyph text units -> the text's plane
   OdTextColor color;
 };
 
@@ -44,7 +36,7 @@ struct OdTextLayout {
   OdTextPoint minCorner{1e300, 1e300}, maxCorner{-1e300, -1e300};
   double lineHeight = 0.0;  // the largest character height, for "is it below a pixel" tests
   bool empty() const { return minCorner.x > maxCorner.x; }
-  void addBox(const OdTextTransform& t, double x0, double y0, double x1, double y1);
+  void addBox(const OdAffine2d& t, double x0, double y0, double x1, double y1);
 };
 
 // Single-line text with the alignment codes of the drawing format.
@@ -82,7 +74,7 @@ struct OdMultiLineText {
 };
 
 // Frame of one glyph: text units scaled by height and width factor, slanted, moved to (x, y).
-OdTextTransform glyphFrame(double height, double widthFactor, double oblique, double x, double y);
+OdAffine2d glyphFrame(double height, double widthFactor, double oblique, double x, double y);
 
 OdTextLayout layoutSingleLineText(const OdSingleLineText& text);
 OdTextLayout layoutMultiLineText(const OdMultiLineText& text);

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+
+#include "platform/drawingsdk/gs/gs_device.h"
+#include "platform/drawingsdk/gs/paint_style.h"
+#include "platform/drawingsdk/text/font_cache.h"
+
+namespace {
+
+// A drawable that records whatever the test gives it.
+class LambdaDrawable : public OdGiDrawable {
+ public:
+  std::function<void(OdGiWorldDraw&)> draw;
+  bool worldDraw(OdGiWorldDraw* wd) const override {
+    draw(*wd);
+    return true;
+  }
+};
+
+OdGiDrawablePtr drawable(std::function<void(OdGiWorldDraw&)> fn) {
+  auto d = OdRxObjectImpl<LambdaDrawable>::createObject();
+  static_cast<LambdaDrawable*>(d.get())->draw = std::move(fn);
+  return OdGiDrawablePtr(d.get());
+}
+
+constexpr std::uint32_t kBlack = 0x000000;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr std::uint32_t kRed = 0xFF0000;
+
+OdGsTraits red(std::uint32_t layer = 0) {
+  OdGsTraits t;
+  t.color = OdGsColor::index(1);
+  t.layer = layer;
+  return t;
+}
+
+// A 200 x 100 bitmap where drawing units are pixels with y up: (0,0) is the lower-left pixel corner.
+struct Scene {
+  OdSmartPtr<OdGsBitmapDevice> device = OdRxObjectImpl<OdGsBitmapDevice>::createObject();
+  OdGsModelPtr model = device->createModel();
+  OdGsViewPtr view = device->createView();
+  std::shared_ptr<OdGsPaintStyle> style = std::make_shared<OdGsPaintStyle>();
+
+  explicit Scene(OdGiDrawablePtr content, ODCOLORREF background = ODRGB(0, 0, 0)) {
+    style->layers.resize(3);
+    model->setPaintStyle(style);
+    device->addView(view);
+    view->add(content, model);
+    device->setBackgroundColor(background);
+    device->setLogicalPalette(odcmAcadPalette(background), 256);
+    device->onSize(OdGsDCRect(0, 200, 100, 0));
+    view->setView(OdGePoint3d(100, 50, 1), OdGePoint3d(100, 50, 0), OdGeVector3d(0, 1, 0), 200, 100);
+  }
+  OdGiRasterImagePtr render() {
+    model->setPaintStyle(style);
+    device->update();
+    return device->rasterImage();
+  }
+};
+
+// Pixel at drawing point (x, y) of the scene above.
+std::uint32_t at(const OdGiRasterImagePtr& image, int x, int y) { return image->pixel(unsigned(x), unsigned(99 - y)); }
+
+bool reddish(std::uint32_t c) { return ((c >> 16) & 0xFF) > 128 && ((c >> 8) & 0xFF) < 100 && (c & 0xFF) < 100; }
+
+TEST(GsRender, LineCoversItsEndPixelsAndNothingBeyond) {
+  Scene scene(drawable([](OdGiWorldDraw& wd) {
+    wd.geometry().setTraits(red());
+    wd.geometry().addPolyline({{10.5, 50.5}, {189.5, 50.5}}, false);
+  }));
+  auto image = scene.render();
+  ASSERT_EQ(image->pixelWidth(), 200u);
+  ASSERT_EQ(image->pixelHeight(), 100u);
+  EXPECT_TRUE(reddish(at(image, 10, 50)));
+  EXPECT_TRUE(reddish(at(image, 189, 50)));
+  EXPECT_TRUE(reddish(at(image, 100, 50)));
+  EXPECT_EQ(at(image, 7, 50), kBlack);
+  EXPECT_EQ(at(image, 192, 50), kBlack);
+  EXPECT_EQ(at(image, 100, 53), kBlack);
+}
+
+TEST(GsRender, HatchFillsItsAreaAndLeavesItsIslandEmpty) {
+  Scene scene(drawable([](OdGiWorldDraw& wd) {
+    wd.geometry().setTraits(red());
+    wd.geometry().addFill({{{50, 20}, {150, 20}, {150, 80}, {50, 80}}, {{80, 40}, {120, 40}, {120, 60}, {80, 60}}});
+  }));
+  auto image = scene.render();
+  EXPECT_EQ(at(image, 60, 50), kRed);
+  EXPECT_EQ(at(image, 140, 25), kRed);
+  EXPECT_EQ(at(image, 100, 50), kBlack);  // island
+  EXPECT_EQ(at(image, 40, 50), kBlack);
+}
+
+TEST(GsRender, TextStaysInsideItsBoundingBox) {
+  auto layout = std::make_shared<OdTextLayout>();
+  OdSingleLineText text;
+  text.text = U"HELLO";
+  text.fonts = {OdFontCache::instance().defaultFont(), nullptr};
+  text.height = 20;
+  text.position = {30, 40};
+  *layout = layoutSingleLineText(text);
+  Scene scene(drawable([&](OdGiWorldDraw& wd) {
+    wd.geometry().setTraits(red());
+    wd.geometry().addText(layout, {});
+  }));
+  auto image = scene.render();
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) {
+      if (at(image, x, y) == kBlack) continue;
+      const bool in = x >= layout->minCorner.x - 1 && x <= layout->maxCorner.x + 1 && y >= layout->minCorner.y - 1 &&
+                      y <= layout->maxCorner.y + 1;
+      ++(in ? inside : outside);
+    }
+  EXPECT_GT(inside, 100);
+  EXPECT_EQ(outside, 0);
+}
+
+TEST(GsRender, LayerOffOrFrozenLeavesTheBackground) {
+  for (int state = 0; state < 3; ++state) {
+    Scene scene(drawable([](OdGiWorldDraw& wd) {
+      wd.geometry().setTraits(red(1));
+      wd.geometry().addFill({{{0, 0}, {200, 0}, {200, 100}, {0, 100}}});
+    }), ODRGB(255, 255, 255));
+    if (state == 0) scene.style->layers[1].on = false;
+    if (state == 1) scene.style->layers[1].frozen = true;
+    if (state == 2) scene.view->setFrozenLayers({false, true});
+    auto image = scene.render();
+    EXPECT_EQ(at(image, 100, 50), kWhite) << state;
+  }
+}
+
+TEST(GsRender, ViewportClipsToItsRectangleAndOutline) {
+  Scene scene(drawable([](OdGiWorldDraw& wd) {
+    wd.geometry().setTraits(red());
+    wd.geometry().addFill({{{-1000, -1000}, {1000, -1000}, {1000, 1000}, {-1000, 1000}}});
+  }));
+  scene.view->setViewport(OdGsDCRect(20, 120, 80, 10));  // x 20..120, y 10..80 in device pixels
+  scene.view->setViewportClipRegion({{20, 10}, {120, 10}, {20, 80}});  // a triangle inside it
+  scene.view->setViewportBorderVisibility(true);
+  scene.view->setViewportBorderProperties(ODRGB(0, 0, 255), 1);
+  auto image = scene.render();
+  EXPECT_EQ(image->pixel(30, 20), kRed);           // inside the triangle
+  EXPECT_EQ(image->pixel(110, 70), kBlack);        // inside the rectangle, outside the triangle
+  EXPECT_EQ(image->pixel(150, 50), kBlack);        // outside the viewport
+  EXPECT_EQ(image->pixel(10, 5), kBlack);
+}
+
+TEST(GsRender, ByLayerColoursFollowTheLayerAndIndexSevenContrasts) {
+  Scene dark(drawable([](OdGiWorldDraw& wd) {
+    OdGsTraits t;
+    t.layer = 2;  // by layer
+    wd.geometry().setTraits(t);
+    wd.geometry().addFill({{{0, 0}, {100, 0}, {100, 100}, {0, 100}}});
+    t.color = OdGsColor::index(7);
+    wd.geometry().setTraits(t);
+    wd.geometry().addFill({{{100, 0}, {200, 0}, {200, 100}, {100, 100}}});
+  }));
+  dark.style->layers[2].color = OdGsColor::index(3);
+  auto image = dark.render();
+  EXPECT_EQ(at(image, 50, 50), 0x00FF00u);
+  EXPECT_EQ(at(image, 150, 50), kWhite);
+  Scene light(drawable([](OdGiWorldDraw& wd) {
+    OdGsTraits t;
+    t.color = OdGsColor::index(7);
+    wd.geometry().setTraits(t);
+    wd.geometry().addFill({{{100, 0}, {200, 0}, {200, 100}, {100, 100}}});
+  }), ODRGB(255, 255, 255));
+  EXPECT_EQ(at(light.render(), 150, 50), kBlack);
+}
+
+TEST(GsRender, BlocksAreInstancedAndBlockColoursInherit) {
+  auto block = drawable([](OdGiWorldDraw& wd) {
+    OdGsTraits t;
+    t.color = {OdGsColor::Kind::kByBlock, 0};
+    wd.geometry().setTraits(t);
+    wd.geometry().addFill({{{0, 0}, {10, 0}, {10, 10}, {0, 10}}});
+  });
+  Scene scene(drawable([&](OdGiWorldDraw& wd) {
+    auto list = wd.nestedList(block.get());
+    wd.geometry().setTraits(red());
+    OdGsInstance inst;
+    inst.block = list;
+    inst.transform = {2, 0, 0, 2, 20, 20};  // scale 2, at (20, 20)
+    inst.columns = 3;
+    inst.columnSpacing = 50;
+    wd.geometry().addInstance(inst);
+  }));
+  auto image = scene.render();
+  EXPECT_EQ(at(image, 30, 30), kRed);
+  EXPECT_EQ(at(image, 80, 30), kRed);
+  EXPECT_EQ(at(image, 130, 30), kRed);
+  EXPECT_EQ(at(image, 55, 30), kBlack);
+  EXPECT_EQ(at(image, 180, 30), kBlack);
+}
+
+TEST(GsRender, BadGeometryRendersWhatItCanQuickly) {
+  static OdGiDrawablePtr self;
+  self = drawable([](OdGiWorldDraw& wd) {
+    wd.geometry().setTraits(red());
+    // a block that contains itself
+    OdGsInstance inst;
+    inst.block = wd.nestedList(self.get());
+    wd.geometry().addInstance(inst);
+    wd.geometry().addPolyline({{NAN, 0}, {10, NAN}}, false);
+    wd.geometry().addPolyline({{1e300, 1e300}, {-1e300, 1e300}}, false);
+    wd.geometry().addPolyline({{-1e15, 50.5}, {1e15, 50.5}}, false);  // crosses the picture
+    wd.geometry().addArc({{100, 50}, {1e-300, 0}, {0, 1e-300}, 0, 2 * M_PI});
+    wd.geometry().addPolyline({{0, 0}, {0, 0}}, false);
+    OdGsTraits dashed = red();
+    dashed.linetype = 1;
+    wd.geometry().setTraits(dashed);
+    wd.geometry().addPolyline({{0, 20.5}, {200, 20.5}}, false);
+  });
+  Scene scene(self);
+  scene.style->linetypes = {OdGsLinetype{}, OdGsLinetype{{1e-9, -1e-9}, 2e-9}};
+  const auto start = std::chrono::steady_clock::now();
+  auto image = scene.render();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_TRUE(reddish(at(image, 100, 50)));
+  EXPECT_TRUE(reddish(at(image, 100, 20)));  // the tiny pattern is drawn solid
+  self = nullptr;
+}
+
+TEST(GsView, ZoomPanAndExtentsMoveTheCamera) {
+  Scene scene(drawable([](OdGiWorldDraw& wd) {
+    wd.geometry().setTraits(red());
+    wd.geometry().addPolyline({{1000, 1000}, {3000, 2000}}, false);
+  }));
+  ASSERT_TRUE(scene.view->zoomExtents(1.0));
+  const OdGeMatrix3d m = scene.view->worldToDeviceMatrix();
+  const OdGePoint3d a = m * OdGePoint3d(1000, 1000, 0), b = m * OdGePoint3d(3000, 2000, 0);
+  EXPECT_NEAR(a.x, 0, 1e-6);
+  EXPECT_NEAR(b.x, 200, 1e-6);
+  EXPECT_NEAR(a.y, 100, 1e-6);  // y runs down on the device
+  EXPECT_NEAR(b.y, 0, 1e-6);
+  scene.view->zoom(2.0);
+  EXPECT_NEAR((scene.view->worldToDeviceMatrix() * OdGePoint3d(3000, 2000, 0)).x, 300, 1e-6);
+  // a pan by the device vector (10, 0) moves the drawing 10 pixels left
+  const OdGeVector3d v = (scene.view->screenMatrix() * scene.view->projectionMatrix()).inverse() * OdGeVector3d(10, 0, 0);
+  scene.view->dolly(v);
+  EXPECT_NEAR((scene.view->worldToDeviceMatrix() * OdGePoint3d(3000, 2000, 0)).x, 290, 1e-6);
+  OdAbstractViewPEPtr pe = OdAbstractViewPEPtr(scene.view.get());
+  EXPECT_TRUE(pe->zoomExtents(scene.view.get(), nullptr, 1.02));
+}
+
+TEST(GsPalette, EntrySevenContrastsWithTheBackground) {
+  EXPECT_EQ(odcmAcadPalette(ODRGB(0, 0, 0))[7], ODRGB(255, 255, 255));
+  EXPECT_EQ(odcmAcadPalette(ODRGB(255, 255, 255))[7], ODRGB(0, 0, 0));
+  EXPECT_EQ(odcmAcadPalette(ODRGB(33, 40, 48))[7], ODRGB(255, 255, 255));
+  const ODCOLORREF* p = odcmAcadDarkPalette();
+  EXPECT_EQ(p[1], ODRGB(255, 0, 0));
+  EXPECT_EQ(p[11], ODRGB(255, 127, 127));
+  EXPECT_EQ(p[21], ODRGB(255, 159, 127));
+  EXPECT_EQ(p[250], ODRGB(51, 51, 51));
+}
+
+TEST(GsDevice, RasterImageIsReadBackAsPng) {
+  Scene scene(drawable([](OdGiWorldDraw&) {}));
+  scene.render();
+  OdRxObjectPtr value = scene.device->properties()->getAt(L"RasterImage");
+  OdGiRasterImagePtr image = OdGiRasterImage::cast(value.get());
+  ASSERT_TRUE(image);
+  const auto png = image->toPng();
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(png[1], 'P');
+}
+
+}  // namespace

@@ -5,7 +5,9 @@
 #include <time.h>
 
 #include "foundation/format.h"
+#include "foundation/message_box_format.h"
 #include "foundation/text_conversion.h"
+#include "platform/win32/message_box.h"
 
 namespace {
 
@@ -36,6 +38,19 @@ int LocalTime64(std::tm* result, const int64_t* value) {
 
 bool ToLocalTm(int64_t value, std::tm& result) {
     return LocalTime64(&result, &value) == 0;
+}
+
+bool GetLocalTimeValue(int64_t& value, bool showError) {
+    const int64_t now = Time64();
+    std::tm local{};
+    const int error = LocalTime64(&local, &now);
+    if (error != 0) {
+        if (showError) MessageBoxFormat(nullptr, L"ErrorCode:%u", L"GetLocalTimeValue", MB_SYSTEMMODAL,
+                                         static_cast<uint32_t>(error));
+        return false;
+    }
+    value = now;
+    return true;
 }
 
 std::wstring GetDateTime() {

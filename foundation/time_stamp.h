@@ -16,6 +16,9 @@ std::wstring FormatTimeValue(int64_t value);
 // Local time to a time value; month 0 counts as January; -1 when it cannot be represented.
 int64_t MakeTime(int year, int month, int day, int hour, int minute, int second);
 bool ToLocalTm(int64_t value, std::tm& result);
+// The current time value; false when it has no local time, which is shown in a message box
+// when `showError` is set.
+bool GetLocalTimeValue(int64_t& value, bool showError);
 
 int64_t MkTime64(std::tm* time);
 int64_t Time64(int64_t* value = nullptr);

@@ -1,3 +1,4 @@
+#include "foundation/message_box_format.h"
 #include "foundation/random_text.h"
 #include "foundation/time_stamp.h"
 
@@ -6,6 +7,8 @@
 #include <cwctype>
 #include <regex>
 #include <set>
+
+#include "platform/win32/message_box.h"
 
 namespace {
 
@@ -25,6 +28,28 @@ TEST(TimeStamp, Forms) {
     ASSERT_TRUE(ToLocalTm(value, local));
     EXPECT_EQ(FormatTm(local), L"2024-03-05#14-07-09");
     EXPECT_EQ(FormatTimeValue(INT64_MAX), L"");
+}
+
+TEST(TimeStamp, LocalTimeValue) {
+    int64_t value = 0;
+    ASSERT_TRUE(GetLocalTimeValue(value, true));
+    EXPECT_LE(std::abs(value - Time64()), 1);
+}
+
+TEST(MessageBoxFormat, ShowsTheFormattedValueSystemModal) {
+    std::wstring shown, caption;
+    UINT type = 0;
+    auto previous = velmora::win32::SetMessageBoxResponder([&](HWND, const std::wstring& t, const std::wstring& c, UINT s) {
+        shown = t;
+        caption = c;
+        type = s;
+        return IDOK;
+    });
+    EXPECT_EQ(MessageBoxFormat(nullptr, L"ErrorCode:%u", L"GetLocalTimeValue", MB_OK, 4000000000u), IDOK);
+    velmora::win32::SetMessageBoxResponder(previous);
+    EXPECT_EQ(shown, L"ErrorCode:4000000000");
+    EXPECT_EQ(caption, L"GetLocalTimeValue");
+    EXPECT_EQ(type, MB_SYSTEMMODAL);
 }
 
 TEST(TimeStamp, Durations) {

@@ -54,7 +54,8 @@ void OdGsDisplayList::endEntity() {
   e.primitiveCount = std::uint32_t(primitives_.size()) - e.firstPrimitive;
   e.box = entityBox_;
   if (e.primitiveCount == 0) entities_.pop_back();
-  else extents_.add(entityBox_);
+  else if (!excludeEntity_) extents_.add(entityBox_);
+  excludeEntity_ = false;
 }
 
 void OdGsDisplayList::setTraits(const OdGsTraits& traits) {

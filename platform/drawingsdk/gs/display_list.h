@@ -123,6 +123,8 @@ class OdGsDisplayList {
   void addImage(std::shared_ptr<cairo_surface_t> surface, const OdAffine2d& pixelToWorld,
                 const std::vector<OdGePoint2d>& clip);
   void addInstance(const OdGsInstance& instance);
+  // The current entity does not count for the extents (infinite construction lines).
+  void excludeFromExtents() { excludeEntity_ = true; }
 
   // Builds the spatial index; call once all entities are in.
   void finish();
@@ -160,6 +162,7 @@ class OdGsDisplayList {
   std::vector<OdGsInstance> instances_;
   std::uint32_t currentTraits_ = 0;
   bool inEntity_ = false;
+  bool excludeEntity_ = false;
   OdGsBox entityBox_;
   OdGsBox extents_;
   OdGsSpatialIndex index_;

@@ -34,7 +34,7 @@ class OdGsDevice : public OdRxObject {
   const OdGsDCRect& outputRect() const { return outputRect_; }
   // Draws every view; the rectangle (ignored) is the part the caller needs.
   virtual void update(OdGsDCRect* updatedRect = nullptr);
-  void invalidate();
+  virtual void invalidate();
   bool setBackgroundColor(ODCOLORREF color);
   ODCOLORREF getBackgroundColor() const { return background_; }
   void setLogicalPalette(const ODCOLORREF* palette, int numColors);
@@ -48,6 +48,10 @@ class OdGsDevice : public OdRxObject {
   void paint(cairo_t* cr);
 
  protected:
+  // A device that draws through another shares that device's settings.
+  void shareProperties(const OdRxDictionaryPtr& properties) { properties_ = properties; }
+  static void attachView(OdGsView* view, OdGsDevice* device) { view->attach(device); }
+  bool lineweightDisplay() const { return lineweights_; }
   int widthPixels() const;
   int heightPixels() const;
 

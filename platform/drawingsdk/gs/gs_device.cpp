@@ -147,6 +147,7 @@ void OdGsDevice::paintView(cairo_t* cr, OdGsView& view) {
       style.background = background_;
       style.palette = palette_.data();
       style.showLineweights = style.showLineweights || lineweights_;
+      style.highlighted = content.model->highlighted();
       OdGsCairoPainter painter(cr, style, toDevice, rect);
       painter.draw(*list, view.frozenLayers().empty() ? nullptr : &view.frozenLayers());
     }

@@ -42,3 +42,19 @@ void OdGsModel::invalidate(const OdGiDrawable* drawable) {
   std::lock_guard lock(mutex_);
   cache_.erase(drawable);
 }
+
+void OdGsModel::highlight(std::uint64_t id, bool on) {
+  std::lock_guard lock(mutex_);
+  if (on) highlighted_.insert(id);
+  else highlighted_.erase(id);
+}
+
+bool OdGsModel::isHighlighted(std::uint64_t id) const {
+  std::lock_guard lock(mutex_);
+  return highlighted_.count(id) != 0;
+}
+
+std::unordered_set<std::uint64_t> OdGsModel::highlighted() const {
+  std::lock_guard lock(mutex_);
+  return highlighted_;
+}

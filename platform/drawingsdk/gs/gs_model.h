@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/drawingsdk/gs/display_list.h"
@@ -27,12 +28,17 @@ class OdGsModel : public OdRxObject {
   void setPaintStyle(std::shared_ptr<const struct OdGsPaintStyle> style) { style_ = std::move(style); }
   std::shared_ptr<const OdGsPaintStyle> paintStyle() const { return style_; }
   void setDeviation(double d) { deviation_ = d; }
+  // Entities (by drawable id) drawn highlighted: dashed, so they stand out in any colour.
+  void highlight(std::uint64_t id, bool on);
+  bool isHighlighted(std::uint64_t id) const;
+  std::unordered_set<std::uint64_t> highlighted() const;
 
  private:
   RenderType renderType_ = kMain;
-  std::recursive_mutex mutex_;
+  mutable std::recursive_mutex mutex_;
   std::map<const OdGiDrawable*, std::pair<OdGiDrawablePtr, std::shared_ptr<const OdGsDisplayList>>> cache_;
   std::shared_ptr<const OdGsPaintStyle> style_;
   double deviation_ = 0.0;
+  std::unordered_set<std::uint64_t> highlighted_;
 };
 using OdGsModelPtr = OdSmartPtr<OdGsModel>;

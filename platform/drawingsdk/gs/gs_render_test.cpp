@@ -270,3 +270,37 @@ TEST(GsDevice, RasterImageIsReadBackAsPng) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GsModel, DirectModelsRedrawEveryUpdateOnTopAndHighlightIsDashed) {
+  double x = 20.5;
+  Scene scene(drawable([](OdGiWorldDraw& wd) {
+    wd.geometry().beginEntity(42);
+    wd.geometry().setTraits(red());
+    wd.geometry().addPolyline({{0.5, 80.5}, {199.5, 80.5}}, false);
+    wd.geometry().endEntity();
+  }));
+  OdGsModelPtr tracker = scene.device->createModel();
+  tracker->setRenderType(OdGsModel::kDirect);
+  OdGsTraits green;
+  green.color = OdGsColor::index(3);
+  scene.view->add(drawable([&](OdGiWorldDraw& wd) {
+    wd.geometry().setTraits(green);
+    wd.geometry().addPolyline({{x, 0}, {x, 100}}, false);
+  }), tracker);
+  auto first = scene.render();
+  EXPECT_EQ(at(first, 20, 80), 0x00FF00u);  // the rubber band is above the drawing
+  x = 150.5;
+  auto second = scene.render();
+  EXPECT_EQ(at(second, 20, 80), kRed);
+  EXPECT_EQ(at(second, 150, 50), 0x00FF00u);
+
+  scene.model->highlight(42, true);
+  auto highlighted = scene.render();
+  int gaps = 0;
+  for (int px = 0; px < 140; ++px) gaps += at(highlighted, px, 80) == kBlack;
+  EXPECT_GT(gaps, 20);
+}
+
+}  // namespace

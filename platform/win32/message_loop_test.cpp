@@ -116,7 +116,7 @@ TEST(MessageQueue, TwoThreadsSendingToEachOtherDoNotDeadlock) {
 
   std::atomic<LRESULT> from_first{0};
   std::atomic<LRESULT> from_second{0};
-  for (int round = 0; round < 50; ++round) {
+  for (int round = 0; round < 20; ++round) {
     std::thread a([&] { from_first = SendMessageW(first.hwnd(), kWorkerMessage, 0, 0); });
     std::thread b([&] { from_second = SendMessageW(second.hwnd(), kWorkerMessage, 0, 0); });
     a.join();

@@ -1,0 +1,159 @@
+// The other side of cross-process tests. The first argument names the part it plays; it reports
+// on standard output, one line per event, and most parts hold on until their standard input
+// closes, so the test decides when they end (or kills them).
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/win32/command_line.h"
+#include "platform/win32/file_api.h"
+#include "platform/win32/job_object.h"
+#include "platform/win32/module.h"
+#include "platform/win32/named_mutex.h"
+#include "platform/win32/named_pipe.h"
+#include "platform/win32/process.h"
+#include "platform/win32/registry.h"
+#include "platform/win32/wide_text.h"
+
+namespace {
+
+using velmora::win32::Utf8ToWide;
+using velmora::win32::WideToUtf8;
+using Arguments = std::vector<std::string>;
+
+void Say(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+void WaitForInputEnd() {
+  char byte;
+  while (::read(0, &byte, 1) > 0) {
+  }
+}
+
+int HoldMutex(const Arguments& args) {
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, Utf8ToWide(args.at(0)).c_str());
+  Say(!mutex ? "error " + std::to_string(GetLastError()) : GetLastError() == ERROR_ALREADY_EXISTS ? "exists" : "created");
+  WaitForInputEnd();
+  return 0;
+}
+
+int PrintArguments(const Arguments& args) {
+  for (const auto& argument : args) Say("[" + argument + "]");
+  return 0;
+}
+
+int PipeClient(const Arguments& args) {
+  const std::wstring name = L"\\\\.\\pipe\\" + Utf8ToWide(args.at(0));
+  HANDLE pipe = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (pipe == INVALID_HANDLE_VALUE) {
+    Say("error " + std::to_string(GetLastError()));
+    return 1;
+  }
+  Say("connected");
+  if (args.size() < 2) {  // a silent peer
+    WaitForInputEnd();
+    return 0;
+  }
+  // The greeting may come in pieces, as a slow writer would send it.
+  const std::string greeting = args[1];
+  DWORD written = 0;
+  for (std::size_t at = 0; at < greeting.size(); at += 2) {
+    WriteFile(pipe, greeting.data() + at, static_cast<DWORD>(std::min<std::size_t>(2, greeting.size() - at)), &written,
+              nullptr);
+  }
+  std::string pending;
+  char buffer[256];
+  DWORD read = 0;
+  while (ReadFile(pipe, buffer, sizeof buffer, &read, nullptr) && read > 0) {
+    pending.append(buffer, read);
+    for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+      Say("line " + pending.substr(0, end));
+      pending.erase(0, end + 1);
+    }
+  }
+  Say("closed " + std::to_string(GetLastError()));
+  CloseHandle(pipe);
+  return 0;
+}
+
+int WriteRegistry(const Arguments& args) {
+  const std::wstring prefix = Utf8ToWide(args.at(0));
+  const int count = std::atoi(args.at(1).c_str());
+  for (int n = 0; n < count; ++n) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Velmora\\Shared", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS) {
+      Say("error create");
+      return 1;
+    }
+    const DWORD value = static_cast<DWORD>(n);
+    const std::wstring name = prefix + std::to_wstring(n);
+    if (RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) !=
+        ERROR_SUCCESS) {
+      Say("error set");
+      return 1;
+    }
+    RegCloseKey(key);
+  }
+  Say("done");
+  return 0;
+}
+
+int OpenFile(const Arguments& args) {
+  const DWORD share = static_cast<DWORD>(std::strtoul(args.at(1).c_str(), nullptr, 0));
+  HANDLE file = CreateFileW(Utf8ToWide(args.at(0)).c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  Say(file == INVALID_HANDLE_VALUE ? "error " + std::to_string(GetLastError()) : "opened");
+  WaitForInputEnd();
+  return 0;
+}
+
+// Starts a sleeping child in a kill-on-close job, reports the child's id and waits to be killed.
+int OwnJob(const Arguments&) {
+  HANDLE job = CreateJobObjectW(nullptr, L"VelmoraLoading");
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+  wchar_t self[4096];
+  GetModuleFileNameW(nullptr, self, 4096);
+  std::wstring command = velmora::win32::QuoteArgument(self) + L" sleep";
+  STARTUPINFOW startup;
+  PROCESS_INFORMATION process;
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process) ||
+      !AssignProcessToJobObject(job, process.hProcess)) {
+    Say("error " + std::to_string(GetLastError()));
+    return 1;
+  }
+  Say("child " + std::to_string(process.dwProcessId));
+  WaitForInputEnd();
+  return 0;
+}
+
+int Sleep(const Arguments&) {
+  for (;;) ::pause();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::map<std::string, std::function<int(const Arguments&)>> parts = {
+      {"mutex", HoldMutex},       {"args", PrintArguments}, {"pipe-client", PipeClient},
+      {"registry", WriteRegistry}, {"open-file", OpenFile}, {"job-owner", OwnJob},
+      {"sleep", Sleep},
+      {"exit", [](const Arguments& args) { return std::atoi(args.at(0).c_str()); }},
+  };
+  if (argc < 2 || !parts.count(argv[1])) {
+    std::fprintf(stderr, "usage: %s part [arguments]\n", argv[0]);
+    return 2;
+  }
+  return parts.at(argv[1])(Arguments(argv + 2, argv + argc));
+}

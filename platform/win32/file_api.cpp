@@ -5,26 +5,26 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <string>
 
 #include "platform/win32/byte_stream.h"
 #include "platform/win32/named_pipe_client.h"
+#include "platform/win32/user_folders.h"
 #include "platform/win32/wide_text.h"
 
 using namespace velmora::win32;
 
 namespace {
 
-// Marker bytes of the share-mode locks, at the far end of the largest file offset.
-constexpr off_t kMarkers = LLONG_MAX - 16;
-enum Marker : off_t { kHasRead = 0, kHasWrite, kHasDelete, kDeniesRead, kDeniesWrite, kDeniesDelete, kGuard = 8 };
+// Share modes are recorded in a lock file per (device, inode) in the runtime folder: one byte
+// per access an open has and per access it denies, each held as an OFD read lock by that open.
+enum Marker : off_t { kHasRead = 0, kHasWrite, kHasDelete, kDeniesRead, kDeniesWrite, kDeniesDelete, kGuard };
 
 bool LockByte(int fd, off_t marker, short type, bool wait) {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
-  lock.l_start = kMarkers + marker;
+  lock.l_start = marker;
   lock.l_len = 1;
   int result;
   do {
@@ -38,40 +38,51 @@ bool HeldByOthers(int fd, off_t marker) {
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
-  lock.l_start = kMarkers + marker;
+  lock.l_start = marker;
   lock.l_len = 1;
   return ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }
 
+// The share-lock file of the file behind the status; -1 when the runtime folder is unusable,
+// in which case share modes are not enforced.
+int OpenShareLock(const struct stat& info, bool create) {
+  const std::string folder = RuntimeSubfolder("share");
+  if (folder.empty()) return -1;
+  const std::string path = folder + "/" + std::to_string(info.st_dev) + "-" + std::to_string(info.st_ino);
+  return ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
+}
+
 // Checks the new open against every other open of the file and, when compatible, records its
 // own access and denials; one step for all processes thanks to the guard byte.
-bool JoinSharing(int fd, bool read, bool write, bool del, DWORD share) {
-  LockByte(fd, kGuard, F_WRLCK, true);
+bool JoinSharing(int lock, bool read, bool write, bool del, DWORD share) {
+  LockByte(lock, kGuard, F_WRLCK, true);
   const bool deny_read = !(share & FILE_SHARE_READ);
   const bool deny_write = !(share & FILE_SHARE_WRITE);
   const bool deny_delete = !(share & FILE_SHARE_DELETE);
-  const bool conflict = (read && HeldByOthers(fd, kDeniesRead)) || (write && HeldByOthers(fd, kDeniesWrite)) ||
-                        (del && HeldByOthers(fd, kDeniesDelete)) || (deny_read && HeldByOthers(fd, kHasRead)) ||
-                        (deny_write && HeldByOthers(fd, kHasWrite)) || (deny_delete && HeldByOthers(fd, kHasDelete));
+  const bool conflict = (read && HeldByOthers(lock, kDeniesRead)) || (write && HeldByOthers(lock, kDeniesWrite)) ||
+                        (del && HeldByOthers(lock, kDeniesDelete)) || (deny_read && HeldByOthers(lock, kHasRead)) ||
+                        (deny_write && HeldByOthers(lock, kHasWrite)) ||
+                        (deny_delete && HeldByOthers(lock, kHasDelete));
   if (!conflict) {
     const std::pair<bool, off_t> markers[] = {{read, kHasRead},          {write, kHasWrite},
                                               {del, kHasDelete},         {deny_read, kDeniesRead},
                                               {deny_write, kDeniesWrite}, {deny_delete, kDeniesDelete}};
     for (const auto& [wanted, marker] : markers) {
-      if (wanted) LockByte(fd, marker, F_RDLCK, false);
+      if (wanted) LockByte(lock, marker, F_RDLCK, false);
     }
   }
-  LockByte(fd, kGuard, F_UNLCK, false);
+  LockByte(lock, kGuard, F_UNLCK, false);
   return !conflict;
 }
 
 class FileObject : public ByteStream {
  public:
-  FileObject(int fd, std::string path, bool delete_on_close)
-      : fd_(fd), path_(std::move(path)), delete_on_close_(delete_on_close) {}
+  FileObject(int fd, int share_lock, std::string path, bool delete_on_close)
+      : fd_(fd), share_lock_(share_lock), path_(std::move(path)), delete_on_close_(delete_on_close) {}
   ~FileObject() override {
     if (delete_on_close_) ::unlink(path_.c_str());
     ::close(fd_);
+    if (share_lock_ >= 0) ::close(share_lock_);
   }
 
   int Descriptor() const override { return fd_; }
@@ -119,6 +130,7 @@ class FileObject : public ByteStream {
 
  private:
   int fd_;
+  int share_lock_;
   std::string path_;
   bool delete_on_close_;
 };
@@ -181,7 +193,7 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTE
   if (IsPipeName(name)) return OpenPipeClient(name, access);
 
   const std::string path = WideToUtf8(name);
-  const bool read = access & GENERIC_READ;
+  const bool read = (access & GENERIC_READ) != 0;
   const bool write = (access & GENERIC_WRITE) != 0;
   const bool delete_on_close = flags & FILE_FLAG_DELETE_ON_CLOSE;
   if (disposition == TRUNCATE_EXISTING && !write) {
@@ -201,7 +213,11 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTE
     SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
   }
-  if (!JoinSharing(fd, read, write, (access & DELETE) || delete_on_close, share)) {
+  // An open without data access neither conflicts nor is recorded, as on Windows.
+  const bool del = (access & DELETE) || delete_on_close;
+  const int lock = read || write || del ? OpenShareLock(info, true) : -1;
+  if (lock >= 0 && !JoinSharing(lock, read, write, del, share)) {
+    ::close(lock);
     ::close(fd);
     SetLastError(ERROR_SHARING_VIOLATION);
     return INVALID_HANDLE_VALUE;
@@ -212,7 +228,7 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTE
     SetLastError(error);
     return INVALID_HANDLE_VALUE;
   }
-  HANDLE handle = AddHandle(std::make_shared<FileObject>(fd, path, delete_on_close));
+  HANDLE handle = AddHandle(std::make_shared<FileObject>(fd, lock, path, delete_on_close));
   SetLastError(existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS
                                                                                          : ERROR_SUCCESS);
   return handle;
@@ -321,32 +337,26 @@ BOOL DeleteFileW(LPCWSTR name) {
     return FALSE;
   }
   const std::string path = WideToUtf8(name);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-  if (fd >= 0) {
-    LockByte(fd, kGuard, F_WRLCK, true);
-    const bool denied = HeldByOthers(fd, kDeniesDelete);
-    if (!denied && ::unlink(path.c_str()) != 0) {
-      const DWORD error = OpenError(path, errno);
-      LockByte(fd, kGuard, F_UNLCK, false);
-      ::close(fd);
-      SetLastError(error);
-      return FALSE;
-    }
-    LockByte(fd, kGuard, F_UNLCK, false);
-    ::close(fd);
-    if (denied) {
-      SetLastError(ERROR_SHARING_VIOLATION);
-      return FALSE;
-    }
-    return TRUE;
-  }
   struct stat info {};
-  if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (::lstat(path.c_str(), &info) != 0) {
+    SetLastError(OpenError(path, errno));
+    return FALSE;
+  }
+  if (S_ISDIR(info.st_mode)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  if (::unlink(path.c_str()) != 0) {
-    SetLastError(OpenError(path, errno));
+  const int lock = S_ISREG(info.st_mode) ? OpenShareLock(info, false) : -1;
+  bool denied = false;
+  if (lock >= 0) {
+    LockByte(lock, kGuard, F_WRLCK, true);
+    denied = HeldByOthers(lock, kDeniesDelete);
+  }
+  const bool removed = !denied && ::unlink(path.c_str()) == 0;
+  const int error = errno;
+  if (lock >= 0) ::close(lock);
+  if (!removed) {
+    SetLastError(denied ? ERROR_SHARING_VIOLATION : OpenError(path, error));
     return FALSE;
   }
   return TRUE;

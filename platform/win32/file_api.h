@@ -1,9 +1,8 @@
 #pragma once
 // Files with Windows access and share modes. Share modes hold between processes: each open
-// takes OFD read locks on marker bytes far beyond any real file size (one per access it has and
-// one per access it denies to others), so a second open, here or in another process, sees what
-// the first has and denies, and fails with ERROR_SHARING_VIOLATION as on Windows. The markers
-// do not touch the data; a file opened by other means is not governed by them.
+// records the accesses it has and denies as OFD locks in a lock file named after the file's
+// device and inode in the runtime folder, so a second open, here or in another process, fails
+// with ERROR_SHARING_VIOLATION as on Windows. Files opened by other means are not governed.
 // Names of the form \\.\pipe\NAME open the client end of a named pipe (see named_pipe.h).
 
 #include "platform/win32/kernel_types.h"

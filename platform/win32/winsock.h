@@ -69,6 +69,13 @@ int setsockopt(SOCKET socket, int level, int name, const char* value, int length
 int getsockopt(SOCKET socket, int level, int name, char* value, int* length);
 int send(SOCKET socket, const char* data, int length, int flags);
 int recv(SOCKET socket, char* buffer, int length, int flags);
+// Lengths written as sizeof pick these rather than the POSIX calls.
+inline int send(SOCKET socket, const char* data, std::size_t length, int flags) {
+  return send(socket, data, static_cast<int>(length > 0x7FFFFFFF ? 0x7FFFFFFF : length), flags);
+}
+inline int recv(SOCKET socket, char* buffer, std::size_t length, int flags) {
+  return recv(socket, buffer, static_cast<int>(length > 0x7FFFFFFF ? 0x7FFFFFFF : length), flags);
+}
 int connect(SOCKET socket, const sockaddr* address, int length);
 int bind(SOCKET socket, const sockaddr* address, int length);
 int listen(SOCKET socket, int backlog);

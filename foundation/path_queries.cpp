@@ -1,6 +1,7 @@
 #include "foundation/path_queries.h"
 
 #include "foundation/native_path.h"
+#include "platform/win32/file_api.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,6 +38,22 @@ bool IsReadOnly(const std::wstring& path) {
     // otherwise pass every access check.
     return (info.st_mode & S_IWUSR) == 0 || access(NativePath(path).c_str(), W_OK) != 0;
 }
+
+namespace {
+
+bool CanOpenWithoutSharing(const std::wstring& path, DWORD access) {
+    if (NativePath(path).empty()) return false;
+    const HANDLE file = CreateFileW(path.c_str(), access, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    return true;
+}
+
+}  // namespace
+
+bool CanOpenExclusive(const std::wstring& path) { return CanOpenWithoutSharing(path, GENERIC_READ | GENERIC_WRITE); }
+
+bool CanOpenExclusiveRead(const std::wstring& path) { return CanOpenWithoutSharing(path, GENERIC_READ); }
 
 std::int64_t GetFileSize64(const std::wstring& path) {
     const std::string native = NativePath(path);

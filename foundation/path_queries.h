@@ -10,6 +10,10 @@ bool IsDirectory(const std::wstring& path);
 bool IsRegularFile(const std::wstring& path);
 // The path exists and its owner or this process may not write to it.
 bool IsReadOnly(const std::wstring& path);
+// The file can be opened, for reading and writing or for reading only, with no sharing: no other
+// handle has it open in a conflicting way.
+bool CanOpenExclusive(const std::wstring& path);
+bool CanOpenExclusiveRead(const std::wstring& path);
 // The size in bytes of a plain file that can be opened for reading; -1 otherwise.
 std::int64_t GetFileSize64(const std::wstring& path);
 // The size in bytes of a plain file; 0 when there is none.

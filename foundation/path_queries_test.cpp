@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/win32/file_api.h"
+
 #include <sys/stat.h>
 
 namespace {
@@ -42,6 +44,29 @@ TEST(PathQueries, WhatEachKindOfEntryAnswers) {
         EXPECT_EQ(GetFileSize64(c.path), c.size64) << c.path;
         EXPECT_EQ(GetFileLength(c.path), c.length) << c.path;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PathQueries, ExclusiveOpenSeesOtherHandles) {
+    TestTree tree;
+    tree.file(L"文件.dwg", "x");
+    const std::wstring path = tree(L"文件.dwg");
+    EXPECT_TRUE(CanOpenExclusive(path));
+    EXPECT_TRUE(CanOpenExclusiveRead(path));
+
+    const HANDLE reader = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(CanOpenExclusive(path));
+    EXPECT_FALSE(CanOpenExclusiveRead(path));
+    CloseHandle(reader);
+    EXPECT_TRUE(CanOpenExclusive(path));
+
+    EXPECT_FALSE(CanOpenExclusive(tree(L"missing.dwg")));
+    EXPECT_FALSE(CanOpenExclusiveRead(std::wstring(L"/\0", 2)));
 }
 
 }  // namespace

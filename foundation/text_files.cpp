@@ -6,6 +6,7 @@
 #include "foundation/text_conversion.h"
 
 #include <cstring>
+#include <cwchar>
 #include <fstream>
 #include <string_view>
 
@@ -44,6 +45,7 @@ bool ReadUtf16File(const std::wstring& path, std::wstring& text) {
     std::string_view bytes;
     if (!ReadFileBytes(path, bytes, reader)) return false;
     text = Utf16LeToW(bytes);
+    text.resize(std::wcslen(text.c_str()));
     return true;
 }
 

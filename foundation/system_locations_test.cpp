@@ -32,7 +32,9 @@ TEST(SystemLocations, SpecialFoldersFollowTheUserFolderVariables) {
 
     for (const std::wstring& folder : {CSysSpecialFolder::GetDesktopDir(), CSysSpecialFolder::GetUserDesktopDir(),
                                        CSysSpecialFolder::GetPicturesDir(), CSysSpecialFolder::GetFontsDir()}) {
-        if (!folder.empty()) EXPECT_EQ(folder.back(), L'/') << folder;
+        if (!folder.empty()) {
+            EXPECT_EQ(folder.back(), L'/') << folder;
+        }
     }
     EXPECT_EQ(CSysSpecialFolder::GetSpecialFolder(0x7F), L"");  // no such folder
 }

@@ -72,13 +72,22 @@ TEST(FileReadWriteBytes, ReplacingKeepsLinksAndModesAndFailsCleanly) {
     EXPECT_EQ(tree.read(L"real.txt"), "new");
     EXPECT_EQ(std::filesystem::status(tree.native(L"real.txt")).permissions(), std::filesystem::perms(0640));
 
+    const std::wstring longName = std::wstring(80, L'长') + L".dwg";  // 244 bytes on disk
+    EXPECT_TRUE(WriteBytesToFile(tree(longName), "long", 4));
+    EXPECT_EQ(tree.read(longName), "long");
+
+    tree.file(L"locked.txt", "keep");
+    std::filesystem::permissions(tree.native(L"locked.txt"), std::filesystem::perms(0444));
+    EXPECT_FALSE(WriteBytesToFile(tree(L"locked.txt"), "new", 3));
+    EXPECT_EQ(tree.read(L"locked.txt"), "keep");
+
     EXPECT_FALSE(WriteBytesToFile(tree(L"folder"), "x", 1));
     EXPECT_FALSE(WriteBytesToFile(tree(L"no-folder/x.txt"), "x", 1));
     EXPECT_FALSE(WriteBytesToFile(tree(L"zero.txt"), "x", 0));
     EXPECT_FALSE(WriteBytesToFile(tree(L"null.txt"), nullptr, 1));
     EXPECT_FALSE(WriteBytesToFile(L"", "x", 1));
     EXPECT_FALSE(tree.has(L"zero.txt"));
-    EXPECT_EQ(ListFolder(tree.root()).size(), 3u);
+    EXPECT_EQ(ListFolder(tree.root()).size(), 5u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "foundation/file_replace.h"
 
 #include "foundation/native_path.h"
+#include "foundation/path_queries.h"
 #include "foundation/posix_file_io.h"
 
 #include <cerrno>
@@ -31,7 +32,8 @@ int CreateTemporaryNextTo(const std::string& target, std::string& temporary) {
 
     std::random_device random;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        temporary = folder + "." + name + ".tmp" + std::to_string(random() % 1000000000u);
+        // A short prefix of the name keeps the temporary name within the file-name limit.
+        temporary = folder + "." + name.substr(0, 64) + ".tmp" + std::to_string(random() % 1000000000u);
         const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             if (hasExisting) fchmod(fd, existing.st_mode & 07777);
@@ -48,8 +50,8 @@ bool ReplaceFileContents(const std::wstring& path, const void* data, std::size_t
     const std::string native = NativePath(path);
     if (native.empty()) return false;
     const std::string target = ResolveTarget(native);
-    struct stat info {};
-    if (stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return false;
+    // A rename would replace even a read-only file; keep what its owner protected.
+    if (IsDirectory(WidePath(target)) || IsReadOnly(WidePath(target))) return false;
 
     std::string temporary;
     const int fd = CreateTemporaryNextTo(target, temporary);

@@ -48,10 +48,20 @@ int CreateTemporaryNextTo(const std::string& target, std::string& temporary) {
 
 bool ReplaceFileContents(const std::wstring& path, const void* data, std::size_t length) {
     const std::string native = NativePath(path);
-    if (native.empty()) return false;
+    if (native.empty()) {
+        errno = ENOENT;
+        return false;
+    }
     const std::string target = ResolveTarget(native);
+    if (IsDirectory(WidePath(target))) {
+        errno = EISDIR;
+        return false;
+    }
     // A rename would replace even a read-only file; keep what its owner protected.
-    if (IsDirectory(WidePath(target)) || IsReadOnly(WidePath(target))) return false;
+    if (IsReadOnly(WidePath(target))) {
+        errno = EACCES;
+        return false;
+    }
 
     std::string temporary;
     const int fd = CreateTemporaryNextTo(target, temporary);
@@ -60,6 +70,10 @@ bool ReplaceFileContents(const std::wstring& path, const void* data, std::size_t
     ok = fsync(fd) == 0 && ok;
     ok = close(fd) == 0 && ok;
     ok = ok && rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) unlink(temporary.c_str());
+    if (!ok) {
+        const int cause = errno;
+        unlink(temporary.c_str());
+        errno = cause;
+    }
     return ok;
 }

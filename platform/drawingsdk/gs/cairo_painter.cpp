@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/drawingsdk/gs/hairline_raster.h"
+
 namespace {
 
 constexpr int kMaxNesting = 32;
@@ -64,12 +66,56 @@ OdGsCairoPainter::OdGsCairoPainter(cairo_t* cr, const OdGsPaintStyle& style, con
     : cr_(cr), style_(style), worldToDevice_(worldToDevice), clip_(clip) {
   guard_ = {clip.minX - kGuard, clip.minY - kGuard, clip.maxX + kGuard, clip.maxY + kGuard};
   cairo_save(cr_);
-  cairo_identity_matrix(cr_);
   cairo_new_path(cr_);
   cairo_rectangle(cr_, clip.minX, clip.minY, clip.width(), clip.height());
   cairo_clip(cr_);
   cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+
+  cairo_surface_t* target = cairo_get_target(cr_);
+  cairo_matrix_t m;
+  cairo_get_matrix(cr_, &m);
+  cairo_rectangle_list_t* rects = cairo_copy_clip_rectangle_list(cr_);
+  const bool plainClip = rects->status == CAIRO_STATUS_SUCCESS && rects->num_rectangles == 1;
+  if (plainClip && cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE && m.xx == 1 && m.yy == 1 &&
+      m.xy == 0 && m.yx == 0 &&
+      (cairo_image_surface_get_format(target) == CAIRO_FORMAT_RGB24 ||
+       cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32)) {
+    const cairo_rectangle_t& r = rects->rectangles[0];
+    rasterOffsetX_ = m.x0;
+    rasterOffsetY_ = m.y0;
+    rasterSurface_ = target;
+    raster_ = std::make_unique<OdGsHairlineRaster>(
+        cairo_image_surface_get_data(target), cairo_image_surface_get_width(target),
+        cairo_image_surface_get_height(target), cairo_image_surface_get_stride(target),
+        int(std::floor(r.x + m.x0)), int(std::floor(r.y + m.y0)), int(std::ceil(r.x + r.width + m.x0)),
+        int(std::ceil(r.y + r.height + m.y0)));
+  }
+  cairo_rectangle_list_destroy(rects);
+}
+
+bool OdGsCairoPainter::hairline(const Pen& pen) const {
+  return raster_ && pen.linetype == 0 && pen.width <= 1.01f;
+}
+
+void OdGsCairoPainter::rasterize(const Pen& pen, const Batch& batch) {
+  raster_->setColor(pen.rgb, pen.alpha);
+  const std::size_t count = batch.coords.size() / 2;
+  const double ox = rasterOffsetX_, oy = rasterOffsetY_;
+  for (std::size_t s = 0; s < batch.starts.size(); ++s) {
+    const std::size_t first = batch.starts[s] & 0x7FFFFFFFu;
+    const bool closed = batch.starts[s] & 0x80000000u;
+    const std::size_t end = s + 1 < batch.starts.size() ? (batch.starts[s + 1] & 0x7FFFFFFFu) : count;
+    const double* c = batch.coords.data();
+    if (end - first == 2 && c[2 * first] == c[2 * first + 2] && c[2 * first + 1] == c[2 * first + 3]) {
+      raster_->dot(c[2 * first] + ox, c[2 * first + 1] + oy);
+      continue;
+    }
+    for (std::size_t i = first + 1; i < end; ++i)
+      raster_->line(c[2 * i - 2] + ox, c[2 * i - 1] + oy, c[2 * i] + ox, c[2 * i + 1] + oy);
+    if (closed && end - first > 2)
+      raster_->line(c[2 * end - 2] + ox, c[2 * end - 1] + oy, c[2 * first] + ox, c[2 * first + 1] + oy);
+  }
 }
 
 OdGsCairoPainter::~OdGsCairoPainter() {
@@ -316,7 +362,7 @@ void OdGsCairoPainter::dot(std::uint32_t rgb, std::uint8_t alpha, double x, doub
   Pen pen;
   pen.rgb = rgb;
   pen.alpha = alpha;
-  strokePath(pen, {{x - 0.25, y}, {x + 0.25, y}}, false);
+  strokePath(pen, {{x, y}, {x, y}}, false);
 }
 
 void OdGsCairoPainter::applyDash(const Pen& pen) {
@@ -364,8 +410,15 @@ void OdGsCairoPainter::applyDash(const Pen& pen) {
 }
 
 void OdGsCairoPainter::flush() {
+  bool touched = false;
   for (auto& [pen, batch] : strokes_) {
     if (batch.starts.empty()) continue;
+    if (hairline(pen)) {
+      if (!touched) cairo_surface_flush(rasterSurface_);
+      touched = true;
+      rasterize(pen, batch);
+      continue;
+    }
     cairo_new_path(cr_);
     const std::size_t count = batch.coords.size() / 2;
     for (std::size_t s = 0; s < batch.starts.size(); ++s) {
@@ -382,6 +435,7 @@ void OdGsCairoPainter::flush() {
     cairo_stroke(cr_);
   }
   strokes_.clear();
+  if (touched) cairo_surface_mark_dirty(rasterSurface_);
   for (auto& [key, batch] : glyphFills_) {
     if (batch.starts.empty()) continue;
     cairo_new_path(cr_);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/drawingsdk/gs/paint_style.h"
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 // Draws display lists onto any cairo context (image, window, PDF, SVG) in device units.
 // Culls through the lists' spatial indexes, tessellates curves to the pixel size, simplifies
@@ -76,6 +78,8 @@ class OdGsCairoPainter {
                 const Pen& pen);
   void dot(std::uint32_t rgb, std::uint8_t alpha, double x, double y);
   void applyDash(const Pen& pen);
+  bool hairline(const Pen& pen) const;
+  void rasterize(const Pen& pen, const Batch& batch);
 
   cairo_t* cr_;
   const OdGsPaintStyle& style_;
@@ -85,5 +89,10 @@ class OdGsCairoPainter {
   std::map<Pen, Batch> strokes_;
   std::map<std::pair<std::uint32_t, std::uint8_t>, Batch> glyphFills_;
   std::size_t pending_ = 0;
+  // thin solid lines go straight into the pixels when the target is an image with a plain
+  // rectangular clip and no scaling
+  std::unique_ptr<class OdGsHairlineRaster> raster_;
+  double rasterOffsetX_ = 0, rasterOffsetY_ = 0;
+  cairo_surface_t* rasterSurface_ = nullptr;
   std::size_t entitiesDrawn_ = 0;
 };

@@ -20,6 +20,11 @@
 #include "platform/win32/named_pipe.h"
 #include "platform/win32/process.h"
 #include "platform/win32/registry.h"
+#include "platform/win32/remote_windows.h"
+#include "platform/win32/thread_id.h"
+#include "platform/win32/window.h"
+#include "platform/win32/message_loop.h"
+#include "platform/win32/window_constants.h"
 #include "platform/win32/wide_text.h"
 
 namespace {
@@ -138,6 +143,46 @@ int OwnJob(const Arguments&) {
   return 0;
 }
 
+DWORD g_ui_thread = 0;
+
+LRESULT ReportingWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_COPYDATA) {
+    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
+    std::string hex;
+    for (DWORD n = 0; n < data->cbData; ++n) {
+      char digits[3];
+      std::snprintf(digits, sizeof digits, "%02x", static_cast<const unsigned char*>(data->lpData)[n]);
+      hex += digits;
+    }
+    Say("copydata " + std::to_string(data->dwData) + " " + hex + " from " +
+        std::to_string(velmora::win32::RemoteSenderProcessId()) +
+        (GetCurrentThreadId() == g_ui_thread ? " on-ui-thread" : " elsewhere"));
+    return 0x1000 + data->cbData;
+  }
+  if (message == WM_DESTROY) PostQuitMessage(0);
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+// A top-level window of the given class and title, served until it is closed.
+int ShowWindowPart(const Arguments& args) {
+  g_ui_thread = GetCurrentThreadId();
+  velmora::win32::EnableCrossProcessWindows();
+  const std::wstring class_name = Utf8ToWide(args.at(0));
+  const std::wstring title = Utf8ToWide(args.at(1));
+  WNDCLASSEXW window_class;
+  window_class.lpfnWndProc = ReportingWindowProc;
+  window_class.lpszClassName = class_name.c_str();
+  RegisterClassExW(&window_class);
+  HWND window = CreateWindowExW(0, class_name.c_str(), title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                                nullptr, nullptr, nullptr);
+  ShowWindow(window, SW_SHOW);
+  Say(window ? "ready" : "error " + std::to_string(GetLastError()));
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+  Say("closed");
+  return 0;
+}
+
 int Sleep(const Arguments&) {
   for (;;) ::pause();
 }
@@ -148,7 +193,7 @@ int main(int argc, char** argv) {
   const std::map<std::string, std::function<int(const Arguments&)>> parts = {
       {"mutex", HoldMutex},       {"args", PrintArguments}, {"pipe-client", PipeClient},
       {"registry", WriteRegistry}, {"open-file", OpenFile}, {"job-owner", OwnJob},
-      {"sleep", Sleep},
+      {"sleep", Sleep},            {"window", ShowWindowPart},
       {"exit", [](const Arguments& args) { return std::atoi(args.at(0).c_str()); }},
   };
   if (argc < 2 || !parts.count(argv[1])) {

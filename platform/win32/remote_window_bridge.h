@@ -11,6 +11,10 @@
 
 namespace velmora::win32 {
 
+// Window state calls that ShowWindow, IsIconic, SetForegroundWindow and SetWindowPos (z-order
+// and show flags only) hand to the bridge for a remote window.
+enum class RemoteWindowCall { kShowWindow, kIsIconic, kSetForegroundWindow, kSetWindowPos };
+
 class RemoteWindowBridge {
  public:
   virtual ~RemoteWindowBridge() = default;
@@ -29,6 +33,10 @@ class RemoteWindowBridge {
   virtual bool SendRemote(HWND window, UINT message, WPARAM wparam, LPARAM lparam, DWORD timeout_ms,
                           LRESULT* result) = 0;
   virtual bool PostRemote(HWND window, UINT message, WPARAM wparam, LPARAM lparam) = 0;
+  // Runs the call on the remote window's thread: kShowWindow (first: the show command),
+  // kIsIconic, kSetForegroundWindow, kSetWindowPos (first: the insert-after value, one of the
+  // HWND_* constants; second: the flags). False when it could not be delivered.
+  virtual bool CallRemote(HWND window, RemoteWindowCall call, LONG_PTR first, LONG_PTR second, LRESULT* result) = 0;
 };
 
 // Installs the bridge for the whole process (null removes it).

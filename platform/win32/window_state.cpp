@@ -4,11 +4,13 @@
 #include <algorithm>
 
 #include "platform/win32/message_loop.h"
+#include "platform/win32/remote_window_bridge.h"
 #include "platform/win32/thread_id.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_store.h"
 
 using namespace velmora::win32::detail;
+using velmora::win32::RemoteWindowCall;
 
 namespace velmora::win32::detail {
 
@@ -23,6 +25,23 @@ void NotifyWindow(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   } else {
     PostMessageW(hwnd, message, wparam, lparam);
   }
+}
+
+// A call on another process's window goes there; true when hwnd named one.
+bool ForwardToRemote(HWND hwnd, RemoteWindowCall call, LONG_PTR first, LONG_PTR second, BOOL* answer) {
+  {
+    std::lock_guard lock(World().mutex);
+    if (FindWindowLocked(hwnd)) return false;
+  }
+  auto bridge = Bridge();
+  if (!bridge || !bridge->IsRemoteWindow(hwnd)) return false;
+  LRESULT result = 0;
+  if (!bridge->CallRemote(hwnd, call, first, second, &result)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    result = 0;
+  }
+  *answer = result ? TRUE : FALSE;
+  return true;
 }
 
 void PlaceInZOrderLocked(Window& window, HWND insert_after) {
@@ -133,6 +152,7 @@ LPARAM ClientSize(const RECT& rect) { return MAKELPARAM(rect.right - rect.left, 
 }  // namespace
 
 BOOL ShowWindow(HWND hwnd, int command) {
+  if (BOOL remote; ForwardToRemote(hwnd, RemoteWindowCall::kShowWindow, command, 0, &remote)) return remote;
   bool was_visible = false;
   bool now_visible = false;
   bool activate = false;
@@ -229,7 +249,10 @@ BOOL IsWindowVisible(HWND hwnd) {
   return window && IsVisibleLocked(*window) ? TRUE : FALSE;
 }
 
-BOOL IsIconic(HWND hwnd) { return (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_MINIMIZE) ? TRUE : FALSE; }
+BOOL IsIconic(HWND hwnd) {
+  if (BOOL remote; ForwardToRemote(hwnd, RemoteWindowCall::kIsIconic, 0, 0, &remote)) return remote;
+  return (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_MINIMIZE) ? TRUE : FALSE;
+}
 
 BOOL IsZoomed(HWND hwnd) { return (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_MAXIMIZE) ? TRUE : FALSE; }
 
@@ -326,6 +349,7 @@ HWND SetActiveWindow(HWND hwnd) {
 HWND GetActiveWindow() { return OwnedByCallerOrNull(ReadSlot(&WindowWorld::active)); }
 
 BOOL SetForegroundWindow(HWND hwnd) {
+  if (BOOL remote; ForwardToRemote(hwnd, RemoteWindowCall::kSetForegroundWindow, 0, 0, &remote)) return remote;
   HWND root = GetAncestor(hwnd, GA_ROOT);
   if (!root) return FALSE;
   ActivateTopLevel(root, true);
@@ -368,6 +392,10 @@ BOOL ReleaseCapture() {
 HWND GetCapture() { return OwnedByCallerOrNull(ReadSlot(&WindowWorld::capture)); }
 
 BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int width, int height, UINT flags) {
+  if (BOOL remote; ForwardToRemote(hwnd, RemoteWindowCall::kSetWindowPos, reinterpret_cast<LONG_PTR>(insert_after),
+                                   static_cast<LONG_PTR>(flags), &remote)) {
+    return remote;
+  }
   bool moved = false;
   bool sized = false;
   bool shown = false;

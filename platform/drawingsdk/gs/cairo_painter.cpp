@@ -213,7 +213,12 @@ void OdGsCairoPainter::drawList(const OdGsDisplayList& list, const OdAffine2d& t
     }
     ++entitiesDrawn_;
   };
-  if (list.index().built() && entities.size() > 32) {
+  const OdGsBox all = list.extents();
+  const bool everything = all.valid() && local.minX <= all.minX && local.minY <= all.minY && local.maxX >= all.maxX &&
+                          local.maxY >= all.maxY;
+  if (everything) {
+    for (const auto& e : entities) drawEntity(e);
+  } else if (list.index().built() && entities.size() > 32) {
     for (std::uint32_t i : list.index().query(local)) drawEntity(entities[i]);
   } else {
     for (const auto& e : entities)

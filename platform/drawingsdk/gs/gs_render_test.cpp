@@ -304,3 +304,29 @@ TEST(GsModel, DirectModelsRedrawEveryUpdateOnTopAndHighlightIsDashed) {
 }
 
 }  // namespace
+
+#include "platform/drawingsdk/gs/gs_modules.h"
+
+namespace {
+
+TEST(GsModules, GraphicsAndRasterServicesLoadByName) {
+  odgsRegisterModules();
+  OdGsModulePtr gs = OdGsModule::cast(odrxDynamicLinker()->loadModule(L"WinOpenGL.txv", false).get());
+  ASSERT_TRUE(gs);
+  OdGsDevicePtr device = gs->createBitmapDevice();
+  device->onSize(OdGsDCRect(0, 4, 3, 0));
+  device->update();
+  OdGiRasterImagePtr image = OdGiRasterImage::cast(device->properties()->getAt(L"RasterImage").get());
+  ASSERT_TRUE(image);
+  OdRxRasterServicesPtr raster = OdRxRasterServices::cast(odrxDynamicLinker()->loadModule(L"RxRasterServices").get());
+  ASSERT_TRUE(raster);
+  for (std::uint32_t type : {0x20474E50u, 0x20504D42u, 0x4745504Au}) {
+    OdMemoryStreamPtr stream = OdMemoryStream::createNew();
+    EXPECT_TRUE(raster->convertRasterImage(image, type, stream)) << std::hex << type;
+    EXPECT_GT(stream->length(), 16u);
+  }
+  OdMemoryStreamPtr stream = OdMemoryStream::createNew();
+  EXPECT_FALSE(raster->convertRasterImage(image, 0x46464954, stream));  // "TIFF" is not written
+}
+
+}  // namespace

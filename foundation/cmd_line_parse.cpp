@@ -81,7 +81,17 @@ std::wstring QuoteValue(const std::wstring& value) {
 CCmdLineParse::CCmdLineParse(int argc, const wchar_t* const* argv) {
     for (int i = 1; i < argc; ++i) {
         if (i > 1) commandLine_ += L' ';
-        commandLine_ += argv[i] ? argv[i] : L"";
+        const std::wstring argument = argv[i] ? argv[i] : L"";
+        // An option's value arrives unquoted; quoted again, blanks and quotes in it stay inside.
+        const size_t equals = argument.find(L'=');
+        const bool option = argument.size() > 1 && argument[0] == L'/' && equals != std::wstring::npos &&
+                            argument.find_first_of(L" \t\"") > equals;
+        const std::wstring value = option ? argument.substr(equals + 1) : std::wstring();
+        if (option && value.find_first_of(L" \t\r\n\"") != std::wstring::npos) {
+            commandLine_ += argument.substr(0, equals + 1) + QuoteValue(value);
+        } else {
+            commandLine_ += argument;
+        }
     }
 }
 

@@ -10,7 +10,8 @@
 class CCmdLineParse : public CUniteBase {
 public:
     CCmdLineParse() = default;
-    // The arguments after the program path, joined by single blanks.
+    // The arguments after the program path, joined by single blanks; option values holding
+    // blanks or quotes are quoted so that Parse reads them whole.
     CCmdLineParse(int argc, const wchar_t* const* argv);
     ~CCmdLineParse() override = default;
 

@@ -21,10 +21,14 @@ TEST(CmdLineParse, Parse) {
     EXPECT_FALSE(parser.Parse(L"no options here"));
     EXPECT_STREQ(parser.GetErr(), L"Err:无法解析命令行参数\r\nno options here");
 
-    const wchar_t* argv[] = {L"/usr/bin/QmUp", L"/x=1", L"/y=2"};
-    CCmdLineParse fromArgs(3, argv);
+    // Arguments as the child receives them: each option whole, without the quotes.
+    const wchar_t* argv[] = {L"/usr/bin/QmUp", L"/x=1", L"/path=/home/u/My Files/a.dwg", L"/q=a\" /z=\"b", L"loose"};
+    CCmdLineParse fromArgs(5, argv);
     ASSERT_TRUE(fromArgs.Parse());
-    EXPECT_EQ(fromArgs.GetParam(L"/y"), L"2");
+    EXPECT_EQ(fromArgs.GetParam(L"/x"), L"1");
+    EXPECT_EQ(fromArgs.GetParam(L"/path"), L"/home/u/My Files/a.dwg");
+    EXPECT_EQ(fromArgs.GetParam(L"/q"), L"a\" /z=\"b");
+    EXPECT_EQ(fromArgs.GetParam(L"/z"), L"");
 }
 
 TEST(CmdLineParse, ToCmdLine) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cwchar>
+#include <mutex>
 #include <string>
 
 #include "platform/win32/program_folder.h"
@@ -22,7 +23,21 @@ std::string ProgramPath() {
   return path;
 }
 
+namespace {
+std::mutex g_folder_mutex;
+std::string g_folder_override;
+}  // namespace
+
+void SetProgramFolderForTesting(const std::string& folder) {
+  std::lock_guard lock(g_folder_mutex);
+  g_folder_override = folder;
+}
+
 std::string ProgramFolder() {
+  {
+    std::lock_guard lock(g_folder_mutex);
+    if (!g_folder_override.empty()) return g_folder_override;
+  }
   std::string path = ProgramPath();
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string(".") : path.substr(0, std::max<std::size_t>(slash, 1));

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -339,6 +340,11 @@ DWORD GetProcessId(HANDLE process) {
   if (process == GetCurrentProcess()) return static_cast<DWORD>(::getpid());
   auto object = FindHandleOf<ProcessObject>(process);
   return object ? static_cast<DWORD>(object->pid()) : 0;
+}
+
+void ExitProcess(UINT exit_code) {
+  std::fflush(nullptr);
+  ::_exit(static_cast<int>(exit_code & 0xFF));
 }
 
 HANDLE GetCurrentProcess() { return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)); }

@@ -64,6 +64,9 @@ BOOL TerminateProcess(HANDLE process, UINT exit_code);
 // STILL_ACTIVE while the process runs; a process ended by another signal gives 128 + signal.
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exit_code);
 DWORD GetProcessId(HANDLE process);
+// Ends this process at once with the exit code (its low 8 bits on Linux); standard output is
+// flushed, static destructors do not run.
+[[noreturn]] void ExitProcess(UINT exit_code);
 // The pseudo handle of this process, valid for token queries.
 HANDLE GetCurrentProcess();
 // A handle to any process of this user; ERROR_ACCESS_DENIED for another user's process,

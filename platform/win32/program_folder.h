@@ -8,7 +8,10 @@ namespace velmora::win32 {
 
 // The program's path from /proc/self/exe (UTF-8).
 std::string ProgramPath();
-// Its folder, without a trailing slash.
+// Its folder, without a trailing slash; where libraries and sibling programs are looked for.
 std::string ProgramFolder();
+// Tests point the program folder elsewhere (where the partner libraries were built, or an empty
+// folder); empty restores the real one.
+void SetProgramFolderForTesting(const std::string& folder);
 
 }  // namespace velmora::win32

@@ -74,7 +74,7 @@ TEST(NamedPipeTest, SilentPeerTimesOutAndGoneOneIsBroken) {
   ChildProcess peer({"pipe-client", "Quiet"});
   ASSERT_EQ(peer.ReadLine(), "connected");
   EXPECT_EQ(WaitForGreeting(pipe, 5, std::chrono::milliseconds(200)), "");
-  peer.CloseInput();
+  peer.Kill();
   peer.Wait();
   DWORD available = 1;
   EXPECT_FALSE(PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr));

@@ -4,7 +4,8 @@
 
 #include "platform/drawingsdk/rx/rx_class.h"
 
-ODRX_NO_CONS_DEFINE_MEMBERS(OdRxDictionaryIterator, OdRxObject)
+ODRX_NO_CONS_DEFINE_MEMBERS(OdRxIterator, OdRxObject)
+ODRX_NO_CONS_DEFINE_MEMBERS(OdRxDictionaryIterator, OdRxIterator)
 ODRX_NO_CONS_DEFINE_MEMBERS(OdRxDictionary, OdRxObject)
 
 namespace {

@@ -9,16 +9,22 @@
 
 #include "platform/drawingsdk/rx/rx_object.h"
 
-class OdRxDictionaryIterator : public OdRxObject {
+class OdRxIterator : public OdRxObject {
 public:
-    ODRX_DECLARE_MEMBERS(OdRxDictionaryIterator);
+    ODRX_DECLARE_MEMBERS(OdRxIterator);
     virtual bool done() const = 0;
+    // Moves on; false when the end was reached.
     virtual bool next() = 0;
-    virtual OdString getKey() const = 0;
     virtual OdRxObjectPtr object() const = 0;
 };
+using OdRxIteratorPtr = OdSmartPtr<OdRxIterator>;
+
+class OdRxDictionaryIterator : public OdRxIterator {
+public:
+    ODRX_DECLARE_MEMBERS(OdRxDictionaryIterator);
+    virtual OdString getKey() const = 0;
+};
 using OdRxDictionaryIteratorPtr = OdSmartPtr<OdRxDictionaryIterator>;
-using OdRxIterator = OdRxDictionaryIterator;
 
 class OdRxDictionary : public OdRxObject {
 public:

@@ -1,0 +1,129 @@
+#include "platform/drawingsdk/db/db_block_reference.h"
+
+#include <cmath>
+
+#include "platform/drawingsdk/db/db_database.h"
+#include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "platform/drawingsdk/rx/rx_class.h"
+
+ODDB_DEFINE_MEMBERS(OdDbBlockReference, OdDbEntity, L"INSERT")
+ODDB_DEFINE_MEMBERS(OdDbMInsertBlock, OdDbBlockReference, L"INSERT")
+ODDB_DEFINE_MEMBERS(OdDbTable, OdDbBlockReference, L"ACAD_TABLE")
+
+namespace {
+constexpr std::array<double, 3> kZ{0, 0, 1};
+constexpr uint8_t kOpt = kFieldOptional;
+
+// Extents of nested blocks: deep nesting and reference cycles end the walk.
+thread_local int g_extentsDepth = 0;
+constexpr int kMaxNesting = 32;
+}  // namespace
+
+#define ODDB_BLOCK_REFERENCE_FIELDS(Class)                                                                 \
+    ODDB_FIELD(Class, m_attribsFollow, "attribs_follow", 66, kInt16, {}, kOpt),                            \
+        ODDB_FIELD(Class, m_block, "name", 2, kBlock), ODDB_FIELD(Class, m_position, "insert", 10, kPoint3d), \
+        ODDB_FIELD(Class, m_scaleX, "xscale", 41, kDouble, {1, 0, 0}, kOpt),                               \
+        ODDB_FIELD(Class, m_scaleY, "yscale", 42, kDouble, {1, 0, 0}, kOpt),                               \
+        ODDB_FIELD(Class, m_scaleZ, "zscale", 43, kDouble, {1, 0, 0}, kOpt),                               \
+        ODDB_FIELD(Class, m_rotation, "rotation", 50, kAngle, {}, kOpt),                                   \
+        ODDB_FIELD(Class, m_columns, "column_count", 70, kInt16, {1, 0, 0}, kOpt),                         \
+        ODDB_FIELD(Class, m_rows, "row_count", 71, kInt16, {1, 0, 0}, kOpt),                               \
+        ODDB_FIELD(Class, m_columnSpacing, "column_spacing", 44, kDouble, {}, kOpt),                       \
+        ODDB_FIELD(Class, m_rowSpacing, "row_spacing", 45, kDouble, {}, kOpt),                             \
+        ODDB_FIELD(Class, m_normal, "extrusion", 210, kVector3d, kZ, kOpt)
+
+const OdDbClassFields& OdDbBlockReference::classFields() {
+    static const OdDbClassFields fields = OdDbClassFields::derive(
+        &OdDbEntity::classFields(), "INSERT", {{"AcDbBlockReference", {ODDB_BLOCK_REFERENCE_FIELDS(OdDbBlockReference)}}});
+    return fields;
+}
+
+const OdDbClassFields& OdDbMInsertBlock::classFields() {
+    static const OdDbClassFields fields = OdDbClassFields::derive(
+        &OdDbEntity::classFields(), "INSERT", {{"AcDbMInsertBlock", {ODDB_BLOCK_REFERENCE_FIELDS(OdDbMInsertBlock)}}});
+    return fields;
+}
+
+const OdDbClassFields& OdDbTable::classFields() {
+    static const OdDbClassFields fields = OdDbClassFields::derive(
+        &OdDbEntity::classFields(), "ACAD_TABLE",
+        {{"AcDbBlockReference", {ODDB_BLOCK_REFERENCE_FIELDS(OdDbTable)}}, {"AcDbTable", {}, -1}});
+    return fields;
+}
+
+void OdDbMInsertBlock::setArray(int16_t columns, int16_t rows, double columnSpacing, double rowSpacing) {
+    assertWriteEnabled();
+    m_columns = columns;
+    m_rows = rows;
+    m_columnSpacing = columnSpacing;
+    m_rowSpacing = rowSpacing;
+}
+
+OdGeMatrix3d OdDbBlockReference::blockTransform() const {
+    OdGePoint3d base;
+    OdDbObjectPtr obj = m_block.openObject();
+    if (obj && obj->isKindOf(OdDbBlockTableRecord::desc())) base = static_cast<OdDbBlockTableRecord*>(obj.get())->origin();
+    return OdGeMatrix3d::planeToWorld(m_normal) * OdGeMatrix3d::translation(m_position.asVector()) *
+           OdGeMatrix3d::rotation(m_rotation, OdGeVector3d::kZAxis) *
+           OdGeMatrix3d::scaling(OdGeVector3d(m_scaleX, m_scaleY, m_scaleZ)) *
+           OdGeMatrix3d::translation(-base.asVector());
+}
+
+OdDbObjectIteratorPtr OdDbBlockReference::attributeIterator() const { return odDbCreateIdIterator(m_attributes); }
+
+OdDbObjectId OdDbBlockReference::appendAttribute(OdDbAttribute* attribute) {
+    if (!attribute) throw OdError(eNullObjectPointer);
+    OdDbDatabase* db = database();
+    if (!db) throw OdError(eNotApplicable, OdString(L"add the block reference to a database before its attributes"));
+    assertWriteEnabled();
+    OdDbObjectId id = attribute->objectId().isNull() ? db->addOdDbObject(attribute, objectId()) : attribute->objectId();
+    m_attributes.push_back(id);
+    m_attribsFollow = 1;
+    if (m_seqend.isNull()) {
+        OdSmartPtr<OdDbSequenceEnd> seqend = OdDbSequenceEnd::createObject();
+        m_seqend = db->addOdDbObject(seqend.get(), objectId());
+        seqend->setLayer(layerId());
+    }
+    return id;
+}
+
+void OdDbBlockReference::dxfOutGroups(int slot, OdDbDxfFiler& filer) const { OdDbEntity::dxfOutGroups(slot, filer); }
+
+OdResult OdDbBlockReference::getGeomExtents(OdGeExtents3d& extents) const {
+    OdDbObjectPtr obj = m_block.openObject();
+    if (!obj || !obj->isKindOf(OdDbBlockTableRecord::desc())) return eInvalidInput;
+    if (g_extentsDepth >= kMaxNesting) return eInvalidInput;
+    ++g_extentsDepth;
+    OdGeExtents3d block;
+    for (const OdDbObjectId& id : static_cast<OdDbBlockTableRecord*>(obj.get())->entityIds()) {
+        OdDbObjectPtr e = id.openObject();
+        OdGeExtents3d ee;
+        if (e && e->isKindOf(OdDbEntity::desc()) && !e->isKindOf(OdDbAttributeDefinition::desc()) &&
+            static_cast<OdDbEntity*>(e.get())->getGeomExtents(ee) == eOk)
+            block.addExt(ee);
+    }
+    --g_extentsDepth;
+    OdGeExtents3d result;
+    if (block.isValidExtents()) {
+        OdGeMatrix3d xform = blockTransform();
+        int cols = std::max<int>(1, std::min<int>(m_columns, 1000)), rows = std::max<int>(1, std::min<int>(m_rows, 1000));
+        for (int c : {0, cols - 1})
+            for (int r : {0, rows - 1}) {
+                OdGeExtents3d cell = block;
+                OdGeVector3d offset = OdGeMatrix3d::planeToWorld(m_normal) *
+                                      (OdGeMatrix3d::rotation(m_rotation, OdGeVector3d::kZAxis) *
+                                       OdGeVector3d(c * m_columnSpacing, r * m_rowSpacing, 0));
+                cell.transformBy(OdGeMatrix3d::translation(offset) * xform);
+                result.addExt(cell);
+            }
+    }
+    for (const OdDbObjectId& id : m_attributes) {
+        OdDbObjectPtr a = id.openObject();
+        OdGeExtents3d ae;
+        if (a && a->isKindOf(OdDbEntity::desc()) && static_cast<OdDbEntity*>(a.get())->getGeomExtents(ae) == eOk)
+            result.addExt(ae);
+    }
+    if (!result.isValidExtents()) return eInvalidInput;
+    extents = result;
+    return eOk;
+}

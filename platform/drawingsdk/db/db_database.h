@@ -1,0 +1,193 @@
+#pragma once
+// A drawing database: its objects by id and handle, header variables, symbol tables,
+// dictionaries and layouts, the file it came from, and undo recording.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/drawingsdk/db/cm_color.h"
+#include "platform/drawingsdk/db/db_header.h"
+#include "platform/drawingsdk/db/db_object.h"
+#include "platform/drawingsdk/ge/ge_extents.h"
+#include "platform/drawingsdk/rx/stream_buf.h"
+
+class OdDbHostAppServices;
+class OdDbHostAppProgressMeter;
+class OdDbUndoController;
+class OdDbBlockTableRecord;
+
+// A class a file recorded in its CLASSES section.
+struct OdDbDxfClassRecord {
+    OdString dxfName, cppName, appName;
+    int32_t proxyFlags = 0;
+    int32_t instanceCount = 0;
+    bool wasProxy = false;
+    bool isEntity = false;
+};
+
+class OdDbDatabase : public OdRxObject {
+    ODRX_DECLARE_MEMBERS(OdDbDatabase);
+    ~OdDbDatabase() override;
+    void addRef() override { ++refs_; }
+    void release() override;
+    long numRefs() const override { return refs_; }
+
+    // A new database: with default content (tables, layer "0", the standard linetypes and text
+    // style, model and paper space with their layouts, root dictionaries) or empty for readers.
+    static OdSmartPtr<OdDbDatabase> create(OdDbHostAppServices* services, bool defaultContent = true,
+                                           OdDb::MeasurementValue measurement = OdDb::kEnglish);
+    OdDbHostAppServices* appServices() const { return services_; }
+
+    // Reads a DWG or DXF stream into this (empty) database; failures raise OdError.
+    void readFile(OdStreamBuf* stream, bool partialLoad = false, const OdString& password = OdString());
+    void readFile(const OdString& fileName);
+    // Writes the database in a file type and version; DXF precision is the number of significant digits.
+    void writeFile(OdStreamBuf* stream, OdDb::SaveType type, OdDb::DwgVersion version, bool saveThumbnail = false,
+                   int dxfPrecision = 16);
+    // Drops the link to the file read (everything is loaded already).
+    void closeInput() {}
+
+    OdDb::SaveType originalFileType() const { return originalFileType_; }
+    OdDb::DwgVersion originalFileVersion() const { return originalFileVersion_; }
+    void setOriginalFile(OdDb::SaveType type, OdDb::DwgVersion version) {
+        originalFileType_ = type;
+        originalFileVersion_ = version;
+    }
+    const OdString& getFilename() const { return fileName_; }
+    void setFilename(const OdString& name) { fileName_ = name; }
+
+    // Objects. Adding assigns the next handle from the seed unless a handle is given; a handle
+    // that is in use raises OdError(eDuplicateHandle).
+    OdDbObjectId addOdDbObject(OdDbObject* object, const OdDbObjectId& ownerId = OdDbObjectId(),
+                               OdDbHandle handle = OdDbHandle());
+    // The id of a handle; with createIfNotFound an id for a handle not (yet) used is made.
+    OdDbObjectId getOdDbObjectId(OdDbHandle handle, bool createIfNotFound = false);
+    OdDbHandle handseed() const { return handseed_; }
+    void setHandseed(OdDbHandle seed) { if (seed > handseed_) handseed_ = seed; }
+    size_t numObjects() const { return objects_; }
+    // Every id with an object, in the order objects were added.
+    void forEachObject(const std::function<void(const OdDbObjectId&)>& visit) const;
+
+    // Tables and dictionaries.
+    OdDbObjectId getBlockTableId() const { return blockTable_; }
+    OdDbObjectId getLayerTableId() const { return layerTable_; }
+    OdDbObjectId getLinetypeTableId() const { return linetypeTable_; }
+    OdDbObjectId getTextStyleTableId() const { return textStyleTable_; }
+    OdDbObjectId getDimStyleTableId() const { return dimStyleTable_; }
+    OdDbObjectId getViewportTableId() const { return viewportTable_; }
+    OdDbObjectId getViewTableId() const { return viewTable_; }
+    OdDbObjectId getUCSTableId() const { return ucsTable_; }
+    OdDbObjectId getRegAppTableId() const { return regAppTable_; }
+    OdDbObjectId getNamedObjectsDictionaryId() const { return rootDictionary_; }
+    OdDbObjectId getLayoutDictionaryId(bool createIfNotFound = false);
+    OdDbObjectId getGroupDictionaryId(bool createIfNotFound = false);
+    OdDbObjectId getModelSpaceId() const;
+    OdDbObjectId getPaperSpaceId() const;
+    OdDbObjectId getLayerZeroId() const;
+    OdDbObjectId getLinetypeByLayerId() const;
+    OdDbObjectId getLinetypeByBlockId() const;
+    OdDbObjectId getLinetypeContinuousId() const;
+
+    // Current settings (typed views of header variables).
+    OdDbObjectId getCLAYER() const;
+    void setCLAYER(const OdDbObjectId& layer);
+    OdDbObjectId getTEXTSTYLE() const;
+    void setTEXTSTYLE(const OdDbObjectId& style);
+    OdDbObjectId getDIMSTYLE() const;
+    OdDbObjectId getCELTYPE() const;
+    OdCmColor getCECOLOR() const;
+    double getCELTSCALE() const;
+    double getLTSCALE() const;
+    OdDb::LineWeight getCELWEIGHT() const;
+    OdGePoint3d getEXTMIN() const;
+    OdGePoint3d getEXTMAX() const;
+    int getINSUNITS() const;
+    OdDbHeader& header() { return header_; }
+    const OdDbHeader& header() const { return header_; }
+
+    // Layouts: the active one and the ones in the layout dictionary's order.
+    OdDbObjectId currentLayoutId() const;
+    void setCurrentLayout(const OdString& name);
+    OdDbObjectId findLayoutNamed(const OdString& name) const;
+    std::vector<OdDbObjectId> layoutIds() const;
+    bool tileMode() const;
+
+    // Model-space extents computed from the entities (group 10.. of EXTMIN/EXTMAX are not trusted).
+    OdGeExtents3d modelSpaceExtents() const;
+
+    std::vector<OdDbDxfClassRecord>& dxfClasses() { return classes_; }
+    const std::vector<OdDbDxfClassRecord>& dxfClasses() const { return classes_; }
+    // Sections a file had that the kernel keeps as they were (THUMBNAILIMAGE, ACDSDATA, ...).
+    struct KeptSection {
+        std::string name;
+        OdDbKeptGroups groups;
+    };
+    std::vector<KeptSection>& keptSections() { return keptSections_; }
+
+    // Undo: changes between blockUndoRecording(true) and (false) form one step.
+    void blockUndoRecording(bool begin);
+    bool isUndoBlockStarted() const { return undoDepth_ > 0; }
+    void startUndoRecord();
+    bool hasUndo() const;
+    bool hasRedo() const;
+    void undo();
+    void redo();
+    void disableUndoRecording(bool disable) { undoDisabled_ = disable; }
+    bool isUndoRecordingDisabled() const { return undoDisabled_ || restoring_; }
+    // Called by objects before their first change in a step, and by appends.
+    void recordModification(OdDbObject* object);
+    void recordAppend(OdDbObject* object);
+
+    // Database internals used by tables and readers.
+    void registerSymbolTable(OdDbObject* table);
+    void setRootDictionaryId(const OdDbObjectId& id) { rootDictionary_ = id; }
+    // After a file was read: makes what the file lacked (tables, layer 0, standard linetypes and
+    // style, model and paper space, layouts, root dictionaries) so that the drawing is complete.
+    void repairAfterRead();
+
+private:
+    OdDbDatabase() = default;
+    OdDbStub* newStub(OdDbHandle handle);
+    struct UndoStep;
+    struct UndoState;
+    struct UndoStateDeleter {
+        void operator()(UndoState* state) const;
+    };
+    UndoState& undoState();
+
+    int32_t refs_ = 0;
+    OdDbHostAppServices* services_ = nullptr;
+    std::deque<OdDbStub> stubs_;
+    std::unordered_map<uint64_t, OdDbStub*> handles_;
+    std::vector<OdDbStub*> order_;
+    size_t objects_ = 0;
+    OdDbHandle handseed_ = 1;
+    OdDbHeader header_;
+    OdDbObjectId blockTable_, layerTable_, linetypeTable_, textStyleTable_, dimStyleTable_, viewportTable_,
+        viewTable_, ucsTable_, regAppTable_, rootDictionary_;
+    OdDb::SaveType originalFileType_ = OdDb::kUndefined;
+    OdDb::DwgVersion originalFileVersion_ = OdDb::kDHL_Unknown;
+    OdString fileName_;
+    std::vector<OdDbDxfClassRecord> classes_;
+    std::vector<KeptSection> keptSections_;
+    int undoDepth_ = 0;
+    bool undoDisabled_ = false;
+    bool restoring_ = false;
+    std::unique_ptr<UndoState, UndoStateDeleter> undo_;
+};
+using OdDbDatabasePtr = OdSmartPtr<OdDbDatabase>;
+
+// Reading and writing of one file format, installed by the format's module.
+class OdDbFileFormat {
+public:
+    virtual ~OdDbFileFormat() = default;
+    virtual bool canRead(const uint8_t* data, size_t size) const = 0;
+    virtual void read(OdDbDatabase& database, const uint8_t* data, size_t size, OdDbHostAppProgressMeter* meter) = 0;
+    virtual void write(OdDbDatabase& database, OdStreamBuf& stream, OdDb::SaveType type, OdDb::DwgVersion version,
+                       int precision) = 0;
+};
+// Formats by save type (DXF covers both encodings); returns the previous one.
+OdDbFileFormat* odDbSetFileFormat(OdDb::SaveType type, OdDbFileFormat* format);
+OdDbFileFormat* odDbFileFormat(OdDb::SaveType type);

@@ -1,0 +1,98 @@
+#pragma once
+// Dimensions of every kind. Each refers to the anonymous block that draws it; the measurement
+// geometry is kept for the kinds' own points.
+
+#include "platform/drawingsdk/db/db_entity.h"
+
+class OdDbDimension : public OdDbEntity {
+    ODDB_DECLARE_ABSTRACT_MEMBERS(OdDbDimension);
+    OdDbObjectId dimBlockId() const { return m_block; }
+    void setDimBlockId(const OdDbObjectId& id) { assertWriteEnabled(); m_block = id; }
+    OdDbObjectId dimensionStyle() const { return m_style; }
+    void setDimensionStyle(const OdDbObjectId& id) { assertWriteEnabled(); m_style = id; }
+    OdGePoint3d textPosition() const { return m_textPosition; }
+    void setTextPosition(const OdGePoint3d& p) { assertWriteEnabled(); m_textPosition = p; }
+    const OdString& dimensionText() const { return m_text; }
+    void setDimensionText(const OdString& t) { assertWriteEnabled(); m_text = t; }
+    double measurement() const { return m_measurement; }
+    double textRotation() const { return m_textRotation; }
+    int16_t dimensionType() const { return m_typeFlags; }
+    OdGeVector3d normal() const { return m_normal; }
+    // The point of the dimension line (group 10).
+    OdGePoint3d definitionPoint() const { return m_defPoint; }
+
+protected:
+    OdDbDimension() = default;
+    OdDbObjectId m_block, m_style;
+    OdGePoint3d m_defPoint, m_textPosition;
+    OdString m_text;
+    double m_measurement = 0, m_textRotation = 0, m_horizontal = 0, m_spacingFactor = 1;
+    int16_t m_typeFlags = 0, m_attachment = 5, m_spacingStyle = 1;
+    OdGeVector3d m_normal = OdGeVector3d::kZAxis;
+    void setType(int16_t kind) { m_typeFlags = static_cast<int16_t>((m_typeFlags & ~0x0F) | kind); }
+};
+using OdDbDimensionPtr = OdSmartPtr<OdDbDimension>;
+
+class OdDbAlignedDimension : public OdDbDimension {
+    ODDB_DECLARE_MEMBERS(OdDbAlignedDimension);
+    OdGePoint3d xLine1Point() const { return m_xLine1; }
+    void setXLine1Point(const OdGePoint3d& p) { assertWriteEnabled(); m_xLine1 = p; }
+    OdGePoint3d xLine2Point() const { return m_xLine2; }
+    void setXLine2Point(const OdGePoint3d& p) { assertWriteEnabled(); m_xLine2 = p; }
+    OdGePoint3d dimLinePoint() const { return m_defPoint; }
+    void setDimLinePoint(const OdGePoint3d& p) { assertWriteEnabled(); m_defPoint = p; }
+    double oblique() const { return m_oblique; }
+
+protected:
+    OdGePoint3d m_insertion, m_xLine1, m_xLine2;
+    double m_rotation = 0, m_oblique = 0;
+};
+using OdDbAlignedDimensionPtr = OdSmartPtr<OdDbAlignedDimension>;
+
+class OdDbRotatedDimension : public OdDbAlignedDimension {
+    ODDB_DECLARE_MEMBERS(OdDbRotatedDimension);
+    double rotation() const { return m_rotation; }
+    void setRotation(double a) { assertWriteEnabled(); m_rotation = a; }
+};
+
+class OdDbRadialDimension : public OdDbDimension {
+    ODDB_DECLARE_MEMBERS(OdDbRadialDimension);
+    OdGePoint3d chordPoint() const { return m_chord; }
+    double leaderLength() const { return m_leaderLength; }
+
+protected:
+    OdGePoint3d m_chord;
+    double m_leaderLength = 0;
+};
+
+class OdDbDiametricDimension : public OdDbRadialDimension {
+    ODDB_DECLARE_MEMBERS(OdDbDiametricDimension);
+};
+
+class OdDb2LineAngularDimension : public OdDbDimension {
+    ODDB_DECLARE_MEMBERS(OdDb2LineAngularDimension);
+
+private:
+    OdGePoint3d m_line1Start, m_line1End, m_line2Start, m_arcPoint;
+};
+
+class OdDb3PointAngularDimension : public OdDbDimension {
+    ODDB_DECLARE_MEMBERS(OdDb3PointAngularDimension);
+
+private:
+    OdGePoint3d m_xLine1, m_xLine2, m_center;
+};
+
+class OdDbOrdinateDimension : public OdDbDimension {
+    ODDB_DECLARE_MEMBERS(OdDbOrdinateDimension);
+
+private:
+    OdGePoint3d m_definingPoint, m_leaderEnd;
+};
+
+class OdDbArcDimension : public OdDbDimension {
+    ODDB_DECLARE_MEMBERS(OdDbArcDimension);
+
+private:
+    OdGePoint3d m_xLine1, m_xLine2, m_center;
+};

@@ -1,0 +1,185 @@
+#include "platform/drawingsdk/db/db_dxf_object_io.h"
+
+#include <bitset>
+#include <cstring>
+
+#include "platform/drawingsdk/db/db_symbol_tables.h"
+
+namespace {
+
+constexpr uint8_t kExtraSlot = 255;
+constexpr int kSeenPerSubclass = 128;
+constexpr int kSeenSubclasses = 8;
+
+class SeenFields {
+public:
+    // True the first time a field component is seen in a subclass.
+    bool first(int subclass, int field, int component) {
+        int bit = subclass * kSeenPerSubclass + field * 3 + component;
+        if (subclass >= kSeenSubclasses || field * 3 + component >= kSeenPerSubclass) return true;
+        if (bits_.test(static_cast<size_t>(bit))) return false;
+        bits_.set(static_cast<size_t>(bit));
+        return true;
+    }
+    void resetSubclass(int subclass) {
+        if (subclass >= kSeenSubclasses) return;
+        for (int i = 0; i < kSeenPerSubclass; ++i) bits_.reset(static_cast<size_t>(subclass * kSeenPerSubclass + i));
+    }
+
+private:
+    std::bitset<kSeenPerSubclass * kSeenSubclasses> bits_;
+};
+
+}  // namespace
+
+OdDbDxfObjectHeader odDbDxfInObject(OdDbObject* object, OdDbDxfGroupReader& in, OdDbDxfReadContext& context) {
+    OdDbDxfObjectHeader header;
+    const OdDbClassFields& spec = object->dxfFields();
+    const int subclassCount = static_cast<int>(spec.subclasses.size());
+    int slot = 0;
+    int lastKnown = 0;
+    bool keepRest = false;
+    bool embedded = false;
+    enum { kNone, kReactors, kXDictionary } appGroup = kNone;
+    SeenFields seen;
+    OdDbDxfGroup g;
+
+    auto keep = [&](uint8_t s) { object->keptGroupsForWrite().push_back(OdDbKeptGroup::from(g, s)); };
+
+    while (in.read(g)) {
+        if (g.code == 0) {
+            in.unread();
+            break;
+        }
+        if (g.code == 999) continue;  // comments are not data
+        if (embedded) {
+            keep(static_cast<uint8_t>(slot));
+            continue;
+        }
+        if (g.code >= 1000) {
+            object->xdataGroupsForWrite().push_back(OdDbKeptGroup::from(g, 0));
+            continue;
+        }
+        if (g.code == 101) {
+            // An embedded object: everything after it belongs to it and is kept as it is.
+            embedded = true;
+            keep(static_cast<uint8_t>(slot));
+            continue;
+        }
+        if (g.code == 102) {
+            if (g.text == "{ACAD_REACTORS") { appGroup = kReactors; continue; }
+            if (g.text == "{ACAD_XDICTIONARY") { appGroup = kXDictionary; continue; }
+            if (g.text == "}" && appGroup != kNone) { appGroup = kNone; continue; }
+            keep(static_cast<uint8_t>(slot));
+            continue;
+        }
+        if (appGroup == kReactors && g.code == 330) {
+            OdDbObjectId id = context.idFromHandle(g.text);
+            if (!id.isNull()) object->addPersistentReactor(id);
+            continue;
+        }
+        if (appGroup == kXDictionary && g.code == 360) {
+            object->setXDictionary(context.idFromHandle(g.text));
+            continue;
+        }
+        if (g.code == 100) {
+            int index = spec.subclassIndex(g.text, lastKnown);
+            if (index < 0 && slot == 0) index = spec.subclassIndex(g.text, 0);
+            if (index >= 0) {
+                slot = index + 1;
+                lastKnown = slot;
+                keepRest = false;
+                seen.resetSubclass(index);
+            } else {
+                slot = kExtraSlot;
+                keep(kExtraSlot);
+            }
+            continue;
+        }
+        if (slot == 0) {
+            if ((g.code == 5 || g.code == 105) && !header.hasHandle) {
+                header.hasHandle = OdDbHandle::parse(g.text, header.handle);
+                continue;
+            }
+            if (g.code == 330 && header.owner.isNull()) {
+                header.owner = context.idFromHandle(g.text);
+                continue;
+            }
+        }
+        if (slot == kExtraSlot) {
+            keep(kExtraSlot);
+            continue;
+        }
+        if (slot > 0) {
+            const OdDbSubclass& sub = spec.subclasses[static_cast<size_t>(slot - 1)];
+            if (keepRest || sub.keepFromCode == -1 || (sub.keepFromCode > 0 && g.code == sub.keepFromCode)) {
+                keepRest = true;
+                keep(static_cast<uint8_t>(slot));
+                continue;
+            }
+            if (object->dxfInGroup(slot, g, context)) continue;
+            int component = 0;
+            int field = sub.lookup(g.code, component);
+            if (field >= 0 && seen.first(slot - 1, field, component) &&
+                odDbReadField(object, sub.fields[static_cast<size_t>(field)], component, g, context))
+                continue;
+            keep(static_cast<uint8_t>(slot));
+            continue;
+        }
+        // No subclass markers (R12 and some writers): the groups may belong to any subclass.
+        if (object->dxfInGroup(0, g, context)) continue;
+        bool done = false;
+        for (int i = 0; i < subclassCount && !done; ++i) {
+            const OdDbSubclass& sub = spec.subclasses[static_cast<size_t>(i)];
+            if (sub.keepFromCode == -1) continue;
+            int component = 0;
+            int field = sub.lookup(g.code, component);
+            if (field >= 0 && seen.first(i, field, component))
+                done = odDbReadField(object, sub.fields[static_cast<size_t>(field)], component, g, context);
+        }
+        if (!done) keep(0);
+    }
+    object->dxfInFinished(context);
+    return header;
+}
+
+namespace {
+
+void writeKept(const OdDbObject* object, uint8_t slot, OdDbDxfFiler& out) {
+    for (const OdDbKeptGroup& g : object->keptGroups())
+        if (g.slot == slot) out.wrKept(g);
+}
+
+}  // namespace
+
+void odDbDxfOutObject(const OdDbObject* object, OdDbDxfFiler& out) {
+    auto* self = const_cast<OdDbObject*>(object);
+    const OdDbClassFields& spec = object->dxfFields();
+    bool isTable = object->isKindOf(OdDbSymbolTable::desc());
+    out.wrString(0, isTable ? OdString(L"TABLE") : object->dxfName());
+    if (isTable) out.wrString(2, std::string_view(static_cast<const OdDbSymbolTable*>(object)->tableName()));
+    out.wrHandle(object->isKindOf(OdDbDimStyleTableRecord::desc()) ? 105 : 5, object->getDbHandle());
+    writeKept(object, 0, out);
+    const auto& reactors = object->getPersistentReactors();
+    if (!reactors.empty()) {
+        out.wrString(102, std::string_view("{ACAD_REACTORS"));
+        for (const auto& r : reactors) out.wrObjectId(330, r);
+        out.wrString(102, std::string_view("}"));
+    }
+    if (!object->extensionDictionary().isNull()) {
+        out.wrString(102, std::string_view("{ACAD_XDICTIONARY"));
+        out.wrObjectId(360, object->extensionDictionary());
+        out.wrString(102, std::string_view("}"));
+    }
+    out.wrObjectId(330, object->ownerId());
+    for (size_t i = 0; i < spec.subclasses.size(); ++i) {
+        const OdDbSubclass& sub = spec.subclasses[i];
+        int slot = static_cast<int>(i) + 1;
+        out.wrString(100, std::string_view(sub.marker));
+        for (const OdDbField& f : sub.fields) odDbWriteField(self, f, out);
+        object->dxfOutGroups(slot, out);
+        writeKept(object, static_cast<uint8_t>(slot), out);
+    }
+    writeKept(object, kExtraSlot, out);
+    for (const OdDbKeptGroup& g : object->xdataGroups()) out.wrKept(g);
+}

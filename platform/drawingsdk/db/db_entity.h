@@ -1,0 +1,71 @@
+#pragma once
+// Entities: objects with graphics, owned by a block table record. Common properties:
+// layer, colour, linetype and scale, lineweight, transparency, visibility, material, plot style.
+
+#include "platform/drawingsdk/db/cm_color.h"
+#include "platform/drawingsdk/db/db_object.h"
+#include "platform/drawingsdk/ge/ge_extents.h"
+
+class OdDbEntity : public OdDbObject {
+    ODDB_DECLARE_ABSTRACT_MEMBERS(OdDbEntity);
+
+    OdDbObjectId blockId() const { return ownerId(); }
+
+    OdDbObjectId layerId() const { return m_layer; }
+    OdString layer() const;
+    void setLayer(const OdDbObjectId& layer);
+    // By name; a name the layer table lacks raises OdError(eKeyNotFound).
+    void setLayer(const OdString& name);
+
+    OdDbObjectId linetypeId() const { return m_linetype; }
+    OdString linetype() const;
+    void setLinetype(const OdDbObjectId& linetype);
+    void setLinetype(const OdString& name);
+    double linetypeScale() const { return m_linetypeScale; }
+    void setLinetypeScale(double scale) { assertWriteEnabled(); m_linetypeScale = scale; }
+
+    const OdCmColor& color() const { return m_color; }
+    void setColor(const OdCmColor& color) { assertWriteEnabled(); m_color = color; }
+    int16_t colorIndex() const { return m_color.colorIndex(); }
+    void setColorIndex(int16_t index) { assertWriteEnabled(); m_color.setColorIndex(index); }
+    OdCmEntityColor entityColor() const { return m_color; }
+
+    OdDb::LineWeight lineWeight() const { return static_cast<OdDb::LineWeight>(m_lineWeight); }
+    void setLineWeight(OdDb::LineWeight weight) { assertWriteEnabled(); m_lineWeight = weight; }
+    const OdCmTransparency& transparency() const { return m_transparency; }
+    void setTransparency(const OdCmTransparency& t) { assertWriteEnabled(); m_transparency = t; }
+    OdDb::Visibility visibility() const { return m_invisible ? OdDb::kInvisible : OdDb::kVisible; }
+    void setVisibility(OdDb::Visibility v) { assertWriteEnabled(); m_invisible = v == OdDb::kInvisible ? 1 : 0; }
+    OdDbObjectId materialId() const { return m_material; }
+    OdDbObjectId plotStyleNameId() const { return m_plotStyle; }
+
+    // Current layer, colour, linetype, scale and lineweight of the database (or of the entity's own).
+    void setDatabaseDefaults(OdDbDatabase* database = nullptr);
+
+    // World extents of the entity's geometry; eInvalidExtents-like failure as eNotApplicable.
+    virtual OdResult getGeomExtents(OdGeExtents3d& extents) const;
+    virtual OdResult transformBy(const OdGeMatrix3d& xform);
+
+    // True when the entity lies in a paper-space layout (written as group 67).
+    bool isInPaperSpace() const;
+
+    void dxfOutGroups(int slot, OdDbDxfFiler& filer) const override;
+    bool dxfInGroup(int slot, const OdDbDxfGroup& group, OdDbDxfReadContext& context) override;
+
+    // What a reader found in group 67 before the entity had an owner.
+    bool readPaperSpaceFlag() const { return m_paperSpaceRead; }
+
+protected:
+    OdDbEntity() = default;
+
+private:
+    OdDbObjectId m_layer, m_linetype, m_material, m_plotStyle;
+    OdCmColor m_color;
+    OdCmTransparency m_transparency;
+    double m_linetypeScale = 1.0;
+    int16_t m_lineWeight = OdDb::kLnWtByLayer;
+    int16_t m_invisible = 0;
+    int16_t m_shadow = 0;
+    bool m_paperSpaceRead = false;
+};
+using OdDbEntityPtr = OdSmartPtr<OdDbEntity>;

@@ -1,0 +1,128 @@
+#pragma once
+// The base of everything stored in a drawing database: id and handle, owner, reactors,
+// extension dictionary, extended data, and the groups kept for what its class does not describe.
+
+#include <memory>
+
+#include "platform/drawingsdk/db/db_fields.h"
+#include "platform/drawingsdk/db/res_buf.h"
+#include "platform/drawingsdk/rx/rx_class.h"
+
+class OdDbDatabase;
+
+class OdDbDxfReadContext;
+
+class OdDbObject : public OdRxObject {
+    ODRX_DECLARE_MEMBERS(OdDbObject);
+    ~OdDbObject() override;
+
+    void addRef() override;
+    void release() override;
+    long numRefs() const override { return refs_; }
+
+    OdDbObjectId objectId() const { return OdDbObjectId(stub_); }
+    OdDbHandle getDbHandle() const { return stub_ ? stub_->handle : OdDbHandle(); }
+    OdDbDatabase* database() const { return stub_ ? stub_->database : nullptr; }
+    OdDbObjectId ownerId() const { return owner_; }
+    void setOwnerId(const OdDbObjectId& owner) { owner_ = owner; }
+
+    bool isErased() const { return stub_ && stub_->erased; }
+    // Erases (or with false un-erases) the object; it stays in the database and keeps its id.
+    OdResult erase(bool erasing = true);
+
+    // Every change goes through here first: it records the object's state for undo.
+    void assertWriteEnabled();
+    void assertReadEnabled() const {}
+    void upgradeOpen() {}
+    void downgradeOpen() {}
+    bool isModified() const { return modified_; }
+    void disableUndoRecording(bool disable);
+
+    OdDbObjectId extensionDictionary() const;
+    // Creates the extension dictionary when there is none; false when it existed already.
+    bool createExtensionDictionary();
+    const std::vector<OdDbObjectId>& getPersistentReactors() const;
+    void addPersistentReactor(const OdDbObjectId& reactor);
+
+    // Extended data of one registered application (empty name: all), as a chain starting with
+    // the application's name (group 1001); null when there is none.
+    OdResBufPtr xData(const OdString& regappName = OdString()) const;
+    // Replaces the data of the application that the chain's first element names.
+    void setXData(const OdResBuf* chain);
+
+    // The field table of the object's class and its DXF type name.
+    virtual const OdDbClassFields& dxfFields() const;
+    virtual OdString dxfName() const;
+    // Structured parts of a subclass the table cannot express (vertex lists, repeated entries).
+    virtual bool dxfInGroup(int slot, const OdDbDxfGroup& group, OdDbDxfReadContext& context);
+    virtual void dxfOutGroups(int slot, OdDbDxfFiler& filer) const;
+    // After all groups of the object were read: checks and derived values.
+    virtual void dxfInFinished(OdDbDxfReadContext& context);
+
+    // Groups that no field describes, kept so that writing loses nothing.
+    const OdDbKeptGroups& keptGroups() const;
+    OdDbKeptGroups& keptGroupsForWrite();
+    const OdDbKeptGroups& xdataGroups() const;
+    OdDbKeptGroups& xdataGroupsForWrite();
+
+    // A copy of the object's whole state, not in any database (undo keeps these).
+    virtual OdDbObject* cloneState() const = 0;
+
+    // Database internals.
+    void setStub(OdDbStub* stub) { stub_ = stub; }
+    OdDbStub* stub() const { return stub_; }
+    void setXDictionary(const OdDbObjectId& id);
+    void clearModified() { modified_ = false; }
+
+protected:
+    OdDbObject() = default;
+    OdDbObject(const OdDbObject& other);
+    OdDbObject& operator=(const OdDbObject&) = delete;
+
+private:
+    struct Extras {
+        std::vector<OdDbObjectId> reactors;
+        OdDbObjectId xdictionary;
+        OdDbKeptGroups kept;
+        OdDbKeptGroups xdata;
+    };
+    Extras& extras();
+
+    OdDbStub* stub_ = nullptr;
+    OdDbObjectId owner_;
+    std::unique_ptr<Extras> extras_;
+    int32_t refs_ = 0;
+    bool modified_ = false;
+    bool undoDisabled_ = false;
+};
+using OdDbObjectPtr = OdSmartPtr<OdDbObject>;
+
+// Resolves what a DXF file names: handles to ids, record names to table records.
+class OdDbDxfReadContext {
+public:
+    explicit OdDbDxfReadContext(OdDbDatabase& database) : database_(database) {}
+    virtual ~OdDbDxfReadContext() = default;
+    OdDbDatabase& database() { return database_; }
+    OdDb::DwgVersion fileVersion = OdDb::kDHL_CURRENT;
+    virtual OdDbObjectId idFromHandle(std::string_view hex);
+    // The record of the table that the field type names, created when the file forgot it.
+    virtual OdDbObjectId symbolId(OdDbFieldType table, std::string_view name);
+
+private:
+    OdDbDatabase& database_;
+};
+
+// Declares the members every class with a field table has.
+#define ODDB_DECLARE_ABSTRACT_MEMBERS(ClassName)  \
+    ODRX_DECLARE_MEMBERS(ClassName);            \
+    static const OdDbClassFields& classFields(); \
+    const OdDbClassFields& dxfFields() const override { return classFields(); }
+#define ODDB_DECLARE_MEMBERS(ClassName)        \
+    ODDB_DECLARE_ABSTRACT_MEMBERS(ClassName);  \
+    OdDbObject* cloneState() const override { return new ClassName(*this); }
+
+// Database objects count their references themselves (the database holds one while they are in it).
+#define ODDB_DEFINE_MEMBERS(ClassName, ParentName, DxfName)                                       \
+    static OdRxObjectPtr ClassName##PseudoConstructor() { return OdRxObjectPtr(new ClassName()); } \
+    ODRX_DEFINE_RTTI(ClassName, ParentName, ClassName##PseudoConstructor, DxfName, L"")            \
+    OdSmartPtr<ClassName> ClassName::createObject() { return OdSmartPtr<ClassName>(new ClassName()); }

@@ -1,0 +1,216 @@
+#include "platform/drawingsdk/io/dxf/dxf_group_reader.h"
+
+#include <charconv>
+#include <cstring>
+
+#include <fast_float/fast_float.h>
+
+bool dxfIsBinary(const uint8_t* data, size_t size) {
+    return size >= kDxfBinarySentinelSize && std::memcmp(data, kDxfBinarySentinel, kDxfBinarySentinelSize) == 0;
+}
+
+std::unique_ptr<DxfGroupReader> DxfGroupReader::create(const uint8_t* data, size_t size) {
+    if (dxfIsBinary(data, size)) return std::make_unique<DxfBinaryGroupReader>(data, size);
+    return std::make_unique<DxfAsciiGroupReader>(data, size);
+}
+
+bool DxfGroupReader::read(OdDbDxfGroup& group) {
+    if (replay_) {
+        replay_ = false;
+        group = last_;
+        return true;
+    }
+    if (!readNext(group)) return false;
+    last_ = group;
+    return true;
+}
+
+void DxfGroupReader::fail(const wchar_t* what) const {
+    throw OdError(eInvalidDxfCode, OdString(what) + OdString(L" at ") + position());
+}
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+bool parseDouble(std::string_view s, double& out) {
+    s = trim(s);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    auto r = fast_float::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool parseInt(std::string_view s, int64_t& out) {
+    s = trim(s);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    if (r.ec == std::errc() && r.ptr == s.data() + s.size()) return true;
+    // Some writers put reals into integer groups ("1.0").
+    double d;
+    if (!parseDouble(s, d) || !(d > -9.2e18 && d < 9.2e18)) return false;
+    out = static_cast<int64_t>(d);
+    return true;
+}
+
+void toHex(const uint8_t* bytes, size_t n, std::string& out) {
+    static const char digits[] = "0123456789ABCDEF";
+    out.resize(n * 2);
+    for (size_t i = 0; i < n; ++i) {
+        out[2 * i] = digits[bytes[i] >> 4];
+        out[2 * i + 1] = digits[bytes[i] & 15];
+    }
+}
+
+}  // namespace
+
+DxfAsciiGroupReader::DxfAsciiGroupReader(const uint8_t* data, size_t size) : DxfGroupReader(data, size) {
+    // A byte-order mark some editors put in front.
+    if (size_ >= 3 && std::memcmp(data_, "\xEF\xBB\xBF", 3) == 0) pos_ = 3;
+}
+
+std::string_view DxfAsciiGroupReader::nextLine() {
+    const char* begin = reinterpret_cast<const char*>(data_) + pos_;
+    size_t left = size_ - pos_;
+    const void* nl = std::memchr(begin, '\n', left);
+    size_t len = nl ? static_cast<size_t>(static_cast<const char*>(nl) - begin) : left;
+    pos_ += nl ? len + 1 : len;
+    ++line_;
+    std::string_view line(begin, len);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+
+OdString DxfAsciiGroupReader::position() const { return OdString(L"line ") + OdString(std::to_wstring(line_)); }
+
+bool DxfAsciiGroupReader::readNext(OdDbDxfGroup& g) {
+    // Blank lines between groups are tolerated at the end of the file only.
+    if (pos_ >= size_) return false;
+    std::string_view codeText = trim(nextLine());
+    if (codeText.empty() && pos_ >= size_) return false;
+    int code = 0;
+    auto r = std::from_chars(codeText.data(), codeText.data() + codeText.size(), code);
+    if (r.ec != std::errc() || r.ptr != codeText.data() + codeText.size() || code < -5 || code > 1071)
+        fail(L"invalid group code");
+    if (pos_ >= size_) fail(L"the file ends after a group code");
+    std::string_view value = nextLine();
+    g.code = code;
+    g.type = odDxfCodeType(code);
+    g.real = 0;
+    g.integer = 0;
+    g.text = {};
+    switch (g.type) {
+    case OdDxfType::kDouble:
+        if (!parseDouble(value, g.real)) fail(L"invalid real number");
+        break;
+    case OdDxfType::kInt16:
+    case OdDxfType::kInt32:
+    case OdDxfType::kInt64:
+    case OdDxfType::kBool:
+        if (!parseInt(value, g.integer)) fail(L"invalid integer");
+        break;
+    case OdDxfType::kHandle:
+        g.text = trim(value);
+        break;
+    case OdDxfType::kBinary:
+        g.text = trim(value);
+        break;
+    case OdDxfType::kString:
+        // Structure names keep no padding ("  0\nSECTION  "), texts keep theirs.
+        g.text = decodeText(code == 0 || code == 9 || code == 100 ? trim(value) : value);
+        break;
+    }
+    return true;
+}
+
+DxfBinaryGroupReader::DxfBinaryGroupReader(const uint8_t* data, size_t size) : DxfGroupReader(data, size) {
+    pos_ = kDxfBinarySentinelSize;
+    // R12 files use one byte for group codes: the first group "0 SECTION" shows which.
+    oneByteCodes_ = size_ > pos_ + 1 && data_[pos_] == 0 && data_[pos_ + 1] == 'S';
+}
+
+OdString DxfBinaryGroupReader::position() const { return OdString(L"byte ") + OdString(std::to_wstring(pos_)); }
+
+bool DxfBinaryGroupReader::readNext(OdDbDxfGroup& g) {
+    if (pos_ >= size_) return false;
+    auto need = [this](size_t n) {
+        if (size_ - pos_ < n) fail(L"the file ends inside a group");
+    };
+    int code;
+    if (oneByteCodes_) {
+        code = data_[pos_++];
+        if (code == 255) {
+            need(2);
+            code = data_[pos_] | (data_[pos_ + 1] << 8);
+            pos_ += 2;
+        }
+    } else {
+        need(2);
+        code = static_cast<int16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
+        pos_ += 2;
+    }
+    if (code < -5 || code > 1071) fail(L"invalid group code");
+    g.code = code;
+    g.type = odDxfCodeType(code);
+    g.real = 0;
+    g.integer = 0;
+    g.text = {};
+    switch (g.type) {
+    case OdDxfType::kDouble:
+        need(8);
+        std::memcpy(&g.real, data_ + pos_, 8);
+        pos_ += 8;
+        break;
+    case OdDxfType::kInt16: {
+        need(2);
+        int16_t v;
+        std::memcpy(&v, data_ + pos_, 2);
+        g.integer = v;
+        pos_ += 2;
+        break;
+    }
+    case OdDxfType::kInt32: {
+        need(4);
+        int32_t v;
+        std::memcpy(&v, data_ + pos_, 4);
+        g.integer = v;
+        pos_ += 4;
+        break;
+    }
+    case OdDxfType::kInt64: {
+        need(8);
+        int64_t v;
+        std::memcpy(&v, data_ + pos_, 8);
+        g.integer = v;
+        pos_ += 8;
+        break;
+    }
+    case OdDxfType::kBool:
+        need(1);
+        g.integer = data_[pos_++];
+        break;
+    case OdDxfType::kBinary: {
+        need(1);
+        size_t n = data_[pos_++];
+        need(n);
+        toHex(data_ + pos_, n, hex_);
+        pos_ += n;
+        g.text = hex_;
+        break;
+    }
+    case OdDxfType::kString:
+    case OdDxfType::kHandle: {
+        const void* end = std::memchr(data_ + pos_, 0, size_ - pos_);
+        if (!end) fail(L"the file ends inside a text");
+        size_t n = static_cast<size_t>(static_cast<const uint8_t*>(end) - (data_ + pos_));
+        std::string_view raw(reinterpret_cast<const char*>(data_ + pos_), n);
+        pos_ += n + 1;
+        g.text = g.type == OdDxfType::kHandle ? raw : decodeText(raw);
+        break;
+    }
+    }
+    return true;
+}

@@ -1,0 +1,551 @@
+#include "platform/drawingsdk/io/dxf/dxf_reader.h"
+
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/drawingsdk/db/db_block_reference.h"
+#include "platform/drawingsdk/db/db_dictionary.h"
+#include "platform/drawingsdk/db/db_dimension.h"
+#include "platform/drawingsdk/db/db_misc_entities.h"
+#include "platform/drawingsdk/io/dxf/dxf_group_reader.h"
+
+namespace {
+
+using ClassMap = std::unordered_map<std::string_view, OdRxClass*>;
+
+const ClassMap& entityClasses() {
+    static const ClassMap map = {
+        {"LINE", OdDbLine::desc()},           {"POINT", OdDbPoint::desc()},
+        {"CIRCLE", OdDbCircle::desc()},       {"ARC", OdDbArc::desc()},
+        {"ELLIPSE", OdDbEllipse::desc()},     {"LWPOLYLINE", OdDbPolyline::desc()},
+        {"SPLINE", OdDbSpline::desc()},       {"RAY", OdDbRay::desc()},
+        {"XLINE", OdDbXline::desc()},         {"SOLID", OdDbSolid::desc()},
+        {"TRACE", OdDbTrace::desc()},         {"3DFACE", OdDbFace::desc()},
+        {"TEXT", OdDbText::desc()},           {"MTEXT", OdDbMText::desc()},
+        {"ATTRIB", OdDbAttribute::desc()},    {"ATTDEF", OdDbAttributeDefinition::desc()},
+        {"HATCH", OdDbHatch::desc()},         {"VIEWPORT", OdDbViewport::desc()},
+        {"IMAGE", OdDbRasterImage::desc()},   {"WIPEOUT", OdDbWipeout::desc()},
+        {"MLINE", OdDbMline::desc()},         {"REGION", OdDbRegion::desc()},
+        {"3DSOLID", OdDb3dSolid::desc()},     {"BODY", OdDbBody::desc()},
+        {"MULTILEADER", OdDbMLeader::desc()}, {"LEADER", OdDbLeader::desc()},
+        {"ACAD_TABLE", OdDbTable::desc()},    {"ARC_DIMENSION", OdDbArcDimension::desc()},
+        {"SEQEND", OdDbSequenceEnd::desc()},  {"ACAD_PROXY_ENTITY", OdDbProxyEntity::desc()},
+    };
+    return map;
+}
+
+const ClassMap& objectClasses() {
+    static const ClassMap map = {
+        {"DICTIONARY", OdDbDictionary::desc()}, {"XRECORD", OdDbXrecord::desc()},
+        {"GROUP", OdDbGroup::desc()},           {"LAYOUT", OdDbLayout::desc()},
+        {"PLOTSETTINGS", OdDbPlotSettings::desc()}, {"IMAGEDEF", OdDbRasterImageDef::desc()},
+        {"ACAD_PROXY_OBJECT", OdDbProxyObject::desc()},
+    };
+    return map;
+}
+
+const ClassMap& tableClasses() {
+    static const ClassMap map = {
+        {"BLOCK_RECORD", OdDbBlockTable::desc()}, {"LAYER", OdDbLayerTable::desc()},
+        {"LTYPE", OdDbLinetypeTable::desc()},     {"STYLE", OdDbTextStyleTable::desc()},
+        {"DIMSTYLE", OdDbDimStyleTable::desc()},  {"VPORT", OdDbViewportTable::desc()},
+        {"VIEW", OdDbViewTable::desc()},          {"UCS", OdDbUCSTable::desc()},
+        {"APPID", OdDbRegAppTable::desc()},
+    };
+    return map;
+}
+
+template <class T>
+OdSmartPtr<T> openAs(const OdDbObjectId& id) {
+    OdDbObjectPtr obj = id.openObject(OdDb::kForRead, true);
+    return obj && obj->isKindOf(T::desc()) ? OdSmartPtr<T>(static_cast<T*>(obj.get())) : OdSmartPtr<T>();
+}
+
+template <class T>
+OdSmartPtr<T> create(OdRxClass* cls) {
+    OdRxObjectPtr obj = cls->create();
+    return OdSmartPtr<T>(static_cast<T*>(obj.get()));
+}
+
+std::wstring wide(std::string_view s) { return odUtf8ToWide(s); }
+
+class DxfReader {
+public:
+    DxfReader(OdDbDatabase& db, const uint8_t* data, size_t size, OdDbHostAppProgressMeter* meter)
+        : db_(db), in_(DxfGroupReader::create(data, size)), ctx_(db), meter_(meter), size_(size) {
+        in_->decoder().setCodePage("ANSI_1252");
+        ctx_.fileVersion = OdDb::vAC09;
+    }
+
+    void run() {
+        if (meter_) {
+            meter_->start(OdString(L"Reading DXF"));
+            meter_->setLimit(100);
+        }
+        step_ = std::max<size_t>(size_ / 100, 1);
+        nextProgress_ = step_;
+        // A file that stops after a complete section, without EOF, is accepted as it is.
+        while (in_->read(g_)) {
+            if (g_.code == 999) continue;
+            if (g_.code != 0) fail(L"a section was expected");
+            if (g_.text == "EOF") break;
+            if (g_.text != "SECTION") fail(L"a section was expected");
+            if (!in_->read(g_) || g_.code != 2) truncated(L"a section name");
+            std::string name(g_.text);
+            section_ = wide(name);
+            if (name == "HEADER") readHeader();
+            else if (name == "CLASSES") readClasses();
+            else if (name == "TABLES") readTables();
+            else if (name == "BLOCKS") readBlocks();
+            else if (name == "ENTITIES") readEntities();
+            else if (name == "OBJECTS") readObjects();
+            else keepSection(name);
+        }
+        finish();
+        if (meter_) meter_->stop();
+    }
+
+private:
+    [[noreturn]] void fail(const wchar_t* what) {
+        throw OdError(eBadDxfSequence, OdString(L"DXF file is invalid: ") + OdString(what) + OdString(L" at ") +
+                                           in_->position() + (section_.empty() ? OdString() : OdString(L" in the ") + OdString(section_) + OdString(L" section")));
+    }
+    [[noreturn]] void truncated(const wchar_t* what) {
+        throw OdError(eEndOfFile, OdString(L"DXF file is truncated") +
+                                      (section_.empty() ? OdString() : OdString(L" in the ") + OdString(section_) + OdString(L" section")) +
+                                      OdString(L" (") + OdString(what) + OdString(L" is missing)"));
+    }
+
+    void progress() {
+        if (!meter_ || in_->offset() < nextProgress_) return;
+        while (nextProgress_ <= in_->offset()) {
+            meter_->meterProgress();
+            nextProgress_ += step_;
+        }
+    }
+
+    // The next group 0 name, or false at "0 ENDSEC"; reaching "0 EOF" or "0 SECTION" ends the section too.
+    bool nextInSection(std::string& name) {
+        while (true) {
+            if (!in_->read(g_)) truncated(L"ENDSEC");
+            if (g_.code == 999) continue;
+            if (g_.code != 0) fail(L"a group 0 was expected");
+            if (g_.text == "ENDSEC") return false;
+            if (g_.text == "EOF" || g_.text == "SECTION") {
+                in_->unread();
+                return false;
+            }
+            name.assign(g_.text);
+            return true;
+        }
+    }
+
+    void readHeader() {
+        std::string name;
+        OdDbKeptGroups groups;
+        auto flush = [&] {
+            if (!name.empty()) db_.header().set(name, std::move(groups));
+            groups.clear();
+        };
+        while (true) {
+            if (!in_->read(g_)) truncated(L"ENDSEC");
+            if (g_.code == 0) {
+                flush();
+                if (g_.text == "ENDSEC") return;
+                if (g_.text == "EOF" || g_.text == "SECTION") {
+                    in_->unread();
+                    return;
+                }
+                fail(L"unexpected object");
+            }
+            if (g_.code == 9) {
+                flush();
+                name.assign(g_.text);
+                continue;
+            }
+            if (name.empty()) continue;
+            groups.push_back(OdDbKeptGroup::from(g_, 0));
+            if (name == "$ACADVER" && g_.code == 1) {
+                OdDb::DwgVersion v = odDbVersionFromName(g_.text.data(), static_cast<unsigned>(g_.text.size()));
+                if (v == OdDb::kDHL_Unknown) v = g_.text > "AC1032" ? OdDb::vAC32 : OdDb::vAC09;
+                ctx_.fileVersion = v;
+                if (v >= OdDb::vAC21) in_->decoder().setUtf8();
+            } else if (name == "$DWGCODEPAGE" && g_.code == 3 && ctx_.fileVersion < OdDb::vAC21) {
+                in_->decoder().setCodePage(g_.text);
+            } else if (name == "$HANDSEED" && g_.type == OdDxfType::kHandle) {
+                OdDbHandle seed;
+                if (OdDbHandle::parse(g_.text, seed)) handseed_ = seed;
+            }
+        }
+    }
+
+    void readClasses() {
+        std::string name;
+        while (nextInSection(name)) {
+            if (name != "CLASS") fail(L"a CLASS was expected");
+            OdDbDxfClassRecord rec;
+            while (in_->read(g_) && g_.code != 0) {
+                switch (g_.code) {
+                case 1: rec.dxfName = OdString(g_.text); break;
+                case 2: rec.cppName = OdString(g_.text); break;
+                case 3: rec.appName = OdString(g_.text); break;
+                case 90: rec.proxyFlags = static_cast<int32_t>(g_.integer); break;
+                case 91: rec.instanceCount = static_cast<int32_t>(g_.integer); break;
+                case 280: rec.wasProxy = g_.integer != 0; break;
+                case 281: rec.isEntity = g_.integer != 0; break;
+                default: break;
+                }
+            }
+            if (g_.code == 0) in_->unread();
+            db_.dxfClasses().push_back(std::move(rec));
+        }
+    }
+
+    // Adds a read object under its file handle (a fresh one when it has none or a used one).
+    OdDbObjectId add(OdDbObject* object, const OdDbDxfObjectHeader& header, const OdDbObjectId& owner) {
+        OdDbHandle handle = header.hasHandle ? header.handle : OdDbHandle();
+        if (!handle.isNull()) {
+            OdDbObjectId existing = db_.getOdDbObjectId(handle);
+            if (existing.isValid()) {
+                ++duplicateHandles_;
+                handle = OdDbHandle();
+            }
+        }
+        return db_.addOdDbObject(object, owner, handle);
+    }
+
+    void readTables() {
+        std::string name;
+        while (nextInSection(name)) {
+            if (name != "TABLE") fail(L"a TABLE was expected");
+            if (!in_->read(g_)) truncated(L"the table name");
+            if (g_.code != 2) fail(L"a table name was expected");
+            std::string tableName(g_.text);
+            auto it = tableClasses().find(tableName);
+            OdSmartPtr<OdDbSymbolTable> table;
+            OdDbObjectId tableId;
+            if (it != tableClasses().end()) {
+                table = create<OdDbSymbolTable>(it->second);
+                OdDbDxfObjectHeader header = odDbDxfInObject(table.get(), *in_, ctx_);
+                // A table that appears twice is merged into the first.
+                OdDbObjectId known = knownTable(it->second);
+                if (known.isValid()) {
+                    tableId = known;
+                    table = openAs<OdDbSymbolTable>(known);
+                } else {
+                    tableId = add(table.get(), header, OdDbObjectId());
+                    db_.registerSymbolTable(table.get());
+                }
+            } else {
+                OdSmartPtr<OdDbProxyObject> skipped = OdDbProxyObject::createObject();
+                odDbDxfInObject(skipped.get(), *in_, ctx_);
+            }
+            std::string recordName;
+            while (true) {
+                if (!in_->read(g_)) truncated(L"ENDTAB");
+                if (g_.code != 0) fail(L"a table record was expected");
+                if (g_.text == "ENDTAB") break;
+                if (g_.text == "ENDSEC" || g_.text == "EOF") {
+                    in_->unread();
+                    break;
+                }
+                if (!table) {
+                    OdSmartPtr<OdDbProxyObject> skipped = OdDbProxyObject::createObject();
+                    odDbDxfInObject(skipped.get(), *in_, ctx_);
+                    continue;
+                }
+                OdSmartPtr<OdDbSymbolTableRecord> record = create<OdDbSymbolTableRecord>(table->recordClass());
+                OdDbDxfObjectHeader header = odDbDxfInObject(record.get(), *in_, ctx_);
+                OdDbObjectId id = add(record.get(), header, tableId);
+                table->appendRecordId(id);
+                progress();
+            }
+        }
+    }
+
+    OdDbObjectId knownTable(OdRxClass* cls) {
+        OdDbObjectId ids[] = {db_.getBlockTableId(),     db_.getLayerTableId(),    db_.getLinetypeTableId(),
+                              db_.getTextStyleTableId(), db_.getDimStyleTableId(), db_.getViewportTableId(),
+                              db_.getViewTableId(),      db_.getUCSTableId(),      db_.getRegAppTableId()};
+        for (const auto& id : ids) {
+            OdDbObjectPtr obj = id.openObject();
+            if (obj && obj->isA() == cls) return id;
+        }
+        return {};
+    }
+
+    OdSmartPtr<OdDbBlockTable> blockTable() {
+        if (!db_.getBlockTableId().isValid()) {
+            OdSmartPtr<OdDbBlockTable> table = OdDbBlockTable::createObject();
+            db_.addOdDbObject(table.get());
+            db_.registerSymbolTable(table.get());
+        }
+        return openAs<OdDbBlockTable>(db_.getBlockTableId());
+    }
+
+    OdDbObjectId blockRecord(const OdString& name) {
+        OdSmartPtr<OdDbBlockTable> table = blockTable();
+        OdDbObjectId id = table->getAt(name, true);
+        if (!id.isNull()) return id;
+        OdSmartPtr<OdDbBlockTableRecord> btr = OdDbBlockTableRecord::createObject();
+        btr->setName(name);
+        id = db_.addOdDbObject(btr.get(), table->objectId());
+        table->appendRecordId(id);
+        return id;
+    }
+
+    // Class of an entity by its type name; the kinds that share a name are told apart by their
+    // subclass markers or flags, read ahead without consuming them.
+    OdRxClass* entityClass(const std::string& name, OdRxClass* parentPolyline) {
+        if (name == "POLYLINE" || name == "VERTEX" || name == "INSERT" || name == "DIMENSION") {
+            auto mark = in_->mark();
+            std::vector<std::string> markers;
+            int64_t flags = 0, cols = 1, rows = 1;
+            OdDbDxfGroup g;
+            while (in_->read(g) && g.code != 0) {
+                if (g.code == 100) markers.emplace_back(g.text);
+                else if (g.code == 70) flags = g.integer;
+                if (name == "INSERT" && g.code == 70) cols = g.integer;
+                if (name == "INSERT" && g.code == 71) rows = g.integer;
+            }
+            in_->restore(mark);
+            auto has = [&markers](const char* m) { return std::find(markers.begin(), markers.end(), m) != markers.end(); };
+            if (name == "POLYLINE") {
+                if (has("AcDb3dPolyline")) return OdDb3dPolyline::desc();
+                if (has("AcDbPolyFaceMesh")) return OdDbPolyFaceMesh::desc();
+                if (has("AcDbPolygonMesh")) return OdDbPolygonMesh::desc();
+                if (has("AcDb2dPolyline")) return OdDb2dPolyline::desc();
+                if (flags & 8) return OdDb3dPolyline::desc();
+                if (flags & 64) return OdDbPolyFaceMesh::desc();
+                if (flags & 16) return OdDbPolygonMesh::desc();
+                return OdDb2dPolyline::desc();
+            }
+            if (name == "VERTEX") {
+                if (has("AcDb2dVertex")) return OdDb2dVertex::desc();
+                if (has("AcDb3dPolylineVertex")) return OdDb3dPolylineVertex::desc();
+                if (has("AcDbFaceRecord")) return OdDbFaceRecord::desc();
+                if (has("AcDbPolyFaceMeshVertex")) return OdDbPolyFaceMeshVertex::desc();
+                if (has("AcDbPolygonMeshVertex")) return OdDbPolygonMeshVertex::desc();
+                if (parentPolyline == OdDbPolyFaceMesh::desc() || (flags & 128))
+                    return (flags & 64) ? OdDbPolyFaceMeshVertex::desc() : OdDbFaceRecord::desc();
+                if (parentPolyline == OdDb3dPolyline::desc() || (flags & 32)) return OdDb3dPolylineVertex::desc();
+                if (parentPolyline == OdDbPolygonMesh::desc() || (flags & 64)) return OdDbPolygonMeshVertex::desc();
+                return OdDb2dVertex::desc();
+            }
+            if (name == "INSERT") {
+                if (has("AcDbMInsertBlock")) return OdDbMInsertBlock::desc();
+                if (markers.empty() && (cols > 1 || rows > 1)) return OdDbMInsertBlock::desc();
+                return OdDbBlockReference::desc();
+            }
+            // DIMENSION
+            if (has("AcDbRotatedDimension")) return OdDbRotatedDimension::desc();
+            if (has("AcDbAlignedDimension")) return OdDbAlignedDimension::desc();
+            if (has("AcDbRadialDimension")) return OdDbRadialDimension::desc();
+            if (has("AcDbDiametricDimension")) return OdDbDiametricDimension::desc();
+            if (has("AcDb2LineAngularDimension")) return OdDb2LineAngularDimension::desc();
+            if (has("AcDb3PointAngularDimension")) return OdDb3PointAngularDimension::desc();
+            if (has("AcDbOrdinateDimension")) return OdDbOrdinateDimension::desc();
+            switch (flags & 7) {
+            case 1: return OdDbAlignedDimension::desc();
+            case 2: return OdDb2LineAngularDimension::desc();
+            case 3: return OdDbDiametricDimension::desc();
+            case 4: return OdDbRadialDimension::desc();
+            case 5: return OdDb3PointAngularDimension::desc();
+            case 6: return OdDbOrdinateDimension::desc();
+            default: return OdDbRotatedDimension::desc();
+            }
+        }
+        auto it = entityClasses().find(name);
+        return it == entityClasses().end() ? nullptr : it->second;
+    }
+
+    // Reads one entity (with the vertices, attributes and SEQEND that follow it) and returns it
+    // unowned; owner decides which block gets it.
+    OdDbEntityPtr readEntity(const std::string& name, OdDbObjectId& fileOwner, const OdDbObjectId& owner) {
+        OdRxClass* cls = entityClass(name, nullptr);
+        OdDbEntityPtr entity;
+        if (cls) {
+            entity = create<OdDbEntity>(cls);
+        } else {
+            OdSmartPtr<OdDbProxyEntity> proxy = OdDbProxyEntity::createObject();
+            proxy->setDxfName(OdString(std::string_view(name)));
+            entity = proxy;
+        }
+        OdDbDxfObjectHeader header = odDbDxfInObject(entity.get(), *in_, ctx_);
+        fileOwner = header.owner;
+        OdDbObjectId id = add(entity.get(), header, owner);
+        readSequence(entity.get(), id);
+        progress();
+        return entity;
+    }
+
+    // VERTEX entities after a POLYLINE, ATTRIB entities after an INSERT, each ended by SEQEND.
+    void readSequence(OdDbEntity* parent, const OdDbObjectId& parentId) {
+        auto* poly = parent->isKindOf(OdDbHeavyPolyline::desc()) ? static_cast<OdDbHeavyPolyline*>(parent) : nullptr;
+        auto* insert = parent->isKindOf(OdDbBlockReference::desc()) ? static_cast<OdDbBlockReference*>(parent) : nullptr;
+        if (!poly && !insert) return;
+        const char* child = poly ? "VERTEX" : "ATTRIB";
+        while (true) {
+            if (!in_->read(g_)) truncated(L"SEQEND");
+            if (g_.code != 0) fail(L"a group 0 was expected");
+            std::string name(g_.text);
+            if (name == child) {
+                OdRxClass* cls = poly ? entityClass(name, poly->isA()) : OdDbAttribute::desc();
+                OdDbEntityPtr e = create<OdDbEntity>(cls);
+                OdDbDxfObjectHeader header = odDbDxfInObject(e.get(), *in_, ctx_);
+                OdDbObjectId id = add(e.get(), header, parentId);
+                if (poly) poly->appendVertexId(id);
+                else insert->appendAttributeId(id);
+                progress();
+                continue;
+            }
+            if (name == "SEQEND") {
+                OdSmartPtr<OdDbSequenceEnd> seqend = OdDbSequenceEnd::createObject();
+                OdDbDxfObjectHeader header = odDbDxfInObject(seqend.get(), *in_, ctx_);
+                OdDbObjectId id = add(seqend.get(), header, parentId);
+                if (poly) poly->setSeqendId(id);
+                else insert->setSeqendId(id);
+                return;
+            }
+            // A sequence without its SEQEND: the next entity begins.
+            in_->unread();
+            return;
+        }
+    }
+
+    void readBlocks() {
+        std::string name;
+        while (nextInSection(name)) {
+            if (name != "BLOCK") fail(L"a BLOCK was expected");
+            OdSmartPtr<OdDbBlockBegin> begin = OdDbBlockBegin::createObject();
+            OdDbDxfObjectHeader header = odDbDxfInObject(begin.get(), *in_, ctx_);
+            OdSmartPtr<OdDbBlockTableRecord> btr = openAs<OdDbBlockTableRecord>(header.owner);
+            if (!btr || (!begin->name.isEmpty() && btr->getName().iCompare(begin->name) != 0) ||
+                btr->blockBeginId().isValid()) {
+                OdString blockName = begin->name;
+                if (blockName.isEmpty()) blockName = OdString(L"*U") + OdString(std::to_wstring(++unnamedBlocks_));
+                btr = openAs<OdDbBlockTableRecord>(blockRecord(blockName));
+                if (btr->blockBeginId().isValid()) {
+                    // A second definition of a name: kept under a name of its own.
+                    blockName += OdString(L"$") + OdString(std::to_wstring(++unnamedBlocks_));
+                    btr = openAs<OdDbBlockTableRecord>(blockRecord(blockName));
+                }
+            }
+            btr->setBlockData(begin->origin, begin->flags, begin->path, begin->description);
+            OdDbObjectId beginId = add(begin.get(), header, btr->objectId());
+            OdDbObjectId endId;
+            while (true) {
+                if (!in_->read(g_)) truncated(L"ENDBLK");
+                if (g_.code == 999) continue;
+                if (g_.code != 0) fail(L"a group 0 was expected");
+                std::string entityName(g_.text);
+                if (entityName == "ENDBLK") {
+                    OdSmartPtr<OdDbBlockEnd> end = OdDbBlockEnd::createObject();
+                    OdDbDxfObjectHeader endHeader = odDbDxfInObject(end.get(), *in_, ctx_);
+                    endId = add(end.get(), endHeader, btr->objectId());
+                    break;
+                }
+                if (entityName == "ENDSEC" || entityName == "EOF" || entityName == "SECTION" || entityName == "BLOCK")
+                    truncated(L"ENDBLK");
+                OdDbObjectId fileOwner;
+                OdDbEntityPtr e = readEntity(entityName, fileOwner, btr->objectId());
+                btr->appendEntityId(e->objectId());
+            }
+            btr->setBlockBeginEnd(beginId, endId);
+        }
+    }
+
+    void readEntities() {
+        OdDbObjectId model = blockRecord(OdDbBlockTableRecord::modelSpaceStr());
+        OdDbObjectId paper = blockRecord(OdDbBlockTableRecord::paperSpaceStr());
+        std::string name;
+        while (nextInSection(name)) {
+            OdDbObjectId fileOwner;
+            OdDbEntityPtr e = readEntity(name, fileOwner, model);
+            OdDbObjectId owner = e->readPaperSpaceFlag() ? paper : model;
+            if (auto btr = openAs<OdDbBlockTableRecord>(fileOwner); btr && btr->isLayout()) owner = fileOwner;
+            e->setOwnerId(owner);
+            openAs<OdDbBlockTableRecord>(owner)->appendEntityId(e->objectId());
+        }
+    }
+
+    void readObjects() {
+        std::string name;
+        bool first = true;
+        while (nextInSection(name)) {
+            auto it = objectClasses().find(name);
+            OdDbObjectPtr object;
+            if (it != objectClasses().end()) {
+                object = create<OdDbObject>(it->second);
+            } else {
+                OdSmartPtr<OdDbProxyObject> proxy = OdDbProxyObject::createObject();
+                proxy->setDxfName(OdString(std::string_view(name)));
+                object = proxy;
+            }
+            OdDbDxfObjectHeader header = odDbDxfInObject(object.get(), *in_, ctx_);
+            OdDbObjectId id = add(object.get(), header, header.owner);
+            if (first && object->isKindOf(OdDbDictionary::desc())) db_.setRootDictionaryId(id);
+            first = false;
+            progress();
+        }
+    }
+
+    void keepSection(const std::string& name) {
+        OdDbDatabase::KeptSection kept{name, {}};
+        while (true) {
+            if (!in_->read(g_)) truncated(L"ENDSEC");
+            if (g_.code == 0 && g_.text == "ENDSEC") break;
+            if (g_.code == 0 && g_.text == "EOF") {
+                in_->unread();
+                break;
+            }
+            kept.groups.push_back(OdDbKeptGroup::from(g_, 0));
+        }
+        db_.keptSections().push_back(std::move(kept));
+    }
+
+    void finish() {
+        db_.setHandseed(handseed_);
+        db_.setOriginalFile(OdDb::kDxf, ctx_.fileVersion);
+        db_.repairAfterRead();
+        if (duplicateHandles_ && db_.appServices())
+            db_.appServices()->warning(OdError(eDuplicateHandle, OdString(std::to_wstring(duplicateHandles_)) +
+                                                                     OdString(L" objects got new handles")));
+    }
+
+    OdDbDatabase& db_;
+    std::unique_ptr<DxfGroupReader> in_;
+    OdDbDxfReadContext ctx_;
+    OdDbHostAppProgressMeter* meter_;
+    size_t size_;
+    size_t step_ = 1, nextProgress_ = 0;
+    OdDbDxfGroup g_;
+    std::wstring section_;
+    OdDbHandle handseed_;
+    int duplicateHandles_ = 0;
+    int unnamedBlocks_ = 0;
+};
+
+}  // namespace
+
+void odDxfRead(OdDbDatabase& database, const uint8_t* data, size_t size, OdDbHostAppProgressMeter* meter) {
+    DxfReader reader(database, data, size, meter);
+    bool wasDisabled = database.isUndoRecordingDisabled();
+    database.disableUndoRecording(true);
+    try {
+        reader.run();
+    } catch (...) {
+        database.disableUndoRecording(wasDisabled);
+        throw;
+    }
+    database.disableUndoRecording(wasDisabled);
+}
+
+bool odDxfCanRead(const uint8_t* data, size_t size) {
+    if (dxfIsBinary(data, size)) return true;
+    // Text: optional BOM, blank space, then a group code ("0" or "999").
+    size_t i = 0;
+    if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) i = 3;
+    while (i < size && (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n')) ++i;
+    return i < size && (data[i] == '0' || (data[i] == '9' && i + 2 < size && data[i + 1] == '9' && data[i + 2] == '9'));
+}

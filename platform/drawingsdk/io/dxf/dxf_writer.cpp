@@ -1,0 +1,348 @@
+#include "platform/drawingsdk/io/dxf/dxf_writer.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "platform/drawingsdk/db/db_block_reference.h"
+#include "platform/drawingsdk/db/db_dictionary.h"
+#include "platform/drawingsdk/db/db_dxf_object_io.h"
+#include "platform/drawingsdk/db/db_misc_entities.h"
+#include "platform/drawingsdk/io/dxf/dxf_group_reader.h"
+#include "platform/drawingsdk/io/dxf/dxf_text_codec.h"
+
+namespace {
+
+// Output collected in memory and handed to the stream in large pieces.
+class Sink {
+public:
+    explicit Sink(OdStreamBuf& stream) : stream_(stream) { buffer_.reserve(kChunk + 1024); }
+    ~Sink() = default;
+    void put(const void* data, size_t n) {
+        buffer_.append(static_cast<const char*>(data), n);
+        if (buffer_.size() >= kChunk) flush();
+    }
+    void put(std::string_view s) { put(s.data(), s.size()); }
+    void flush() {
+        if (!buffer_.empty()) stream_.putBytes(buffer_.data(), static_cast<uint32_t>(buffer_.size()));
+        buffer_.clear();
+    }
+
+private:
+    static constexpr size_t kChunk = 1 << 20;
+    OdStreamBuf& stream_;
+    std::string buffer_;
+};
+
+class FilerBase : public OdDbDxfFiler {
+public:
+    FilerBase(Sink& sink, OdDb::DwgVersion version) : sink_(sink), version_(version) {}
+    OdDb::DwgVersion dwgVersion() const override { return version_; }
+
+protected:
+    // Text in the file's encoding: UTF-8 from AC1021 on, escapes before.
+    std::string_view encode(std::string_view utf8) {
+        if (version_ >= OdDb::vAC21) return utf8;
+        for (char c : utf8)
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                dxfEscapeNonAscii(utf8, text_);
+                return text_;
+            }
+        return utf8;
+    }
+    Sink& sink_;
+    OdDb::DwgVersion version_;
+    std::string text_;
+};
+
+class AsciiFiler : public FilerBase {
+public:
+    AsciiFiler(Sink& sink, OdDb::DwgVersion version, int precision)
+        : FilerBase(sink, version), precision_(precision >= 1 && precision < 17 ? precision : 0) {}
+
+    void wrString(int code, std::string_view utf8) override {
+        writeCode(code);
+        std::string_view text = encode(utf8);
+        // A line break inside a value would end it early.
+        if (text.find_first_of("\r\n") != std::string_view::npos) {
+            std::string clean(text);
+            for (auto& c : clean)
+                if (c == '\r' || c == '\n') c = ' ';
+            sink_.put(clean);
+        } else {
+            sink_.put(text);
+        }
+        sink_.put("\n", 1);
+    }
+    void wrDouble(int code, double v) override {
+        writeCode(code);
+        char buf[40];
+        std::to_chars_result r = precision_ ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, precision_)
+                                            : std::to_chars(buf, buf + sizeof buf, v);
+        size_t n = static_cast<size_t>(r.ptr - buf);
+        if (!std::memchr(buf, '.', n) && !std::memchr(buf, 'e', n) && !std::memchr(buf, 'n', n) && n + 2 < sizeof buf) {
+            buf[n++] = '.';
+            buf[n++] = '0';
+        }
+        buf[n++] = '\n';
+        sink_.put(buf, n);
+    }
+    void wrInt16(int code, int16_t v) override { writeInt(code, v); }
+    void wrInt32(int code, int32_t v) override { writeInt(code, v); }
+    void wrInt64(int code, int64_t v) override { writeInt(code, v); }
+    void wrBool(int code, bool v) override { writeInt(code, v ? 1 : 0); }
+    void wrBinaryHex(int code, std::string_view hex) override { wrString(code, hex); }
+
+private:
+    void writeCode(int code) {
+        char buf[16];
+        int n = 0;
+        auto r = std::to_chars(buf, buf + sizeof buf, code);
+        int len = static_cast<int>(r.ptr - buf);
+        char line[20];
+        for (int i = len; i < 3; ++i) line[n++] = ' ';
+        std::memcpy(line + n, buf, static_cast<size_t>(len));
+        n += len;
+        line[n++] = '\n';
+        sink_.put(line, static_cast<size_t>(n));
+    }
+    void writeInt(int code, int64_t v) {
+        writeCode(code);
+        char buf[24];
+        auto r = std::to_chars(buf, buf + sizeof buf, v);
+        *r.ptr = '\n';
+        sink_.put(buf, static_cast<size_t>(r.ptr - buf + 1));
+    }
+    int precision_;
+};
+
+class BinaryFiler : public FilerBase {
+public:
+    BinaryFiler(Sink& sink, OdDb::DwgVersion version) : FilerBase(sink, version) {}
+    void wrString(int code, std::string_view utf8) override {
+        writeCode(code);
+        std::string_view text = encode(utf8);
+        size_t zero = text.find('\0');
+        if (zero != std::string_view::npos) text = text.substr(0, zero);
+        sink_.put(text);
+        sink_.put("", 1);
+    }
+    void wrDouble(int code, double v) override { writeCode(code); sink_.put(&v, 8); }
+    void wrInt16(int code, int16_t v) override { writeTyped(code, v); }
+    void wrInt32(int code, int32_t v) override { writeTyped(code, v); }
+    void wrInt64(int code, int64_t v) override { writeTyped(code, v); }
+    void wrBool(int code, bool v) override { writeTyped(code, v ? 1 : 0); }
+    void wrBinaryHex(int code, std::string_view hex) override {
+        // Chunks of at most 127 bytes, as one group each.
+        std::string bytes;
+        for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+            auto nibble = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+            bytes.push_back(static_cast<char>((nibble(hex[i]) << 4) | nibble(hex[i + 1])));
+        }
+        size_t pos = 0;
+        do {
+            size_t n = std::min<size_t>(bytes.size() - pos, 127);
+            writeCode(code);
+            uint8_t len = static_cast<uint8_t>(n);
+            sink_.put(&len, 1);
+            sink_.put(bytes.data() + pos, n);
+            pos += n;
+        } while (pos < bytes.size());
+    }
+
+private:
+    void writeCode(int code) {
+        uint8_t b[2] = {static_cast<uint8_t>(code & 0xFF), static_cast<uint8_t>((code >> 8) & 0xFF)};
+        sink_.put(b, 2);
+    }
+    // Each group code has one binary width; the value is converted to it.
+    void writeTyped(int code, int64_t v) {
+        writeCode(code);
+        switch (odDxfCodeType(code)) {
+        case OdDxfType::kInt16: { int16_t x = static_cast<int16_t>(v); sink_.put(&x, 2); break; }
+        case OdDxfType::kInt32: { int32_t x = static_cast<int32_t>(v); sink_.put(&x, 4); break; }
+        case OdDxfType::kInt64: sink_.put(&v, 8); break;
+        case OdDxfType::kBool: { uint8_t x = v ? 1 : 0; sink_.put(&x, 1); break; }
+        case OdDxfType::kDouble: { double d = static_cast<double>(v); sink_.put(&d, 8); break; }
+        default: { std::string s = std::to_string(v); sink_.put(s); sink_.put("", 1); break; }
+        }
+    }
+};
+
+template <class T>
+OdSmartPtr<T> openAs(const OdDbObjectId& id) {
+    OdDbObjectPtr obj = id.openObject();
+    return obj && obj->isKindOf(T::desc()) ? OdSmartPtr<T>(static_cast<T*>(obj.get())) : OdSmartPtr<T>();
+}
+
+class DxfWriter {
+public:
+    DxfWriter(OdDbDatabase& db, OdDbDxfFiler& out, OdDb::DwgVersion version) : db_(db), out_(out), version_(version) {}
+
+    void run() {
+        writeHeader();
+        writeClasses();
+        writeTables();
+        writeBlocks();
+        writeEntities();
+        writeObjects();
+        for (const auto& section : db_.keptSections()) {
+            // Data of another release (such as its modeler history) only travels to the same release.
+            if (section.name != "THUMBNAILIMAGE" && version_ != db_.originalFileVersion()) continue;
+            out_.wrString(0, std::string_view("SECTION"));
+            out_.wrString(2, std::string_view(section.name));
+            for (const auto& g : section.groups) out_.wrKept(g);
+            out_.wrString(0, std::string_view("ENDSEC"));
+        }
+        out_.wrString(0, std::string_view("EOF"));
+    }
+
+private:
+    void begin(const char* name) {
+        out_.wrString(0, std::string_view("SECTION"));
+        out_.wrString(2, std::string_view(name));
+    }
+    void end() { out_.wrString(0, std::string_view("ENDSEC")); }
+
+    void writeHeader() {
+        begin("HEADER");
+        OdDbHeader& h = db_.header();
+        h.setString("$ACADVER", 1, odDbVersionName(version_));
+        h.setString("$HANDSEED", 5, db_.handseed().ascii());
+        if (!h.find("$DWGCODEPAGE")) h.setString("$DWGCODEPAGE", 3, "ANSI_1252");
+        for (const auto& var : h.variables()) {
+            out_.wrString(9, std::string_view(var.name));
+            for (const auto& g : var.groups) out_.wrKept(g);
+        }
+        end();
+    }
+
+    void writeClasses() {
+        begin("CLASSES");
+        for (const auto& c : db_.dxfClasses()) {
+            out_.wrString(0, std::string_view("CLASS"));
+            out_.wrString(1, c.dxfName);
+            out_.wrString(2, c.cppName);
+            out_.wrString(3, c.appName);
+            out_.wrInt32(90, c.proxyFlags);
+            if (version_ >= OdDb::vAC18) out_.wrInt32(91, c.instanceCount);
+            out_.wrInt16(280, c.wasProxy ? 1 : 0);
+            out_.wrInt16(281, c.isEntity ? 1 : 0);
+        }
+        end();
+    }
+
+    void writeTables() {
+        begin("TABLES");
+        for (const OdDbObjectId& id : {db_.getViewportTableId(), db_.getLinetypeTableId(), db_.getLayerTableId(),
+                                       db_.getTextStyleTableId(), db_.getViewTableId(), db_.getUCSTableId(),
+                                       db_.getRegAppTableId(), db_.getDimStyleTableId(), db_.getBlockTableId()}) {
+            OdSmartPtr<OdDbSymbolTable> table = openAs<OdDbSymbolTable>(id);
+            if (!table) continue;
+            odDbDxfOutObject(table.get(), out_);
+            for (const OdDbObjectId& rid : table->recordIds())
+                if (OdDbObjectPtr rec = rid.openObject()) odDbDxfOutObject(rec.get(), out_);
+            out_.wrString(0, std::string_view("ENDTAB"));
+        }
+        end();
+    }
+
+    // Kinds a release cannot hold are left out of files of that release.
+    bool fitsVersion(const OdDbObject* object) const {
+        if (version_ < OdDb::vAC21 && object->isKindOf(OdDbMLeader::desc())) return false;
+        if (version_ < OdDb::vAC18 && object->isKindOf(OdDbTable::desc())) return false;
+        return true;
+    }
+
+    void writeEntity(const OdDbObjectId& id) {
+        OdDbObjectPtr obj = id.openObject();
+        if (!obj || !fitsVersion(obj.get())) return;
+        odDbDxfOutObject(obj.get(), out_);
+        std::vector<OdDbObjectId> children;
+        OdDbObjectId seqend;
+        if (obj->isKindOf(OdDbHeavyPolyline::desc())) {
+            auto* poly = static_cast<OdDbHeavyPolyline*>(obj.get());
+            children = poly->vertexIds();
+            seqend = poly->seqendId();
+        } else if (obj->isKindOf(OdDbBlockReference::desc())) {
+            auto* ref = static_cast<OdDbBlockReference*>(obj.get());
+            children = ref->attributeIds();
+            seqend = ref->seqendId();
+            if (children.empty()) return;
+        } else {
+            return;
+        }
+        for (const auto& c : children)
+            if (OdDbObjectPtr child = c.openObject()) odDbDxfOutObject(child.get(), out_);
+        if (OdDbObjectPtr s = seqend.openObject()) {
+            odDbDxfOutObject(s.get(), out_);
+        } else {
+            // A sequence always ends with SEQEND; one made up for the file has a new handle.
+            out_.wrString(0, std::string_view("SEQEND"));
+            out_.wrHandle(5, db_.handseed());
+            db_.setHandseed(OdDbHandle(db_.handseed().value() + 1));
+            out_.wrObjectId(330, id);
+            out_.wrString(100, std::string_view("AcDbEntity"));
+            out_.wrString(8, std::string_view("0"));
+        }
+    }
+
+    void writeBlocks() {
+        begin("BLOCKS");
+        OdSmartPtr<OdDbBlockTable> blocks = openAs<OdDbBlockTable>(db_.getBlockTableId());
+        for (const OdDbObjectId& id : blocks->recordIds()) {
+            OdSmartPtr<OdDbBlockTableRecord> btr = openAs<OdDbBlockTableRecord>(id);
+            if (!btr) continue;
+            btr->ensureBlockBeginEnd();
+            if (OdDbObjectPtr b = btr->blockBeginId().openObject()) odDbDxfOutObject(b.get(), out_);
+            bool inEntitiesSection = btr->isModelSpace() || btr->getName().iCompare(OdDbBlockTableRecord::paperSpaceStr()) == 0;
+            if (!inEntitiesSection)
+                for (const OdDbObjectId& e : btr->entityIds()) writeEntity(e);
+            if (OdDbObjectPtr e = btr->blockEndId().openObject()) odDbDxfOutObject(e.get(), out_);
+        }
+        end();
+    }
+
+    void writeEntities() {
+        begin("ENTITIES");
+        for (const OdDbObjectId& spaceId : {db_.getModelSpaceId(), db_.getPaperSpaceId()}) {
+            OdSmartPtr<OdDbBlockTableRecord> space = openAs<OdDbBlockTableRecord>(spaceId);
+            if (!space) continue;
+            for (const OdDbObjectId& e : space->entityIds()) writeEntity(e);
+        }
+        end();
+    }
+
+    void writeObjects() {
+        begin("OBJECTS");
+        OdDbObjectId root = db_.getNamedObjectsDictionaryId();
+        if (OdDbObjectPtr r = root.openObject()) odDbDxfOutObject(r.get(), out_);
+        db_.forEachObject([&](const OdDbObjectId& id) {
+            if (id == root || id.isErased()) return;
+            OdDbObjectPtr obj = id.openObject();
+            if (!obj || obj->isKindOf(OdDbEntity::desc()) || obj->isKindOf(OdDbSymbolTable::desc()) ||
+                obj->isKindOf(OdDbSymbolTableRecord::desc()))
+                return;
+            odDbDxfOutObject(obj.get(), out_);
+        });
+        end();
+    }
+
+    OdDbDatabase& db_;
+    OdDbDxfFiler& out_;
+    OdDb::DwgVersion version_;
+};
+
+}  // namespace
+
+void odDxfWrite(OdDbDatabase& database, OdStreamBuf& stream, bool binary, OdDb::DwgVersion version, int precision) {
+    Sink sink(stream);
+    if (binary) {
+        sink.put(kDxfBinarySentinel, kDxfBinarySentinelSize);
+        BinaryFiler filer(sink, version);
+        DxfWriter(database, filer, version).run();
+    } else {
+        AsciiFiler filer(sink, version, precision);
+        DxfWriter(database, filer, version).run();
+    }
+    sink.flush();
+}

@@ -1,0 +1,26 @@
+// The file formats built into the kernel.
+
+#include "platform/drawingsdk/io/dxf/dxf_reader.h"
+#include "platform/drawingsdk/io/dxf/dxf_writer.h"
+
+namespace {
+
+class DxfFormat : public OdDbFileFormat {
+public:
+    bool canRead(const uint8_t* data, size_t size) const override { return odDxfCanRead(data, size); }
+    void read(OdDbDatabase& db, const uint8_t* data, size_t size, OdDbHostAppProgressMeter* meter) override {
+        odDxfRead(db, data, size, meter);
+    }
+    void write(OdDbDatabase& db, OdStreamBuf& stream, OdDb::SaveType type, OdDb::DwgVersion version,
+               int precision) override {
+        odDxfWrite(db, stream, type == OdDb::kDxb, version, precision);
+    }
+};
+
+}  // namespace
+
+OdDbFileFormat* odDbBuiltInFileFormat(OdDb::SaveType type) {
+    static DxfFormat dxf;
+    if (type == OdDb::kDxf || type == OdDb::kDxb) return &dxf;
+    return nullptr;
+}

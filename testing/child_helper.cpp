@@ -20,6 +20,7 @@
 #include "platform/win32/message_box.h"
 #include "platform/win32/program_folder.h"
 #include "platform/win32/file_api.h"
+#include "platform/win32/file_mapping.h"
 #include "platform/win32/job_object.h"
 #include "platform/win32/module.h"
 #include "platform/win32/named_mutex.h"
@@ -259,6 +260,21 @@ int LoadDorvel(const Arguments& args) {
   return 0;
 }
 
+// Reads the text at the start of a named block of shared memory and writes its answer after it.
+int ShareMemory(const Arguments& args) {
+  HANDLE section = OpenFileMappingW(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, Utf8ToWide(args.at(0)).c_str());
+  if (!section) {
+    Say("error " + std::to_string(GetLastError()));
+    return 1;
+  }
+  auto* view = static_cast<char*>(MapViewOfFile(section, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0));
+  Say(std::string("read ") + view);
+  std::strcpy(view + 32, args.at(1).c_str());
+  UnmapViewOfFile(view);
+  CloseHandle(section);
+  return 0;
+}
+
 int Sleep(const Arguments&) {
   for (;;) ::pause();
 }
@@ -271,6 +287,7 @@ int main(int argc, char** argv) {
       {"registry", WriteRegistry}, {"open-file", OpenFile}, {"job-owner", OwnJob},
       {"sleep", Sleep},            {"window", ShowWindowPart},
       {"instance", RunInstance},   {"send-record", SendRecord}, {"dorvel", LoadDorvel},
+      {"shm", ShareMemory},
       {"exit", [](const Arguments& args) { return std::atoi(args.at(0).c_str()); }},
   };
   if (argc < 2 || !parts.count(argv[1])) {

@@ -160,3 +160,41 @@ TEST(FormatMessageTest, SystemTextsForKnownCodesOnly) {
 
 }  // namespace
 }  // namespace velmora::win32
+
+namespace velmora::win32 {
+namespace {
+
+TEST(SharedMemoryTest, NamedBlockIsSharedWithAnotherProcessWhileHeld) {
+  testing::TempEnvironment environment;
+  EXPECT_EQ(OpenFileMappingW(FILE_MAP_READ, FALSE, L"VelmoraBlock"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  HANDLE section = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, L"VelmoraBlock");
+  ASSERT_NE(section, nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  auto* view = static_cast<char*>(MapViewOfFile(section, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0));
+  ASSERT_NE(view, nullptr);
+  std::strcpy(view, "from the first");
+  {
+    testing::ChildProcess other({"shm", "VelmoraBlock", "from the second"});
+    EXPECT_EQ(other.ReadLine(), "read from the first");
+    EXPECT_EQ(other.Wait(), 0);
+  }
+  EXPECT_STREQ(view + 32, "from the second");
+  HANDLE again = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, L"VelmoraBlock");
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  CloseHandle(again);
+  UnmapViewOfFile(view);
+  CloseHandle(section);
+
+  // Nobody holds it now: it is gone, and a new one starts empty.
+  EXPECT_EQ(OpenFileMappingW(FILE_MAP_READ, FALSE, L"VelmoraBlock"), nullptr);
+  section = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, L"VelmoraBlock");
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  view = static_cast<char*>(MapViewOfFile(section, FILE_MAP_READ, 0, 0, 0));
+  EXPECT_EQ(view[0], 0);
+  UnmapViewOfFile(view);
+  CloseHandle(section);
+}
+
+}  // namespace
+}  // namespace velmora::win32

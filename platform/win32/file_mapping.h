@@ -1,5 +1,7 @@
 #pragma once
-// Read-only mappings of files, as the drawing streams use them.
+// Mappings: read-only views of files (as the drawing streams use them), and named blocks of
+// shared memory between processes of the user (backed by a file in the runtime folder that lives
+// while any process holds the block).
 
 #include "platform/win32/kernel_types.h"
 
@@ -10,10 +12,14 @@ constexpr DWORD FILE_MAP_WRITE = 0x0002;
 constexpr DWORD ERROR_FILE_INVALID = 1006;
 constexpr DWORD ERROR_INVALID_ADDRESS = 487;
 
-// Only PAGE_READONLY mappings of a file handle; an empty file cannot be mapped
-// (ERROR_FILE_INVALID). A requested size beyond the file's end is refused.
+// A file handle: PAGE_READONLY only; an empty file cannot be mapped (ERROR_FILE_INVALID) and a
+// requested size beyond the file's end is refused. INVALID_HANDLE_VALUE: a block of shared memory
+// of the size, zero-filled when new; with a name that some process holds already, that block,
+// and GetLastError is ERROR_ALREADY_EXISTS.
 HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES attributes, DWORD protect, DWORD size_high,
                           DWORD size_low, LPCWSTR name);
-// FILE_MAP_READ only; a length of 0 maps to the end of the mapping.
+// A named block of shared memory that a process holds; ERROR_FILE_NOT_FOUND otherwise.
+HANDLE OpenFileMappingW(DWORD access, BOOL inherit, LPCWSTR name);
+// FILE_MAP_WRITE only on shared memory opened for writing; a length of 0 maps to the end.
 LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offset_high, DWORD offset_low, SIZE_T length);
 BOOL UnmapViewOfFile(LPCVOID address);

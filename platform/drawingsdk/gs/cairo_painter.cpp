@@ -218,7 +218,7 @@ void OdGsCairoPainter::drawList(const OdGsDisplayList& list, const OdAffine2d& t
                           local.maxY >= all.maxY;
   if (everything) {
     for (const auto& e : entities) drawEntity(e);
-  } else if (list.index().built() && entities.size() > 32) {
+  } else if (entities.size() > 32) {
     for (std::uint32_t i : list.index().query(local)) drawEntity(entities[i]);
   } else {
     for (const auto& e : entities)

@@ -58,16 +58,26 @@ void OdGsDisplayList::endEntity() {
   excludeEntity_ = false;
 }
 
+void OdGsDisplayList::reserve(std::size_t entities) {
+  entities_.reserve(entities_.size() + entities);
+  primitives_.reserve(primitives_.size() + entities);
+}
+
+std::size_t OdGsDisplayList::TraitsHash::operator()(const OdGsTraits& t) const noexcept {
+  std::size_t h = std::hash<std::uint32_t>()(t.color.value) ^ (std::size_t(t.color.kind) << 60);
+  h = h * 31 + t.layer;
+  h = h * 31 + std::size_t(std::uint16_t(t.lineweight));
+  h = h * 31 + t.linetype;
+  h = h * 31 + std::hash<double>()(t.linetypeScale);
+  return h * 31 + std::size_t(std::uint16_t(t.alpha));
+}
+
 void OdGsDisplayList::setTraits(const OdGsTraits& traits) {
-  // entities repeat a handful of trait sets; the last few are checked before adding another
-  const std::size_t n = traits_.size();
-  for (std::size_t i = n; i > 0 && i + 8 > n; --i)
-    if (traits_[i - 1] == traits) {
-      currentTraits_ = std::uint32_t(i - 1);
-      return;
-    }
-  traits_.push_back(traits);
-  currentTraits_ = std::uint32_t(traits_.size() - 1);
+  if (!traits_.empty() && traits_[currentTraits_] == traits) return;
+  // entities share a handful of trait sets; each is stored once
+  auto [it, added] = traitsIndex_.emplace(traits, std::uint32_t(traits_.size()));
+  if (added) traits_.push_back(traits);
+  currentTraits_ = it->second;
 }
 
 void OdGsDisplayList::push(OdGsPrimitiveKind kind, std::uint32_t first, std::uint32_t count, bool closed,
@@ -201,10 +211,65 @@ void OdGsDisplayList::addInstance(const OdGsInstance& instance) {
   push(OdGsPrimitiveKind::kInstance, std::uint32_t(instances_.size() - 1), 1);
 }
 
-void OdGsDisplayList::finish() {
+void OdGsDisplayList::finish() { endEntity(); }
+
+void OdGsDisplayList::append(const OdGsDisplayList& o) {
   endEntity();
-  std::vector<OdGsBox> boxes;
-  boxes.reserve(entities_.size());
-  for (const auto& e : entities_) boxes.push_back(e.box);
-  index_.build(boxes);
+  const auto pointBase = std::uint32_t(points_.size()), arcBase = std::uint32_t(arcs_.size());
+  const auto fillBase = std::uint32_t(fills_.size()), loopBase = std::uint32_t(loopEnds_.size());
+  const auto gradientBase = std::int32_t(gradients_.size());
+  const auto textBase = std::uint32_t(texts_.size());
+  const auto imageBase = std::uint32_t(images_.size()), instanceBase = std::uint32_t(instances_.size());
+  const auto primitiveBase = std::uint32_t(primitives_.size());
+  std::vector<std::uint32_t> traitsMap(o.traits_.size());
+  for (std::size_t i = 0; i < o.traits_.size(); ++i) {
+    setTraits(o.traits_[i]);
+    traitsMap[i] = currentTraits_;
+  }
+  points_.insert(points_.end(), o.points_.begin(), o.points_.end());
+  arcs_.insert(arcs_.end(), o.arcs_.begin(), o.arcs_.end());
+  gradients_.insert(gradients_.end(), o.gradients_.begin(), o.gradients_.end());
+  texts_.insert(texts_.end(), o.texts_.begin(), o.texts_.end());
+  instances_.insert(instances_.end(), o.instances_.begin(), o.instances_.end());
+  for (std::uint32_t end : o.loopEnds_) loopEnds_.push_back(end + pointBase);
+  for (OdGsFill fill : o.fills_) {
+    fill.firstPoint += pointBase;
+    fill.firstLoop += loopBase;
+    if (fill.gradient >= 0) fill.gradient += gradientBase;
+    fills_.push_back(fill);
+  }
+  for (OdGsImage image : o.images_) {
+    if (image.clipFill >= 0) image.clipFill += std::int32_t(fillBase);
+    images_.push_back(std::move(image));
+  }
+  primitives_.reserve(primitives_.size() + o.primitives_.size());
+  for (OdGsPrimitive p : o.primitives_) {
+    p.traits = traitsMap[p.traits];
+    switch (p.kind) {
+      case OdGsPrimitiveKind::kPolyline:
+      case OdGsPrimitiveKind::kPoint: p.first += pointBase; break;
+      case OdGsPrimitiveKind::kArc: p.first += arcBase; break;
+      case OdGsPrimitiveKind::kFill: p.first += fillBase; break;
+      case OdGsPrimitiveKind::kText: p.first += textBase; break;
+      case OdGsPrimitiveKind::kImage: p.first += imageBase; break;
+      case OdGsPrimitiveKind::kInstance: p.first += instanceBase; break;
+    }
+    primitives_.push_back(p);
+  }
+  entities_.reserve(entities_.size() + o.entities_.size());
+  for (OdGsEntityRecord e : o.entities_) {
+    e.firstPrimitive += primitiveBase;
+    entities_.push_back(e);
+  }
+  extents_.add(o.extents_);
+}
+
+const OdGsSpatialIndex& OdGsDisplayList::index() const {
+  std::call_once(indexOnce_, [this] {
+    std::vector<OdGsBox> boxes;
+    boxes.reserve(entities_.size());
+    for (const auto& e : entities_) boxes.push_back(e.box);
+    index_.build(boxes);
+  });
+  return index_;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/drawingsdk/ge/ge_point.h"
@@ -109,6 +111,7 @@ class OdGsDisplayList {
  public:
   // Entities are added between beginEntity and endEntity; every add* needs traits set first.
   void beginEntity(std::uint64_t id);
+  void reserve(std::size_t entities);
   void endEntity();
   void setTraits(const OdGsTraits& traits);
 
@@ -126,8 +129,10 @@ class OdGsDisplayList {
   // The current entity does not count for the extents (infinite construction lines).
   void excludeFromExtents() { excludeEntity_ = true; }
 
-  // Builds the spatial index; call once all entities are in.
+  // Ends the last entity; call once all entities are in.
   void finish();
+  // Adds the entities of another list after this one's (lists built in parallel are joined so).
+  void append(const OdGsDisplayList& other);
 
   const std::vector<OdGsEntityRecord>& entities() const { return entities_; }
   const std::vector<OdGsPrimitive>& primitives() const { return primitives_; }
@@ -140,7 +145,8 @@ class OdGsDisplayList {
   const std::vector<OdGsText>& texts() const { return texts_; }
   const std::vector<OdGsImage>& images() const { return images_; }
   const std::vector<OdGsInstance>& instances() const { return instances_; }
-  const OdGsSpatialIndex& index() const { return index_; }
+  // Built on first use: a list that is always seen whole never needs one.
+  const OdGsSpatialIndex& index() const;
   OdGsBox extents() const { return extents_; }
   bool empty() const { return entities_.empty(); }
 
@@ -161,11 +167,16 @@ class OdGsDisplayList {
   std::vector<OdGsImage> images_;
   std::vector<OdGsInstance> instances_;
   std::uint32_t currentTraits_ = 0;
+  struct TraitsHash {
+    std::size_t operator()(const OdGsTraits& t) const noexcept;
+  };
+  std::unordered_map<OdGsTraits, std::uint32_t, TraitsHash> traitsIndex_;
   bool inEntity_ = false;
   bool excludeEntity_ = false;
   OdGsBox entityBox_;
   OdGsBox extents_;
-  OdGsSpatialIndex index_;
+  mutable std::once_flag indexOnce_;
+  mutable OdGsSpatialIndex index_;
 };
 
 using OdGsDisplayListPtr = std::shared_ptr<OdGsDisplayList>;

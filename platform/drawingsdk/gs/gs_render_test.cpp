@@ -330,3 +330,31 @@ TEST(GsModules, GraphicsAndRasterServicesLoadByName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GsDisplayList, AppendedListsKeepTheirGeometryAndTraits) {
+  Scene scene(drawable([](OdGiWorldDraw& wd) {
+    OdGsDisplayList first, second;
+    OdGsTraits green;
+    green.color = OdGsColor::index(3);
+    first.setTraits(green);
+    first.addPolyline({{0.5, 10.5}, {199.5, 10.5}}, false);
+    first.finish();
+    second.setTraits(red());
+    second.addFill({{{50, 40}, {150, 40}, {150, 90}, {50, 90}}, {{90, 60}, {110, 60}, {110, 70}, {90, 70}}});
+    second.setTraits(green);
+    second.addArc({{20, 60}, {10, 0}, {0, 10}, 0, 2 * M_PI});
+    second.finish();
+    wd.geometry().append(first);
+    wd.geometry().append(second);
+  }));
+  auto image = scene.render();
+  EXPECT_EQ(at(image, 100, 10), 0x00FF00u);
+  EXPECT_EQ(at(image, 60, 50), kRed);
+  EXPECT_EQ(at(image, 100, 65), kBlack);
+  EXPECT_NE(at(image, 30, 60), kBlack);
+  ASSERT_TRUE(scene.view->zoomExtents(1.0));
+}
+
+}  // namespace

@@ -115,6 +115,7 @@ OdTextLayout layoutSingleLineText(const OdSingleLineText& in) {
   OdAffine2d place{in.backward ? -1.0 : 1.0, 0, 0, in.upsideDown ? -1.0 : 1.0, 0, 0};
   place = place.then(OdAffine2d::rotation(rotation)).then(OdAffine2d::translation(anchor.x, anchor.y));
   out.lineHeight = height;
+  out.glyphs.reserve(items.size());
   const double unit = height * widthFactor;
   for (auto& item : items) {
     const double x = x0 + item.x * unit;

@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 
+#include "bench/drawing_bench/render_command.h"
 #include "platform/drawingsdk/db/db_block_reference.h"
 #include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
@@ -183,12 +184,17 @@ int convertCommand(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "read") == 0) return readCommand(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "render") == 0) {
+        int rc = renderCommand(argc, argv);
+        if (rc != 2) return rc;
+    }
     if (argc >= 2 && std::strcmp(argv[1], "convert") == 0) {
         int rc = convertCommand(argc, argv);
         if (rc != 2) return rc;
     }
     std::fprintf(stderr,
                  "usage: drawing-bench read FILE...\n"
-                 "       drawing-bench convert IN OUT --type dxf|dxfb|dwg --version AC1015|AC1018|AC1021|AC1024|AC1027|AC1032\n");
+                 "       drawing-bench convert IN OUT --type dxf|dxfb|dwg --version AC1015|AC1018|AC1021|AC1024|AC1027|AC1032\n"
+                 "       drawing-bench render FILE --size WxH --background 0xRRGGBB --out PICTURE.png\n");
     return 2;
 }

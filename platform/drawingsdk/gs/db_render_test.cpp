@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/drawingsdk/db/db_host_app_services.h"
+#include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "platform/drawingsdk/gs/gs_layout_helper.h"
+#include "platform/drawingsdk/rx/rx_variant.h"
+#include "testing/samples.h"
+
+namespace {
+
+class Services : public OdStaticRxObject<OdDbHostAppServices2> {};
+
+// A red line on layer L1 across x 0..1000 at y 50; with paper space current, a sheet showing
+// paper 0..200 x 0..100 whose only floating viewport (paper 80..120 x 30..70) shows model
+// space around (50, 50).
+std::string drawing(bool paperSpace) {
+  std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$TILEMODE\n70\n";
+  dxf += paperSpace ? "0\n" : "1\n";
+  dxf += "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+         "0\nLINE\n8\nL1\n62\n1\n10\n0.0\n20\n50.0\n30\n0.0\n11\n1000.0\n21\n50.0\n31\n0.0\n";
+  if (paperSpace) {
+    dxf += "0\nVIEWPORT\n8\n0\n67\n1\n10\n100.0\n20\n50.0\n30\n0.0\n40\n200.0\n41\n100.0\n68\n1\n69\n1\n12\n100.0\n"
+           "22\n50.0\n45\n100.0\n";
+    dxf += "0\nVIEWPORT\n8\n0\n67\n1\n10\n100.0\n20\n50.0\n30\n0.0\n40\n40.0\n41\n40.0\n68\n2\n69\n2\n12\n50.0\n22\n"
+           "50.0\n45\n40.0\n";
+  }
+  return dxf + "0\nENDSEC\n0\nEOF\n";
+}
+
+OdDbDatabasePtr read(Services& services, const std::string& text) {
+  OdDbDatabasePtr db = services.createDatabase(false);
+  OdMemoryStreamPtr stream = OdMemoryStream::createNew();
+  stream->putBytes(text.data(), std::uint32_t(text.size()));
+  stream->rewind();
+  db->readFile(stream.get());
+  return db;
+}
+
+struct Picture {
+  OdGsLayoutHelperPtr layout;
+  OdSmartPtr<OdGiContextForDbDatabase> context;
+  OdGiRasterImagePtr render() {
+    layout->update();
+    return OdGiRasterImage::cast(layout->properties()->getAt(L"RasterImage").get());
+  }
+};
+
+Picture setUp(OdDbDatabase* db, int width, int height, bool zoomExtents) {
+  Picture p;
+  p.context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
+  p.context->setDatabase(db);
+  OdGsDevicePtr device = odgsCreateBitmapDevice();
+  device->setBackgroundColor(ODRGB(255, 255, 255));
+  device->setLogicalPalette(odcmAcadPalette(ODRGB(255, 255, 255)), 256);
+  p.layout = OdDbGsManager::setupActiveLayoutViews(device, p.context);
+  p.layout->onSize(OdGsDCRect(0, width, height, 0));
+  if (zoomExtents) OdAbstractViewPEPtr(p.layout->viewAt(0))->zoomExtents(p.layout->viewAt(0), nullptr, 1.0);
+  return p;
+}
+
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+TEST(DbRender, LayerOffLeavesTheBackgroundUntilSwitchedOn) {
+  Services services;
+  OdDbDatabasePtr db = read(services, drawing(false));
+  // the line goes on a layer of its own
+  OdSmartPtr<OdDbLayerTable> layers = OdDbLayerTable::cast(db->getLayerTableId().openObject(OdDb::kForWrite).get());
+  OdSmartPtr<OdDbLayerTableRecord> l1 = OdDbLayerTableRecord::createObject();
+  l1->setName(L"L2");
+  const OdDbObjectId l1Id = layers->add(l1);
+  OdSmartPtr<OdDbBlockTableRecord> model = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject().get());
+  ASSERT_TRUE(model && !model->entityIds().empty());
+  OdSmartPtr<OdDbEntity> line = OdDbEntity::cast(model->entityIds().front().openObject(OdDb::kForWrite).get());
+  line->setLayer(l1Id);
+
+  Picture picture = setUp(db, 200, 100, true);
+  auto image = picture.render();
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixel(100, 50) & 0xFF0000, 0xFF0000u);
+  l1->setIsOff(true);
+  picture.layout->invalidate();
+  image = picture.render();
+  for (unsigned x = 0; x < 200; x += 7) EXPECT_EQ(image->pixel(x, 50), kWhite) << x;
+  l1->setIsOff(false);
+  picture.layout->invalidate();
+  EXPECT_NE(picture.render()->pixel(100, 50), kWhite);
+}
+
+TEST(DbRender, PaperSpaceViewportClipsModelSpace) {
+  Services services;
+  OdDbDatabasePtr db = read(services, drawing(true));
+  Picture picture = setUp(db, 400, 200, false);
+  ASSERT_EQ(picture.layout->numViews(), 2);  // the sheet and one floating viewport
+  // the sheet shows paper 0..200 x 0..100: one paper unit is two pixels, y flipped
+  auto image = picture.render();
+  const unsigned row = 100;                     // paper y 50, where the model line passes
+  EXPECT_NE(image->pixel(200, row), kWhite);     // paper x 100: inside the viewport
+  EXPECT_EQ(image->pixel(100, row), kWhite);     // paper x 50: the line stops at the viewport
+  EXPECT_EQ(image->pixel(300, row), kWhite);     // paper x 150: beyond it on the other side
+  EXPECT_EQ(image->pixel(200, 20), kWhite);      // above the viewport
+}
+
+TEST(DbRender, EverySampleDrawingRendersOrFailsCleanly) {
+  Services services;
+  int rendered = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(velmora::testing::SamplesDir("dxf"))) {
+    if (entry.path().extension() != ".dxf") continue;
+    OdDbDatabasePtr db = services.createDatabase(false);
+    try {
+      db->readFile(OdString(std::string_view(entry.path().string())));
+    } catch (const OdError&) {
+      continue;  // damaged samples are the reader's business
+    }
+    Picture picture = setUp(db, 64, 48, true);
+    EXPECT_TRUE(picture.render()) << entry.path();
+    ++rendered;
+  }
+  EXPECT_GT(rendered, 40);
+}
+
+}  // namespace

@@ -48,6 +48,10 @@ void LocalHttpServer::start() {
     // Short keep-alive so that shutting down never waits long on an idle client connection.
     // The socket listens once bound, so clients may connect before the loop below runs.
     server_->set_keep_alive_timeout(1);
+    server_->set_post_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+        std::lock_guard lock(requestsMutex_);
+        requests_.push_back(req);
+    });
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("the test server cannot bind a port on 127.0.0.1");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
@@ -55,6 +59,11 @@ void LocalHttpServer::start() {
 
 std::string LocalHttpServer::url(const std::string& path) const {
     return scheme_ + "://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+std::vector<httplib::Request> LocalHttpServer::requests() const {
+    std::lock_guard lock(requestsMutex_);
+    return requests_;
 }
 
 bool LocalHttpServer::holdUntilReleased() {

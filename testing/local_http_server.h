@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace velmora::testing {
 
@@ -48,6 +49,10 @@ public:
     // "http://127.0.0.1:PORT" or "https://127.0.0.1:PORT" followed by `path`.
     std::string url(const std::string& path = "/") const;
 
+    // Every request the server answered, in the order answered (recorded before the answer is
+    // sent, so a client that has its response finds its request here).
+    std::vector<httplib::Request> requests() const;
+
     // Blocks a handler until release() or shutdown; true when released by the test.
     bool holdUntilReleased();
     void release();
@@ -61,6 +66,8 @@ private:
     std::mutex holdMutex_;
     std::condition_variable holdChanged_;
     bool holdOpen_ = false;
+    mutable std::mutex requestsMutex_;
+    std::vector<httplib::Request> requests_;
 };
 
 }  // namespace velmora::testing

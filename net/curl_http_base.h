@@ -1,0 +1,133 @@
+#pragma once
+// A synchronous HTTP request over one libcurl easy handle: configure, run() on the calling
+// thread, then read the body or the error text. Any complete response is a success, whatever
+// its status; the request never retries and never follows redirects.
+
+#include "foundation/unite_base.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+class CCurlHttpBase : public CUniteBase {
+public:
+    CCurlHttpBase();
+    CCurlHttpBase(const char* url, const char* caFile, int32_t connectTimeoutMs, int32_t timeoutMs,
+                  bool verbose);
+    ~CCurlHttpBase() override;
+    CCurlHttpBase(const CCurlHttpBase&) = delete;
+    CCurlHttpBase& operator=(const CCurlHttpBase&) = delete;
+
+    void Init() override;
+
+    virtual bool prepare();
+    virtual bool run();
+    virtual bool perform();
+    virtual bool cleanup(bool keep);
+    virtual bool curSetOptPre();
+    virtual bool curSetOptMethod();
+    virtual bool curSetOptLast();
+    virtual bool afterPerform(CURLcode code);
+    virtual bool freeHeaders();
+    virtual bool addHeader(const char* line);
+    virtual CCurlHttpBase& reset();
+    virtual bool initCurl();
+    virtual bool addDefaultHeaders();
+    virtual int onDebug(CURL* handle, curl_infotype kind, const char* data, uint64_t size);
+    virtual uint64_t onWrite(const char* data, uint64_t size, uint64_t count);
+
+    void setUrl(const std::string& url) { url_ = url; }
+    const std::string& getUrl() const { return url_; }
+    const std::string& getUrlOverride() const { return urlOverride_; }
+    void setUrlOverride(const std::string& url) { urlOverride_ = url; }
+    const std::string& getCurUrl() const { return urlOverride_.empty() ? url_ : urlOverride_; }
+    const std::string& getCaFile() const { return caFile_; }
+    void setCaFile(const std::string& caFile) { caFile_ = caFile; }
+    const std::string& getProxy() const { return proxy_; }
+    void setProxy(const std::string& proxy) { proxy_ = proxy; }
+    int32_t getConnectTimeout() const { return connectTimeoutMs_; }
+    void setConnectTimeout(int32_t ms) { connectTimeoutMs_ = ms; }
+    int32_t getTimeout() const { return timeoutMs_; }
+    void setTimeout(int32_t ms) { timeoutMs_ = ms; }
+    bool getVerbose() const { return verbose_; }
+    void setVerbose(bool verbose) { verbose_ = verbose; }
+
+    // The body, followed by a zero byte; valid until the next run or destruction.
+    const char* getRespData() const { return respData_.c_str(); }
+    uint64_t getRespSize() const { return respData_.size(); }
+    void takeRespData(std::string& target);
+
+    bool isDone() const { return done_; }
+    bool isActive() const { return busy_ || running_; }
+    void setBusy(bool busy);
+    int32_t getLastCode() const { return lastCode_; }
+
+    static size_t writeCallback(char* data, size_t size, size_t count, void* object);
+    static int debugCallback(CURL* handle, curl_infotype kind, char* data, size_t size, void* object);
+
+protected:
+    CURL* easyHandle() const { return curl_; }
+    curl_slist* headerList() const { return headers_; }
+    std::string& respBody() { return respData_; }
+    bool isRunning() const { return running_; }
+
+    void setErrorText(const std::wstring& text);
+    // Stores the code as last result and makes libcurl's text the error text, after a text that
+    // a step of this run already left, joined by "\r\n".
+    void raiseCurlError(CURLcode code);
+
+    // Sets one option; a failure is raised as the error of the current step.
+    template <class T>
+    bool setOption(CURLoption option, T value) {
+        return setOptionOn(curl_, option, value);
+    }
+    template <class T>
+    bool setOptionOn(CURL* handle, CURLoption option, T value) {
+        const CURLcode code = curl_easy_setopt(handle, option, value);
+        if (code == CURLE_OK) return true;
+        raiseCurlError(code);
+        return false;
+    }
+    // The options every handle of this object gets: certificate checks and allowed schemes.
+    bool setSafetyOptions(CURL* handle);
+
+    // Runs one transfer of `handle` to its end on the calling thread. Whenever the transfer
+    // wakes it asks stopRequested() and calls onTransferWake(); wakeTransfer() from another
+    // thread makes it wake at once.
+    CURLcode transfer(CURL* handle);
+    virtual bool stopRequested() const { return false; }
+    virtual void onTransferWake() {}
+    void wakeTransfer();
+
+    // After a transfer without libcurl error whose afterPerform agreed: the last word on success.
+    virtual bool finishTransfer() { return true; }
+
+    // Blocks until no run of this object is in progress; for destructors of derived classes,
+    // which must not be called on the thread that runs the object.
+    void waitUntilIdle();
+
+private:
+    CURL* curl_ = nullptr;
+    curl_slist* headers_ = nullptr;
+    int32_t connectTimeoutMs_ = 0;
+    int32_t timeoutMs_ = 0;
+    bool verbose_ = false;
+    std::string url_;
+    std::string urlOverride_;
+    std::string caFile_;
+    std::string respData_;
+    std::string proxy_;
+    std::atomic<bool> running_{false};
+    bool done_ = false;
+    std::atomic<bool> busy_{false};
+    int32_t lastCode_ = 0;
+
+    // The transfer engine of this object; it also keeps the connections between runs.
+    std::atomic<CURLM*> multi_{nullptr};
+    std::mutex idleMutex_;
+    std::condition_variable idleChanged_;
+};

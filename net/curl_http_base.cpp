@@ -12,7 +12,7 @@ namespace {
 // Without a total time-out a request still gives up once nothing has moved for this long.
 constexpr long kStalledRequestSeconds = 120;
 // Longest wait between two looks at a transfer when nothing happens on its connection.
-constexpr int kIdleWakeMs = 1000;
+constexpr int kIdleWakeMs = 250;
 
 }  // namespace
 
@@ -50,10 +50,10 @@ void CCurlHttpBase::Init() {
 }
 
 void CCurlHttpBase::setBusy(bool busy) {
-    {
-        std::lock_guard lock(idleMutex_);
-        busy_ = busy;
-    }
+    // Notified under the lock: a destructor waiting for idle may free the object as soon as
+    // it gets the lock back.
+    std::lock_guard lock(idleMutex_);
+    busy_ = busy;
     if (!busy) idleChanged_.notify_all();
 }
 

@@ -237,7 +237,7 @@ void CCurlHttpBase::wakeTransfer() {
 }
 
 void CCurlHttpBase::setErrorText(const std::wstring& text) {
-    SetErr(L"%s", text.c_str());
+    ErrorBuffer().Assign(text.c_str());
 }
 
 void CCurlHttpBase::raiseCurlError(CURLcode code) {

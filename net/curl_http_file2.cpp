@@ -1,7 +1,10 @@
 #include "net/curl_http_file2.h"
 
+#include "foundation/folders.h"
 #include "foundation/format.h"
-#include "foundation/paths.h"
+#include "foundation/path_forms.h"
+#include "foundation/path_locations.h"
+#include "foundation/path_parts.h"
 #include "foundation/text_conversion.h"
 #include "net/response_headers.h"
 
@@ -205,7 +208,7 @@ bool CCurlHttpFile2::resolveTarget() {
         const std::wstring name = ServerFileName(headerText_, getUrl());
         if (name.empty()) return false;
         std::wstring folder;
-        GetFullPath(folder_.empty() ? L"./" : folder_.c_str(), folder);
+        GetFullPath(folder_.empty() ? std::wstring(L"./") : folder_, folder);
         NormalizeDirPath(folder);
         if (MakeDirectoryTree(folder.c_str()) != 0) {
             setErrorText(FormatWString(L"Create Dir Err,%s", folder.c_str()));

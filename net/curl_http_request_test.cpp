@@ -257,15 +257,12 @@ TEST(CurlHttpRequest, TraceWritesStampedTypeLinesEachFollowedByALineEnd) {
     Echo(server, "/t", 200, "traced");
     server.start();
     std::vector<std::wstring> outputs;
-    std::mutex outputsMutex;
-    SetDebugSinkForTest([&](const std::wstring& text) {
-        std::lock_guard lock(outputsMutex);
-        outputs.push_back(text);
-    });
-    CCurlHttpQuery query(server.url("/t").c_str(), "", 0, 0, true);
-    const bool ok = query.run();
-    SetDebugSinkForTest(nullptr);
-    ASSERT_TRUE(ok);
+    {
+        velmora::win32::ScopedDebugCapture capture;
+        CCurlHttpQuery query(server.url("/t").c_str(), "", 0, 0, true);
+        ASSERT_TRUE(query.run());
+        outputs = capture.Texts();
+    }
 
     ASSERT_GE(outputs.size(), 4u);
     ASSERT_EQ(outputs.size() % 2, 0u);

@@ -1,22 +1,15 @@
 #include "net/response_headers.h"
 
-#include "foundation/paths.h"
+#include "foundation/path_parts.h"
+#include "foundation/reg_ex.h"
 #include "foundation/text_conversion.h"
 #include "foundation/url_escape.h"
-
-#include <boost/regex.hpp>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
 namespace {
-
-std::optional<uint64_t> FirstNumber(const std::string& text, const boost::regex& pattern) {
-    boost::smatch match;
-    if (!boost::regex_search(text, match, pattern)) return std::nullopt;
-    return std::strtoull(match[1].str().c_str(), nullptr, 10);
-}
 
 std::string Lowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -36,22 +29,22 @@ std::wstring PlainName(const std::wstring& name) {
 }  // namespace
 
 std::optional<uint64_t> ContentLengthOf(const std::string& headerText) {
-    static const boost::regex pattern("content-length:\\s*(\\d+)");
-    return FirstNumber(Lowered(headerText), pattern);
+    CRegEx<std::string> regex;
+    const std::string digits = regex.MatchString("content-length:\\s*(\\d+)", Lowered(headerText), 1, "");
+    if (digits.empty()) return std::nullopt;
+    return std::strtoull(digits.c_str(), nullptr, 10);
 }
 
 std::wstring ServerFileName(const std::string& headerText, const std::string& url) {
     if (url.empty()) return {};
-    static const boost::regex pattern("Content-Disposition:.+?filename=([^\\s]+)");
-    std::wstring name;
-    boost::smatch match;
-    if (boost::regex_search(headerText, match, pattern)) name = Utf82W(match[1].str());
+    CRegEx<std::string> regex;
+    std::wstring name = Utf82W(regex.MatchString("Content-Disposition:.+?filename=([^\\s]+)", headerText, 1, ""));
     if (!name.empty() && name.back() == L';') name.pop_back();
     if (!name.empty() && name.back() == L'"') name.pop_back();
     if (!name.empty() && name.front() == L'"') name.erase(0, 1);
     name = PlainName(name);
     if (name.empty()) {
-        name = PlainName(GetFileNameOfPath(Utf82W(PercentDecode(EscapeUrl(url, true)))));
+        name = PlainName(GetFileNameOfPath(Utf82W(PercentDecode(EscapeUrl(url, true))), false));
     }
     return name;
 }

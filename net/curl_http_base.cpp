@@ -73,6 +73,10 @@ bool CCurlHttpBase::perform() {
     if (running_) return true;
     if (!prepare() || !curSetOptPre() || !curSetOptMethod() || !curSetOptLast()) return false;
 
+    if (!transferNeeded()) {
+        done_ = finishTransfer();
+        return done_;
+    }
     running_ = true;
     const CURLcode code = transfer(curl_);
     const bool afterOk = afterPerform(code);
@@ -218,22 +222,54 @@ CURLcode CCurlHttpBase::transfer(CURL* handle) {
             }
         }
         if (finished) break;
-        if (stopRequested()) {
+        if (stop_) {
             result = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
-        onTransferWake();
+        // libcurl's pause is applied here, on the thread that uses the handle.
+        const bool pause = paused_;
+        if (pause != pauseApplied_ &&
+            curl_easy_pause(handle, pause ? CURLPAUSE_RECV : CURLPAUSE_CONT) == CURLE_OK) {
+            pauseApplied_ = pause;
+        }
         if (curl_multi_poll(multi, nullptr, 0, kIdleWakeMs, nullptr) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
             break;
         }
     }
     curl_multi_remove_handle(multi, handle);
+    pauseApplied_ = false;
     return result;
 }
 
-void CCurlHttpBase::wakeTransfer() {
-    if (CURLM* multi = multi_.load()) curl_multi_wakeup(multi);
+void CCurlHttpBase::requestStop(bool stop) {
+    stop_ = stop;
+    if (CURLM* multi = multi_.load(); multi && stop) curl_multi_wakeup(multi);
+}
+
+bool CCurlHttpBase::requestPause() {
+    CURLM* multi = multi_.load();
+    if (!running_ || !multi) return false;
+    paused_ = true;
+    ++pauseChanges_;
+    curl_multi_wakeup(multi);
+    return true;
+}
+
+bool CCurlHttpBase::requestContinue() {
+    if (!running_) return false;
+    if (!paused_) return true;
+    CURLM* multi = multi_.load();
+    if (!multi) return false;
+    paused_ = false;
+    ++pauseChanges_;
+    curl_multi_wakeup(multi);
+    return true;
+}
+
+void CCurlHttpBase::clearTransferControl() {
+    stop_ = false;
+    paused_ = false;
 }
 
 void CCurlHttpBase::setErrorText(const std::wstring& text) {

@@ -95,13 +95,23 @@ protected:
     // The options every handle of this object gets: certificate checks and allowed schemes.
     bool setSafetyOptions(CURL* handle);
 
-    // Runs one transfer of `handle` to its end on the calling thread. Whenever the transfer
-    // wakes it asks stopRequested() and calls onTransferWake(); wakeTransfer() from another
-    // thread makes it wake at once.
+    // Runs one transfer of `handle` to its end on the calling thread. A stop or pause asked
+    // for from another thread wakes it at once; a stop ends it as libcurl's callback abort.
     CURLcode transfer(CURL* handle);
-    virtual bool stopRequested() const { return false; }
-    virtual void onTransferWake() {}
-    void wakeTransfer();
+
+    // Stop and pause of the running transfer, for the classes that offer them; any thread.
+    void requestStop(bool stop);
+    bool stopRequested() const { return stop_; }
+    bool requestPause();
+    bool requestContinue();
+    bool isPaused() const { return paused_; }
+    // Counts pauses and continues, so a watch over the transfer can tell that one happened.
+    uint32_t pauseChanges() const { return pauseChanges_; }
+    // Clears stop and pause before a run.
+    void clearTransferControl();
+
+    // False when the run has nothing to transfer (the option steps found the work done).
+    virtual bool transferNeeded() const { return true; }
 
     // After a transfer without libcurl error whose afterPerform agreed: the last word on success.
     virtual bool finishTransfer() { return true; }
@@ -128,6 +138,10 @@ private:
 
     // The transfer engine of this object; it also keeps the connections between runs.
     std::atomic<CURLM*> multi_{nullptr};
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> paused_{false};
+    std::atomic<uint32_t> pauseChanges_{0};
+    bool pauseApplied_ = false;  // the pause state last handed to libcurl (transfer thread only)
     std::mutex idleMutex_;
     std::condition_variable idleChanged_;
 };

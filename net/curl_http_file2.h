@@ -1,15 +1,14 @@
 #pragma once
-// Download of one address into a file (or into memory). The body is written to "<target>.part"
-// and renamed over the target only when the server answered 2xx and every announced byte
-// arrived; resume continues such a partial file. A transfer that makes no progress for 15 s is
-// aborted; stop, pause and continue may come from another thread.
+// Download of one address into a file (or into memory). The body is written to a partial
+// file beside the target and renamed over the target only when the server answered 2xx and
+// every announced byte arrived; resume continues such a partial file. A transfer that makes
+// no progress for 15 s is aborted; stop, pause and continue may come from another thread.
 
 #include "net/curl_http_base.h"
+#include "net/partial_file.h"
 
 #include <atomic>
-#include <cstdio>
 #include <functional>
-#include <memory>
 #include <string>
 
 class CCurlHttpFile2;
@@ -44,10 +43,10 @@ public:
     virtual int localFileSize(const std::wstring& path);
     virtual int onXferInfo(int64_t downloadTotal, int64_t downloaded, int64_t uploadTotal, int64_t uploaded);
 
-    void setStop(bool stop);
-    bool isStopped() const { return stop_; }
-    bool pauseDownload();
-    bool continueDownload();
+    void setStop(bool stop) { requestStop(stop); }
+    bool isStopped() const { return stopRequested(); }
+    bool pauseDownload() { return requestPause(); }
+    bool continueDownload() { return requestContinue(); }
 
     uint64_t getProgress() const { return progress_; }
     uint64_t getTotal() const { return total_; }
@@ -66,26 +65,18 @@ public:
     // The no-progress limit and the clock it is measured on (tests replace both).
     void setStallWatch(int64_t limitMs, Clock clock);
 
-    // Where the body of `target` is written until the download is complete.
-    static std::wstring PartPathOf(const std::wstring& target);
-
     static size_t headerCallback(char* data, size_t size, size_t count, void* object);
     static int progressCallback(void* object, curl_off_t downloadTotal, curl_off_t downloaded,
                                 curl_off_t uploadTotal, curl_off_t uploaded);
 
 protected:
-    bool stopRequested() const override { return stop_; }
-    void onTransferWake() override;
     // The size check, then the partial file becomes the target.
     bool finishTransfer() override;
     bool downloadChkFinish();
 
 private:
     bool resolveTarget();
-    bool checkResponse(uint64_t contentLength);
-    bool commitFile();
-    void closeFile();
-    void discardPartial();
+    bool checkStatus();
 
     uint64_t resumeOffset_ = 0;
     uint64_t written_ = 0;
@@ -93,12 +84,8 @@ private:
     bool resume_ = false;
     std::atomic<uint64_t> progress_{0};
     std::atomic<uint64_t> total_{0};
-    std::atomic<bool> stop_{false};
     std::wstring localPath_;
-    std::shared_ptr<FILE> file_;
-    std::atomic<bool> paused_{false};
-    std::atomic<uint32_t> pauseChanges_{0};  // pauses and continues; the stall watch restarts after one
-    uint32_t pausesSeen_ = 0;
+    PartialFile file_;
     CCurlHttpFile2Interface* listener_ = nullptr;
     uint64_t userData_ = 0;
     std::string headerText_;
@@ -109,9 +96,7 @@ private:
 
     int64_t stallLimitMs_ = 15000;
     Clock clock_;
-    bool prepared_ = false;       // the first body block (or the end of an empty body) was seen
-    bool bodyEnded_ = false;      // the transfer is over: no further body block comes
-    bool writeFailed_ = false;    // the partial file could not be written or closed completely
-    std::wstring partPath_;       // the partial file opened by this run
-    bool pauseApplied_ = false;   // the pause state last handed to libcurl (transfer thread only)
+    uint32_t pauseChangesSeen_ = 0;
+    bool prepared_ = false;   // the first body block (or the end of an empty body) was seen
+    bool bodyEnded_ = false;  // the transfer is over: no further body block comes
 };

@@ -38,7 +38,7 @@ std::wstring Wide(const fs::path& path) {
 }
 
 fs::path PartFile(const fs::path& target) {
-    return fs::path(W2Utf8(CCurlHttpFile2::PartPathOf(Wide(target))));
+    return fs::path(W2Utf8(PartialFile::PathOf(Wide(target))));
 }
 
 // Answers `body` with an exact Content-Length, sending only the first `sent` bytes when that

@@ -1,6 +1,5 @@
 #include "net/curl_http_file.h"
 
-#include "foundation/disk_space.h"
 #include "foundation/folders.h"
 #include "foundation/format.h"
 #include "foundation/path_forms.h"
@@ -81,6 +80,8 @@ bool CCurlHttpFile::queryHeaders(std::string& headerText, uint64_t& size) {
         setOptionOn(query, CURLOPT_URL, address.c_str()) &&
         setOptionOn(query, CURLOPT_CUSTOMREQUEST, "GET") &&
         setOptionOn(query, CURLOPT_NOBODY, 1L) &&
+        // The server may send a body that is not read: the connection cannot serve the transfer.
+        setOptionOn(query, CURLOPT_FORBID_REUSE, 1L) &&
         setSafetyOptions(query) &&
         setOptionOn(query, CURLOPT_NOSIGNAL, 1L) &&
         setOptionOn(query, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(getConnectTimeout())) &&
@@ -162,10 +163,6 @@ bool CCurlHttpFile::curSetOptPre() {
     if (!localPath_.empty() && progress_ == size) {
         complete_ = true;
         return true;
-    }
-    if (!localPath_.empty() && !HasDiskSpace(localPath_, size - resumeOffset_, 0)) {
-        setErrorText(FormatWString(L"disk not enough space,%s,%s", localPath_.c_str(), L"CCurlHttpFile::curSetOptPre"));
-        return false;
     }
     return CCurlHttpBase::curSetOptPre() &&
            setOption(CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(resumeOffset_)) &&

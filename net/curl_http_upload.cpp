@@ -5,6 +5,7 @@
 #include "foundation/text_conversion.h"
 
 #include <cerrno>
+#include <sys/stat.h>
 
 CCurlHttpUpLoadPart::~CCurlHttpUpLoadPart() {
     if (file) std::fclose(file);
@@ -39,10 +40,13 @@ bool CCurlHttpUpLoad::addFile(const std::wstring& fieldName, const std::wstring&
     part->fieldName = fieldName;
     part->upload = this;
     std::wstring failure;
-    if (GetFileNameOfPath(filePath, false).empty()) {
+    struct stat info {};
+    if (GetFileNamePart(filePath, true).empty()) {
         failure = L"Err:filename empty,%d";
     } else if (!(part->file = std::fopen(W2Utf8(filePath).c_str(), "rb"))) {
         failure = FormatWString(L"Err:open,%d", errno);
+    } else if (fstat(fileno(part->file), &info) != 0 || !S_ISREG(info.st_mode)) {
+        failure = FormatWString(L"Err:open,%d", EISDIR);  // only a plain file's bytes are sent
     } else if (fseeko(part->file, 0, SEEK_END) != 0) {
         failure = FormatWString(L"Err:fseek,%d", errno);
     } else if (const off_t size = ftello(part->file); size < 0) {
@@ -77,7 +81,7 @@ bool CCurlHttpUpLoad::curSetOptMethod() {
             return false;
         }
         const std::string name = W2Utf8(part->fieldName);
-        const std::string fileName = W2Utf8(GetFileNameOfPath(part->filePath, false));
+        const std::string fileName = W2Utf8(GetFileNamePart(part->filePath, true));
         for (CURLcode code : {curl_mime_name(field, name.c_str()), curl_mime_filename(field, fileName.c_str()),
                               curl_mime_data_cb(field, static_cast<curl_off_t>(part->fileSize), &readCallback,
                                                 &seekCallback, &freeCallback, part.get())}) {

@@ -76,6 +76,10 @@ TEST(CurlHttpUpLoad, FilesThatCannotBeAddedAreReportedWithTheirPath) {
     const std::wstring folderPath = Wide(env.tempDir()) + L"/";
     EXPECT_FALSE(upload.addFile(L"file", folderPath));
     EXPECT_EQ(std::wstring(upload.GetErr()), L"Err:filename empty,%d," + folderPath);
+
+    const std::wstring folder = Wide(env.tempDir());
+    EXPECT_FALSE(upload.addFile(L"file", folder));
+    EXPECT_EQ(std::wstring(upload.GetErr()), L"Err:open,21," + folder);
     EXPECT_EQ(upload.getPartCount(), 0u);
 }
 

@@ -90,6 +90,13 @@ int renderCommand(int argc, char** argv) {
     layout->update();
     const double drawMs = msSince(drawStart);
     const double drawCpuMs = cpuMs() - drawCpuStart;
+    // a second picture after a pan: what the viewer pays per frame once the lists exist
+    const auto redrawStart = std::chrono::steady_clock::now();
+    layout->viewAt(0)->dolly(OdGeVector3d(layout->viewAt(0)->fieldWidth() / 10, 0, 0));
+    layout->update();
+    const double redrawMs = msSince(redrawStart);
+    layout->viewAt(0)->dolly(OdGeVector3d(-layout->viewAt(0)->fieldWidth() / 10, 0, 0));
+    layout->update();
 
     OdGiRasterImagePtr image = OdGiRasterImage::cast(layout->properties()->getAt(L"RasterImage").get());
     OdRxRasterServicesPtr raster =
@@ -106,9 +113,9 @@ int renderCommand(int argc, char** argv) {
       return 1;
     }
     // the processor time of the drawing says more than the wall time on a busy machine
-    std::printf("{\"file\": \"%s\", \"read_ms\": %.3f, \"render_ms\": %.3f, \"render_cpu_ms\": %.3f, \"ms\": %.3f, "
-                "\"peak_kb\": %ld}\n",
-                in.c_str(), readMs, drawMs, drawCpuMs, readMs + drawMs, peakKb());
+    std::printf("{\"file\": \"%s\", \"read_ms\": %.3f, \"render_ms\": %.3f, \"render_cpu_ms\": %.3f, "
+                "\"redraw_ms\": %.3f, \"ms\": %.3f, \"peak_kb\": %ld}\n",
+                in.c_str(), readMs, drawMs, drawCpuMs, redrawMs, readMs + drawMs, peakKb());
   } catch (const OdError& e) {
     std::fprintf(stderr, "drawing-bench: %s\n", e.description().toUtf8().c_str());
     return 1;

@@ -321,7 +321,7 @@ OdAffine2d blockTransform2d(const OdGeMatrix3d& m) {
 }
 
 void drawBlockReference(const OdDbBlockReference& ref, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
-  OdGsDisplayList& list = wd.geometry();
+  OdGsDisplayList& list = wd.displayList();
   if (auto block = wd.nestedList(ctx.blockDrawable(ref.blockTableRecord()))) {
     OdGsInstance inst;
     inst.block = block;
@@ -409,7 +409,7 @@ void drawLeader(const OdDbLeader& leader, OdGsDisplayList& list) {
 
 void odgsDrawEntity(const OdDbEntity& entity, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
   if (entity.visibility() == OdDb::kInvisible) return;
-  OdGsDisplayList& list = wd.geometry();
+  OdGsDisplayList& list = wd.displayList();
   list.beginEntity(entity.getDbHandle());
   list.setTraits(ctx.traitsOf(entity));
   if (const auto* line = dynamic_cast<const OdDbLine*>(&entity)) {

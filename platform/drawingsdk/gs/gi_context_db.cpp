@@ -25,7 +25,7 @@ void drawRange(const std::vector<OdDbObjectId>& ids, std::size_t from, std::size
       odgsDrawEntity(*entity, wd, ctx);
     } catch (const OdError&) {
       // an entity that cannot be drawn is left out; the rest of the block still shows
-      wd.geometry().endEntity();
+      wd.displayList().endEntity();
     }
   }
 }
@@ -41,7 +41,7 @@ class BlockDrawable : public OdGiDrawable {
     const std::vector<OdDbObjectId>& ids = record->entityIds();
     const unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
     if (ids.size() < kParallelEntities || threads < 2) {
-      wd->geometry().reserve(ids.size());
+      wd->displayList().reserve(ids.size());
       drawRange(ids, 0, ids.size(), *wd, *ctx);
       return true;
     }
@@ -54,14 +54,14 @@ class BlockDrawable : public OdGiDrawable {
         OdGiWorldDraw part(parts[t], wd->model(), wd->depth());
         part.setDeviation(wd->deviation());
         const std::size_t from = ids.size() * t / threads, to = ids.size() * (t + 1) / threads;
-        part.geometry().reserve(to - from);
+        part.displayList().reserve(to - from);
         drawRange(ids, from, to, part, *ctx);
         parts[t].finish();
       });
     }
     for (auto& worker : workers) worker.join();
-    wd->geometry().reserve(ids.size());
-    for (const auto& part : parts) wd->geometry().append(part);
+    wd->displayList().reserve(ids.size());
+    for (const auto& part : parts) wd->displayList().append(part);
     return true;
   }
   std::uint64_t drawableId() const override { return block_.getHandle(); }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/drawingsdk/gs/display_list.h"
+#include "platform/drawingsdk/gs/gi_geometry.h"
 #include "platform/drawingsdk/rx/rx_object.h"
 
 class OdGiWorldDraw;
@@ -24,9 +25,13 @@ using OdGiDrawablePtr = OdSmartPtr<OdGiDrawable>;
 // once per model and referenced through instances.
 class OdGiWorldDraw {
  public:
-  OdGiWorldDraw(OdGsDisplayList& list, OdGsModel* model, int depth = 0) : list_(list), model_(model), depth_(depth) {}
+  OdGiWorldDraw(OdGsDisplayList& list, OdGsModel* model, int depth = 0)
+      : list_(list), model_(model), depth_(depth), traits_(list), geometry_(list, traits_) {}
 
-  OdGsDisplayList& geometry() { return list_; }
+  OdGiSubEntityTraits& subEntityTraits() { return traits_; }
+  OdGiWorldGeometry& geometry() { return geometry_; }
+  // The list being recorded, for drawing code of the kernel that places primitives itself.
+  OdGsDisplayList& displayList() { return list_; }
   OdGsModel* model() const { return model_; }
   int depth() const { return depth_; }
   // The display list of a nested drawable (a block), built once per model; null for a
@@ -41,4 +46,6 @@ class OdGiWorldDraw {
   OdGsModel* model_;
   int depth_;
   double deviation_ = 0.0;
+  OdGiSubEntityTraits traits_;
+  OdGiWorldGeometry geometry_;
 };

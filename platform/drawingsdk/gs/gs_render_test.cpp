@@ -68,8 +68,8 @@ bool reddish(std::uint32_t c) { return ((c >> 16) & 0xFF) > 128 && ((c >> 8) & 0
 
 TEST(GsRender, LineCoversItsEndPixelsAndNothingBeyond) {
   Scene scene(drawable([](OdGiWorldDraw& wd) {
-    wd.geometry().setTraits(red());
-    wd.geometry().addPolyline({{10.5, 50.5}, {189.5, 50.5}}, false);
+    wd.displayList().setTraits(red());
+    wd.displayList().addPolyline({{10.5, 50.5}, {189.5, 50.5}}, false);
   }));
   auto image = scene.render();
   ASSERT_EQ(image->pixelWidth(), 200u);
@@ -84,8 +84,8 @@ TEST(GsRender, LineCoversItsEndPixelsAndNothingBeyond) {
 
 TEST(GsRender, HatchFillsItsAreaAndLeavesItsIslandEmpty) {
   Scene scene(drawable([](OdGiWorldDraw& wd) {
-    wd.geometry().setTraits(red());
-    wd.geometry().addFill({{{50, 20}, {150, 20}, {150, 80}, {50, 80}}, {{80, 40}, {120, 40}, {120, 60}, {80, 60}}});
+    wd.displayList().setTraits(red());
+    wd.displayList().addFill({{{50, 20}, {150, 20}, {150, 80}, {50, 80}}, {{80, 40}, {120, 40}, {120, 60}, {80, 60}}});
   }));
   auto image = scene.render();
   EXPECT_EQ(at(image, 60, 50), kRed);
@@ -103,8 +103,8 @@ TEST(GsRender, TextStaysInsideItsBoundingBox) {
   text.position = {30, 40};
   *layout = layoutSingleLineText(text);
   Scene scene(drawable([&](OdGiWorldDraw& wd) {
-    wd.geometry().setTraits(red());
-    wd.geometry().addText(layout, {});
+    wd.displayList().setTraits(red());
+    wd.displayList().addText(layout, {});
   }));
   auto image = scene.render();
   int inside = 0, outside = 0;
@@ -122,8 +122,8 @@ TEST(GsRender, TextStaysInsideItsBoundingBox) {
 TEST(GsRender, LayerOffOrFrozenLeavesTheBackground) {
   for (int state = 0; state < 3; ++state) {
     Scene scene(drawable([](OdGiWorldDraw& wd) {
-      wd.geometry().setTraits(red(1));
-      wd.geometry().addFill({{{0, 0}, {200, 0}, {200, 100}, {0, 100}}});
+      wd.displayList().setTraits(red(1));
+      wd.displayList().addFill({{{0, 0}, {200, 0}, {200, 100}, {0, 100}}});
     }), ODRGB(255, 255, 255));
     if (state == 0) scene.style->layers[1].on = false;
     if (state == 1) scene.style->layers[1].frozen = true;
@@ -135,8 +135,8 @@ TEST(GsRender, LayerOffOrFrozenLeavesTheBackground) {
 
 TEST(GsRender, ViewportClipsToItsRectangleAndOutline) {
   Scene scene(drawable([](OdGiWorldDraw& wd) {
-    wd.geometry().setTraits(red());
-    wd.geometry().addFill({{{-1000, -1000}, {1000, -1000}, {1000, 1000}, {-1000, 1000}}});
+    wd.displayList().setTraits(red());
+    wd.displayList().addFill({{{-1000, -1000}, {1000, -1000}, {1000, 1000}, {-1000, 1000}}});
   }));
   scene.view->setViewport(OdGsDCRect(20, 120, 80, 10));  // x 20..120, y 10..80 in device pixels
   scene.view->setViewportClipRegion({{20, 10}, {120, 10}, {20, 80}});  // a triangle inside it
@@ -153,11 +153,11 @@ TEST(GsRender, ByLayerColoursFollowTheLayerAndIndexSevenContrasts) {
   Scene dark(drawable([](OdGiWorldDraw& wd) {
     OdGsTraits t;
     t.layer = 2;  // by layer
-    wd.geometry().setTraits(t);
-    wd.geometry().addFill({{{0, 0}, {100, 0}, {100, 100}, {0, 100}}});
+    wd.displayList().setTraits(t);
+    wd.displayList().addFill({{{0, 0}, {100, 0}, {100, 100}, {0, 100}}});
     t.color = OdGsColor::index(7);
-    wd.geometry().setTraits(t);
-    wd.geometry().addFill({{{100, 0}, {200, 0}, {200, 100}, {100, 100}}});
+    wd.displayList().setTraits(t);
+    wd.displayList().addFill({{{100, 0}, {200, 0}, {200, 100}, {100, 100}}});
   }));
   dark.style->layers[2].color = OdGsColor::index(3);
   auto image = dark.render();
@@ -166,8 +166,8 @@ TEST(GsRender, ByLayerColoursFollowTheLayerAndIndexSevenContrasts) {
   Scene light(drawable([](OdGiWorldDraw& wd) {
     OdGsTraits t;
     t.color = OdGsColor::index(7);
-    wd.geometry().setTraits(t);
-    wd.geometry().addFill({{{100, 0}, {200, 0}, {200, 100}, {100, 100}}});
+    wd.displayList().setTraits(t);
+    wd.displayList().addFill({{{100, 0}, {200, 0}, {200, 100}, {100, 100}}});
   }), ODRGB(255, 255, 255));
   EXPECT_EQ(at(light.render(), 150, 50), kBlack);
 }
@@ -176,18 +176,18 @@ TEST(GsRender, BlocksAreInstancedAndBlockColoursInherit) {
   auto block = drawable([](OdGiWorldDraw& wd) {
     OdGsTraits t;
     t.color = {OdGsColor::Kind::kByBlock, 0};
-    wd.geometry().setTraits(t);
-    wd.geometry().addFill({{{0, 0}, {10, 0}, {10, 10}, {0, 10}}});
+    wd.displayList().setTraits(t);
+    wd.displayList().addFill({{{0, 0}, {10, 0}, {10, 10}, {0, 10}}});
   });
   Scene scene(drawable([&](OdGiWorldDraw& wd) {
     auto list = wd.nestedList(block.get());
-    wd.geometry().setTraits(red());
+    wd.displayList().setTraits(red());
     OdGsInstance inst;
     inst.block = list;
     inst.transform = {2, 0, 0, 2, 20, 20};  // scale 2, at (20, 20)
     inst.columns = 3;
     inst.columnSpacing = 50;
-    wd.geometry().addInstance(inst);
+    wd.displayList().addInstance(inst);
   }));
   auto image = scene.render();
   EXPECT_EQ(at(image, 30, 30), kRed);
@@ -200,20 +200,20 @@ TEST(GsRender, BlocksAreInstancedAndBlockColoursInherit) {
 TEST(GsRender, BadGeometryRendersWhatItCanQuickly) {
   static OdGiDrawablePtr self;
   self = drawable([](OdGiWorldDraw& wd) {
-    wd.geometry().setTraits(red());
+    wd.displayList().setTraits(red());
     // a block that contains itself
     OdGsInstance inst;
     inst.block = wd.nestedList(self.get());
-    wd.geometry().addInstance(inst);
-    wd.geometry().addPolyline({{NAN, 0}, {10, NAN}}, false);
-    wd.geometry().addPolyline({{1e300, 1e300}, {-1e300, 1e300}}, false);
-    wd.geometry().addPolyline({{-1e15, 50.5}, {1e15, 50.5}}, false);  // crosses the picture
-    wd.geometry().addArc({{100, 50}, {1e-300, 0}, {0, 1e-300}, 0, 2 * M_PI});
-    wd.geometry().addPolyline({{0, 0}, {0, 0}}, false);
+    wd.displayList().addInstance(inst);
+    wd.displayList().addPolyline({{NAN, 0}, {10, NAN}}, false);
+    wd.displayList().addPolyline({{1e300, 1e300}, {-1e300, 1e300}}, false);
+    wd.displayList().addPolyline({{-1e15, 50.5}, {1e15, 50.5}}, false);  // crosses the picture
+    wd.displayList().addArc({{100, 50}, {1e-300, 0}, {0, 1e-300}, 0, 2 * M_PI});
+    wd.displayList().addPolyline({{0, 0}, {0, 0}}, false);
     OdGsTraits dashed = red();
     dashed.linetype = 1;
-    wd.geometry().setTraits(dashed);
-    wd.geometry().addPolyline({{0, 20.5}, {200, 20.5}}, false);
+    wd.displayList().setTraits(dashed);
+    wd.displayList().addPolyline({{0, 20.5}, {200, 20.5}}, false);
   });
   Scene scene(self);
   scene.style->linetypes = {OdGsLinetype{}, OdGsLinetype{{1e-9, -1e-9}, 2e-9}};
@@ -227,8 +227,8 @@ TEST(GsRender, BadGeometryRendersWhatItCanQuickly) {
 
 TEST(GsView, ZoomPanAndExtentsMoveTheCamera) {
   Scene scene(drawable([](OdGiWorldDraw& wd) {
-    wd.geometry().setTraits(red());
-    wd.geometry().addPolyline({{1000, 1000}, {3000, 2000}}, false);
+    wd.displayList().setTraits(red());
+    wd.displayList().addPolyline({{1000, 1000}, {3000, 2000}}, false);
   }));
   ASSERT_TRUE(scene.view->zoomExtents(1.0));
   const OdGeMatrix3d m = scene.view->worldToDeviceMatrix();
@@ -276,18 +276,18 @@ namespace {
 TEST(GsModel, DirectModelsRedrawEveryUpdateOnTopAndHighlightIsDashed) {
   double x = 20.5;
   Scene scene(drawable([](OdGiWorldDraw& wd) {
-    wd.geometry().beginEntity(42);
-    wd.geometry().setTraits(red());
-    wd.geometry().addPolyline({{0.5, 80.5}, {199.5, 80.5}}, false);
-    wd.geometry().endEntity();
+    wd.displayList().beginEntity(42);
+    wd.displayList().setTraits(red());
+    wd.displayList().addPolyline({{0.5, 80.5}, {199.5, 80.5}}, false);
+    wd.displayList().endEntity();
   }));
   OdGsModelPtr tracker = scene.device->createModel();
   tracker->setRenderType(OdGsModel::kDirect);
   OdGsTraits green;
   green.color = OdGsColor::index(3);
   scene.view->add(drawable([&](OdGiWorldDraw& wd) {
-    wd.geometry().setTraits(green);
-    wd.geometry().addPolyline({{x, 0}, {x, 100}}, false);
+    wd.displayList().setTraits(green);
+    wd.displayList().addPolyline({{x, 0}, {x, 100}}, false);
   }), tracker);
   auto first = scene.render();
   EXPECT_EQ(at(first, 20, 80), 0x00FF00u);  // the rubber band is above the drawing
@@ -346,8 +346,8 @@ TEST(GsDisplayList, AppendedListsKeepTheirGeometryAndTraits) {
     second.setTraits(green);
     second.addArc({{20, 60}, {10, 0}, {0, 10}, 0, 2 * M_PI});
     second.finish();
-    wd.geometry().append(first);
-    wd.geometry().append(second);
+    wd.displayList().append(first);
+    wd.displayList().append(second);
   }));
   auto image = scene.render();
   EXPECT_EQ(at(image, 100, 10), 0x00FF00u);
@@ -355,6 +355,30 @@ TEST(GsDisplayList, AppendedListsKeepTheirGeometryAndTraits) {
   EXPECT_EQ(at(image, 100, 65), kBlack);
   EXPECT_NE(at(image, 30, 60), kBlack);
   ASSERT_TRUE(scene.view->zoomExtents(1.0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GiGeometry, DrawablesDrawThroughTheSdkCalls) {
+  Scene scene(drawable([](OdGiWorldDraw& wd) {
+    wd.subEntityTraits().setColor(1);
+    const OdGePoint3d line[2] = {{10.5, 20.5, 0}, {190.5, 20.5, 0}};
+    wd.geometry().polyline(2, line);
+    wd.subEntityTraits().setTrueColor(0x0000FF);
+    wd.subEntityTraits().setFillType(kOdGiFillAlways);
+    const OdGePoint3d square[4] = {{20, 40, 0}, {60, 40, 0}, {60, 80, 0}, {20, 80, 0}};
+    wd.geometry().polygon(4, square);
+    wd.subEntityTraits().setColor(3);
+    wd.geometry().circularArc({150, 60, 0}, 20, {0, 0, 1}, {1, 0, 0}, M_PI, kOdGiArcChord);
+  }));
+  auto image = scene.render();
+  EXPECT_TRUE(reddish(at(image, 100, 20)));
+  EXPECT_EQ(at(image, 40, 60), 0x0000FFu);
+  EXPECT_NE(at(image, 150, 80), kBlack);   // top of the half circle
+  EXPECT_NE(at(image, 150, 60), kBlack);   // its chord
+  EXPECT_EQ(at(image, 150, 45), kBlack);   // nothing below the chord
 }
 
 }  // namespace

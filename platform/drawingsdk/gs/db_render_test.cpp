@@ -103,6 +103,22 @@ TEST(DbRender, PaperSpaceViewportClipsModelSpace) {
   EXPECT_EQ(image->pixel(200, 20), kWhite);      // above the viewport
 }
 
+TEST(DbRender, BlockThatInsertsItselfEndsAndShowsItsLine) {
+  const std::string dxf =
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nLOOP\n70\n0\n10\n0.0\n20\n0.0\n30\n0.0\n3\nLOOP\n"
+      "0\nLINE\n8\n0\n62\n1\n10\n0.0\n20\n0.0\n30\n0.0\n11\n100.0\n21\n0.0\n31\n0.0\n"
+      "0\nINSERT\n8\n0\n2\nLOOP\n10\n0.0\n20\n10.0\n30\n0.0\n0\nENDBLK\n8\n0\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\nLOOP\n10\n0.0\n20\n0.0\n30\n0.0\n0\nENDSEC\n0\nEOF\n";
+  Services services;
+  OdDbDatabasePtr db = read(services, dxf);
+  Picture picture = setUp(db, 200, 100, true);
+  auto image = picture.render();
+  ASSERT_TRUE(image);
+  int drawn = 0;
+  for (unsigned y = 0; y < 100; ++y) drawn += image->pixel(100, y) != kWhite;
+  EXPECT_GT(drawn, 0);
+}
+
 TEST(DbRender, EverySampleDrawingRendersOrFailsCleanly) {
   Services services;
   int rendered = 0;

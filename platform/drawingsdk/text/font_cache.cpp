@@ -59,10 +59,10 @@ OdGlyphPtr OdFontSet::glyphOrSubstitute(char32_t ch, double& advance) const {
   return g;
 }
 
-const OdFont& OdFontSet::metricsFont() const {
-  if (primary) return *primary;
-  static const auto fallback = OdFontCache::instance().defaultFont();
-  return *fallback;
+double OdFontSet::descent() const {
+  if (primary) return primary->descent();
+  const auto fallback = OdFontCache::instance().defaultFont();
+  return fallback ? fallback->descent() : 0.25;
 }
 
 OdFontCache& OdFontCache::instance() {

@@ -22,7 +22,8 @@ struct OdFontSet {
   OdGlyphPtr glyph(char32_t ch) const;
   // As glyph(), with "?" standing in for a missing character; advance is set for spaces too.
   OdGlyphPtr glyphOrSubstitute(char32_t ch, double& advance) const;
-  const OdFont& metricsFont() const;
+  // How far descenders reach below the baseline, in text units.
+  double descent() const;
 };
 
 // Process-wide cache of loaded fonts, shared by every database and thread.

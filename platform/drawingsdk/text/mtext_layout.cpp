@@ -407,7 +407,7 @@ OdTextLayout layoutMultiLineText(const OdMultiLineText& text) {
       const Style& style = styles[item.style];
       if (item.kind == ItemKind::kBreak) continue;
       out.lineHeight = std::max(out.lineHeight, style.height);
-      const double descent = style.fonts.metricsFont().descent() * style.height;
+      const double descent = style.fonts.descent() * style.height;
       if (item.kind == ItemKind::kChar) {
         double advance = 0.0;
         if (OdGlyphPtr g = style.fonts.glyphOrSubstitute(item.ch, advance); g && !g->contours.empty())

@@ -84,7 +84,7 @@ OdTextLayout layoutSingleLineText(const OdSingleLineText& in) {
     items.push_back(std::move(item));
   }
   if (items.empty()) return out;
-  const double descent = in.fonts.metricsFont().descent();
+  const double descent = in.fonts.descent();
 
   OdTextPoint anchor = in.position;
   double rotation = in.rotation;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <thread>
 
 #include "platform/drawingsdk/db/db_entity.h"
@@ -48,18 +49,25 @@ class BlockDrawable : public OdGiDrawable {
     // large spaces are drawn in slices on several threads and joined in order; the database
     // is only read, and the shared tables lock themselves
     std::vector<OdGsDisplayList> parts(threads);
+    std::vector<std::exception_ptr> failures(threads);
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads; ++t) {
       workers.emplace_back([&, t] {
-        OdGiWorldDraw part(parts[t], wd->model(), wd->depth());
-        part.setDeviation(wd->deviation());
-        const std::size_t from = ids.size() * t / threads, to = ids.size() * (t + 1) / threads;
-        part.displayList().reserve(to - from);
-        drawRange(ids, from, to, part, *ctx);
-        parts[t].finish();
+        try {
+          OdGiWorldDraw part(parts[t], wd->model(), wd->depth());
+          part.setDeviation(wd->deviation());
+          const std::size_t from = ids.size() * t / threads, to = ids.size() * (t + 1) / threads;
+          part.displayList().reserve(to - from);
+          drawRange(ids, from, to, part, *ctx);
+          parts[t].finish();
+        } catch (...) {
+          failures[t] = std::current_exception();
+        }
       });
     }
     for (auto& worker : workers) worker.join();
+    for (const auto& failure : failures)
+      if (failure) std::rethrow_exception(failure);
     wd->displayList().reserve(ids.size());
     for (const auto& part : parts) wd->displayList().append(part);
     return true;

@@ -382,3 +382,44 @@ TEST(GiGeometry, DrawablesDrawThroughTheSdkCalls) {
 }
 
 }  // namespace
+
+#include <cairo.h>
+
+#include "platform/drawingsdk/gs/image_loader.h"
+#include "testing/temp_environment.h"
+
+namespace {
+
+TEST(GsRender, RasterImagesAreLoadedScaledAndClipped) {
+  velmora::testing::TempEnvironment env;
+  const std::string path = (env.tempDir() / "two.png").string();
+  std::filesystem::create_directories(env.tempDir());
+  {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 2, 1);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_rectangle(cr, 0, 0, 1, 1);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0, 1, 0);
+    cairo_rectangle(cr, 1, 0, 1, 1);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    ASSERT_EQ(cairo_surface_write_to_png(s, path.c_str()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(s);
+  }
+  auto surface = odgsLoadRasterImage(path);
+  ASSERT_TRUE(surface);
+  EXPECT_FALSE(odgsLoadRasterImage(path + ".missing"));
+  Scene scene(drawable([&](OdGiWorldDraw& wd) {
+    wd.displayList().setTraits(red());
+    // pixels 80 units wide, the top row at y 90; clipped to x < 140
+    wd.displayList().addImage(surface, {80, 0, 0, -80, 20, 90}, {{0, 0}, {140, 0}, {140, 100}, {0, 100}});
+  }));
+  auto image = scene.render();
+  EXPECT_EQ(at(image, 50, 50), 0x0000FFu);
+  EXPECT_EQ(at(image, 120, 50), 0x00FF00u);
+  EXPECT_EQ(at(image, 160, 50), kBlack);  // beyond the clip
+  EXPECT_EQ(at(image, 10, 50), kBlack);   // left of the picture
+}
+
+}  // namespace

@@ -54,6 +54,13 @@ TEST(SingleLineText, AlignmentsPlaceTheBoxAroundTheAnchor) {
   const double angle = std::atan2(aligned.glyphs[0].transform.b, aligned.glyphs[0].transform.a);
   EXPECT_NEAR(angle, M_PI / 4, 1e-9);
 
+  // fit: stretched between the points, the height kept
+  OdSingleLineText fitText = single(U"HELLO", 5, 0);
+  fitText.alignmentPoint = {40, 0};
+  const OdTextLayout fit = layoutSingleLineText(fitText);
+  EXPECT_NEAR(fit.maxCorner.x, 40.0, 1e-6);
+  EXPECT_NEAR(fit.maxCorner.y, 2.0, 1e-9);
+
   OdSingleLineText wide = single(U"HELLO", 0, 0);
   wide.widthFactor = 2.0;
   const OdTextLayout wider = layoutSingleLineText(wide);

@@ -34,7 +34,7 @@ std::mutex& fontconfigMutex() {
 
 }  // namespace
 
-OdGlyphPtr OdFontSet::glyph(char32_t ch) const {
+const OdGlyph* OdFontSet::glyph(char32_t ch) const {
   if (bigFont && ch >= 0x80)
     if (auto g = bigFont->glyph(ch)) return g;
   if (primary)
@@ -50,9 +50,9 @@ OdGlyphPtr OdFontSet::glyph(char32_t ch) const {
   return nullptr;
 }
 
-OdGlyphPtr OdFontSet::glyphOrSubstitute(char32_t ch, double& advance) const {
+const OdGlyph* OdFontSet::glyphOrSubstitute(char32_t ch, double& advance) const {
   const bool space = ch == ' ' || ch == 0xA0;
-  OdGlyphPtr g = glyph(space ? U' ' : ch);
+  const OdGlyph* g = glyph(space ? U' ' : ch);
   if (!g && !space) g = glyph(U'?');
   advance = g ? g->advance : 0.0;
   if (advance <= 0.0 && space) advance = 0.5;

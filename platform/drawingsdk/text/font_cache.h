@@ -19,9 +19,9 @@ struct OdFontSet {
   std::shared_ptr<const OdFont> primary;
   std::shared_ptr<const OdFont> bigFont;
   // The glyph for ch from the set, then from the fallbacks; null only when no font has it.
-  OdGlyphPtr glyph(char32_t ch) const;
+  const OdGlyph* glyph(char32_t ch) const;
   // As glyph(), with "?" standing in for a missing character; advance is set for spaces too.
-  OdGlyphPtr glyphOrSubstitute(char32_t ch, double& advance) const;
+  const OdGlyph* glyphOrSubstitute(char32_t ch, double& advance) const;
   // How far descenders reach below the baseline, in text units.
   double descent() const;
 };

@@ -410,7 +410,7 @@ OdTextLayout layoutMultiLineText(const OdMultiLineText& text) {
       const double descent = style.fonts.descent() * style.height;
       if (item.kind == ItemKind::kChar) {
         double advance = 0.0;
-        if (OdGlyphPtr g = style.fonts.glyphOrSubstitute(item.ch, advance); g && !g->contours.empty())
+        if (const OdGlyph* g = style.fonts.glyphOrSubstitute(item.ch, advance); g && !g->contours.empty())
           out.glyphs.push_back({g, glyphFrame(style.height, style.widthFactor, style.oblique, x, base).then(place),
                                 style.color});
       } else if (item.kind == ItemKind::kStack) {
@@ -420,7 +420,7 @@ OdTextLayout layoutMultiLineText(const OdMultiLineText& text) {
           double px = x + (item.width - partWidth) / 2;
           for (char32_t ch : s) {
             double advance = 0.0;
-            OdGlyphPtr g = style.fonts.glyphOrSubstitute(ch, advance);
+            const OdGlyph* g = style.fonts.glyphOrSubstitute(ch, advance);
             if (g && !g->contours.empty())
               out.glyphs.push_back({g, glyphFrame(h, style.widthFactor, style.oblique, px, py).then(place), style.color});
             px += advance * h * style.widthFactor;

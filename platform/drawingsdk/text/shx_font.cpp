@@ -106,6 +106,7 @@ std::unique_ptr<OdShxFont> OdShxFont::parse(std::string path, std::vector<std::u
   }
   if (!ok) return nullptr;
   if (!(font->above_ > 0)) font->above_ = 1.0;
+  for (std::uint32_t ch = 0x20; ch < 0x7F; ++ch) font->ascii_[ch] = font->shapeGlyph(ch);
   return font;
 }
 
@@ -182,7 +183,8 @@ bool OdShxFont::readUnifont(std::size_t pos) {
   return !shapes_.empty();
 }
 
-OdGlyphPtr OdShxFont::glyph(char32_t ch) const {
+const OdGlyph* OdShxFont::glyph(char32_t ch) const {
+  if (ch < ascii_.size() && ch >= 0x20) return ascii_[ch];
   if (kind_ == Kind::kBigFont) {
     const std::uint32_t code = toCodePage(ch, codePage_);
     return code ? shapeGlyph(code) : nullptr;
@@ -190,12 +192,12 @@ OdGlyphPtr OdShxFont::glyph(char32_t ch) const {
   return ch <= 0xFFFF ? shapeGlyph(std::uint32_t(ch)) : nullptr;
 }
 
-OdGlyphPtr OdShxFont::shapeGlyph(std::uint32_t shapeNumber) const {
+const OdGlyph* OdShxFont::shapeGlyph(std::uint32_t shapeNumber) const {
   std::lock_guard lock(mutex_);
-  if (auto it = cache_.find(shapeNumber); it != cache_.end()) return it->second;
+  if (auto it = cache_.find(shapeNumber); it != cache_.end()) return it->second.get();
   OdGlyphPtr g = decode(shapeNumber, 0);
   cache_.emplace(shapeNumber, g);
-  return g;
+  return g.get();
 }
 
 namespace {

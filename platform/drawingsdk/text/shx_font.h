@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,9 +25,9 @@ class OdShxFont final : public OdFont {
   Kind kind() const { return kind_; }
   // Looks up a character by Unicode for shape and Unicode fonts; for a big font the code point
   // is converted to the code page given by setCodePage first (GBK by default).
-  OdGlyphPtr glyph(char32_t ch) const override;
+  const OdGlyph* glyph(char32_t ch) const override;
   // The glyph of a shape number as stored (for big fonts: lead byte << 8 | trail byte).
-  OdGlyphPtr shapeGlyph(std::uint32_t shapeNumber) const;
+  const OdGlyph* shapeGlyph(std::uint32_t shapeNumber) const;
   double descent() const override { return below_ / above_; }
   bool isShapeFont() const override { return true; }
   void setCodePage(std::string codePage) { codePage_ = std::move(codePage); }
@@ -48,4 +49,6 @@ class OdShxFont final : public OdFont {
   std::string codePage_ = "GBK";
   mutable std::mutex mutex_;
   mutable std::unordered_map<std::uint32_t, OdGlyphPtr> cache_;
+  // single-byte characters, decoded up front: read without a lock by every thread
+  std::array<const OdGlyph*, 128> ascii_{};
 };

@@ -41,14 +41,14 @@ TEST(ShxFont, VectorsPenMovesAndSubshapesMakeStrokes) {
   ASSERT_TRUE(font);
   EXPECT_EQ(font->kind(), OdShxFont::Kind::kShapes);
   EXPECT_NEAR(font->descent(), 0.2, 1e-12);
-  OdGlyphPtr l = font->glyph(U'L');
+  const OdGlyph* l = font->glyph(U'L');
   ASSERT_TRUE(l);
   EXPECT_FALSE(l->filled);
   ASSERT_EQ(l->contours.size(), 2u);
   EXPECT_NEAR(l->contours[0].back().y, 1.0, 1e-12);  // height 10 of "above" 10
   EXPECT_NEAR(l->contours[1].back().x, 0.5, 1e-12);
   EXPECT_NEAR(l->advance, 0.5, 1e-12);
-  OdGlyphPtr m = font->glyph(U'M');
+  const OdGlyph* m = font->glyph(U'M');
   ASSERT_TRUE(m);
   EXPECT_EQ(m->contours.size(), 2u);  // the last stroke continues the subshape's
   EXPECT_NEAR(m->contours.back().back().x, 0.7, 1e-12);
@@ -60,7 +60,7 @@ TEST(ShxFont, BulgeArcsBend) {
   // a clockwise half circle to (10, 0): over the top of the chord
   auto font = OdShxFont::parse("t.shx", shapeFile({{'C', {0x01, 0x0C, 10, 0, std::uint8_t(-127), 0x00}}}));
   ASSERT_TRUE(font);
-  OdGlyphPtr c = font->glyph(U'C');
+  const OdGlyph* c = font->glyph(U'C');
   ASSERT_TRUE(c);
   ASSERT_EQ(c->contours.size(), 1u);
   double highest = 0;

@@ -13,7 +13,7 @@ constexpr double kMaxTan = 10.0;  // obliquing beyond ~84 degrees is clamped
 bool usable(double v) { return std::isfinite(v); }
 
 struct GlyphInfo {
-  OdGlyphPtr glyph;
+  const OdGlyph* glyph = nullptr;
   double advance = 0.0;
 };
 

@@ -18,7 +18,7 @@ struct OdTextColor {
 };
 
 struct OdPlacedGlyph {
-  OdGlyphPtr glyph;
+  const OdGlyph* glyph = nullptr;  // owned by its font
   OdAffine2d transform;  // glyph text units -> the text's plane
   OdTextColor color;
 };

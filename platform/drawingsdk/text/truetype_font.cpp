@@ -109,13 +109,19 @@ OdTrueTypeFont::OdTrueTypeFont(std::string path, std::unique_ptr<Face> face)
   if (capHeight <= 0.0) capHeight = f->units_per_EM * 0.7;
   unitsToText_ = 1.0 / capHeight;
   descent_ = std::abs(double(f->descender)) * unitsToText_;
+  for (char32_t ch = 0x20; ch < 0x7F; ++ch) ascii_[ch] = load(ch);
 }
 
 OdTrueTypeFont::~OdTrueTypeFont() = default;
 
-OdGlyphPtr OdTrueTypeFont::glyph(char32_t ch) const {
+const OdGlyph* OdTrueTypeFont::glyph(char32_t ch) const {
+  if (ch < ascii_.size()) return ascii_[ch];
+  return load(ch);
+}
+
+const OdGlyph* OdTrueTypeFont::load(char32_t ch) const {
   std::lock_guard lock(mutex_);
-  if (auto it = cache_.find(ch); it != cache_.end()) return it->second;
+  if (auto it = cache_.find(ch); it != cache_.end()) return it->second.get();
   OdGlyphPtr result;
   FT_Face f = face_->face;
   const FT_UInt index = FT_Get_Char_Index(f, ch);
@@ -140,5 +146,5 @@ OdGlyphPtr OdTrueTypeFont::glyph(char32_t ch) const {
     result = std::move(g);
   }
   cache_.emplace(ch, result);
-  return result;
+  return result.get();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -14,7 +15,7 @@ class OdTrueTypeFont final : public OdFont {
   static std::unique_ptr<OdTrueTypeFont> load(const std::string& path, long faceIndex = 0);
   ~OdTrueTypeFont() override;
 
-  OdGlyphPtr glyph(char32_t ch) const override;
+  const OdGlyph* glyph(char32_t ch) const override;
   double descent() const override { return descent_; }
   bool isShapeFont() const override { return false; }
 
@@ -25,6 +26,10 @@ class OdTrueTypeFont final : public OdFont {
   std::unique_ptr<Face> face_;
   double unitsToText_ = 1.0;
   double descent_ = 0.25;
+  const OdGlyph* load(char32_t ch) const;
+
   mutable std::mutex mutex_;
   mutable std::unordered_map<char32_t, OdGlyphPtr> cache_;
+  // printable ASCII, loaded up front: read without a lock by every thread
+  std::array<const OdGlyph*, 128> ascii_{};
 };

@@ -133,10 +133,10 @@ TEST(ImageCodecs, JpegQualityChangesTheSize) {
     EXPECT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream), S_OK);
     EncoderParameters params = Quality(quality);
     EXPECT_EQ(noisy.Save(stream, &jpeg, &params), Ok);
-    HGLOBAL memory = nullptr;
-    GetHGlobalFromStream(stream, &memory);
-    SIZE_T size = GlobalSize(memory);
+    ULARGE_INTEGER end{};
+    stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_END, &end);
     stream->Release();
+    SIZE_T size = end.QuadPart;
     return size;
   };
   SIZE_T low = sizeAt(10), high = sizeAt(95);

@@ -14,7 +14,7 @@ namespace velmora::format_detail {
 namespace {
 
 // One parsed conversion: "%[n$][flags][width][.precision][length]conversion".
-struct Spec {
+struct Conversion {
     int argIndex = -1;  // positional index, -1 when sequential
     std::string flags;
     int width = -1;
@@ -73,32 +73,32 @@ bool ParseStar(std::basic_string_view<CharT> fmt, size_t& pos, int& argRef) {
 }
 
 template <class CharT>
-bool ParseSpec(std::basic_string_view<CharT> fmt, size_t& pos, Spec& spec) {
+bool ParseConversion(std::basic_string_view<CharT> fmt, size_t& pos, Conversion& conv) {
     // pos is just behind '%'.
     size_t look = pos;
     int n = 0;
     if (ParseNumber(fmt, look, n) && look < fmt.size() && fmt[look] == '$') {
         if (n < 1) return false;
-        spec.argIndex = n - 1;
+        conv.argIndex = n - 1;
         pos = look + 1;
     }
     while (pos < fmt.size() && (fmt[pos] == '-' || fmt[pos] == '+' || fmt[pos] == ' ' || fmt[pos] == '#' ||
                                 fmt[pos] == '0')) {
-        spec.flags += static_cast<char>(fmt[pos++]);
+        conv.flags += static_cast<char>(fmt[pos++]);
     }
     if (pos < fmt.size() && fmt[pos] == '*') {
-        if (!ParseStar(fmt, pos, spec.widthArg)) return false;
+        if (!ParseStar(fmt, pos, conv.widthArg)) return false;
     } else if (pos < fmt.size() && fmt[pos] >= '0' && fmt[pos] <= '9') {
-        if (!ParseNumber(fmt, pos, spec.width)) return false;
+        if (!ParseNumber(fmt, pos, conv.width)) return false;
     }
     if (pos < fmt.size() && fmt[pos] == '.') {
         ++pos;
         if (pos < fmt.size() && fmt[pos] == '*') {
-            if (!ParseStar(fmt, pos, spec.precisionArg)) return false;
+            if (!ParseStar(fmt, pos, conv.precisionArg)) return false;
         } else if (pos < fmt.size() && fmt[pos] >= '0' && fmt[pos] <= '9') {
-            if (!ParseNumber(fmt, pos, spec.precision)) return false;
+            if (!ParseNumber(fmt, pos, conv.precision)) return false;
         } else {
-            spec.precision = 0;
+            conv.precision = 0;
         }
     }
     auto rest = fmt.substr(std::min(pos, fmt.size()));
@@ -114,21 +114,21 @@ bool ParseSpec(std::basic_string_view<CharT> fmt, size_t& pos, Spec& spec) {
     if (startsWith("I64") || startsWith("I32") || startsWith("ll") || startsWith("I") || startsWith("L") ||
         startsWith("j") || startsWith("z") || startsWith("t") || startsWith("q")) {
     } else if (startsWith("hh")) {
-        spec.lengthBytes = 1;
+        conv.lengthBytes = 1;
     } else if (startsWith("h")) {
-        spec.lengthBytes = 2;
-        spec.narrowText = true;
+        conv.lengthBytes = 2;
+        conv.narrowText = true;
     } else if (startsWith("l") || startsWith("w")) {
-        spec.wideText = true;
+        conv.wideText = true;
     }
     if (pos >= fmt.size()) return false;
     const CharT c = fmt[pos++];
     if (c > 0x7F) return false;
-    spec.conversion = static_cast<char>(c);
-    if (spec.conversion == 'S' || spec.conversion == 'C') {
+    conv.conversion = static_cast<char>(c);
+    if (conv.conversion == 'S' || conv.conversion == 'C') {
         // The "other" width: narrow in a wide format, wide in a narrow one.
-        spec.conversion = static_cast<char>(spec.conversion + ('a' - 'A'));
-        if constexpr (sizeof(CharT) == 1) spec.wideText = true; else spec.narrowText = true;
+        conv.conversion = static_cast<char>(conv.conversion + ('a' - 'A'));
+        if constexpr (sizeof(CharT) == 1) conv.wideText = true; else conv.narrowText = true;
     }
     return true;
 }
@@ -163,8 +163,8 @@ bool ReadInt(const FormatArg* arg, long long& value) {
 }
 
 // The integer as the conversion reads it: its own width, narrowed by "h"/"hh".
-uint64_t IntegerBits(const FormatArg& arg, const Spec& spec, bool asSigned) {
-    const unsigned bytes = spec.lengthBytes ? std::min<unsigned>(spec.lengthBytes, arg.bytes) : arg.bytes;
+uint64_t IntegerBits(const FormatArg& arg, const Conversion& conv, bool asSigned) {
+    const unsigned bytes = conv.lengthBytes ? std::min<unsigned>(conv.lengthBytes, arg.bytes) : arg.bytes;
     const unsigned shift = 64 - bytes * 8;
     if (shift == 0) return arg.bits;
     const uint64_t masked = (arg.bits << shift) >> shift;
@@ -172,22 +172,22 @@ uint64_t IntegerBits(const FormatArg& arg, const Spec& spec, bool asSigned) {
     return static_cast<uint64_t>(static_cast<int64_t>(arg.bits << shift) >> shift);
 }
 
-std::string PrintfOne(const std::string& spec, auto value) {
+std::string PrintfOne(const std::string& conv, auto value) {
     ClassicLocale classic;
-    const int count = std::snprintf(nullptr, 0, spec.c_str(), value);
+    const int count = std::snprintf(nullptr, 0, conv.c_str(), value);
     if (count < 0) return {};
     std::string out(static_cast<size_t>(count) + 1, '\0');
-    std::snprintf(out.data(), out.size(), spec.c_str(), value);
+    std::snprintf(out.data(), out.size(), conv.c_str(), value);
     out.resize(static_cast<size_t>(count));
     return out;
 }
 
 template <class CharT>
-void AppendPadded(std::basic_string<CharT>& out, std::basic_string<CharT> text, const Spec& spec) {
-    if (spec.precision >= 0 && text.size() > static_cast<size_t>(spec.precision)) text.resize(spec.precision);
-    const size_t width = spec.width > 0 ? static_cast<size_t>(spec.width) : 0;
+void AppendPadded(std::basic_string<CharT>& out, std::basic_string<CharT> text, const Conversion& conv) {
+    if (conv.precision >= 0 && text.size() > static_cast<size_t>(conv.precision)) text.resize(conv.precision);
+    const size_t width = conv.width > 0 ? static_cast<size_t>(conv.width) : 0;
     const size_t pad = width > text.size() ? width - text.size() : 0;
-    const bool left = spec.flags.find('-') != std::string::npos;
+    const bool left = conv.flags.find('-') != std::string::npos;
     if (!left) out.append(pad, CharT(' '));
     out += text;
     if (left) out.append(pad, CharT(' '));
@@ -218,36 +218,36 @@ std::basic_string<CharT> Widen(const std::string& ascii) {
 }
 
 template <class CharT>
-bool FormatOne(std::basic_string<CharT>& out, Spec spec, ArgCursor& cursor) {
+bool FormatOne(std::basic_string<CharT>& out, Conversion conv, ArgCursor& cursor) {
     long long star = 0;
-    if (spec.widthArg != -2) {
-        if (!ReadInt(cursor.Take(spec.widthArg), star)) return false;
+    if (conv.widthArg != -2) {
+        if (!ReadInt(cursor.Take(conv.widthArg), star)) return false;
         if (star < 0) {
-            spec.flags += '-';
+            conv.flags += '-';
             star = -star;
         }
         if (star > std::numeric_limits<int>::max()) return false;
-        spec.width = static_cast<int>(star);
+        conv.width = static_cast<int>(star);
     }
-    if (spec.precisionArg != -2) {
-        if (!ReadInt(cursor.Take(spec.precisionArg), star)) return false;
+    if (conv.precisionArg != -2) {
+        if (!ReadInt(cursor.Take(conv.precisionArg), star)) return false;
         if (star > std::numeric_limits<int>::max()) return false;
-        spec.precision = star < 0 ? -1 : static_cast<int>(star);
+        conv.precision = star < 0 ? -1 : static_cast<int>(star);
     }
-    const FormatArg* arg = cursor.Take(spec.argIndex);
+    const FormatArg* arg = cursor.Take(conv.argIndex);
     if (!arg) return false;
 
-    std::string printfSpec = "%" + spec.flags;
-    if (spec.width >= 0) printfSpec += std::to_string(spec.width);
-    if (spec.precision >= 0) printfSpec += "." + std::to_string(spec.precision);
+    std::string printfSpec = "%" + conv.flags;
+    if (conv.width >= 0) printfSpec += std::to_string(conv.width);
+    if (conv.precision >= 0) printfSpec += "." + std::to_string(conv.precision);
 
-    switch (spec.conversion) {
+    switch (conv.conversion) {
     case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': {
         if (arg->kind != FormatArg::Kind::Integer) return false;
-        const bool asSigned = spec.conversion == 'd' || spec.conversion == 'i';
-        const uint64_t bits = IntegerBits(*arg, spec, asSigned);
+        const bool asSigned = conv.conversion == 'd' || conv.conversion == 'i';
+        const uint64_t bits = IntegerBits(*arg, conv, asSigned);
         printfSpec += "ll";
-        printfSpec += spec.conversion;
+        printfSpec += conv.conversion;
         out += Widen<CharT>(asSigned ? PrintfOne(printfSpec, static_cast<long long>(bits))
                                      : PrintfOne(printfSpec, static_cast<unsigned long long>(bits)));
         return true;
@@ -261,26 +261,26 @@ bool FormatOne(std::basic_string<CharT>& out, Spec spec, ArgCursor& cursor) {
         } else {
             return false;
         }
-        printfSpec += spec.conversion;
+        printfSpec += conv.conversion;
         out += Widen<CharT>(PrintfOne(printfSpec, value));
         return true;
     }
     case 'c': {
         if (arg->kind != FormatArg::Kind::Integer) return false;
         std::basic_string<CharT> text;
-        const auto code = static_cast<char32_t>(IntegerBits(*arg, spec, false));
+        const auto code = static_cast<char32_t>(IntegerBits(*arg, conv, false));
         if constexpr (sizeof(CharT) == 1) {
-            if (code < 0x80 || !spec.wideText) text += static_cast<char>(code); else unicode::AppendUtf8(text, code);
+            if (code < 0x80 || !conv.wideText) text += static_cast<char>(code); else unicode::AppendUtf8(text, code);
         } else {
-            text += static_cast<wchar_t>(spec.narrowText ? (code & 0xFF) : code);
+            text += static_cast<wchar_t>(conv.narrowText ? (code & 0xFF) : code);
         }
-        spec.precision = -1;
-        AppendPadded(out, text, spec);
+        conv.precision = -1;
+        AppendPadded(out, text, conv);
         return true;
     }
     case 's':
         if (arg->kind != FormatArg::Kind::WideText && arg->kind != FormatArg::Kind::NarrowText) return false;
-        AppendPadded(out, TextOf<CharT>(*arg), spec);
+        AppendPadded(out, TextOf<CharT>(*arg), conv);
         return true;
     case 'p': {
         const void* pointer = nullptr;
@@ -289,10 +289,10 @@ bool FormatOne(std::basic_string<CharT>& out, Spec spec, ArgCursor& cursor) {
         else if (arg->kind == FormatArg::Kind::NarrowText) pointer = arg->narrow;
         else return false;
         // Windows prints pointers as sixteen upper-case hex digits.
-        spec.precision = -1;
+        conv.precision = -1;
         AppendPadded(out, Widen<CharT>(PrintfOne("%016llX", static_cast<unsigned long long>(
                                                                reinterpret_cast<uintptr_t>(pointer)))),
-                     spec);
+                     conv);
         return true;
     }
     default:
@@ -318,8 +318,8 @@ std::optional<std::basic_string<CharT>> FormatAll(const CharT* format, std::span
             ++pos;
             continue;
         }
-        Spec spec;
-        if (!ParseSpec(fmt, pos, spec) || !FormatOne(out, spec, cursor)) return std::nullopt;
+        Conversion conv;
+        if (!ParseConversion(fmt, pos, conv) || !FormatOne(out, conv, cursor)) return std::nullopt;
     }
     return out;
 }

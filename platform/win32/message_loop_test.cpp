@@ -267,8 +267,9 @@ TEST(MessageQueue, SendMessageTimeoutGivesUpOnABusyThread) {
     PumpPending();
   });
   while (!hwnd.load()) std::this_thread::yield();
+  // Time runs until the sender has given up, however late it starts waiting.
   std::thread advancer([&] {
-    for (int i = 0; i < 2000 && !release; ++i) {
+    while (!release) {
       clock.Advance(10);
       std::this_thread::yield();
     }

@@ -222,7 +222,8 @@ CURLcode CCurlHttpBase::transfer(CURL* handle) {
             }
         }
         if (finished) break;
-        if (stop_) {
+        const std::atomic<bool>* ownerStop = ownerStop_;
+        if (stop_ || (ownerStop && *ownerStop)) {
             result = CURLE_ABORTED_BY_CALLBACK;
             break;
         }

@@ -64,6 +64,9 @@ public:
     bool isDone() const { return done_; }
     bool isActive() const { return busy_ || running_; }
     void setBusy(bool busy);
+    // An owner's stop flag that ends every transfer of this object while it is set (a run's
+    // start does not clear it); the owner wakes the transfer with a stop request.
+    void setOwnerStop(const std::atomic<bool>* flag) { ownerStop_ = flag; }
     int32_t getLastCode() const { return lastCode_; }
 
     static size_t writeCallback(char* data, size_t size, size_t count, void* object);
@@ -139,6 +142,7 @@ private:
     // The transfer engine of this object; it also keeps the connections between runs.
     std::atomic<CURLM*> multi_{nullptr};
     std::atomic<bool> stop_{false};
+    std::atomic<const std::atomic<bool>*> ownerStop_{nullptr};
     std::atomic<bool> paused_{false};
     std::atomic<uint32_t> pauseChanges_{0};
     bool pauseApplied_ = false;  // the pause state last handed to libcurl (transfer thread only)

@@ -1,5 +1,6 @@
 #include "net/curl_http_file.h"
 
+#include "foundation/disk_space.h"
 #include "foundation/folders.h"
 #include "foundation/format.h"
 #include "foundation/path_forms.h"
@@ -163,6 +164,11 @@ bool CCurlHttpFile::curSetOptPre() {
     if (!localPath_.empty() && progress_ == size) {
         complete_ = true;
         return true;
+    }
+    std::wstring fullPath;
+    if (!localPath_.empty() && !(GetFullPath(localPath_, fullPath) && HasDiskSpace(fullPath, size - resumeOffset_, 0))) {
+        setErrorText(FormatWString(L"disk not enough space,%s,%s", localPath_.c_str(), L"CCurlHttpFile::curSetOptPre"));
+        return false;
     }
     return CCurlHttpBase::curSetOptPre() &&
            setOption(CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(resumeOffset_)) &&

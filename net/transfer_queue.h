@@ -109,6 +109,7 @@ protected:
         }
         object->setUrl(url);
         object->setListener(&manager());
+        object->setOwnerStop(&stop_);
         return object;
     }
 

@@ -79,8 +79,8 @@ private:
 
 TEST(CurlHttpFile2, CompleteDownloadMakesTheFolderAndTheFile) {
     TempEnvironment env;
-    LocalHttpServer server;
     const std::string body = Pattern(1000);
+    LocalHttpServer server;
     ServeBody(server, "/plan.dwg", body, body.size(), false);
     server.start();
 
@@ -97,8 +97,8 @@ TEST(CurlHttpFile2, CompleteDownloadMakesTheFolderAndTheFile) {
 
 TEST(CurlHttpFile2, FailedDownloadsLeaveTheTargetUntouched) {
     TempEnvironment env;
-    LocalHttpServer server;
     const std::string body = Pattern(1000);
+    LocalHttpServer server;
     ServeBody(server, "/short", body, 500, false);
     server.routes().Get("/missing", [](const httplib::Request&, httplib::Response& res) {
         res.status = 404;
@@ -191,8 +191,8 @@ TEST(CurlHttpFile2, FileNameComesFromTheHeadersOrTheAddressAndStaysInTheFolder) 
 
 TEST(CurlHttpFile2, MemoryModeKeepsTheBodyAndMakesNoFile) {
     TempEnvironment env;
-    LocalHttpServer server;
     const std::string body = Pattern(3000);
+    LocalHttpServer server;
     ServeBody(server, "/mem", body, body.size(), false);
     server.start();
     const fs::path target = env.tempDir() / "never.bin";
@@ -207,9 +207,9 @@ TEST(CurlHttpFile2, MemoryModeKeepsTheBodyAndMakesNoFile) {
 TEST(CurlHttpFile2, ResumeContinuesThePartialFileAgainstRangeAndPlainServers) {
     for (bool honoursRange : {true, false}) {
         TempEnvironment env;
-        LocalHttpServer server;
         const std::string body = Pattern(1000);
         int calls = 0;
+        LocalHttpServer server;
         server.routes().Get("/big", [&](const httplib::Request& req, httplib::Response& res) {
             if (++calls == 1) {
                 res.set_content_provider(body.size(), "application/octet-stream",
@@ -253,8 +253,8 @@ TEST(CurlHttpFile2, ResumeContinuesThePartialFileAgainstRangeAndPlainServers) {
 
 TEST(CurlHttpFile2, ResumeOnAFirstRunTakesAnEarlierPartialOfTheLocalPath) {
     TempEnvironment env;
-    LocalHttpServer server;
     const std::string body = Pattern(1000);
+    LocalHttpServer server;
     server.routes().Get("/r", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content(body, "application/octet-stream");  // ranges are answered with 206
     });
@@ -271,8 +271,8 @@ TEST(CurlHttpFile2, ResumeOnAFirstRunTakesAnEarlierPartialOfTheLocalPath) {
 
 TEST(CurlHttpFile2, StalledTransferIsAbortedOnceTheLimitIsPassedOnTheInjectedClock) {
     TempEnvironment env;
-    LocalHttpServer server;
     const std::string body = Pattern(1000);
+    LocalHttpServer server;
     ServeBody(server, "/stall", body, 100, true);
     server.start();
 
@@ -309,8 +309,8 @@ TEST(CurlHttpFile2, StalledTransferIsAbortedOnceTheLimitIsPassedOnTheInjectedClo
 
 TEST(CurlHttpFile2, StopFromAnotherThreadEndsAWaitingTransfer) {
     TempEnvironment env;
-    LocalHttpServer server;
     const std::string body = Pattern(1000);
+    LocalHttpServer server;
     ServeBody(server, "/hold", body, 100, true);
     server.start();
 
@@ -330,8 +330,8 @@ TEST(CurlHttpFile2, StopFromAnotherThreadEndsAWaitingTransfer) {
 
 TEST(CurlHttpFile2, ListenerCanAbortAndDestructorEndsATransferOfAnotherThread) {
     TempEnvironment env;
-    LocalHttpServer server;
     const std::string body = Pattern(1000);
+    LocalHttpServer server;
     ServeBody(server, "/hold", body, 100, true);
     server.start();
 
@@ -357,9 +357,8 @@ TEST(CurlHttpFile2, ListenerCanAbortAndDestructorEndsATransferOfAnotherThread) {
 
 TEST(CurlHttpFile2, PausedTransferIsNotAStallAndContinues) {
     TempEnvironment env;
-    LocalHttpServer server;
     const std::string body = Pattern(1000);
-    Event firstPart;
+    LocalHttpServer server;
     server.routes().Get("/p", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content_provider(body.size(), "application/octet-stream",
                                  [&](size_t offset, size_t, httplib::DataSink& sink) {

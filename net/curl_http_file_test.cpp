@@ -36,8 +36,8 @@ std::string Pattern(size_t size) {
 
 TEST(CurlHttpFile, TargetNameComesFromAHeaderOnlyRequestAndStaysInTheFolder) {
     TempEnvironment env;
-    LocalHttpServer server;
     const std::string body = Pattern(2000);
+    LocalHttpServer server;
     server.routes().Get("/get", [&](const httplib::Request&, httplib::Response& res) {
         res.set_header("Content-Disposition", "attachment; filename=\"../../图纸.dwg\";");
         res.set_content(body, "application/octet-stream");
@@ -73,8 +73,8 @@ TEST(CurlHttpFile, SizeFromAFailingAnswerIsRefused) {
 
 TEST(CurlHttpFile, ResumeAsksForTheRestOrSkipsACompletePartialFile) {
     TempEnvironment env;
-    LocalHttpServer server;
     const std::string body = Pattern(1000);
+    LocalHttpServer server;
     server.routes().Get("/r", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content(body, "application/octet-stream");
     });
@@ -104,15 +104,13 @@ TEST(CurlHttpFile, ResumeAsksForTheRestOrSkipsACompletePartialFile) {
 
 TEST(CurlHttpFile, StopFromAnotherThreadEndsTheTransfer) {
     TempEnvironment env;
-    LocalHttpServer server;
     const std::string body = Pattern(1000);
-    Event firstPart;
+    LocalHttpServer server;
     server.routes().Get("/hold", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content_provider(body.size(), "application/octet-stream",
                                  [&](size_t offset, size_t, httplib::DataSink& sink) {
                                      if (offset > 0) return false;
                                      sink.write(body.data(), 100);
-                                     firstPart.set();
                                      server.holdUntilReleased();
                                      return false;
                                  });

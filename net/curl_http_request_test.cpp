@@ -112,8 +112,8 @@ TEST(CurlHttpRequest, AnyCompleteResponseIsASuccessWithItsBody) {
 }
 
 TEST(CurlHttpRequest, SecondRunStartsCleanAndKeepsTheConfiguration) {
-    LocalHttpServer server;
     int calls = 0;
+    LocalHttpServer server;
     server.routes().Get("/n", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content(++calls == 1 ? "first answer" : "2", "text/plain");
     });

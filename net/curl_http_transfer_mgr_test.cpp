@@ -36,10 +36,14 @@ public:
         : expected_(expectedFinishes), vetoAt_(vetoAt) {}
 
     void OnFinish(Manager*, Transfer* transfer, bool result) override {
-        std::lock_guard lock(mutex_);
-        results.push_back(result);
-        transfers.push_back(transfer);
-        if (results.size() == expected_) finished.set();
+        bool all = false;
+        {
+            std::lock_guard lock(mutex_);
+            results.push_back(result);
+            transfers.push_back(transfer);
+            all = results.size() == expected_;
+        }
+        if (all) finished.set();  // last: the test may destroy the recorder once it is set
     }
     bool OnRetry(Manager*, Transfer*, uint64_t attempt) override {
         std::lock_guard lock(mutex_);
@@ -180,8 +184,8 @@ TEST(CurlHttpFileMgr, FinishedObjectIsReusedWithoutItsOldHeaderAndPath) {
 
 TEST(CurlHttpFileMgr, ShutdownEndsARunningTransfer) {
     TempEnvironment env;
-    LocalHttpServer server;
     Event transferring;
+    LocalHttpServer server;
     auto count = std::make_shared<std::atomic<int>>(0);
     server.routes().Get("/hold", [&, count](const httplib::Request&, httplib::Response& res) {
         const bool hold = ++*count == 2;

@@ -1,6 +1,7 @@
 #include "net/curl_http_file2.h"
 
 #include "foundation/text_conversion.h"
+#include "platform/win32/debug_output.h"
 #include "testing/local_http_server.h"
 #include "testing/temp_environment.h"
 
@@ -134,6 +135,30 @@ TEST(CurlHttpFile2, FailedDownloadsLeaveTheTargetUntouched) {
         EXPECT_EQ(ReadFile(target), "good old data") << c.path;
         EXPECT_FALSE(fs::exists(PartFile(target))) << c.path;
     }
+}
+
+TEST(CurlHttpFile2, BytesBeyondTheAnnouncedLengthAreRefused) {
+    TempEnvironment env;
+    LocalHttpServer server;
+    // A chunked answer whose Content-Length line announces less than the chunks carry.
+    server.routes().Get("/more", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Content-Length", "5");
+        res.set_chunked_content_provider("application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
+            if (offset == 0) sink.write("0123456789", 10); else sink.done();
+            return true;
+        });
+    });
+    server.start();
+    const fs::path target = env.tempDir() / "more.bin";
+    CCurlHttpFile2 download(Wide(target), server.url("/more").c_str(), "", 0, 0, true);
+    velmora::win32::ScopedDebugCapture trace;
+    EXPECT_FALSE(download.run());
+    EXPECT_EQ(download.getLastCode(), CURLE_WRITE_ERROR);
+    const std::wstring received = trace.Joined();
+    EXPECT_NE(received.find(L"Content-Length: 5\r\n"), std::wstring::npos);
+    EXPECT_NE(received.find(L"Transfer-Encoding: chunked\r\n"), std::wstring::npos);
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_TRUE(fs::is_empty(env.tempDir()));
 }
 
 TEST(CurlHttpFile2, EmptySuccessfulAnswerGivesAnEmptyFile) {

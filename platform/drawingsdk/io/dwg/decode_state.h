@@ -1,0 +1,79 @@
+#pragma once
+// State shared by the per-class decoders of one object: its streams, the output groups and the
+// common data read before the class's own fields.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/drawingsdk/io/dwg/object_decoder.h"
+
+namespace dwgio {
+
+struct EntityCommon {
+    std::uint8_t mode = 2;
+    DwgColor color;
+    double linetypeScale = 1.0;
+    std::uint8_t linetypeFlags = 0, plotStyleFlags = 0, materialFlags = 0;
+    bool invisible = false;
+    int lineweight = -1;
+    bool noLinks = true;
+    bool hasFullVisualStyle = false, hasFaceVisualStyle = false, hasEdgeVisualStyle = false;
+    std::vector<std::uint8_t> graphics;
+};
+
+struct Eed {
+    std::uint64_t app = 0;
+    std::string data;
+};
+
+class Decoding {
+public:
+    Decoding(const DecodeContext& context, ObjectStreams& streams, DecodedObject& out)
+        : ctx(context), s(streams), out(out), w(out.groups) {}
+
+    const DecodeContext& ctx;
+    ObjectStreams& s;
+    DecodedObject& out;
+    DxfGroupWriter w;
+    DwgVersion version() const { return s.data.version(); }
+    bool atLeast(DwgVersion v) const { return version() >= v; }
+
+    DwgBitReader& d() { return s.data; }
+    std::wstring T() { return s.text().TV(); }
+    std::uint64_t H() { return s.handles.H().Absolute(out.handle); }
+
+    // Common data of all objects, then of entities (in the data stream) and their handles.
+    void ReadObjectHeader(bool entity);
+    void ReadObjectHandles();
+    void ReadEntityHandles();
+    // Groups 0, 5, reactors, extension dictionary and owner.
+    void WriteObjectStart(const char* dxfType, std::uint64_t owner);
+    // WriteObjectStart plus the AcDbEntity subclass.
+    void WriteEntityStart(const char* dxfType);
+    void WriteEed();
+    void WriteName(int code, std::uint64_t handle);
+    void Extrusion(const DwgPoint3& n) {
+        if (n.x != 0 || n.y != 0 || n.z != 1) w.point(210, n.x, n.y, n.z);
+    }
+    void Thickness(double t) {
+        if (t != 0) w.real(39, t);
+    }
+    static double Degrees(double radians) { return radians * 180.0 / M_PI; }
+
+    EntityCommon entity;
+    std::vector<std::uint64_t> reactors;
+    std::uint64_t xdictionary = 0;
+    bool hasXdictionary = false;
+    std::uint64_t layer = 0, linetype = 0, material = 0, plotStyle = 0, colorBook = 0;
+    std::vector<Eed> eed;
+    std::size_t reactorCount = 0;
+};
+
+// Per-class decoders; each reads the class's fields after the common data and writes its groups.
+// They return false for classes they do not know.
+bool DecodeEntityBody(Decoding& x);
+bool DecodeObjectBody(Decoding& x);
+bool IsEntityType(const DecodeContext& context, std::uint16_t type);
+
+}  // namespace dwgio

@@ -1,0 +1,42 @@
+#pragma once
+// Reads a whole DWG file into the DXF group stream that the database's field tables read:
+// container layout, classes, handle map, then every object decoded on several threads and the
+// groups assembled in the order a DXF file has them.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/drawingsdk/io/dwg/dwg_version.h"
+
+namespace dwgio {
+
+struct DwgReadStatistics {
+    std::size_t objects = 0;
+    std::size_t decoded = 0;        // decoded field by field
+    std::size_t keptAsData = 0;     // kept as proxies with their data
+    std::size_t unreadable = 0;     // dropped: not even their common data could be read
+    std::size_t crcFailures = 0;
+};
+
+struct DwgReadResult {
+    DwgVersion version = DwgVersion::Unknown;
+    std::uint16_t codePage = 0;
+    std::string dxf;                    // binary DXF
+    std::vector<std::uint8_t> preview;  // the thumbnail block as stored
+    std::vector<std::uint8_t> summaryInfo;
+    std::vector<std::string> warnings;  // checksum failures and objects that could not be read
+    DwgReadStatistics statistics;
+};
+
+struct DwgReadOptions {
+    unsigned threads = 0;  // 0: one per processor, at most 8
+    // Progress in percent; called from the reading thread only.
+    std::function<void(int percent)> progress;
+};
+
+// Throws DwgReadError for files that cannot be read at all.
+DwgReadResult ReadDwgAsDxf(std::vector<std::uint8_t> bytes, const DwgReadOptions& options = {});
+
+}  // namespace dwgio

@@ -1,0 +1,78 @@
+#pragma once
+// Decodes one DWG object into the DXF groups the field tables understand, plus what the reader
+// needs to place it: its owner, its kind and the handles of what it owns.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/drawingsdk/io/dwg/dwg_classes.h"
+#include "platform/drawingsdk/io/dwg/dwg_file.h"
+#include "platform/drawingsdk/io/dwg/dxf_group_writer.h"
+#include "platform/drawingsdk/io/dwg/object_stream.h"
+
+namespace dwgio {
+
+enum class ObjectKind : std::uint8_t {
+    Entity,        // placed in its owner's block (or after its owner entity)
+    Object,        // OBJECTS section
+    TableControl,  // starts a table
+    TableRecord,   // listed in its table
+    BlockBegin,    // BLOCK
+    BlockEnd,      // ENDBLK
+    Unreadable,
+};
+
+// Fixed type numbers that the reader needs to recognise.
+enum DwgType : std::uint16_t {
+    kTypeText = 1, kTypeAttrib = 2, kTypeAttdef = 3, kTypeBlock = 4, kTypeEndblk = 5, kTypeSeqend = 6,
+    kTypeInsert = 7, kTypeMinsert = 8, kTypeVertex2d = 10, kTypeVertex3d = 11, kTypeVertexMesh = 12,
+    kTypeVertexPface = 13, kTypeVertexPfaceFace = 14, kTypePolyline2d = 15, kTypePolyline3d = 16,
+    kTypeArc = 17, kTypeCircle = 18, kTypeLine = 19, kTypePoint = 27, kTypeFace3d = 28,
+    kTypePolylinePface = 29, kTypePolylineMesh = 30, kTypeSolid = 31, kTypeTrace = 32, kTypeEllipse = 35,
+    kTypeSpline = 36, kTypeRay = 40, kTypeXline = 41, kTypeDictionary = 42, kTypeMtext = 44,
+    kTypeBlockControl = 48, kTypeBlockHeader = 49, kTypeLayerControl = 50, kTypeLayer = 51,
+    kTypeStyleControl = 52, kTypeStyle = 53, kTypeLtypeControl = 56, kTypeLtype = 57,
+    kTypeViewControl = 60, kTypeView = 61, kTypeUcsControl = 62, kTypeUcs = 63, kTypeVportControl = 64,
+    kTypeVport = 65, kTypeAppidControl = 66, kTypeAppid = 67, kTypeDimstyleControl = 68,
+    kTypeDimstyle = 69, kTypeVxControl = 70, kTypeVx = 71, kTypeLwpolyline = 77, kTypeXrecord = 79,
+};
+
+struct DecodedObject {
+    std::uint64_t handle = 0;
+    std::uint64_t owner = 0;
+    std::uint16_t type = 0;
+    ObjectKind kind = ObjectKind::Unreadable;
+    std::uint8_t entityMode = 0;        // entities: 1 paper space, 2 model space, 0 owner given
+    bool crcFailed = false;
+    std::string groups;                 // binary DXF groups, from group 0 on
+    std::string tableName;              // table controls: "LAYER", ...
+    std::wstring name;                  // table records: their name
+    std::vector<std::uint64_t> owned;   // table entries; block contents; vertices and attributes
+    std::uint64_t blockBegin = 0, blockEnd = 0, layout = 0;  // block records
+    std::uint64_t seqend = 0;           // polylines and inserts with attributes
+    std::string blockGroups;            // block records: the groups their BLOCK entity ends with
+    std::string error;                  // why the object could not be decoded
+};
+
+// What every decoder may look up: names of table records by handle and the file's classes.
+struct DecodeContext {
+    const DwgFile* file = nullptr;
+    const DwgClasses* classes = nullptr;
+    const TextDecoder* text = nullptr;
+    std::unordered_map<std::uint64_t, std::wstring> names;
+    std::uint64_t modelSpace = 0, paperSpace = 0;
+
+    const std::wstring* NameOf(std::uint64_t handle) const {
+        auto it = names.find(handle);
+        return it == names.end() ? nullptr : &it->second;
+    }
+};
+
+// The name of a table record (first pass), or empty when the object is no table record.
+std::wstring ReadRecordName(const DecodeContext& context, std::uint64_t offset, std::uint16_t* type);
+
+DecodedObject DecodeObject(const DecodeContext& context, std::uint64_t offset);
+
+}  // namespace dwgio

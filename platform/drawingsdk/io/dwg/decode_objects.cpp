@@ -71,6 +71,7 @@ RecordHead ReadRecordHead(Decoding& x) {
     if (r.B()) h.flags |= 64;
     if (!x.atLeast(DwgVersion::R2007)) r.BS();  // xref index
     if (r.B()) h.flags |= 16;
+    x.H();  // the external reference's block, for records from xrefs
     x.out.name = h.name;
     x.out.kind = ObjectKind::TableRecord;
     return h;
@@ -426,6 +427,24 @@ void Layout(Decoding& x) {
     x.out.layout = block;
 }
 
+void Group(Decoding& x) {
+    DwgBitReader& r = x.d();
+    const std::wstring description = x.T();
+    const int unnamed = r.BS();
+    const int selectable = r.BS();
+    const std::uint32_t count = static_cast<std::uint32_t>(r.BL());
+    CheckCount(x, count, 8);
+    std::vector<std::uint64_t> members(count);
+    for (auto& h : members) h = x.H();
+    x.WriteObjectStart("GROUP", x.out.owner);
+    DxfGroupWriter& w = x.w;
+    w.ascii(100, "AcDbGroup");
+    w.text(300, description);
+    w.integer(70, unnamed);
+    w.integer(71, selectable);
+    for (std::uint64_t h : members) w.handle(340, h);
+}
+
 void Placeholder(Decoding& x) {
     x.WriteObjectStart("ACDBPLACEHOLDER", x.out.owner);
 }
@@ -467,6 +486,8 @@ bool DecodeObjectBody(Decoding& x) {
         case kTypeDimstyle: NamedOnly(x, "DIMSTYLE", "AcDbDimStyleTableRecord"); return true;
         case kTypeDictionary: Dictionary(x, false); return true;
         case kTypeXrecord: Xrecord(x); return true;
+        case kTypeLayout: Layout(x); return true;
+        case kTypeGroup: Group(x); return true;
         default: break;
     }
     if (const DwgClass* c = x.ctx.classes->Find(x.out.type)) {

@@ -37,6 +37,7 @@ enum DwgType : std::uint16_t {
     kTypeViewControl = 60, kTypeView = 61, kTypeUcsControl = 62, kTypeUcs = 63, kTypeVportControl = 64,
     kTypeVport = 65, kTypeAppidControl = 66, kTypeAppid = 67, kTypeDimstyleControl = 68,
     kTypeDimstyle = 69, kTypeVxControl = 70, kTypeVx = 71, kTypeLwpolyline = 77, kTypeXrecord = 79,
+    kTypeGroup = 72, kTypeLayout = 82,
 };
 
 struct DecodedObject {

@@ -41,12 +41,20 @@ std::uint32_t DwgBitReader::bits(unsigned count) {
     need(count);
     const std::size_t byte = pos_ >> 3;
     const unsigned shift = pos_ & 7;
-    const unsigned bytes = (shift + count + 7) >> 3;
-    std::uint64_t v = 0;
-    for (unsigned i = 0; i < bytes; ++i) v = (v << 8) | data_[byte + i];
-    v >>= bytes * 8 - shift - count;
+    std::uint64_t v;
+    if (byte + 8 <= capacityBytes_) {
+        std::memcpy(&v, data_ + byte, 8);
+        v = __builtin_bswap64(v) << shift;
+        v >>= 64 - count;
+    } else {
+        const unsigned bytes = (shift + count + 7) >> 3;
+        v = 0;
+        for (unsigned i = 0; i < bytes; ++i) v = (v << 8) | data_[byte + i];
+        v >>= bytes * 8 - shift - count;
+        v &= (std::uint64_t(1) << count) - 1;
+    }
     pos_ += count;
-    return static_cast<std::uint32_t>(v & ((std::uint64_t(1) << count) - 1));
+    return static_cast<std::uint32_t>(v);
 }
 
 std::uint8_t DwgBitReader::B3() {
@@ -58,21 +66,13 @@ std::uint8_t DwgBitReader::B3() {
     return v;
 }
 
-std::int16_t DwgBitReader::RS() {
-    const std::uint32_t lo = RC();
-    return static_cast<std::int16_t>(lo | (std::uint32_t(RC()) << 8));
-}
+std::int16_t DwgBitReader::RS() { return static_cast<std::int16_t>(__builtin_bswap16(static_cast<std::uint16_t>(bits(16)))); }
 
-std::int32_t DwgBitReader::RL() {
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= std::uint32_t(RC()) << (8 * i);
-    return static_cast<std::int32_t>(v);
-}
+std::int32_t DwgBitReader::RL() { return static_cast<std::int32_t>(__builtin_bswap32(bits(32))); }
 
 std::uint64_t DwgBitReader::RLL() {
-    std::uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= std::uint64_t(RC()) << (8 * i);
-    return v;
+    const std::uint64_t lo = static_cast<std::uint32_t>(RL());
+    return lo | std::uint64_t(static_cast<std::uint32_t>(RL())) << 32;
 }
 
 double DwgBitReader::RD() {

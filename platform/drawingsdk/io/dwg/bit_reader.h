@@ -50,7 +50,7 @@ class DwgBitReader {
 public:
     DwgBitReader() = default;
     DwgBitReader(const std::uint8_t* data, std::size_t sizeBytes, DwgVersion version)
-        : data_(data), endBit_(sizeBytes * 8), version_(version) {}
+        : data_(data), endBit_(sizeBytes * 8), capacityBytes_(sizeBytes), version_(version) {}
 
     DwgVersion version() const { return version_; }
     void setTextDecoder(const TextDecoder* decoder) { decoder_ = decoder; }
@@ -107,6 +107,7 @@ private:
     const std::uint8_t* data_ = nullptr;
     std::size_t pos_ = 0;
     std::size_t endBit_ = 0;
+    std::size_t capacityBytes_ = 0;  // bytes that may be loaded, even past a limit set later
     DwgVersion version_ = DwgVersion::R2000;
     const TextDecoder* decoder_ = nullptr;
 };

@@ -278,12 +278,12 @@ void Insert(Decoding& x, bool multiple) {
     const std::uint64_t block = x.H();
     if (hasAttributes) {
         if (x.atLeast(DwgVersion::R2004)) {
-            for (std::uint32_t i = 0; i < owned; ++i) x.out.owned.push_back(x.H());
+            for (std::uint32_t i = 0; i < owned; ++i) x.out.more().owned.push_back(x.H());
         } else {
             x.H();
             x.H();
         }
-        x.out.seqend = x.H();
+        x.out.more().seqend = x.H();
     }
     x.WriteEntityStart(multiple ? "INSERT" : "INSERT");
     DxfGroupWriter& w = x.w;
@@ -362,12 +362,12 @@ void Lwpolyline(Decoding& x) {
 
 void ReadOwnedList(Decoding& x, std::uint32_t owned) {
     if (x.atLeast(DwgVersion::R2004)) {
-        for (std::uint32_t i = 0; i < owned; ++i) x.out.owned.push_back(x.H());
+        for (std::uint32_t i = 0; i < owned; ++i) x.out.more().owned.push_back(x.H());
     } else {
         x.H();
         x.H();
     }
-    x.out.seqend = x.H();
+    x.out.more().seqend = x.H();
 }
 
 std::uint32_t OwnedCount(Decoding& x) {

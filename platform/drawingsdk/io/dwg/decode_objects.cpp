@@ -37,12 +37,10 @@ void TableControl(Decoding& x, const Control& c) {
     CheckCount(x, count, 8);
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint64_t h = x.H();
-        if (h != 0) x.out.owned.push_back(h);
+        if (h != 0) x.out.more().owned.push_back(h);
     }
     x.out.kind = ObjectKind::TableControl;
-    x.out.tableName = c.table;
-    x.WriteObjectStart("TABLE", 0);
-    x.out.groups.clear();
+    x.out.more().tableName = c.table;
     // The TABLE head is written with its name first, as DXF has it.
     DxfGroupWriter& w = x.w;
     w.ascii(0, "TABLE");
@@ -55,7 +53,7 @@ void TableControl(Decoding& x, const Control& c) {
     }
     w.handle(330, 0);
     w.ascii(100, "AcDbSymbolTable");
-    w.integer(70, static_cast<std::int32_t>(x.out.owned.size()));
+    w.integer(70, static_cast<std::int32_t>(x.out.more().owned.size()));
     if (c.subclass) w.ascii(100, c.subclass);
 }
 
@@ -72,7 +70,7 @@ RecordHead ReadRecordHead(Decoding& x) {
     if (!x.atLeast(DwgVersion::R2007)) r.BS();  // xref index
     if (r.B()) h.flags |= 16;
     x.H();  // the external reference's block, for records from xrefs
-    x.out.name = h.name;
+    x.out.more().name = h.name;
     x.out.kind = ObjectKind::TableRecord;
     return h;
 }
@@ -222,26 +220,26 @@ void BlockHeader(Decoding& x) {
         scaling = r.RC();
     }
 
-    x.out.blockBegin = x.H();
+    x.out.more().blockBegin = x.H();
     if (x.atLeast(DwgVersion::R2004)) {
-        for (std::uint32_t i = 0; i < owned; ++i) x.out.owned.push_back(x.H());
+        for (std::uint32_t i = 0; i < owned; ++i) x.out.more().owned.push_back(x.H());
     } else if (!xref && !overlaid) {
         x.H();
         x.H();
     }
-    x.out.blockEnd = x.H();
+    x.out.more().blockEnd = x.H();
     for (std::uint32_t i = 0; i < inserts; ++i) x.H();
-    x.out.layout = x.H();
+    const std::uint64_t layout = x.H();
 
     WriteRecordStart(x, "BLOCK_RECORD", "AcDbBlockTableRecord", h, false);
     DxfGroupWriter& w = x.w;
-    w.handle(340, x.out.layout);
+    w.handle(340, layout);
     if (!preview.empty()) w.binary(310, reinterpret_cast<const std::uint8_t*>(preview.data()), preview.size());
     w.integer(70, units);
     w.integer(280, explodable ? 1 : 0);
     w.integer(281, scaling);
 
-    DxfGroupWriter tail(x.out.blockGroups);
+    DxfGroupWriter tail(x.out.more().blockGroups);
     tail.text(2, h.name);
     tail.integer(70, blockFlags | (h.flags & 16));
     tail.point(10, base.x, base.y, base.z);
@@ -424,7 +422,6 @@ void Layout(Decoding& x) {
     if (activeViewport != 0) w.handle(331, activeViewport);
     if (baseUcs != 0) w.handle(346, baseUcs);
     if (namedUcs != 0) w.handle(345, namedUcs);
-    x.out.layout = block;
 }
 
 void Group(Decoding& x) {
@@ -469,7 +466,7 @@ bool DecodeObjectBody(Decoding& x) {
             // The model and paper space records follow the entries.
             for (int i = 0; i < 2; ++i) {
                 const std::uint64_t h = x.H();
-                if (h != 0) x.out.owned.push_back(h);
+                if (h != 0) x.out.more().owned.push_back(h);
             }
         }
         return true;

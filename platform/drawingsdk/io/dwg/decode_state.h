@@ -29,13 +29,15 @@ struct Eed {
 
 class Decoding {
 public:
-    Decoding(const DecodeContext& context, ObjectStreams& streams, DecodedObject& out)
-        : ctx(context), s(streams), out(out), w(out.groups) {}
+    Decoding(const DecodeContext& context, ObjectStreams& streams, DecodedObject& out, std::string& arena)
+        : ctx(context), s(streams), out(out), w(arena), start(arena.size()) {}
 
     const DecodeContext& ctx;
     ObjectStreams& s;
     DecodedObject& out;
     DxfGroupWriter w;
+    std::size_t start;  // where the object's groups begin in the arena
+    void Discard() { w.buffer().resize(start); }
     DwgVersion version() const { return s.data.version(); }
     bool atLeast(DwgVersion v) const { return version() >= v; }
 

@@ -18,13 +18,21 @@ struct ByteView {
     bool empty() const { return size == 0; }
 };
 
+// The file as given by the caller, who keeps it alive while reading.
+struct InputBytes {
+    const std::uint8_t* begin = nullptr;
+    std::size_t length = 0;
+    const std::uint8_t* data() const { return begin; }
+    std::size_t size() const { return length; }
+};
+
 struct DwgFile {
     DwgVersion version = DwgVersion::Unknown;
     std::uint8_t maintenance = 0;
     std::uint16_t codePage = 0;
     std::uint32_t securityFlags = 0;
 
-    std::vector<std::uint8_t> bytes;  // the whole file as read
+    InputBytes bytes;
 
     // Section contents. Views into `bytes` for R2000 and earlier, into `owned` for paged files.
     ByteView header;

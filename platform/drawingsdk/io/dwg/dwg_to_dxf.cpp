@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <map>
+#include <cwctype>
 #include <thread>
 #include <unordered_map>
 
@@ -18,20 +18,21 @@
 namespace dwgio {
 namespace {
 
+// Runs work(index, thread) for every index on `threads` threads, in chunks.
 template <class Work>
 void ParallelFor(std::size_t count, unsigned threads, Work work) {
     std::atomic<std::size_t> next{0};
-    auto run = [&] {
+    auto run = [&](unsigned thread) {
         for (;;) {
-            const std::size_t begin = next.fetch_add(256);
+            const std::size_t begin = next.fetch_add(512);
             if (begin >= count) break;
-            const std::size_t end = std::min(count, begin + 256);
-            for (std::size_t i = begin; i < end; ++i) work(i);
+            const std::size_t end = std::min(count, begin + 512);
+            for (std::size_t i = begin; i < end; ++i) work(i, thread);
         }
     };
     std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(run);
-    run();
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(run, t);
+    run(0);
     for (auto& t : pool) t.join();
 }
 
@@ -44,22 +45,33 @@ bool IEquals(const std::wstring& a, const wchar_t* b) {
     return true;
 }
 
+bool IsSubEntity(std::uint16_t type) {
+    switch (type) {
+        case kTypeSeqend: case kTypeVertex2d: case kTypeVertex3d: case kTypeVertexMesh:
+        case kTypeVertexPface: case kTypeVertexPfaceFace: case kTypeAttrib:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Puts the decoded objects' groups in the order of a DXF file.
 class Assembler {
 public:
-    Assembler(std::vector<DecodedObject>& objects, DwgReadResult& result)
-        : objects_(objects), w_(result.dxf) {
-        for (std::size_t i = 0; i < objects_.size(); ++i) {
-            if (objects_[i].kind != ObjectKind::Unreadable) byHandle_[objects_[i].handle] = i;
-        }
+    Assembler(std::vector<DecodedObject>& objects, const std::vector<std::uint64_t>& handles,
+              const std::vector<std::string>& arenas, std::string& out)
+        : objects_(objects), handles_(handles), arenas_(arenas), w_(out) {
         for (std::size_t i = 0; i < objects_.size(); ++i) {
             const DecodedObject& o = objects_[i];
             if (o.kind == ObjectKind::Entity) children_[o.owner].push_back(i);
         }
     }
 
-    const DecodedObject* Find(std::uint64_t handle) const {
-        auto it = byHandle_.find(handle);
-        return it == byHandle_.end() ? nullptr : &objects_[it->second];
+    DecodedObject* Find(std::uint64_t handle) {
+        auto it = std::lower_bound(handles_.begin(), handles_.end(), handle);
+        if (it == handles_.end() || *it != handle) return nullptr;
+        DecodedObject& o = objects_[static_cast<std::size_t>(it - handles_.begin())];
+        return o.kind == ObjectKind::Unreadable || o.handle != handle ? nullptr : &o;
     }
 
     void Tables() {
@@ -67,9 +79,9 @@ public:
         static const char* kOrder[] = {"VPORT", "LTYPE", "LAYER", "STYLE", "VIEW", "UCS", "APPID", "DIMSTYLE", "BLOCK_RECORD"};
         for (const char* table : kOrder) {
             for (const DecodedObject& o : objects_) {
-                if (o.kind != ObjectKind::TableControl || o.tableName != table) continue;
+                if (o.kind != ObjectKind::TableControl || o.details->tableName != table) continue;
                 Emit(o);
-                for (std::uint64_t h : o.owned) {
+                for (std::uint64_t h : o.details->owned) {
                     const DecodedObject* r = Find(h);
                     if (r && r->kind == ObjectKind::TableRecord) Emit(*r);
                 }
@@ -84,14 +96,13 @@ public:
         Section("BLOCKS");
         for (const DecodedObject& o : objects_) {
             if (o.kind != ObjectKind::TableRecord || o.type != kTypeBlockHeader) continue;
-            const DecodedObject* begin = Find(o.blockBegin);
-            const DecodedObject* end = Find(o.blockEnd);
-            if (begin) {
-                Emit(*begin);
-                w_.buffer() += o.blockGroups;
-            }
-            if (o.handle != modelSpace && o.handle != paperSpace) Contents(o.handle, o.owned);
-            if (end) Emit(*end);
+            const DecodedObject* begin = Find(o.details->blockBegin);
+            const DecodedObject* end = Find(o.details->blockEnd);
+            if (!begin || !end || begin->kind != ObjectKind::BlockBegin || end->kind != ObjectKind::BlockEnd) continue;
+            Emit(*begin);
+            w_.buffer() += o.details->blockGroups;
+            if (o.handle != modelSpace && o.handle != paperSpace) Contents(o.handle, o.details->owned);
+            Emit(*end);
         }
         EndSection();
     }
@@ -99,8 +110,9 @@ public:
     void Entities(std::uint64_t modelSpace, std::uint64_t paperSpace) {
         Section("ENTITIES");
         for (std::uint64_t space : {modelSpace, paperSpace}) {
-            const DecodedObject* record = Find(space);
-            if (record) Contents(space, record->owned);
+            if (const DecodedObject* record = Find(space); record && record->details) {
+                Contents(space, record->details->owned);
+            }
         }
         EndSection();
     }
@@ -130,64 +142,93 @@ public:
     DxfGroupWriter& writer() { return w_; }
 
 private:
-    void Emit(const DecodedObject& o) { w_.buffer() += o.groups; }
-
-    bool IsPlaced(const DecodedObject& o) const {
-        return o.kind == ObjectKind::Entity && o.type != kTypeSeqend && o.type != kTypeVertex2d &&
-               o.type != kTypeVertex3d && o.type != kTypeVertexMesh && o.type != kTypeVertexPface &&
-               o.type != kTypeVertexPfaceFace && o.type != kTypeAttrib;
+    void Emit(const DecodedObject& o) {
+        w_.buffer().append(arenas_[o.arena], static_cast<std::size_t>(o.groupsOffset), o.groupsLength);
     }
 
     void Contents(std::uint64_t owner, const std::vector<std::uint64_t>& order) {
-        std::vector<const DecodedObject*> list;
+        auto place = [&](const DecodedObject& e) {
+            Emit(e);
+            SubEntities(e);
+        };
         if (!order.empty()) {
             for (std::uint64_t h : order) {
                 const DecodedObject* e = Find(h);
-                if (e && e->owner == owner && IsPlaced(*e)) list.push_back(e);
+                if (e && e->kind == ObjectKind::Entity && e->owner == owner && !IsSubEntity(e->type)) place(*e);
             }
         } else if (auto it = children_.find(owner); it != children_.end()) {
             for (std::size_t i : it->second) {
-                if (IsPlaced(objects_[i])) list.push_back(&objects_[i]);
+                if (!IsSubEntity(objects_[i].type)) place(objects_[i]);
             }
-        }
-        for (const DecodedObject* e : list) {
-            Emit(*e);
-            SubEntities(*e);
         }
     }
 
     void SubEntities(const DecodedObject& parent) {
-        if (parent.seqend == 0) return;
-        std::vector<const DecodedObject*> list;
-        if (!parent.owned.empty()) {
-            for (std::uint64_t h : parent.owned) {
-                if (const DecodedObject* e = Find(h); e && e->kind == ObjectKind::Entity) list.push_back(e);
+        if (!parent.details || parent.details->seqend == 0) return;
+        if (!parent.details->owned.empty()) {
+            for (std::uint64_t h : parent.details->owned) {
+                if (const DecodedObject* e = Find(h); e && e->kind == ObjectKind::Entity && e->type != kTypeSeqend) Emit(*e);
             }
         } else if (auto it = children_.find(parent.handle); it != children_.end()) {
             for (std::size_t i : it->second) {
-                if (objects_[i].type != kTypeSeqend) list.push_back(&objects_[i]);
+                if (objects_[i].type != kTypeSeqend) Emit(objects_[i]);
             }
         }
-        for (const DecodedObject* e : list) Emit(*e);
-        if (const DecodedObject* end = Find(parent.seqend)) Emit(*end);
+        if (const DecodedObject* end = Find(parent.details->seqend); end && end->kind == ObjectKind::Entity) Emit(*end);
     }
 
     std::vector<DecodedObject>& objects_;
+    const std::vector<std::uint64_t>& handles_;
+    const std::vector<std::string>& arenas_;
     DxfGroupWriter w_;
-    std::unordered_map<std::uint64_t, std::size_t> byHandle_;
     std::unordered_map<std::uint64_t, std::vector<std::size_t>> children_;
 };
 
+// The preview block lists its images; DXF keeps the BMP one as THUMBNAILIMAGE.
+void WriteThumbnail(DxfGroupWriter& w, const DwgFile& file) {
+    const ByteView p = file.preview;
+    if (p.size < 1) return;
+    const std::uint8_t count = p.data[0];
+    for (std::size_t i = 0; i < count && 1 + (i + 1) * 9 <= p.size; ++i) {
+        const std::uint8_t* e = p.data + 1 + i * 9;
+        const std::uint32_t start = e[1] | e[2] << 8 | e[3] << 16 | std::uint32_t(e[4]) << 24;
+        const std::uint32_t size = e[5] | e[6] << 8 | e[7] << 16 | std::uint32_t(e[8]) << 24;
+        if (e[0] != 2 || size == 0) continue;
+        // Addresses count from the file's start in R2000 files and from the preview's otherwise.
+        const std::uint8_t* bmp = nullptr;
+        const std::size_t previewStart = static_cast<std::size_t>(p.data - file.bytes.data());
+        if (file.version <= DwgVersion::R2000 && start >= previewStart && start - previewStart <= p.size &&
+            size <= p.size - (start - previewStart)) {
+            bmp = p.data + (start - previewStart);
+        } else if (file.version > DwgVersion::R2000) {
+            // Paged files keep the original addresses; the images follow the list in order.
+            const std::size_t listEnd = 1 + std::size_t(count) * 9;
+            std::size_t at = listEnd;
+            for (std::size_t k = 0; k < i; ++k) at += p.data[1 + k * 9 + 5] | p.data[1 + k * 9 + 6] << 8 | p.data[1 + k * 9 + 7] << 16;
+            if (at <= p.size && size <= p.size - at) bmp = p.data + at;
+        }
+        if (!bmp || bmp[0] != 0x28) continue;
+        w.ascii(0, "SECTION");
+        w.ascii(2, "THUMBNAILIMAGE");
+        w.integer(90, static_cast<std::int32_t>(size));
+        w.binary(310, bmp, size);
+        w.ascii(0, "ENDSEC");
+        return;
+    }
+}
+
 }  // namespace
 
-DwgReadResult ReadDwgAsDxf(std::vector<std::uint8_t> bytes, const DwgReadOptions& options) {
+DwgReadResult ReadDwgAsDxf(const std::uint8_t* data, std::size_t size, const DwgReadOptions& options) {
     auto progress = [&](int percent) {
         if (options.progress) options.progress(percent);
     };
     DwgFile file;
-    file.bytes = std::move(bytes);
+    file.bytes = {data, size};
     ReadDwgLayout(file);
-    if (file.version < DwgVersion::R2000) Fail("R13 and R14 drawings (" + std::string(SignatureOf(file.version)) + ") are not supported; save them as DWG 2000 or later");
+    if (file.version < DwgVersion::R2000) {
+        Fail("R13 and R14 drawings (" + std::string(SignatureOf(file.version)) + ") are not supported; save them as DWG 2000 or later");
+    }
     progress(5);
     CodePageDecoder decoder(file.codePage);
     DwgClasses classes;
@@ -201,40 +242,39 @@ DwgReadResult ReadDwgAsDxf(std::vector<std::uint8_t> bytes, const DwgReadOptions
     context.file = &file;
     context.classes = &classes;
     context.text = &decoder;
-    unsigned threads = options.threads ? options.threads : std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+    const unsigned threads = options.threads ? options.threads : std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
     const auto& entries = map.entries();
 
     // First the names of table records: entities refer to layers, styles and blocks by name.
-    std::vector<std::wstring> names(entries.size());
+    std::vector<std::pair<std::size_t, std::wstring>> found[8];
     std::vector<std::uint16_t> types(entries.size());
-    ParallelFor(entries.size(), threads, [&](std::size_t i) {
+    ParallelFor(entries.size(), threads, [&](std::size_t i, unsigned thread) {
         try {
-            names[i] = ReadRecordName(context, entries[i].offset, &types[i]);
+            std::wstring name = ReadRecordName(context, entries[i].offset, &types[i]);
+            if (!name.empty()) found[thread].emplace_back(i, std::move(name));
         } catch (const DwgReadError&) {
         }
     });
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (types[i] == 0 || names[i].empty()) continue;
-        if (types[i] == kTypeBlockHeader) {
-            if (IEquals(names[i], L"*Model_Space")) context.modelSpace = entries[i].handle;
-            if (IEquals(names[i], L"*Paper_Space")) context.paperSpace = entries[i].handle;
+    for (auto& list : found) {
+        for (auto& [i, name] : list) {
+            if (types[i] == kTypeBlockHeader) {
+                if (IEquals(name, L"*Model_Space")) context.modelSpace = entries[i].handle;
+                if (IEquals(name, L"*Paper_Space")) context.paperSpace = entries[i].handle;
+            }
+            context.names.emplace(entries[i].handle, std::move(name));
         }
-        context.names.emplace(entries[i].handle, std::move(names[i]));
+        list = {};
     }
+    types = {};
     progress(20);
 
     std::vector<DecodedObject> objects(entries.size());
-    std::atomic<std::size_t> done{0};
-    const std::size_t step = std::max<std::size_t>(1, entries.size() / 60);
-    ParallelFor(entries.size(), threads, [&](std::size_t i) {
-        objects[i] = DecodeObject(context, entries[i].offset);
-        if (objects[i].handle != entries[i].handle && objects[i].kind != ObjectKind::Unreadable) {
-            objects[i].error = "its handle differs from the handle map's";
-        }
-        done.fetch_add(1, std::memory_order_relaxed);
+    std::vector<std::string> arenas(threads);
+    for (auto& a : arenas) a.reserve(file.objects.size * 3 / threads);
+    ParallelFor(entries.size(), threads, [&](std::size_t i, unsigned thread) {
+        objects[i] = DecodeObject(context, entries[i].offset, arenas[thread], static_cast<std::uint8_t>(thread));
     });
-    (void)step;
-    progress(85);
+    progress(80);
 
     DwgReadResult result;
     result.version = file.version;
@@ -244,27 +284,36 @@ DwgReadResult ReadDwgAsDxf(std::vector<std::uint8_t> bytes, const DwgReadOptions
     result.summaryInfo.assign(file.summaryInfo.data, file.summaryInfo.data + file.summaryInfo.size);
     auto& stats = result.statistics;
     stats.objects = objects.size();
+    std::vector<std::uint64_t> handles(entries.size());
     for (std::size_t i = 0; i < objects.size(); ++i) {
-        const DecodedObject& o = objects[i];
+        DecodedObject& o = objects[i];
+        handles[i] = entries[i].handle;
         if (o.crcFailed) ++stats.crcFailures;
+        const std::string* error = o.details ? &o.details->error : nullptr;
+        if (o.kind != ObjectKind::Unreadable && o.handle != entries[i].handle) {
+            o.kind = ObjectKind::Unreadable;
+        }
         if (o.kind == ObjectKind::Unreadable) {
             ++stats.unreadable;
-            result.warnings.push_back("object " + std::to_string(entries[i].handle) + " could not be read: " + o.error);
-        } else if (!o.error.empty()) {
+            result.warnings.push_back("object " + std::to_string(entries[i].handle) + " could not be read" +
+                                      (error && !error->empty() ? ": " + *error : std::string()));
+        } else if (o.keptAsData) {
             ++stats.keptAsData;
-            result.warnings.push_back("object " + std::to_string(o.handle) + " of type " + std::to_string(o.type) +
-                                      " was kept as data: " + o.error);
-        } else if (o.groups.find("ACAD_PROXY_") != std::string::npos) {
-            ++stats.keptAsData;
+            if (error && !error->empty()) {
+                result.warnings.push_back("object " + std::to_string(o.handle) + " of type " + std::to_string(o.type) +
+                                          " was kept as data: " + *error);
+            }
         } else {
             ++stats.decoded;
         }
     }
     if (stats.crcFailures) result.warnings.push_back(std::to_string(stats.crcFailures) + " objects failed their CRC check");
 
-    result.dxf.reserve(file.objects.size * 2);
+    std::size_t total = 4096;
+    for (const auto& a : arenas) total += a.size();
+    result.dxf.reserve(total + total / 16);
     result.dxf.append(kBinaryDxfSentinel, sizeof kBinaryDxfSentinel);
-    Assembler assembler(objects, result);
+    Assembler assembler(objects, handles, arenas, result.dxf);
     DxfGroupWriter& w = assembler.writer();
     assembler.Section("HEADER");
     w.ascii(9, "$ACADVER");
@@ -291,6 +340,7 @@ DwgReadResult ReadDwgAsDxf(std::vector<std::uint8_t> bytes, const DwgReadOptions
     assembler.Blocks(context.modelSpace, context.paperSpace);
     assembler.Entities(context.modelSpace, context.paperSpace);
     assembler.Objects();
+    WriteThumbnail(w, file);
     w.ascii(0, "EOF");
     progress(100);
     return result;

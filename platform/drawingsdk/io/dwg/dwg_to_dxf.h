@@ -36,7 +36,7 @@ struct DwgReadOptions {
     std::function<void(int percent)> progress;
 };
 
-// Throws DwgReadError for files that cannot be read at all.
-DwgReadResult ReadDwgAsDxf(std::vector<std::uint8_t> bytes, const DwgReadOptions& options = {});
+// Throws DwgReadError for files that cannot be read at all. The bytes stay the caller's.
+DwgReadResult ReadDwgAsDxf(const std::uint8_t* data, std::size_t size, const DwgReadOptions& options = {});
 
 }  // namespace dwgio

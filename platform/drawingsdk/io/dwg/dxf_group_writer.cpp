@@ -60,24 +60,46 @@ std::string Utf8FromWide(std::wstring_view wide) {
 }
 
 void DxfGroupWriter::code(int c) {
-    out_.push_back(static_cast<char>(c & 0xFF));
-    out_.push_back(static_cast<char>((c >> 8) & 0xFF));
+    const char bytes[2] = {static_cast<char>(c & 0xFF), static_cast<char>((c >> 8) & 0xFF)};
+    out_.append(bytes, 2);
 }
 
 void DxfGroupWriter::ascii(int c, std::string_view value) {
     code(c);
     // An embedded NUL would end the value early; such bytes cannot be carried.
-    for (char ch : value) out_.push_back(ch == '\0' ? ' ' : ch);
+    const std::size_t at = out_.size();
+    out_.append(value.data(), value.size());
+    if (value.find('\0') != std::string_view::npos) {
+        for (std::size_t i = at; i < out_.size(); ++i) {
+            if (out_[i] == '\0') out_[i] = ' ';
+        }
+    }
     out_.push_back('\0');
 }
 
-void DxfGroupWriter::text(int c, std::wstring_view value) { ascii(c, Utf8FromWide(value)); }
+void DxfGroupWriter::text(int c, std::wstring_view value) {
+    bool ascii7 = true;
+    for (wchar_t ch : value) {
+        if (static_cast<std::uint32_t>(ch) >= 0x80) {
+            ascii7 = false;
+            break;
+        }
+    }
+    if (!ascii7) {
+        ascii(c, Utf8FromWide(value));
+        return;
+    }
+    code(c);
+    const std::size_t at = out_.size();
+    out_.resize(at + value.size() + 1);
+    for (std::size_t i = 0; i < value.size(); ++i) out_[at + i] = value[i] ? static_cast<char>(value[i]) : ' ';
+    out_[at + value.size()] = '\0';
+}
 
 void DxfGroupWriter::real(int c, double value) {
-    code(c);
-    char bytes[8];
-    std::memcpy(bytes, &value, 8);
-    out_.append(bytes, 8);
+    char bytes[10] = {static_cast<char>(c & 0xFF), static_cast<char>((c >> 8) & 0xFF)};
+    std::memcpy(bytes + 2, &value, 8);
+    out_.append(bytes, 10);
 }
 
 void DxfGroupWriter::integer(int c, std::int64_t value) {

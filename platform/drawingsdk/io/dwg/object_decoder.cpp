@@ -217,7 +217,7 @@ void Decoding::WriteEed() {
         } catch (const DwgReadError&) {
             ok = false;
         }
-        if (ok) out.groups += groups;
+        if (ok) w.buffer() += groups;
     }
 }
 
@@ -262,63 +262,67 @@ void WriteKept(Decoding& x, bool entity) {
 }  // namespace
 
 std::wstring ReadRecordName(const DecodeContext& context, std::uint64_t offset, std::uint16_t* type) {
-    ObjectStreams s = OpenObject(*context.file, offset, context.text);
+    ObjectStreams s = OpenObject(*context.file, offset, context.text, false);
     if (type) *type = s.type;
     if (!IsTableRecordType(s.type)) return {};
     DecodedObject scratch;
     scratch.handle = s.handle;
-    Decoding x(context, s, scratch);
+    std::string unused;
+    Decoding x(context, s, scratch, unused);
     x.ReadObjectHeader(false);
     return x.T();
 }
 
-DecodedObject DecodeObject(const DecodeContext& context, std::uint64_t offset) {
+DecodedObject DecodeObject(const DecodeContext& context, std::uint64_t offset, std::string& arena, std::uint8_t arenaIndex) {
     DecodedObject out;
+    out.arena = arenaIndex;
+    out.groupsOffset = arena.size();
     ObjectStreams s;
     try {
-        s = OpenObject(*context.file, offset, context.text);
+        s = OpenObject(*context.file, offset, context.text, true);
     } catch (const DwgReadError& e) {
-        out.error = e.what();
+        out.more().error = e.what();
         return out;
     }
     out.handle = s.handle;
     out.type = s.type;
     out.crcFailed = s.crcFailed;
     const bool entity = IsEntityType(context, s.type);
-    const ObjectStreams pristine = s;
-    Decoding x(context, s, out);
+    Decoding x(context, s, out, arena);
     try {
         x.ReadObjectHeader(entity);
         if (entity) x.ReadEntityHandles();
         else x.ReadObjectHandles();
     } catch (const DwgReadError& e) {
-        out.error = e.what();
-        out.groups.clear();
+        out.more().error = e.what();
+        x.Discard();
         return out;
     }
     out.kind = entity ? ObjectKind::Entity : ObjectKind::Object;
-    const auto afterCommon = s;
+    const ObjectStreams afterCommon = s;
     try {
-        const bool known = entity ? DecodeEntityBody(x) : DecodeObjectBody(x);
-        if (!known) {
+        if (!(entity ? DecodeEntityBody(x) : DecodeObjectBody(x))) {
             WriteKept(x, entity);
+            out.keptAsData = true;
         }
     } catch (const DwgReadError& e) {
         // Keep the object as data rather than lose it.
-        out.error = e.what();
-        out.groups.clear();
+        x.Discard();
         s = afterCommon;
+        out.details.reset();
+        out.more().error = e.what();
         out.kind = entity ? ObjectKind::Entity : ObjectKind::Object;
-        out.owned.clear();
+        out.keptAsData = true;
         try {
             WriteKept(x, entity);
         } catch (const DwgReadError&) {
+            x.Discard();
             out.kind = ObjectKind::Unreadable;
             return out;
         }
     }
     x.WriteEed();
-    (void)pristine;
+    out.groupsLength = static_cast<std::uint32_t>(arena.size() - out.groupsOffset);
     return out;
 }
 

@@ -3,6 +3,7 @@
 // needs to place it: its owner, its kind and the handles of what it owns.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -40,21 +41,35 @@ enum DwgType : std::uint16_t {
     kTypeGroup = 72, kTypeLayout = 82,
 };
 
-struct DecodedObject {
-    std::uint64_t handle = 0;
-    std::uint64_t owner = 0;
-    std::uint16_t type = 0;
-    ObjectKind kind = ObjectKind::Unreadable;
-    std::uint8_t entityMode = 0;        // entities: 1 paper space, 2 model space, 0 owner given
-    bool crcFailed = false;
-    std::string groups;                 // binary DXF groups, from group 0 on
+// What only some objects have: table controls and records, block records, owners of
+// sub-entities, and objects that failed to decode.
+struct DecodedDetails {
     std::string tableName;              // table controls: "LAYER", ...
     std::wstring name;                  // table records: their name
     std::vector<std::uint64_t> owned;   // table entries; block contents; vertices and attributes
-    std::uint64_t blockBegin = 0, blockEnd = 0, layout = 0;  // block records
+    std::uint64_t blockBegin = 0, blockEnd = 0;  // block records
     std::uint64_t seqend = 0;           // polylines and inserts with attributes
     std::string blockGroups;            // block records: the groups their BLOCK entity ends with
     std::string error;                  // why the object could not be decoded
+};
+
+struct DecodedObject {
+    std::uint64_t handle = 0;
+    std::uint64_t owner = 0;
+    std::uint64_t groupsOffset = 0;     // the object's binary DXF groups in its arena
+    std::uint32_t groupsLength = 0;
+    std::uint16_t type = 0;
+    std::uint8_t arena = 0;
+    ObjectKind kind = ObjectKind::Unreadable;
+    std::uint8_t entityMode = 0;        // entities: 1 paper space, 2 model space, 0 owner given
+    bool crcFailed = false;
+    bool keptAsData = false;
+    std::unique_ptr<DecodedDetails> details;
+
+    DecodedDetails& more() {
+        if (!details) details = std::make_unique<DecodedDetails>();
+        return *details;
+    }
 };
 
 // What every decoder may look up: names of table records by handle and the file's classes.
@@ -74,6 +89,7 @@ struct DecodeContext {
 // The name of a table record (first pass), or empty when the object is no table record.
 std::wstring ReadRecordName(const DecodeContext& context, std::uint64_t offset, std::uint16_t* type);
 
-DecodedObject DecodeObject(const DecodeContext& context, std::uint64_t offset);
+// Appends the object's groups to `arena` and records where they are.
+DecodedObject DecodeObject(const DecodeContext& context, std::uint64_t offset, std::string& arena, std::uint8_t arenaIndex);
 
 }  // namespace dwgio

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/drawingsdk/io/dwg/bit_reader.h"
 #include "platform/drawingsdk/io/dwg/dwg_checksums.h"
 #include "platform/drawingsdk/io/dwg/dwg_read_error.h"
 
@@ -24,27 +23,45 @@ void ObjectMap::Read(DwgFile& file) {
                 crcReported = true;
             }
         }
-        DwgBitReader r(map.data + pos + 2, size - 2, file.version);
+        // Pairs of modular numbers: handle step (unsigned) and offset step (signed).
+        const std::uint8_t* p = map.data + pos + 2;
+        const std::uint8_t* end = map.data + pos + size;
         std::uint64_t handle = 0;
         std::int64_t offset = 0;
-        while (r.remaining() >= 16) {
-            handle += r.UMC();
-            offset += r.MC();
+        while (p < end) {
+            std::uint64_t step = 0;
+            unsigned shift = 0;
+            while (p < end && (*p & 0x80) && shift < 63) {
+                step |= std::uint64_t(*p++ & 0x7F) << shift;
+                shift += 7;
+            }
+            if (p >= end) break;
+            step |= std::uint64_t(*p++ & 0x7F) << shift;
+            std::uint64_t delta = 0;
+            shift = 0;
+            while (p < end && (*p & 0x80) && shift < 63) {
+                delta |= std::uint64_t(*p++ & 0x7F) << shift;
+                shift += 7;
+            }
+            if (p >= end) break;
+            const std::uint8_t last = *p++;
+            delta |= std::uint64_t(last & 0x3F) << shift;
+            handle += step;
+            offset += (last & 0x40) ? -static_cast<std::int64_t>(delta) : static_cast<std::int64_t>(delta);
             if (offset < 0 || static_cast<std::uint64_t>(offset) >= file.objects.size) continue;
             entries_.push_back({handle, static_cast<std::uint64_t>(offset)});
         }
         pos += size + 2;
     }
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const ObjectLocation& a, const ObjectLocation& b) { return a.handle < b.handle; });
+    auto byHandle = [](const ObjectLocation& a, const ObjectLocation& b) { return a.handle < b.handle; };
+    if (!std::is_sorted(entries_.begin(), entries_.end(), byHandle)) std::stable_sort(entries_.begin(), entries_.end(), byHandle);
     // A handle listed twice keeps its last location.
-    std::vector<ObjectLocation> unique;
-    unique.reserve(entries_.size());
-    for (const auto& e : entries_) {
-        if (!unique.empty() && unique.back().handle == e.handle) unique.back() = e;
-        else unique.push_back(e);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (kept > 0 && entries_[kept - 1].handle == entries_[i].handle) entries_[kept - 1] = entries_[i];
+        else entries_[kept++] = entries_[i];
     }
-    entries_.swap(unique);
+    entries_.resize(kept);
 }
 
 const ObjectLocation* ObjectMap::Find(std::uint64_t handle) const {

@@ -6,7 +6,7 @@
 
 namespace dwgio {
 
-ObjectStreams OpenObject(const DwgFile& file, std::uint64_t offset, const TextDecoder* decoder) {
+ObjectStreams OpenObject(const DwgFile& file, std::uint64_t offset, const TextDecoder* decoder, bool checkCrc) {
     const ByteView all = file.objects;
     if (offset >= all.size) Fail("an object lies beyond the end of the objects section");
     DwgBitReader head(all.data + offset, all.size - offset, file.version);
@@ -18,7 +18,7 @@ ObjectStreams OpenObject(const DwgFile& file, std::uint64_t offset, const TextDe
 
     ObjectStreams s;
     s.raw = {all.data + offset + start, size};
-    if (all.size - offset - start - size >= 2) {
+    if (checkCrc && all.size - offset - start - size >= 2) {
         const std::uint8_t* crcAt = s.raw.data + size;
         const std::uint16_t stored = static_cast<std::uint16_t>(crcAt[0] | crcAt[1] << 8);
         s.crcFailed = Crc16(0xC0C1, all.data + offset, start + size) != stored;

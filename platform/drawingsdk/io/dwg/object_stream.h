@@ -22,6 +22,7 @@ struct ObjectStreams {
     DwgBitReader& text() { return data.version() >= DwgVersion::R2007 ? strings : data; }
 };
 
-ObjectStreams OpenObject(const DwgFile& file, std::uint64_t offset, const TextDecoder* decoder);
+// With checkCrc the object's CRC is verified (crcFailed says the outcome).
+ObjectStreams OpenObject(const DwgFile& file, std::uint64_t offset, const TextDecoder* decoder, bool checkCrc = true);
 
 }  // namespace dwgio

@@ -186,6 +186,7 @@ void NamedOnly(Decoding& x, const char* type, const char* subclass) {
 void BlockHeader(Decoding& x) {
     DwgBitReader& r = x.d();
     RecordHead h = ReadRecordHead(x);
+    if (const std::wstring* unique = x.ctx.NameOf(x.out.handle)) h.name = *unique;
     int blockFlags = 0;
     if (r.B()) blockFlags |= 1;
     const bool hasAttributes = r.B();
@@ -462,8 +463,8 @@ bool DecodeObjectBody(Decoding& x) {
     Control control;
     if (ControlOf(x.out.type, control)) {
         TableControl(x, control);
-        if (x.out.type == kTypeBlockControl) {
-            // The model and paper space records follow the entries.
+        if (x.out.type == kTypeBlockControl || x.out.type == kTypeLtypeControl) {
+            // Model and paper space, or the ByLayer and ByBlock linetypes, follow the entries.
             for (int i = 0; i < 2; ++i) {
                 const std::uint64_t h = x.H();
                 if (h != 0) x.out.more().owned.push_back(h);

@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include <zlib.h>
-
 namespace dwgio {
 namespace {
 
@@ -18,6 +16,18 @@ constexpr std::array<std::uint16_t, 256> MakeCrc16Table() {
 }
 
 constexpr auto kCrc16Table = MakeCrc16Table();
+
+constexpr std::array<std::uint32_t, 256> MakeCrc32Table() {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        std::uint32_t crc = i;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+        table[i] = crc;
+    }
+    return table;
+}
+
+constexpr auto kCrc32Table = MakeCrc32Table();
 
 }  // namespace
 
@@ -44,7 +54,9 @@ std::uint32_t PageChecksum(std::uint32_t seed, const std::uint8_t* data, std::si
 }
 
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
-    return static_cast<std::uint32_t>(crc32(0L, data, static_cast<uInt>(size)));
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) crc = (crc >> 8) ^ kCrc32Table[(crc ^ data[i]) & 0xFF];
+    return crc ^ 0xFFFFFFFFu;
 }
 
 }  // namespace dwgio

@@ -60,7 +60,7 @@ class Assembler {
 public:
     Assembler(std::vector<DecodedObject>& objects, const std::vector<std::uint64_t>& handles,
               const std::vector<std::string>& arenas, std::string& out)
-        : objects_(objects), handles_(handles), arenas_(arenas), w_(out) {
+        : objects_(objects), handles_(handles), arenas_(arenas), w_(out), placed_(objects.size(), false) {
         for (std::size_t i = 0; i < objects_.size(); ++i) {
             const DecodedObject& o = objects_[i];
             if (o.kind == ObjectKind::Entity) children_[o.owner].push_back(i);
@@ -148,13 +148,18 @@ private:
 
     void Contents(std::uint64_t owner, const std::vector<std::uint64_t>& order) {
         auto place = [&](const DecodedObject& e) {
+            const std::size_t index = static_cast<std::size_t>(&e - objects_.data());
+            if (placed_[index]) return;
+            placed_[index] = true;
             Emit(e);
             SubEntities(e);
         };
+        // The block's own list wins over the owner the entity names (paper-space entities of
+        // other layouts name the active one).
         if (!order.empty()) {
             for (std::uint64_t h : order) {
                 const DecodedObject* e = Find(h);
-                if (e && e->kind == ObjectKind::Entity && e->owner == owner && !IsSubEntity(e->type)) place(*e);
+                if (e && e->kind == ObjectKind::Entity && !IsSubEntity(e->type)) place(*e);
             }
         } else if (auto it = children_.find(owner); it != children_.end()) {
             for (std::size_t i : it->second) {
@@ -182,6 +187,7 @@ private:
     const std::vector<std::string>& arenas_;
     DxfGroupWriter w_;
     std::unordered_map<std::uint64_t, std::vector<std::size_t>> children_;
+    std::vector<bool> placed_;
 };
 
 // The preview block lists its images; DXF keeps the BMP one as THUMBNAILIMAGE.
@@ -255,15 +261,39 @@ DwgReadResult ReadDwgAsDxf(const std::uint8_t* data, std::size_t size, const Dwg
         } catch (const DwgReadError&) {
         }
     });
+    std::vector<std::size_t> blockRecords;
+    std::size_t blockControl = entries.size();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (types[i] == kTypeBlockControl && blockControl == entries.size()) blockControl = i;
+    }
     for (auto& list : found) {
         for (auto& [i, name] : list) {
-            if (types[i] == kTypeBlockHeader) {
-                if (IEquals(name, L"*Model_Space")) context.modelSpace = entries[i].handle;
-                if (IEquals(name, L"*Paper_Space")) context.paperSpace = entries[i].handle;
-            }
+            if (types[i] == kTypeBlockHeader) blockRecords.push_back(i);
             context.names.emplace(entries[i].handle, std::move(name));
         }
         list = {};
+    }
+    // The block table names model and paper space; other layouts' blocks share the paper-space
+    // name in DWG and are numbered in DXF.
+    if (blockControl < entries.size()) {
+        std::string scratch;
+        DecodedObject control = DecodeObject(context, entries[blockControl].offset, scratch, 0);
+        if (control.details && control.details->owned.size() >= 2) {
+            const auto& owned = control.details->owned;
+            context.modelSpace = owned[owned.size() - 2];
+            context.paperSpace = owned[owned.size() - 1];
+        }
+    }
+    std::sort(blockRecords.begin(), blockRecords.end());
+    int paperNumber = 0;
+    for (std::size_t i : blockRecords) {
+        std::wstring& name = context.names[entries[i].handle];
+        const std::uint64_t h = entries[i].handle;
+        if (IEquals(name, L"*Model_Space") && context.modelSpace == 0) context.modelSpace = h;
+        if (IEquals(name, L"*Paper_Space")) {
+            if (context.paperSpace == 0) context.paperSpace = h;
+            if (h != context.paperSpace) name = L"*Paper_Space" + std::to_wstring(paperNumber++);
+        }
     }
     types = {};
     progress(20);

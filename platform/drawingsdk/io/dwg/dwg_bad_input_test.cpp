@@ -1,0 +1,109 @@
+// Damaged, truncated and hostile files end in a DwgReadError or a recovered drawing; never a
+// crash, hang or other failure.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/drawingsdk/io/dwg/dwg_read_error.h"
+#include "platform/drawingsdk/io/dwg/dwg_test_support.h"
+#include "platform/drawingsdk/io/dwg/dwg_to_dxf.h"
+#include "testing/samples.h"
+
+namespace dwgio {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Reads the bytes; true when a drawing came out, false for a clean error.
+bool ReadsOrFailsCleanly(const std::vector<std::uint8_t>& bytes) {
+    try {
+        ReadDwgAsDxf(bytes.data(), bytes.size());
+        return true;
+    } catch (const DwgReadError& e) {
+        EXPECT_FALSE(std::string(e.what()).empty());
+        return false;
+    }
+}
+
+const char* kSamples[] = {"2000/Line.dwg", "2004/Text.dwg", "2007/Line.dwg", "2010/Arc.dwg", "2013/Text.dwg", "2018/Polyline.dwg"};
+
+TEST(DwgBadInput, TruncatedFilesFailCleanly) {
+    for (const char* name : kSamples) {
+        SCOPED_TRACE(name);
+        const auto bytes = testing::ReadBytes(velmora::testing::SamplesDir("corpus") / name);
+        for (std::size_t size : {std::size_t(0), std::size_t(6), std::size_t(0x80), std::size_t(0x100)}) {
+            EXPECT_FALSE(ReadsOrFailsCleanly({bytes.begin(), bytes.begin() + std::min(size, bytes.size())}));
+        }
+        for (std::size_t size = 0x100; size < bytes.size(); size += bytes.size() / 23 + 1) {
+            ReadsOrFailsCleanly({bytes.begin(), bytes.begin() + size});
+        }
+    }
+}
+
+TEST(DwgBadInput, CorruptedBytesNeverCrash) {
+    std::mt19937 random(12);
+    for (const char* name : kSamples) {
+        SCOPED_TRACE(name);
+        const auto original = testing::ReadBytes(velmora::testing::SamplesDir("corpus") / name);
+        for (int round = 0; round < 60; ++round) {
+            auto bytes = original;
+            const int flips = 1 + static_cast<int>(random() % 8);
+            for (int i = 0; i < flips; ++i) {
+                // Half the damage goes to the first pages, where the maps are.
+                const std::size_t limit = (random() % 2) ? std::min<std::size_t>(bytes.size(), 0x1000) : bytes.size();
+                bytes[random() % limit] ^= static_cast<std::uint8_t>(1 + random() % 255);
+            }
+            ReadsOrFailsCleanly(bytes);
+        }
+    }
+}
+
+TEST(DwgBadInput, ExplainsWhatCannotBeRead) {
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        const char* message;
+    };
+    auto sample = testing::ReadBytes(velmora::testing::SamplesDir("corpus") / "2004/Line.dwg");
+    auto encrypted = sample;
+    encrypted[0x18] |= 1;  // the header's security flags: data encrypted
+    std::vector<std::uint8_t> text(300, 'x');
+    auto future = sample;
+    future[5] = '9';  // AC1019 does not exist
+    const Case cases[] = {
+        {encrypted, "password"},
+        {text, "not a DWG"},
+        {future, "not supported"},
+        {testing::ReadBytes(velmora::testing::SamplesDir("corpus") / "r14/v.dwg"), "not supported"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ReadDwgAsDxf(c.bytes.data(), c.bytes.size());
+            ADD_FAILURE() << "read without error; expected: " << c.message;
+        } catch (const DwgReadError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(DwgBadInput, DamagedObjectsAreReportedAndTheRestIsKept) {
+    auto bytes = testing::ReadBytes(velmora::testing::SamplesDir("corpus") / "2000/Line.dwg");
+    const DwgReadResult clean = ReadDwgAsDxf(bytes.data(), bytes.size());
+    // Damage the middle of the objects area: CRC failures are reported, the drawing still reads.
+    for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 64; ++i) bytes[i] ^= 0x5A;
+    const DwgReadResult damaged = ReadDwgAsDxf(bytes.data(), bytes.size());
+    EXPECT_GT(damaged.statistics.crcFailures, 0u);
+    EXPECT_FALSE(damaged.warnings.empty());
+    EXPECT_EQ(damaged.statistics.objects, clean.statistics.objects);
+}
+
+TEST(DwgBadInput, FuzzRegressionsFailCleanly) {
+    const fs::path dir = fs::path(__FILE__).parent_path() / "fuzz_regressions";
+    if (!fs::is_directory(dir)) return;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        SCOPED_TRACE(e.path().string());
+        ReadsOrFailsCleanly(testing::ReadBytes(e.path()));
+    }
+}
+
+}  // namespace
+}  // namespace dwgio

@@ -1,0 +1,186 @@
+// Every DWG of the sample corpus reads; its entities and layers agree with the DXF the same CAD
+// program wrote, and the main entity agrees with the program's own property dump.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+
+#include "platform/drawingsdk/io/dwg/dwg_read_error.h"
+#include "platform/drawingsdk/io/dwg/dwg_test_support.h"
+#include "platform/drawingsdk/io/dwg/dwg_to_dxf.h"
+#include "platform/drawingsdk/io/dwg/dxf_group_writer.h"
+#include "testing/samples.h"
+
+namespace dwgio {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ContentsOf;
+using testing::ParseAsciiDxf;
+
+std::vector<fs::path> CorpusDrawings() {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::recursive_directory_iterator(velmora::testing::SamplesDir("corpus"))) {
+        if (e.path().extension() == ".dwg") out.push_back(e.path());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool IsR14OrOlder(const fs::path& p) { return p.parent_path().filename() == "r14" || p.parent_path().filename() == "r13"; }
+
+DwgReadResult Read(const fs::path& path) {
+    const auto bytes = testing::ReadBytes(path);
+    return ReadDwgAsDxf(bytes.data(), bytes.size());
+}
+
+TEST(DwgCorpus, EveryDrawingReadsWithoutLoss) {
+    int read = 0;
+    for (const fs::path& path : CorpusDrawings()) {
+        SCOPED_TRACE(path.string());
+        if (IsR14OrOlder(path)) {
+            try {
+                Read(path);
+                ADD_FAILURE() << "R14 drawings are not read";
+            } catch (const DwgReadError& e) {
+                EXPECT_NE(std::string(e.what()).find("not supported"), std::string::npos);
+            }
+            continue;
+        }
+        const DwgReadResult r = Read(path);
+        EXPECT_GT(r.statistics.objects, 10u);
+        EXPECT_EQ(r.statistics.crcFailures, 0u);
+        // One drawing of the corpus is damaged on purpose ("error"); two block records there.
+        EXPECT_EQ(r.statistics.unreadable, 0u);
+        for (const std::string& w : r.warnings) {
+            if (path.filename() != "gh44-error.dwg") ADD_FAILURE() << w;
+        }
+        ++read;
+    }
+    EXPECT_GE(read, 100);
+}
+
+std::uint64_t HandleSeed(const std::vector<testing::Group>& groups) {
+    for (std::size_t i = 0; i + 1 < groups.size(); ++i) {
+        if (groups[i].code == 9 && groups[i].value == "$HANDSEED") return std::stoull(groups[i + 1].value, nullptr, 16);
+    }
+    return 0;
+}
+
+TEST(DwgCorpus, EntitiesAndLayersMatchThePairedDxf) {
+    int compared = 0;
+    for (const fs::path& path : CorpusDrawings()) {
+        fs::path dxf = path;
+        dxf.replace_extension(".dxf");
+        if (IsR14OrOlder(path) || !fs::exists(dxf)) continue;
+        SCOPED_TRACE(path.string());
+        const auto ourGroups = ParseAsciiDxf(BinaryDxfToAscii(Read(path).dxf));
+        const auto theirGroups = ParseAsciiDxf(testing::ReadText(dxf));
+        const auto ours = ContentsOf(ourGroups);
+        const auto theirs = ContentsOf(theirGroups);
+        // A few DXF files were saved from a later state of their drawing (a higher handle seed):
+        // there only what both have in common is compared.
+        const bool sameState = HandleSeed(theirGroups) <= HandleSeed(ourGroups);
+        if (sameState) {
+            EXPECT_EQ(ours.layers, theirs.layers);
+            EXPECT_EQ(ours.entities.size(), theirs.entities.size());
+        }
+        for (const auto& [handle, entity] : theirs.entities) {
+            if (!sameState && std::stoull(handle, nullptr, 16) >= HandleSeed(ourGroups)) continue;
+            auto it = ours.entities.find(handle);
+            if (it == ours.entities.end()) {
+                ADD_FAILURE() << "entity " << handle << " (" << entity.type << ") is missing";
+                continue;
+            }
+            if (sameState) {
+                EXPECT_EQ(it->second.layer, entity.layer) << handle;
+            }
+            // Kinds this reader keeps as data appear as proxies; all others keep their type.
+            if (it->second.type != "ACAD_PROXY_ENTITY") {
+                EXPECT_EQ(it->second.type, entity.type) << handle;
+            }
+        }
+        ++compared;
+    }
+    EXPECT_GE(compared, 30);
+}
+
+// "(1.5 2.0 0.0)" -> numbers.
+std::vector<double> Numbers(const std::string& text) {
+    std::vector<double> out;
+    std::regex number(R"([-+]?\d+(\.\d+)?([eE][-+]?\d+)?)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), number); it != std::sregex_iterator(); ++it) {
+        out.push_back(std::stod(it->str()));
+    }
+    return out;
+}
+
+bool Near(double a, double b) { return std::fabs(a - b) <= 1e-4 + 1e-5 * std::fabs(b); }
+
+TEST(DwgCorpus, MainEntityMatchesThePropertyDump) {
+    int checked = 0;
+    for (const fs::path& path : CorpusDrawings()) {
+        fs::path txt = path;
+        txt.replace_extension(".txt");
+        if (IsR14OrOlder(path) || !fs::exists(txt)) continue;
+        SCOPED_TRACE(txt.string());
+        std::map<std::string, std::string> props;
+        std::istringstream in(testing::ReadText(txt));
+        std::string line;
+        std::regex property(R"(^;\s+(\w+)( \(RO\))? = (.*)$)");
+        std::smatch m;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            // Dumps of several entities: the first one is compared.
+            if (std::regex_match(line, m, property)) props.emplace(m[1], m[3]);
+        }
+        auto unquote = [](std::string s) { return s.size() >= 2 && s.front() == '"' ? s.substr(1, s.size() - 2) : s; };
+        const std::string handle = unquote(props["Handle"]);
+        const auto ours = ContentsOf(ParseAsciiDxf(BinaryDxfToAscii(Read(path).dxf)));
+        auto it = ours.entities.find(handle);
+        if (it == ours.entities.end()) {
+            ADD_FAILURE() << "no entity with handle " << handle;
+            continue;
+        }
+        const testing::EntityInfo& e = it->second;
+        EXPECT_EQ(e.layer, unquote(props["Layer"]));
+        auto first = [&](int code) -> const std::string* {
+            for (const auto& g : e.groups) {
+                if (g.code == code) return &g.value;
+            }
+            return nullptr;
+        };
+        auto expectPoint = [&](const char* name, int code) {
+            if (!props.count(name) || e.type == "ACAD_PROXY_ENTITY") return;
+            const auto expected = Numbers(props[name]);
+            for (int k = 0; k < 2 && k < static_cast<int>(expected.size()); ++k) {
+                const std::string* v = first(code + 10 * k);
+                ASSERT_NE(v, nullptr) << name;
+                EXPECT_TRUE(Near(std::stod(*v), expected[k])) << name << " " << *v << " vs " << expected[k];
+            }
+        };
+        if (e.type == "LINE") {
+            expectPoint("StartPoint", 10);
+            expectPoint("EndPoint", 11);
+        }
+        expectPoint("Center", 10);
+        expectPoint("BasePoint", 10);
+        expectPoint("InsertionPoint", 10);
+        if (props.count("Coordinates") && (e.type == "LWPOLYLINE" || e.type == "POINT")) expectPoint("Coordinates", 10);
+        if (props.count("Radius") && (e.type == "CIRCLE" || e.type == "ARC")) {
+            EXPECT_TRUE(Near(std::stod(*first(40)), Numbers(props["Radius"])[0]));
+        }
+        if (props.count("TextString") && (e.type == "TEXT" || e.type == "MTEXT")) {
+            std::string text;
+            for (const auto& g : e.groups) {
+                if (g.code == 3 || g.code == 1) text += g.value;
+            }
+            EXPECT_EQ(text, unquote(props["TextString"]));
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 60);
+}
+
+}  // namespace
+}  // namespace dwgio

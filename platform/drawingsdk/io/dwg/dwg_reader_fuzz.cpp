@@ -1,0 +1,16 @@
+// libFuzzer entry: any input either reads or fails with DwgReadError.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/drawingsdk/io/dwg/dwg_read_error.h"
+#include "platform/drawingsdk/io/dwg/dwg_to_dxf.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    dwgio::DwgReadOptions options;
+    options.threads = 1;
+    try {
+        dwgio::ReadDwgAsDxf(data, size, options);
+    } catch (const dwgio::DwgReadError&) {
+    }
+    return 0;
+}

@@ -1,0 +1,82 @@
+#pragma once
+// Test helpers: a plain ASCII DXF group list, its entities and layers, and sample file access.
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace dwgio::testing {
+
+struct Group {
+    int code;
+    std::string value;
+};
+
+inline std::vector<Group> ParseAsciiDxf(const std::string& text) {
+    std::vector<Group> groups;
+    std::istringstream in(text);
+    std::string code, value;
+    while (std::getline(in, code) && std::getline(in, value)) {
+        if (!value.empty() && value.back() == '\r') value.pop_back();
+        groups.push_back({std::stoi(code), value});
+    }
+    return groups;
+}
+
+struct EntityInfo {
+    std::string type, layer;
+    std::vector<Group> groups;
+};
+
+// Entities of the ENTITIES and BLOCKS sections by handle, and the names in the LAYER table.
+struct DrawingContents {
+    std::map<std::string, EntityInfo> entities;
+    std::set<std::string> layers;
+};
+
+inline DrawingContents ContentsOf(const std::vector<Group>& groups) {
+    DrawingContents out;
+    std::string section;
+    EntityInfo* current = nullptr;
+    bool layerRecord = false;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const Group& g = groups[i];
+        if (g.code == 0) {
+            current = nullptr;
+            layerRecord = false;
+            if (g.value == "SECTION" && i + 1 < groups.size()) section = groups[i + 1].value;
+            if (section == "TABLES" && g.value == "LAYER") layerRecord = true;
+            const bool entitySection = section == "ENTITIES" || section == "BLOCKS";
+            if (entitySection && g.value != "BLOCK" && g.value != "ENDBLK" && g.value != "ENDSEC" &&
+                g.value != "SECTION" && i + 1 < groups.size() && groups[i + 1].code == 5) {
+                EntityInfo& e = out.entities[groups[i + 1].value];
+                e.type = g.value;
+                e.layer = "0";
+                current = &e;
+            }
+            continue;
+        }
+        if (current) {
+            if (g.code == 8) current->layer = g.value;
+            current->groups.push_back(g);
+        }
+        if (layerRecord && g.code == 2) out.layers.insert(g.value);
+    }
+    return out;
+}
+
+inline std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace dwgio::testing

@@ -1,5 +1,6 @@
 // The file formats built into the kernel.
 
+#include "platform/drawingsdk/io/dwg/dwg_reader.h"
 #include "platform/drawingsdk/io/dxf/dxf_reader.h"
 #include "platform/drawingsdk/io/dxf/dxf_writer.h"
 
@@ -17,10 +18,23 @@ public:
     }
 };
 
+class DwgFormat : public OdDbFileFormat {
+public:
+    bool canRead(const uint8_t* data, size_t size) const override { return odDwgCanRead(data, size); }
+    void read(OdDbDatabase& db, const uint8_t* data, size_t size, OdDbHostAppProgressMeter* meter) override {
+        odDwgRead(db, data, size, meter);
+    }
+    void write(OdDbDatabase&, OdStreamBuf&, OdDb::SaveType, OdDb::DwgVersion, int) override {
+        throw OdError(eNotImplementedYet, OdString(L"saving as DWG is not available; save as DXF"));
+    }
+};
+
 }  // namespace
 
 OdDbFileFormat* odDbBuiltInFileFormat(OdDb::SaveType type) {
     static DxfFormat dxf;
+    static DwgFormat dwg;
     if (type == OdDb::kDxf || type == OdDb::kDxb) return &dxf;
+    if (type == OdDb::kDwg) return &dwg;
     return nullptr;
 }

@@ -16,8 +16,10 @@ namespace fs = std::filesystem;
 
 // Reads the bytes; true when a drawing came out, false for a clean error.
 bool ReadsOrFailsCleanly(const std::vector<std::uint8_t>& bytes) {
+    DwgReadOptions options;
+    options.threads = 1;
     try {
-        ReadDwgAsDxf(bytes.data(), bytes.size());
+        ReadDwgAsDxf(bytes.data(), bytes.size(), options);
         return true;
     } catch (const DwgReadError& e) {
         EXPECT_FALSE(std::string(e.what()).empty());

@@ -29,9 +29,22 @@ std::vector<fs::path> CorpusDrawings() {
 
 bool IsR14OrOlder(const fs::path& p) { return p.parent_path().filename() == "r14" || p.parent_path().filename() == "r13"; }
 
-DwgReadResult Read(const fs::path& path) {
-    const auto bytes = testing::ReadBytes(path);
-    return ReadDwgAsDxf(bytes.data(), bytes.size());
+// Each drawing is read once for all tests of this file.
+const DwgReadResult& Read(const fs::path& path) {
+    static std::map<fs::path, DwgReadResult> cache;
+    auto it = cache.find(path);
+    if (it == cache.end()) {
+        const auto bytes = testing::ReadBytes(path);
+        it = cache.emplace(path, ReadDwgAsDxf(bytes.data(), bytes.size())).first;
+    }
+    return it->second;
+}
+
+const std::vector<testing::Group>& Groups(const fs::path& path) {
+    static std::map<fs::path, std::vector<testing::Group>> cache;
+    auto it = cache.find(path);
+    if (it == cache.end()) it = cache.emplace(path, ParseAsciiDxf(BinaryDxfToAscii(Read(path).dxf))).first;
+    return it->second;
 }
 
 TEST(DwgCorpus, EveryDrawingReadsWithoutLoss) {
@@ -47,7 +60,7 @@ TEST(DwgCorpus, EveryDrawingReadsWithoutLoss) {
             }
             continue;
         }
-        const DwgReadResult r = Read(path);
+        const DwgReadResult& r = Read(path);
         EXPECT_GT(r.statistics.objects, 10u);
         EXPECT_EQ(r.statistics.crcFailures, 0u);
         // One drawing of the corpus is damaged on purpose ("error"); two block records there.
@@ -74,7 +87,7 @@ TEST(DwgCorpus, EntitiesAndLayersMatchThePairedDxf) {
         dxf.replace_extension(".dxf");
         if (IsR14OrOlder(path) || !fs::exists(dxf)) continue;
         SCOPED_TRACE(path.string());
-        const auto ourGroups = ParseAsciiDxf(BinaryDxfToAscii(Read(path).dxf));
+        const auto& ourGroups = Groups(path);
         const auto theirGroups = ParseAsciiDxf(testing::ReadText(dxf));
         const auto ours = ContentsOf(ourGroups);
         const auto theirs = ContentsOf(theirGroups);
@@ -136,7 +149,7 @@ TEST(DwgCorpus, MainEntityMatchesThePropertyDump) {
         }
         auto unquote = [](std::string s) { return s.size() >= 2 && s.front() == '"' ? s.substr(1, s.size() - 2) : s; };
         const std::string handle = unquote(props["Handle"]);
-        const auto ours = ContentsOf(ParseAsciiDxf(BinaryDxfToAscii(Read(path).dxf)));
+        const auto ours = ContentsOf(Groups(path));
         auto it = ours.entities.find(handle);
         if (it == ours.entities.end()) {
             ADD_FAILURE() << "no entity with handle " << handle;

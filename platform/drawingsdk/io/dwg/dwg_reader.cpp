@@ -1,0 +1,58 @@
+#include "platform/drawingsdk/io/dwg/dwg_reader.h"
+
+#include <cstring>
+
+#include "platform/drawingsdk/io/dwg/dwg_read_error.h"
+#include "platform/drawingsdk/io/dwg/dwg_to_dxf.h"
+#include "platform/drawingsdk/io/dxf/dxf_reader.h"
+
+namespace {
+
+OdDb::DwgVersion DatabaseVersion(dwgio::DwgVersion v) {
+    switch (v) {
+        case dwgio::DwgVersion::R13: return OdDb::vAC12;
+        case dwgio::DwgVersion::R14: return OdDb::vAC14;
+        case dwgio::DwgVersion::R2000: return OdDb::vAC15;
+        case dwgio::DwgVersion::R2004: return OdDb::vAC18;
+        case dwgio::DwgVersion::R2007: return OdDb::vAC21;
+        case dwgio::DwgVersion::R2010: return OdDb::vAC24;
+        case dwgio::DwgVersion::R2013: return OdDb::vAC27;
+        case dwgio::DwgVersion::R2018: return OdDb::vAC32;
+        default: return OdDb::kDHL_Unknown;
+    }
+}
+
+}  // namespace
+
+bool odDwgCanRead(const uint8_t* data, size_t size) {
+    return size >= 6 && std::memcmp(data, "AC10", 4) == 0 && data[4] >= '0' && data[4] <= '9' && data[5] >= '0' &&
+           data[5] <= '9';
+}
+
+void odDwgRead(OdDbDatabase& database, const uint8_t* data, size_t size, OdDbHostAppProgressMeter* meter) {
+    dwgio::DwgReadOptions options;
+    int shown = 0;
+    if (meter) {
+        meter->start(OdString(L"Reading DWG"));
+        meter->setLimit(100);
+        options.progress = [&](int percent) {
+            for (; shown < percent; ++shown) meter->meterProgress();
+        };
+    }
+    dwgio::DwgReadResult result;
+    try {
+        result = dwgio::ReadDwgAsDxf(data, size, options);
+    } catch (const dwgio::DwgReadError& e) {
+        if (meter) meter->stop();
+        throw OdError(eInvalidDrawing, OdString::fromUtf8(e.what()));
+    } catch (const std::bad_alloc&) {
+        if (meter) meter->stop();
+        throw OdError(eOutOfMemory);
+    }
+    if (meter) meter->stop();
+    odDxfRead(database, reinterpret_cast<const uint8_t*>(result.dxf.data()), result.dxf.size(), meter);
+    database.setOriginalFile(OdDb::kDwg, DatabaseVersion(result.version));
+    if (OdDbHostAppServices* services = database.appServices()) {
+        for (const std::string& w : result.warnings) services->warning("DWG", OdString::fromUtf8(w));
+    }
+}

@@ -1,0 +1,134 @@
+// DWG files read into a database agree with the DXF files the same CAD program wrote, read by
+// the kernel's DXF reader.
+#include "platform/drawingsdk/io/dwg/dwg_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "platform/drawingsdk/db/db_block_reference.h"
+#include "platform/drawingsdk/db/db_database.h"
+#include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "testing/samples.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Services : public OdStaticRxObject<OdDbHostAppServices2> {
+public:
+    void warning(const char*, const OdString& message) override { warnings.push_back(message.toUtf8()); }
+    std::vector<std::string> warnings;
+};
+
+class Meter : public OdDbHostAppProgressMeter {
+public:
+    void start(const OdString&) override { ++starts; }
+    void stop() override {}
+    void meterProgress() override { ++steps; }
+    void setLimit(int) override {}
+    int starts = 0, steps = 0;
+};
+
+class MeteredServices : public Services {
+public:
+    OdDbHostAppProgressMeter* newProgressMeter() override { return &meter; }
+    Meter meter;
+};
+
+template <class T>
+OdSmartPtr<T> OpenAs(const OdDbObjectId& id) {
+    OdDbObjectPtr obj = id.openObject();
+    return obj && obj->isKindOf(T::desc()) ? OdSmartPtr<T>(static_cast<T*>(obj.get())) : OdSmartPtr<T>();
+}
+
+struct Summary {
+    std::map<std::string, std::pair<std::string, std::string>> entities;  // handle -> type, layer
+    std::set<std::string> layers;
+    OdDbHandle seed;
+};
+
+Summary Summarize(OdDbDatabase& db) {
+    Summary s;
+    s.seed = db.handseed();
+    OdSmartPtr<OdDbBlockTable> blocks = OpenAs<OdDbBlockTable>(db.getBlockTableId());
+    for (const OdDbObjectId& id : blocks->recordIds()) {
+        OdSmartPtr<OdDbBlockTableRecord> record = OpenAs<OdDbBlockTableRecord>(id);
+        if (!record) continue;
+        for (const OdDbObjectId& e : record->entityIds()) {
+            OdSmartPtr<OdDbEntity> entity = OpenAs<OdDbEntity>(e);
+            if (entity) s.entities[entity->getDbHandle().ascii()] = {entity->dxfName().toUtf8(), entity->layer().toUtf8()};
+        }
+    }
+    OdSmartPtr<OdDbLayerTable> layers = OpenAs<OdDbLayerTable>(db.getLayerTableId());
+    for (const OdDbObjectId& id : layers->recordIds()) {
+        if (OdSmartPtr<OdDbSymbolTableRecord> r = OpenAs<OdDbSymbolTableRecord>(id)) s.layers.insert(r->getName().toUtf8());
+    }
+    return s;
+}
+
+TEST(DwgReader, DrawingsMatchTheirDxfInTheDatabase) {
+    Services services;
+    int compared = 0;
+    for (const auto& e : fs::recursive_directory_iterator(velmora::testing::SamplesDir("corpus"))) {
+        const fs::path dwg = e.path();
+        fs::path dxf = dwg;
+        dxf.replace_extension(".dxf");
+        const std::string folder = dwg.parent_path().filename().string();
+        if (dwg.extension() != ".dwg" || !fs::exists(dxf) || folder == "r14" || folder == "r13") continue;
+        SCOPED_TRACE(dwg.string());
+        OdDbDatabasePtr fromDwg = services.createDatabase(false);
+        fromDwg->readFile(OdString(std::string_view(dwg.string())));
+        EXPECT_EQ(fromDwg->originalFileType(), OdDb::kDwg);
+        OdDbDatabasePtr fromDxf = services.createDatabase(false);
+        fromDxf->readFile(OdString(std::string_view(dxf.string())));
+        const Summary ours = Summarize(*fromDwg), theirs = Summarize(*fromDxf);
+        // Some DXF files were saved from a later state of their drawing; compare what both had.
+        const bool sameState = theirs.seed <= ours.seed;
+        if (sameState) {
+            EXPECT_EQ(ours.layers, theirs.layers);
+        }
+        for (const auto& [handle, entity] : theirs.entities) {
+            OdDbHandle h;
+            OdDbHandle::parse(handle, h);
+            if (!sameState && h >= ours.seed) continue;
+            auto it = ours.entities.find(handle);
+            if (it == ours.entities.end()) {
+                ADD_FAILURE() << "entity " << handle << " (" << entity.first << ") is missing";
+                continue;
+            }
+            if (sameState) {
+                EXPECT_EQ(it->second.second, entity.second) << handle;
+            }
+            if (it->second.first != "ACAD_PROXY_ENTITY") {
+                EXPECT_EQ(it->second.first, entity.first) << handle;
+            }
+        }
+        ++compared;
+    }
+    EXPECT_GE(compared, 30);
+}
+
+TEST(DwgReader, ReportsProgressAndVersion) {
+    MeteredServices services;
+    OdDbDatabasePtr db = services.createDatabase(false);
+    db->readFile(OdString(std::string_view((velmora::testing::SamplesDir("corpus") / "2013/Line.dwg").string())));
+    EXPECT_EQ(db->originalFileVersion(), OdDb::vAC27);
+    EXPECT_GE(services.meter.starts, 1);
+    EXPECT_GE(services.meter.steps, 100);
+}
+
+TEST(DwgReader, BadFilesRaiseOdError) {
+    Services services;
+    const fs::path r14 = velmora::testing::SamplesDir("corpus") / "r14/v.dwg";
+    OdDbDatabasePtr db = services.createDatabase(false);
+    try {
+        db->readFile(OdString(std::string_view(r14.string())));
+        ADD_FAILURE() << "R14 drawings are not read";
+    } catch (const OdError& e) {
+        EXPECT_NE(e.description().toUtf8().find("not supported"), std::string::npos) << e.description().toUtf8();
+    }
+}
+
+}  // namespace

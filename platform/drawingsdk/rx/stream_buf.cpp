@@ -1,11 +1,30 @@
 #include "platform/drawingsdk/rx/stream_buf.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/drawingsdk/rx/rx_class.h"
 
 ODRX_NO_CONS_DEFINE_MEMBERS(OdStreamBuf, OdRxObject)
 ODRX_NO_CONS_DEFINE_MEMBERS(OdMemoryStream, OdStreamBuf)
+
+void OdStreamBuf::copyDataTo(OdStreamBuf* destination, uint64_t start, uint64_t end) {
+    if (!destination) throw OdError(eNullObjectPointer);
+    if (start == 0 && end == 0) {
+        start = tell();
+        end = length();
+    }
+    if (start >= end) return;
+    if (tell() != start && seek(static_cast<int64_t>(start), OdDb::kSeekFromStart) != start)
+        throw OdError(eEndOfFile);
+    std::vector<uint8_t> block(static_cast<size_t>(std::min<uint64_t>(end - start, 1u << 20)));
+    for (uint64_t at = start; at < end;) {
+        uint32_t chunk = static_cast<uint32_t>(std::min<uint64_t>(end - at, block.size()));
+        getBytes(block.data(), chunk);
+        destination->putBytes(block.data(), chunk);
+        at += chunk;
+    }
+}
 
 OdSmartPtr<OdMemoryStream> OdMemoryStream::createNew(uint32_t growBy) {
     auto stream = OdRxObjectImpl<OdMemoryStream>::createObject();

@@ -24,6 +24,9 @@ public:
     virtual void putBytes(const void* buffer, uint32_t count) = 0;
     virtual void truncate() {}
     virtual void rewind() { seek(0, OdDb::kSeekFromStart); }
+    // Writes the bytes from start up to end into the destination and leaves this stream at end;
+    // start and end both 0 mean from the current position to the end.
+    virtual void copyDataTo(OdStreamBuf* destination, uint64_t start = 0, uint64_t end = 0);
 };
 using OdStreamBufPtr = OdSmartPtr<OdStreamBuf>;
 

@@ -1,0 +1,37 @@
+#pragma once
+// The store of one drawing database's undo records: in memory, newest last, within a budget
+// of 16 MiB; when a new record does not fit, the oldest ones are dropped.
+
+#include <cstdint>
+#include <list>
+#include <vector>
+
+#include "platform/drawingsdk/db/db_undo_controller.h"
+
+class ExUndoController : public OdDbUndoController {
+public:
+    static constexpr uint32_t kMaxRecords = 0xFFFFFFFF;
+    static constexpr uint32_t kMaxSizeTotal = 0x1000000;
+    // Bookkeeping counted for the controller itself and for each record.
+    static constexpr uint32_t kControllerOverhead = 48;
+    static constexpr uint32_t kRecordOverhead = 40;
+
+    ExUndoController() = default;
+
+    // A record that does not fit even after every older one was dropped is not stored.
+    void pushData(OdStreamBuf* source, uint32_t length, int32_t tag) override;
+    bool hasData() const override { return !records_.empty(); }
+    // Raises OdError 46 when there is no record, or the newest is shorter than its tag.
+    int32_t popData(OdStreamBuf* destination) override;
+    OdRxIteratorPtr newRecordIterator() const override;
+    void clearData() override;
+
+    uint32_t sizeTotal() const { return sizeTotal_; }
+    size_t recordCount() const { return records_.size(); }
+
+private:
+    std::vector<uint8_t>* reserve(uint32_t length);
+
+    std::list<std::vector<uint8_t>> records_;
+    uint32_t sizeTotal_ = kControllerOverhead;
+};

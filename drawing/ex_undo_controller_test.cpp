@@ -1,0 +1,70 @@
+#include "drawing/ex_undo_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+OdMemoryStreamPtr streamOf(const std::string& bytes) {
+    OdMemoryStreamPtr stream = OdMemoryStream::createNew();
+    stream->putBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    stream->rewind();
+    return stream;
+}
+
+std::vector<int32_t> tagsOf(const ExUndoController& controller) {
+    std::vector<int32_t> tags;
+    for (OdRxIteratorPtr it = controller.newRecordIterator(); !it->done(); it->next())
+        tags.push_back(OdSmartPtr<OdDbUndoControllerRecord>(it->object())->tag());
+    return tags;
+}
+
+TEST(UndoControllerTest, RecordsComeBackNewestFirst) {
+    OdRxObjectImpl<ExUndoController> controller;
+    EXPECT_FALSE(controller.hasData());
+    controller.pushData(streamOf("first").get(), 5, 1);
+    controller.pushData(streamOf("").get(), 0, -7);
+    controller.pushData(streamOf("third!").get(), 3, 3);
+    EXPECT_EQ(tagsOf(controller), (std::vector<int32_t>{3, -7, 1}));
+    EXPECT_EQ(controller.sizeTotal(), 48u + (7 + 40) + (4 + 40) + (9 + 40));
+
+    OdMemoryStreamPtr out = OdMemoryStream::createNew();
+    EXPECT_EQ(controller.popData(out.get()), 3);
+    EXPECT_EQ(std::string(out->data().begin(), out->data().end()), "thi");
+    out = OdMemoryStream::createNew();
+    EXPECT_EQ(controller.popData(out.get()), -7);
+    EXPECT_TRUE(out->data().empty());
+    EXPECT_EQ(controller.popData(out.get()), 1);
+    EXPECT_EQ(std::string(out->data().begin(), out->data().end()), "first");
+    try {
+        controller.popData(out.get());
+        FAIL() << "took a record from an empty store";
+    } catch (const OdError& error) {
+        EXPECT_EQ(error.code(), eEndOfFile);
+    }
+}
+
+TEST(UndoControllerTest, OldestRecordsMakeRoomWithinTheBudget) {
+    OdRxObjectImpl<ExUndoController> controller;
+    const std::string megabyte(1048576, 'm');
+    for (int32_t tag = 1; tag <= 16; ++tag) controller.pushData(streamOf(megabyte).get(), 1048576, tag);
+    EXPECT_EQ(controller.recordCount(), 15u);
+    EXPECT_EQ(tagsOf(controller).front(), 16);
+    EXPECT_EQ(tagsOf(controller).back(), 2);
+
+    // A record larger than the whole budget empties the store and is not kept.
+    const std::string huge(ExUndoController::kMaxSizeTotal, 'h');
+    controller.pushData(streamOf(huge).get(), static_cast<uint32_t>(huge.size()), 99);
+    EXPECT_FALSE(controller.hasData());
+
+    controller.pushData(streamOf("x").get(), 1, 5);
+    controller.clearData();
+    EXPECT_FALSE(controller.hasData());
+    EXPECT_EQ(controller.sizeTotal(), 0u);
+    controller.pushData(streamOf("ab").get(), 2, 6);
+    EXPECT_EQ(controller.sizeTotal(), 6u + 40u);
+}
+
+}  // namespace

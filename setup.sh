@@ -14,7 +14,7 @@ packages=(
   libcairo2-dev libpango1.0-dev libgtk-3-dev libgdk-pixbuf-2.0-dev
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei
   libzip-dev
-  libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev libharfbuzz-dev
+  libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev libharfbuzz-dev libjpeg-dev
   # test peers and checkers
   libcpp-httplib-dev xvfb xauth python3-ezdxf poppler-utils librsvg2-bin
 )

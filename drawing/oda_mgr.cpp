@@ -5,6 +5,7 @@
 #include "drawing/snap_manager.h"
 #include "platform/drawingsdk/db/db_hatch_pattern_manager.h"
 #include "platform/drawingsdk/ed/ed_modules.h"
+#include "platform/drawingsdk/import/pdf_import.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/window.h"
 
@@ -19,6 +20,7 @@ void RegisterKernelModules() {
     odgsRegisterModules();
     odedRegisterModules();
     oddbRegisterEntitiesModule();
+    odPdfImportRegisterModule();
 }
 
 bool IsFontHint(FindFileHint hint) {

@@ -1,0 +1,173 @@
+#include "drawing/cad_data.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "drawing/oda_mgr.h"
+#include "drawing/tangent_objects.h"
+#include "foundation/text_conversion.h"
+#include "testing/samples.h"
+#include "testing/temp_environment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kLinesDxf = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n5\n21\n5\n31\n0\n"
+                              "0\nENDSEC\n0\nEOF\n";
+const char* const kTangentDxf =
+    "0\nSECTION\n2\nCLASSES\n0\nCLASS\n1\nTDBWALL\n2\nTDbWall\n3\nTangent\n90\n0\n280\n1\n281\n1\n0\nENDSEC\n"
+    "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n0\nTDBWALL\n8\n0\n"
+    "0\nENDSEC\n0\nEOF\n";
+
+// Writes a plain drawing as the "converted" copy and reports its progress.
+class FakeConverter : public ITangent2T3 {
+public:
+    explicit FakeConverter(int* made) { ++*made; }
+    void Init(ProgressFunction progress) override { progress_ = std::move(progress); }
+    int Convert(const std::wstring& source, const std::wstring& target) override {
+        sources.push_back(source);
+        progress_(50);
+        std::ofstream(W2Utf8(target)) << kLinesDxf;
+        return 0;
+    }
+    static inline std::vector<std::wstring> sources;
+
+private:
+    ProgressFunction progress_;
+};
+
+class CadDataTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_OdaMgr.Init(); }
+    void TearDown() override { g_OdaMgr.Uninit(); }
+
+    std::wstring write(const char* name, const char* content) const {
+        const fs::path path = env_.tempDir() / name;
+        std::ofstream(path, std::ios::binary) << content;
+        return Utf82W(path.string());
+    }
+    ProgressFunction recorder() {
+        return [this](int value) {
+            reported_.push_back(value);
+            return true;
+        };
+    }
+
+    velmora::testing::TempEnvironment env_;
+    std::vector<int> reported_;
+};
+
+TEST_F(CadDataTest, CorpusDrawingsOpen) {
+    int opened = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(velmora::testing::SamplesDir("corpus"))) {
+        if (entry.path().extension() != ".dxf" || opened == 6) continue;
+        CCadData data;
+        const std::wstring path = Utf82W(entry.path().string());
+        EXPECT_TRUE(data.ReadDrawingFile(path)) << entry.path() << ": " << W2Utf8(data.GetErrorText());
+        EXPECT_EQ(data.GetFilePath(), path);
+        EXPECT_FALSE(data.IsConvertedCopy());
+        EXPECT_FALSE(data.IsTangent());
+        ++opened;
+    }
+    EXPECT_EQ(opened, 6);
+}
+
+TEST_F(CadDataTest, TangentDrawingIsConvertedThroughTheFactory) {
+    const std::wstring drawing = write("wall.dxf", kTangentDxf);
+    int made = 0;
+    CCadData data;
+    ASSERT_TRUE(data.OpenDrawing(drawing, recorder(), [&] { return new FakeConverter(&made); }));
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(reported_, (std::vector<int>{20, 50, 80, 100, 100}));
+    EXPECT_TRUE(data.IsTangent());
+    EXPECT_FALSE(data.IsConvertedCopy());
+    EXPECT_FALSE(HasTangentObjects(data.GetDatabase()));
+    const std::wstring cached = MakeTangentTempPath(drawing);
+    EXPECT_TRUE(fs::exists(W2Utf8(cached)));
+
+    // The next plain read takes the cached copy without converting again.
+    CCadData again;
+    ASSERT_TRUE(again.ReadDrawingFile(drawing));
+    EXPECT_TRUE(again.IsTangent());
+    EXPECT_TRUE(again.IsConvertedCopy());
+    EXPECT_EQ(again.GetReadPath(), cached);
+
+    // The full open of it scans the copy: no Tangent objects there.
+    reported_.clear();
+    CCadData copy;
+    ASSERT_TRUE(copy.OpenDrawing(drawing, recorder(), [&] { return new FakeConverter(&made); }));
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(reported_, (std::vector<int>{20, 100}));
+    EXPECT_FALSE(copy.IsTangent());
+    EXPECT_FALSE(copy.IsConvertedCopy());
+}
+
+TEST_F(CadDataTest, BadCachedCopyIsRemovedAndTheDrawingRead) {
+    const std::wstring drawing = write("wall.dxf", kTangentDxf);
+    const std::wstring cached = MakeTangentTempPath(drawing);
+    fs::create_directories(fs::path(W2Utf8(cached)).parent_path());
+    std::ofstream(W2Utf8(cached)) << "not a drawing";
+
+    CCadData data;
+    ASSERT_TRUE(data.ReadDrawingFile(drawing));
+    EXPECT_FALSE(fs::exists(W2Utf8(cached)));
+    EXPECT_FALSE(data.IsConvertedCopy());
+    EXPECT_TRUE(data.IsTangent());
+
+    // A converter that writes nothing usable leaves the unconverted drawing open.
+    struct BrokenConverter : ITangent2T3 {
+        void Init(ProgressFunction) override {}
+        int Convert(const std::wstring&, const std::wstring& target) override {
+            std::ofstream(W2Utf8(target)) << "garbage";
+            return 1;
+        }
+    };
+    CCadData opened;
+    ASSERT_TRUE(opened.OpenDrawing(drawing, recorder(), [] { return new BrokenConverter; }));
+    EXPECT_TRUE(HasTangentObjects(opened.GetDatabase()));
+    EXPECT_FALSE(fs::exists(W2Utf8(cached)));
+}
+
+TEST_F(CadDataTest, UnreadableFilesShareNoCacheName) {
+    EXPECT_EQ(MakeTangentTempPath(Utf82W((env_.tempDir() / "missing.dwg").string())), L"");
+    const std::wstring drawing = write("plain.dxf", kLinesDxf);
+    const std::wstring cached = MakeTangentTempPath(drawing);
+    EXPECT_TRUE(cached.starts_with(Utf82W(env_.cacheHome().string()) + L"/temp/vidizeruvu_t3_"));
+    EXPECT_TRUE(cached.ends_with(L".dwg"));
+    EXPECT_EQ(cached.size(), Utf82W(env_.cacheHome().string()).size() + 20 + 32 + 4);
+}
+
+TEST_F(CadDataTest, FailedReadsKeepTheirErrorText) {
+    CCadData data;
+    const std::wstring missing = Utf82W((env_.tempDir() / "missing.dxf").string());
+    EXPECT_FALSE(data.OpenDrawing(missing, recorder(), {}));
+    EXPECT_EQ(reported_, (std::vector<int>{20, 100}));
+    EXPECT_EQ(data.GetFilePath(), missing);
+    EXPECT_FALSE(data.GetErrorText().empty());
+    const std::wstring firstError = data.GetErrorText();
+    EXPECT_FALSE(data.ReadDrawingFile(write("broken.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nx")));
+    EXPECT_NE(data.GetErrorText(), firstError);
+    EXPECT_TRUE(data.ReadDrawingFile(write("good.dxf", kLinesDxf)));
+    EXPECT_FALSE(data.GetErrorText().empty());
+}
+
+TEST_F(CadDataTest, PdfOpensByExtensionInAnyCase) {
+    const fs::path sample = velmora::testing::SamplesDir("pdf") / "librecad-entities-2d.pdf";
+    const fs::path upper = env_.tempDir() / "PLOT.PDF";
+    fs::copy_file(sample, upper);
+    CCadData data;
+    ASSERT_TRUE(data.OpenDrawing(Utf82W(upper.string()), recorder(), {})) << W2Utf8(data.GetErrorText());
+    EXPECT_EQ(reported_, (std::vector<int>{0, 100, 100}));
+    EXPECT_FALSE(data.IsTangent());
+
+    // Stopping the import ends the open with the import error.
+    CCadData stopped;
+    EXPECT_FALSE(stopped.OpenDrawing(Utf82W(upper.string()), [](int) { return false; }, {}));
+    EXPECT_EQ(stopped.GetErrorText(), L"pdf Import error");
+    EXPECT_FALSE(stopped.GetDatabase());
+}
+
+}  // namespace

@@ -61,18 +61,22 @@ protected:
 };
 
 TEST_F(CadDataTest, CorpusDrawingsOpen) {
-    int opened = 0;
+    int dxf = 0, dwg = 0;
     for (const auto& entry : fs::recursive_directory_iterator(velmora::testing::SamplesDir("corpus"))) {
-        if (entry.path().extension() != ".dxf" || opened == 6) continue;
+        // R13 and R14 drawings lie outside the versions the kernel reads.
+        const bool modern = entry.path().parent_path().filename().string()[0] != 'r';
+        const bool isDxf = entry.path().extension() == ".dxf", isDwg = modern && entry.path().extension() == ".dwg";
+        if ((!isDxf || dxf == 6) && (!isDwg || dwg == 6)) continue;
         CCadData data;
         const std::wstring path = Utf82W(entry.path().string());
         EXPECT_TRUE(data.ReadDrawingFile(path)) << entry.path() << ": " << W2Utf8(data.GetErrorText());
         EXPECT_EQ(data.GetFilePath(), path);
         EXPECT_FALSE(data.IsConvertedCopy());
         EXPECT_FALSE(data.IsTangent());
-        ++opened;
+        ++(isDxf ? dxf : dwg);
     }
-    EXPECT_EQ(opened, 6);
+    EXPECT_EQ(dxf, 6);
+    EXPECT_EQ(dwg, 6);
 }
 
 TEST_F(CadDataTest, TangentDrawingIsConvertedThroughTheFactory) {

@@ -205,6 +205,8 @@ OdResult PdfExporter::drawPage(cairo_t* cr, const Page& page, const PDFExportPar
   context->setDatabase(db);
   context->setPlotGeneration(true);
   OdGsLayoutHelperPtr helper = OdDbGsManager::setupActiveLayoutViews(device.get(), context.get());
+  // lineweights are millimetres on paper, whatever the page's resolution
+  context->drawContext()->paintStyle()->pixelsPerMillimetre = dpi / kMmPerInch;
   Frame(*helper, layout.get(), (params.exportFlags() & PDFExportParams::kZoomToExtentsMode) != 0);
 
   cairo_save(cr);

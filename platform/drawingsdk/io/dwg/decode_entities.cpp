@@ -285,7 +285,8 @@ void Insert(Decoding& x, bool multiple) {
         }
         x.out.more().seqend = x.H();
     }
-    x.WriteEntityStart(multiple ? "INSERT" : "INSERT");
+    // Both kinds are INSERT in DXF; the subclass tells them apart.
+    x.WriteEntityStart("INSERT");
     DxfGroupWriter& w = x.w;
     w.ascii(100, multiple ? "AcDbMInsertBlock" : "AcDbBlockReference");
     if (hasAttributes) w.integer(66, 1);
@@ -600,8 +601,7 @@ void Spline(Decoding& x) {
 }
 
 void BlockBoundary(Decoding& x, bool begin) {
-    std::wstring name;
-    if (begin) name = x.T();
+    if (begin) x.T();  // the name; the block record's copy is the one written
     x.out.kind = begin ? ObjectKind::BlockBegin : ObjectKind::BlockEnd;
     x.WriteEntityStart(begin ? "BLOCK" : "ENDBLK");
     x.w.ascii(100, begin ? "AcDbBlockBegin" : "AcDbBlockEnd");

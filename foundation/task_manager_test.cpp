@@ -153,10 +153,13 @@ TEST(TaskManager, StopAllWithoutWaitReturnsAtOnceAndWithWaitJoinsEveryWorker) {
   EXPECT_TRUE(manager.StopAll(true));
   EXPECT_EQ(manager.TaskCount(), 0u);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(tasks[i]->runs_.load(), 1);
-  int lines = 0;
-  for (const auto& text : capture.Texts()) lines += text.rfind(L"线程取消： id ", 0) == 0 && text.back() == L'\n';
-  EXPECT_GE(lines, 1);
-  EXPECT_LE(lines, 3);
+  // One line per worker joined here (workers that ended earlier were already reaped); surplus
+  // workers started for the same slots count too.
+  for (const auto& text : capture.Texts()) {
+    EXPECT_EQ(text.rfind(L"线程取消： id ", 0), 0u);
+    EXPECT_EQ(text.back(), L'\n');
+  }
+  EXPECT_LE(capture.Texts().size(), 5u);
 }
 
 TEST(TaskManager, DestroyingAManagerStopsItsRunningTaskAndWaits) {

@@ -61,11 +61,24 @@ OdDbStub* OdDbDatabase::newStub(OdDbHandle handle) {
 OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* object, const OdDbObjectId& ownerId, OdDbHandle handle) {
     if (!object) throw OdError(eNullObjectPointer);
     if (object->stub()) throw OdError(eInvalidInput, OdString(L"the object is in a database already"));
+    OdDbStub* stub;
+    if (handle.isNull() && deferHandles_) {
+        stubs_.emplace_back();
+        stub = &stubs_.back();
+        stub->database = this;
+        pendingHandles_.push_back(stub);
+        stub->object = object;
+        object->setStub(stub);
+        object->addRef();
+        if (!ownerId.isNull()) object->setOwnerId(ownerId);
+        order_.push_back(stub);
+        ++objects_;
+        return OdDbObjectId(stub);
+    }
     if (handle.isNull()) {
         handle = handseed_;
         while (handles_.count(handle.value())) handle = OdDbHandle(handle.value() + 1);
     }
-    OdDbStub* stub;
     auto it = handles_.find(handle.value());
     if (it != handles_.end()) {
         stub = it->second;
@@ -83,6 +96,19 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* object, const OdDbObjectId&
     if (handle.value() >= handseed_.value()) handseed_ = OdDbHandle(handle.value() + 1);
     recordAppend(object);
     return OdDbObjectId(stub);
+}
+
+void OdDbDatabase::deferNewHandles(bool defer) {
+    deferHandles_ = defer;
+    if (defer) return;
+    for (OdDbStub* stub : pendingHandles_) {
+        OdDbHandle handle = handseed_;
+        while (handles_.count(handle.value())) handle = OdDbHandle(handle.value() + 1);
+        stub->handle = handle;
+        handles_.emplace(handle.value(), stub);
+        handseed_ = OdDbHandle(handle.value() + 1);
+    }
+    pendingHandles_.clear();
 }
 
 OdDbObjectId OdDbDatabase::getOdDbObjectId(OdDbHandle handle, bool createIfNotFound) {
@@ -135,9 +161,7 @@ OdDbObjectId ensureDictionary(const OdDbObjectId& parentId, const wchar_t* name)
 
 }  // namespace
 
-void OdDbDatabase::repairAfterRead() {
-    bool wasDisabled = undoDisabled_;
-    undoDisabled_ = true;
+void OdDbDatabase::createMissingTables() {
     struct TableSlot {
         OdDbObjectId* id;
         OdRxClass* cls;
@@ -151,6 +175,12 @@ void OdDbDatabase::repairAfterRead() {
         OdDbObjectPtr table = OdDbObjectPtr(t.cls->create());
         *t.id = addOdDbObject(table.get());
     }
+}
+
+void OdDbDatabase::repairAfterRead() {
+    bool wasDisabled = undoDisabled_;
+    undoDisabled_ = true;
+    createMissingTables();
     if (!openAs<OdDbDictionary>(rootDictionary_)) {
         OdSmartPtr<OdDbDictionary> root = OdDbDictionary::createObject();
         rootDictionary_ = addOdDbObject(root.get());

@@ -65,6 +65,9 @@ class OdDbDatabase : public OdRxObject {
     // The id of a handle; with createIfNotFound an id for a handle not (yet) used is made.
     OdDbObjectId getOdDbObjectId(OdDbHandle handle, bool createIfNotFound = false);
     OdDbHandle handseed() const { return handseed_; }
+    // While a file is read, objects added without a handle wait for theirs until the file's own
+    // handles are all known, so that none collides with a handle read later.
+    void deferNewHandles(bool defer);
     void setHandseed(OdDbHandle seed) { if (seed > handseed_) handseed_ = seed; }
     size_t numObjects() const { return objects_; }
     // Every id with an object, in the order objects were added.
@@ -146,6 +149,8 @@ class OdDbDatabase : public OdRxObject {
     // After a file was read: makes what the file lacked (tables, layer 0, standard linetypes and
     // style, model and paper space, layouts, root dictionaries) so that the drawing is complete.
     void repairAfterRead();
+    // Makes the symbol tables a file did not have (readers call it before reading entities).
+    void createMissingTables();
 
 private:
     OdDbDatabase() = default;
@@ -162,6 +167,8 @@ private:
     std::deque<OdDbStub> stubs_;
     std::unordered_map<uint64_t, OdDbStub*> handles_;
     std::vector<OdDbStub*> order_;
+    std::vector<OdDbStub*> pendingHandles_;
+    bool deferHandles_ = false;
     size_t objects_ = 0;
     OdDbHandle handseed_ = 1;
     OdDbHeader header_;

@@ -84,12 +84,17 @@ public:
         }
         step_ = std::max<size_t>(size_ / 100, 1);
         nextProgress_ = step_;
-        // A file that stops after a complete section, without EOF, is accepted as it is.
+        // A file that stops after a complete section, without EOF, is accepted as it is; groups
+        // outside any section are skipped up to the next section.
+        int sections = 0;
         while (in_->read(g_)) {
             if (g_.code == 999) continue;
-            if (g_.code != 0) fail(L"a section was expected");
-            if (g_.text == "EOF") break;
-            if (g_.text != "SECTION") fail(L"a section was expected");
+            if (g_.code == 0 && g_.text == "EOF") break;
+            if (g_.code != 0 || g_.text != "SECTION") {
+                ++recovered_;
+                continue;
+            }
+            ++sections;
             if (!in_->read(g_) || g_.code != 2) truncated(L"a section name");
             std::string name(g_.text);
             section_ = wide(name);
@@ -101,6 +106,7 @@ public:
             else if (name == "OBJECTS") readObjects();
             else keepSection(name);
         }
+        if (sections == 0) throw OdError(eInvalidDrawing, OdString(L"DXF file has no sections"));
         finish();
         if (meter_) meter_->stop();
     }
@@ -217,49 +223,69 @@ private:
     void readTables() {
         std::string name;
         while (nextInSection(name)) {
-            if (name != "TABLE") fail(L"a TABLE was expected");
-            if (!in_->read(g_)) truncated(L"the table name");
-            if (g_.code != 2) fail(L"a table name was expected");
-            std::string tableName(g_.text);
-            auto it = tableClasses().find(tableName);
-            OdSmartPtr<OdDbSymbolTable> table;
-            OdDbObjectId tableId;
-            if (it != tableClasses().end()) {
-                table = create<OdDbSymbolTable>(it->second);
-                OdDbDxfObjectHeader header = odDbDxfInObject(table.get(), *in_, ctx_);
-                // A table that appears twice is merged into the first.
-                OdDbObjectId known = knownTable(it->second);
-                if (known.isValid()) {
-                    tableId = known;
-                    table = openAs<OdDbSymbolTable>(known);
-                } else {
-                    tableId = add(table.get(), header, OdDbObjectId());
-                    db_.registerSymbolTable(table.get());
-                }
+            if (name == "TABLE") {
+                if (!in_->read(g_)) truncated(L"the table name");
+                if (g_.code != 2) fail(L"a table name was expected");
+                std::string tableName(g_.text);
+                readTable(tableName, true);
+            } else if (tableClasses().count(name)) {
+                // Records without their TABLE header: the table is made for them.
+                in_->unread();
+                ++recovered_;
+                readTable(name, false);
             } else {
-                OdSmartPtr<OdDbProxyObject> skipped = OdDbProxyObject::createObject();
-                odDbDxfInObject(skipped.get(), *in_, ctx_);
+                ++recovered_;
+                skipObject();
             }
-            std::string recordName;
-            while (true) {
-                if (!in_->read(g_)) truncated(L"ENDTAB");
-                if (g_.code != 0) fail(L"a table record was expected");
-                if (g_.text == "ENDTAB") break;
-                if (g_.text == "ENDSEC" || g_.text == "EOF") {
-                    in_->unread();
-                    break;
-                }
-                if (!table) {
-                    OdSmartPtr<OdDbProxyObject> skipped = OdDbProxyObject::createObject();
-                    odDbDxfInObject(skipped.get(), *in_, ctx_);
-                    continue;
-                }
-                OdSmartPtr<OdDbSymbolTableRecord> record = create<OdDbSymbolTableRecord>(table->recordClass());
-                OdDbDxfObjectHeader header = odDbDxfInObject(record.get(), *in_, ctx_);
-                OdDbObjectId id = add(record.get(), header, tableId);
-                table->appendRecordId(id);
-                progress();
+        }
+    }
+
+    void skipObject() {
+        OdSmartPtr<OdDbProxyObject> skipped = OdDbProxyObject::createObject();
+        odDbDxfInObject(skipped.get(), *in_, ctx_);
+    }
+
+    void readTable(const std::string& tableName, bool withHeader) {
+        auto it = tableClasses().find(tableName);
+        if (it == tableClasses().end()) {
+            // A table the kernel does not know is left out, records and all.
+            if (withHeader) skipObject();
+            ++recovered_;
+        }
+        OdSmartPtr<OdDbSymbolTable> table;
+        OdDbObjectId tableId;
+        if (it != tableClasses().end()) {
+            OdSmartPtr<OdDbSymbolTable> read = create<OdDbSymbolTable>(it->second);
+            OdDbDxfObjectHeader header;
+            if (withHeader) header = odDbDxfInObject(read.get(), *in_, ctx_);
+            // A table that appears twice is merged into the first.
+            tableId = knownTable(it->second);
+            if (tableId.isValid()) {
+                table = openAs<OdDbSymbolTable>(tableId);
+            } else {
+                table = read;
+                tableId = add(table.get(), header, OdDbObjectId());
+                db_.registerSymbolTable(table.get());
             }
+        }
+        while (true) {
+            if (!in_->read(g_)) truncated(L"ENDTAB");
+            if (g_.code == 999) continue;
+            if (g_.code != 0) fail(L"a table record was expected");
+            if (g_.text == "ENDTAB") break;
+            if (g_.text == "ENDSEC" || g_.text == "EOF" || g_.text == "TABLE" || g_.text == "SECTION") {
+                in_->unread();
+                break;
+            }
+            if (!table) {
+                skipObject();
+                continue;
+            }
+            OdSmartPtr<OdDbSymbolTableRecord> record = create<OdDbSymbolTableRecord>(table->recordClass());
+            OdDbDxfObjectHeader header = odDbDxfInObject(record.get(), *in_, ctx_);
+            OdDbObjectId id = add(record.get(), header, tableId);
+            table->appendRecordId(id);
+            progress();
         }
     }
 
@@ -414,6 +440,7 @@ private:
     }
 
     void readBlocks() {
+        db_.createMissingTables();
         std::string name;
         while (nextInSection(name)) {
             if (name != "BLOCK") fail(L"a BLOCK was expected");
@@ -456,6 +483,7 @@ private:
     }
 
     void readEntities() {
+        db_.createMissingTables();
         OdDbObjectId model = blockRecord(OdDbBlockTableRecord::modelSpaceStr());
         OdDbObjectId paper = blockRecord(OdDbBlockTableRecord::paperSpaceStr());
         std::string name;
@@ -506,8 +534,11 @@ private:
 
     void finish() {
         db_.setHandseed(handseed_);
+        db_.deferNewHandles(false);
         db_.setOriginalFile(OdDb::kDxf, ctx_.fileVersion);
         db_.repairAfterRead();
+        if (recovered_ && db_.appServices())
+            db_.appServices()->warning(OdError(eBadDxfSequence, OdString(L"misplaced groups were skipped while reading")));
         if (duplicateHandles_ && db_.appServices())
             db_.appServices()->warning(OdError(eDuplicateHandle, OdString(std::to_wstring(duplicateHandles_)) +
                                                                      OdString(L" objects got new handles")));
@@ -523,6 +554,7 @@ private:
     std::wstring section_;
     OdDbHandle handseed_;
     int duplicateHandles_ = 0;
+    int recovered_ = 0;
     int unnamedBlocks_ = 0;
 };
 
@@ -532,9 +564,11 @@ void odDxfRead(OdDbDatabase& database, const uint8_t* data, size_t size, OdDbHos
     DxfReader reader(database, data, size, meter);
     bool wasDisabled = database.isUndoRecordingDisabled();
     database.disableUndoRecording(true);
+    database.deferNewHandles(true);
     try {
         reader.run();
     } catch (...) {
+        database.deferNewHandles(false);
         database.disableUndoRecording(wasDisabled);
         throw;
     }

@@ -69,7 +69,7 @@ void decodeEscapes(std::string_view in, std::string& out) {
                 continue;
             }
         }
-        if (in[i] == '\\' && i + 9 <= in.size() && (in[i + 1] == 'M' || in[i + 1] == 'm') && in[i + 2] == '+') {
+        if (in[i] == '\\' && i + 8 <= in.size() && (in[i + 1] == 'M' || in[i + 1] == 'm') && in[i + 2] == '+') {
             const char* cp = multiByteCodePage(in[i + 3] - '0');
             int b1 = hexValue(in[i + 4]) * 16 + hexValue(in[i + 5]);
             int b2 = hexValue(in[i + 6]) * 16 + hexValue(in[i + 7]);

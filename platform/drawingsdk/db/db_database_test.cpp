@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "platform/drawingsdk/db/db_block_reference.h"
+#include "platform/drawingsdk/db/db_dictionary.h"
+#include "platform/drawingsdk/db/db_dimension.h"
+#include "platform/drawingsdk/db/db_host_app_services.h"
+
+namespace {
+
+class Services : public OdStaticRxObject<OdDbHostAppServices2> {};
+
+template <class T>
+OdSmartPtr<T> open(const OdDbObjectId& id) {
+    return T::cast(id.openObject(OdDb::kForWrite).get());
+}
+
+TEST(DbDatabase, NewDatabaseHasStandardContentAndRemembersNoFile) {
+    Services services;
+    OdDbDatabasePtr db = services.createDatabase();
+    EXPECT_EQ(db->originalFileType(), OdDb::kUndefined);
+    EXPECT_FALSE(db->getModelSpaceId().isNull());
+    EXPECT_FALSE(db->getPaperSpaceId().isNull());
+    EXPECT_EQ(db->getCLAYER(), db->getLayerZeroId());
+    std::vector<std::wstring> names;
+    for (const auto& id : db->layoutIds()) names.push_back(open<OdDbLayout>(id)->getLayoutName().str());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Model", L"Layout1"}));
+    EXPECT_EQ(open<OdDbLayout>(db->currentLayoutId())->getLayoutName(), L"Model");
+    db->setCurrentLayout(L"Layout1");
+    EXPECT_EQ(open<OdDbLayout>(db->currentLayoutId())->getLayoutName(), L"Layout1");
+    EXPECT_THROW(db->setCurrentLayout(L"Nope"), OdError);
+}
+
+TEST(DbDatabase, HandlesAreUniqueAndIdsStable) {
+    Services services;
+    OdDbDatabasePtr db = services.createDatabase();
+    OdDbHandle seed = db->handseed();
+    auto space = open<OdDbBlockTableRecord>(db->getModelSpaceId());
+    OdDbLinePtr line = OdDbLine::createObject();
+    OdDbObjectId id = space->appendOdDbEntity(line.get());
+    EXPECT_EQ(id.getHandle(), seed);
+    EXPECT_EQ(db->getOdDbObjectId(seed), id);
+    EXPECT_EQ(line->layerId(), db->getLayerZeroId());
+    OdDbLinePtr other = OdDbLine::createObject();
+    EXPECT_THROW(db->addOdDbObject(other.get(), OdDbObjectId(), seed), OdError);
+    // A reference to a handle not read yet gets an id that the object fills later.
+    OdDbObjectId forward = db->getOdDbObjectId(OdDbHandle(0x9999), true);
+    EXPECT_FALSE(forward.isValid());
+    EXPECT_EQ(db->addOdDbObject(other.get(), OdDbObjectId(), OdDbHandle(0x9999)), forward);
+    EXPECT_TRUE(forward.isValid());
+    EXPECT_THROW(OdDbObjectId().safeOpenObject(), OdError);
+}
+
+TEST(DbDatabase, UndoAndRedoRestoreAppendedAndChangedEntities) {
+    Services services;
+    OdDbDatabasePtr db = services.createDatabase();
+    auto space = open<OdDbBlockTableRecord>(db->getModelSpaceId());
+    OdDbCirclePtr circle = OdDbCircle::createObject();
+    circle->setRadius(1);
+    db->blockUndoRecording(true);
+    OdDbObjectId id = space->appendOdDbEntity(circle.get());
+    db->blockUndoRecording(false);
+    db->blockUndoRecording(true);
+    open<OdDbCircle>(id)->setRadius(5);
+    db->blockUndoRecording(false);
+    ASSERT_TRUE(db->hasUndo());
+    db->undo();
+    EXPECT_DOUBLE_EQ(open<OdDbCircle>(id)->radius(), 1);
+    EXPECT_TRUE(db->hasRedo());
+    db->undo();
+    EXPECT_TRUE(id.isErased());
+    EXPECT_TRUE(space->newIterator()->done());
+    db->redo();
+    EXPECT_FALSE(id.isErased());
+    db->redo();
+    EXPECT_DOUBLE_EQ(open<OdDbCircle>(id)->radius(), 5);
+    EXPECT_FALSE(db->hasRedo());
+}
+
+TEST(DbEntities, GeometryQueriesCoverTheCommonKinds) {
+    Services services;
+    OdDbDatabasePtr db = services.createDatabase();
+    auto space = open<OdDbBlockTableRecord>(db->getModelSpaceId());
+    OdDbPolylinePtr square = OdDbPolyline::createObject();
+    for (auto [x, y] : {std::pair{0.0, 0.0}, {2.0, 0.0}, {2.0, 2.0}, {0.0, 2.0}}) square->addVertexAt(square->numVerts(), {x, y});
+    square->setClosed(true);
+    space->appendOdDbEntity(square.get());
+    double area = 0;
+    ASSERT_EQ(square->getArea(area), eOk);
+    EXPECT_NEAR(area, 4, 1e-9);
+    square->setBulgeAt(1, 1.0);  // a half circle of radius 1 bulging out on the right side
+    square->getArea(area);
+    EXPECT_NEAR(area, 4 + OdaPI / 2, 1e-3);
+
+    // A block reference's extents are its block's extents moved, scaled and rotated.
+    OdSmartPtr<OdDbBlockTable> blocks = open<OdDbBlockTable>(db->getBlockTableId());
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
+    block->setName(L"B");
+    blocks->add(block.get());
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->setEndPoint({1, 0, 0});
+    block->appendOdDbEntity(line.get());
+    OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
+    ref->setBlockTableRecord(block->objectId());
+    ref->setPosition({10, 10, 0});
+    ref->setScaleFactors({2, 2, 2});
+    ref->setRotation(OdaPI2);
+    space->appendOdDbEntity(ref.get());
+    OdGeExtents3d ext;
+    ASSERT_EQ(ref->getGeomExtents(ext), eOk);
+    EXPECT_NEAR(ext.maxPoint().y, 12, 1e-9);
+    EXPECT_NEAR(ext.minPoint().x, 10, 1e-9);
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/drawingsdk/db/db_block_reference.h"
+#include "platform/drawingsdk/db/db_dictionary.h"
+#include "platform/drawingsdk/db/db_host_app_services.h"
+#include "platform/drawingsdk/db/db_misc_entities.h"
+#include "testing/samples.h"
+#include "testing/temp_environment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Services : public OdStaticRxObject<OdDbHostAppServices2> {};
+
+Services& services() {
+    static Services s;
+    return s;
+}
+
+OdDbDatabasePtr readText(const std::string& dxf) {
+    OdMemoryStreamPtr stream = OdMemoryStream::createNew();
+    stream->putBytes(dxf.data(), static_cast<uint32_t>(dxf.size()));
+    stream->rewind();
+    return services().readFile(stream.get());
+}
+
+OdDbDatabasePtr readPath(const fs::path& path) { return services().readFile(OdString(std::string_view(path.string()))); }
+
+std::string write(OdDbDatabase* db, OdDb::SaveType type, OdDb::DwgVersion version) {
+    OdMemoryStreamPtr stream = OdMemoryStream::createNew();
+    db->writeFile(stream.get(), type, version);
+    return std::string(stream->data().begin(), stream->data().end());
+}
+
+struct Counts {
+    std::map<std::string, int> model, paper, blocks;
+};
+
+Counts countEntities(OdDbDatabase* db) {
+    Counts c;
+    OdSmartPtr<OdDbBlockTable> bt = OdDbBlockTable::cast(db->getBlockTableId().openObject().get());
+    for (const OdDbObjectId& id : bt->recordIds()) {
+        OdSmartPtr<OdDbBlockTableRecord> btr = OdDbBlockTableRecord::cast(id.openObject().get());
+        if (!btr) continue;
+        auto& target = btr->isModelSpace() ? c.model : btr->isPaperSpace() ? c.paper : c.blocks;
+        for (const OdDbObjectId& e : btr->entityIds())
+            if (OdDbObjectPtr ent = e.openObject()) ++target[ent->dxfName().toUtf8()];
+    }
+    return c;
+}
+
+std::map<std::string, int> toMap(const nlohmann::json& j) {
+    std::map<std::string, int> m;
+    for (auto it = j.begin(); it != j.end(); ++it) m[it.key()] = it.value().get<int>();
+    return m;
+}
+
+fs::path testData() { return fs::path(__FILE__).parent_path() / "testdata"; }
+fs::path repositoryRoot() { return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path().parent_path(); }
+
+// Runs ezdxf over files in one process; one JSON object per file.
+std::vector<nlohmann::json> readWithEzdxf(const std::vector<fs::path>& files) {
+    std::string cmd = "/usr/bin/python3 " + (repositoryRoot() / "bench/drawing_bench/ezdxf_read.py").string();
+    for (const auto& f : files) cmd += " '" + f.string() + "'";
+    std::vector<nlohmann::json> rows;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return rows;
+    std::string out;
+    char buf[4096];
+    while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    ::pclose(p);
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line))
+        if (!line.empty()) rows.push_back(nlohmann::json::parse(line));
+    return rows;
+}
+
+TEST(DxfRead, EverySampleReadsWithTheReferenceEntityCounts) {
+    fs::path samples = velmora::testing::SamplesDir();
+    std::ifstream table(testData() / "expected_counts.jsonl");
+    std::string line;
+    int files = 0;
+    while (std::getline(table, line)) {
+        nlohmann::json row = nlohmann::json::parse(line);
+        std::string file = row["file"];
+        SCOPED_TRACE(file + " (" + row["source"].get<std::string>() + ")");
+        OdDbDatabasePtr db;
+        try {
+            db = readPath(samples / file);
+        } catch (const OdError& e) {
+            ADD_FAILURE() << e.description().toUtf8();
+            continue;
+        }
+        Counts c = countEntities(db.get());
+        EXPECT_EQ(c.model, toMap(row["modelspace"]));
+        EXPECT_EQ(c.paper, toMap(row["paperspace"]));
+        EXPECT_EQ(c.blocks, toMap(row["blocks"]));
+        ++files;
+    }
+    EXPECT_GE(files, 100);
+}
+
+TEST(DxfWrite, TwelveVersionsAndEncodingsReadBackHereAndInEzdxf) {
+    velmora::testing::TempEnvironment env;
+    fs::path source = velmora::testing::SamplesDir() / "corpus/2000/entities-2d.dxf";
+    OdDbDatabasePtr original = readPath(source);
+    Counts expected = countEntities(original.get());
+    std::vector<fs::path> outputs;
+    for (OdDb::DwgVersion v : {OdDb::vAC15, OdDb::vAC18, OdDb::vAC21, OdDb::vAC24, OdDb::vAC27, OdDb::vAC32})
+        for (OdDb::SaveType t : {OdDb::kDxf, OdDb::kDxb}) {
+            fs::path out = env.root() / (std::string(odDbVersionName(v)) + (t == OdDb::kDxb ? "_bin.dxf" : ".dxf"));
+            std::ofstream(out, std::ios::binary) << write(original.get(), t, v);
+            outputs.push_back(out);
+            SCOPED_TRACE(out.filename().string());
+            OdDbDatabasePtr back = readPath(out);
+            EXPECT_EQ(back->originalFileVersion(), v);
+            Counts c = countEntities(back.get());
+            EXPECT_EQ(c.model, expected.model);
+            EXPECT_EQ(c.blocks, expected.blocks);
+            OdDbObjectPtr layer = OdDbLayerTable::cast(back->getLayerTableId().openObject().get())->getAt(L"0").openObject();
+            EXPECT_TRUE(layer);
+        }
+    std::vector<nlohmann::json> rows = readWithEzdxf(outputs);
+    ASSERT_EQ(rows.size(), outputs.size()) << "ezdxf did not answer for every file";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row["file"].get<std::string>());
+        EXPECT_EQ(row["error"].get<std::string>(), "");
+        EXPECT_EQ(toMap(row["modelspace"]), expected.model);
+        EXPECT_EQ(toMap(row["blocks"]), expected.blocks);
+        EXPECT_EQ(row["layouts"].size(), original->layoutIds().size());
+    }
+}
+
+// Groups of an object as comparable text.
+std::string keptText(const OdDbObject* o) {
+    std::string s = o->dxfName().toUtf8() + "|";
+    for (const auto& g : o->keptGroups())
+        s += std::to_string(g.code) + ":" + std::to_string(g.slot) + ":" + g.text + ":" + std::to_string(g.real) + ":" +
+             std::to_string(g.integer) + ";";
+    for (const auto& g : o->xdataGroups()) s += std::to_string(g.code) + "=" + g.text + std::to_string(g.real) + ";";
+    return s;
+}
+
+TEST(DxfWrite, ReadWriteReadKeepsUnknownObjectsAndProxies) {
+    fs::path source = velmora::testing::SamplesDir() / "corpus/example_2000.dxf";
+    OdDbDatabasePtr first = readPath(source);
+    std::string once = write(first.get(), OdDb::kDxf, first->originalFileVersion());
+    OdDbDatabasePtr second = readText(once);
+    int unknown = 0;
+    first->forEachObject([&](const OdDbObjectId& id) {
+        OdDbObjectPtr a = id.openObject();
+        if (!a || !(a->isKindOf(OdDbProxyEntity::desc()) || a->isKindOf(OdDbProxyObject::desc()))) return;
+        ++unknown;
+        OdDbObjectPtr b = second->getOdDbObjectId(id.getHandle()).openObject();
+        ASSERT_TRUE(b) << "lost " << a->dxfName().toUtf8() << " " << id.getHandle().ascii();
+        EXPECT_EQ(keptText(a.get()), keptText(b.get()));
+    });
+    EXPECT_GT(unknown, 10);
+    // Writing what was read back gives the same file: nothing is lost or altered on the way.
+    EXPECT_EQ(write(second.get(), OdDb::kDxf, first->originalFileVersion()), once);
+    EXPECT_EQ(second->handseed(), first->handseed());
+}
+
+const char* kProxyDrawing =
+    "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1018\n9\n$HANDSEED\n5\n200\n0\nENDSEC\n"
+    "0\nSECTION\n2\nCLASSES\n0\nCLASS\n1\nTDB_SHAPE\n2\nTDbShapeEntity\n3\nTangent\n90\n1\n91\n1\n280\n1\n281\n1\n0\nENDSEC\n"
+    "0\nSECTION\n2\nENTITIES\n0\nACAD_PROXY_ENTITY\n5\n1A0\n100\nAcDbEntity\n8\n0\n100\nAcDbProxyEntity\n90\n498\n91\n500\n"
+    "92\n4\n310\nDEADBEEF\n93\n0\n94\n0\n0\nMYSTERY\n5\n1A1\n100\nAcDbEntity\n8\nX\n100\nAcDbMystery\n40\n1.5\n1\nkept\n"
+    "1001\nAPP\n1000\nhello\n0\nENDSEC\n0\nEOF\n";
+
+TEST(DxfRead, ProxiesKeepTheirRecordedClassAndData) {
+    OdDbDatabasePtr db = readText(kProxyDrawing);
+    OdSmartPtr<OdDbProxyEntity> proxy = OdDbProxyEntity::cast(db->getOdDbObjectId(OdDbHandle(0x1A0)).openObject().get());
+    ASSERT_TRUE(proxy);
+    EXPECT_EQ(proxy->originalClassName(), L"TDbShapeEntity");
+    OdSmartPtr<OdDbProxyEntity> mystery = OdDbProxyEntity::cast(db->getOdDbObjectId(OdDbHandle(0x1A1)).openObject().get());
+    ASSERT_TRUE(mystery);
+    EXPECT_EQ(mystery->dxfName(), L"MYSTERY");
+    EXPECT_EQ(mystery->layer(), L"X");
+    std::string out = write(db.get(), OdDb::kDxf, OdDb::vAC18);
+    EXPECT_NE(out.find("AcDbMystery\n 40\n1.5\n  1\nkept\n1001\nAPP\n1000\nhello"), std::string::npos) << out;
+    EXPECT_NE(out.find("310\nDEADBEEF"), std::string::npos);
+    EXPECT_EQ(OdDbProxyEntity::cast(readText(out)->getOdDbObjectId(OdDbHandle(0x1A0)).openObject().get())->originalClassName(),
+              L"TDbShapeEntity");
+}
+
+TEST(DxfRead, TextIsDecodedByCodePageAndEscapes) {
+    std::string gbk = "\xD6\xD0\xCE\xC4";  // 中文 in GBK
+    std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$DWGCODEPAGE\n3\nANSI_936\n0\nENDSEC\n"
+                      "0\nSECTION\n2\nENTITIES\n0\nTEXT\n5\n100\n8\n0\n10\n0\n20\n0\n40\n1\n1\n" + gbk +
+                      "\n0\nTEXT\n5\n101\n8\n0\n10\n0\n20\n0\n40\n1\n1\n\\U+0394x\\M+5D6D0\n0\nENDSEC\n0\nEOF\n";
+    OdDbDatabasePtr db = readText(dxf);
+    auto text = [&](uint64_t h) {
+        return OdDbText::cast(db->getOdDbObjectId(OdDbHandle(h)).openObject().get())->textString();
+    };
+    EXPECT_EQ(text(0x100), L"中文");
+    EXPECT_EQ(text(0x101), L"\u0394x中");
+    // Before AC1021 texts are written with escapes, from AC1021 on as UTF-8; both read back the same.
+    for (OdDb::DwgVersion v : {OdDb::vAC15, OdDb::vAC21}) {
+        std::string out = write(db.get(), OdDb::kDxf, v);
+        EXPECT_EQ(out.find("\\U+4E2D") != std::string::npos, v == OdDb::vAC15);
+        EXPECT_EQ(OdDbText::cast(readText(out)->getOdDbObjectId(OdDbHandle(0x100)).openObject().get())->textString(), L"中文");
+    }
+}
+
+// Hostile and broken inputs end in OdError with a description, or in a recovered drawing.
+TEST(DxfRead, BrokenInputFailsCleanly) {
+    const std::string head = "0\nSECTION\n2\nENTITIES\n";
+    struct Case {
+        const char* name;
+        std::string dxf;
+        bool readable;
+    } cases[] = {
+        {"truncated in an entity", head + "0\nLINE\n8\n0\n10\n", false},
+        {"truncated without ENDSEC", head + "0\nLINE\n8\n0\n", false},
+        {"group code not a number", head + "0\nLINE\nabc\n0\n0\nENDSEC\n0\nEOF\n", false},
+        {"real not a number", head + "0\nLINE\n10\nx1\n0\nENDSEC\n0\nEOF\n", false},
+        {"huge vertex count", head + "0\nLWPOLYLINE\n90\n2147483647\n10\n1\n20\n2\n0\nENDSEC\n0\nEOF\n", true},
+        {"duplicate handles", head + "0\nLINE\n5\nA\n0\nLINE\n5\nA\n0\nENDSEC\n0\nEOF\n", true},
+        {"broken handle", head + "0\nLINE\n5\nZZ\n330\n-1\n0\nENDSEC\n0\nEOF\n", true},
+        {"no sections", "0\nEOF\n", false},
+        {"empty", "", false},
+        {"binary truncated", std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0SECT", 28), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            OdDbDatabasePtr db = readText(c.dxf);
+            EXPECT_TRUE(c.readable);
+            write(db.get(), OdDb::kDxf, OdDb::vAC32);
+        } catch (const OdError& e) {
+            EXPECT_FALSE(c.readable) << e.description().toUtf8();
+            EXPECT_GT(e.description().getLength(), 10);
+        }
+    }
+}
+
+TEST(DxfRead, SelfReferencingBlocksDoNotRecurseForever) {
+    std::string dxf = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA\n70\n0\n10\n0\n20\n0\n0\nINSERT\n2\nA\n10\n1\n20\n1\n"
+                      "0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDBLK\n0\nENDSEC\n"
+                      "0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nA\n10\n5\n20\n5\n0\nENDSEC\n0\nEOF\n";
+    OdDbDatabasePtr db = readText(dxf);
+    OdGeExtents3d ext = db->modelSpaceExtents();
+    ASSERT_TRUE(ext.isValidExtents());
+    EXPECT_NEAR(ext.minPoint().x, 5, 1e-9);
+}
+
+TEST(DxfRead, FuzzRegressionInputsFailCleanly) {
+    fs::path dir = testData() / "fuzz";
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        try {
+            OdDbDatabasePtr db = readText(bytes);
+            write(db.get(), OdDb::kDxb, OdDb::vAC18);
+            db->modelSpaceExtents();
+        } catch (const OdError& e) {
+            EXPECT_FALSE(e.description().isEmpty());
+        }
+        ++n;
+    }
+    EXPECT_GT(n, 0);
+}
+
+}  // namespace

@@ -100,6 +100,7 @@ std::unique_ptr<OdShxFont> OdShxFont::parse(std::string path, std::vector<std::u
   std::unique_ptr<OdShxFont> font(new OdShxFont(std::move(path)));
   font->data_ = std::move(data);
   const auto& d = font->data_;
+  if (d.empty()) return nullptr;
   const std::size_t probe = std::min<std::size_t>(d.size(), 40);
   const auto* eof = static_cast<const std::uint8_t*>(std::memchr(d.data(), 0x1A, probe));
   if (!eof) return nullptr;

@@ -209,6 +209,9 @@ OdDbObjectId OdDbDxfReadContext::idFromHandle(std::string_view hex) {
 
 OdDbObjectId OdDbDxfReadContext::symbolId(OdDbFieldType table, std::string_view name) {
     if (name.empty()) return {};
+    auto& cache = resolved_[static_cast<int>(table) & 7];
+    std::string key(name);
+    if (auto hit = cache.find(key); hit != cache.end() && hit->second.isValid()) return hit->second;
     OdDbObjectId tableId;
     switch (table) {
     case OdDbFieldType::kLayer: tableId = database_.getLayerTableId(); break;
@@ -222,7 +225,10 @@ OdDbObjectId OdDbDxfReadContext::symbolId(OdDbFieldType table, std::string_view 
     if (!tbl) return {};
     OdString wide(name);
     OdDbObjectId id = tbl->getAt(wide, true);
-    if (!id.isNull()) return id;
+    if (!id.isNull()) {
+        cache.emplace(std::move(key), id);
+        return id;
+    }
     // A name the file uses but never defined: the record is made so the reference survives a write.
     OdSmartPtr<OdDbSymbolTableRecord> record = OdSmartPtr<OdDbSymbolTableRecord>(tbl->recordClass()->create());
     record->setName(wide);

@@ -3,6 +3,7 @@
 // extension dictionary, extended data, and the groups kept for what its class does not describe.
 
 #include <memory>
+#include <unordered_map>
 
 #include "platform/drawingsdk/db/db_fields.h"
 #include "platform/drawingsdk/db/res_buf.h"
@@ -110,6 +111,8 @@ public:
 
 private:
     OdDbDatabase& database_;
+    // Names already resolved, by table: most entities name one of a few layers and styles.
+    std::unordered_map<std::string, OdDbObjectId> resolved_[8];
 };
 
 // Declares the members every class with a field table has.

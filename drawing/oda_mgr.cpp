@@ -5,6 +5,7 @@
 #include "drawing/snap_manager.h"
 #include "platform/drawingsdk/db/db_hatch_pattern_manager.h"
 #include "platform/drawingsdk/ed/ed_modules.h"
+#include "platform/drawingsdk/export/pdf_export.h"
 #include "platform/drawingsdk/import/pdf_import.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/window.h"
@@ -21,6 +22,7 @@ void RegisterKernelModules() {
     odedRegisterModules();
     oddbRegisterEntitiesModule();
     odPdfImportRegisterModule();
+    odPdfExportRegisterModule();
 }
 
 bool IsFontHint(FindFileHint hint) {

@@ -34,8 +34,8 @@ private:
 
 OdDbDxfObjectHeader odDbDxfInObject(OdDbObject* object, OdDbDxfGroupReader& in, OdDbDxfReadContext& context) {
     OdDbDxfObjectHeader header;
-    const OdDbClassFields& spec = object->dxfFields();
-    const int subclassCount = static_cast<int>(spec.subclasses.size());
+    const OdDbClassFields& fields = object->dxfFields();
+    const int subclassCount = static_cast<int>(fields.subclasses.size());
     int slot = 0;
     int lastKnown = 0;
     bool keepRest = false;
@@ -83,8 +83,8 @@ OdDbDxfObjectHeader odDbDxfInObject(OdDbObject* object, OdDbDxfGroupReader& in, 
             continue;
         }
         if (g.code == 100) {
-            int index = spec.subclassIndex(g.text, lastKnown);
-            if (index < 0 && slot == 0) index = spec.subclassIndex(g.text, 0);
+            int index = fields.subclassIndex(g.text, lastKnown);
+            if (index < 0 && slot == 0) index = fields.subclassIndex(g.text, 0);
             if (index >= 0) {
                 slot = index + 1;
                 lastKnown = slot;
@@ -111,7 +111,7 @@ OdDbDxfObjectHeader odDbDxfInObject(OdDbObject* object, OdDbDxfGroupReader& in, 
             continue;
         }
         if (slot > 0) {
-            const OdDbSubclass& sub = spec.subclasses[static_cast<size_t>(slot - 1)];
+            const OdDbSubclass& sub = fields.subclasses[static_cast<size_t>(slot - 1)];
             if (keepRest || sub.keepFromCode == -1 || (sub.keepFromCode > 0 && g.code == sub.keepFromCode)) {
                 keepRest = true;
                 keep(static_cast<uint8_t>(slot));
@@ -130,7 +130,7 @@ OdDbDxfObjectHeader odDbDxfInObject(OdDbObject* object, OdDbDxfGroupReader& in, 
         if (object->dxfInGroup(0, g, context)) continue;
         bool done = false;
         for (int i = 0; i < subclassCount && !done; ++i) {
-            const OdDbSubclass& sub = spec.subclasses[static_cast<size_t>(i)];
+            const OdDbSubclass& sub = fields.subclasses[static_cast<size_t>(i)];
             if (sub.keepFromCode == -1) continue;
             int component = 0;
             int field = sub.lookup(g.code, component);
@@ -154,7 +154,7 @@ void writeKept(const OdDbObject* object, uint8_t slot, OdDbDxfFiler& out) {
 
 void odDbDxfOutObject(const OdDbObject* object, OdDbDxfFiler& out) {
     auto* self = const_cast<OdDbObject*>(object);
-    const OdDbClassFields& spec = object->dxfFields();
+    const OdDbClassFields& fields = object->dxfFields();
     bool isTable = object->isKindOf(OdDbSymbolTable::desc());
     out.wrString(0, isTable ? OdString(L"TABLE") : object->dxfName());
     if (isTable) out.wrString(2, std::string_view(static_cast<const OdDbSymbolTable*>(object)->tableName()));
@@ -172,8 +172,8 @@ void odDbDxfOutObject(const OdDbObject* object, OdDbDxfFiler& out) {
         out.wrString(102, std::string_view("}"));
     }
     out.wrObjectId(330, object->ownerId());
-    for (size_t i = 0; i < spec.subclasses.size(); ++i) {
-        const OdDbSubclass& sub = spec.subclasses[i];
+    for (size_t i = 0; i < fields.subclasses.size(); ++i) {
+        const OdDbSubclass& sub = fields.subclasses[i];
         int slot = static_cast<int>(i) + 1;
         out.wrString(100, std::string_view(sub.marker));
         for (const OdDbField& f : sub.fields) odDbWriteField(self, f, out);

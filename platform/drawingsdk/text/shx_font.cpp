@@ -377,12 +377,12 @@ OdGlyphPtr OdShxFont::decode(std::uint32_t shapeNumber, int depth) const {
         break;
       case 10: {
         const double radius = next() * pen.scale;
-        const int spec = nextSigned();
-        const int startOctant = (std::abs(spec) >> 4) & 7;
-        int octants = std::abs(spec) & 7;
+        const int octantCode = nextSigned();
+        const int startOctant = (std::abs(octantCode) >> 4) & 7;
+        int octants = std::abs(octantCode) & 7;
         if (octants == 0) octants = 8;
         const double a0 = startOctant * M_PI / 4;
-        const double sweep = (spec < 0 ? -1 : 1) * octants * M_PI / 4;
+        const double sweep = (octantCode < 0 ? -1 : 1) * octants * M_PI / 4;
         const double cx = pen.x - radius * std::cos(a0), cy = pen.y - radius * std::sin(a0);
         if (!skip) pen.arc(cx, cy, radius, a0, sweep);
         break;
@@ -390,12 +390,12 @@ OdGlyphPtr OdShxFont::decode(std::uint32_t shapeNumber, int depth) const {
       case 11: {
         const int startOffset = next(), endOffset = next();
         const int radiusHigh = next(), radiusLow = next();
-        const int spec = nextSigned();
+        const int octantCode = nextSigned();
         const double radius = (radiusHigh * 256 + radiusLow) * pen.scale;
-        const int startOctant = (std::abs(spec) >> 4) & 7;
-        int octants = std::abs(spec) & 7;
+        const int startOctant = (std::abs(octantCode) >> 4) & 7;
+        int octants = std::abs(octantCode) & 7;
         if (octants == 0) octants = 8;
-        const double dir = spec < 0 ? -1 : 1;
+        const double dir = octantCode < 0 ? -1 : 1;
         const double octant = M_PI / 4;
         const double a0 = startOctant * octant + dir * startOffset * octant / 256.0;
         double sweep = dir * octants * octant - dir * startOffset * octant / 256.0;

@@ -1,4 +1,5 @@
 #include "platform/win32/debug_output.h"
+#include "platform/win32/wide_text.h"
 
 #include <utility>
 #include <cstdio>
@@ -26,31 +27,6 @@ bool DebugSwitchOn() {
   return on;
 }
 
-// UTF-8 for stderr; this layer cannot use the text helpers built above it.
-std::string ToUtf8(const std::wstring& text) {
-  std::string out;
-  for (wchar_t wc : text) {
-    auto c = static_cast<std::uint32_t>(wc);
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 void Write(const std::wstring& text) {
   DebugSink sink;
   {
@@ -60,7 +36,7 @@ void Write(const std::wstring& text) {
   if (sink) {
     sink(text);
   } else if (DebugSwitchOn()) {
-    std::string bytes = ToUtf8(text);
+    std::string bytes = WideToUtf8(text);
     std::fwrite(bytes.data(), 1, bytes.size(), stderr);
   }
 }

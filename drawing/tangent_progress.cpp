@@ -1,0 +1,15 @@
+#include "drawing/tangent_progress.h"
+
+bool TangentProgress::Report(int percent) {
+    last_ = percent;
+    lastAsked_ = std::chrono::steady_clock::now();
+    if (!callback_(percent)) cancelled_ = true;
+    return !cancelled_;
+}
+
+bool TangentProgress::StillWanted() {
+    if (cancelled_) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastAsked_ < std::chrono::milliseconds(250)) return true;
+    return Report(last_);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Where the Tangent conversion services are and how long the converters wait for them. The
+// defaults below are overridden by the values of HKEY_CURRENT_USER\SOFTWARE\Velmora\Tangent:
+// "ServiceUrl", "CaFile", "ReplyKeyText" (HTTPS service) and "ServerAddress" (TCP server).
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct TangentSettings {
+    // HTTPS conversion service: base address of its request paths, the certificate authorities
+    // that verify it (empty: the system's), and the text the reply key and IV are made from.
+    std::wstring serviceUrl = L"https://t3.velmora.cn";
+    std::string caFile;
+    std::string replyKeyText = "Vm7qK2xR9pLw4tZc8NbF3hJd6YsG1eUa5oTi0rQyXnMvBkWlCjHgEfDzSu2P9aL";
+    int32_t requestConnectTimeoutMs = 15000;
+    int32_t requestTimeoutMs = 120000;
+    uint32_t queryIntervalMs = 1000;
+    int queryLimit = 90;
+
+    // TCP conversion server (IPv4).
+    std::string serverAddress = "127.0.0.1";
+    uint16_t serverPort = 8091;
+    uint32_t serverConnectTimeoutMs = 15000;
+    uint32_t receiveTimeoutMs = 30000;
+    uint32_t resultPollIntervalMs = 2000;
+    int resultPolls = 29;
+
+    // The pause between polls; a real sleep when empty (tests record instead of waiting).
+    std::function<void(uint32_t milliseconds)> sleep;
+};
+
+TangentSettings LoadTangentSettings();
+void SleepBetweenPolls(const TangentSettings& settings, uint32_t milliseconds);

@@ -87,9 +87,8 @@ CTangent2T3ByQM::CTangent2T3ByQM() : CTangent2T3ByQM(LoadTangentSettings()) {}
 
 CTangent2T3ByQM::CTangent2T3ByQM(TangentSettings settings) : settings_(std::move(settings)) {}
 
-int32_t CTangent2T3ByQM::Init(const Progress& progress) {
+void CTangent2T3ByQM::Init(ProgressFunction progress) {
     progress_.Set(progress);
-    return 0;
 }
 
 int32_t CTangent2T3ByQM::SetAppInfo(const std::wstring& userId, const std::wstring& version,

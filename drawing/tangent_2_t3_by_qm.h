@@ -4,7 +4,7 @@
 // download of the result. Addresses in the replies are AES-256 encrypted under a key and IV
 // derived at run time from the settings' key text.
 
-#include "drawing/tangent_2_t3.h"
+#include "drawing/tangent_converter.h"
 #include "drawing/tangent_progress.h"
 #include "drawing/tangent_settings.h"
 #include "net/curl_http_file2.h"
@@ -24,7 +24,7 @@ public:
     explicit CTangent2T3ByQM(TangentSettings settings);
     ~CTangent2T3ByQM() override = default;
 
-    int32_t Init(const Progress& progress) override;
+    void Init(ProgressFunction progress) override;
     int32_t Convert(const std::wstring& source, const std::wstring& target) override;
     virtual int32_t SetAppInfo(const std::wstring& userId, const std::wstring& version,
                                const std::wstring& signKey);

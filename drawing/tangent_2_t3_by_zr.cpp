@@ -72,10 +72,10 @@ std::string CTangent2T3ByZR::ReadClientId() {
     return W2Acsi(guid);
 }
 
-int32_t CTangent2T3ByZR::Init(const Progress& progress) {
+void CTangent2T3ByZR::Init(ProgressFunction progress) {
     clientId_ = ReadClientId();
     progress_.Set(progress);
-    return Connect() ? 0 : -1;
+    Connect();
 }
 
 bool CTangent2T3ByZR::Connect() {

@@ -3,7 +3,7 @@
 // ("Open", "Create", "Put", "Get", "Close", each naming the client id). The drawing goes up in
 // chunks unless the server already holds it, the result is polled for and fetched in chunks.
 
-#include "drawing/tangent_2_t3.h"
+#include "drawing/tangent_converter.h"
 #include "drawing/tangent_progress.h"
 #include "drawing/tangent_settings.h"
 #include "platform/win32/winsock.h"
@@ -25,7 +25,8 @@ public:
     CTangent2T3ByZR(const CTangent2T3ByZR&) = delete;
     CTangent2T3ByZR& operator=(const CTangent2T3ByZR&) = delete;
 
-    int32_t Init(const Progress& progress) override;
+    // Reads the client id and connects; without a connection every exchange fails.
+    void Init(ProgressFunction progress) override;
     int32_t Convert(const std::wstring& source, const std::wstring& target) override;
 
     // The machine's GUID in upper case, or the fixed id when the machine has none.

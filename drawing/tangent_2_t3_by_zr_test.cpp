@@ -232,11 +232,10 @@ protected:
         Outcome run;
         {
             CTangent2T3ByZR converter(Settings(server.port(), run));
-            EXPECT_EQ(converter.Init([&](int value) {
-                          run.reports.push_back(value);
-                          return answer(value);
-                      }),
-                      0);
+            converter.Init([&](int value) {
+                run.reports.push_back(value);
+                return answer(value);
+            });
             run.code = converter.Convert(Utf82W(source_.string()), Utf82W(target_.string()));
         }
         run.lines = server.lines();
@@ -471,7 +470,7 @@ TEST_F(TangentByZR, ConnectionLostInTheMiddleOfAChunk) {
 TEST_F(TangentByZR, MissingSourceAndMissingServer) {
     Outcome run;
     CTangent2T3ByZR unreachable(Settings(1, run));  // nothing listens on port 1
-    EXPECT_EQ(unreachable.Init([](int) { return true; }), -1);
+    unreachable.Init([](int) { return true; });
     EXPECT_EQ(unreachable.Convert(Utf82W((folder_ / "absent.dwg").string()), Utf82W(target_.string())), -1);
     WriteFile(source_, "src");
     EXPECT_EQ(unreachable.Convert(Utf82W(source_.string()), Utf82W(target_.string())), CTangent2T3ByZR::kNoAnswer);

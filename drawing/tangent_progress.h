@@ -3,13 +3,13 @@
 // the network waits ask it, with the last percentage, whether the conversion is still wanted.
 // Once it answers false the conversion counts as cancelled for good.
 
-#include "drawing/tangent_2_t3.h"
+#include "drawing/tangent_converter.h"
 
 #include <chrono>
 
 class TangentProgress {
 public:
-    void Set(const ITangent2T3::Progress& callback) {
+    void Set(const ProgressFunction& callback) {
         callback_ = callback;
         lastAsked_ = std::chrono::steady_clock::now();
     }
@@ -20,7 +20,7 @@ public:
     bool Cancelled() const { return cancelled_; }
 
 private:
-    ITangent2T3::Progress callback_;
+    ProgressFunction callback_;
     int last_ = 0;
     bool cancelled_ = false;
     std::chrono::steady_clock::time_point lastAsked_{};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "platform/drawingsdk/gs/gs_device.h"
+#include "platform/drawingsdk/gs/gs_modules.h"
+
+// The SVG device: the views drawn by the common painter onto an SVG 1.1 page, written to the
+// stream set as "Output". Settings: "ImageBase" (folder the raster images go to; empty keeps
+// them inside the page), "DefaultImageExt", "ImageUrl" (how the page refers to that folder),
+// "LineWeightScale", "MinimalWidth" (thinnest stroke in pixels), "ColorPolicy" (0 as drawn,
+// 1 black, 2 grey) and "PlotLineweights".
+class OdGsSvgDevice : public OdGsDevice {
+  ODRX_DECLARE_MEMBERS(OdGsSvgDevice);
+  OdGsSvgDevice();
+  void update(OdGsDCRect* updatedRect = nullptr) override;
+  // The page without writing it anywhere (the DWF export draws its sheets through it).
+  std::string renderPage();
+};
+using OdGsSvgDevicePtr = OdSmartPtr<OdGsSvgDevice>;
+
+// The graphics module "TD_SvgExport": its devices write SVG.
+class OdSvgExportModule : public OdGsModule {
+  ODRX_DECLARE_MEMBERS(OdSvgExportModule);
+  OdSvgExportModule() = default;
+  OdGsDevicePtr createDevice() override;
+};
+
+// Makes "TD_SvgExport" known to the dynamic linker; safe to call more than once.
+void odSvgExportRegisterModule();

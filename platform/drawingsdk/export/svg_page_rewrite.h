@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// What the SVG device changes in the page cairo wrote before it hands it out.
+struct OdSvgPageSettings {
+  std::string imageBase;   // folder for raster images; empty keeps them inside the page
+  std::string imageUrl = "./";
+  std::string imageExt = ".png";
+  std::string imageStem = "image";  // file names are <stem>_<n><ext>
+  double lineWeightScale = 1.0;
+  double minimalWidth = 0.1;
+  int colorPolicy = 0;     // 0 as drawn, 1 black, 2 grey
+};
+
+// Rewrites the page: colours under the policy, stroke widths scaled and kept at least the
+// minimal width, embedded raster images written as files beside the page. Throws OdError when
+// the page is no SVG or an image cannot be written.
+std::string odSvgRewritePage(const std::string& svg, const OdSvgPageSettings& settings);

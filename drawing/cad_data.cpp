@@ -1,4 +1,5 @@
 #include "drawing/cad_data.h"
+#include "drawing/tangent_2_t3_by_zr.h"
 
 #include <filesystem>
 #include <memory>
@@ -119,9 +120,10 @@ void CCadData::ConvertToT3(const std::wstring& path, const ProgressFunction& pro
                            const TangentConverterFactory& converterFactory) {
     const std::wstring cached = MakeTangentTempPath(path);
     if (cached.empty()) return;
-    if (!FileExists(cached) && converterFactory) {
+    if (!FileExists(cached)) {
         CreateDirectories(GetDirectoryPart(cached));
-        std::unique_ptr<ITangent2T3> converter(converterFactory());
+        // Without a factory (batch conversion) the TCP service converts.
+        std::unique_ptr<ITangent2T3> converter(converterFactory ? converterFactory() : new CTangent2T3ByZR());
         if (converter) {
             converter->Init([&](int value) { return progress(20 + value * 60 / 100); });
             converter->Convert(path, cached);

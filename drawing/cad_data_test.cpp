@@ -109,6 +109,19 @@ TEST_F(CadDataTest, TangentDrawingIsConvertedThroughTheFactory) {
     EXPECT_FALSE(copy.IsConvertedCopy());
 }
 
+TEST_F(CadDataTest, WithoutAFactoryTheTcpServiceIsAskedAndAFailureKeepsTheDrawing) {
+    // No conversion server listens here, so the converter gives up and the original stays open.
+    const std::wstring drawing = write("wall.dxf", kTangentDxf);
+    CCadData data;
+    ASSERT_TRUE(data.OpenDrawing(drawing, recorder(), {}));
+    EXPECT_TRUE(data.IsTangent());
+    EXPECT_TRUE(HasTangentObjects(data.GetDatabase()));
+    EXPECT_FALSE(fs::exists(W2Utf8(MakeTangentTempPath(drawing))));
+    ASSERT_FALSE(reported_.empty());
+    EXPECT_EQ(reported_.front(), 20);
+    EXPECT_EQ(reported_.back(), 100);
+}
+
 TEST_F(CadDataTest, BadCachedCopyIsRemovedAndTheDrawingRead) {
     const std::wstring drawing = write("wall.dxf", kTangentDxf);
     const std::wstring cached = MakeTangentTempPath(drawing);

@@ -5,7 +5,9 @@
 #include "drawing/snap_manager.h"
 #include "platform/drawingsdk/db/db_hatch_pattern_manager.h"
 #include "platform/drawingsdk/ed/ed_modules.h"
+#include "platform/drawingsdk/export/dwf_export_module.h"
 #include "platform/drawingsdk/export/pdf_export.h"
+#include "platform/drawingsdk/export/svg_export_device.h"
 #include "platform/drawingsdk/import/pdf_import.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/window.h"
@@ -23,6 +25,8 @@ void RegisterKernelModules() {
     oddbRegisterEntitiesModule();
     odPdfImportRegisterModule();
     odPdfExportRegisterModule();
+    odSvgExportRegisterModule();
+    odDwfExportRegisterModule();
 }
 
 bool IsFontHint(FindFileHint hint) {

@@ -13,6 +13,24 @@ double normalizedSweep(double start, double end) {
     return s;
 }
 
+// Adds to ext the extreme points, along each world axis, of the curve p(t) = c + u cos t + v sin t
+// that lie within [start, start + sweep].
+template <class Curve>
+void addAxisExtremes(const Curve& curve, const OdGeVector3d& u, const OdGeVector3d& v, double start,
+                     double sweep, OdGeExtents3d& ext) {
+    for (int axis = 0; axis < 3; ++axis) {
+        double a = axis == 0 ? u.x : axis == 1 ? u.y : u.z;
+        double b = axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+        if (std::fabs(a) < 1e-15 && std::fabs(b) < 1e-15) continue;
+        double t = std::atan2(b, a);
+        for (double cand : {t, t + OdaPI}) {
+            double rel = std::fmod(cand - start, Oda2PI);
+            if (rel < 0) rel += Oda2PI;
+            if (rel <= sweep) ext.addPoint(curve.evalPoint(cand));
+        }
+    }
+}
+
 }  // namespace
 
 int odgeArcSegments(double radius, double sweep, double chordTolerance) {
@@ -48,19 +66,7 @@ OdGeExtents3d OdGeCircArc3d::extents() const {
     OdGeExtents3d ext;
     ext.addPoint(startPoint());
     ext.addPoint(endPoint());
-    // The extreme points along each world axis that lie within the sweep.
-    double sw = sweep();
-    for (int axis = 0; axis < 3; ++axis) {
-        double a = axis == 0 ? xAxis_.x : axis == 1 ? xAxis_.y : xAxis_.z;
-        double b = axis == 0 ? yAxis_.x : axis == 1 ? yAxis_.y : yAxis_.z;
-        if (std::fabs(a) < 1e-15 && std::fabs(b) < 1e-15) continue;
-        double t = std::atan2(b, a);
-        for (double cand : {t, t + OdaPI}) {
-            double rel = std::fmod(cand - start_, Oda2PI);
-            if (rel < 0) rel += Oda2PI;
-            if (rel <= sw) ext.addPoint(evalPoint(cand));
-        }
-    }
+    addAxisExtremes(*this, xAxis_, yAxis_, start_, sweep(), ext);
     return ext;
 }
 
@@ -87,18 +93,7 @@ OdGeExtents3d OdGeEllipArc3d::extents() const {
     OdGeExtents3d ext;
     ext.addPoint(evalPoint(start_));
     ext.addPoint(evalPoint(end_));
-    double sw = sweep();
-    for (int axis = 0; axis < 3; ++axis) {
-        double a = axis == 0 ? major_.x : axis == 1 ? major_.y : major_.z;
-        double b = axis == 0 ? minor_.x : axis == 1 ? minor_.y : minor_.z;
-        if (std::fabs(a) < 1e-15 && std::fabs(b) < 1e-15) continue;
-        double t = std::atan2(b, a);
-        for (double cand : {t, t + OdaPI}) {
-            double rel = std::fmod(cand - start_, Oda2PI);
-            if (rel < 0) rel += Oda2PI;
-            if (rel <= sw) ext.addPoint(evalPoint(cand));
-        }
-    }
+    addAxisExtremes(*this, major_, minor_, start_, sweep(), ext);
     return ext;
 }
 

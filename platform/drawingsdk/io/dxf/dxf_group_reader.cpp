@@ -139,6 +139,13 @@ bool DxfBinaryGroupReader::readNext(OdDbDxfGroup& g) {
     auto need = [this](size_t n) {
         if (size_ - pos_ < n) fail(L"the file ends inside a group");
     };
+    // A little-endian value of the argument's type, read at the current position.
+    auto take = [&](auto value) {
+        need(sizeof value);
+        std::memcpy(&value, data_ + pos_, sizeof value);
+        pos_ += sizeof value;
+        return value;
+    };
     int code;
     if (oneByteCodes_) {
         code = data_[pos_++];
@@ -160,34 +167,17 @@ bool DxfBinaryGroupReader::readNext(OdDbDxfGroup& g) {
     g.text = {};
     switch (g.type) {
     case OdDxfType::kDouble:
-        need(8);
-        std::memcpy(&g.real, data_ + pos_, 8);
-        pos_ += 8;
+        g.real = take(double{});
         break;
-    case OdDxfType::kInt16: {
-        need(2);
-        int16_t v;
-        std::memcpy(&v, data_ + pos_, 2);
-        g.integer = v;
-        pos_ += 2;
+    case OdDxfType::kInt16:
+        g.integer = take(int16_t{});
         break;
-    }
-    case OdDxfType::kInt32: {
-        need(4);
-        int32_t v;
-        std::memcpy(&v, data_ + pos_, 4);
-        g.integer = v;
-        pos_ += 4;
+    case OdDxfType::kInt32:
+        g.integer = take(int32_t{});
         break;
-    }
-    case OdDxfType::kInt64: {
-        need(8);
-        int64_t v;
-        std::memcpy(&v, data_ + pos_, 8);
-        g.integer = v;
-        pos_ += 8;
+    case OdDxfType::kInt64:
+        g.integer = take(int64_t{});
         break;
-    }
     case OdDxfType::kBool:
         need(1);
         g.integer = data_[pos_++];

@@ -239,6 +239,16 @@ void Mtext(Decoding& x) {
     }
 }
 
+void ReadOwnedList(Decoding& x, std::uint32_t owned) {
+    if (x.atLeast(DwgVersion::R2004)) {
+        for (std::uint32_t i = 0; i < owned; ++i) x.out.more().owned.push_back(x.H());
+    } else {
+        x.H();
+        x.H();
+    }
+    x.out.more().seqend = x.H();
+}
+
 void Insert(Decoding& x, bool multiple) {
     DwgBitReader& r = x.d();
     const DwgPoint3 p = r.BD3();
@@ -276,15 +286,7 @@ void Insert(Decoding& x, bool multiple) {
         rowSpacing = r.BD();
     }
     const std::uint64_t block = x.H();
-    if (hasAttributes) {
-        if (x.atLeast(DwgVersion::R2004)) {
-            for (std::uint32_t i = 0; i < owned; ++i) x.out.more().owned.push_back(x.H());
-        } else {
-            x.H();
-            x.H();
-        }
-        x.out.more().seqend = x.H();
-    }
+    if (hasAttributes) ReadOwnedList(x, owned);
     // Both kinds are INSERT in DXF; the subclass tells them apart.
     x.WriteEntityStart("INSERT");
     DxfGroupWriter& w = x.w;
@@ -359,16 +361,6 @@ void Lwpolyline(Decoding& x) {
         if (bulge[i] != 0) w.real(42, bulge[i]);
     }
     x.Extrusion(n);
-}
-
-void ReadOwnedList(Decoding& x, std::uint32_t owned) {
-    if (x.atLeast(DwgVersion::R2004)) {
-        for (std::uint32_t i = 0; i < owned; ++i) x.out.more().owned.push_back(x.H());
-    } else {
-        x.H();
-        x.H();
-    }
-    x.out.more().seqend = x.H();
 }
 
 std::uint32_t OwnedCount(Decoding& x) {

@@ -8,6 +8,7 @@
 #include "platform/drawingsdk/export/dwf_export_module.h"
 #include "platform/drawingsdk/export/pdf_export.h"
 #include "platform/drawingsdk/export/svg_export_device.h"
+#include "platform/drawingsdk/import/dwf_import.h"
 #include "platform/drawingsdk/import/pdf_import.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/window.h"
@@ -24,6 +25,7 @@ void RegisterKernelModules() {
     odedRegisterModules();
     oddbRegisterEntitiesModule();
     odPdfImportRegisterModule();
+    odDwfImportRegisterModule();
     odPdfExportRegisterModule();
     odSvgExportRegisterModule();
     odDwfExportRegisterModule();

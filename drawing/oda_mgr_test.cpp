@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 // Modules that other parts of the kernel provide; the tests stand in for them.
 void RegisterStandInModules() {
-    for (const wchar_t* name : {L"TD_PdfExport", L"TD_Dwf7Import"})
+    for (const wchar_t* name : {L"TD_PdfExport"})
         odrxDynamicLinker()->registerModule(name, [] {
             return OdRxModulePtr(OdRxObjectImpl<OdRxModule>::createObject().get());
         });

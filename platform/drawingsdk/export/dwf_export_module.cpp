@@ -3,10 +3,10 @@
 #include <mutex>
 
 #include "platform/drawingsdk/db/db_dictionary.h"
-#include "platform/drawingsdk/export/dwf_package.h"
-#include "platform/drawingsdk/export/dwf_w2d_stream.h"
+#include "platform/drawingsdk/export/dwf_sheet_graphics.h"
 #include "platform/drawingsdk/export/svg_export_device.h"
 #include "platform/drawingsdk/gs/gs_layout_helper.h"
+#include "platform/drawingsdk/io/dwf/dwf_package.h"
 #include "platform/drawingsdk/rx/rx_class.h"
 #include "platform/drawingsdk/rx/rx_variant.h"
 
@@ -38,7 +38,7 @@ OdDwfSheet drawSheet(OdDbDatabase* db, const DwfExportParams& params, const OdSt
   OdMemoryStreamPtr page = OdMemoryStream::createNew();
   device->properties()->putAt(L"Output", page.get());
   layout->update();
-  sheet.w2d = odW2dWrite(odW2dPathsFromSvg(std::string(page->data().begin(), page->data().end())));
+  sheet.w2d = odW2dWrite(odW2dGraphicsFromSvg(std::string(page->data().begin(), page->data().end())));
   return sheet;
 }
 

@@ -12,7 +12,7 @@
 #include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
 #include "platform/drawingsdk/export/dwf_export_module.h"
-#include "platform/drawingsdk/export/dwf_w2d_stream.h"
+#include "platform/drawingsdk/io/dwf/w2d_stream.h"
 #include "platform/drawingsdk/gs/palette.h"
 #include "testing/samples.h"
 #include "testing/temp_environment.h"
@@ -116,34 +116,10 @@ TEST(DwfExport, PackageHoldsAManifestAndASheetPerLayout) {
       EXPECT_STREQ(graphics.node().attribute("mime").value(), "application/x-w2d");
       const std::string w2dName = graphics.node().attribute("href").value();
       ASSERT_TRUE(entries.count(w2dName)) << w2dName;
-      for (const OdW2dPath& p : odW2dRead(entries[w2dName])) polylines += p.filled ? 0 : 1;
+      for (const OdW2dPrimitive& p : odW2dRead(entries[w2dName]).primitives) polylines += p.kind == OdW2dPrimitive::kPolyline;
     }
     EXPECT_GT(polylines, 0u) << "no lines reached the graphics";
   }
-}
-
-TEST(DwfExport, GraphicsStreamKeepsEveryPath) {
-  std::vector<OdW2dPath> paths;
-  paths.push_back({0xFF0000FF, false, {0, 0, 1000, -5000}});
-  paths.push_back({0x00FF00FF, true, {0, 0, 10, 0, 10, 10, 0, 0}});
-  OdW2dPath longLine{0x000000FF, false, {}};
-  for (int i = 0; i < 300; ++i) longLine.xy.insert(longLine.xy.end(), {i * 7, (i % 2) * 9});
-  paths.push_back(longLine);
-  const auto back = odW2dRead(odW2dWrite(paths));
-  ASSERT_EQ(back.size(), paths.size());
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    EXPECT_EQ(back[i].rgba, paths[i].rgba);
-    EXPECT_EQ(back[i].filled, paths[i].filled);
-    EXPECT_EQ(back[i].xy, paths[i].xy);
-  }
-  // a path longer than one count holds is split, the pieces joined at a shared point
-  OdW2dPath huge{0x000000FF, false, {}};
-  for (int i = 0; i < 70000; ++i) huge.xy.insert(huge.xy.end(), {i, 0});
-  const auto pieces = odW2dRead(odW2dWrite({huge}));
-  ASSERT_EQ(pieces.size(), 2u);
-  EXPECT_EQ(pieces[0].xy.size() / 2 + pieces[1].xy.size() / 2, 70001u);
-  EXPECT_THROW(odW2dRead(odW2dWrite({huge}).substr(0, 100)), OdError);
-  EXPECT_THROW(odW2dRead("(DWF V06.00)"), OdError);
 }
 
 TEST(DwfExport, FailuresCarryTheirReason) {

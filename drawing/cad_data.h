@@ -3,10 +3,19 @@
 // drawing or its cached T3 copy), whether it holds Tangent objects, whether it was changed,
 // and the text of the last failure. Used by one thread at a time.
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "drawing/search_text_result.h"
 #include "drawing/tangent_converter.h"
 #include "platform/drawingsdk/db/db_database.h"
+#include "platform/win32/window_types.h"
+
+namespace Gdiplus {
+class Bitmap;
+}
 
 class CCadData {
 public:
@@ -35,6 +44,42 @@ public:
     bool IsConvertedCopy() const { return readPath_ != requestedPath_; }
     bool IsModified() const { return modified_; }
     void SetModified(bool modified) { modified_ = modified; }
+
+    // The operations below need a drawing with a database.
+
+    // Width and height of the active layout's extents; when a fit side is above 0 they are
+    // scaled, keeping their proportions, to touch the fit box from inside. A layout without
+    // extents gives 0 x 0.
+    SIZE GetExtentsSize(int fitWidth, int fitHeight) const;
+    // Layer table records in table order, layout names in tab order, the active layout's name.
+    std::vector<OdDbObjectId> GetLayers() const;
+    std::vector<std::wstring> GetLayoutNames() const;
+    std::wstring GetActiveLayoutName() const;
+    std::vector<SearchTextResult> SearchText(const std::wstring& text, bool wholeText, bool matchCase) const;
+
+    // Whether the drawing was read from a DWG or DXF file whose type and version it knows.
+    bool HasOriginalFileType() const;
+    // SaveAs to the requested path in the file's own type and version.
+    bool Save();
+    // Writes a temporary file next to the target and renames it over the target only once it
+    // is complete, so a failed write leaves the old file. Clears the modified flag on success;
+    // on failure keeps it and sets the error text.
+    bool SaveAs(const std::wstring& path, OdDb::SaveType type, OdDb::DwgVersion version);
+
+    // Framing modes of the pictures: 1 fits the extents into the picture, 2 fits them to its
+    // height with the width following the drawing's proportions, others keep the saved view.
+    // A size below 1 x 1 means the extents fitted into 1920 x 1080. Empty when the drawing
+    // could not be rendered (the error text says why).
+    std::shared_ptr<Gdiplus::Bitmap> RenderToBitmap(SIZE size, uint32_t background, int framing);
+    // The rendered picture in the format of the path's extension; false (with the error text)
+    // when it could not be rendered or written.
+    bool SaveImage(const std::wstring& path, SIZE size, uint32_t background, int framing);
+    // Shows the print dialog and prints the picture centred on one page. False when the dialog
+    // was cancelled, and when printing failed (then with the error text).
+    bool Print(HWND owner, SIZE size, uint32_t background, int framing);
+    // This drawing's layouts that hold entities, one page each; the size's numbers are the
+    // paper's millimetres (A4 when a side is 0). False with the error text on failure.
+    bool ExportPdf(const std::wstring& path, SIZE pageSize);
 
 private:
     void ImportDwf(const std::wstring& path);

@@ -83,6 +83,8 @@ class OdDbMText : public OdDbEntity {
     // The text with its inline codes (\P paragraphs, \f fonts, \S stacks, ...).
     const OdString& contents() const { return m_contents; }
     void setContents(const OdString& text) { assertWriteEnabled(); m_contents = text; }
+    // The text as read: inline codes removed, paragraphs as line breaks, stacks as "top/bottom".
+    OdString text() const;
     double textHeight() const { return m_height; }
     void setTextHeight(double h) { assertWriteEnabled(); m_height = h; }
     double width() const { return m_width; }

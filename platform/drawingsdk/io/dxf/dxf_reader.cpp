@@ -573,6 +573,8 @@ void odDxfRead(OdDbDatabase& database, const uint8_t* data, size_t size, OdDbHos
         throw;
     }
     database.disableUndoRecording(wasDisabled);
+    // A binary file saved in place stays binary.
+    if (dxfIsBinary(data, size)) database.setOriginalFile(OdDb::kDxb, database.originalFileVersion());
 }
 
 bool odDxfCanRead(const uint8_t* data, size_t size) {

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include "drawing/drawing_test_support.h"
+#include "platform/drawingsdk/db/db_curves.h"
+#include "platform/drawingsdk/db/db_dictionary.h"
+#include "platform/drawingsdk/db/db_texts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using drawing_test::HostTest;
+using drawing_test::Quoted;
+
+const char* const kSourceScript = R"(
+doc = ezdxf.new('R2010')
+doc.layers.add('墙体', color=3)
+msp = doc.modelspace()
+msp.add_line((0, 0), (100, 50), dxfattribs={'layer': '墙体'})
+msp.add_circle((20, 20), 7.5)
+msp.add_text('门窗 Doors', dxfattribs={'height': 2.5}).set_placement((1, 2))
+doc.saveas(sys.argv[1])
+)";
+
+std::vector<std::wstring> ModelSpaceTexts(const OdDbDatabasePtr& db, size_t& entities) {
+    std::vector<std::wstring> texts;
+    OdSmartPtr<OdDbBlockTableRecord> model = db->getModelSpaceId().safeOpenObject();
+    entities = 0;
+    for (OdDbObjectIteratorPtr it = model->newIterator(); !it->done(); it->step(), ++entities)
+        if (auto text = OdDbText::cast(it->entity().get())) texts.push_back(text->textString().c_str());
+    return texts;
+}
+
+std::vector<fs::path> FolderContents(const fs::path& folder) {
+    std::vector<fs::path> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class CadDataWriteTest : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        source_ = MakeDrawing("source.dxf", kSourceScript);
+        Open(data_, source_);
+        out_ = env_.tempDir() / "out";
+        fs::create_directories(out_);
+    }
+
+    std::wstring source_;
+    fs::path out_;
+    CCadData data_;
+};
+
+// Every save type in every version the save-as dialog offers, read back by our reader; the DXF
+// files also by ezdxf. DWG rows check the real file once DWG writing exists and the clear
+// refusal before.
+TEST_F(CadDataWriteTest, EverySaveTypeAndVersionReadsBack) {
+    const OdDb::DwgVersion versions[] = {OdDb::vAC15, OdDb::vAC18, OdDb::vAC21, OdDb::vAC24, OdDb::vAC27, OdDb::vAC32};
+    const char* const names[] = {"AC1015", "AC1018", "AC1021", "AC1024", "AC1027", "AC1032"};
+    std::string ezdxfExpected, dxfFiles;
+    for (OdDb::SaveType type : {OdDb::kDwg, OdDb::kDxf, OdDb::kDxb}) {
+        for (size_t v = 0; v < std::size(versions); ++v) {
+            const fs::path target = out_ / (std::string(names[v]) + "_" + std::to_string(type) +
+                                            (type == OdDb::kDwg ? ".dwg" : ".dxf"));
+            SCOPED_TRACE(target.filename().string());
+            data_.SetModified(true);
+            const bool saved = data_.SaveAs(Utf82W(target.string()), type, versions[v]);
+            if (type == OdDb::kDwg && !saved) {
+                EXPECT_NE(W2Utf8(data_.GetErrorText()).find("DWG"), std::string::npos) << W2Utf8(data_.GetErrorText());
+                EXPECT_TRUE(data_.IsModified());
+                EXPECT_FALSE(fs::exists(target));
+                continue;
+            }
+            ASSERT_TRUE(saved) << W2Utf8(data_.GetErrorText());
+            EXPECT_FALSE(data_.IsModified());
+
+            CCadData back;
+            Open(back, Utf82W(target.string()));
+            OdDbDatabasePtr db = back.GetDatabase();
+            EXPECT_EQ(db->originalFileType(), type);
+            EXPECT_EQ(db->originalFileVersion(), versions[v]);
+            size_t entities = 0;
+            EXPECT_EQ(ModelSpaceTexts(db, entities), std::vector<std::wstring>{L"门窗 Doors"});
+            EXPECT_EQ(entities, 3u);
+            EXPECT_FALSE(OdDbLayerTablePtr(db->getLayerTableId().safeOpenObject())->getAt(L"墙体").isNull());
+            if (type != OdDb::kDwg) {
+                dxfFiles += " " + Quoted(target);
+                ezdxfExpected += target.filename().string() + " " + names[v] + " 3 门窗 Doors\n";
+            }
+        }
+    }
+    const std::string seen = drawing_test::RunEzdxf(env_.tempDir(), R"(
+import os, re
+for path in sys.argv[1:]:
+    doc = ezdxf.readfile(path)
+    msp = doc.modelspace()
+    # files before AC1021 keep characters outside their code page as \\U+ escapes
+    texts = [re.sub(r'\\U\+([0-9A-Fa-f]{4})', lambda m: chr(int(m.group(1), 16)), e.dxf.text)
+             for e in msp if e.dxftype() == 'TEXT']
+    print(os.path.basename(path), doc.dxfversion, len(msp), ' '.join(texts))
+)", dxfFiles);
+    EXPECT_EQ(seen, ezdxfExpected);
+    // nothing but the saved files: no temporary file stays behind
+    EXPECT_EQ(FolderContents(out_).size(), std::count(ezdxfExpected.begin(), ezdxfExpected.end(), '\n') +
+                                               (fs::exists(out_ / "AC1015_0.dwg") ? 6 : 0));
+}
+
+// A change saved in place lands in the file read, in its own type (binary stays binary) and version.
+TEST_F(CadDataWriteTest, SaveWritesInPlaceInTheFilesOwnTypeAndVersion) {
+    const fs::path binary = out_ / "binary.dxf";
+    ASSERT_TRUE(data_.SaveAs(Utf82W(binary.string()), OdDb::kDxb, OdDb::vAC18));
+    for (const std::wstring& path : {source_, Utf82W(binary.string())}) {
+        CCadData data;
+        Open(data, path);
+        const OdDb::SaveType type = data.GetDatabase()->originalFileType();
+        const OdDb::DwgVersion version = data.GetDatabase()->originalFileVersion();
+        OdSmartPtr<OdDbBlockTableRecord> model = data.GetDatabase()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+        OdSmartPtr<OdDbLine> line = OdDbLine::createObject();
+        line->setEndPoint(OdGePoint3d(5, 5, 0));
+        model->appendOdDbEntity(line.get());
+        data.SetModified(true);
+        ASSERT_TRUE(data.Save()) << W2Utf8(data.GetErrorText());
+        EXPECT_FALSE(data.IsModified());
+        EXPECT_EQ(data.GetFilePath(), path);
+
+        CCadData back;
+        Open(back, path);
+        EXPECT_EQ(back.GetDatabase()->originalFileType(), type);
+        EXPECT_EQ(back.GetDatabase()->originalFileVersion(), version);
+        size_t entities = 0;
+        ModelSpaceTexts(back.GetDatabase(), entities);
+        EXPECT_EQ(entities, 4u);
+    }
+    EXPECT_EQ(ReadAll(binary).rfind("AutoCAD Binary DXF", 0), 0u);
+}
+
+// A save that fails keeps the old file, the modified flag and no temporary file, and says why.
+TEST_F(CadDataWriteTest, FailedSavesKeepTheOldFileAndTheModifiedFlag) {
+    const fs::path kept = out_ / "kept.dxf";
+    std::ofstream(kept) << "old content";
+
+    fs::permissions(kept, fs::perms::owner_read | fs::perms::group_read);
+    data_.SetModified(true);
+    EXPECT_FALSE(data_.SaveAs(Utf82W(kept.string()), OdDb::kDxf, OdDb::vAC32));
+    EXPECT_NE(data_.GetErrorText(), L"");
+    EXPECT_TRUE(data_.IsModified());
+    EXPECT_EQ(ReadAll(kept), "old content");
+    fs::permissions(kept, fs::perms::owner_write, fs::perm_options::add);
+
+    EXPECT_FALSE(data_.SaveAs(Utf82W((out_ / "missing" / "a.dxf").string()), OdDb::kDxf, OdDb::vAC32));
+    EXPECT_FALSE(data_.SaveAs(Utf82W(kept.string()), OdDb::kDxf, OdDb::DwgVersion(20)));
+    EXPECT_NE(data_.GetErrorText(), L"");
+    EXPECT_TRUE(data_.IsModified());
+
+    // The last buffer goes out when the file is closed: a file-size limit that lets every full
+    // buffer through makes that final flush fail.
+    CCadData probe;
+    Open(probe, source_);
+    const fs::path sized = out_ / "sized.dxf";
+    ASSERT_TRUE(probe.SaveAs(Utf82W(sized.string()), OdDb::kDxf, OdDb::vAC32));
+    const auto size = fs::file_size(sized);
+    fs::remove(sized);
+    ASSERT_NE(size % 8192, 0u);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = previous;
+    limited.rlim_cur = size - size % 8192;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    const bool saved = data_.SaveAs(Utf82W(kept.string()), OdDb::kDxf, OdDb::vAC32);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_NE(W2Utf8(data_.GetErrorText()), "");
+    EXPECT_TRUE(data_.IsModified());
+    EXPECT_EQ(ReadAll(kept), "old content");
+    EXPECT_EQ(FolderContents(out_), std::vector<fs::path>{"kept.dxf"});
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "drawing/text_searcher.h"
+
+#include <locale.h>
+
+#include <cwctype>
+
+#include "drawing/active_space.h"
+#include "platform/drawingsdk/db/db_block_reference.h"
+#include "platform/drawingsdk/db/db_dictionary.h"
+#include "platform/drawingsdk/db/db_dimension.h"
+#include "platform/drawingsdk/db/db_texts.h"
+
+namespace {
+
+// Lower case by the Unicode tables, whatever locale the program runs in; ASCII alone when
+// the system has no UTF-8 locale.
+std::wstring Lowered(std::wstring text) {
+    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    for (wchar_t& c : text) {
+        if (unicode) {
+            c = static_cast<wchar_t>(towlower_l(static_cast<wint_t>(c), unicode));
+        } else if (c >= L'A' && c <= L'Z') {
+            c = static_cast<wchar_t>(c - L'A' + L'a');
+        }
+    }
+    return text;
+}
+
+// Model-space entities whose extents meet the window (lower-left, upper-right) in plan.
+std::vector<OdDbObjectId> SelectInWindow(OdDbDatabase* database, const OdGePoint3d& lower, const OdGePoint3d& upper) {
+    std::vector<OdDbObjectId> selected;
+    OdSmartPtr<OdDbBlockTableRecord> model = OdDbBlockTableRecord::cast(database->getModelSpaceId().openObject().get());
+    if (!model) return selected;
+    for (OdDbObjectIteratorPtr it = model->newIterator(); !it->done(); it->step()) {
+        OdDbEntityPtr entity = it->entity();
+        OdGeExtents3d extents;
+        if (!entity || entity->getGeomExtents(extents) != eOk || !extents.isValidExtents()) continue;
+        if (extents.maxPoint().x < lower.x || extents.minPoint().x > upper.x || extents.maxPoint().y < lower.y ||
+            extents.minPoint().y > upper.y)
+            continue;
+        selected.push_back(it->objectId());
+    }
+    return selected;
+}
+
+// The model-space window a viewport shows, lower-left and upper-right.
+void ViewportWindow(const OdDbViewport& viewport, OdGePoint3d& lower, OdGePoint3d& upper) {
+    const OdGePoint2d center = viewport.viewCenter();
+    const double halfWidth = viewport.height() > 0 ? viewport.width() * (viewport.viewHeight() / viewport.height()) / 2 : 0;
+    lower = OdGePoint3d(center.x - halfWidth, center.y - viewport.viewHeight() / 2, 0);
+    upper = OdGePoint3d(center.x + halfWidth, center.y + viewport.viewHeight() / 2, 0);
+}
+
+}  // namespace
+
+SearchTextResult::SearchTextResult(std::wstring foundText, const OdDbEntity& entity, const OdDbViewport* parentViewport)
+    : text(std::move(foundText)), entityId(entity.objectId()) {
+    OdGeExtents3d extents;
+    if (entity.getGeomExtents(extents) == eOk) {
+        minPoint = extents.minPoint();
+        maxPoint = extents.maxPoint();
+    }
+    if (!parentViewport) return;
+    viewportId = parentViewport->objectId();
+    // From model space onto the sheet: the viewport's scale about its view's lower-left corner.
+    OdGePoint3d lower, upper;
+    ViewportWindow(*parentViewport, lower, upper);
+    const double scale =
+        parentViewport->viewHeight() > 0 ? parentViewport->height() / parentViewport->viewHeight() : 1.0;
+    OdGeExtents3d frame;
+    parentViewport->getGeomExtents(frame);
+    const OdGePoint3d origin = frame.minPoint();
+    for (OdGePoint3d* corner : {&minPoint, &maxPoint})
+        *corner = OdGePoint3d(origin.x + (corner->x - lower.x) * scale, origin.y + (corner->y - lower.y) * scale,
+                              origin.z + corner->z * scale);
+}
+
+void CTextSearcher::SearchText(std::vector<SearchTextResult>& results, OdDbDatabasePtr database,
+                               const std::wstring& text, bool wholeText, bool matchCase) {
+    matchCase_ = matchCase;
+    wholeText_ = wholeText;
+    searchText_ = matchCase ? text : Lowered(text);
+    results.clear();
+    activeViewport_.release();
+    openBlocks_.clear();
+
+    const OdDbObjectId startId = GetActiveSpaceId(database.get());
+    OdSmartPtr<OdDbBlockTableRecord> start = startId.safeOpenObject();
+    OdDbLayoutPtr current = database->currentLayoutId().safeOpenObject();
+    // On a sheet its active viewport shows the sheet itself: it is not searched into.
+    if (current->getBlockTableRecordId() != database->getModelSpaceId() && !start->isModelSpace()) {
+        OdDbLayoutPtr layout = start->getLayoutId().safeOpenObject();
+        if (!layout->activeViewportId().isNull()) activeViewport_ = layout->activeViewportId().safeOpenObject();
+    }
+    SearchBlock(*start, nullptr, results);
+    activeViewport_.release();
+}
+
+void CTextSearcher::SearchBlockId(const OdDbObjectId& block, const OdDbViewport* parentViewport,
+                                  std::vector<SearchTextResult>& results) {
+    if (openBlocks_.count(block) != 0) return;
+    OdSmartPtr<OdDbBlockTableRecord> record = block.safeOpenObject();
+    openBlocks_.insert(block);
+    try {
+        SearchBlock(*record, parentViewport, results);
+    } catch (...) {
+        openBlocks_.erase(block);
+        throw;
+    }
+    openBlocks_.erase(block);
+}
+
+void CTextSearcher::SearchBlock(const OdDbBlockTableRecord& block, const OdDbViewport* parentViewport,
+                                std::vector<SearchTextResult>& results) {
+    if (searchText_.empty()) return;
+    for (OdDbObjectIteratorPtr it = block.newIterator(); !it->done(); it->step())
+        if (OdDbEntityPtr entity = it->entity()) SearchEntity(*entity, parentViewport, results);
+}
+
+bool CTextSearcher::Matches(const std::wstring& text) const {
+    return wholeText_ ? text == searchText_ : text.find(searchText_) != std::wstring::npos;
+}
+
+void CTextSearcher::SearchEntity(const OdDbEntity& entity, const OdDbViewport* parentViewport,
+                                 std::vector<SearchTextResult>& results) {
+    std::wstring text;
+    bool isText = true;
+    if (const auto* single = dynamic_cast<const OdDbText*>(&entity)) {
+        text = single->textString().c_str();
+    } else if (const auto* multi = dynamic_cast<const OdDbMText*>(&entity)) {
+        text = multi->text().c_str();
+    } else {
+        isText = false;
+    }
+    if (isText) {
+        if (!matchCase_) text = Lowered(std::move(text));
+        if (Matches(text)) results.emplace_back(std::move(text), entity, parentViewport);
+    } else if (const auto* dimension = dynamic_cast<const OdDbDimension*>(&entity)) {
+        SearchBlockId(dimension->dimBlockId(), parentViewport, results);
+    } else if (const auto* reference = dynamic_cast<const OdDbBlockReference*>(&entity)) {
+        SearchBlockId(reference->blockTableRecord(), parentViewport, results);
+    } else if (const auto* viewport = dynamic_cast<const OdDbViewport*>(&entity)) {
+        const OdDbObjectId id = viewport->objectId();
+        // Number 1 is a sheet's overall viewport, whichever viewport the layout calls active.
+        if ((activeViewport_ && activeViewport_->objectId() == id) ||
+            (parentViewport && parentViewport->objectId() == id) || viewport->number() == 1)
+            return;
+        SearchThroughViewport(*viewport, results);
+    }
+}
+
+void CTextSearcher::SearchThroughViewport(const OdDbViewport& viewport, std::vector<SearchTextResult>& results) {
+    OdGePoint3d lower, upper;
+    ViewportWindow(viewport, lower, upper);
+    for (const OdDbObjectId& id : SelectInWindow(viewport.database(), lower, upper)) {
+        OdDbEntityPtr entity = id.safeOpenObject();
+        SearchEntity(*entity, &viewport, results);
+    }
+}

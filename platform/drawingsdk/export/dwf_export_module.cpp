@@ -23,6 +23,7 @@ OdDwfSheet drawSheet(OdDbDatabase* db, const DwfExportParams& params, const OdSt
   sheet.width = std::max(1, int(params.xSize / 100.0 * kPixelsPerMillimetre));
   sheet.height = std::max(1, int(params.ySize / 100.0 * kPixelsPerMillimetre));
   auto device = OdRxObjectImpl<OdGsSvgDevice>::createObject();
+  device->setTextAsGeometry(true);  // the graphics stream is made of the page's paths
   device->setBackgroundColor(params.background);
   device->setLogicalPalette(params.palette ? params.palette : odcmAcadPalette(params.background), 256);
   device->properties()->putAt(L"PlotLineweights",

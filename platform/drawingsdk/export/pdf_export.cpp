@@ -10,6 +10,7 @@
 #include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/export/pdf_page_device.h"
 #include "platform/drawingsdk/gs/gi_context_db.h"
+#include "platform/drawingsdk/gs/glyph_runs.h"
 #include "platform/drawingsdk/gs/gs_layout_helper.h"
 #include "platform/drawingsdk/rx/od_error.h"
 #include "platform/drawingsdk/rx/rx_class.h"
@@ -141,6 +142,8 @@ OdResult PdfExporter::exportPdf(PDFExportParams& params) {
   auto points = [](double mm) { return mm / kMmPerInch * kPointsPerInch; };
   cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
       WriteToStream, params.output(), points(pages[0].paper.getPaperWidth()), points(pages[0].paper.getPaperHeight()));
+  // texts stay text: searchable, selectable, with their fonts embedded
+  odgsKeepTextsAsText(surface);
   const std::pair<cairo_pdf_metadata_t, const OdString*> texts[] = {
       {CAIRO_PDF_METADATA_TITLE, &params.title()},       {CAIRO_PDF_METADATA_AUTHOR, &params.author()},
       {CAIRO_PDF_METADATA_SUBJECT, &params.subject()},   {CAIRO_PDF_METADATA_KEYWORDS, &params.keywords()},

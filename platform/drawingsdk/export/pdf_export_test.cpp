@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -151,6 +152,39 @@ TEST_F(PdfExportTest, OnePagePerLayoutOnItsOwnPaperWithItsDrawing) {
 
   EXPECT_EQ(OdDbLayout::cast(db_->currentLayoutId().openObject().get())->getLayoutName(), before)
       << "the drawing's own active layout is kept";
+}
+
+TEST_F(PdfExportTest, TextsAreSearchableTextWithTheirFontsEmbedded) {
+  PDFExportParams params;
+  params.layouts() = {L"Model", L"Layout1"};
+  fs::path pdf = env_.tempDir() / "texts.pdf";
+  ASSERT_EQ(Export(params, pdf), eOk);
+
+  std::istringstream fonts(Shell("pdffonts '" + pdf.string() + "'"));
+  std::vector<std::string> names;
+  for (std::string line; std::getline(fonts, line);) {
+    std::vector<std::string> words;
+    std::istringstream split(line);
+    for (std::string w; split >> w;) words.push_back(w);
+    if (words.size() < 7 || words[0] == "name" || words[0].rfind("---", 0) == 0) continue;
+    names.push_back(words[0]);
+    EXPECT_EQ(words[words.size() - 5], "yes") << "not embedded: " << line;
+    EXPECT_EQ(words[words.size() - 4], "yes") << "not a subset: " << line;
+  }
+  auto named = [&](const char* part) {
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.find(part) != std::string::npos; });
+  };
+  EXPECT_TRUE(named("WenQuanYi")) << "the Chinese fallback font";
+  EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.find("WenQuanYi") == std::string::npos; }))
+      << "the Latin font";
+
+  auto pageText = [&](int page) {
+    return Shell("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf.string() + "' -");
+  };
+  const std::string model = pageText(1), sheet = pageText(2);
+  EXPECT_NE(model.find("模型 Model"), std::string::npos) << model;
+  EXPECT_NE(sheet.find("图纸 Sheet"), std::string::npos) << sheet;
+  EXPECT_EQ(model.find("Sheet"), std::string::npos);
 }
 
 TEST_F(PdfExportTest, GivenPaperAndFittingApplyToEveryPage) {

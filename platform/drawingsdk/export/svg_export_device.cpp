@@ -50,6 +50,15 @@ void put(const OdRxDictionaryPtr& props, const wchar_t* name, const OdVariant& v
   props->putAt(name, OdRxVariantValue::createObject(value).get());
 }
 
+class RunCollector : public OdGsGlyphRunListener {
+ public:
+  explicit RunCollector(std::vector<OdGsGlyphRun>* runs) : runs_(runs) {}
+  void glyphRunShown(const OdGsGlyphRun& run) override { runs_->push_back(run); }
+
+ private:
+  std::vector<OdGsGlyphRun>* runs_;
+};
+
 }  // namespace
 
 OdGsSvgDevice::OdGsSvgDevice() {
@@ -62,7 +71,7 @@ OdGsSvgDevice::OdGsSvgDevice() {
   put(properties(), L"PlotLineweights", false);
 }
 
-std::string OdGsSvgDevice::renderPage() {
+std::string OdGsSvgDevice::renderPage(std::vector<OdGsGlyphRun>* texts) {
   const auto props = properties();
   setLineweightDisplay(setting(props, L"PlotLineweights", false, [](const OdVariant& v) { return v.getBool(); }));
   const int w = std::max(1, widthPixels()), h = std::max(1, heightPixels());
@@ -73,6 +82,8 @@ std::string OdGsSvgDevice::renderPage() {
   };
   cairo_surface_t* surface = cairo_svg_surface_create_for_stream(write, &page, w, h);
   cairo_svg_surface_restrict_to_version(surface, CAIRO_SVG_VERSION_1_1);
+  RunCollector collector(texts);
+  if (texts) odgsKeepTextsAsText(surface, &collector);
   cairo_t* cr = cairo_create(surface);
   const double left = std::min(outputRect().m_min.x, outputRect().m_max.x);
   const double top = std::min(outputRect().m_min.y, outputRect().m_max.y);
@@ -105,7 +116,9 @@ void OdGsSvgDevice::update(OdGsDCRect*) {
   // images of two pages in one folder must not overwrite each other
   const std::string outputName = output->fileName().toUtf8();
   if (!outputName.empty()) settings.imageStem = std::filesystem::path(outputName).stem().string();
-  const std::string page = odSvgRewritePage(renderPage(), settings);
+  std::vector<OdGsGlyphRun> texts;
+  const std::string drawn = renderPage(textAsGeometry_ ? nullptr : &texts);
+  const std::string page = odSvgRewritePage(drawn, settings, texts);
   output->putBytes(page.data(), std::uint32_t(page.size()));
 }
 

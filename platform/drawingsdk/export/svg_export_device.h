@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "platform/drawingsdk/gs/glyph_runs.h"
 #include "platform/drawingsdk/gs/gs_device.h"
 #include "platform/drawingsdk/gs/gs_modules.h"
 
@@ -14,8 +16,14 @@ class OdGsSvgDevice : public OdGsDevice {
   ODRX_DECLARE_MEMBERS(OdGsSvgDevice);
   OdGsSvgDevice();
   void update(OdGsDCRect* updatedRect = nullptr) override;
-  // The page without writing it anywhere (the DWF export draws its sheets through it).
-  std::string renderPage();
+  // The page as cairo draws it, without writing it anywhere. With texts given, TrueType texts
+  // are drawn as glyph runs and gathered there, to become text elements.
+  std::string renderPage(std::vector<OdGsGlyphRun>* texts = nullptr);
+  // Texts as outlines, for consumers of the page that read paths only.
+  void setTextAsGeometry(bool on) { textAsGeometry_ = on; }
+
+ private:
+  bool textAsGeometry_ = false;
 };
 using OdGsSvgDevicePtr = OdSmartPtr<OdGsSvgDevice>;
 

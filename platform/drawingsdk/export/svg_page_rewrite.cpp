@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/drawingsdk/export/svg_page_texts.h"
 #include "platform/drawingsdk/rx/od_error.h"
 
 namespace {
@@ -149,7 +150,8 @@ struct Rewriter {
 
 }  // namespace
 
-std::string odSvgRewritePage(const std::string& svg, const OdSvgPageSettings& settings) {
+std::string odSvgRewritePage(const std::string& svg, const OdSvgPageSettings& settings,
+                             const std::vector<OdGsGlyphRun>& texts) {
   pugi::xml_document doc;
   if (!doc.load_buffer(svg.data(), svg.size(), pugi::parse_default | pugi::parse_declaration) ||
       std::string(doc.document_element().name()) != "svg")
@@ -164,6 +166,7 @@ std::string odSvgRewritePage(const std::string& svg, const OdSvgPageSettings& se
   if (!root.attribute("viewBox"))
     root.append_attribute("viewBox") =
         (std::string("0 0 ") + root.attribute("width").value() + " " + root.attribute("height").value()).c_str();
+  odSvgRestoreTexts(root, texts);
   Rewriter rewriter{settings};
   rewriter.visit(root);
   std::ostringstream out;

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/drawingsdk/gs/glyph_runs.h"
 
 // What the SVG device changes in the page cairo wrote before it hands it out.
 struct OdSvgPageSettings {
@@ -14,7 +17,9 @@ struct OdSvgPageSettings {
   int colorPolicy = 0;     // 0 as drawn, 1 black, 2 grey
 };
 
-// Rewrites the page: colours under the policy, stroke widths scaled and kept at least the
-// minimal width, embedded raster images written as files beside the page. Throws OdError when
-// the page is no SVG or an image cannot be written.
-std::string odSvgRewritePage(const std::string& svg, const OdSvgPageSettings& settings);
+// Rewrites the page: the glyph runs it was drawn with (in drawing order) back into text
+// elements, colours under the policy, stroke widths scaled and kept at least the minimal width,
+// embedded raster images written as files beside the page. Throws OdError when the page is no
+// SVG or an image cannot be written.
+std::string odSvgRewritePage(const std::string& svg, const OdSvgPageSettings& settings,
+                             const std::vector<OdGsGlyphRun>& texts = {});

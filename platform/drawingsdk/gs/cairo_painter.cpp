@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/drawingsdk/gs/glyph_runs.h"
 #include "platform/drawingsdk/gs/hairline_raster.h"
 
 namespace {
@@ -71,6 +72,7 @@ OdGsCairoPainter::OdGsCairoPainter(cairo_t* cr, const OdGsPaintStyle& style, con
   cairo_clip(cr_);
   cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+  glyphRuns_ = OdGsGlyphRunWriter::forTarget(cr_, guard_);
 
   cairo_surface_t* target = cairo_get_target(cr_);
   cairo_matrix_t m;
@@ -457,6 +459,7 @@ void OdGsCairoPainter::flush() {
     cairo_fill(cr_);
   }
   glyphFills_.clear();
+  if (glyphRuns_) glyphRuns_->show(cr_);
   cairo_set_dash(cr_, nullptr, 0, 0);
   pending_ = 0;
 }
@@ -574,6 +577,10 @@ void OdGsCairoPainter::drawText(const OdGsText& text, const OdAffine2d& toDevice
     std::uint32_t rgb = r.rgb;
     if (placed.color.kind == OdTextColor::Kind::kIndex) rgb = indexColor(placed.color.value, &r, ctx);
     else if (placed.color.kind == OdTextColor::Kind::kTrueColor) rgb = placed.color.value;
+    if (glyphRuns_ && glyphRuns_->add(placed, m, rgb, r.alpha)) {
+      ++pending_;
+      continue;
+    }
     if (placed.glyph->filled) {
       contours.clear();
       for (const auto& contour : placed.glyph->contours) {
@@ -592,6 +599,7 @@ void OdGsCairoPainter::drawText(const OdGsText& text, const OdAffine2d& toDevice
       }
     }
   }
+  if (glyphRuns_) glyphRuns_->endText();
   for (const OdTextStroke& stroke : layout.strokes) {
     Pen strokePen = pen;
     if (stroke.color.kind == OdTextColor::Kind::kIndex) strokePen.rgb = indexColor(stroke.color.value, &r, ctx);

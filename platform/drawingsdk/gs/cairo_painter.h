@@ -92,6 +92,8 @@ class OdGsCairoPainter {
   // thin solid lines go straight into the pixels when the target is an image with a plain
   // rectangular clip and no scaling
   std::unique_ptr<class OdGsHairlineRaster> raster_;
+  // set when the target keeps texts as text
+  std::unique_ptr<class OdGsGlyphRunWriter> glyphRuns_;
   double rasterOffsetX_ = 0, rasterOffsetY_ = 0;
   cairo_surface_t* rasterSurface_ = nullptr;
   std::size_t entitiesDrawn_ = 0;

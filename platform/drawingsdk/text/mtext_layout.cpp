@@ -38,23 +38,7 @@ struct Item {
 
 std::string narrow(const std::u32string& s) {
   std::string out;
-  for (char32_t c : s) {
-    if (c < 0x80) {
-      out.push_back(char(c));
-    } else if (c < 0x800) {
-      out.push_back(char(0xC0 | (c >> 6)));
-      out.push_back(char(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(char(0xE0 | (c >> 12)));
-      out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(char(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(char(0xF0 | (c >> 18)));
-      out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(char(0x80 | (c & 0x3F)));
-    }
-  }
+  for (char32_t c : s) appendUtf8(out, c);
   return out;
 }
 
@@ -408,11 +392,12 @@ OdTextLayout layoutMultiLineText(const OdMultiLineText& text) {
       if (item.kind == ItemKind::kBreak) continue;
       out.lineHeight = std::max(out.lineHeight, style.height);
       const double descent = style.fonts.descent() * style.height;
-      if (item.kind == ItemKind::kChar) {
+      if (item.kind == ItemKind::kChar || item.kind == ItemKind::kSpace) {
         double advance = 0.0;
-        if (const OdGlyph* g = style.fonts.glyphOrSubstitute(item.ch, advance); g && !g->contours.empty())
+        const OdGlyph* g = style.fonts.glyphOrSubstitute(item.ch, advance);
+        if (g && (item.kind == ItemKind::kChar ? !g->contours.empty() : k + 1 < line.last))
           out.glyphs.push_back({g, glyphFrame(style.height, style.widthFactor, style.oblique, x, base).then(place),
-                                style.color});
+                                style.color, item.ch});
       } else if (item.kind == ItemKind::kStack) {
         const double h = style.height * kStackScale;
         const bool fraction = item.stackKind != '^';
@@ -422,7 +407,8 @@ OdTextLayout layoutMultiLineText(const OdMultiLineText& text) {
             double advance = 0.0;
             const OdGlyph* g = style.fonts.glyphOrSubstitute(ch, advance);
             if (g && !g->contours.empty())
-              out.glyphs.push_back({g, glyphFrame(h, style.widthFactor, style.oblique, px, py).then(place), style.color});
+              out.glyphs.push_back(
+                  {g, glyphFrame(h, style.widthFactor, style.oblique, px, py).then(place), style.color, ch});
             px += advance * h * style.widthFactor;
           }
         };

@@ -12,6 +12,8 @@ constexpr double kMaxTan = 10.0;  // obliquing beyond ~84 degrees is clamped
 
 bool usable(double v) { return std::isfinite(v); }
 
+bool isSpace(char32_t ch) { return ch == ' ' || ch == 0xA0 || ch == 0x3000; }
+
 struct GlyphInfo {
   const OdGlyph* glyph = nullptr;
   double advance = 0.0;
@@ -68,6 +70,7 @@ OdTextLayout layoutSingleLineText(const OdSingleLineText& in) {
   // Pen positions in text units (height 1, width factor 1).
   struct Item {
     GlyphInfo info;
+    char32_t ch;
     double x;
     bool underline, overline, strike;
   };
@@ -79,7 +82,7 @@ OdTextLayout layoutSingleLineText(const OdSingleLineText& in) {
     if (ch == kUnderlineToggle) { underline = !underline; continue; }
     if (ch == kOverlineToggle) { overline = !overline; continue; }
     if (ch == kStrikeToggle) { strike = !strike; continue; }
-    Item item{lookup(in.fonts, ch), pen, underline, overline, strike};
+    Item item{lookup(in.fonts, ch), ch, pen, underline, overline, strike};
     pen += item.info.advance;
     items.push_back(std::move(item));
   }
@@ -120,8 +123,9 @@ OdTextLayout layoutSingleLineText(const OdSingleLineText& in) {
   for (auto& item : items) {
     const double x = x0 + item.x * unit;
     const double advance = item.info.advance * unit;
-    if (item.info.glyph && !item.info.glyph->contours.empty())
-      out.glyphs.push_back({item.info.glyph, glyphFrame(height, widthFactor, in.oblique, x, y0).then(place), {}});
+    if (item.info.glyph && (!item.info.glyph->contours.empty() || isSpace(item.ch)))
+      out.glyphs.push_back(
+          {item.info.glyph, glyphFrame(height, widthFactor, in.oblique, x, y0).then(place), {}, item.ch});
     out.addBox(place, x, y0 - descent * height, x + advance, y0 + height);
     auto stroke = [&](double y) {
       out.strokes.push_back({place.apply({x, y0 + y}), place.apply({x + advance, y0 + y}), {}});

@@ -17,10 +17,13 @@ struct OdTextColor {
   bool operator==(const OdTextColor&) const = default;
 };
 
+// Spaces are placed too (their glyphs have no contours), so that outputs keeping texts as text
+// get them back.
 struct OdPlacedGlyph {
   const OdGlyph* glyph = nullptr;  // owned by its font
   OdAffine2d transform;  // glyph text units -> the text's plane
   OdTextColor color;
+  char32_t character = 0;  // what the text says here (a missing character's stand-in shows "?")
 };
 
 struct OdTextStroke {  // underline, overline, strike-through and fraction bars

@@ -95,10 +95,10 @@ std::unique_ptr<OdTrueTypeFont> OdTrueTypeFont::load(const std::string& path, lo
   }
   if (!FT_IS_SCALABLE(face->face)) return nullptr;
   FT_Select_Charmap(face->face, FT_ENCODING_UNICODE);
-  return std::unique_ptr<OdTrueTypeFont>(new OdTrueTypeFont(path, std::move(face)));
+  return std::unique_ptr<OdTrueTypeFont>(new OdTrueTypeFont(path, faceIndex, std::move(face)));
 }
 
-OdTrueTypeFont::OdTrueTypeFont(std::string path, std::unique_ptr<Face> face)
+OdTrueTypeFont::OdTrueTypeFont(std::string path, long faceIndex, std::unique_ptr<Face> face)
     : OdFont(std::move(path)), face_(std::move(face)) {
   FT_Face f = face_->face;
   double capHeight = 0.0;
@@ -109,6 +109,12 @@ OdTrueTypeFont::OdTrueTypeFont(std::string path, std::unique_ptr<Face> face)
   if (capHeight <= 0.0) capHeight = f->units_per_EM * 0.7;
   unitsToText_ = 1.0 / capHeight;
   descent_ = std::abs(double(f->descender)) * unitsToText_;
+  faceInfo_.file = this->path();
+  faceInfo_.faceIndex = faceIndex;
+  if (f->family_name) faceInfo_.family = f->family_name;
+  faceInfo_.bold = (f->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+  faceInfo_.italic = (f->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+  faceInfo_.emSize = f->units_per_EM * unitsToText_;
   for (char32_t ch = 0x20; ch < 0x7F; ++ch) ascii_[ch] = load(ch);
 }
 
@@ -137,6 +143,8 @@ const OdGlyph* OdTrueTypeFont::load(char32_t ch) const {
     FT_Outline_Decompose(&f->glyph->outline, &funcs, &sink);
     auto g = std::make_shared<OdGlyph>();
     g->filled = true;
+    g->font = this;
+    g->glyphIndex = index;
     g->advance = f->glyph->metrics.horiAdvance * unitsToText_;
     for (auto& contour : sink.contours) {
       if (contour.size() < 2) continue;

@@ -18,14 +18,16 @@ class OdTrueTypeFont final : public OdFont {
   const OdGlyph* glyph(char32_t ch) const override;
   double descent() const override { return descent_; }
   bool isShapeFont() const override { return false; }
+  const OdFontFaceInfo* faceInfo() const override { return &faceInfo_; }
 
  private:
   struct Face;
-  OdTrueTypeFont(std::string path, std::unique_ptr<Face> face);
+  OdTrueTypeFont(std::string path, long faceIndex, std::unique_ptr<Face> face);
 
   std::unique_ptr<Face> face_;
   double unitsToText_ = 1.0;
   double descent_ = 0.25;
+  OdFontFaceInfo faceInfo_;
   const OdGlyph* load(char32_t ch) const;
 
   mutable std::mutex mutex_;

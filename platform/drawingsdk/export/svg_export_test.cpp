@@ -78,6 +78,48 @@ std::vector<double> coverage(cairo_surface_t* image, int cells) {
   return inked;
 }
 
+// The SVG page parsed, rendered by another program and compared with our bitmap render.
+void expectLooksLikeTheBitmapRender(OdDbDatabase* db, const std::string& svg, const fs::path& folder, int width,
+                                    int height) {
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(svg.c_str()));
+  pugi::xml_node root = doc.document_element();
+  EXPECT_STREQ(root.name(), "svg");
+  EXPECT_STREQ(root.attribute("version").value(), "1.1");
+
+  const fs::path svgFile = folder / "page.svg", pngFile = folder / "page.png";
+  std::ofstream(svgFile, std::ios::binary) << svg;
+  const std::string command = "rsvg-convert -b white -o '" + pngFile.string() + "' '" + svgFile.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  cairo_surface_t* rendered = cairo_image_surface_create_from_png(pngFile.c_str());
+  ASSERT_EQ(cairo_surface_status(rendered), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(cairo_image_surface_get_width(rendered), width);
+  EXPECT_EQ(cairo_image_surface_get_height(rendered), height);
+
+  OdGsDevicePtr bitmap = odgsCreateBitmapDevice();
+  drawThrough(bitmap, db, width, height);
+  auto raster = OdGiRasterImage::cast(bitmap->properties()->getAt(L"RasterImage").get());
+  ASSERT_TRUE(raster);
+  const auto png = raster->toPng();
+  const fs::path bitmapFile = folder / "bitmap.png";
+  std::ofstream(bitmapFile, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  cairo_surface_t* reference = cairo_image_surface_create_from_png(bitmapFile.c_str());
+
+  constexpr int kCells = 8;
+  const auto a = coverage(rendered, kCells), b = coverage(reference, kCells);
+  double total = 0, differ = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    total += b[i];
+    differ += std::abs(a[i] - b[i]);
+    // a cell inked in one picture is inked in the other
+    EXPECT_EQ(a[i] > 0.002, b[i] > 0.002) << "cell " << i << ": " << a[i] << " vs " << b[i];
+  }
+  EXPECT_GT(total, 0.0);
+  EXPECT_LT(differ, 0.6 * total + 0.05) << "the SVG's ink differs from the bitmap's";
+  cairo_surface_destroy(rendered);
+  cairo_surface_destroy(reference);
+}
+
 TEST(SvgExport, SampleDrawingsLookLikeTheBitmapRender) {
   velmora::testing::TempEnvironment env;
   Services services;
@@ -89,48 +131,47 @@ TEST(SvgExport, SampleDrawingsLookLikeTheBitmapRender) {
     OdDbDatabasePtr db = readFile(services, path);
     constexpr int kW = 400, kH = 300;
     const std::string svg = exportSvg(db, kW, kH);
-
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(svg.c_str()));
-    pugi::xml_node root = doc.document_element();
-    EXPECT_STREQ(root.name(), "svg");
-    EXPECT_STREQ(root.attribute("version").value(), "1.1");
-    EXPECT_TRUE(root.find_node([](pugi::xml_node n) { return std::string(n.name()) == "path"; }));
-
-    const fs::path svgFile = env.tempDir() / "page.svg", pngFile = env.tempDir() / "page.png";
-    std::ofstream(svgFile, std::ios::binary) << svg;
-    const std::string command = "rsvg-convert -b white -o '" + pngFile.string() + "' '" + svgFile.string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    cairo_surface_t* rendered = cairo_image_surface_create_from_png(pngFile.c_str());
-    ASSERT_EQ(cairo_surface_status(rendered), CAIRO_STATUS_SUCCESS);
-    EXPECT_EQ(cairo_image_surface_get_width(rendered), kW);
-    EXPECT_EQ(cairo_image_surface_get_height(rendered), kH);
-
-    OdGsDevicePtr bitmap = odgsCreateBitmapDevice();
-    drawThrough(bitmap, db, kW, kH);
-    auto raster = OdGiRasterImage::cast(bitmap->properties()->getAt(L"RasterImage").get());
-    ASSERT_TRUE(raster);
-    const auto png = raster->toPng();
-    const fs::path bitmapFile = env.tempDir() / "bitmap.png";
-    std::ofstream(bitmapFile, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    cairo_surface_t* reference = cairo_image_surface_create_from_png(bitmapFile.c_str());
-
-    constexpr int kCells = 8;
-    const auto a = coverage(rendered, kCells), b = coverage(reference, kCells);
-    double total = 0, differ = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      total += b[i];
-      differ += std::abs(a[i] - b[i]);
-      // a cell inked in one picture is inked in the other
-      EXPECT_EQ(a[i] > 0.002, b[i] > 0.002) << "cell " << i << ": " << a[i] << " vs " << b[i];
-    }
-    EXPECT_GT(total, 0.0);
-    EXPECT_LT(differ, 0.6 * total + 0.05) << "the SVG's ink differs from the bitmap's";
-    cairo_surface_destroy(rendered);
-    cairo_surface_destroy(reference);
+    EXPECT_TRUE(doc.select_node("//path"));
+    expectLooksLikeTheBitmapRender(db, svg, env.tempDir(), kW, kH);
     ++compared;
   }
   EXPECT_GT(compared, 0);
+}
+
+// Latin and Chinese texts, one turned and narrowed, beside a line, in a TrueType style.
+fs::path writeTextDrawing(const fs::path& folder) {
+  const fs::path path = folder / "texts.dxf", script = folder / "make.py";
+  std::ofstream(script) << R"(import ezdxf, sys
+doc = ezdxf.new('R2010')
+doc.styles.new('Sans', dxfattribs={'font': 'DejaVuSans.ttf'})
+msp = doc.modelspace()
+msp.add_line((0, 0), (100, 0))
+msp.add_text('Velmora 图纸', dxfattribs={'height': 8, 'style': 'Sans'}).set_placement((5, 20))
+msp.add_text('Turned & narrow', dxfattribs={'height': 6, 'style': 'Sans', 'rotation': 20, 'width': 0.7}).set_placement((30, 35))
+doc.saveas(sys.argv[1])
+)";
+  const std::string command = "/usr/bin/python3 '" + script.string() + "' '" + path.string() + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  return path;
+}
+
+TEST(SvgExport, TextsAreTextElementsThatLookLikeTheBitmapRender) {
+  velmora::testing::TempEnvironment env;
+  Services services;
+  const fs::path path = writeTextDrawing(env.tempDir());
+  ASSERT_TRUE(fs::exists(path)) << "python3-ezdxf is needed to make the drawing";
+  OdDbDatabasePtr db = readFile(services, path);
+  constexpr int kW = 400, kH = 300;
+  const std::string svg = exportSvg(db, kW, kH);
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(svg.c_str()));
+  std::string texts;
+  for (pugi::xpath_node n : doc.select_nodes("//text")) texts += std::string(n.node().text().get()) + "|";
+  EXPECT_EQ(texts, "Velmora |图纸|Turned & narrow|");
+  EXPECT_FALSE(doc.select_node("//use")) << "no glyph outlines are left";
+  expectLooksLikeTheBitmapRender(db, svg, env.tempDir(), kW, kH);
 }
 
 TEST(SvgExport, ColourPolicyGreysTheStrokes) {

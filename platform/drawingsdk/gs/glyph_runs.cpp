@@ -78,18 +78,18 @@ std::unique_ptr<OdGsGlyphRunWriter> OdGsGlyphRunWriter::forTarget(cairo_t* cr, c
 bool OdGsGlyphRunWriter::add(const OdPlacedGlyph& placed, const OdAffine2d& m, std::uint32_t rgb,
                              std::uint8_t alpha) {
   const OdGlyph* glyph = placed.glyph;
-  const OdFontFaceInfo* face = glyph && glyph->font ? glyph->font->faceInfo() : nullptr;
-  if (!face) return false;
+  const OdFontFaceInfo* info = glyph && glyph->font ? glyph->font->faceInfo() : nullptr;
+  if (!info) return false;
   const double det = m.a * m.d - m.b * m.c;
-  const double em = m.scale() * face->emSize;
-  if (!std::isfinite(det) || !std::isfinite(em) || std::abs(det) < 1e-12 || em > kMaxEmPixels || !cairoFace(*face))
+  const double em = m.scale() * info->emSize;
+  if (!std::isfinite(det) || !std::isfinite(em) || std::abs(det) < 1e-12 || em > kMaxEmPixels || !face(*info))
     return false;
   const OdTextPoint origin{m.e, m.f};
   if (!(origin.x >= guard_.minX && origin.x <= guard_.maxX && origin.y >= guard_.minY && origin.y <= guard_.maxY))
     return true;  // far outside the page, as outlines would be dropped
-  if (!open_ || runs_.empty() || runs_.back().face != face || runs_.back().rgb != rgb ||
+  if (!open_ || runs_.empty() || runs_.back().face != info || runs_.back().rgb != rgb ||
       runs_.back().alpha != alpha || !sameLinear(runs_.back().frame, m)) {
-    runs_.push_back({face, m, {}, {}, {}, rgb, alpha});
+    runs_.push_back({info, m, {}, {}, {}, rgb, alpha});
     open_ = true;
   }
   OdGsGlyphRun& run = runs_.back();
@@ -97,6 +97,12 @@ bool OdGsGlyphRunWriter::add(const OdPlacedGlyph& placed, const OdAffine2d& m, s
   run.glyphs.push_back(glyph);
   run.characters.push_back(placed.character ? placed.character : U'\uFFFD');
   return true;
+}
+
+cairo_font_face_t* OdGsGlyphRunWriter::face(const OdFontFaceInfo& info) {
+  auto [it, added] = faces_.try_emplace(&info, nullptr);
+  if (added) it->second = cairoFace(info);
+  return it->second;
 }
 
 void OdGsGlyphRunWriter::fillOutlines(cairo_t* cr, const OdGsGlyphRun& run) {
@@ -138,7 +144,7 @@ void OdGsGlyphRunWriter::show(cairo_t* cr) {
     const double em = run.face->emSize;
     cairo_matrix_t fontMatrix;
     cairo_matrix_init(&fontMatrix, run.frame.a * em, run.frame.b * em, -run.frame.c * em, -run.frame.d * em, 0, 0);
-    cairo_scaled_font_t* font = cairo_scaled_font_create(cairoFace(*run.face), &fontMatrix, &ctm, options);
+    cairo_scaled_font_t* font = cairo_scaled_font_create(face(*run.face), &fontMatrix, &ctm, options);
     if (cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) {
       cairo_scaled_font_destroy(font);
       fillOutlines(cr, run);

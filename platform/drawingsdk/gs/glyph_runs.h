@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/drawingsdk/gs/spatial_index.h"
@@ -12,6 +13,7 @@
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_font_face cairo_font_face_t;
 
 // Glyphs of one text that share a font, a colour and a frame, shown with the font itself.
 struct OdGsGlyphRun {
@@ -54,9 +56,11 @@ class OdGsGlyphRunWriter {
   explicit OdGsGlyphRunWriter(OdGsGlyphRunListener* listener, const OdGsBox& guard)
       : listener_(listener), guard_(guard) {}
   void fillOutlines(cairo_t* cr, const OdGsGlyphRun& run);
+  cairo_font_face_t* face(const OdFontFaceInfo& info);
 
   OdGsGlyphRunListener* listener_;
   OdGsBox guard_;
   std::vector<OdGsGlyphRun> runs_;
   bool open_ = false;
+  std::unordered_map<const OdFontFaceInfo*, cairo_font_face_t*> faces_;  // looked up once per painter
 };

@@ -266,7 +266,7 @@ TEST(TextAsText, VectorTextsLandWhereTheBitmapDrawsThem) {
 
 TEST(TextAsText, SvgTextsCarryTheirCharactersFontsAndColour) {
   const OdFontSet sans{OdFontCache::instance().defaultFont(), nullptr};
-  Case c{"escaped", U"  a<b & \"c\"  中文"};
+  Case c{"escaped", U"  a<b & \"c\"\x01  中文"};
   auto layout = std::make_shared<OdTextLayout>(*layoutOf(c, sans));
   for (auto& g : layout->glyphs) g.color = {OdTextColor::Kind::kTrueColor, 0xFF0000};
   const std::string svg = svgPageOf(*textList(layout));
@@ -275,7 +275,8 @@ TEST(TextAsText, SvgTextsCarryTheirCharactersFontsAndColour) {
   const auto texts = doc.select_nodes("//text");
   ASSERT_EQ(texts.size(), 2u) << svg;  // the Latin font's run and the Chinese fallback's run
   const pugi::xml_node latin = texts[0].node(), chinese = texts[1].node();
-  EXPECT_EQ(std::string(latin.text().get()), "  a<b & \"c\"  ");
+  // a control character XML cannot carry keeps its place as the replacement character
+  EXPECT_EQ(std::string(latin.text().get()), "  a<b & \"c\"\uFFFD  ");
   EXPECT_STREQ(latin.attribute("xml:space").value(), "preserve");
   EXPECT_EQ(std::string(chinese.text().get()), "中文");
   EXPECT_NE(std::string(chinese.attribute("font-family").value()).find("WenQuanYi"), std::string::npos);
@@ -285,7 +286,7 @@ TEST(TextAsText, SvgTextsCarryTheirCharactersFontsAndColour) {
   std::istringstream xs(latin.attribute("x").value());
   int positions = 0;
   for (double v; xs >> v;) ++positions;
-  EXPECT_EQ(positions, 13);
+  EXPECT_EQ(positions, 14);
 }
 
 TEST(TextAsText, ShapeFontTextsStayStrokes) {

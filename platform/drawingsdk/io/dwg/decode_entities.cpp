@@ -635,7 +635,7 @@ bool DecodeEntityBody(Decoding& x) {
         case kTypeSpline: Spline(x); return true;
         case kTypeBlock: BlockBoundary(x, true); return true;
         case kTypeEndblk: BlockBoundary(x, false); return true;
-        default: return false;
+        default: return DecodeDimensionBody(x) || DecodeHatchBody(x) || DecodeSpecialEntityBody(x);
     }
 }
 

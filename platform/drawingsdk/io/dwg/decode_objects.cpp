@@ -494,7 +494,7 @@ bool DecodeObjectBody(Decoding& x) {
         if (c->dxfName == L"ACDBPLACEHOLDER") { Placeholder(x); return true; }
         if (c->dxfName == L"DICTIONARYVAR") { DictionaryVar(x); return true; }
     }
-    return false;
+    return DecodeSupportObjectBody(x);
 }
 
 }  // namespace dwgio

@@ -72,10 +72,28 @@ public:
     std::size_t reactorCount = 0;
 };
 
+// The colour index of a table colour: later files say by layer, by block or the index in the
+// method byte of the colour word.
+inline int ColorIndexOf(const DwgColor& c) {
+    if (c.hasRgb) {
+        switch (c.rgb >> 24) {
+            case 0xC0: return 256;
+            case 0xC1: return 0;
+            case 0xC3: return static_cast<int>(c.rgb & 0xFF);
+            default: break;
+        }
+    }
+    return c.index;
+}
+
 // Per-class decoders; each reads the class's fields after the common data and writes its groups.
 // They return false for classes they do not know.
 bool DecodeEntityBody(Decoding& x);
 bool DecodeObjectBody(Decoding& x);
+bool DecodeDimensionBody(Decoding& x);
+bool DecodeHatchBody(Decoding& x);
+bool DecodeSpecialEntityBody(Decoding& x);
+bool DecodeSupportObjectBody(Decoding& x);
 bool IsEntityType(const DecodeContext& context, std::uint16_t type);
 
 }  // namespace dwgio

@@ -73,6 +73,14 @@ TEST(DwgCorpus, EveryDrawingReadsWithoutLoss) {
     EXPECT_GE(read, 100);
 }
 
+// Kinds decoded field by field: where the paired DXF has one of them, ours must be the same kind,
+// never a proxy. Modeler data is decoded where it is stored as text (files saved as R2000 here).
+const std::set<std::string> kDecodedEntities = {"DIMENSION", "ARC_DIMENSION", "HATCH", "VIEWPORT", "LEADER",
+                                                "TOLERANCE", "IMAGE", "WIPEOUT", "MLINE"};
+const std::set<std::string> kDecodedModelerEntities = {"REGION", "3DSOLID", "BODY"};
+const std::set<std::string> kDecodedObjects = {"IMAGEDEF", "IMAGEDEF_REACTOR", "RASTERVARIABLES", "WIPEOUTVARIABLES",
+                                               "MLINESTYLE", "SCALE", "SORTENTSTABLE", "ACDBPLACEHOLDER"};
+
 std::uint64_t HandleSeed(const std::vector<testing::Group>& groups) {
     for (std::size_t i = 0; i + 1 < groups.size(); ++i) {
         if (groups[i].code == 9 && groups[i].value == "$HANDSEED") return std::stoull(groups[i + 1].value, nullptr, 16);
@@ -109,13 +117,99 @@ TEST(DwgCorpus, EntitiesAndLayersMatchThePairedDxf) {
                 EXPECT_EQ(it->second.layer, entity.layer) << handle;
             }
             // Kinds this reader keeps as data appear as proxies; all others keep their type.
-            if (it->second.type != "ACAD_PROXY_ENTITY") {
+            const bool mustDecode = kDecodedEntities.count(entity.type) ||
+                                    (Read(path).version == DwgVersion::R2000 && kDecodedModelerEntities.count(entity.type));
+            if (it->second.type != "ACAD_PROXY_ENTITY" || mustDecode) {
                 EXPECT_EQ(it->second.type, entity.type) << handle;
             }
+        }
+        for (const auto& [handle, object] : theirs.objects) {
+            if (!kDecodedObjects.count(object.type)) continue;
+            if (!sameState && std::stoull(handle, nullptr, 16) >= HandleSeed(ourGroups)) continue;
+            auto it = ours.objects.find(handle);
+            EXPECT_TRUE(it != ours.objects.end() && it->second.type == object.type) << handle << " " << object.type;
         }
         ++compared;
     }
     EXPECT_GE(compared, 30);
+}
+
+// The values of a group code in one record, in order.
+std::vector<std::string> ValuesOf(const testing::EntityInfo& e, int code) {
+    std::vector<std::string> out;
+    for (const auto& g : e.groups) {
+        if (g.code >= 1000) break;  // extended data follows the record's own groups
+        if (g.code == code) out.push_back(g.value);
+    }
+    return out;
+}
+
+bool SameValue(const std::string& a, const std::string& b) {
+    char* endA = nullptr;
+    char* endB = nullptr;
+    const double x = std::strtod(a.c_str(), &endA), y = std::strtod(b.c_str(), &endB);
+    if (endA != a.c_str() && *endA == '\0' && endB != b.c_str() && *endB == '\0') {
+        return std::fabs(x - y) <= 1e-6 + 1e-9 * std::fabs(y);
+    }
+    auto trim = [](std::string s) {
+        while (!s.empty() && s.front() == ' ') s.erase(s.begin());
+        return s;
+    };
+    return trim(a) == trim(b);
+}
+
+// Key properties of the decoded kinds agree with the paired DXF wherever it has them.
+TEST(DwgCorpus, DecodedKindsKeyPropertiesMatchThePairedDxf) {
+    static const std::map<std::string, std::vector<int>> kKeys = {
+        // definition, text, extension line and centre points; flags (kind, text placement), measurement
+        {"DIMENSION", {10, 20, 30, 11, 21, 13, 23, 14, 24, 15, 25, 16, 26, 40, 42, 50, 52, 70, 71, 1, 3}},
+        {"ARC_DIMENSION", {10, 20, 13, 23, 14, 24, 15, 25, 42, 70}},
+        // pattern name and kind, path count, path flags and sizes, edge kinds, pattern lines, seeds
+        {"HATCH", {2, 70, 71, 91, 92, 93, 72, 75, 76, 52, 41, 77, 78, 53, 49, 98, 450, 470}},
+        {"VIEWPORT", {10, 20, 40, 41, 12, 22, 16, 26, 36, 17, 27, 45, 51, 90}},
+        {"IMAGE", {10, 20, 11, 21, 12, 22, 13, 23, 340, 360, 70, 280, 281, 71, 91, 14, 24}},
+        {"WIPEOUT", {10, 20, 11, 21, 13, 23, 71, 91, 14, 24}},
+        // (DXF adds the hook line's vertex to the ones stored)
+        {"LEADER", {3, 71, 72, 73, 74, 340, 213, 223}},
+        {"TOLERANCE", {3, 10, 20, 1}},
+        {"MLINE", {2, 340, 40, 70, 71, 72, 73, 10, 20, 11, 21, 12, 13, 74, 41, 75}},
+        {"IMAGEDEF", {1, 10, 20, 11, 21, 280, 281}},
+        {"IMAGEDEF_REACTOR", {90, 330}},
+        {"RASTERVARIABLES", {70, 71, 72}},
+        {"MLINESTYLE", {2, 70, 3, 62, 51, 52, 71, 49, 6}},
+        {"SCALE", {70, 300, 140, 141, 290}},
+    };
+    std::map<std::string, int> checked;
+    for (const fs::path& path : CorpusDrawings()) {
+        fs::path dxf = path;
+        dxf.replace_extension(".dxf");
+        if (IsR14OrOlder(path) || !fs::exists(dxf)) continue;
+        const auto theirGroups = ParseAsciiDxf(testing::ReadText(dxf));
+        SCOPED_TRACE(path.string());
+        const auto ours = ContentsOf(Groups(path));
+        const auto theirs = ContentsOf(theirGroups);
+        for (const auto* kind : {&theirs.entities, &theirs.objects}) {
+            for (const auto& [handle, record] : *kind) {
+                auto keys = kKeys.find(record.type);
+                if (keys == kKeys.end()) continue;
+                const auto& mine = kind == &theirs.entities ? ours.entities : ours.objects;
+                auto it = mine.find(handle);
+                if (it == mine.end() || it->second.type != record.type) continue;  // the kind check reports these
+                for (int code : keys->second) {
+                    const auto expected = ValuesOf(record, code);
+                    if (expected.empty()) continue;  // some DXF writers leave optional groups out
+                    const auto actual = ValuesOf(it->second, code);
+                    bool same = actual.size() == expected.size();
+                    for (std::size_t i = 0; same && i < actual.size(); ++i) same = SameValue(actual[i], expected[i]);
+                    EXPECT_TRUE(same) << record.type << " " << handle << " group " << code << ": " << (actual.empty() ? "none" : actual[0])
+                                      << " vs " << expected[0] << " (" << actual.size() << " vs " << expected.size() << " values)";
+                }
+                ++checked[record.type];
+            }
+        }
+    }
+    // The corpus holds every one of these kinds.
+    for (const auto& [type, keys] : kKeys) EXPECT_GT(checked[type], 0) << type;
 }
 
 // "(1.5 2.0 0.0)" -> numbers.

@@ -7,8 +7,13 @@
 #include <map>
 #include <set>
 
+#include <cstdio>
+
 #include "platform/drawingsdk/db/db_block_reference.h"
 #include "platform/drawingsdk/db/db_database.h"
+#include "platform/drawingsdk/db/db_dictionary.h"
+#include "platform/drawingsdk/db/db_dimension.h"
+#include "platform/drawingsdk/db/db_misc_entities.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "testing/samples.h"
 
@@ -108,6 +113,75 @@ TEST(DwgReader, DrawingsMatchTheirDxfInTheDatabase) {
         ++compared;
     }
     EXPECT_GE(compared, 30);
+}
+
+// What the database makes of the kinds decoded beyond the common ones, as text to compare.
+std::string KeyProperties(const OdDbEntity& e) {
+    char buffer[256];
+    auto text = [&](const char* format, auto... values) {
+        std::snprintf(buffer, sizeof buffer, format, values...);
+        return std::string(buffer);
+    };
+    if (e.isKindOf(OdDbDimension::desc())) {
+        const auto& d = static_cast<const OdDbDimension&>(e);
+        const OdGePoint3d p = d.definitionPoint(), t = d.textPosition();
+        return text("%s measures %.6f at %.6f,%.6f text %.6f,%.6f", e.isA()->name().toUtf8().c_str(), d.measurement(), p.x, p.y, t.x, t.y);
+    }
+    if (e.isKindOf(OdDbHatch::desc())) {
+        const auto& h = static_cast<const OdDbHatch&>(e);
+        std::string loops;
+        for (const auto& loop : h.loops()) loops += text(" %zu/%zu", loop.vertices.size(), loop.edges.size());
+        return text("hatch %s lines %zu style %d", h.patternName().toUtf8().c_str(), h.patternLines().size(), int(h.hatchStyle())) + loops;
+    }
+    if (e.isKindOf(OdDbViewport::desc())) {
+        const auto& v = static_cast<const OdDbViewport&>(e);
+        const OdGePoint3d c = v.centerPoint();
+        return text("viewport %.6f,%.6f size %.6f x %.6f view height %.6f", c.x, c.y, v.width(), v.height(), v.viewHeight());
+    }
+    if (e.isKindOf(OdDbRasterImage::desc())) {
+        const auto& i = static_cast<const OdDbRasterImage&>(e);
+        std::string definition;
+        OdDbObjectPtr def = i.imageDefId().openObject();
+        if (def && def->isKindOf(OdDbRasterImageDef::desc())) definition = static_cast<OdDbRasterImageDef*>(def.get())->sourceFileName().toUtf8();
+        return text("image %.3f x %.3f clip %zu ", i.imageSize().x, i.imageSize().y, i.clipBoundary().size()) + definition;
+    }
+    if (e.isKindOf(OdDbMline::desc())) {
+        const auto& m = static_cast<const OdDbMline&>(e);
+        return text("mline %zu vertices scale %.6f", m.vertices().size(), m.scale());
+    }
+    return {};
+}
+
+// Dimensions, hatches, viewports, images and multilines read from DWG hold in the database what
+// the same drawing's DXF gives it.
+TEST(DwgReader, DecodedKindsMatchTheirDxfInTheDatabase) {
+    Services services;
+    std::set<std::string> kinds;
+    for (const char* name : {"2000/TS1", "example_2000", "example_2004", "example_2007", "2013/gh109_1", "2000/Leader",
+                             "2013/Leader", "2004/material"}) {
+        const fs::path dwg = velmora::testing::SamplesDir("corpus") / (std::string(name) + ".dwg");
+        fs::path dxf = dwg;
+        dxf.replace_extension(".dxf");
+        SCOPED_TRACE(dwg.string());
+        OdDbDatabasePtr fromDwg = services.createDatabase(false);
+        fromDwg->readFile(OdString(std::string_view(dwg.string())));
+        OdDbDatabasePtr fromDxf = services.createDatabase(false);
+        fromDxf->readFile(OdString(std::string_view(dxf.string())));
+        OdSmartPtr<OdDbBlockTable> blocks = OpenAs<OdDbBlockTable>(fromDxf->getBlockTableId());
+        for (const OdDbObjectId& id : blocks->recordIds()) {
+            OdSmartPtr<OdDbBlockTableRecord> record = OpenAs<OdDbBlockTableRecord>(id);
+            for (const OdDbObjectId& e : record->entityIds()) {
+                OdSmartPtr<OdDbEntity> theirs = OpenAs<OdDbEntity>(e);
+                const std::string expected = theirs ? KeyProperties(*theirs) : std::string();
+                if (expected.empty()) continue;
+                OdSmartPtr<OdDbEntity> ours = OpenAs<OdDbEntity>(fromDwg->getOdDbObjectId(theirs->getDbHandle()));
+                ASSERT_TRUE(ours) << theirs->getDbHandle().ascii();
+                EXPECT_EQ(KeyProperties(*ours), expected) << theirs->getDbHandle().ascii();
+                kinds.insert(expected.substr(0, expected.find(' ')));
+            }
+        }
+    }
+    EXPECT_EQ(kinds.size(), 12u) << ::testing::PrintToString(kinds);  // eight dimension kinds and the rest
 }
 
 TEST(DwgReader, ReportsProgressAndVersion) {

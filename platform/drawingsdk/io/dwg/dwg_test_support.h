@@ -32,9 +32,11 @@ struct EntityInfo {
     std::vector<Group> groups;
 };
 
-// Entities of the ENTITIES and BLOCKS sections by handle, and the names in the LAYER table.
+// Entities of the ENTITIES and BLOCKS sections and the objects of the OBJECTS section by
+// handle, and the names in the LAYER table.
 struct DrawingContents {
     std::map<std::string, EntityInfo> entities;
+    std::map<std::string, EntityInfo> objects;
     std::set<std::string> layers;
 };
 
@@ -51,9 +53,10 @@ inline DrawingContents ContentsOf(const std::vector<Group>& groups) {
             if (g.value == "SECTION" && i + 1 < groups.size()) section = groups[i + 1].value;
             if (section == "TABLES" && g.value == "LAYER") layerRecord = true;
             const bool entitySection = section == "ENTITIES" || section == "BLOCKS";
-            if (entitySection && g.value != "BLOCK" && g.value != "ENDBLK" && g.value != "ENDSEC" &&
+            const bool objectSection = section == "OBJECTS";
+            if ((entitySection || objectSection) && g.value != "BLOCK" && g.value != "ENDBLK" && g.value != "ENDSEC" &&
                 g.value != "SECTION" && i + 1 < groups.size() && groups[i + 1].code == 5) {
-                EntityInfo& e = out.entities[groups[i + 1].value];
+                EntityInfo& e = (entitySection ? out.entities : out.objects)[groups[i + 1].value];
                 e.type = g.value;
                 e.layer = "0";
                 current = &e;

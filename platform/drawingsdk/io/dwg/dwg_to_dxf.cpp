@@ -147,11 +147,25 @@ private:
     }
 
     void Contents(std::uint64_t owner, const std::vector<std::uint64_t>& order) {
+        std::int16_t viewports = 0;
         auto place = [&](const DecodedObject& e) {
             const std::size_t index = static_cast<std::size_t>(&e - objects_.data());
             if (placed_[index]) return;
             placed_[index] = true;
+            const std::size_t at = w_.buffer().size();
             Emit(e);
+            // Viewports are numbered in their layout's order, the sheet's own view first.
+            if (e.details && e.details->viewportNumberAt != 0 && e.details->viewportNumberAt + 2 <= e.groupsLength) {
+                ++viewports;
+                char* value = w_.buffer().data() + at + e.details->viewportNumberAt;
+                value[0] = static_cast<char>(viewports & 0xFF);
+                value[1] = static_cast<char>(viewports >> 8);
+                char* status = value - 4;
+                if (status[0] != 0 || status[1] != 0) {
+                    status[0] = value[0];
+                    status[1] = value[1];
+                }
+            }
             SubEntities(e);
         };
         // The block's own list wins over the owner the entity names (paper-space entities of
@@ -285,15 +299,23 @@ DwgReadResult ReadDwgAsDxf(const std::uint8_t* data, std::size_t size, const Dwg
         }
     }
     std::sort(blockRecords.begin(), blockRecords.end());
-    int paperNumber = 0;
+    // Anonymous blocks (dimensions' "*D", "*U", ...) all have their bare prefix in DWG; DXF
+    // numbers them in table order, counting the other blocks but not the layouts' spaces.
+    int paperNumber = 0, blockNumber = 0;
     for (std::size_t i : blockRecords) {
         std::wstring& name = context.names[entries[i].handle];
         const std::uint64_t h = entries[i].handle;
-        if (IEquals(name, L"*Model_Space") && context.modelSpace == 0) context.modelSpace = h;
+        if (IEquals(name, L"*Model_Space")) {
+            if (context.modelSpace == 0) context.modelSpace = h;
+            continue;
+        }
         if (IEquals(name, L"*Paper_Space")) {
             if (context.paperSpace == 0) context.paperSpace = h;
             if (h != context.paperSpace) name = L"*Paper_Space" + std::to_wstring(paperNumber++);
+            continue;
         }
+        ++blockNumber;
+        if (name.size() == 2 && name[0] == L'*') name += std::to_wstring(blockNumber);
     }
     types = {};
     progress(20);

@@ -264,7 +264,8 @@ void WriteKept(Decoding& x, bool entity) {
 std::wstring ReadRecordName(const DecodeContext& context, std::uint64_t offset, std::uint16_t* type) {
     ObjectStreams s = OpenObject(*context.file, offset, context.text, false);
     if (type) *type = s.type;
-    if (!IsTableRecordType(s.type)) return {};
+    // Multiline styles are named like table records; multilines refer to them by name.
+    if (!IsTableRecordType(s.type) && s.type != kTypeMlineStyle) return {};
     DecodedObject scratch;
     scratch.handle = s.handle;
     std::string unused;

@@ -38,7 +38,7 @@ enum DwgType : std::uint16_t {
     kTypeViewControl = 60, kTypeView = 61, kTypeUcsControl = 62, kTypeUcs = 63, kTypeVportControl = 64,
     kTypeVport = 65, kTypeAppidControl = 66, kTypeAppid = 67, kTypeDimstyleControl = 68,
     kTypeDimstyle = 69, kTypeVxControl = 70, kTypeVx = 71, kTypeLwpolyline = 77, kTypeXrecord = 79,
-    kTypeGroup = 72, kTypeLayout = 82,
+    kTypeGroup = 72, kTypeMlineStyle = 73, kTypeLayout = 82,
 };
 
 // What only some objects have: table controls and records, block records, owners of
@@ -51,6 +51,7 @@ struct DecodedDetails {
     std::uint64_t seqend = 0;           // polylines and inserts with attributes
     std::string blockGroups;            // block records: the groups their BLOCK entity ends with
     std::string error;                  // why the object could not be decoded
+    std::uint32_t viewportNumberAt = 0; // viewports: where their number's value sits in their groups
 };
 
 struct DecodedObject {

@@ -1,0 +1,369 @@
+// Viewports, raster images and wipeouts, leaders, tolerances, multilines, shapes and modeler
+// geometry in DWG bit order, written as their DXF groups.
+#include "platform/drawingsdk/io/dwg/decode_state.h"
+#include "platform/drawingsdk/io/dwg/dwg_read_error.h"
+
+namespace dwgio {
+namespace {
+
+enum : std::uint16_t {
+    kTypeShape = 33, kTypeViewport = 34, kTypeRegion = 37, kTypeSolid3d = 38, kTypeBody = 39,
+    kTypeLeader = 45, kTypeTolerance = 46, kTypeMline = 47,
+};
+
+void P(DxfGroupWriter& w, int code, const DwgPoint3& p) { w.point(code, p.x, p.y, p.z); }
+
+void CheckCount(Decoding& x, std::uint64_t count, std::size_t minBitsEach) {
+    if (count > x.d().remaining() / minBitsEach + 1) Fail("an entity's element count is damaged");
+}
+
+void Viewport(Decoding& x) {
+    DwgBitReader& r = x.d();
+    const DwgPoint3 center = r.BD3();
+    const double width = r.BD(), height = r.BD();
+    const DwgPoint3 target = r.BD3(), direction = r.BD3();
+    const double twist = r.BD(), viewHeight = r.BD(), lens = r.BD(), front = r.BD(), back = r.BD();
+    const double snapAngle = r.BD();
+    const DwgPoint2 viewCenter = r.RD2(), snapBase = r.RD2(), snapSpacing = r.RD2(), gridSpacing = r.RD2();
+    const int circleZoom = r.BS();
+    int gridMajor = 0;
+    if (x.atLeast(DwgVersion::R2007)) gridMajor = r.BS();
+    const std::uint32_t frozen = static_cast<std::uint32_t>(r.BL());
+    CheckCount(x, frozen, 1);
+    const std::int32_t status = r.BL();
+    const std::wstring styleSheet = x.T();
+    const int renderMode = r.RC();
+    const bool ucsAtOrigin = r.B(), ucsPerViewport = r.B();
+    const DwgPoint3 ucsOrigin = r.BD3(), ucsX = r.BD3(), ucsY = r.BD3();
+    const double ucsElevation = r.BD();
+    const int orthoType = r.BS();
+    int shadePlot = 0;
+    if (x.atLeast(DwgVersion::R2004)) shadePlot = r.BS();
+    bool defaultLights = true;
+    int lightingType = 1;
+    double brightness = 0, contrast = 0;
+    DwgColor ambient;
+    if (x.atLeast(DwgVersion::R2007)) {
+        defaultLights = r.B();
+        lightingType = r.RC();
+        brightness = r.BD();
+        contrast = r.BD();
+        ambient = r.CMC();
+    }
+    std::vector<std::uint64_t> frozenLayers(frozen);
+    for (auto& h : frozenLayers) h = x.H();
+    const std::uint64_t clip = x.H();
+    if (!x.atLeast(DwgVersion::R2004)) x.H();  // the viewport's entry in the VX table
+    const std::uint64_t namedUcs = x.H(), baseUcs = x.H();
+    std::uint64_t background = 0, visualStyle = 0, shadePlotId = 0, sun = 0;
+    if (x.atLeast(DwgVersion::R2007)) {
+        background = x.H();
+        visualStyle = x.H();
+        shadePlotId = x.H();
+        sun = x.H();
+    }
+
+    x.WriteEntityStart("VIEWPORT");
+    DxfGroupWriter& w = x.w;
+    w.ascii(100, "AcDbViewport");
+    P(w, 10, center);
+    w.real(40, width);
+    w.real(41, height);
+    // The stacking status and the number are not stored; the first viewport of a layout is its
+    // sheet view (number 1), which the assembler sets once the layout's order is known. The
+    // status of a viewport that is on is its number.
+    w.integer(68, (status & 0x20000) ? 0 : 1);
+    x.out.more().viewportNumberAt = static_cast<std::uint32_t>(w.buffer().size() - x.start + 2);
+    w.integer(69, 2);
+    w.point2(12, viewCenter.x, viewCenter.y);
+    w.point2(13, snapBase.x, snapBase.y);
+    w.point2(14, snapSpacing.x, snapSpacing.y);
+    w.point2(15, gridSpacing.x, gridSpacing.y);
+    P(w, 16, direction);
+    P(w, 17, target);
+    w.real(42, lens);
+    w.real(43, front);
+    w.real(44, back);
+    w.real(45, viewHeight);
+    w.real(50, Decoding::Degrees(snapAngle));
+    w.real(51, Decoding::Degrees(twist));
+    w.integer(72, circleZoom);
+    for (std::uint64_t h : frozenLayers) w.handle(331, h);
+    w.integer(90, status);
+    if (clip != 0) w.handle(340, clip);
+    w.text(1, styleSheet);
+    w.integer(281, renderMode);
+    w.integer(71, ucsPerViewport ? 1 : 0);
+    w.integer(74, ucsAtOrigin ? 1 : 0);
+    P(w, 110, ucsOrigin);
+    P(w, 111, ucsX);
+    P(w, 112, ucsY);
+    if (namedUcs != 0) w.handle(345, namedUcs);
+    if (baseUcs != 0) w.handle(346, baseUcs);
+    w.integer(79, orthoType);
+    w.real(146, ucsElevation);
+    if (x.atLeast(DwgVersion::R2004)) w.integer(170, shadePlot);
+    if (x.atLeast(DwgVersion::R2007)) {
+        w.integer(61, gridMajor);
+        if (background != 0) w.handle(332, background);
+        if (shadePlotId != 0) w.handle(333, shadePlotId);
+        if (visualStyle != 0) w.handle(348, visualStyle);
+        w.integer(292, defaultLights ? 1 : 0);
+        w.integer(282, lightingType);
+        w.real(141, brightness);
+        w.real(142, contrast);
+        const int ambientIndex = ColorIndexOf(ambient);
+        if (ambientIndex != 256 && ambientIndex != 0) w.integer(63, ambientIndex);
+        if (ambient.hasRgb && (ambient.rgb >> 24) == 0xC2) w.integer(421, ambient.rgb & 0xFFFFFF);
+        if (sun != 0) w.handle(361, sun);
+    }
+}
+
+// IMAGE and WIPEOUT share their fields.
+void RasterImage(Decoding& x, const char* dxfType) {
+    DwgBitReader& r = x.d();
+    const std::int32_t version = r.BL();
+    const DwgPoint3 origin = r.BD3(), u = r.BD3(), v = r.BD3();
+    const DwgPoint2 size = r.RD2();
+    const int display = r.BS();
+    const bool clipping = r.B();
+    const int brightness = r.RC(), contrast = r.RC(), fade = r.RC();
+    bool clipInverted = false;
+    if (x.atLeast(DwgVersion::R2010)) clipInverted = r.B();
+    const int boundaryType = r.BS();
+    std::vector<DwgPoint2> boundary;
+    if (boundaryType == 1) {
+        boundary.push_back(r.RD2());
+        boundary.push_back(r.RD2());
+    } else {
+        const std::uint32_t count = static_cast<std::uint32_t>(r.BL());
+        CheckCount(x, count, 128);
+        boundary.resize(count);
+        for (auto& p : boundary) p = r.RD2();
+        // DXF lists a polygon closed, its first vertex repeated.
+        if (count >= 3 && (boundary.front().x != boundary.back().x || boundary.front().y != boundary.back().y)) {
+            boundary.push_back(boundary.front());
+        }
+    }
+    const std::uint64_t definition = x.H(), reactor = x.H();
+
+    const bool wipeout = std::string_view(dxfType) == "WIPEOUT";
+    x.WriteEntityStart(dxfType);
+    DxfGroupWriter& w = x.w;
+    w.ascii(100, wipeout ? "AcDbWipeout" : "AcDbRasterImage");
+    w.integer(90, version);
+    P(w, 10, origin);
+    P(w, 11, u);
+    P(w, 12, v);
+    w.point2(13, size.x, size.y);
+    w.handle(340, definition);
+    w.integer(70, display);
+    w.integer(280, clipping ? 1 : 0);
+    w.integer(281, brightness);
+    w.integer(282, contrast);
+    w.integer(283, fade);
+    w.handle(360, reactor);
+    w.integer(71, boundaryType);
+    w.integer(91, static_cast<std::int32_t>(boundary.size()));
+    for (const auto& p : boundary) w.point2(14, p.x, p.y);
+    if (x.atLeast(DwgVersion::R2010)) w.integer(290, clipInverted ? 1 : 0);
+}
+
+void Leader(Decoding& x) {
+    DwgBitReader& r = x.d();
+    r.B();
+    const int annotationType = r.BS();
+    const int pathType = r.BS();
+    const std::uint32_t count = static_cast<std::uint32_t>(r.BL());
+    CheckCount(x, count, 6);
+    std::vector<DwgPoint3> points(count);
+    for (auto& p : points) p = r.BD3();
+    r.BD3();  // the leader plane's origin
+    const DwgPoint3 normal = r.BD3(), horizontal = r.BD3(), blockOffset = r.BD3();
+    const DwgPoint3 annotationOffset = r.BD3();
+    // Later files keep the annotation's box with the annotation only.
+    double boxHeight = 0, boxWidth = 0;
+    const bool hasBox = !x.atLeast(DwgVersion::R2010);
+    if (hasBox) {
+        boxHeight = r.BD();
+        boxWidth = r.BD();
+    }
+    const bool hookOnX = r.B(), arrow = r.B();
+    r.BS();
+    r.B();
+    r.B();
+    const std::uint64_t annotation = x.H(), style = x.H();
+
+    x.WriteEntityStart("LEADER");
+    DxfGroupWriter& w = x.w;
+    w.ascii(100, "AcDbLeader");
+    x.WriteName(3, style);
+    w.integer(71, arrow ? 1 : 0);
+    w.integer(72, pathType);
+    w.integer(73, annotationType);
+    w.integer(74, hookOnX ? 1 : 0);
+    if (hasBox) {
+        w.real(40, boxHeight);
+        w.real(41, boxWidth);
+    }
+    w.integer(76, static_cast<std::int32_t>(count));
+    for (const auto& p : points) P(w, 10, p);
+    if (annotation != 0) w.handle(340, annotation);
+    x.Extrusion(normal);
+    if (horizontal.x != 1 || horizontal.y != 0 || horizontal.z != 0) P(w, 211, horizontal);
+    if (blockOffset.x != 0 || blockOffset.y != 0 || blockOffset.z != 0) P(w, 212, blockOffset);
+    if (annotationOffset.x != 0 || annotationOffset.y != 0 || annotationOffset.z != 0) P(w, 213, annotationOffset);
+}
+
+// DXF carries control characters of such texts as a caret and a letter ("^J" for a new line)
+// and a caret itself as "^ ".
+template <class String>
+String CaretEncoded(const String& text) {
+    String out;
+    out.reserve(text.size());
+    for (auto c : text) {
+        if (c == '^') {
+            out += '^';
+            out += ' ';
+        } else if (c >= 0 && c < 0x20) {
+            out += '^';
+            out += static_cast<typename String::value_type>(c + 0x40);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void Tolerance(Decoding& x) {
+    DwgBitReader& r = x.d();
+    const DwgPoint3 insertion = r.BD3(), direction = r.BD3(), normal = r.BD3();
+    const std::wstring text = x.T();
+    const std::uint64_t style = x.H();
+    x.WriteEntityStart("TOLERANCE");
+    DxfGroupWriter& w = x.w;
+    w.ascii(100, "AcDbFcf");
+    x.WriteName(3, style);
+    P(w, 10, insertion);
+    w.text(1, CaretEncoded(text));
+    x.Extrusion(normal);
+    if (direction.x != 1 || direction.y != 0 || direction.z != 0) P(w, 11, direction);
+}
+
+void Mline(Decoding& x) {
+    DwgBitReader& r = x.d();
+    const double scale = r.BD();
+    const int justification = r.RC();
+    const DwgPoint3 base = r.BD3(), normal = r.BD3();
+    const int openClosed = r.BS();
+    const int lines = r.RC();
+    const int count = r.BS();
+    if (count < 0) Fail("a multiline's vertex count is damaged");
+    CheckCount(x, static_cast<std::uint32_t>(count), 18);
+    CheckCount(x, static_cast<std::uint64_t>(count) * lines, 4);
+    const std::uint64_t style = x.H();
+    x.WriteEntityStart("MLINE");
+    DxfGroupWriter& w = x.w;
+    w.ascii(100, "AcDbMline");
+    x.WriteName(2, style);
+    w.handle(340, style);
+    w.real(40, scale);
+    w.integer(70, justification);
+    w.integer(71, openClosed);
+    w.integer(72, count);
+    w.integer(73, lines);
+    P(w, 10, base);
+    w.point(210, normal.x, normal.y, normal.z);
+    for (int i = 0; i < count; ++i) {
+        P(w, 11, r.BD3());
+        P(w, 12, r.BD3());
+        P(w, 13, r.BD3());
+        for (int k = 0; k < lines; ++k) {
+            const int parameters = r.BS();
+            if (parameters < 0) Fail("a multiline's segment data is damaged");
+            CheckCount(x, static_cast<std::uint32_t>(parameters), 2);
+            w.integer(74, parameters);
+            for (int p = 0; p < parameters; ++p) w.real(41, r.BD());
+            const int fills = r.BS();
+            if (fills < 0) Fail("a multiline's fill data is damaged");
+            CheckCount(x, static_cast<std::uint32_t>(fills), 2);
+            w.integer(75, fills);
+            for (int p = 0; p < fills; ++p) w.real(42, r.BD());
+        }
+    }
+}
+
+// Modeler data of REGION, 3DSOLID and BODY as DXF keeps it: the encoded text lines of the
+// first format version. The binary form of later writers stays kept as data.
+bool ModelerGeometry(Decoding& x, const char* dxfType) {
+    DwgBitReader& r = x.d();
+    const bool empty = r.B();
+    r.B();
+    std::string data;
+    if (!empty) {
+        const int version = r.BS();
+        if (version != 1) return false;
+        for (;;) {
+            const std::uint32_t size = static_cast<std::uint32_t>(r.BL());
+            if (size == 0) break;
+            if (size > r.remaining() / 8) Fail("a solid's modeler data is damaged");
+            data += r.rawBytes(size);
+        }
+    }
+    x.WriteEntityStart(dxfType);
+    DxfGroupWriter& w = x.w;
+    w.ascii(100, "AcDbModelerGeometry");
+    w.integer(70, 1);
+    // Lines end at newlines; long lines continue in 3-groups.
+    std::size_t pos = 0;
+    while (pos < data.size()) {
+        std::size_t end = data.find('\n', pos);
+        if (end == std::string::npos) end = data.size();
+        std::string_view raw(data.data() + pos, end - pos);
+        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        const std::string encoded = CaretEncoded(std::string(raw));
+        std::string_view line(encoded);
+        int code = 1;
+        do {
+            std::size_t chunk = std::min<std::size_t>(line.size(), 255);
+            if (chunk < line.size() && chunk > 1 && line[chunk - 1] == '^') --chunk;  // keep escapes whole
+            w.ascii(code, line.substr(0, chunk));
+            line.remove_prefix(chunk);
+            code = 3;
+        } while (!line.empty());
+        pos = end + 1;
+    }
+    if (x.atLeast(DwgVersion::R2007) && std::string_view(dxfType) == "3DSOLID") {
+        w.ascii(100, "AcDb3dSolid");
+        w.handle(350, x.H());
+    }
+    return true;
+}
+
+}  // namespace
+
+bool DecodeSpecialEntityBody(Decoding& x) {
+    switch (x.out.type) {
+        case kTypeViewport: Viewport(x); return true;
+        case kTypeLeader: Leader(x); return true;
+        case kTypeTolerance: Tolerance(x); return true;
+        case kTypeMline: Mline(x); return true;
+        case kTypeRegion: return ModelerGeometry(x, "REGION");
+        case kTypeSolid3d: return ModelerGeometry(x, "3DSOLID");
+        case kTypeBody: return ModelerGeometry(x, "BODY");
+        default: break;
+    }
+    const DwgClass* c = x.ctx.classes->Find(x.out.type);
+    if (!c) return false;
+    if (c->dxfName == L"IMAGE") {
+        RasterImage(x, "IMAGE");
+        return true;
+    }
+    if (c->dxfName == L"WIPEOUT") {
+        RasterImage(x, "WIPEOUT");
+        return true;
+    }
+    return false;
+}
+
+}  // namespace dwgio

@@ -46,14 +46,14 @@ struct DwfExportParams {
 class OdDwfExporter : public OdRxObject {
   ODRX_DECLARE_MEMBERS(OdDwfExporter);
   OdDwfExporter() = default;
-  void exportDwf(const DwfExportParams& params);
+  virtual void exportDwf(const DwfExportParams& params);
 };
 using OdDwfExporterPtr = OdSmartPtr<OdDwfExporter>;
 
 class OdDwf7ExportModule : public OdRxModule {
   ODRX_DECLARE_MEMBERS(OdDwf7ExportModule);
   OdDwf7ExportModule() = default;
-  OdDwfExporterPtr create();
+  virtual OdDwfExporterPtr create();
   // A record with the module's defaults.
   DwfExportParams defaultParams() const { return {}; }
 };

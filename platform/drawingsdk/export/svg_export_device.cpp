@@ -113,6 +113,8 @@ void OdGsSvgDevice::update(OdGsDCRect*) {
       setting(props, L"LineWeightScale", 1.0, [](const OdVariant& v) { return v.getDouble(); });
   settings.minimalWidth = setting(props, L"MinimalWidth", 0.1, [](const OdVariant& v) { return v.getDouble(); });
   settings.colorPolicy = setting(props, L"ColorPolicy", 0, [](const OdVariant& v) { return v.getInt32(); });
+  settings.imagesNumberedAfter = imagesNumberedAfter_;
+  settings.writeImageFiles = writeImageFiles_;
   // images of two pages in one folder must not overwrite each other
   const std::string outputName = output->fileName().toUtf8();
   if (!outputName.empty()) settings.imageStem = std::filesystem::path(outputName).stem().string();
@@ -121,6 +123,15 @@ void OdGsSvgDevice::update(OdGsDCRect*) {
   const std::string page = odSvgRewritePage(drawn, settings, texts);
   output->putBytes(page.data(), std::uint32_t(page.size()));
 }
+
+void OdGsSvgDevice::setImageFiles(int numberedAfter, bool writeFiles) {
+  imagesNumberedAfter_ = std::max(0, numberedAfter);
+  writeImageFiles_ = writeFiles;
+}
+
+OdGsDevicePtr OdGsSvgDevice::componentDevice(int) const { throw OdError_InvalidIndex(); }
+
+void OdGsSvgDevice::setComponentDevice(int, OdGsDevice*) { throw OdError_InvalidIndex(); }
 
 OdGsDevicePtr OdSvgExportModule::createDevice() {
   return OdGsDevicePtr(OdRxObjectImpl<OdGsSvgDevice>::createObject().get());

@@ -21,9 +21,19 @@ class OdGsSvgDevice : public OdGsDevice {
   std::string renderPage(std::vector<OdGsGlyphRun>* texts = nullptr);
   // Texts as outlines, for consumers of the page that read paths only.
   void setTextAsGeometry(bool on) { textAsGeometry_ = on; }
+  // Raster images become files numbered after numberedAfter (so that pages sharing a folder
+  // can go on counting) when writeFiles is set and "ImageBase" names a folder; otherwise they
+  // stay inside the page. By default they are numbered from 1 and written.
+  void setImageFiles(int numberedAfter, bool writeFiles);
+  // The SVG device draws every view itself: it has no devices of its own kinds to set up.
+  int numComponentDevices() const { return 0; }
+  OdGsDevicePtr componentDevice(int index) const;
+  void setComponentDevice(int index, OdGsDevice* device);
 
  private:
   bool textAsGeometry_ = false;
+  int imagesNumberedAfter_ = 0;
+  bool writeImageFiles_ = true;
 };
 using OdGsSvgDevicePtr = OdSmartPtr<OdGsSvgDevice>;
 

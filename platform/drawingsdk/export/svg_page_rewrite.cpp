@@ -117,11 +117,11 @@ std::vector<unsigned char> convertImage(const std::vector<unsigned char>& png, c
 
 struct Rewriter {
   const OdSvgPageSettings& s;
-  int images = 0;
+  int images = s.imagesNumberedAfter;
 
   void image(pugi::xml_attribute href) {
     const std::string value = href.value();
-    if (s.imageBase.empty() || value.rfind("data:image/png;base64,", 0) != 0) return;
+    if (!s.writeImageFiles || s.imageBase.empty() || value.rfind("data:image/png;base64,", 0) != 0) return;
     const auto bytes = convertImage(decodeBase64(std::string_view(value).substr(22)), s.imageExt);
     const std::string name = s.imageStem + "_" + std::to_string(++images) + s.imageExt;
     const std::string path = s.imageBase + "/" + name;

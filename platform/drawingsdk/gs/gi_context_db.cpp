@@ -10,7 +10,7 @@
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/rx/rx_class.h"
 
-ODRX_NO_CONS_DEFINE_MEMBERS(OdGiContextForDbDatabase, OdRxObject)
+ODRX_CONS_DEFINE_MEMBERS(OdGiContextForDbDatabase, OdRxObject, OdGiContextForDbDatabase, L"", L"")
 
 namespace {
 

@@ -69,12 +69,17 @@ class OdGiContextForDbDatabase : public OdRxObject {
   // Plotting shows lineweights as printed.
   void setPlotGeneration(bool plot);
   bool isPlotGeneration() const { return plot_; }
+  // How a device wants hatches (1: solid fills as filled polygons); kept for the devices that
+  // ask, the common painter draws solid fills as filled polygons in any mode.
+  void setHatchAsPolygon(int mode) { hatchAsPolygon_ = mode; }
+  int hatchAsPolygon() const { return hatchAsPolygon_; }
   std::shared_ptr<OdGsDbDrawContext> drawContext();
 
  private:
   OdDbDatabasePtr database_;
   bool gsModel_ = true;
   bool plot_ = false;
+  int hatchAsPolygon_ = 0;
   std::shared_ptr<OdGsDbDrawContext> context_;
 };
 using OdGiContextForDbDatabasePtr = OdSmartPtr<OdGiContextForDbDatabase>;

@@ -1,5 +1,6 @@
 #include "platform/drawingsdk/gs/gs_layout_helper.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/drawingsdk/db/db_dictionary.h"
@@ -73,10 +74,13 @@ void OdGsLayoutHelper::update(OdGsDCRect* rect) {
   device_->eraseAllViews();
   for (int i = 0; i < numViews(); ++i) device_->addView(viewAt(i));
   device_->onSize(outputRect());
-  device_->setBackgroundColor(getBackgroundColor());
+  // colours set on this device after its setup win; otherwise the device keeps its own, which
+  // its owner may have changed since
   int n = 0;
   const ODCOLORREF* palette = getLogicalPalette(n);
-  device_->setLogicalPalette(palette, n);
+  if (getBackgroundColor() != adoptedBackground_) device_->setBackgroundColor(getBackgroundColor());
+  if (!std::equal(palette, palette + n, adoptedPalette_.begin(), adoptedPalette_.end()))
+    device_->setLogicalPalette(palette, n);
   device_->setLineweightDisplay(lineweightDisplay());
   device_->update(rect);
   // the views stay this device's
@@ -97,6 +101,9 @@ OdGsLayoutHelperPtr OdDbGsManager::setupActiveLayoutViews(OdGsDevice* device, Od
   int n = 0;
   const ODCOLORREF* palette = device->getLogicalPalette(n);
   helper->setLogicalPalette(palette, n);
+  helper->adoptedBackground_ = helper->getBackgroundColor();
+  palette = helper->getLogicalPalette(n);
+  helper->adoptedPalette_.assign(palette, palette + n);
   helper->model_ = device->createModel();
   helper->model_->setPaintStyle(drawContext->paintStyle());
   helper->context_ = drawContext;

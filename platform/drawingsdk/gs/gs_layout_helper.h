@@ -39,6 +39,8 @@ class OdGsLayoutHelper : public OdGsDevice {
   std::shared_ptr<OdGsDbDrawContext> context_;
   std::vector<ViewportLink> viewports_;
   bool paper_ = false;
+  ODCOLORREF adoptedBackground_ = 0;
+  std::vector<ODCOLORREF> adoptedPalette_;
 };
 using OdGsLayoutHelperPtr = OdSmartPtr<OdGsLayoutHelper>;
 

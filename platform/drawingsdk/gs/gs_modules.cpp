@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "platform/drawingsdk/gs/gs_db_protocol.h"
 #include "platform/drawingsdk/rx/rx_class.h"
 
 ODRX_NO_CONS_DEFINE_MEMBERS(OdGsModule, OdRxModule)
@@ -62,5 +63,6 @@ void odgsRegisterModules() {
     odrxDynamicLinker()->registerModule(L"RxRasterServices", [] {
       return OdRxModulePtr(OdRxObjectImpl<OdRxRasterServices>::createObject().get());
     });
+    odgsRegisterDatabaseProtocol();
   });
 }

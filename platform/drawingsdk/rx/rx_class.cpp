@@ -2,6 +2,10 @@
 
 #include "platform/drawingsdk/rx/rx_dictionary.h"
 
+#include <map>
+#include <mutex>
+#include <utility>
+
 ODRX_NO_CONS_DEFINE_MEMBERS(OdRxClass, OdRxObject)
 
 OdRxClass::OdRxClass(OdString name, OdRxClass* parent, OdPseudoConstructorType constructor, OdString dxfName,
@@ -53,4 +57,41 @@ OdRxClass* odrxBuiltInClass(const wchar_t* name, OdRxClass* parent, OdPseudoCons
     auto* cls = new OdRxClass(name, parent, constructor, dxfName, appName, 0, 0, 0);
     odrxClassDictionary()->putAt(cls->name(), cls);
     return cls;
+}
+
+namespace {
+
+// Extensions of every class, by (class, extension class); shared by all threads.
+struct ExtensionTable {
+    std::mutex mutex;
+    std::map<std::pair<const OdRxClass*, const OdRxClass*>, OdRxObjectPtr> entries;
+};
+
+ExtensionTable& extensions() {
+    static ExtensionTable table;
+    return table;
+}
+
+}  // namespace
+
+void OdRxClass::addX(const OdRxClass* peClass, OdRxObject* extension) {
+    ExtensionTable& t = extensions();
+    std::lock_guard lock(t.mutex);
+    t.entries[{this, peClass}] = OdRxObjectPtr(extension);
+}
+
+void OdRxClass::delX(const OdRxClass* peClass) {
+    ExtensionTable& t = extensions();
+    std::lock_guard lock(t.mutex);
+    t.entries.erase({this, peClass});
+}
+
+OdRxObjectPtr OdRxClass::getX(const OdRxClass* peClass) const {
+    ExtensionTable& t = extensions();
+    std::lock_guard lock(t.mutex);
+    for (const OdRxClass* c = this; c; c = c->myParent()) {
+        auto it = t.entries.find({c, peClass});
+        if (it != t.entries.end()) return it->second;
+    }
+    return {};
 }

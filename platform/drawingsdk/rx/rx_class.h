@@ -25,6 +25,13 @@ public:
     // A new instance, or null for a class without a constructor.
     OdRxObjectPtr create() const;
 
+    // Protocol extensions: an object of this class (or of a class derived from it) taken as
+    // peClass answers the extension object. addX replaces an earlier one; delX removes it.
+    void addX(const OdRxClass* peClass, OdRxObject* extension);
+    void delX(const OdRxClass* peClass);
+    // This class's extension for peClass, else its nearest parent's; null when none has one.
+    OdRxObjectPtr getX(const OdRxClass* peClass) const;
+
 private:
     std::atomic<long> refs_{1};
     OdString name_;

@@ -10,7 +10,11 @@ OdRxClass* OdRxObject::desc() {
 OdRxClass* OdRxObject::isA() const { return desc(); }
 
 OdRxObject* OdRxObject::queryX(const OdRxClass* cls) const {
-    if (!isKindOf(cls)) return nullptr;
+    if (!isKindOf(cls)) {
+        // a protocol extension registered for the object's class
+        const OdRxClass* mine = isA();
+        return mine ? mine->getX(cls).detach() : nullptr;
+    }
     auto* self = const_cast<OdRxObject*>(this);
     self->addRef();
     return self;

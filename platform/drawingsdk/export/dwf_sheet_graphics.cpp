@@ -127,44 +127,9 @@ struct Converter {
         emit();
     }
 
-    void text(pugi::xml_node node) {
-        std::uint32_t rgb = 0;
-        if (!parseRgb(attributeOrStyle(node, "fill"), rgb)) rgb = 0;
-        double x = node.attribute("x").as_double(), y = node.attribute("y").as_double();
-        double rotation = 0;
-        // transform="matrix(a b c d e f)" places and turns the text
-        const std::string transform = node.attribute("transform").value();
-        double m[6];
-        if (std::sscanf(transform.c_str(), "matrix(%lf%*[ ,]%lf%*[ ,]%lf%*[ ,]%lf%*[ ,]%lf%*[ ,]%lf)", &m[0], &m[1],
-                        &m[2], &m[3], &m[4], &m[5]) == 6) {
-            const double tx = m[0] * x + m[2] * y + m[4], ty = m[1] * x + m[3] * y + m[5];
-            x = tx;
-            y = ty;
-            rotation = -std::atan2(m[1], m[0]);
-        }
-        const double size = std::atof(attributeOrStyle(node, "font-size").c_str());
-        std::wstring chars;
-        const std::string utf8 = node.text().get();
-        for (std::size_t i = 0; i < utf8.size();) {
-            const unsigned char b = utf8[i];
-            const int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-            unsigned cp = extra == 0 ? b : b & (0x3F >> extra);
-            for (int k = 1; k <= extra && i + k < utf8.size(); ++k) cp = (cp << 6) | (utf8[i + k] & 0x3F);
-            chars.push_back(wchar_t(cp));
-            i += extra + 1;
-        }
-        if (chars.empty()) return;
-        double turn = std::fmod(rotation / (2 * M_PI), 1.0);
-        if (turn < 0) turn += 1;
-        out.texts.push_back({(rgb << 8) | alpha(node, "fill-opacity"), lx(x), ly(y),
-                             std::int32_t(std::lround(size * kDwfUnitsPerPixel)),
-                             std::uint16_t(std::lround(turn * 65536) & 0xFFFF), chars});
-    }
-
     void visit(pugi::xml_node node) {
         const std::string name = node.name();
         if (name == "defs" || name == "clipPath" || name == "mask" || name == "pattern" || name == "symbol") return;
-        if (name == "text") return text(node);
         if (name == "path" || name == "rect") {
             std::uint32_t rgb;
             std::string d = node.attribute("d").value();

@@ -7,7 +7,7 @@
 // Logical W2D units per SVG pixel of a sheet.
 constexpr double kDwfUnitsPerPixel = 100.0;
 
-// Turns an SVG page as the SVG device draws it into W2D graphics: stroked and filled paths
-// (curves as short chords), text elements as texts; the page height in pixels flips y.
+// Turns an SVG page as the SVG device draws it (texts as outlines) into W2D graphics: stroked
+// and filled paths, curves as short chords; the page height in pixels flips y.
 // Throws OdError when the page is not SVG.
 OdW2dSheetGraphics odW2dGraphicsFromSvg(const std::string& svg);

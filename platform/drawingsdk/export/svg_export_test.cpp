@@ -140,7 +140,7 @@ TEST(SvgExport, SampleDrawingsLookLikeTheBitmapRender) {
   EXPECT_GT(compared, 0);
 }
 
-// Latin and Chinese texts, one turned and narrowed, beside a line, in a TrueType style.
+// Latin and Chinese texts (red), one turned and narrowed, beside a line, in a TrueType style.
 fs::path writeTextDrawing(const fs::path& folder) {
   const fs::path path = folder / "texts.dxf", script = folder / "make.py";
   std::ofstream(script) << R"(import ezdxf, sys
@@ -148,7 +148,7 @@ doc = ezdxf.new('R2010')
 doc.styles.new('Sans', dxfattribs={'font': 'DejaVuSans.ttf'})
 msp = doc.modelspace()
 msp.add_line((0, 0), (100, 0))
-msp.add_text('Velmora 图纸', dxfattribs={'height': 8, 'style': 'Sans'}).set_placement((5, 20))
+msp.add_text('Velmora 图纸', dxfattribs={'height': 8, 'style': 'Sans', 'color': 1}).set_placement((5, 20))
 msp.add_text('Turned & narrow', dxfattribs={'height': 6, 'style': 'Sans', 'rotation': 20, 'width': 0.7}).set_placement((30, 35))
 doc.saveas(sys.argv[1])
 )";
@@ -171,7 +171,14 @@ TEST(SvgExport, TextsAreTextElementsThatLookLikeTheBitmapRender) {
   for (pugi::xpath_node n : doc.select_nodes("//text")) texts += std::string(n.node().text().get()) + "|";
   EXPECT_EQ(texts, "Velmora |图纸|Turned & narrow|");
   EXPECT_FALSE(doc.select_node("//use")) << "no glyph outlines are left";
+  EXPECT_NE(std::string(doc.select_node("//text").node().attribute("style").value()).find("fill:rgb(100%,0%,0%)"),
+            std::string::npos);
   expectLooksLikeTheBitmapRender(db, svg, env.tempDir(), kW, kH);
+
+  // the colour policy reaches the texts too
+  pugi::xml_document grey;
+  ASSERT_TRUE(grey.load_string(exportSvg(db, kW, kH, 2).c_str()));
+  EXPECT_EQ(std::string(grey.select_node("//text").node().attribute("style").value()).find("fill:rgb(76,76,76)"), 0u);
 }
 
 TEST(SvgExport, ColourPolicyGreysTheStrokes) {

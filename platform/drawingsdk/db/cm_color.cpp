@@ -3,6 +3,16 @@
 #include <array>
 #include <cmath>
 
+const OdString& OdCmColor::noName() {
+    static const OdString none;
+    return none;
+}
+
+void OdCmColor::setNames(const OdString& name, const OdString& book) {
+    if (name.isEmpty() && book.isEmpty()) names_.reset();
+    else names_ = std::make_unique<Names>(Names{name, book});
+}
+
 int16_t OdCmEntityColor::colorIndex() const {
     switch (method_) {
     case kByLayer: return 256;

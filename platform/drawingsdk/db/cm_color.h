@@ -2,6 +2,7 @@
 // Colours of entities and layers: by layer, by block, an index of the 256-colour palette, or true colour.
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/drawingsdk/rx/od_string.h"
 
@@ -41,17 +42,34 @@ private:
     uint32_t value_ = 0;
 };
 
-// A colour with its optional colour-book name.
+// A colour with its optional colour-book name (kept apart: few colours have one, and every
+// entity has a colour).
 class OdCmColor : public OdCmEntityColor {
 public:
     OdCmColor() = default;
     OdCmColor(const OdCmEntityColor& c) : OdCmEntityColor(c) {}
-    const OdString& colorName() const { return name_; }
-    const OdString& bookName() const { return book_; }
-    void setNames(const OdString& name, const OdString& book) { name_ = name; book_ = book; }
+    OdCmColor(const OdCmColor& other) : OdCmEntityColor(other) { copyNames(other); }
+    OdCmColor& operator=(const OdCmColor& other) {
+        OdCmEntityColor::operator=(other);
+        copyNames(other);
+        return *this;
+    }
+    OdCmColor(OdCmColor&&) noexcept = default;
+    OdCmColor& operator=(OdCmColor&&) noexcept = default;
+
+    const OdString& colorName() const { return names_ ? names_->name : noName(); }
+    const OdString& bookName() const { return names_ ? names_->book : noName(); }
+    void setNames(const OdString& name, const OdString& book);
 
 private:
-    OdString name_, book_;
+    struct Names {
+        OdString name, book;
+    };
+    static const OdString& noName();
+    void copyNames(const OdCmColor& other) {
+        if (this != &other) names_ = other.names_ ? std::make_unique<Names>(*other.names_) : nullptr;
+    }
+    std::unique_ptr<Names> names_;
 };
 
 class OdCmTransparency {

@@ -1,5 +1,6 @@
 #include "platform/drawingsdk/db/db_curves.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/drawingsdk/db/db_database.h"
@@ -251,7 +252,9 @@ void OdDbPolyline::addVertexAt(unsigned index, const OdGePoint2d& point, double 
 bool OdDbPolyline::dxfInGroup(int slot, const OdDbDxfGroup& g, OdDbDxfReadContext& context) {
     switch (g.code) {
     case 90:
-        return true;  // the count follows from the vertices
+        // The count follows from the vertices; it only sizes the list (within reason: files lie).
+        if (m_vertices.empty() && g.integer > 0) m_vertices.reserve(static_cast<size_t>(std::min<int64_t>(g.integer, 4096)));
+        return true;
     case 10:
         m_vertices.emplace_back();
         m_vertices.back().point.x = g.real;

@@ -1,9 +1,11 @@
 #include "platform/drawingsdk/db/db_database.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/drawingsdk/db/db_block_reference.h"
 #include "platform/drawingsdk/db/db_dictionary.h"
+#include "platform/drawingsdk/db/db_memory.h"
 #include "platform/drawingsdk/rx/rx_class.h"
 
 ODRX_NO_CONS_DEFINE_MEMBERS(OdDbDatabase, OdRxObject)
@@ -43,19 +45,35 @@ OdDbDatabase::~OdDbDatabase() {
             obj->release();  // the database's own reference
         }
     }
+    for (const StubBlock& b : stubBlocks_) odDbFreeLarge(b.stubs, b.capacity * sizeof(OdDbStub));
 }
 
 void OdDbDatabase::release() {
     if (--refs_ <= 0) delete this;
 }
 
-OdDbStub* OdDbDatabase::newStub(OdDbHandle handle) {
-    stubs_.emplace_back();
-    OdDbStub* stub = &stubs_.back();
+// Stubs live in blocks that double in size, so that ids stay valid for the database's life.
+OdDbStub* OdDbDatabase::allocStub() {
+    if (stubBlocks_.empty() || stubsInLastBlock_ == stubBlocks_.back().capacity) {
+        size_t capacity = stubBlocks_.empty() ? 256 : std::min<size_t>(stubBlocks_.back().capacity * 2, size_t(1) << 16);
+        stubBlocks_.push_back({static_cast<OdDbStub*>(odDbAllocLarge(capacity * sizeof(OdDbStub))), capacity});
+        stubsInLastBlock_ = 0;
+    }
+    OdDbStub* stub = new (&stubBlocks_.back().stubs[stubsInLastBlock_++]) OdDbStub();
     stub->database = this;
-    stub->handle = handle;
-    handles_.emplace(handle.value(), stub);
     return stub;
+}
+
+OdDbStub* OdDbDatabase::newStub(OdDbHandle handle) {
+    OdDbStub* stub = allocStub();
+    stub->handle = handle;
+    handles_.insert(handle.value(), stub);
+    return stub;
+}
+
+void OdDbDatabase::reserveObjects(size_t count) {
+    handles_.reserve(handles_.size() + count);
+    order_.reserve(order_.size() + count);
 }
 
 OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* object, const OdDbObjectId& ownerId, OdDbHandle handle) {
@@ -63,9 +81,7 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* object, const OdDbObjectId&
     if (object->stub()) throw OdError(eInvalidInput, OdString(L"the object is in a database already"));
     OdDbStub* stub;
     if (handle.isNull() && deferHandles_) {
-        stubs_.emplace_back();
-        stub = &stubs_.back();
-        stub->database = this;
+        stub = allocStub();
         pendingHandles_.push_back(stub);
         stub->object = object;
         object->setStub(stub);
@@ -77,11 +93,10 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* object, const OdDbObjectId&
     }
     if (handle.isNull()) {
         handle = handseed_;
-        while (handles_.count(handle.value())) handle = OdDbHandle(handle.value() + 1);
+        while (handles_.contains(handle.value())) handle = OdDbHandle(handle.value() + 1);
     }
-    auto it = handles_.find(handle.value());
-    if (it != handles_.end()) {
-        stub = it->second;
+    stub = handles_.find(handle.value());
+    if (stub) {
         if (stub->object)
             throw OdError(eDuplicateHandle, OdString(L"handle ") + OdString(handle.ascii()) + OdString(L" is used twice"));
     } else {
@@ -103,9 +118,9 @@ void OdDbDatabase::deferNewHandles(bool defer) {
     if (defer) return;
     for (OdDbStub* stub : pendingHandles_) {
         OdDbHandle handle = handseed_;
-        while (handles_.count(handle.value())) handle = OdDbHandle(handle.value() + 1);
+        while (handles_.contains(handle.value())) handle = OdDbHandle(handle.value() + 1);
         stub->handle = handle;
-        handles_.emplace(handle.value(), stub);
+        handles_.insert(handle.value(), stub);
         handseed_ = OdDbHandle(handle.value() + 1);
     }
     pendingHandles_.clear();
@@ -113,8 +128,7 @@ void OdDbDatabase::deferNewHandles(bool defer) {
 
 OdDbObjectId OdDbDatabase::getOdDbObjectId(OdDbHandle handle, bool createIfNotFound) {
     if (handle.isNull()) return {};
-    auto it = handles_.find(handle.value());
-    if (it != handles_.end()) return OdDbObjectId(it->second);
+    if (OdDbStub* stub = handles_.find(handle.value())) return OdDbObjectId(stub);
     if (!createIfNotFound) return {};
     return OdDbObjectId(newStub(handle));
 }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/drawingsdk/db/cm_color.h"
+#include "platform/drawingsdk/db/db_handle_map.h"
 #include "platform/drawingsdk/db/db_header.h"
 #include "platform/drawingsdk/db/db_object.h"
 #include "platform/drawingsdk/ge/ge_extents.h"
@@ -70,6 +71,8 @@ class OdDbDatabase : public OdRxObject {
     void deferNewHandles(bool defer);
     void setHandseed(OdDbHandle seed) { if (seed > handseed_) handseed_ = seed; }
     size_t numObjects() const { return objects_; }
+    // Readers that know how many objects come make room for them at once.
+    void reserveObjects(size_t count);
     // Every id with an object, in the order objects were added.
     void forEachObject(const std::function<void(const OdDbObjectId&)>& visit) const;
 
@@ -155,6 +158,7 @@ class OdDbDatabase : public OdRxObject {
 private:
     OdDbDatabase() = default;
     OdDbStub* newStub(OdDbHandle handle);
+    OdDbStub* allocStub();
     struct UndoStep;
     struct UndoState;
     struct UndoStateDeleter {
@@ -164,8 +168,13 @@ private:
 
     int32_t refs_ = 0;
     OdDbHostAppServices* services_ = nullptr;
-    std::deque<OdDbStub> stubs_;
-    std::unordered_map<uint64_t, OdDbStub*> handles_;
+    struct StubBlock {
+        OdDbStub* stubs;
+        size_t capacity;
+    };
+    std::vector<StubBlock> stubBlocks_;
+    size_t stubsInLastBlock_ = 0;
+    OdDbHandleMap handles_;
     std::vector<OdDbStub*> order_;
     std::vector<OdDbStub*> pendingHandles_;
     bool deferHandles_ = false;

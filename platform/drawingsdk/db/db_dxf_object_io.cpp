@@ -1,6 +1,5 @@
 #include "platform/drawingsdk/db/db_dxf_object_io.h"
 
-#include <bitset>
 #include <cstring>
 
 #include "platform/drawingsdk/db/db_symbol_tables.h"
@@ -15,19 +14,22 @@ class SeenFields {
 public:
     // True the first time a field component is seen in a subclass.
     bool first(int subclass, int field, int component) {
-        int bit = subclass * kSeenPerSubclass + field * 3 + component;
-        if (subclass >= kSeenSubclasses || field * 3 + component >= kSeenPerSubclass) return true;
-        if (bits_.test(static_cast<size_t>(bit))) return false;
-        bits_.set(static_cast<size_t>(bit));
+        int bit = field * 3 + component;
+        if (subclass >= kSeenSubclasses || bit >= kSeenPerSubclass) return true;
+        uint64_t& word = words_[subclass * 2 + (bit >> 6)];
+        uint64_t mask = uint64_t(1) << (bit & 63);
+        if (word & mask) return false;
+        word |= mask;
         return true;
     }
     void resetSubclass(int subclass) {
         if (subclass >= kSeenSubclasses) return;
-        for (int i = 0; i < kSeenPerSubclass; ++i) bits_.reset(static_cast<size_t>(subclass * kSeenPerSubclass + i));
+        words_[subclass * 2] = words_[subclass * 2 + 1] = 0;
     }
 
 private:
-    std::bitset<kSeenPerSubclass * kSeenSubclasses> bits_;
+    static_assert(kSeenPerSubclass == 128);
+    uint64_t words_[kSeenSubclasses * 2] = {};
 };
 
 }  // namespace

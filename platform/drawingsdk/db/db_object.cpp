@@ -202,16 +202,19 @@ OdResBufPtr OdResBuf::insert(OdResBuf* r) {
 }
 
 OdDbObjectId OdDbDxfReadContext::idFromHandle(std::string_view hex) {
+    if (!lastHandleId_.isNull() && hex == lastHandle_) return lastHandleId_;
     OdDbHandle h;
     if (!OdDbHandle::parse(hex, h) || h.isNull()) return {};
-    return database_.getOdDbObjectId(h, true);
+    OdDbObjectId id = database_.getOdDbObjectId(h, true);
+    lastHandle_.assign(hex);
+    lastHandleId_ = id;
+    return id;
 }
 
 OdDbObjectId OdDbDxfReadContext::symbolId(OdDbFieldType table, std::string_view name) {
     if (name.empty()) return {};
     auto& cache = resolved_[static_cast<int>(table) & 7];
-    std::string key(name);
-    if (auto hit = cache.find(key); hit != cache.end() && hit->second.isValid()) return hit->second;
+    if (auto hit = cache.find(name); hit != cache.end() && hit->second.isValid()) return hit->second;
     OdDbObjectId tableId;
     switch (table) {
     case OdDbFieldType::kLayer: tableId = database_.getLayerTableId(); break;
@@ -226,7 +229,7 @@ OdDbObjectId OdDbDxfReadContext::symbolId(OdDbFieldType table, std::string_view 
     OdString wide(name);
     OdDbObjectId id = tbl->getAt(wide, true);
     if (!id.isNull()) {
-        cache.emplace(std::move(key), id);
+        cache.insert_or_assign(std::string(name), id);
         return id;
     }
     // A name the file uses but never defined: the record is made so the reference survives a write.

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/drawingsdk/db/db_fields.h"
+#include "platform/drawingsdk/db/db_memory.h"
 #include "platform/drawingsdk/db/res_buf.h"
 #include "platform/drawingsdk/rx/rx_class.h"
 
@@ -20,6 +21,10 @@ class OdDbObject : public OdRxObject {
     void addRef() override;
     void release() override;
     long numRefs() const override { return refs_; }
+
+    // Objects come from the database object pool (db_memory.h).
+    static void* operator new(std::size_t size) { return odDbAllocObject(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { odDbFreeObject(p, size); }
 
     OdDbObjectId objectId() const { return OdDbObjectId(stub_); }
     OdDbHandle getDbHandle() const { return stub_ ? stub_->handle : OdDbHandle(); }
@@ -111,8 +116,15 @@ public:
 
 private:
     OdDbDatabase& database_;
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+    };
     // Names already resolved, by table: most entities name one of a few layers and styles.
-    std::unordered_map<std::string, OdDbObjectId> resolved_[8];
+    std::unordered_map<std::string, OdDbObjectId, NameHash, std::equal_to<>> resolved_[8];
+    // The handle resolved last: the entities of a block all name it as their owner.
+    std::string lastHandle_;
+    OdDbObjectId lastHandleId_;
 };
 
 // Declares the members every class with a field table has.

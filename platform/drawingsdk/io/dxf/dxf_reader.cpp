@@ -486,14 +486,24 @@ private:
         db_.createMissingTables();
         OdDbObjectId model = blockRecord(OdDbBlockTableRecord::modelSpaceStr());
         OdDbObjectId paper = blockRecord(OdDbBlockTableRecord::paperSpaceStr());
+        // Entities come in runs naming the same owner: the last answer is kept.
+        OdDbObjectId lastFileOwner;
+        bool lastIsLayout = false;
+        OdSmartPtr<OdDbBlockTableRecord> lastSpace;
         std::string name;
         while (nextInSection(name)) {
             OdDbObjectId fileOwner;
             OdDbEntityPtr e = readEntity(name, fileOwner, model);
             OdDbObjectId owner = e->readPaperSpaceFlag() ? paper : model;
-            if (auto btr = openAs<OdDbBlockTableRecord>(fileOwner); btr && btr->isLayout()) owner = fileOwner;
+            if (fileOwner != lastFileOwner || fileOwner.isNull()) {
+                auto btr = openAs<OdDbBlockTableRecord>(fileOwner);
+                lastIsLayout = btr && btr->isLayout();
+                lastFileOwner = fileOwner;
+            }
+            if (lastIsLayout) owner = fileOwner;
             e->setOwnerId(owner);
-            openAs<OdDbBlockTableRecord>(owner)->appendEntityId(e->objectId());
+            if (!lastSpace || lastSpace->objectId() != owner) lastSpace = openAs<OdDbBlockTableRecord>(owner);
+            lastSpace->appendEntityId(e->objectId());
         }
     }
 

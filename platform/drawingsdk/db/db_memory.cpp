@@ -1,0 +1,210 @@
+#include "platform/drawingsdk/db/db_memory.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace {
+
+// Sanitizer builds see every object as an allocation of its own.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+constexpr std::size_t kGranule = 16;
+constexpr std::size_t kClasses = 64;  // sizes up to 1 KB are pooled
+constexpr std::size_t kMaxPooled = kGranule * kClasses;
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::size_t kRegion = std::size_t(64) << 20;
+
+// 2 MB aligned anonymous memory advised for huge pages; size a multiple of 2 MB.
+void* mapHuge(std::size_t size) {
+    void* raw = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    auto begin = reinterpret_cast<std::uintptr_t>(raw);
+    std::uintptr_t aligned = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    if (aligned > begin) ::munmap(raw, aligned - begin);
+    std::uintptr_t tail = aligned + size;
+    std::uintptr_t end = begin + size + kHugePage;
+    if (end > tail) ::munmap(reinterpret_cast<void*>(tail), end - tail);
+    ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(aligned);
+}
+
+struct FreeNode {
+    FreeNode* next;
+};
+
+struct FreeList {
+    FreeNode* head;
+    FreeNode* tail;
+
+    void push(void* p) {
+        auto* node = static_cast<FreeNode*>(p);
+        node->next = head;
+        if (!head) tail = node;
+        head = node;
+    }
+    void* pop() {
+        FreeNode* node = head;
+        if (node) head = node->next;
+        return node;
+    }
+    // Moves all of other's nodes in front of this list's.
+    void take(FreeList& other) {
+        if (!other.head) return;
+        other.tail->next = head;
+        if (!head) tail = other.tail;
+        head = other.head;
+        other.head = other.tail = nullptr;
+    }
+};
+
+// What threads share: memory of threads that ended, and the regions blocks come from.
+struct Depot {
+    std::mutex mutex;
+    FreeList free[kClasses] = {};
+    std::vector<std::pair<char*, char*>> spare;  // unused ends of blocks
+    char* region = nullptr;
+    char* regionEnd = nullptr;
+
+    // A fresh 2 MB block (caller holds the mutex).
+    std::pair<char*, char*> block() {
+        if (!spare.empty()) {
+            auto range = spare.back();
+            spare.pop_back();
+            return range;
+        }
+        if (region == regionEnd) {
+            region = static_cast<char*>(mapHuge(kRegion));
+            regionEnd = region + kRegion;
+        }
+        char* b = region;
+        region += kHugePage;
+        return {b, region};
+    }
+};
+
+Depot& depot() {
+    static Depot* d = new Depot;  // never destroyed: threads may free objects during exit
+    return *d;
+}
+
+// Trivially destructible, so that it stays usable while a thread ends; the flusher below
+// hands its memory to the depot then.
+struct Cache {
+    FreeList free[kClasses];
+    char* bump;
+    char* end;
+    bool registered;
+    bool ended;
+};
+thread_local Cache t_cache;
+
+void flush(Cache& c) {
+    Depot& d = depot();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    for (std::size_t i = 0; i < kClasses; ++i) d.free[i].take(c.free[i]);
+    if (c.end - c.bump >= static_cast<std::ptrdiff_t>(kMaxPooled)) d.spare.emplace_back(c.bump, c.end);
+    c.bump = c.end = nullptr;
+}
+
+struct CacheFlusher {
+    ~CacheFlusher() {
+        flush(t_cache);
+        t_cache.ended = true;
+    }
+};
+thread_local CacheFlusher t_flusher;
+
+void registerCache(Cache& c) {
+    if (c.registered || c.ended) return;
+    c.registered = true;
+    static_cast<void>(&t_flusher);
+}
+
+void* allocSlow(Cache& c, std::size_t cls) {
+    const std::size_t bytes = (cls + 1) * kGranule;
+    registerCache(c);
+    Depot& d = depot();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    if (c.ended) {
+        // The thread is ending: its cache is gone, work on the depot directly.
+        if (void* p = d.free[cls].pop()) return p;
+        auto [b, e] = d.block();
+        if (e - b > static_cast<std::ptrdiff_t>(bytes)) d.spare.emplace_back(b + bytes, e);
+        return b;
+    }
+    if (d.free[cls].head) {
+        c.free[cls].take(d.free[cls]);
+        return c.free[cls].pop();
+    }
+    auto [b, e] = d.block();
+    c.bump = b + bytes;
+    c.end = e;
+    return b;
+}
+
+}  // namespace
+
+void* odDbAllocObject(std::size_t size) {
+    if (!kPooled || size > kMaxPooled || size == 0) return ::operator new(size);
+    const std::size_t cls = (size - 1) / kGranule;
+    Cache& c = t_cache;
+    if (void* p = c.free[cls].pop()) return p;
+    const std::size_t bytes = (cls + 1) * kGranule;
+    if (static_cast<std::size_t>(c.end - c.bump) >= bytes) {
+        void* p = c.bump;
+        c.bump += bytes;
+        return p;
+    }
+    return allocSlow(c, cls);
+}
+
+void odDbFreeObject(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    if (!kPooled || size > kMaxPooled || size == 0) {
+        ::operator delete(p);
+        return;
+    }
+    const std::size_t cls = (size - 1) / kGranule;
+    Cache& c = t_cache;
+    if (c.ended) {
+        Depot& d = depot();
+        std::lock_guard<std::mutex> lock(d.mutex);
+        d.free[cls].push(p);
+        return;
+    }
+    registerCache(c);
+    c.free[cls].push(p);
+}
+
+void* odDbAllocLarge(std::size_t size) {
+    if (!kPooled || size < kHugePage) {
+        void* p = std::calloc(1, size ? size : 1);
+        if (!p) throw std::bad_alloc();
+        return p;
+    }
+    return mapHuge((size + kHugePage - 1) & ~(kHugePage - 1));
+}
+
+void odDbFreeLarge(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    if (!kPooled || size < kHugePage) {
+        std::free(p);
+        return;
+    }
+    ::munmap(p, (size + kHugePage - 1) & ~(kHugePage - 1));
+}

@@ -42,7 +42,8 @@ public:
         if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) throw OdError_FileException(eCantOpenFile, name);
         size_ = static_cast<size_t>(st.st_size);
         if (size_ == 0) return;
-        void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd_, 0);
+        // Mapped in one go: a page fault per page costs more than reading it.
+        void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_, 0);
         if (p == MAP_FAILED) {
             copy_.resize(size_);
             size_t done = 0;

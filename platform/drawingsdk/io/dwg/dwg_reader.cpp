@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/drawingsdk/io/dwg/dwg_prebuilt_objects.h"
 #include "platform/drawingsdk/io/dwg/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/dwg_to_dxf.h"
 #include "platform/drawingsdk/io/dxf/dxf_reader.h"
@@ -31,6 +32,7 @@ bool odDwgCanRead(const uint8_t* data, size_t size) {
 
 void odDwgRead(OdDbDatabase& database, const uint8_t* data, size_t size, OdDbHostAppProgressMeter* meter) {
     dwgio::DwgReadOptions options;
+    options.objectsApart = true;
     int shown = 0;
     if (meter) {
         meter->start(OdString(L"Reading DWG"));
@@ -50,7 +52,10 @@ void odDwgRead(OdDbDatabase& database, const uint8_t* data, size_t size, OdDbHos
         throw OdError(eOutOfMemory);
     }
     if (meter) meter->stop();
-    odDxfRead(database, reinterpret_cast<const uint8_t*>(result.dxf.data()), result.dxf.size(), meter);
+    {
+        dwgio::DwgPrebuiltObjects objects(database, result, options.threads);
+        odDxfRead(database, reinterpret_cast<const uint8_t*>(result.dxf.data()), result.dxf.size(), meter, &objects);
+    }
     database.setOriginalFile(OdDb::kDwg, DatabaseVersion(result.version));
     if (OdDbHostAppServices* services = database.appServices()) {
         for (const std::string& w : result.warnings) services->warning("DWG", OdString::fromUtf8(w));

@@ -15,6 +15,9 @@
 #include "platform/drawingsdk/db/db_dimension.h"
 #include "platform/drawingsdk/db/db_misc_entities.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "platform/drawingsdk/io/dwg/dwg_test_support.h"
+#include "platform/drawingsdk/io/dwg/dwg_to_dxf.h"
+#include "platform/drawingsdk/io/dxf/dxf_reader.h"
 #include "testing/samples.h"
 
 namespace {
@@ -182,6 +185,35 @@ TEST(DwgReader, DecodedKindsMatchTheirDxfInTheDatabase) {
         }
     }
     EXPECT_EQ(kinds.size(), 12u) << ::testing::PrintToString(kinds);  // eight dimension kinds and the rest
+}
+
+std::string DxfOf(OdDbDatabase& db) {
+    OdMemoryStreamPtr out = OdMemoryStream::createNew();
+    db.writeFile(out.get(), OdDb::kDxf, OdDb::vAC32, false, 16);
+    return std::string(out->data().begin(), out->data().end());
+}
+
+// Entities and objects built on several threads straight from their decoded groups give the
+// database that the whole group stream gives the DXF reader: written out, both are the same.
+TEST(DwgReader, ObjectsBuiltApartGiveTheDatabaseOfTheGroupStream) {
+    Services services;
+    int compared = 0;
+    for (const auto& e : fs::recursive_directory_iterator(velmora::testing::SamplesDir("corpus"))) {
+        const fs::path dwg = e.path();
+        const std::string folder = dwg.parent_path().filename().string();
+        if (dwg.extension() != ".dwg" || folder == "r14" || folder == "r13") continue;
+        SCOPED_TRACE(dwg.string());
+        OdDbDatabasePtr direct = services.createDatabase(false);
+        direct->readFile(OdString(std::string_view(dwg.string())));
+        const std::vector<std::uint8_t> bytes = dwgio::testing::ReadBytes(dwg);
+        const dwgio::DwgReadResult stream = dwgio::ReadDwgAsDxf(bytes.data(), bytes.size());
+        OdDbDatabasePtr viaStream = services.createDatabase(false);
+        odDxfRead(*viaStream, reinterpret_cast<const uint8_t*>(stream.dxf.data()), stream.dxf.size(), nullptr);
+        EXPECT_EQ(direct->numObjects(), viaStream->numObjects());
+        EXPECT_TRUE(DxfOf(*direct) == DxfOf(*viaStream));
+        ++compared;
+    }
+    EXPECT_GE(compared, 30);
 }
 
 TEST(DwgReader, ReportsProgressAndVersion) {

@@ -1,10 +1,8 @@
 #include "platform/drawingsdk/io/dwg/dwg_to_dxf.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <cwctype>
-#include <thread>
 #include <unordered_map>
 
 #include "platform/drawingsdk/io/dwg/code_page.h"
@@ -14,27 +12,11 @@
 #include "platform/drawingsdk/io/dwg/dxf_group_writer.h"
 #include "platform/drawingsdk/io/dwg/object_decoder.h"
 #include "platform/drawingsdk/io/dwg/object_map.h"
+#include "platform/drawingsdk/io/dwg/parallel_for.h"
+#include "platform/drawingsdk/io/dxf/dxf_reader.h"
 
 namespace dwgio {
 namespace {
-
-// Runs work(index, thread) for every index on `threads` threads, in chunks.
-template <class Work>
-void ParallelFor(std::size_t count, unsigned threads, Work work) {
-    std::atomic<std::size_t> next{0};
-    auto run = [&](unsigned thread) {
-        for (;;) {
-            const std::size_t begin = next.fetch_add(512);
-            if (begin >= count) break;
-            const std::size_t end = std::min(count, begin + 512);
-            for (std::size_t i = begin; i < end; ++i) work(i, thread);
-        }
-    };
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(run, t);
-    run(0);
-    for (auto& t : pool) t.join();
-}
 
 bool IEquals(const std::wstring& a, const wchar_t* b) {
     const std::size_t n = std::wcslen(b);
@@ -58,9 +40,10 @@ bool IsSubEntity(std::uint16_t type) {
 // Puts the decoded objects' groups in the order of a DXF file.
 class Assembler {
 public:
+    // With `apart`, entities and objects are only named in the output and listed there.
     Assembler(std::vector<DecodedObject>& objects, const std::vector<std::uint64_t>& handles,
-              const std::vector<std::string>& arenas, std::string& out)
-        : objects_(objects), handles_(handles), arenas_(arenas), w_(out), placed_(objects.size(), false) {
+              const std::vector<std::string>& arenas, std::string& out, std::vector<DwgReadResult::ApartObject>* apart)
+        : objects_(objects), handles_(handles), arenas_(arenas), w_(out), apart_(apart), placed_(objects.size(), false) {
         for (std::size_t i = 0; i < objects_.size(); ++i) {
             const DecodedObject& o = objects_[i];
             if (o.kind == ObjectKind::Entity) children_[o.owner].push_back(i);
@@ -127,9 +110,9 @@ public:
                 break;
             }
         }
-        if (root) Emit(*root);
+        if (root) EmitEntry(*root);
         for (const DecodedObject& o : objects_) {
-            if (o.kind == ObjectKind::Object && &o != root) Emit(o);
+            if (o.kind == ObjectKind::Object && &o != root) EmitEntry(o);
         }
         EndSection();
     }
@@ -146,6 +129,26 @@ private:
         w_.buffer().append(arenas_[o.arena], static_cast<std::size_t>(o.groupsOffset), o.groupsLength);
     }
 
+    // An entity or object of the BLOCKS, ENTITIES or OBJECTS section: in full, or by its type
+    // group and the number of its entry in the apart list. Viewports get their number written
+    // into their groups here, so they stay in full.
+    void EmitEntry(const DecodedObject& o) {
+        const bool numbered = o.details && o.details->viewportNumberAt != 0;
+        if (!apart_ || numbered) {
+            Emit(o);
+            return;
+        }
+        const std::string& arena = arenas_[o.arena];
+        const std::size_t typeEnd = arena.find('\0', static_cast<std::size_t>(o.groupsOffset) + 2);
+        if (typeEnd == std::string::npos || typeEnd >= o.groupsOffset + o.groupsLength) {
+            Emit(o);
+            return;
+        }
+        w_.buffer().append(arena, static_cast<std::size_t>(o.groupsOffset), typeEnd + 1 - o.groupsOffset);
+        w_.ascii(kDxfPrebuiltGroupCode, std::to_string(apart_->size()));
+        apart_->push_back({o.groupsOffset, o.groupsLength, o.arena, o.kind == ObjectKind::Entity});
+    }
+
     void Contents(std::uint64_t owner, const std::vector<std::uint64_t>& order) {
         std::int16_t viewports = 0;
         auto place = [&](const DecodedObject& e) {
@@ -153,7 +156,7 @@ private:
             if (placed_[index]) return;
             placed_[index] = true;
             const std::size_t at = w_.buffer().size();
-            Emit(e);
+            EmitEntry(e);
             // Viewports are numbered in their layout's order, the sheet's own view first.
             if (e.details && e.details->viewportNumberAt != 0 && e.details->viewportNumberAt + 2 <= e.groupsLength) {
                 ++viewports;
@@ -186,20 +189,21 @@ private:
         if (!parent.details || parent.details->seqend == 0) return;
         if (!parent.details->owned.empty()) {
             for (std::uint64_t h : parent.details->owned) {
-                if (const DecodedObject* e = Find(h); e && e->kind == ObjectKind::Entity && e->type != kTypeSeqend) Emit(*e);
+                if (const DecodedObject* e = Find(h); e && e->kind == ObjectKind::Entity && e->type != kTypeSeqend) EmitEntry(*e);
             }
         } else if (auto it = children_.find(parent.handle); it != children_.end()) {
             for (std::size_t i : it->second) {
-                if (objects_[i].type != kTypeSeqend) Emit(objects_[i]);
+                if (objects_[i].type != kTypeSeqend) EmitEntry(objects_[i]);
             }
         }
-        if (const DecodedObject* end = Find(parent.details->seqend); end && end->kind == ObjectKind::Entity) Emit(*end);
+        if (const DecodedObject* end = Find(parent.details->seqend); end && end->kind == ObjectKind::Entity) EmitEntry(*end);
     }
 
     std::vector<DecodedObject>& objects_;
     const std::vector<std::uint64_t>& handles_;
     const std::vector<std::string>& arenas_;
     DxfGroupWriter w_;
+    std::vector<DwgReadResult::ApartObject>* apart_;
     std::unordered_map<std::uint64_t, std::vector<std::size_t>> children_;
     std::vector<bool> placed_;
 };
@@ -262,7 +266,7 @@ DwgReadResult ReadDwgAsDxf(const std::uint8_t* data, std::size_t size, const Dwg
     context.file = &file;
     context.classes = &classes;
     context.text = &decoder;
-    const unsigned threads = options.threads ? options.threads : std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+    const unsigned threads = ReadingThreads(options.threads);
     const auto& entries = map.entries();
 
     // First the names of table records: entities refer to layers, styles and blocks by name.
@@ -363,9 +367,10 @@ DwgReadResult ReadDwgAsDxf(const std::uint8_t* data, std::size_t size, const Dwg
 
     std::size_t total = 4096;
     for (const auto& a : arenas) total += a.size();
+    if (options.objectsApart) total = total / 8 + 4096;
     result.dxf.reserve(total + total / 16);
     result.dxf.append(kBinaryDxfSentinel, sizeof kBinaryDxfSentinel);
-    Assembler assembler(objects, handles, arenas, result.dxf);
+    Assembler assembler(objects, handles, arenas, result.dxf, options.objectsApart ? &result.apart : nullptr);
     DxfGroupWriter& w = assembler.writer();
     assembler.Section("HEADER");
     w.ascii(9, "$ACADVER");
@@ -394,6 +399,12 @@ DwgReadResult ReadDwgAsDxf(const std::uint8_t* data, std::size_t size, const Dwg
     assembler.Objects();
     WriteThumbnail(w, file);
     w.ascii(0, "EOF");
+    if (options.objectsApart) {
+        result.arenas = std::move(arenas);
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            if (objects[i].kind != ObjectKind::Unreadable) result.handles.push_back(handles[i]);
+        }
+    }
     progress(100);
     return result;
 }

@@ -24,6 +24,18 @@ struct DwgReadResult {
     DwgVersion version = DwgVersion::Unknown;
     std::uint16_t codePage = 0;
     std::string dxf;                    // binary DXF
+    // With DwgReadOptions::objectsApart the entities and objects stand in `dxf` only by their
+    // type group and a prebuilt-object group (io/dxf/dxf_reader.h) naming an entry here; their
+    // groups stay in the arenas.
+    struct ApartObject {
+        std::uint64_t offset;
+        std::uint32_t length;
+        std::uint32_t arena;
+        bool entity;
+    };
+    std::vector<ApartObject> apart;
+    std::vector<std::string> arenas;
+    std::vector<std::uint64_t> handles;  // of every object read
     std::vector<std::uint8_t> preview;  // the thumbnail block as stored
     std::vector<std::uint8_t> summaryInfo;
     std::vector<std::string> warnings;  // checksum failures and objects that could not be read
@@ -32,6 +44,7 @@ struct DwgReadResult {
 
 struct DwgReadOptions {
     unsigned threads = 0;  // 0: one per processor, at most 8
+    bool objectsApart = false;
     // Progress in percent; called from the reading thread only.
     std::function<void(int percent)> progress;
 };

@@ -126,7 +126,9 @@ bool DxfAsciiGroupReader::readNext(OdDbDxfGroup& g) {
     return true;
 }
 
-DxfBinaryGroupReader::DxfBinaryGroupReader(const uint8_t* data, size_t size) : DxfGroupReader(data, size) {
+DxfBinaryGroupReader::DxfBinaryGroupReader(const uint8_t* data, size_t size, bool groupsOnly)
+    : DxfGroupReader(data, size) {
+    if (groupsOnly) return;
     pos_ = kDxfBinarySentinelSize;
     // R12 files use one byte for group codes: the first group "0 SECTION" shows which.
     oneByteCodes_ = size_ > pos_ + 1 && data_[pos_] == 0 && data_[pos_ + 1] == 'S';

@@ -62,7 +62,8 @@ private:
 
 class DxfBinaryGroupReader : public DxfGroupReader {
 public:
-    DxfBinaryGroupReader(const uint8_t* data, size_t size);
+    // A whole file (starting with the signature), or with groupsOnly a run of groups.
+    DxfBinaryGroupReader(const uint8_t* data, size_t size, bool groupsOnly = false);
     OdString position() const override;
 
 protected:

@@ -1,5 +1,6 @@
 #include "platform/drawingsdk/io/dxf/dxf_reader.h"
 
+#include <charconv>
 #include <cstring>
 #include <unordered_map>
 
@@ -71,8 +72,9 @@ std::wstring wide(std::string_view s) { return odUtf8ToWide(s); }
 
 class DxfReader {
 public:
-    DxfReader(OdDbDatabase& db, const uint8_t* data, size_t size, OdDbHostAppProgressMeter* meter)
-        : db_(db), in_(DxfGroupReader::create(data, size)), ctx_(db), meter_(meter), size_(size) {
+    DxfReader(OdDbDatabase& db, const uint8_t* data, size_t size, OdDbHostAppProgressMeter* meter,
+              OdDbDxfPrebuiltObjects* prebuilt)
+        : db_(db), in_(DxfGroupReader::create(data, size)), ctx_(db), meter_(meter), prebuilt_(prebuilt), size_(size) {
         in_->decoder().setCodePage("ANSI_1252");
         ctx_.fileVersion = OdDb::vAC09;
     }
@@ -320,84 +322,49 @@ private:
         return id;
     }
 
-    // Class of an entity by its type name; the kinds that share a name are told apart by their
-    // subclass markers or flags, read ahead without consuming them.
     OdRxClass* entityClass(const std::string& name, OdRxClass* parentPolyline) {
-        if (name == "POLYLINE" || name == "VERTEX" || name == "INSERT" || name == "DIMENSION") {
-            auto mark = in_->mark();
-            std::vector<std::string> markers;
-            int64_t flags = 0, cols = 1, rows = 1;
-            OdDbDxfGroup g;
-            while (in_->read(g) && g.code != 0) {
-                if (g.code == 100) markers.emplace_back(g.text);
-                else if (g.code == 70) flags = g.integer;
-                if (name == "INSERT" && g.code == 70) cols = g.integer;
-                if (name == "INSERT" && g.code == 71) rows = g.integer;
-            }
+        return odDxfEntityClass(name, *in_, parentPolyline);
+    }
+
+    OdDbEntityPtr prebuiltEntity(OdDbDxfObjectHeader& header) {
+        OdDbObjectPtr object = takePrebuilt(header);
+        if (object && !object->isKindOf(OdDbEntity::desc())) fail(L"a damaged object reference");
+        return OdDbEntityPtr(static_cast<OdDbEntity*>(object.get()));
+    }
+
+    // The object prebuilt for the current position, if the stream names one.
+    OdDbObjectPtr takePrebuilt(OdDbDxfObjectHeader& header) {
+        if (!prebuilt_) return {};
+        auto mark = in_->mark();
+        OdDbDxfGroup g;
+        if (!in_->read(g) || g.code != kDxfPrebuiltGroupCode) {
             in_->restore(mark);
-            auto has = [&markers](const char* m) { return std::find(markers.begin(), markers.end(), m) != markers.end(); };
-            if (name == "POLYLINE") {
-                if (has("AcDb3dPolyline")) return OdDb3dPolyline::desc();
-                if (has("AcDbPolyFaceMesh")) return OdDbPolyFaceMesh::desc();
-                if (has("AcDbPolygonMesh")) return OdDbPolygonMesh::desc();
-                if (has("AcDb2dPolyline")) return OdDb2dPolyline::desc();
-                if (flags & 8) return OdDb3dPolyline::desc();
-                if (flags & 64) return OdDbPolyFaceMesh::desc();
-                if (flags & 16) return OdDbPolygonMesh::desc();
-                return OdDb2dPolyline::desc();
-            }
-            if (name == "VERTEX") {
-                if (has("AcDb2dVertex")) return OdDb2dVertex::desc();
-                if (has("AcDb3dPolylineVertex")) return OdDb3dPolylineVertex::desc();
-                if (has("AcDbFaceRecord")) return OdDbFaceRecord::desc();
-                if (has("AcDbPolyFaceMeshVertex")) return OdDbPolyFaceMeshVertex::desc();
-                if (has("AcDbPolygonMeshVertex")) return OdDbPolygonMeshVertex::desc();
-                if (parentPolyline == OdDbPolyFaceMesh::desc() || (flags & 128))
-                    return (flags & 64) ? OdDbPolyFaceMeshVertex::desc() : OdDbFaceRecord::desc();
-                if (parentPolyline == OdDb3dPolyline::desc() || (flags & 32)) return OdDb3dPolylineVertex::desc();
-                if (parentPolyline == OdDbPolygonMesh::desc() || (flags & 64)) return OdDbPolygonMeshVertex::desc();
-                return OdDb2dVertex::desc();
-            }
-            if (name == "INSERT") {
-                if (has("AcDbMInsertBlock")) return OdDbMInsertBlock::desc();
-                if (markers.empty() && (cols > 1 || rows > 1)) return OdDbMInsertBlock::desc();
-                return OdDbBlockReference::desc();
-            }
-            // DIMENSION
-            if (has("AcDbRotatedDimension")) return OdDbRotatedDimension::desc();
-            if (has("AcDbAlignedDimension")) return OdDbAlignedDimension::desc();
-            if (has("AcDbRadialDimension")) return OdDbRadialDimension::desc();
-            if (has("AcDbDiametricDimension")) return OdDbDiametricDimension::desc();
-            if (has("AcDb2LineAngularDimension")) return OdDb2LineAngularDimension::desc();
-            if (has("AcDb3PointAngularDimension")) return OdDb3PointAngularDimension::desc();
-            if (has("AcDbOrdinateDimension")) return OdDbOrdinateDimension::desc();
-            switch (flags & 7) {
-            case 1: return OdDbAlignedDimension::desc();
-            case 2: return OdDb2LineAngularDimension::desc();
-            case 3: return OdDbDiametricDimension::desc();
-            case 4: return OdDbRadialDimension::desc();
-            case 5: return OdDb3PointAngularDimension::desc();
-            case 6: return OdDbOrdinateDimension::desc();
-            default: return OdDbRotatedDimension::desc();
-            }
+            return {};
         }
-        auto it = entityClasses().find(name);
-        return it == entityClasses().end() ? nullptr : it->second;
+        size_t index = 0;
+        auto r = std::from_chars(g.text.data(), g.text.data() + g.text.size(), index);
+        if (r.ec != std::errc()) fail(L"a damaged object reference");
+        OdDbObjectPtr object = prebuilt_->take(index, header, ctx_);
+        if (!object) fail(L"a damaged object reference");
+        return object;
     }
 
     // Reads one entity (with the vertices, attributes and SEQEND that follow it) and returns it
     // unowned; owner decides which block gets it.
     OdDbEntityPtr readEntity(const std::string& name, OdDbObjectId& fileOwner, const OdDbObjectId& owner) {
-        OdRxClass* cls = entityClass(name, nullptr);
-        OdDbEntityPtr entity;
-        if (cls) {
-            entity = create<OdDbEntity>(cls);
-        } else {
-            OdSmartPtr<OdDbProxyEntity> proxy = OdDbProxyEntity::createObject();
-            proxy->setDxfName(OdString(std::string_view(name)));
-            entity = proxy;
+        OdDbDxfObjectHeader header;
+        OdDbEntityPtr entity = prebuiltEntity(header);
+        if (!entity) {
+            OdRxClass* cls = entityClass(name, nullptr);
+            if (cls) {
+                entity = create<OdDbEntity>(cls);
+            } else {
+                OdSmartPtr<OdDbProxyEntity> proxy = OdDbProxyEntity::createObject();
+                proxy->setDxfName(OdString(std::string_view(name)));
+                entity = proxy;
+            }
+            header = odDbDxfInObject(entity.get(), *in_, ctx_);
         }
-        OdDbDxfObjectHeader header = odDbDxfInObject(entity.get(), *in_, ctx_);
         fileOwner = header.owner;
         OdDbObjectId id = add(entity.get(), header, owner);
         readSequence(entity.get(), id);
@@ -416,9 +383,13 @@ private:
             if (g_.code != 0) fail(L"a group 0 was expected");
             std::string name(g_.text);
             if (name == child) {
-                OdRxClass* cls = poly ? entityClass(name, poly->isA()) : OdDbAttribute::desc();
-                OdDbEntityPtr e = create<OdDbEntity>(cls);
-                OdDbDxfObjectHeader header = odDbDxfInObject(e.get(), *in_, ctx_);
+                OdDbDxfObjectHeader header;
+                OdDbEntityPtr e = prebuiltEntity(header);
+                if (!e) {
+                    OdRxClass* cls = poly ? entityClass(name, poly->isA()) : OdDbAttribute::desc();
+                    e = create<OdDbEntity>(cls);
+                    header = odDbDxfInObject(e.get(), *in_, ctx_);
+                }
                 OdDbObjectId id = add(e.get(), header, parentId);
                 if (poly) poly->appendVertexId(id);
                 else insert->appendAttributeId(id);
@@ -426,8 +397,13 @@ private:
                 continue;
             }
             if (name == "SEQEND") {
-                OdSmartPtr<OdDbSequenceEnd> seqend = OdDbSequenceEnd::createObject();
-                OdDbDxfObjectHeader header = odDbDxfInObject(seqend.get(), *in_, ctx_);
+                OdDbDxfObjectHeader header;
+                OdDbEntityPtr seqend = prebuiltEntity(header);
+                if (!seqend || !seqend->isKindOf(OdDbSequenceEnd::desc())) {
+                    if (seqend) fail(L"a damaged object reference");
+                    seqend = OdDbSequenceEnd::createObject();
+                    header = odDbDxfInObject(seqend.get(), *in_, ctx_);
+                }
                 OdDbObjectId id = add(seqend.get(), header, parentId);
                 if (poly) poly->setSeqendId(id);
                 else insert->setSeqendId(id);
@@ -511,16 +487,18 @@ private:
         std::string name;
         bool first = true;
         while (nextInSection(name)) {
-            auto it = objectClasses().find(name);
-            OdDbObjectPtr object;
-            if (it != objectClasses().end()) {
-                object = create<OdDbObject>(it->second);
-            } else {
-                OdSmartPtr<OdDbProxyObject> proxy = OdDbProxyObject::createObject();
-                proxy->setDxfName(OdString(std::string_view(name)));
-                object = proxy;
+            OdDbDxfObjectHeader header;
+            OdDbObjectPtr object = takePrebuilt(header);
+            if (!object) {
+                if (OdRxClass* cls = odDxfObjectClass(name)) {
+                    object = create<OdDbObject>(cls);
+                } else {
+                    OdSmartPtr<OdDbProxyObject> proxy = OdDbProxyObject::createObject();
+                    proxy->setDxfName(OdString(std::string_view(name)));
+                    object = proxy;
+                }
+                header = odDbDxfInObject(object.get(), *in_, ctx_);
             }
-            OdDbDxfObjectHeader header = odDbDxfInObject(object.get(), *in_, ctx_);
             OdDbObjectId id = add(object.get(), header, header.owner);
             if (first && object->isKindOf(OdDbDictionary::desc())) db_.setRootDictionaryId(id);
             first = false;
@@ -558,6 +536,7 @@ private:
     std::unique_ptr<DxfGroupReader> in_;
     OdDbDxfReadContext ctx_;
     OdDbHostAppProgressMeter* meter_;
+    OdDbDxfPrebuiltObjects* prebuilt_;
     size_t size_;
     size_t step_ = 1, nextProgress_ = 0;
     OdDbDxfGroup g_;
@@ -570,8 +549,79 @@ private:
 
 }  // namespace
 
-void odDxfRead(OdDbDatabase& database, const uint8_t* data, size_t size, OdDbHostAppProgressMeter* meter) {
-    DxfReader reader(database, data, size, meter);
+// Class of an entity by its type name; the kinds that share a name are told apart by their
+// subclass markers or flags, read ahead without consuming them.
+OdRxClass* odDxfEntityClass(std::string_view name, DxfGroupReader& in, OdRxClass* parentPolyline) {
+    if (name == "POLYLINE" || name == "VERTEX" || name == "INSERT" || name == "DIMENSION") {
+        auto mark = in.mark();
+        std::vector<std::string> markers;
+        int64_t flags = 0, cols = 1, rows = 1;
+        OdDbDxfGroup g;
+        while (in.read(g) && g.code != 0) {
+            if (g.code == 100) markers.emplace_back(g.text);
+            else if (g.code == 70) flags = g.integer;
+            if (name == "INSERT" && g.code == 70) cols = g.integer;
+            if (name == "INSERT" && g.code == 71) rows = g.integer;
+        }
+        in.restore(mark);
+        auto has = [&markers](const char* m) { return std::find(markers.begin(), markers.end(), m) != markers.end(); };
+        if (name == "POLYLINE") {
+            if (has("AcDb3dPolyline")) return OdDb3dPolyline::desc();
+            if (has("AcDbPolyFaceMesh")) return OdDbPolyFaceMesh::desc();
+            if (has("AcDbPolygonMesh")) return OdDbPolygonMesh::desc();
+            if (has("AcDb2dPolyline")) return OdDb2dPolyline::desc();
+            if (flags & 8) return OdDb3dPolyline::desc();
+            if (flags & 64) return OdDbPolyFaceMesh::desc();
+            if (flags & 16) return OdDbPolygonMesh::desc();
+            return OdDb2dPolyline::desc();
+        }
+        if (name == "VERTEX") {
+            if (has("AcDb2dVertex")) return OdDb2dVertex::desc();
+            if (has("AcDb3dPolylineVertex")) return OdDb3dPolylineVertex::desc();
+            if (has("AcDbFaceRecord")) return OdDbFaceRecord::desc();
+            if (has("AcDbPolyFaceMeshVertex")) return OdDbPolyFaceMeshVertex::desc();
+            if (has("AcDbPolygonMeshVertex")) return OdDbPolygonMeshVertex::desc();
+            if (parentPolyline == OdDbPolyFaceMesh::desc() || (flags & 128))
+                return (flags & 64) ? OdDbPolyFaceMeshVertex::desc() : OdDbFaceRecord::desc();
+            if (parentPolyline == OdDb3dPolyline::desc() || (flags & 32)) return OdDb3dPolylineVertex::desc();
+            if (parentPolyline == OdDbPolygonMesh::desc() || (flags & 64)) return OdDbPolygonMeshVertex::desc();
+            return OdDb2dVertex::desc();
+        }
+        if (name == "INSERT") {
+            if (has("AcDbMInsertBlock")) return OdDbMInsertBlock::desc();
+            if (markers.empty() && (cols > 1 || rows > 1)) return OdDbMInsertBlock::desc();
+            return OdDbBlockReference::desc();
+        }
+        // DIMENSION
+        if (has("AcDbRotatedDimension")) return OdDbRotatedDimension::desc();
+        if (has("AcDbAlignedDimension")) return OdDbAlignedDimension::desc();
+        if (has("AcDbRadialDimension")) return OdDbRadialDimension::desc();
+        if (has("AcDbDiametricDimension")) return OdDbDiametricDimension::desc();
+        if (has("AcDb2LineAngularDimension")) return OdDb2LineAngularDimension::desc();
+        if (has("AcDb3PointAngularDimension")) return OdDb3PointAngularDimension::desc();
+        if (has("AcDbOrdinateDimension")) return OdDbOrdinateDimension::desc();
+        switch (flags & 7) {
+        case 1: return OdDbAlignedDimension::desc();
+        case 2: return OdDb2LineAngularDimension::desc();
+        case 3: return OdDbDiametricDimension::desc();
+        case 4: return OdDbRadialDimension::desc();
+        case 5: return OdDb3PointAngularDimension::desc();
+        case 6: return OdDbOrdinateDimension::desc();
+        default: return OdDbRotatedDimension::desc();
+        }
+    }
+    auto it = entityClasses().find(name);
+    return it == entityClasses().end() ? nullptr : it->second;
+}
+
+OdRxClass* odDxfObjectClass(std::string_view name) {
+    auto it = objectClasses().find(name);
+    return it == objectClasses().end() ? nullptr : it->second;
+}
+
+void odDxfRead(OdDbDatabase& database, const uint8_t* data, size_t size, OdDbHostAppProgressMeter* meter,
+               OdDbDxfPrebuiltObjects* prebuilt) {
+    DxfReader reader(database, data, size, meter, prebuilt);
     bool wasDisabled = database.isUndoRecordingDisabled();
     database.disableUndoRecording(true);
     database.deferNewHandles(true);

@@ -3,8 +3,31 @@
 
 #include "platform/drawingsdk/db/db_host_app_services.h"
 
+class DxfGroupReader;
+struct OdDbDxfObjectHeader;
+
+// Entities and objects built before the reader reaches them (DWG decoding fills them on several
+// threads). In a stream read with them, an entity's or object's type group may be followed by a
+// group kDxfPrebuiltGroupCode whose text is an index here; that object takes the place of groups.
+inline constexpr int kDxfPrebuiltGroupCode = -5;
+class OdDbDxfPrebuiltObjects {
+public:
+    virtual ~OdDbDxfPrebuiltObjects() = default;
+    // The object of an index, filled as its groups would fill it at this point of the read
+    // (context resolves what it names), and its header.
+    virtual OdDbObjectPtr take(size_t index, OdDbDxfObjectHeader& header, OdDbDxfReadContext& context) = 0;
+};
+
 // Fills the database; failures raise OdError describing the fault and where it is.
-void odDxfRead(OdDbDatabase& database, const uint8_t* data, size_t size, OdDbHostAppProgressMeter* meter);
+void odDxfRead(OdDbDatabase& database, const uint8_t* data, size_t size, OdDbHostAppProgressMeter* meter,
+               OdDbDxfPrebuiltObjects* prebuilt = nullptr);
+
+// The class the reader gives an entity of a type name, telling kinds that share a name apart by
+// the entity's own groups (read ahead from `in`, then restored); parentPolyline is the class of the
+// polyline a vertex follows. Null for names the kernel does not model.
+OdRxClass* odDxfEntityClass(std::string_view name, DxfGroupReader& in, OdRxClass* parentPolyline);
+// The class of an object of the OBJECTS section by type name, or null.
+OdRxClass* odDxfObjectClass(std::string_view name);
 
 // True when the bytes look like DXF (binary sentinel, or text starting with a group code).
 bool odDxfCanRead(const uint8_t* data, size_t size);

@@ -1,5 +1,7 @@
 #include "platform/drawingsdk/io/dwg/dwg_prebuilt_objects.h"
 
+#include <algorithm>
+#include <atomic>
 #include <unordered_map>
 
 #include "platform/drawingsdk/db/db_dictionary.h"
@@ -64,16 +66,24 @@ private:
 
 }  // namespace
 
-DwgPrebuiltObjects::DwgPrebuiltObjects(OdDbDatabase& database, const DwgReadResult& decoded, unsigned threads)
+DwgPrebuiltObjects::DwgPrebuiltObjects(OdDbDatabase& database, DwgReadResult& decoded, unsigned threads)
     : database_(database), decoded_(decoded), threads_(ReadingThreads(threads)), built_(decoded.apart.size()) {
     database_.reserveObjects(decoded.handles.size());
     for (std::uint64_t h : decoded.handles) database_.getOdDbObjectId(OdDbHandle(h), true);
 }
 
+std::string_view DwgPrebuiltObjects::groupsOf(size_t index) const {
+    if (!built_[index].groups.empty()) return built_[index].groups;
+    const DwgReadResult::ApartObject& a = decoded_.apart[index];
+    const std::string& arena = decoded_.arenas[a.arena];
+    if (a.offset + a.length > arena.size()) throw OdError(eInvalidDrawing, OdString(L"a decoded object was lost"));
+    return std::string_view(arena).substr(static_cast<size_t>(a.offset), a.length);
+}
+
 OdDbObjectPtr DwgPrebuiltObjects::build(size_t index, OdDbDxfObjectHeader& header, OdDbDxfReadContext& context) const {
     const DwgReadResult::ApartObject& a = decoded_.apart[index];
-    const auto* groups = reinterpret_cast<const uint8_t*>(decoded_.arenas[a.arena].data()) + a.offset;
-    DxfBinaryGroupReader in(groups, a.length, true);
+    const std::string_view groups = groupsOf(index);
+    DxfBinaryGroupReader in(reinterpret_cast<const uint8_t*>(groups.data()), groups.size(), true);
     in.decoder().setUtf8();
     OdDbDxfGroup g;
     if (!in.read(g) || g.code != 0) throw OdError(eInvalidDrawing, OdString(L"a decoded object has no type"));
@@ -109,7 +119,17 @@ void DwgPrebuiltObjects::buildAll(const OdDbDxfReadContext& context) {
     std::vector<std::unique_ptr<SharedReadContext>> contexts;
     for (unsigned t = 0; t < threads_; ++t)
         contexts.push_back(std::make_unique<SharedReadContext>(database_, tables, context.fileVersion));
-    ParallelFor(built_.size(), threads_, [&](std::size_t i, unsigned thread) {
+    // Chunk by chunk, so that each chunk's memory goes as soon as its objects are built.
+    std::vector<size_t> order(built_.size());
+    std::vector<std::atomic<size_t>> left(decoded_.arenas.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+        left[decoded_.apart[i].arena].fetch_add(1, std::memory_order_relaxed);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return decoded_.apart[a].arena < decoded_.apart[b].arena; });
+    ParallelFor(order.size(), threads_, [&](std::size_t k, unsigned thread) {
+        const size_t i = order[k];
         Built& b = built_[i];
         try {
             b.object = build(i, b.header, *contexts[thread]);
@@ -117,7 +137,10 @@ void DwgPrebuiltObjects::buildAll(const OdDbDxfReadContext& context) {
             // Left for the reader: it names what is not there yet, or fails where the reader
             // will report it.
             b.object = OdDbObjectPtr();
+            b.groups.assign(groupsOf(i));
         }
+        const uint32_t arena = decoded_.apart[i].arena;
+        if (left[arena].fetch_sub(1, std::memory_order_acq_rel) == 1) std::string().swap(decoded_.arenas[arena]);
     });
 }
 

@@ -16,19 +16,21 @@ class DwgPrebuiltObjects : public OdDbDxfPrebuiltObjects {
 public:
     // Gives the decoded objects' handles their ids at once, so that objects built on different
     // threads find each other.
-    DwgPrebuiltObjects(OdDbDatabase& database, const DwgReadResult& decoded, unsigned threads);
+    DwgPrebuiltObjects(OdDbDatabase& database, DwgReadResult& decoded, unsigned threads);
     OdDbObjectPtr take(size_t index, OdDbDxfObjectHeader& header, OdDbDxfReadContext& context) override;
 
 private:
     struct Built {
         OdDbObjectPtr object;
         OdDbDxfObjectHeader header;
+        std::string groups;  // of an object left for the reader, once its chunk is let go
     };
     void buildAll(const OdDbDxfReadContext& context);
+    std::string_view groupsOf(size_t index) const;
     OdDbObjectPtr build(size_t index, OdDbDxfObjectHeader& header, OdDbDxfReadContext& context) const;
 
     OdDbDatabase& database_;
-    const DwgReadResult& decoded_;
+    DwgReadResult& decoded_;
     unsigned threads_;
     std::vector<Built> built_;
     bool builtAll_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <cwctype>
 #include <unordered_map>
 
@@ -42,7 +43,7 @@ class Assembler {
 public:
     // With `apart`, entities and objects are only named in the output and listed there.
     Assembler(std::vector<DecodedObject>& objects, const std::vector<std::uint64_t>& handles,
-              const std::vector<std::string>& arenas, std::string& out, std::vector<DwgReadResult::ApartObject>* apart)
+              const std::deque<std::string>& arenas, std::string& out, std::vector<DwgReadResult::ApartObject>* apart)
         : objects_(objects), handles_(handles), arenas_(arenas), w_(out), apart_(apart), placed_(objects.size(), false) {
         for (std::size_t i = 0; i < objects_.size(); ++i) {
             const DecodedObject& o = objects_[i];
@@ -201,7 +202,7 @@ private:
 
     std::vector<DecodedObject>& objects_;
     const std::vector<std::uint64_t>& handles_;
-    const std::vector<std::string>& arenas_;
+    const std::deque<std::string>& arenas_;
     DxfGroupWriter w_;
     std::vector<DwgReadResult::ApartObject>* apart_;
     std::unordered_map<std::uint64_t, std::vector<std::size_t>> children_;
@@ -325,10 +326,27 @@ DwgReadResult ReadDwgAsDxf(const std::uint8_t* data, std::size_t size, const Dwg
     progress(20);
 
     std::vector<DecodedObject> objects(entries.size());
-    std::vector<std::string> arenas(threads);
-    for (auto& a : arenas) a.reserve(file.objects.size * 3 / threads);
+    // Each thread writes groups into chunks of its own; a new chunk starts when one is full (at
+    // most 255 of them).
+    const std::size_t chunk = std::max<std::size_t>(std::size_t(4) << 20, file.objects.size / 64);
+    std::deque<std::string> arenas;
+    std::mutex arenasMutex;
+    std::vector<std::string*> arenaOf(threads);
+    std::vector<std::uint8_t> arenaIndex(threads);
+    for (unsigned t = 0; t < threads; ++t) {
+        arenaOf[t] = &arenas.emplace_back();
+        arenaIndex[t] = static_cast<std::uint8_t>(t);
+    }
     ParallelFor(entries.size(), threads, [&](std::size_t i, unsigned thread) {
-        objects[i] = DecodeObject(context, entries[i].offset, arenas[thread], static_cast<std::uint8_t>(thread));
+        if (arenaOf[thread]->size() >= chunk) {
+            std::lock_guard<std::mutex> lock(arenasMutex);
+            if (arenas.size() < 255) {
+                arenaOf[thread] = &arenas.emplace_back();
+                arenaIndex[thread] = static_cast<std::uint8_t>(arenas.size() - 1);
+            }
+        }
+        if (arenaOf[thread]->capacity() == 0) arenaOf[thread]->reserve(chunk + chunk / 8);
+        objects[i] = DecodeObject(context, entries[i].offset, *arenaOf[thread], arenaIndex[thread]);
     });
     progress(80);
 
@@ -370,6 +388,7 @@ DwgReadResult ReadDwgAsDxf(const std::uint8_t* data, std::size_t size, const Dwg
     if (options.objectsApart) total = total / 8 + 4096;
     result.dxf.reserve(total + total / 16);
     result.dxf.append(kBinaryDxfSentinel, sizeof kBinaryDxfSentinel);
+    if (options.objectsApart) result.apart.reserve(objects.size());
     Assembler assembler(objects, handles, arenas, result.dxf, options.objectsApart ? &result.apart : nullptr);
     DxfGroupWriter& w = assembler.writer();
     assembler.Section("HEADER");

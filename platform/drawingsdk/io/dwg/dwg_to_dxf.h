@@ -4,6 +4,7 @@
 // groups assembled in the order a DXF file has them.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,7 +35,7 @@ struct DwgReadResult {
         bool entity;
     };
     std::vector<ApartObject> apart;
-    std::vector<std::string> arenas;
+    std::deque<std::string> arenas;  // chunks of a few MB, to be let go one by one
     std::vector<std::uint64_t> handles;  // of every object read
     std::vector<std::uint8_t> preview;  // the thumbnail block as stored
     std::vector<std::uint8_t> summaryInfo;

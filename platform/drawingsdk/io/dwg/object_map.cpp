@@ -49,6 +49,7 @@ void ObjectMap::Read(DwgFile& file) {
             handle += step;
             offset += (last & 0x40) ? -static_cast<std::int64_t>(delta) : static_cast<std::int64_t>(delta);
             if (offset < 0 || static_cast<std::uint64_t>(offset) >= file.objects.size) continue;
+            if (entries_.empty()) entries_.reserve(file.objects.size / 32);
             entries_.push_back({handle, static_cast<std::uint64_t>(offset)});
         }
         pos += size + 2;

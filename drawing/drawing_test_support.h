@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <vector>
 #include <string>
 
 #include "drawing/cad_data.h"
@@ -36,6 +38,50 @@ inline std::string RunEzdxf(const fs::path& folder, const std::string& script, c
     const fs::path file = folder / "script.py";
     std::ofstream(file) << "import ezdxf, sys\n" << script;
     return Shell("/usr/bin/python3 " + Quoted(file) + " " + arguments + " 2>&1");
+}
+
+// A picture rendered by pdftoppm: 8-bit RGB rows from the top.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    const unsigned char* at(int x, int y) const { return &rgb[(size_t(y) * width + x) * 3]; }
+};
+
+// Page (from 1) of a PDF file at the resolution.
+inline Picture RenderPdfPage(const fs::path& pdf, int page, int dpi, const fs::path& folder) {
+    const fs::path stem = folder / ("page" + std::to_string(page));
+    Shell("pdftoppm -r " + std::to_string(dpi) + " -f " + std::to_string(page) + " -l " + std::to_string(page) +
+          " -singlefile " + Quoted(pdf) + " " + Quoted(stem));
+    Picture picture;
+    std::ifstream in(stem.string() + ".ppm", std::ios::binary);
+    std::string magic;
+    int max = 0;
+    in >> magic >> picture.width >> picture.height >> max;
+    in.get();
+    picture.rgb.resize(size_t(picture.width) * picture.height * 3);
+    in.read(reinterpret_cast<char*>(picture.rgb.data()), std::streamsize(picture.rgb.size()));
+    if (!in) picture = Picture{};
+    return picture;
+}
+
+// Pages and their sizes in points, as pdfinfo reports them.
+struct PdfInfo {
+    int pages = 0;
+    std::vector<std::pair<double, double>> sizes;
+};
+
+inline PdfInfo InspectPdf(const fs::path& pdf) {
+    PdfInfo info;
+    const std::string text = Shell("pdfinfo -f 1 -l 99 " + Quoted(pdf));
+    if (auto at = text.find("Pages:"); at != std::string::npos) info.pages = std::atoi(text.c_str() + at + 6);
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        double w = 0, h = 0;
+        const auto at = line.find(" size: ");
+        if (line.rfind("Page ", 0) == 0 && at != std::string::npos && std::sscanf(line.c_str() + at + 7, "%lf x %lf", &w, &h) == 2)
+            info.sizes.push_back({w, h});
+    }
+    return info;
 }
 
 class HostTest : public ::testing::Test {

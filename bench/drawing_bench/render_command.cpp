@@ -83,6 +83,8 @@ int renderCommand(int argc, char** argv) {
     OdGsLayoutHelperPtr layout = OdDbGsManager::setupActiveLayoutViews(device, context);
     layout->onSize(OdGsDCRect(0, width, height, 0));
     layout->viewAt(0)->zoomExtents(1.0);
+    // zooming to the extents builds the display lists; the update after it only paints
+    const double listMs = msSince(drawStart);
     layout->properties()->putAt(L"BitPerPixel", OdRxVariantValue::createObject(OdVariant(int32_t(24))).get());
     context->setPlotGeneration(true);
     layout->setBackgroundColor(bg);
@@ -114,8 +116,8 @@ int renderCommand(int argc, char** argv) {
     }
     // the processor time of the drawing says more than the wall time on a busy machine
     std::printf("{\"file\": \"%s\", \"read_ms\": %.3f, \"render_ms\": %.3f, \"render_cpu_ms\": %.3f, "
-                "\"redraw_ms\": %.3f, \"ms\": %.3f, \"peak_kb\": %ld}\n",
-                in.c_str(), readMs, drawMs, drawCpuMs, redrawMs, readMs + drawMs, peakKb());
+                "\"list_ms\": %.3f, \"paint_ms\": %.3f, \"redraw_ms\": %.3f, \"ms\": %.3f, \"peak_kb\": %ld}\n",
+                in.c_str(), readMs, drawMs, drawCpuMs, listMs, drawMs - listMs, redrawMs, readMs + drawMs, peakKb());
   } catch (const OdError& e) {
     std::fprintf(stderr, "drawing-bench: %s\n", e.description().toUtf8().c_str());
     return 1;

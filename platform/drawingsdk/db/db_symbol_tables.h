@@ -238,6 +238,9 @@ class OdDbViewportTableRecord : public OdDbSymbolTableRecord {
     OdGePoint2d centerPoint() const { return m_viewCenter; }
     double height() const { return m_viewHeight; }
     double width() const { return m_viewHeight * m_aspect; }
+    // The tile's corners on the screen, 0..1 from the lower left.
+    OdGePoint2d lowerLeftCorner() const { return m_lowerLeft; }
+    OdGePoint2d upperRightCorner() const { return m_upperRight; }
     OdGeVector3d viewDirection() const { return m_viewDirection; }
     OdGePoint3d target() const { return m_target; }
     double viewTwist() const { return m_twist; }

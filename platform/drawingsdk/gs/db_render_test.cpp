@@ -103,6 +103,50 @@ TEST(DbRender, PaperSpaceViewportClipsModelSpace) {
   EXPECT_EQ(image->pixel(200, 20), kWhite);      // above the viewport
 }
 
+// Model-space drawing with the given tables and entities (DXF text of each section's body).
+std::string modelDrawing(const std::string& tables, const std::string& entities) {
+  return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n" + tables +
+         "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+}
+
+// Whether the colour channel at the shift (16 red, 8 green, 0 blue) clearly leads the others.
+bool dominant(std::uint32_t rgb, int shift) {
+  const int lead = int((rgb >> shift) & 0xFF);
+  for (int other : {16, 8, 0})
+    if (other != shift && lead < int((rgb >> other) & 0xFF) + 60) return false;
+  return true;
+}
+
+// Pixels that are neither background nor in the margin of the given device rectangle.
+int inkIn(const OdGiRasterImagePtr& image, unsigned x0, unsigned y0, unsigned x1, unsigned y1) {
+  int ink = 0;
+  for (unsigned y = y0; y < y1; ++y)
+    for (unsigned x = x0; x < x1; ++x) ink += image->pixel(x, y) != kWhite;
+  return ink;
+}
+
+TEST(DbRender, EveryTiledViewportShowsItsOwnRegion) {
+  // left tile: model 0..100 around (50, 50); right tile: model 1000..1100 around (1050, 50)
+  const std::string tables =
+      "0\nTABLE\n2\nVPORT\n70\n2\n"
+      "0\nVPORT\n2\n*Active\n70\n0\n10\n0.0\n20\n0.0\n11\n0.5\n21\n1.0\n12\n50.0\n22\n50.0\n40\n100.0\n41\n1.0\n"
+      "0\nVPORT\n2\n*Active\n70\n0\n10\n0.5\n20\n0.0\n11\n1.0\n21\n1.0\n12\n1050.0\n22\n50.0\n40\n100.0\n41\n1.0\n"
+      "0\nENDTAB\n";
+  const std::string entities =
+      "0\nCIRCLE\n8\n0\n62\n1\n10\n50.0\n20\n50.0\n30\n0.0\n40\n30.0\n"
+      "0\nLINE\n8\n0\n62\n3\n10\n1000.0\n20\n50.0\n30\n0.0\n11\n1100.0\n21\n50.0\n31\n0.0\n";
+  Services services;
+  OdDbDatabasePtr db = read(services, modelDrawing(tables, entities));
+  Picture picture = setUp(db, 200, 100, false);
+  ASSERT_EQ(picture.layout->numViews(), 2);
+  auto image = picture.render();
+  ASSERT_TRUE(image);
+  EXPECT_TRUE(dominant(image->pixel(20, 50), 16));  // red: the circle's left side, x 20
+  EXPECT_TRUE(dominant(image->pixel(150, 50), 8));  // green: the line in the right tile
+  EXPECT_EQ(inkIn(image, 105, 5, 195, 45), 0);            // the circle does not show on the right
+  EXPECT_EQ(inkIn(image, 5, 45, 15, 55), 0);              // nor the line on the left
+}
+
 TEST(DbRender, BlockThatInsertsItselfEndsAndShowsItsLine) {
   const std::string dxf =
       "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nLOOP\n70\n0\n10\n0.0\n20\n0.0\n30\n0.0\n3\nLOOP\n"

@@ -27,7 +27,65 @@ std::vector<OdGePoint2d> clipOutline(const OdDbObjectId& id) {
   return out;
 }
 
+// Places a view like a tiled viewport record; false when the record's view cannot be used.
+bool placeLikeRecord(OdGsView& view, const OdDbViewportTableRecord& record) {
+  const OdGePoint2d c = record.centerPoint();
+  const double h = record.height(), w = record.width();
+  if (!isFiniteNumber(c.x) || !isFiniteNumber(c.y) || !(h > 0) || !(w > 0) || !isFiniteNumber(h) ||
+      !isFiniteNumber(w))
+    return false;
+  const OdGePoint3d target(c.x, c.y, 0);
+  view.setView(target + OdGeVector3d(0, 0, 1), target, upVector(record.viewTwist()), w, h);
+  return true;
+}
+
+// The tile's rectangle on the screen, or false when it covers no area.
+bool tileRect(const OdDbViewportTableRecord& record, OdGePoint2d& lower, OdGePoint2d& upper) {
+  lower = record.lowerLeftCorner();
+  upper = record.upperRightCorner();
+  if (!isFiniteNumber(lower.x + lower.y + upper.x + upper.y)) return false;
+  lower = {std::clamp(lower.x, 0.0, 1.0), std::clamp(lower.y, 0.0, 1.0)};
+  upper = {std::clamp(upper.x, 0.0, 1.0), std::clamp(upper.y, 0.0, 1.0)};
+  return upper.x > lower.x && upper.y > lower.y;
+}
+
 }  // namespace
+
+// Model space: one view per tiled viewport of the active configuration (the records named
+// "*Active"); the first record is the current viewport and becomes view 0.
+void OdGsLayoutHelper::setupTiledViews(OdGsLayoutHelper& helper, OdGsView* main, OdDbDatabase* db,
+                                       OdGiDrawable* modelSpace) {
+  std::vector<OdSmartPtr<OdDbViewportTableRecord>> tiles;
+  if (OdSmartPtr<OdDbViewportTable> table = OdDbViewportTable::cast(db->getViewportTableId().openObject().get())) {
+    for (const OdDbObjectId& id : table->recordIds()) {
+      OdSmartPtr<OdDbViewportTableRecord> record = OdDbViewportTableRecord::cast(id.openObject().get());
+      if (record && !record->isErased() && record->getName().iCompare(L"*Active") == 0) tiles.push_back(record);
+    }
+  }
+  if (tiles.empty()) {
+    main->zoomExtents(1.02);
+    return;
+  }
+  bool first = true;
+  for (const auto& record : tiles) {
+    OdGePoint2d lower, upper;
+    const bool hasArea = tileRect(*record, lower, upper);
+    if (!first && !hasArea) continue;  // a tile without area shows nothing
+    OdGsView* view = main;
+    if (!first) {
+      OdGsViewPtr tile = helper.createView();
+      tile->add(modelSpace, helper.model_);
+      helper.addView(tile);
+      view = tile.get();
+    }
+    if (tiles.size() > 1 && hasArea) {
+      view->setViewport(lower, upper);
+      view->setViewportBorderVisibility(true);
+    }
+    if (!placeLikeRecord(*view, *record)) view->zoomExtents(1.02);
+    first = false;
+  }
+}
 
 OdGsDevicePtr odgsCreateBitmapDevice() { return OdGsDevicePtr(OdRxObjectImpl<OdGsBitmapDevice>::createObject().get()); }
 
@@ -121,20 +179,7 @@ OdGsLayoutHelperPtr OdDbGsManager::setupActiveLayoutViews(OdGsDevice* device, Od
   main->add(drawContext->blockDrawable(layoutBlock), helper->model_);
 
   if (!helper->paper_) {
-    bool placed = false;
-    if (OdSmartPtr<OdDbViewportTable> table = OdDbViewportTable::cast(db->getViewportTableId().openObject().get())) {
-      if (OdSmartPtr<OdDbViewportTableRecord> active =
-              OdDbViewportTableRecord::cast(table->getAt(L"*Active").openObject().get())) {
-        const OdGePoint2d c = active->centerPoint();
-        const double h = active->height(), w = active->width();
-        if (isFiniteNumber(c.x) && isFiniteNumber(c.y) && h > 0 && w > 0 && isFiniteNumber(h) && isFiniteNumber(w)) {
-          const OdGePoint3d target(c.x, c.y, 0);
-          main->setView(target + OdGeVector3d(0, 0, 1), target, upVector(active->viewTwist()), w, h);
-          placed = true;
-        }
-      }
-    }
-    if (!placed) main->zoomExtents(1.02);
+    OdGsLayoutHelper::setupTiledViews(*helper, main, db, drawContext->blockDrawable(layoutBlock));
     return helper;
   }
 

@@ -33,6 +33,7 @@ class OdGsLayoutHelper : public OdGsDevice {
  private:
   friend struct OdDbGsManager;
   void syncViewports();
+  static void setupTiledViews(OdGsLayoutHelper& helper, OdGsView* main, OdDbDatabase* db, OdGiDrawable* modelSpace);
 
   OdGsDevicePtr device_;
   OdGsModelPtr model_;
@@ -46,7 +47,7 @@ using OdGsLayoutHelperPtr = OdSmartPtr<OdGsLayoutHelper>;
 
 struct OdDbGsManager {
   // Makes the views of the database's active layout on a layout device over the given device.
-  // Model space: the active tiled viewport; paper space: the sheet and its floating viewports,
+  // Model space: the tiled viewports of the active configuration; paper space: the sheet and its floating viewports,
   // clipped to their outlines and with their own frozen layers.
   static OdGsLayoutHelperPtr setupActiveLayoutViews(OdGsDevice* device, OdGiContextForDbDatabase* context);
 };

@@ -226,6 +226,8 @@ void OdGsCairoPainter::drawList(const OdGsDisplayList& list, const OdAffine2d& t
     for (const auto& e : entities)
       if (e.box.intersects(local)) drawEntity(e);
   }
+  for (const auto& part : list.parts())
+    if (part->extents().intersects(local)) drawList(*part, toDevice, ctx, frozen);
 }
 
 void OdGsCairoPainter::drawPrimitive(const OdGsDisplayList& list, const OdGsPrimitive& prim,

@@ -1,6 +1,8 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <type_traits>
+#include <unordered_map>
 
 #include "platform/drawingsdk/db/db_block_reference.h"
 #include "platform/drawingsdk/db/db_curves.h"
@@ -405,91 +407,143 @@ void drawLeader(const OdDbLeader& leader, OdGsDisplayList& list) {
   list.addFill({{pts[0], back + side, back - side}});
 }
 
+void drawDimension(const OdDbDimension& dim, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
+  if (auto block = wd.nestedList(ctx.blockDrawable(dim.dimBlockId()))) {
+    OdGsInstance inst;
+    inst.block = block;
+    inst.transform = ocsToWorld(dim.normal());
+    wd.displayList().addInstance(inst);
+  }
+}
+
+void drawViewportFrame(const OdDbViewport& viewport, OdGsDisplayList& list) {
+  // the outline of a floating viewport; what it shows is drawn by a view of its own
+  if (viewport.number() != 1 && viewport.width() > 0 && viewport.height() > 0) {
+    const OdGePoint3d c = viewport.centerPoint();
+    const double w = viewport.width() / 2, h = viewport.height() / 2;
+    list.addPolyline({{c.x - w, c.y - h}, {c.x + w, c.y - h}, {c.x + w, c.y + h}, {c.x - w, c.y + h}}, true);
+  }
+}
+
+void drawSolid(const OdDbSolid& solid, OdGsDisplayList& list) {
+  // corners are stored in the order 1 2 4 3
+  const OdAffine2d t = ocsToWorld(solid.normal());
+  std::vector<OdGePoint2d> quad = {xy(solid.getPointAt(0)), xy(solid.getPointAt(1)), xy(solid.getPointAt(3)),
+                                   xy(solid.getPointAt(2))};
+  for (auto& p : quad) p = apply(t, p);
+  if (quad[2].isEqualTo(quad[3])) quad.pop_back();
+  list.addFill({quad});
+  list.addPolyline(quad, true);
+}
+
+using DrawFunction = void (*)(const OdDbEntity&, OdGiWorldDraw&, OdGsDbDrawContext&);
+
+// Adapts a drawing function of one entity class to the common signature.
+template <class Entity, auto Function>
+void adapt(const OdDbEntity& e, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
+  const auto& entity = static_cast<const Entity&>(e);
+  if constexpr (std::is_invocable_v<decltype(Function), const Entity&, OdGiWorldDraw&, OdGsDbDrawContext&>)
+    Function(entity, wd, ctx);
+  else if constexpr (std::is_invocable_v<decltype(Function), const Entity&, OdGsDisplayList&, OdGsDbDrawContext&>)
+    Function(entity, wd.displayList(), ctx);
+  else
+    Function(entity, wd.displayList());
+}
+
+void drawLine(const OdDbLine& line, OdGsDisplayList& list) {
+  const OdGePoint2d ends[2] = {xy(line.startPoint()), xy(line.endPoint())};
+  list.addPolyline(ends, 2, false);
+}
+
+void drawArc(const OdDbArc& arc, OdGsDisplayList& list) {
+  drawArcProjected(list, arc.center(), arc.normal(), arc.radius(), arc.startAngle(), arc.endAngle());
+}
+
+void drawCircle(const OdDbCircle& circle, OdGsDisplayList& list) {
+  drawArcProjected(list, circle.center(), circle.normal(), circle.radius(), 0, Oda2PI);
+}
+
+void drawEllipse(const OdDbEllipse& ellipse, OdGsDisplayList& list) {
+  const OdGeVector3d major = ellipse.majorAxis();
+  const OdGeVector3d minor = ellipse.normal().normal().crossProduct(major) * ellipse.radiusRatio();
+  double start = ellipse.startParam(), end = ellipse.endParam();
+  while (end <= start) end += Oda2PI;
+  list.addArc({xy(ellipse.center()), xy(major), xy(minor), start, end});
+}
+
+void drawXline(const OdDbXline& xline, OdGsDisplayList& list) {
+  const OdGeVector3d d = xline.unitDir().normal() * kInfiniteLine;
+  list.addPolyline({xy(xline.basePoint() - d), xy(xline.basePoint() + d)}, false);
+  list.excludeFromExtents();
+}
+
+void drawRay(const OdDbRay& ray, OdGsDisplayList& list) {
+  const OdGeVector3d d = ray.unitDir().normal() * kInfiniteLine;
+  list.addPolyline({xy(ray.basePoint()), xy(ray.basePoint() + d)}, false);
+  list.excludeFromExtents();
+}
+
+void drawPoint(const OdDbPoint& point, OdGsDisplayList& list) { list.addPoint(xy(point.position())); }
+
+void drawFace(const OdDbFace& face, OdGsDisplayList& list) {
+  for (int i = 0; i < 4; ++i)
+    if (face.isEdgeVisibleAt(i)) list.addPolyline({xy(face.getVertexAt(i)), xy(face.getVertexAt((i + 1) % 4))}, false);
+}
+
+void drawAttributeDefinition(const OdDbAttributeDefinition& attdef, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
+  // inside a block the definitions are prompts, not drawing; on their own they show the tag
+  if (wd.depth() == 0 && !attdef.isInvisible()) drawText(attdef, wd.displayList(), ctx);
+}
+
+void drawMline(const OdDbMline& mline, OdGsDisplayList& list) {
+  std::vector<OdGePoint2d> pts;
+  for (const auto& p : mline.vertices()) pts.push_back(xy(p));
+  list.addPolyline(pts, false);
+}
+
+// The drawing function of an entity: that of its class or of the nearest base class that has
+// one. Looked up by class rather than by trying casts, since every entity of a space pays it.
+DrawFunction drawFunctionOf(const OdRxClass* cls) {
+  static const std::unordered_map<const OdRxClass*, DrawFunction> table = {
+      {OdDbLine::desc(), adapt<OdDbLine, drawLine>},
+      {OdDbArc::desc(), adapt<OdDbArc, drawArc>},
+      {OdDbCircle::desc(), adapt<OdDbCircle, drawCircle>},
+      {OdDbEllipse::desc(), adapt<OdDbEllipse, drawEllipse>},
+      {OdDbPolyline::desc(), adapt<OdDbPolyline, drawLwPolyline>},
+      {OdDbHeavyPolyline::desc(), adapt<OdDbHeavyPolyline, drawHeavyPolyline>},
+      {OdDbXline::desc(), adapt<OdDbXline, drawXline>},
+      {OdDbRay::desc(), adapt<OdDbRay, drawRay>},
+      {OdDbLeader::desc(), adapt<OdDbLeader, drawLeader>},
+      {OdDbCurve::desc(), adapt<OdDbCurve, drawSampled>},  // splines and other curves
+      {OdDbPoint::desc(), adapt<OdDbPoint, drawPoint>},
+      {OdDbSolid::desc(), adapt<OdDbSolid, drawSolid>},
+      {OdDbFace::desc(), adapt<OdDbFace, drawFace>},
+      {OdDbHatch::desc(), adapt<OdDbHatch, drawHatch>},
+      {OdDbAttributeDefinition::desc(), adapt<OdDbAttributeDefinition, drawAttributeDefinition>},
+      {OdDbText::desc(), adapt<OdDbText, drawText>},
+      {OdDbMText::desc(), adapt<OdDbMText, drawMText>},
+      {OdDbBlockReference::desc(), adapt<OdDbBlockReference, drawBlockReference>},
+      {OdDbDimension::desc(), adapt<OdDbDimension, drawDimension>},
+      {OdDbWipeout::desc(), adapt<OdDbWipeout, drawWipeout>},
+      {OdDbRasterImage::desc(), adapt<OdDbRasterImage, drawImage>},
+      {OdDbViewport::desc(), adapt<OdDbViewport, drawViewportFrame>},
+      {OdDbMline::desc(), adapt<OdDbMline, drawMline>},
+  };
+  for (; cls; cls = cls->myParent())
+    if (auto it = table.find(cls); it != table.end()) return it->second;
+  return nullptr;
+}
+
 }  // namespace
 
 void odgsDrawEntity(const OdDbEntity& entity, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
   if (entity.visibility() == OdDb::kInvisible) return;
+  // solids of the modeler and proxies without graphics have nothing to show here
+  const DrawFunction draw = drawFunctionOf(entity.isA());
+  if (!draw) return;
   OdGsDisplayList& list = wd.displayList();
   list.beginEntity(entity.getDbHandle());
   list.setTraits(ctx.traitsOf(entity));
-  if (const auto* line = dynamic_cast<const OdDbLine*>(&entity)) {
-    const OdGePoint2d ends[2] = {xy(line->startPoint()), xy(line->endPoint())};
-    list.addPolyline(ends, 2, false);
-  } else if (const auto* arc = dynamic_cast<const OdDbArc*>(&entity)) {
-    drawArcProjected(list, arc->center(), arc->normal(), arc->radius(), arc->startAngle(), arc->endAngle());
-  } else if (const auto* circle = dynamic_cast<const OdDbCircle*>(&entity)) {
-    drawArcProjected(list, circle->center(), circle->normal(), circle->radius(), 0, Oda2PI);
-  } else if (const auto* ellipse = dynamic_cast<const OdDbEllipse*>(&entity)) {
-    const OdGeVector3d major = ellipse->majorAxis();
-    const OdGeVector3d minor = ellipse->normal().normal().crossProduct(major) * ellipse->radiusRatio();
-    double start = ellipse->startParam(), end = ellipse->endParam();
-    while (end <= start) end += Oda2PI;
-    list.addArc({xy(ellipse->center()), xy(major), xy(minor), start, end});
-  } else if (const auto* lw = dynamic_cast<const OdDbPolyline*>(&entity)) {
-    drawLwPolyline(*lw, list);
-  } else if (const auto* heavy = dynamic_cast<const OdDbHeavyPolyline*>(&entity)) {
-    drawHeavyPolyline(*heavy, list);
-  } else if (const auto* xline = dynamic_cast<const OdDbXline*>(&entity)) {
-    const OdGeVector3d d = xline->unitDir().normal() * kInfiniteLine;
-    list.addPolyline({xy(xline->basePoint() - d), xy(xline->basePoint() + d)}, false);
-    list.excludeFromExtents();
-  } else if (const auto* ray = dynamic_cast<const OdDbRay*>(&entity)) {
-    const OdGeVector3d d = ray->unitDir().normal() * kInfiniteLine;
-    list.addPolyline({xy(ray->basePoint()), xy(ray->basePoint() + d)}, false);
-    list.excludeFromExtents();
-  } else if (const auto* leader = dynamic_cast<const OdDbLeader*>(&entity)) {
-    drawLeader(*leader, list);
-  } else if (const auto* curve = dynamic_cast<const OdDbCurve*>(&entity)) {
-    drawSampled(*curve, list);  // splines and other curves
-  } else if (const auto* point = dynamic_cast<const OdDbPoint*>(&entity)) {
-    list.addPoint(xy(point->position()));
-  } else if (const auto* solid = dynamic_cast<const OdDbSolid*>(&entity)) {
-    // corners are stored in the order 1 2 4 3
-    const OdAffine2d t = ocsToWorld(solid->normal());
-    std::vector<OdGePoint2d> quad = {xy(solid->getPointAt(0)), xy(solid->getPointAt(1)), xy(solid->getPointAt(3)),
-                                     xy(solid->getPointAt(2))};
-    for (auto& p : quad) p = apply(t, p);
-    if (quad[2].isEqualTo(quad[3])) quad.pop_back();
-    list.addFill({quad});
-    list.addPolyline(quad, true);
-  } else if (const auto* face = dynamic_cast<const OdDbFace*>(&entity)) {
-    for (int i = 0; i < 4; ++i)
-      if (face->isEdgeVisibleAt(i))
-        list.addPolyline({xy(face->getVertexAt(i)), xy(face->getVertexAt((i + 1) % 4))}, false);
-  } else if (const auto* hatch = dynamic_cast<const OdDbHatch*>(&entity)) {
-    drawHatch(*hatch, list);
-  } else if (const auto* attdef = dynamic_cast<const OdDbAttributeDefinition*>(&entity)) {
-    // inside a block the definitions are prompts, not drawing; on their own they show the tag
-    if (wd.depth() == 0 && !attdef->isInvisible()) drawText(*attdef, list, ctx);
-  } else if (const auto* text = dynamic_cast<const OdDbText*>(&entity)) {
-    drawText(*text, list, ctx);
-  } else if (const auto* mtext = dynamic_cast<const OdDbMText*>(&entity)) {
-    drawMText(*mtext, list, ctx);
-  } else if (const auto* ref = dynamic_cast<const OdDbBlockReference*>(&entity)) {
-    drawBlockReference(*ref, wd, ctx);
-  } else if (const auto* dim = dynamic_cast<const OdDbDimension*>(&entity)) {
-    if (auto block = wd.nestedList(ctx.blockDrawable(dim->dimBlockId()))) {
-      OdGsInstance inst;
-      inst.block = block;
-      inst.transform = ocsToWorld(dim->normal());
-      list.addInstance(inst);
-    }
-  } else if (const auto* wipeout = dynamic_cast<const OdDbWipeout*>(&entity)) {
-    drawWipeout(*wipeout, list);
-  } else if (const auto* image = dynamic_cast<const OdDbRasterImage*>(&entity)) {
-    drawImage(*image, list, ctx);
-  } else if (const auto* viewport = dynamic_cast<const OdDbViewport*>(&entity)) {
-    // the outline of a floating viewport; what it shows is drawn by a view of its own
-    if (viewport->number() != 1 && viewport->width() > 0 && viewport->height() > 0) {
-      const OdGePoint3d c = viewport->centerPoint();
-      const double w = viewport->width() / 2, h = viewport->height() / 2;
-      list.addPolyline({{c.x - w, c.y - h}, {c.x + w, c.y - h}, {c.x + w, c.y + h}, {c.x - w, c.y + h}}, true);
-    }
-  } else if (const auto* mline = dynamic_cast<const OdDbMline*>(&entity)) {
-    std::vector<OdGePoint2d> pts;
-    for (const auto& p : mline->vertices()) pts.push_back(xy(p));
-    list.addPolyline(pts, false);
-  }
-  // solids of the modeler and proxies without graphics have nothing to show here
+  draw(entity, wd, ctx);
   list.endEntity();
 }

@@ -13,19 +13,25 @@ OdGsBox odgsArcBox(const OdGsArc& arc) {
   OdGsBox box;
   const double sweep = arc.end - arc.start;
   if (!std::isfinite(sweep)) return box;
-  const int samples = 32;
-  for (int i = 0; i <= samples; ++i) {
-    const double t = arc.start + sweep * i / samples;
-    box.add(arc.center.x + arc.major.x * std::cos(t) + arc.minor.x * std::sin(t),
-            arc.center.y + arc.major.y * std::cos(t) + arc.minor.y * std::sin(t));
+  const OdGePoint2d c = arc.center;
+  const OdGeVector2d u = arc.major, v = arc.minor;
+  // x(t) = cx + ux cos t + vx sin t reaches its extremes cx ± hypot(ux, vx) at t = atan2(vx, ux) (+π)
+  const double hx = std::hypot(u.x, v.x), hy = std::hypot(u.y, v.y);
+  if (sweep >= 2 * M_PI) {
+    box.add(c.x - hx, c.y - hy);
+    box.add(c.x + hx, c.y + hy);
+    return box;
   }
-  // the samples may cut the true extremes by a little: pad by the sagitta of one step
-  const double r = std::max(arc.major.length(), arc.minor.length());
-  const double pad = r * (1 - std::cos(std::abs(sweep) / samples / 2));
-  box.minX -= pad;
-  box.minY -= pad;
-  box.maxX += pad;
-  box.maxY += pad;
+  auto point = [&](double t) {
+    const double ct = std::cos(t), st = std::sin(t);
+    box.add(c.x + u.x * ct + v.x * st, c.y + u.y * ct + v.y * st);
+  };
+  point(arc.start);
+  point(arc.end);
+  for (const double t0 : {std::atan2(v.x, u.x), std::atan2(v.y, u.y)}) {
+    const double first = t0 + std::ceil((arc.start - t0) / M_PI) * M_PI;
+    for (int k = 0; k < 3 && first + k * M_PI < arc.end; ++k) point(first + k * M_PI);
+  }
   return box;
 }
 
@@ -213,55 +219,11 @@ void OdGsDisplayList::addInstance(const OdGsInstance& instance) {
 
 void OdGsDisplayList::finish() { endEntity(); }
 
-void OdGsDisplayList::append(const OdGsDisplayList& o) {
+void OdGsDisplayList::addPart(std::shared_ptr<const OdGsDisplayList> part) {
   endEntity();
-  const auto pointBase = std::uint32_t(points_.size()), arcBase = std::uint32_t(arcs_.size());
-  const auto fillBase = std::uint32_t(fills_.size()), loopBase = std::uint32_t(loopEnds_.size());
-  const auto gradientBase = std::int32_t(gradients_.size());
-  const auto textBase = std::uint32_t(texts_.size());
-  const auto imageBase = std::uint32_t(images_.size()), instanceBase = std::uint32_t(instances_.size());
-  const auto primitiveBase = std::uint32_t(primitives_.size());
-  std::vector<std::uint32_t> traitsMap(o.traits_.size());
-  for (std::size_t i = 0; i < o.traits_.size(); ++i) {
-    setTraits(o.traits_[i]);
-    traitsMap[i] = currentTraits_;
-  }
-  points_.insert(points_.end(), o.points_.begin(), o.points_.end());
-  arcs_.insert(arcs_.end(), o.arcs_.begin(), o.arcs_.end());
-  gradients_.insert(gradients_.end(), o.gradients_.begin(), o.gradients_.end());
-  texts_.insert(texts_.end(), o.texts_.begin(), o.texts_.end());
-  instances_.insert(instances_.end(), o.instances_.begin(), o.instances_.end());
-  for (std::uint32_t end : o.loopEnds_) loopEnds_.push_back(end + pointBase);
-  for (OdGsFill fill : o.fills_) {
-    fill.firstPoint += pointBase;
-    fill.firstLoop += loopBase;
-    if (fill.gradient >= 0) fill.gradient += gradientBase;
-    fills_.push_back(fill);
-  }
-  for (OdGsImage image : o.images_) {
-    if (image.clipFill >= 0) image.clipFill += std::int32_t(fillBase);
-    images_.push_back(std::move(image));
-  }
-  primitives_.reserve(primitives_.size() + o.primitives_.size());
-  for (OdGsPrimitive p : o.primitives_) {
-    p.traits = traitsMap[p.traits];
-    switch (p.kind) {
-      case OdGsPrimitiveKind::kPolyline:
-      case OdGsPrimitiveKind::kPoint: p.first += pointBase; break;
-      case OdGsPrimitiveKind::kArc: p.first += arcBase; break;
-      case OdGsPrimitiveKind::kFill: p.first += fillBase; break;
-      case OdGsPrimitiveKind::kText: p.first += textBase; break;
-      case OdGsPrimitiveKind::kImage: p.first += imageBase; break;
-      case OdGsPrimitiveKind::kInstance: p.first += instanceBase; break;
-    }
-    primitives_.push_back(p);
-  }
-  entities_.reserve(entities_.size() + o.entities_.size());
-  for (OdGsEntityRecord e : o.entities_) {
-    e.firstPrimitive += primitiveBase;
-    entities_.push_back(e);
-  }
-  extents_.add(o.extents_);
+  if (!part || part->empty()) return;
+  extents_.add(part->extents());
+  parts_.push_back(std::move(part));
 }
 
 const OdGsSpatialIndex& OdGsDisplayList::index() const {

@@ -131,8 +131,9 @@ class OdGsDisplayList {
 
   // Ends the last entity; call once all entities are in.
   void finish();
-  // Adds the entities of another list after this one's (lists built in parallel are joined so).
-  void append(const OdGsDisplayList& other);
+  // Adds a finished list as the next part: parts are drawn after the list's own entities, in
+  // order, and kept whole (the slices of a space drawn on several threads are joined so).
+  void addPart(std::shared_ptr<const OdGsDisplayList> part);
 
   const std::vector<OdGsEntityRecord>& entities() const { return entities_; }
   const std::vector<OdGsPrimitive>& primitives() const { return primitives_; }
@@ -145,10 +146,11 @@ class OdGsDisplayList {
   const std::vector<OdGsText>& texts() const { return texts_; }
   const std::vector<OdGsImage>& images() const { return images_; }
   const std::vector<OdGsInstance>& instances() const { return instances_; }
+  const std::vector<std::shared_ptr<const OdGsDisplayList>>& parts() const { return parts_; }
   // Built on first use: a list that is always seen whole never needs one.
   const OdGsSpatialIndex& index() const;
   OdGsBox extents() const { return extents_; }
-  bool empty() const { return entities_.empty(); }
+  bool empty() const { return entities_.empty() && parts_.empty(); }
 
  private:
   void push(OdGsPrimitiveKind kind, std::uint32_t first, std::uint32_t count, bool closed = false, double width = 0.0);
@@ -166,6 +168,7 @@ class OdGsDisplayList {
   std::vector<OdGsText> texts_;
   std::vector<OdGsImage> images_;
   std::vector<OdGsInstance> instances_;
+  std::vector<std::shared_ptr<const OdGsDisplayList>> parts_;
   std::uint32_t currentTraits_ = 0;
   struct TraitsHash {
     std::size_t operator()(const OdGsTraits& t) const noexcept;

@@ -48,18 +48,19 @@ class BlockDrawable : public OdGiDrawable {
     }
     // large spaces are drawn in slices on several threads and joined in order; the database
     // is only read, and the shared tables lock themselves
-    std::vector<OdGsDisplayList> parts(threads);
+    std::vector<std::shared_ptr<OdGsDisplayList>> parts(threads);
     std::vector<std::exception_ptr> failures(threads);
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads; ++t) {
       workers.emplace_back([&, t] {
         try {
-          OdGiWorldDraw part(parts[t], wd->model(), wd->depth());
+          parts[t] = std::make_shared<OdGsDisplayList>();
+          OdGiWorldDraw part(*parts[t], wd->model(), wd->depth());
           part.setDeviation(wd->deviation());
           const std::size_t from = ids.size() * t / threads, to = ids.size() * (t + 1) / threads;
           part.displayList().reserve(to - from);
           drawRange(ids, from, to, part, *ctx);
-          parts[t].finish();
+          parts[t]->finish();
         } catch (...) {
           failures[t] = std::current_exception();
         }
@@ -68,8 +69,7 @@ class BlockDrawable : public OdGiDrawable {
     for (auto& worker : workers) worker.join();
     for (const auto& failure : failures)
       if (failure) std::rethrow_exception(failure);
-    wd->displayList().reserve(ids.size());
-    for (const auto& part : parts) wd->displayList().append(part);
+    for (auto& part : parts) wd->displayList().addPart(std::move(part));
     return true;
   }
   std::uint64_t drawableId() const override { return block_.getHandle(); }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/drawingsdk/gs/display_list.h"
 #include "platform/drawingsdk/gs/hatch_pattern.h"
 #include "platform/drawingsdk/gs/polyline_outline.h"
 
@@ -68,6 +69,28 @@ TEST(PolylineOutline, WidthsBecomeOutlinesAndBulgesArcs) {
   const auto centre = odgsPolylinePoints(v, false, 0.01);
   EXPECT_GT(centre.size(), 10u);
   EXPECT_NEAR(centre.back().y, 10, 1e-12);
+}
+
+TEST(ArcBox, IsExactForCirclesArcsAndTurnedEllipses) {
+  const double h = std::sqrt(0.5);
+  struct Case {
+    OdGsArc arc;
+    OdGsBox expected;
+  } cases[] = {
+      {{{1, 2}, {3, 0}, {0, 3}, 0, 2 * M_PI}, {-2, -1, 4, 5}},                  // circle
+      {{{0, 0}, {1, 0}, {0, 1}, 0, M_PI / 2}, {0, 0, 1, 1}},                    // first quarter
+      {{{0, 0}, {1, 0}, {0, 1}, M_PI / 4, 3 * M_PI / 4}, {-h, h, h, 1}},        // over the top
+      {{{0, 0}, {1, 0}, {0, 1}, 3 * M_PI / 2 - 0.1, 5 * M_PI / 2}, {-std::sin(0.1), -1, 1, 1}},  // across 0
+      {{{0, 0}, {2 * h, 2 * h}, {-h, h}, 0, 2 * M_PI},                          // ellipse turned 45°
+       {-std::sqrt(2.5), -std::sqrt(2.5), std::sqrt(2.5), std::sqrt(2.5)}},
+  };
+  for (const auto& c : cases) {
+    const OdGsBox b = odgsArcBox(c.arc);
+    EXPECT_NEAR(b.minX, c.expected.minX, 1e-9) << c.arc.start;
+    EXPECT_NEAR(b.minY, c.expected.minY, 1e-9) << c.arc.start;
+    EXPECT_NEAR(b.maxX, c.expected.maxX, 1e-9) << c.arc.start;
+    EXPECT_NEAR(b.maxY, c.expected.maxY, 1e-9) << c.arc.start;
+  }
 }
 
 }  // namespace

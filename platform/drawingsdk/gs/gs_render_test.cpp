@@ -333,9 +333,10 @@ TEST(GsModules, GraphicsAndRasterServicesLoadByName) {
 
 namespace {
 
-TEST(GsDisplayList, AppendedListsKeepTheirGeometryAndTraits) {
+TEST(GsDisplayList, PartsKeepTheirGeometryTraitsAndOrder) {
   Scene scene(drawable([](OdGiWorldDraw& wd) {
-    OdGsDisplayList first, second;
+    auto firstPart = std::make_shared<OdGsDisplayList>(), secondPart = std::make_shared<OdGsDisplayList>();
+    OdGsDisplayList &first = *firstPart, &second = *secondPart;
     OdGsTraits green;
     green.color = OdGsColor::index(3);
     first.setTraits(green);
@@ -346,10 +347,13 @@ TEST(GsDisplayList, AppendedListsKeepTheirGeometryAndTraits) {
     second.setTraits(green);
     second.addArc({{20, 60}, {10, 0}, {0, 10}, 0, 2 * M_PI});
     second.finish();
-    wd.displayList().append(first);
-    wd.displayList().append(second);
+    wd.displayList().setTraits(red());
+    wd.displayList().addPolyline({{0.5, 95.5}, {199.5, 95.5}}, false);
+    wd.displayList().addPart(firstPart);
+    wd.displayList().addPart(secondPart);
   }));
   auto image = scene.render();
+  EXPECT_EQ(at(image, 100, 95), kRed);  // the list's own entity
   EXPECT_EQ(at(image, 100, 10), 0x00FF00u);
   EXPECT_EQ(at(image, 60, 50), kRed);
   EXPECT_EQ(at(image, 100, 65), kBlack);

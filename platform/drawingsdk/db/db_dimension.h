@@ -71,6 +71,11 @@ class OdDbDiametricDimension : public OdDbRadialDimension {
 
 class OdDb2LineAngularDimension : public OdDbDimension {
     ODDB_DECLARE_MEMBERS(OdDb2LineAngularDimension);
+    OdGePoint3d xLine1Start() const { return m_line1Start; }
+    OdGePoint3d xLine1End() const { return m_line1End; }
+    OdGePoint3d xLine2Start() const { return m_line2Start; }
+    OdGePoint3d xLine2End() const { return m_defPoint; }
+    OdGePoint3d arcPoint() const { return m_arcPoint; }
 
 private:
     OdGePoint3d m_line1Start, m_line1End, m_line2Start, m_arcPoint;
@@ -78,6 +83,10 @@ private:
 
 class OdDb3PointAngularDimension : public OdDbDimension {
     ODDB_DECLARE_MEMBERS(OdDb3PointAngularDimension);
+    OdGePoint3d xLine1Point() const { return m_xLine1; }
+    OdGePoint3d xLine2Point() const { return m_xLine2; }
+    OdGePoint3d centerPoint() const { return m_center; }
+    OdGePoint3d arcPoint() const { return m_defPoint; }
 
 private:
     OdGePoint3d m_xLine1, m_xLine2, m_center;
@@ -85,6 +94,11 @@ private:
 
 class OdDbOrdinateDimension : public OdDbDimension {
     ODDB_DECLARE_MEMBERS(OdDbOrdinateDimension);
+    OdGePoint3d origin() const { return m_defPoint; }
+    OdGePoint3d definingPoint() const { return m_definingPoint; }
+    OdGePoint3d leaderEndPoint() const { return m_leaderEnd; }
+    // Measures along x (else along y).
+    bool isUsingXAxis() const { return (m_typeFlags & 64) != 0; }
 
 private:
     OdGePoint3d m_definingPoint, m_leaderEnd;
@@ -92,6 +106,10 @@ private:
 
 class OdDbArcDimension : public OdDbDimension {
     ODDB_DECLARE_MEMBERS(OdDbArcDimension);
+    OdGePoint3d xLine1Point() const { return m_xLine1; }
+    OdGePoint3d xLine2Point() const { return m_xLine2; }
+    OdGePoint3d centerPoint() const { return m_center; }
+    OdGePoint3d arcPoint() const { return m_defPoint; }
 
 private:
     OdGePoint3d m_xLine1, m_xLine2, m_center;

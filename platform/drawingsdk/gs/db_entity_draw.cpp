@@ -12,10 +12,57 @@
 #include "platform/drawingsdk/db/db_misc_entities.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/db/db_texts.h"
+#include "platform/drawingsdk/gs/entity_draw.h"
 #include "platform/drawingsdk/gs/gi_context_db.h"
 #include "platform/drawingsdk/gs/hatch_pattern.h"
 #include "platform/drawingsdk/gs/image_loader.h"
 #include "platform/drawingsdk/gs/polyline_outline.h"
+
+OdAffine2d odgsOcsToWorld(const OdGeVector3d& normal, double elevation) {
+  if (normal.isZeroLength() || (std::abs(normal.x) < 1e-12 && std::abs(normal.y) < 1e-12 && normal.z > 0))
+    return {};
+  const OdGeMatrix3d m = OdGeMatrix3d::planeToWorld(normal);
+  const OdGePoint3d o = m * OdGePoint3d(0, 0, elevation);
+  const OdGeVector3d x = m * OdGeVector3d(1, 0, 0), y = m * OdGeVector3d(0, 1, 0);
+  return {x.x, x.y, y.x, y.y, o.x, o.y};
+}
+
+void odgsDrawArrowHead(OdGsDisplayList& list, const OdGePoint2d& tip, const OdGeVector2d& back, double size) {
+  const OdGeVector2d dir = back.length() > 0 ? back.normal() : OdGeVector2d();
+  if (dir.length() == 0 || !(size > 0) || !std::isfinite(size)) return;
+  const OdGeVector2d side = dir.perpVector() * (size / 6);
+  const OdGePoint2d base = tip + dir * size;
+  list.addFill({{tip, base + side, base - side}});
+}
+
+namespace {
+
+// A multi-line text in a text style, before its placement.
+OdMultiLineText mtextInStyle(const std::wstring& contents, const OdDbObjectId& styleId, double height,
+                             OdGsDbDrawContext& ctx) {
+  const auto& style = ctx.textStyle(styleId);
+  OdMultiLineText t;
+  t.contents = std::u32string(contents.begin(), contents.end());
+  t.fonts = style.fonts;
+  t.height = std::isfinite(height) && height > 0 ? height : style.fixedHeight > 0 ? style.fixedHeight : 2.5;
+  t.widthFactor = style.widthFactor;
+  t.oblique = style.oblique;
+  t.fontResolver = [&ctx](const std::string& name, bool family, bool bold, bool italic) {
+    return ctx.inlineFonts(name, family, bold, italic);
+  };
+  return t;
+}
+
+}  // namespace
+
+std::shared_ptr<OdTextLayout> odgsLayoutMText(const OdGsMTextRequest& r, OdGsDbDrawContext& ctx) {
+  OdMultiLineText t = mtextInStyle(r.contents, r.style, r.height, ctx);
+  t.rotation = std::isfinite(r.rotation) ? r.rotation : 0.0;
+  t.width = std::isfinite(r.width) && r.width > 0 ? r.width : 0.0;
+  t.attachment = std::clamp(r.attachment, 1, 9);
+  t.location = {r.location.x, r.location.y};
+  return std::make_shared<OdTextLayout>(layoutMultiLineText(t));
+}
 
 namespace {
 
@@ -26,16 +73,7 @@ constexpr int kMaxMeshSize = 4096;
 OdGePoint2d xy(const OdGePoint3d& p) { return {p.x, p.y}; }
 OdGeVector2d xy(const OdGeVector3d& v) { return {v.x, v.y}; }
 
-// The plane of an entity with the given extrusion, seen from above: object coordinates to
-// world x and y (z dropped, as a plan view shows it).
-OdAffine2d ocsToWorld(const OdGeVector3d& normal, double elevation = 0.0) {
-  if (normal.isZeroLength() || (std::abs(normal.x) < 1e-12 && std::abs(normal.y) < 1e-12 && normal.z > 0))
-    return {};
-  const OdGeMatrix3d m = OdGeMatrix3d::planeToWorld(normal);
-  const OdGePoint3d o = m * OdGePoint3d(0, 0, elevation);
-  const OdGeVector3d x = m * OdGeVector3d(1, 0, 0), y = m * OdGeVector3d(0, 1, 0);
-  return {x.x, x.y, y.x, y.y, o.x, o.y};
-}
+OdAffine2d ocsToWorld(const OdGeVector3d& normal, double elevation = 0.0) { return odgsOcsToWorld(normal, elevation); }
 
 OdGePoint2d apply(const OdAffine2d& t, const OdGePoint2d& p) {
   const OdTextPoint q = t.apply({p.x, p.y});
@@ -184,23 +222,13 @@ void drawText(const OdDbText& text, OdGsDisplayList& list, OdGsDbDrawContext& ct
 }
 
 void drawMText(const OdDbMText& mtext, OdGsDisplayList& list, OdGsDbDrawContext& ctx) {
-  const auto& style = ctx.textStyle(mtext.textStyle());
-  OdMultiLineText t;
-  const std::wstring& contents = mtext.contents().str();
-  t.contents = std::u32string(contents.begin(), contents.end());
-  t.fonts = style.fonts;
-  t.height = textHeight(mtext.textHeight(), style);
-  t.widthFactor = style.widthFactor;
-  t.oblique = style.oblique;
+  OdMultiLineText t = mtextInStyle(mtext.contents().str(), mtext.textStyle(), mtext.textHeight(), ctx);
   const OdGeVector3d dir = mtext.direction();
   t.rotation = dir.isZeroLength() ? mtext.rotation() : std::atan2(dir.y, dir.x);
   t.width = mtext.width();
   t.attachment = mtext.attachment();
   t.lineSpacingFactor = mtext.lineSpacingFactor();
   t.location = {mtext.location().x, mtext.location().y};
-  t.fontResolver = [&ctx](const std::string& name, bool family, bool bold, bool italic) {
-    return ctx.inlineFonts(name, family, bold, italic);
-  };
   auto layout = std::make_shared<OdTextLayout>(layoutMultiLineText(t));
   if (mtext.backgroundFill() && !layout->empty()) {
     // the background mask: the text's box, a little larger, in the background colour
@@ -400,20 +428,19 @@ void drawLeader(const OdDbLeader& leader, OdGsDisplayList& list) {
   if (OdSmartPtr<OdDbDimStyleTableRecord> style =
           OdDbDimStyleTableRecord::cast(leader.dimensionStyle().openObject().get()))
     size = style->dimasz() * (style->dimscale() > 0 ? style->dimscale() : 1.0);
-  const OdGeVector2d dir = (pts[1] - pts[0]).normal();
-  if (dir.length() == 0 || !(size > 0)) return;
-  const OdGeVector2d side = dir.perpVector() * (size / 6);
-  const OdGePoint2d back = pts[0] + dir * size;
-  list.addFill({{pts[0], back + side, back - side}});
+  odgsDrawArrowHead(list, pts[0], pts[1] - pts[0], size);
 }
 
 void drawDimension(const OdDbDimension& dim, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
-  if (auto block = wd.nestedList(ctx.blockDrawable(dim.dimBlockId()))) {
-    OdGsInstance inst;
-    inst.block = block;
-    inst.transform = ocsToWorld(dim.normal());
-    wd.displayList().addInstance(inst);
+  auto block = dim.dimBlockId().isNull() ? nullptr : wd.nestedList(ctx.blockDrawable(dim.dimBlockId()));
+  if (!block || block->empty()) {
+    odgsDrawDimensionFromData(dim, wd, ctx);
+    return;
   }
+  OdGsInstance inst;
+  inst.block = block;
+  inst.transform = ocsToWorld(dim.normal());
+  wd.displayList().addInstance(inst);
 }
 
 void drawViewportFrame(const OdDbViewport& viewport, OdGsDisplayList& list) {

@@ -147,6 +147,86 @@ TEST(DbRender, EveryTiledViewportShowsItsOwnRegion) {
   EXPECT_EQ(inkIn(image, 5, 45, 15, 55), 0);              // nor the line on the left
 }
 
+// Tables where model space shows x 0..200, y 0..100 at one unit per pixel of a 200 x 100
+// picture, with a dimension style "D" drawing lines red, extension lines green, texts blue.
+std::string onePixelPerUnitTables() {
+  return "0\nTABLE\n2\nVPORT\n70\n1\n0\nVPORT\n2\n*Active\n70\n0\n12\n100.0\n22\n50.0\n40\n100.0\n41\n2.0\n0\nENDTAB\n"
+         "0\nTABLE\n2\nDIMSTYLE\n70\n1\n0\nDIMSTYLE\n100\nAcDbSymbolTableRecord\n100\nAcDbDimStyleTableRecord\n2\nD\n"
+         "70\n0\n3\n<> mm\n41\n12.0\n42\n2.0\n44\n3.0\n140\n10.0\n78\n8\n176\n1\n177\n3\n178\n5\n271\n1\n0\nENDTAB\n";
+}
+
+// Pixel (x, y) of a picture whose model y runs up from its bottom row.
+std::uint32_t modelPixel(const OdGiRasterImagePtr& image, int x, int y) {
+  return image->pixel(unsigned(x), unsigned(int(image->pixelHeight()) - 1 - y));
+}
+
+// Pixels of a colour family (by leading channel) inside and outside a model-space box.
+std::pair<int, int> colouredInAndOut(const OdGiRasterImagePtr& image, int shift, int x0, int y0, int x1, int y1) {
+  int in = 0, out = 0;
+  for (int y = 0; y < int(image->pixelHeight()); ++y)
+    for (int x = 0; x < int(image->pixelWidth()); ++x)
+      if (dominant(modelPixel(image, x, y), shift)) ++(x >= x0 && x <= x1 && y >= y0 && y <= y1 ? in : out);
+  return {in, out};
+}
+
+TEST(DbRender, LinearDimensionWithoutBlockDrawsFromItsData) {
+  const std::string entities =
+      "0\nDIMENSION\n8\n0\n100\nAcDbEntity\n100\nAcDbDimension\n3\nD\n10\n180.0\n20\n60.0\n30\n0.0\n"
+      "11\n100.0\n21\n75.0\n31\n0.0\n70\n0\n100\nAcDbAlignedDimension\n13\n20.0\n23\n20.0\n33\n0.0\n"
+      "14\n180.0\n24\n20.0\n34\n0.0\n100\nAcDbRotatedDimension\n50\n0.0\n";
+  Services services;
+  OdDbDatabasePtr db = read(services, modelDrawing(onePixelPerUnitTables(), entities));
+  Picture picture = setUp(db, 200, 100, false);
+  auto image = picture.render();
+  ASSERT_TRUE(image);
+  EXPECT_TRUE(dominant(modelPixel(image, 100, 60), 16) || dominant(modelPixel(image, 100, 59), 16));  // dimension line
+  EXPECT_TRUE(dominant(modelPixel(image, 30, 61), 16));   // the arrowhead at x 20 is wider than the line
+  EXPECT_FALSE(dominant(modelPixel(image, 100, 61), 16));  // where only the line runs
+  EXPECT_TRUE(dominant(modelPixel(image, 19, 40), 8) || dominant(modelPixel(image, 20, 40), 8));  // extension line
+  EXPECT_EQ(inkIn(image, 0, 100 - 21, 200, 100 - 0), 0);  // it starts DIMEXO above the measured point
+  // "160 mm": blue, around the text position only
+  const auto [in, out] = colouredInAndOut(image, 0, 50, 65, 150, 85);
+  EXPECT_GT(in, 30);
+  EXPECT_EQ(out, 0);
+}
+
+TEST(DbRender, EveryDimensionKindDrawsWithoutBlock) {
+  const std::string head = "0\nDIMENSION\n8\n0\n100\nAcDbEntity\n100\nAcDbDimension\n3\nD\n";
+  struct Case {
+    const char* name;
+    std::string body;
+    int lineX, lineY;  // a point of the dimension's red geometry
+  } cases[] = {
+      {"aligned",
+       "10\n40.0\n20\n80.0\n30\n0.0\n70\n1\n100\nAcDbAlignedDimension\n13\n20.0\n23\n20.0\n33\n0.0\n14\n80.0\n24\n20.0\n34\n0.0\n",
+       60, 80},
+      {"radius", "10\n100.0\n20\n50.0\n30\n0.0\n70\n4\n100\nAcDbRadialDimension\n15\n140.0\n25\n50.0\n35\n0.0\n40\n0.0\n",
+       120, 50},
+      {"diameter",
+       "10\n60.0\n20\n50.0\n30\n0.0\n70\n3\n100\nAcDbDiametricDimension\n15\n140.0\n25\n50.0\n35\n0.0\n40\n0.0\n", 100, 50},
+      {"angle of three points",
+       "10\n150.0\n20\n50.0\n30\n0.0\n70\n5\n100\nAcDb3PointAngularDimension\n13\n100.0\n23\n10.0\n33\n0.0\n"
+       "14\n100.0\n24\n90.0\n34\n0.0\n15\n100.0\n25\n50.0\n35\n0.0\n",
+       150, 50},
+      {"angle of two lines",
+       "10\n100.0\n20\n90.0\n30\n0.0\n70\n2\n100\nAcDb2LineAngularDimension\n13\n10.0\n23\n10.0\n33\n0.0\n"
+       "14\n190.0\n24\n10.0\n34\n0.0\n15\n100.0\n25\n10.0\n35\n0.0\n16\n150.0\n26\n60.0\n36\n0.0\n",
+       170, 10},
+  };
+  Services services;
+  for (const auto& c : cases) {
+    OdDbDatabasePtr db = read(services, modelDrawing(onePixelPerUnitTables(), head + c.body));
+    Picture picture = setUp(db, 200, 100, false);
+    auto image = picture.render();
+    ASSERT_TRUE(image) << c.name;
+    bool red = false;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) red = red || dominant(modelPixel(image, c.lineX + dx, c.lineY + dy), 16);
+    EXPECT_TRUE(red) << c.name;
+    EXPECT_GT(colouredInAndOut(image, 0, 0, 0, 200, 100).first, 20) << c.name;  // its text
+  }
+}
+
 TEST(DbRender, BlockThatInsertsItselfEndsAndShowsItsLine) {
   const std::string dxf =
       "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nLOOP\n70\n0\n10\n0.0\n20\n0.0\n30\n0.0\n3\nLOOP\n"

@@ -1,0 +1,36 @@
+#pragma once
+// Drawing of the entity kinds that have files of their own, and the helpers they share with
+// the drawing of the plain kinds.
+
+#include <memory>
+#include <string>
+
+#include "platform/drawingsdk/ge/ge_point.h"
+#include "platform/drawingsdk/gs/gi_context_db.h"
+
+class OdDbDimension;
+class OdDbEntity;
+class OdDbMLeader;
+
+// The plane of an entity with the given extrusion, seen from above: object coordinates to
+// world x and y (z dropped, as a plan view shows it).
+OdAffine2d odgsOcsToWorld(const OdGeVector3d& normal, double elevation = 0.0);
+
+// A closed filled arrowhead: its tip at the point, its body back along the direction.
+void odgsDrawArrowHead(OdGsDisplayList& list, const OdGePoint2d& tip, const OdGeVector2d& back, double size);
+
+// A text with multi-line text codes, laid out in a text style (attachment 1..9 at the location).
+struct OdGsMTextRequest {
+  std::wstring contents;
+  OdDbObjectId style;
+  double height = 0.0;  // 0: the style's
+  double rotation = 0.0;
+  double width = 0.0;   // 0: no wrapping
+  int attachment = 5;
+  OdGePoint2d location;
+};
+std::shared_ptr<OdTextLayout> odgsLayoutMText(const OdGsMTextRequest& request, OdGsDbDrawContext& ctx);
+
+// A dimension drawn from its own points and its dimension style, for dimensions whose block
+// is missing.
+void odgsDrawDimensionFromData(const OdDbDimension& dim, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx);

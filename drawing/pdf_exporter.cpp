@@ -24,14 +24,24 @@ bool HoldsEntities(const OdDbLayout& layout) {
     return block && !block->newIterator()->done();
 }
 
-// The layouts with entities in tab order. Tab orders only sort: gaps between them and
-// layouts sharing one lose no page.
+// The file name of the database without folder and extension.
+OdString FileStem(const OdDbDatabase& database) {
+    std::wstring name = database.getFilename().str();
+    if (const size_t dot = name.rfind(L'.'); dot != std::wstring::npos) name.erase(dot);
+    if (const size_t slash = name.find_last_of(L"/\\"); slash != std::wstring::npos) name.erase(0, slash + 1);
+    return OdString(name);
+}
+
+// The layouts with entities in tab order, each titled "<file stem> - <layout>". Tab orders
+// only sort: gaps between them and layouts sharing one lose no page.
 void GatherPages(OdDbDatabase* database, PDFExportParams& params) {
+    const OdString stem = FileStem(*database);
     for (const OdDbObjectId& id : database->layoutIds()) {
         OdDbLayoutPtr layout = id.safeOpenObject();
         if (!HoldsEntities(*layout)) continue;
         params.layouts().push_back(layout->getLayoutName());
         params.databases().push_back(OdDbDatabasePtr(database));
+        params.pageTitles().push_back(stem + OdString(L" - ") + layout->getLayoutName());
     }
 }
 

@@ -62,7 +62,7 @@ protected:
 
 TEST_F(PdfExportTest, LayoutsWithEntitiesBecomePagesOfTheGivenSize) {
     CCadData data;
-    Open(data, MakeDrawing("house.dxf", LayoutScript("")));
+    Open(data, MakeDrawing("住宅 house.dxf", LayoutScript("")));
     const fs::path pdf = env_.tempDir() / "house.pdf";
     ASSERT_TRUE(data.ExportPdf(Utf82W(pdf.string()), {400, 300})) << W2Utf8(data.GetErrorText());
     const drawing_test::PdfInfo info = InspectPdf(pdf);
@@ -72,6 +72,10 @@ TEST_F(PdfExportTest, LayoutsWithEntitiesBecomePagesOfTheGivenSize) {
         EXPECT_NEAR(height, 300 * kPointsPerMm, 0.5);
     }
     EXPECT_EQ(PageInks(pdf), (std::vector<std::vector<Ink>>{{Ink::kRed}, {Ink::kBlue}}));
+    // each page is bookmarked with the file's stem and its layout
+    const std::string outline = drawing_test::Shell("pdftohtml -stdout -xml -i " + drawing_test::Quoted(pdf));
+    EXPECT_NE(outline.find("<item page=\"1\">住宅 house - Model</item>"), std::string::npos) << outline;
+    EXPECT_NE(outline.find("<item page=\"2\">住宅 house - Layout1</item>"), std::string::npos) << outline;
     EXPECT_FALSE(data.IsModified());
 
     // No size: A4 portrait.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <string>
 
 #include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/export/pdf_page_device.h"
@@ -152,8 +153,12 @@ OdResult PdfExporter::exportPdf(PDFExportParams& params) {
   for (const auto& [key, text] : texts)
     if (!text->isEmpty()) cairo_pdf_surface_set_metadata(surface, key, text->toUtf8().c_str());
   cairo_t* cr = cairo_create(surface);
-  for (const Page& page : pages) {
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const Page& page = pages[i];
     cairo_pdf_surface_set_size(surface, points(page.paper.getPaperWidth()), points(page.paper.getPaperHeight()));
+    if (i < params.pageTitles().size() && !params.pageTitles()[i].isEmpty())
+      cairo_pdf_surface_add_outline(surface, CAIRO_PDF_OUTLINE_ROOT, params.pageTitles()[i].toUtf8().c_str(),
+                                    ("page=" + std::to_string(i + 1)).c_str(), cairo_pdf_outline_flags_t(0));
     try {
       result = drawPage(cr, page, params);
     } catch (const OdError& error) {

@@ -80,6 +80,9 @@ class PDFExportParams {
   const std::vector<OdDbDatabasePtr>& databases() const { return databases_; }
   std::vector<OdGsPageParams>& pageParams() { return pages_; }
   const std::vector<OdGsPageParams>& pageParams() const { return pages_; }
+  // Titles of the pages in the document's outline (bookmarks); a page without one has no entry.
+  std::vector<OdString>& pageTitles() { return titles_; }
+  const std::vector<OdString>& pageTitles() const { return titles_; }
 
   void setColorPolicy(ColorPolicy policy) { colorPolicy_ = policy; }
   ColorPolicy colorPolicy() const { return colorPolicy_; }
@@ -97,6 +100,7 @@ class PDFExportParams {
   std::vector<OdString> layouts_;
   std::vector<OdDbDatabasePtr> databases_;
   std::vector<OdGsPageParams> pages_;
+  std::vector<OdString> titles_;
   ColorPolicy colorPolicy_ = kNoPolicy;
   ODCOLORREF background_ = ODRGB(255, 255, 255);
   std::uint16_t geomDpi_ = 600;

@@ -6,6 +6,7 @@
 #include <cwctype>
 #include <unordered_map>
 
+#include "platform/drawingsdk/db/db_large_allocator.h"
 #include "platform/drawingsdk/io/dwg/code_page.h"
 #include "platform/drawingsdk/io/dwg/dwg_classes.h"
 #include "platform/drawingsdk/io/dwg/dwg_file.h"
@@ -38,11 +39,13 @@ bool IsSubEntity(std::uint16_t type) {
     }
 }
 
+using DecodedObjects = std::vector<DecodedObject, OdDbLargeAllocator<DecodedObject>>;
+
 // Puts the decoded objects' groups in the order of a DXF file.
 class Assembler {
 public:
     // With `apart`, entities and objects are only named in the output and listed there.
-    Assembler(std::vector<DecodedObject>& objects, const std::vector<std::uint64_t>& handles,
+    Assembler(DecodedObjects& objects, const std::vector<std::uint64_t>& handles,
               const std::deque<std::string>& arenas, std::string& out, std::vector<DwgReadResult::ApartObject>* apart)
         : objects_(objects), handles_(handles), arenas_(arenas), w_(out), apart_(apart), placed_(objects.size(), false) {
         for (std::size_t i = 0; i < objects_.size(); ++i) {
@@ -200,7 +203,7 @@ private:
         if (const DecodedObject* end = Find(parent.details->seqend); end && end->kind == ObjectKind::Entity) EmitEntry(*end);
     }
 
-    std::vector<DecodedObject>& objects_;
+    DecodedObjects& objects_;
     const std::vector<std::uint64_t>& handles_;
     const std::deque<std::string>& arenas_;
     DxfGroupWriter w_;
@@ -325,7 +328,7 @@ DwgReadResult ReadDwgAsDxf(const std::uint8_t* data, std::size_t size, const Dwg
     types = {};
     progress(20);
 
-    std::vector<DecodedObject> objects(entries.size());
+    DecodedObjects objects(entries.size());
     // Each thread writes groups into chunks of its own; a new chunk starts when one is full (at
     // most 255 of them).
     const std::size_t chunk = std::max<std::size_t>(std::size_t(4) << 20, file.objects.size / 64);

@@ -622,6 +622,9 @@ OdRxClass* odDxfObjectClass(std::string_view name) {
 void odDxfRead(OdDbDatabase& database, const uint8_t* data, size_t size, OdDbHostAppProgressMeter* meter,
                OdDbDxfPrebuiltObjects* prebuilt) {
     DxfReader reader(database, data, size, meter, prebuilt);
+    // Drawings take some 170 bytes of text per object: room for them at once spares the handle
+    // table its growing steps.
+    if (!prebuilt) database.reserveObjects(size / 256);
     bool wasDisabled = database.isUndoRecordingDisabled();
     database.disableUndoRecording(true);
     database.deferNewHandles(true);

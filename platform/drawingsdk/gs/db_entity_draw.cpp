@@ -528,6 +528,12 @@ void drawMline(const OdDbMline& mline, OdGsDisplayList& list) {
   list.addPolyline(pts, false);
 }
 
+// Entities known only by the graphics they were saved with: proxies, modeler solids.
+void drawSavedGraphics(const OdDbEntity& entity, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
+  std::vector<std::uint8_t> graphics;
+  if (odgsProxyGraphicsOf(entity, graphics)) odgsDrawProxyGraphics(graphics, wd, ctx, ctx.traitsOf(entity));
+}
+
 // The drawing function of an entity: that of its class or of the nearest base class that has
 // one. Looked up by class rather than by trying casts, since every entity of a space pays it.
 DrawFunction drawFunctionOf(const OdRxClass* cls) {
@@ -555,6 +561,9 @@ DrawFunction drawFunctionOf(const OdRxClass* cls) {
       {OdDbRasterImage::desc(), adapt<OdDbRasterImage, drawImage>},
       {OdDbViewport::desc(), adapt<OdDbViewport, drawViewportFrame>},
       {OdDbMline::desc(), adapt<OdDbMline, drawMline>},
+      {OdDbProxyEntity::desc(), drawSavedGraphics},
+      {OdDbModelerGeometry::desc(), drawSavedGraphics},
+      {OdDbMLeader::desc(), drawSavedGraphics},
   };
   for (; cls; cls = cls->myParent())
     if (auto it = table.find(cls); it != table.end()) return it->second;
@@ -565,7 +574,6 @@ DrawFunction drawFunctionOf(const OdRxClass* cls) {
 
 void odgsDrawEntity(const OdDbEntity& entity, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
   if (entity.visibility() == OdDb::kInvisible) return;
-  // solids of the modeler and proxies without graphics have nothing to show here
   const DrawFunction draw = drawFunctionOf(entity.isA());
   if (!draw) return;
   OdGsDisplayList& list = wd.displayList();

@@ -227,6 +227,58 @@ TEST(DbRender, EveryDimensionKindDrawsWithoutBlock) {
   }
 }
 
+// A graphics stream of records (type, then little-endian values) as hex for group 310.
+std::string graphicsHex(const std::vector<std::pair<std::uint32_t, std::vector<double>>>& records) {
+  std::string bytes;
+  auto u32 = [&](std::uint32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+  std::string body;
+  std::swap(bytes, body);
+  for (const auto& [type, values] : records) {
+    u32(std::uint32_t(8 + values.size() * 8));
+    u32(type);
+    for (double v : values) bytes.append(reinterpret_cast<const char*>(&v), 8);
+  }
+  std::swap(bytes, body);
+  u32(std::uint32_t(8 + body.size()));
+  u32(std::uint32_t(records.size()));
+  bytes += body;
+  static const char* digits = "0123456789ABCDEF";
+  std::string hex;
+  for (unsigned char c : bytes) {
+    hex += digits[c >> 4];
+    hex += digits[c & 15];
+  }
+  return std::to_string(bytes.size()) + "\n310\n" + hex;
+}
+
+TEST(DbRender, ProxyGraphicsAreDrawnAndDamagedStreamsAreSafe) {
+  // a circle of radius 30 around (100, 50), red
+  const std::string circle = graphicsHex({{2, {100, 50, 0, 30, 0, 0, 1}}});
+  const std::string proxy = "0\nACAD_PROXY_ENTITY\n100\nAcDbEntity\n8\n0\n62\n1\n92\n" + circle +
+                            "\n100\nAcDbProxyEntity\n90\n498\n91\n500\n";
+  Services services;
+  OdDbDatabasePtr db = read(services, modelDrawing(onePixelPerUnitTables(), proxy));
+  Picture picture = setUp(db, 200, 100, false);
+  auto image = picture.render();
+  ASSERT_TRUE(image);
+  EXPECT_TRUE(dominant(modelPixel(image, 130, 50), 16) || dominant(modelPixel(image, 129, 50), 16));
+  EXPECT_TRUE(dominant(modelPixel(image, 100, 80), 16) || dominant(modelPixel(image, 100, 79), 16));
+  EXPECT_EQ(modelPixel(image, 100, 50), kWhite);
+  // record sizes and counts that lie, truncated data, and huge counts draw nothing and never hang
+  const std::string bad[] = {
+      "16\n310\n10000000FFFFFFFF0000000002000000",              // a record longer than the stream
+      "24\n310\n18000000010000001000000006000000FFFFFF7F00000000",  // a polyline of 2^31 points
+      "40\n310\n2800000001000000200000000900000001000000000000000000F03F000000000000F03F",  // cut shell
+  };
+  for (const auto& stream : bad) {
+    OdDbDatabasePtr broken = read(services, modelDrawing(onePixelPerUnitTables(),
+                                                          "0\nACAD_PROXY_ENTITY\n100\nAcDbEntity\n8\n0\n92\n" + stream +
+                                                              "\n100\nAcDbProxyEntity\n90\n498\n"));
+    Picture p = setUp(broken, 64, 48, true);
+    EXPECT_TRUE(p.render()) << stream;
+  }
+}
+
 TEST(DbRender, BlockThatInsertsItselfEndsAndShowsItsLine) {
   const std::string dxf =
       "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nLOOP\n70\n0\n10\n0.0\n20\n0.0\n30\n0.0\n3\nLOOP\n"

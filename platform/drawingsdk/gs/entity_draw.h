@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/drawingsdk/ge/ge_point.h"
 #include "platform/drawingsdk/gs/gi_context_db.h"
@@ -34,3 +35,10 @@ std::shared_ptr<OdTextLayout> odgsLayoutMText(const OdGsMTextRequest& request, O
 // A dimension drawn from its own points and its dimension style, for dimensions whose block
 // is missing.
 void odgsDrawDimensionFromData(const OdDbDimension& dim, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx);
+
+// The graphics stream an entity keeps (a proxy's, or one saved with the entity); false when
+// it has none.
+bool odgsProxyGraphicsOf(const OdDbEntity& entity, std::vector<std::uint8_t>& out);
+// Draws a graphics stream with the entity's traits as the starting traits.
+void odgsDrawProxyGraphics(const std::vector<std::uint8_t>& data, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx,
+                           const OdGsTraits& traits);

@@ -534,6 +534,10 @@ void drawSavedGraphics(const OdDbEntity& entity, OdGiWorldDraw& wd, OdGsDbDrawCo
   if (odgsProxyGraphicsOf(entity, graphics)) odgsDrawProxyGraphics(graphics, wd, ctx, ctx.traitsOf(entity));
 }
 
+void drawMLeader(const OdDbEntity& entity, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
+  if (!odgsDrawMLeader(static_cast<const OdDbMLeader&>(entity), wd, ctx)) drawSavedGraphics(entity, wd, ctx);
+}
+
 // The drawing function of an entity: that of its class or of the nearest base class that has
 // one. Looked up by class rather than by trying casts, since every entity of a space pays it.
 DrawFunction drawFunctionOf(const OdRxClass* cls) {
@@ -563,7 +567,7 @@ DrawFunction drawFunctionOf(const OdRxClass* cls) {
       {OdDbMline::desc(), adapt<OdDbMline, drawMline>},
       {OdDbProxyEntity::desc(), drawSavedGraphics},
       {OdDbModelerGeometry::desc(), drawSavedGraphics},
-      {OdDbMLeader::desc(), drawSavedGraphics},
+      {OdDbMLeader::desc(), drawMLeader},
   };
   for (; cls; cls = cls->myParent())
     if (auto it = table.find(cls); it != table.end()) return it->second;

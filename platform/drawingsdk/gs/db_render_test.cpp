@@ -279,6 +279,36 @@ TEST(DbRender, ProxyGraphicsAreDrawnAndDamagedStreamsAreSafe) {
   }
 }
 
+TEST(DbRender, MultileaderDrawsItsLeaderArrowLandingAndText) {
+  // a leader from (30, 20) to (120, 55), a landing to (128, 55), "NOTE" in blue at (130, 60)
+  const std::string mleader =
+      "0\nMULTILEADER\n100\nAcDbEntity\n8\n0\n62\n1\n100\nAcDbMLeader\n270\n2\n300\nCONTEXT_DATA{\n40\n1.0\n"
+      "10\n120.0\n20\n55.0\n30\n0.0\n41\n8.0\n140\n6.0\n145\n2.0\n290\n1\n304\nNOTE\n11\n0.0\n21\n0.0\n31\n1.0\n"
+      "12\n130.0\n22\n60.0\n32\n0.0\n13\n1.0\n23\n0.0\n33\n0.0\n42\n0.0\n43\n0.0\n90\n-1023410171\n171\n1\n296\n0\n"
+      "302\nLEADER{\n290\n1\n291\n1\n10\n120.0\n20\n55.0\n30\n0.0\n11\n1.0\n21\n0.0\n31\n0.0\n90\n0\n40\n8.0\n"
+      "304\nLEADER_LINE{\n10\n30.0\n20\n20.0\n30\n0.0\n91\n0\n305\n}\n303\n}\n301\n}\n"
+      "170\n1\n91\n-1056964608\n291\n1\n41\n8.0\n42\n6.0\n172\n2\n";
+  Services services;
+  OdDbDatabasePtr db = read(services, modelDrawing(onePixelPerUnitTables(), mleader));
+  Picture picture = setUp(db, 200, 100, false);
+  auto image = picture.render();
+  ASSERT_TRUE(image);
+  bool line = false, landing = false;
+  for (int dy = -1; dy <= 1; ++dy) {
+    line = line || dominant(modelPixel(image, 75, 37 + dy), 16);
+    landing = landing || dominant(modelPixel(image, 125, 55 + dy), 16);
+  }
+  EXPECT_TRUE(line);
+  EXPECT_TRUE(landing);
+  // the arrowhead at (30, 20) is wider than the line beside it
+  const OdGeVector2d along = OdGeVector2d(90, 35).normal(), across = along.perpVector();
+  const OdGePoint2d beside = OdGePoint2d(30, 20) + along * 5.5 + across * 0.8;
+  EXPECT_TRUE(dominant(modelPixel(image, int(beside.x), int(beside.y)), 16));
+  const auto [in, out] = colouredInAndOut(image, 0, 128, 48, 200, 62);
+  EXPECT_GT(in, 20);
+  EXPECT_EQ(out, 0);
+}
+
 TEST(DbRender, BlockThatInsertsItselfEndsAndShowsItsLine) {
   const std::string dxf =
       "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nLOOP\n70\n0\n10\n0.0\n20\n0.0\n30\n0.0\n3\nLOOP\n"

@@ -42,3 +42,7 @@ bool odgsProxyGraphicsOf(const OdDbEntity& entity, std::vector<std::uint8_t>& ou
 // Draws a graphics stream with the entity's traits as the starting traits.
 void odgsDrawProxyGraphics(const std::vector<std::uint8_t>& data, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx,
                            const OdGsTraits& traits);
+
+// A multileader from its decoded data: leader lines with arrowheads and doglegs, then its
+// text or block; false when the data holds nothing to draw.
+bool odgsDrawMLeader(const OdDbMLeader& leader, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx);

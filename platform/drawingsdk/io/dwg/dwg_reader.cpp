@@ -5,6 +5,7 @@
 #include "platform/drawingsdk/io/dwg/dwg_prebuilt_objects.h"
 #include "platform/drawingsdk/io/dwg/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/dwg_to_dxf.h"
+#include "platform/drawingsdk/io/dwg/summary_info.h"
 #include "platform/drawingsdk/io/dxf/dxf_reader.h"
 
 namespace {
@@ -56,6 +57,7 @@ void odDwgRead(OdDbDatabase& database, const uint8_t* data, size_t size, OdDbHos
         dwgio::DwgPrebuiltObjects objects(database, result, options.threads);
         odDxfRead(database, reinterpret_cast<const uint8_t*>(result.dxf.data()), result.dxf.size(), meter, &objects);
     }
+    dwgio::KeepDrawingProperties(database, result);
     database.setOriginalFile(OdDb::kDwg, DatabaseVersion(result.version));
     if (OdDbHostAppServices* services = database.appServices()) {
         for (const std::string& w : result.warnings) services->warning("DWG", OdString::fromUtf8(w));

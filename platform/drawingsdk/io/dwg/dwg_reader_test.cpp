@@ -209,11 +209,43 @@ TEST(DwgReader, ObjectsBuiltApartGiveTheDatabaseOfTheGroupStream) {
         const dwgio::DwgReadResult stream = dwgio::ReadDwgAsDxf(bytes.data(), bytes.size());
         OdDbDatabasePtr viaStream = services.createDatabase(false);
         odDxfRead(*viaStream, reinterpret_cast<const uint8_t*>(stream.dxf.data()), stream.dxf.size(), nullptr);
+        dwgio::KeepDrawingProperties(*viaStream, stream);
         EXPECT_EQ(direct->numObjects(), viaStream->numObjects());
         EXPECT_TRUE(DxfOf(*direct) == DxfOf(*viaStream));
         ++compared;
     }
     EXPECT_GE(compared, 30);
+}
+
+// Later files keep the drawing's properties in their summary info; the database has them where
+// earlier files and DXF keep them. Files that have the record already keep theirs.
+TEST(DwgReader, DrawingPropertiesAreKeptInTheNamedObjectDictionary) {
+    Services services;
+    struct Case {
+        const char* file;
+        const char* savedBy;
+        double created;  // Julian date
+    };
+    for (const Case& c : {Case{"2004/Leader", "rurban", 2458202.3552}, Case{"2018/Leader", "rurban", 2458202.3552},
+                          Case{"2000/TS1", "Guruprasad", 2455870.7048}}) {
+        SCOPED_TRACE(c.file);
+        OdDbDatabasePtr db = services.createDatabase(false);
+        db->readFile(OdString(std::string_view((velmora::testing::SamplesDir("corpus") / (std::string(c.file) + ".dwg")).string())));
+        OdSmartPtr<OdDbDictionary> root = OpenAs<OdDbDictionary>(db->getNamedObjectsDictionaryId());
+        ASSERT_TRUE(root);
+        OdSmartPtr<OdDbXrecord> record = OpenAs<OdDbXrecord>(root->getAt(L"DWGPROPS"));
+        ASSERT_TRUE(record);
+        std::map<int, std::string> text;
+        std::map<int, double> reals;
+        for (const OdDbKeptGroup& g : record->data()) {
+            text.emplace(g.code, g.text);
+            reals.emplace(g.code, g.real);
+        }
+        EXPECT_EQ(text[1], "DWGPROPS COOKIE");
+        EXPECT_EQ(text[8], c.savedBy);
+        EXPECT_NEAR(reals[41], c.created, 1e-3);
+        EXPECT_GT(reals[42], reals[41]);
+    }
 }
 
 TEST(DwgReader, ReportsProgressAndVersion) {

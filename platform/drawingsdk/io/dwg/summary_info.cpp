@@ -1,0 +1,100 @@
+#include "platform/drawingsdk/io/dwg/summary_info.h"
+
+#include "platform/drawingsdk/db/db_database.h"
+#include "platform/drawingsdk/db/db_dictionary.h"
+#include "platform/drawingsdk/io/dwg/code_page.h"
+#include "platform/drawingsdk/io/dwg/dwg_read_error.h"
+#include "platform/drawingsdk/io/dwg/dxf_group_writer.h"
+#include "platform/drawingsdk/io/dxf/dxf_group_reader.h"
+
+namespace dwgio {
+namespace {
+
+// Strings are a 16-bit length (terminator included) and code-page bytes, or UTF-16 units from
+// AC1021 on.
+std::wstring ReadString(DwgBitReader& r, DwgVersion version, const TextDecoder& decoder) {
+    const std::uint16_t length = static_cast<std::uint16_t>(r.RS());
+    std::wstring text;
+    if (version >= DwgVersion::R2007) {
+        if (length > r.remaining() / 16) Fail("the summary info is damaged");
+        std::vector<std::uint16_t> units(length);
+        for (auto& u : units) u = static_cast<std::uint16_t>(r.RS());
+        text = WideFromUtf16(units.data(), units.size());
+    } else {
+        if (length > r.remaining() / 8) Fail("the summary info is damaged");
+        text = decoder.Decode(r.rawBytes(length));
+    }
+    while (!text.empty() && text.back() == L'\0') text.pop_back();
+    return text;
+}
+
+// Days and milliseconds as fractional days (a Julian date for the time stamps).
+double ReadDays(DwgBitReader& r) {
+    const double days = static_cast<std::uint32_t>(r.RL());
+    const double milliseconds = static_cast<std::uint32_t>(r.RL());
+    return days + milliseconds / 86400000.0;
+}
+
+}  // namespace
+
+std::string SummaryInfoRecordGroups(const std::vector<std::uint8_t>& section, DwgVersion version, const TextDecoder& decoder) {
+    if (section.empty() || version < DwgVersion::R2004) return {};
+    std::string out;
+    try {
+        DwgBitReader r(section.data(), section.size(), version);
+        std::wstring fields[8];  // title, subject, author, keywords, comments, saved by, revision, hyperlink base
+        for (auto& f : fields) f = ReadString(r, version, decoder);
+        const double editing = ReadDays(r), created = ReadDays(r), modified = ReadDays(r);
+        const std::uint16_t count = static_cast<std::uint16_t>(r.RS());
+        std::vector<std::wstring> custom;
+        for (std::uint16_t i = 0; i < count; ++i) {
+            std::wstring name = ReadString(r, version, decoder);
+            custom.push_back(name + L"=" + ReadString(r, version, decoder));
+        }
+        DxfGroupWriter w(out);
+        w.ascii(100, "AcDbXrecord");
+        w.integer(280, 1);
+        w.ascii(1, "DWGPROPS COOKIE");
+        w.text(2, fields[0]);
+        w.text(3, fields[1]);
+        w.text(4, fields[2]);
+        w.text(6, fields[4]);
+        w.text(7, fields[3]);
+        w.text(8, fields[5]);
+        w.text(9, fields[6]);
+        // Ten custom properties have groups of their own; group 90 counts the further ones,
+        // which follow as text.
+        for (int i = 0; i < 10; ++i) w.text(300 + i, i < static_cast<int>(custom.size()) ? custom[i] : L"=");
+        w.real(40, editing);
+        w.real(41, created);
+        w.real(42, modified);
+        w.text(1, fields[7]);
+        const std::size_t more = custom.size() > 10 ? custom.size() - 10 : 0;
+        w.integer(90, static_cast<std::int32_t>(more));
+        for (std::size_t i = 10; i < custom.size(); ++i) w.text(1, custom[i]);
+        w.ascii(0, "EOF");
+    } catch (const DwgReadError&) {
+        return {};
+    }
+    return out;
+}
+
+void KeepDrawingProperties(OdDbDatabase& database, const DwgReadResult& result) {
+    const CodePageDecoder decoder(result.codePage);
+    const std::string groups = SummaryInfoRecordGroups(result.summaryInfo, result.version, decoder);
+    if (groups.empty()) return;
+    OdDbObjectPtr root = database.getNamedObjectsDictionaryId().openObject(OdDb::kForWrite);
+    if (!root || !root->isKindOf(OdDbDictionary::desc())) return;
+    auto* dictionary = static_cast<OdDbDictionary*>(root.get());
+    if (dictionary->has(L"DWGPROPS")) return;
+    std::string stream(kBinaryDxfSentinel, sizeof kBinaryDxfSentinel);
+    stream += groups;
+    auto reader = DxfGroupReader::create(reinterpret_cast<const uint8_t*>(stream.data()), stream.size());
+    reader->decoder().setUtf8();
+    OdDbDxfReadContext context(database);
+    OdSmartPtr<OdDbXrecord> record = OdDbXrecord::createObject();
+    odDbDxfInObject(record.get(), *reader, context);
+    dictionary->setAt(L"DWGPROPS", record.get());
+}
+
+}  // namespace dwgio

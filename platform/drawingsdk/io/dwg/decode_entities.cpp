@@ -206,7 +206,7 @@ void Mtext(Decoding& x) {
         background = static_cast<std::uint32_t>(r.BL());
         if (background & (x.atLeast(DwgVersion::R2018) ? 0x10 : 0x01) || (background & 1)) {
             fillScale = r.BD();
-            fillColor = r.CMC();
+            fillColor = x.CMC();
             fillTransparency = static_cast<std::uint32_t>(r.BL());
         }
     }

@@ -87,7 +87,7 @@ void Layer(Decoding& x) {
     DwgBitReader& r = x.d();
     RecordHead h = ReadRecordHead(x);
     const int values = r.BS();
-    const DwgColor color = r.CMC();
+    const DwgColor color = x.CMC();
     const std::uint64_t plotStyle = x.H();
     std::uint64_t material = 0;
     if (x.atLeast(DwgVersion::R2007)) material = x.H();
@@ -333,28 +333,99 @@ void Xrecord(Decoding& x) {
     }
 }
 
+// The plot settings that layouts start with and page setups consist of.
+struct PlotSettings {
+    std::wstring pageSetup, printer, paperSize, styleSheet;
+    int flags = 0, paperUnits = 0, rotation = 0, plotType = 0, scaleType = 0;
+    double left = 0, bottom = 0, right = 0, top = 0, paperWidth = 0, paperHeight = 0;
+    double realUnits = 1, drawingUnits = 1, scaleFactor = 1;
+    DwgPoint2 origin, windowMin, windowMax, imageOrigin;
+    bool hasShadePlot = false;
+    int shadePlotMode = 0, shadePlotResolution = 2, shadePlotDpi = 300;
+};
+
+PlotSettings ReadPlotSettings(Decoding& x) {
+    DwgBitReader& r = x.d();
+    PlotSettings p;
+    p.pageSetup = x.T();
+    p.printer = x.T();
+    p.flags = r.BS();
+    p.left = r.BD();
+    p.bottom = r.BD();
+    p.right = r.BD();
+    p.top = r.BD();
+    p.paperWidth = r.BD();
+    p.paperHeight = r.BD();
+    p.paperSize = x.T();
+    p.origin = r.BD2();
+    p.paperUnits = r.BS();
+    p.rotation = r.BS();
+    p.plotType = r.BS();
+    p.windowMin = r.BD2();
+    p.windowMax = r.BD2();
+    if (!x.atLeast(DwgVersion::R2004)) x.T();  // plot view name
+    p.realUnits = r.BD();
+    p.drawingUnits = r.BD();
+    p.styleSheet = x.T();
+    p.scaleType = r.BS();
+    p.scaleFactor = r.BD();
+    p.imageOrigin = r.BD2();
+    if (x.atLeast(DwgVersion::R2004)) {
+        p.hasShadePlot = true;
+        p.shadePlotMode = r.BS();
+        p.shadePlotResolution = r.BS();
+        p.shadePlotDpi = r.BS();
+    }
+    return p;
+}
+
+void WritePlotSettings(DxfGroupWriter& w, const PlotSettings& p) {
+    w.ascii(100, "AcDbPlotSettings");
+    w.text(1, p.pageSetup);
+    w.text(2, p.printer);
+    w.text(4, p.paperSize);
+    w.text(6, L"");
+    w.real(40, p.left);
+    w.real(41, p.bottom);
+    w.real(42, p.right);
+    w.real(43, p.top);
+    w.real(44, p.paperWidth);
+    w.real(45, p.paperHeight);
+    w.real(46, p.origin.x);
+    w.real(47, p.origin.y);
+    w.real(48, p.windowMin.x);
+    w.real(49, p.windowMin.y);
+    w.real(140, p.windowMax.x);
+    w.real(141, p.windowMax.y);
+    w.real(142, p.realUnits);
+    w.real(143, p.drawingUnits);
+    w.integer(70, p.flags);
+    w.integer(72, p.paperUnits);
+    w.integer(73, p.rotation);
+    w.integer(74, p.plotType);
+    w.text(7, p.styleSheet);
+    w.integer(75, p.scaleType);
+    w.real(147, p.scaleFactor);
+    w.real(148, p.imageOrigin.x);
+    w.real(149, p.imageOrigin.y);
+    if (p.hasShadePlot) {
+        w.integer(76, p.shadePlotMode);
+        w.integer(77, p.shadePlotResolution);
+        w.integer(78, p.shadePlotDpi);
+    }
+}
+
+void PageSetup(Decoding& x) {
+    const PlotSettings settings = ReadPlotSettings(x);
+    if (x.atLeast(DwgVersion::R2004)) x.H();  // plot view
+    if (x.atLeast(DwgVersion::R2007)) x.H();  // visual style
+    x.WriteObjectStart("PLOTSETTINGS", x.out.owner);
+    WritePlotSettings(x.w, settings);
+}
+
 void Layout(Decoding& x) {
     DwgBitReader& r = x.d();
-    // Plot settings first.
-    const std::wstring pageSetup = x.T(), printer = x.T();
-    const int plotFlags = r.BS();
-    const double left = r.BD(), bottom = r.BD(), right = r.BD(), top = r.BD();
-    const double paperWidth = r.BD(), paperHeight = r.BD();
-    const std::wstring paperSize = x.T();
-    const DwgPoint2 origin = r.BD2();
-    const int paperUnits = r.BS(), rotation = r.BS(), plotType = r.BS();
-    const DwgPoint2 windowMin = r.BD2(), windowMax = r.BD2();
-    if (!x.atLeast(DwgVersion::R2004)) x.T();  // plot view name
-    const double realUnits = r.BD(), drawingUnits = r.BD();
-    const std::wstring styleSheet = x.T();
-    const int scaleType = r.BS();
-    const double scaleFactor = r.BD();
-    const DwgPoint2 imageOrigin = r.BD2();
-    if (x.atLeast(DwgVersion::R2004)) {
-        r.BS();
-        r.BS();
-        r.BS();
-    }
+    const PlotSettings settings = ReadPlotSettings(x);
     // Then the layout.
     const std::wstring name = x.T();
     const int tabOrder = r.BS();
@@ -377,34 +448,7 @@ void Layout(Decoding& x) {
 
     x.WriteObjectStart("LAYOUT", x.out.owner);
     DxfGroupWriter& w = x.w;
-    w.ascii(100, "AcDbPlotSettings");
-    w.text(1, pageSetup);
-    w.text(2, printer);
-    w.text(4, paperSize);
-    w.text(6, L"");
-    w.real(40, left);
-    w.real(41, bottom);
-    w.real(42, right);
-    w.real(43, top);
-    w.real(44, paperWidth);
-    w.real(45, paperHeight);
-    w.real(46, origin.x);
-    w.real(47, origin.y);
-    w.real(48, windowMin.x);
-    w.real(49, windowMin.y);
-    w.real(140, windowMax.x);
-    w.real(141, windowMax.y);
-    w.real(142, realUnits);
-    w.real(143, drawingUnits);
-    w.integer(70, plotFlags);
-    w.integer(72, paperUnits);
-    w.integer(73, rotation);
-    w.integer(74, plotType);
-    w.text(7, styleSheet);
-    w.integer(75, scaleType);
-    w.real(147, scaleFactor);
-    w.real(148, imageOrigin.x);
-    w.real(149, imageOrigin.y);
+    WritePlotSettings(w, settings);
     w.ascii(100, "AcDbLayout");
     w.text(1, name);
     w.integer(70, flags);
@@ -493,6 +537,7 @@ bool DecodeObjectBody(Decoding& x) {
         if (c->dxfName == L"ACDBDICTIONARYWDFLT") { Dictionary(x, true); return true; }
         if (c->dxfName == L"ACDBPLACEHOLDER") { Placeholder(x); return true; }
         if (c->dxfName == L"DICTIONARYVAR") { DictionaryVar(x); return true; }
+        if (c->dxfName == L"PLOTSETTINGS") { PageSetup(x); return true; }
     }
     return DecodeSupportObjectBody(x);
 }

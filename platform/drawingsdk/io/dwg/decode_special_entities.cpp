@@ -48,7 +48,7 @@ void Viewport(Decoding& x) {
         lightingType = r.RC();
         brightness = r.BD();
         contrast = r.BD();
-        ambient = r.CMC();
+        ambient = x.CMC();
     }
     std::vector<std::uint64_t> frozenLayers(frozen);
     for (auto& h : frozenLayers) h = x.H();

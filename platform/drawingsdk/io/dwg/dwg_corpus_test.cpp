@@ -79,7 +79,8 @@ const std::set<std::string> kDecodedEntities = {"DIMENSION", "ARC_DIMENSION", "H
                                                 "TOLERANCE", "IMAGE", "WIPEOUT", "MLINE"};
 const std::set<std::string> kDecodedModelerEntities = {"REGION", "3DSOLID", "BODY"};
 const std::set<std::string> kDecodedObjects = {"IMAGEDEF", "IMAGEDEF_REACTOR", "RASTERVARIABLES", "WIPEOUTVARIABLES",
-                                               "MLINESTYLE", "SCALE", "SORTENTSTABLE", "ACDBPLACEHOLDER"};
+                                               "MLINESTYLE", "SCALE", "SORTENTSTABLE", "ACDBPLACEHOLDER",
+                                               "MLEADERSTYLE", "PLOTSETTINGS"};
 
 std::uint64_t HandleSeed(const std::vector<testing::Group>& groups) {
     for (std::size_t i = 0; i + 1 < groups.size(); ++i) {
@@ -178,6 +179,8 @@ TEST(DwgCorpus, DecodedKindsKeyPropertiesMatchThePairedDxf) {
         {"RASTERVARIABLES", {70, 71, 72}},
         {"MLINESTYLE", {2, 70, 3, 62, 51, 52, 71, 49, 6}},
         {"SCALE", {70, 300, 140, 141, 290}},
+        {"MLEADERSTYLE", {179, 170, 171, 172, 90, 173, 91, 340, 92, 42, 43, 3, 44, 342, 45, 93, 94, 142, 143, 271, 272, 273}},
+        {"PLOTSETTINGS", {1, 2, 4, 40, 41, 44, 45, 70, 72, 73, 74, 7, 75, 147, 76, 77, 78}},
     };
     std::map<std::string, int> checked;
     for (const fs::path& path : CorpusDrawings()) {

@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <set>
-
-#include <cstdio>
 
 #include "platform/drawingsdk/db/db_block_reference.h"
 #include "platform/drawingsdk/db/db_database.h"
@@ -17,6 +16,7 @@
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/io/dwg/dwg_test_support.h"
 #include "platform/drawingsdk/io/dwg/dwg_to_dxf.h"
+#include "platform/drawingsdk/io/dwg/summary_info.h"
 #include "platform/drawingsdk/io/dxf/dxf_reader.h"
 #include "testing/samples.h"
 

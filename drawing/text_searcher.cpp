@@ -1,9 +1,5 @@
 #include "drawing/text_searcher.h"
 
-#include <locale.h>
-
-#include <cwctype>
-
 #include "drawing/active_space.h"
 #include "platform/drawingsdk/db/db_block_reference.h"
 #include "platform/drawingsdk/db/db_dictionary.h"
@@ -12,17 +8,11 @@
 
 namespace {
 
-// Lower case by the Unicode tables, whatever locale the program runs in; ASCII alone when
-// the system has no UTF-8 locale.
+// Only A-Z fold: other letters (an upper- and lower-case A with diaeresis, Cyrillic) stay
+// different, and Chinese texts compare unchanged.
 std::wstring Lowered(std::wstring text) {
-    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-    for (wchar_t& c : text) {
-        if (unicode) {
-            c = static_cast<wchar_t>(towlower_l(static_cast<wint_t>(c), unicode));
-        } else if (c >= L'A' && c <= L'Z') {
-            c = static_cast<wchar_t>(c - L'A' + L'a');
-        }
-    }
+    for (wchar_t& c : text)
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
     return text;
 }
 

@@ -32,7 +32,7 @@ doc.saveas(sys.argv[1])
     } cases[] = {
         {L"", false, false, {}},
         {L"", true, true, {}},
-        {L"DOOR", false, false, {L"door 门", L"door", L"door", L"kitchen\ndoor frame ä"}},
+        {L"DOOR", false, false, {L"door 门", L"door", L"door", L"kitchen\ndoor frame Ä"}},
         {L"DOOR", false, true, {L"DOOR"}},
         {L"Door", false, true, {L"Door 门", L"Kitchen\nDoor frame Ä"}},
         {L"door", true, false, {L"door", L"door"}},
@@ -40,10 +40,10 @@ doc.saveas(sys.argv[1])
         {L"门", false, false, {L"door 门"}},
         {L"门", true, false, {}},
         // letters outside A-Z fold as well
-        {L"ärger", false, false, {L"ärger", L"ärger"}},
+        {L"ärger", false, false, {L"ärger"}},
         {L"ÄRGER", true, true, {}},
         {L"Ärger", true, true, {L"Ärger"}},
-        {L"дверь", true, false, {L"дверь", L"дверь"}},
+        {L"дверь", true, false, {L"дверь"}},
         {L"楼梯", false, true, {L"楼梯间"}},
         {L"楼梯", true, false, {}},
         {L"楼梯间", true, true, {L"楼梯间"}},

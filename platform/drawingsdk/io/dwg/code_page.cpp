@@ -2,7 +2,9 @@
 
 #include <iconv.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <vector>
 
 namespace dwgio {
@@ -42,6 +44,54 @@ const CodePage& Find(std::uint16_t number) {
 }  // namespace
 
 const char* CodePageName(std::uint16_t number) { return Find(number).dxfName; }
+
+std::uint16_t CodePageNumber(std::string_view dxfName) {
+    for (const auto& c : kCodePages) {
+        if (dxfName.size() == std::char_traits<char>::length(c.dxfName)) {
+            bool same = true;
+            for (std::size_t i = 0; i < dxfName.size() && same; ++i) same = std::toupper(static_cast<unsigned char>(dxfName[i])) == c.dxfName[i];
+            if (same) return c.number;
+        }
+    }
+    return 30;
+}
+
+CodePageEncoder::CodePageEncoder(std::uint16_t number) : charset_(Find(number).iconvName) {}
+
+std::string CodePageEncoder::Encode(std::wstring_view text) const {
+    std::string out;
+    bool ascii = true;
+    for (wchar_t ch : text) ascii = ascii && static_cast<std::uint32_t>(ch) < 0x80;
+    if (ascii) {
+        out.assign(text.begin(), text.end());
+        return out;
+    }
+    iconv_t cd = iconv_open(charset_.c_str(), "WCHAR_T");
+    char buffer[16];
+    for (wchar_t ch : text) {
+        if (static_cast<std::uint32_t>(ch) < 0x80) {
+            out.push_back(static_cast<char>(ch));
+            continue;
+        }
+        bool done = false;
+        if (cd != reinterpret_cast<iconv_t>(-1)) {
+            char* in = reinterpret_cast<char*>(&ch);
+            std::size_t inLeft = sizeof ch;
+            char* dst = buffer;
+            std::size_t dstLeft = sizeof buffer;
+            done = iconv(cd, &in, &inLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1);
+            if (done) out.append(buffer, dst);
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+        if (!done) {
+            char escape[16];
+            std::snprintf(escape, sizeof escape, "\\U+%04X", static_cast<unsigned>(ch) & 0xFFFFF);
+            out += escape;
+        }
+    }
+    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+    return out;
+}
 
 CodePageDecoder::CodePageDecoder(std::uint16_t number) : charset_(Find(number).iconvName) {}
 

@@ -12,6 +12,7 @@
 #include "platform/drawingsdk/io/dwg/dwg_file.h"
 #include "platform/drawingsdk/io/dwg/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/dxf_group_writer.h"
+#include "platform/drawingsdk/io/dwg/header_variables.h"
 #include "platform/drawingsdk/io/dwg/object_decoder.h"
 #include "platform/drawingsdk/io/dwg/object_map.h"
 #include "platform/drawingsdk/io/dwg/parallel_for.h"
@@ -248,21 +249,25 @@ void WriteThumbnail(DxfGroupWriter& w, const DwgFile& file) {
 }  // namespace
 
 DwgReadResult ReadDwgAsDxf(const std::uint8_t* data, std::size_t size, const DwgReadOptions& options) {
-    auto progress = [&](int percent) {
-        if (options.progress) options.progress(percent);
-    };
     DwgFile file;
     file.bytes = {data, size};
     ReadDwgLayout(file);
     if (file.version < DwgVersion::R2000) {
         Fail("R13 and R14 drawings (" + std::string(SignatureOf(file.version)) + ") are not supported; save them as DWG 2000 or later");
     }
-    progress(5);
+    if (options.progress) options.progress(5);
+    ObjectMap map;
+    map.Read(file);
+    return DecodeDwgSections(file, map, options);
+}
+
+DwgReadResult DecodeDwgSections(const DwgFile& file, const ObjectMap& map, const DwgReadOptions& options) {
+    auto progress = [&](int percent) {
+        if (options.progress) options.progress(percent);
+    };
     CodePageDecoder decoder(file.codePage);
     DwgClasses classes;
     classes.Read(file, &decoder);
-    ObjectMap map;
-    map.Read(file);
     if (map.entries().empty()) Fail("the drawing's handle map is empty or damaged");
     progress(10);
 
@@ -399,8 +404,13 @@ DwgReadResult ReadDwgAsDxf(const std::uint8_t* data, std::size_t size, const Dwg
     w.ascii(1, SignatureOf(std::max(file.version, DwgVersion::R2007)));
     w.ascii(9, "$DWGCODEPAGE");
     w.ascii(3, CodePageName(file.codePage));
-    w.ascii(9, "$HANDSEED");
-    w.handle(5, map.MaxHandle() + 1);
+    HeaderDecodeContext headerContext;
+    headerContext.nameOf = [&](std::uint64_t h) { return context.NameOf(h); };
+    try {
+        DecodeHeaderVariables(file.header.data, file.header.size, file.version, &decoder, headerContext, w);
+    } catch (const DwgReadError& e) {
+        result.warnings.push_back(std::string("the header variables are damaged; the rest take their defaults: ") + e.what());
+    }
     assembler.EndSection();
 
     assembler.Section("CLASSES");

@@ -53,4 +53,9 @@ struct DwgReadOptions {
 // Throws DwgReadError for files that cannot be read at all. The bytes stay the caller's.
 DwgReadResult ReadDwgAsDxf(const std::uint8_t* data, std::size_t size, const DwgReadOptions& options = {});
 
+struct DwgFile;
+class ObjectMap;
+// The same from the sections of a file already taken out of their container.
+DwgReadResult DecodeDwgSections(const DwgFile& file, const ObjectMap& map, const DwgReadOptions& options = {});
+
 }  // namespace dwgio

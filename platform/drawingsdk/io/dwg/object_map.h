@@ -16,6 +16,8 @@ struct ObjectLocation {
 class ObjectMap {
 public:
     void Read(DwgFile& file);
+    // Takes locations known otherwise (sorted by handle).
+    void Assign(std::vector<ObjectLocation> entries) { entries_ = std::move(entries); }
     const std::vector<ObjectLocation>& entries() const { return entries_; }
     // nullptr when the handle is not in the map.
     const ObjectLocation* Find(std::uint64_t handle) const;

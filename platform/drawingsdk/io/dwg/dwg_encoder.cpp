@@ -1,0 +1,421 @@
+#include "platform/drawingsdk/io/dwg/dwg_encoder.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_set>
+
+#include "platform/drawingsdk/db/db_block_reference.h"
+#include "platform/drawingsdk/db/db_curves.h"
+#include "platform/drawingsdk/db/db_dictionary.h"
+#include "platform/drawingsdk/db/db_misc_entities.h"
+#include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "platform/drawingsdk/io/dwg/code_page.h"
+#include "platform/drawingsdk/io/dwg/dwg_checksums.h"
+#include "platform/drawingsdk/io/dwg/encode_state.h"
+#include "platform/drawingsdk/io/dwg/header_variables.h"
+#include "platform/drawingsdk/io/dwg/string_stream.h"
+
+namespace dwgio {
+namespace {
+
+template <class T>
+OdSmartPtr<T> OpenAs(const OdDbObjectId& id) {
+    OdDbObjectPtr o = id.openObject();
+    return o && o->isKindOf(T::desc()) ? OdSmartPtr<T>(static_cast<T*>(o.get())) : OdSmartPtr<T>();
+}
+
+std::uint64_t HandleOf(const OdDbObjectId& id) { return id.isNull() ? 0 : id.getHandle().value(); }
+
+// Classes the encoder may need beyond those the drawing recorded.
+struct NeededClass {
+    const wchar_t *dxfName, *cppName;
+};
+constexpr NeededClass kNeededClasses[] = {
+    {L"ACDBDICTIONARYWDFLT", L"AcDbDictionaryWithDefault"},
+    {L"ACDBPLACEHOLDER", L"AcDbPlaceHolder"},
+    {L"DICTIONARYVAR", L"AcDbDictionaryVar"},
+};
+
+struct ClassOut {
+    OdDbDxfClassRecord record;
+    std::uint32_t instances = 0;
+};
+
+class HeaderFromDatabase : public HeaderSource {
+public:
+    HeaderFromDatabase(OdDbDatabase& db, const EncodeContext& ctx) : db_(db), ctx_(ctx) {
+        for (const auto& v : db.header().variables()) {
+            std::vector<Group>& groups = vars_[v.name];
+            for (const OdDbKeptGroup& g : v.groups) {
+                groups.push_back({g.code, g.type == OdDxfType::kDouble ? g.real : static_cast<double>(g.integer),
+                                  g.type == OdDxfType::kDouble ? static_cast<std::int64_t>(g.real) : g.integer, g.text});
+            }
+        }
+        if (OdSmartPtr<OdDbDictionary> root = OpenAs<OdDbDictionary>(db.getNamedObjectsDictionaryId())) {
+            for (const auto& e : root->entries()) dictionaries_[e.name.toUtf8()] = HandleOf(e.id);
+        }
+    }
+
+    const std::vector<Group>* Find(std::string_view name) const override {
+        auto it = vars_.find(std::string(name));
+        return it == vars_.end() ? nullptr : &it->second;
+    }
+
+    std::uint64_t HandSeed() const override { return db_.handseed().value(); }
+
+    std::uint64_t Resolve(HeaderRef ref, std::string_view name) const override {
+        const std::wstring wide = odUtf8ToWide(name);
+        switch (ref) {
+            case HeaderRef::Layer: return ctx_.Symbol(SymbolKind::Layer, wide);
+            case HeaderRef::TextStyle: return ctx_.Symbol(SymbolKind::TextStyle, wide);
+            case HeaderRef::Linetype: return ctx_.Symbol(SymbolKind::Linetype, wide);
+            case HeaderRef::DimStyle: return ctx_.Symbol(SymbolKind::DimStyle, wide);
+            case HeaderRef::Ucs: return ctx_.Symbol(SymbolKind::Ucs, wide);
+            case HeaderRef::Block: return ctx_.Symbol(SymbolKind::Block, wide);
+            case HeaderRef::MlineStyle: return ctx_.Symbol(SymbolKind::MlineStyle, wide);
+            case HeaderRef::BlockControl: return HandleOf(db_.getBlockTableId());
+            case HeaderRef::LayerControl: return HandleOf(db_.getLayerTableId());
+            case HeaderRef::StyleControl: return HandleOf(db_.getTextStyleTableId());
+            case HeaderRef::LinetypeControl: return HandleOf(db_.getLinetypeTableId());
+            case HeaderRef::ViewControl: return HandleOf(db_.getViewTableId());
+            case HeaderRef::UcsControl: return HandleOf(db_.getUCSTableId());
+            case HeaderRef::VportControl: return HandleOf(db_.getViewportTableId());
+            case HeaderRef::AppidControl: return HandleOf(db_.getRegAppTableId());
+            case HeaderRef::DimstyleControl: return HandleOf(db_.getDimStyleTableId());
+            case HeaderRef::GroupDictionary: return Dictionary("ACAD_GROUP");
+            case HeaderRef::MlineStyleDictionary: return Dictionary("ACAD_MLINESTYLE");
+            case HeaderRef::NamedObjects: return HandleOf(db_.getNamedObjectsDictionaryId());
+            case HeaderRef::LayoutDictionary: return Dictionary("ACAD_LAYOUT");
+            case HeaderRef::PlotSettingsDictionary: return Dictionary("ACAD_PLOTSETTINGS");
+            case HeaderRef::PlotStyleDictionary: return Dictionary("ACAD_PLOTSTYLENAME");
+            case HeaderRef::MaterialDictionary: return Dictionary("ACAD_MATERIAL");
+            case HeaderRef::ColorDictionary: return Dictionary("ACAD_COLOR");
+            case HeaderRef::VisualStyleDictionary: return Dictionary("ACAD_VISUALSTYLE");
+            case HeaderRef::PaperSpace: return ctx_.paperSpace;
+            case HeaderRef::ModelSpace: return ctx_.modelSpace;
+            case HeaderRef::ByLayer: return ctx_.byLayer;
+            case HeaderRef::ByBlock: return ctx_.byBlock;
+            case HeaderRef::Continuous: return ctx_.continuous;
+            default: return 0;
+        }
+    }
+
+private:
+    std::uint64_t Dictionary(const char* name) const {
+        auto it = dictionaries_.find(name);
+        return it == dictionaries_.end() ? 0 : it->second;
+    }
+    OdDbDatabase& db_;
+    const EncodeContext& ctx_;
+    std::map<std::string, std::vector<Group>> vars_;
+    std::map<std::string, std::uint64_t> dictionaries_;
+};
+
+class Encoder {
+public:
+    Encoder(OdDbDatabase& db, DwgVersion version, DwgEncodeReport& report)
+        : db_(db), report_(report), codePage_(CodePageNumber(db.header().getString("$DWGCODEPAGE", "ANSI_1252"))),
+          text_(codePage_) {
+        ctx_.version = version;
+        ctx_.dbVersion = DatabaseVersion(version);
+        ctx_.text = &text_;
+    }
+
+    DwgSectionsOut Run() {
+        Prepare();
+        DwgSectionsOut out;
+        out.version = ctx_.version;
+        out.codePage = codePage_;
+        db_.forEachObject([&](const OdDbObjectId& id) {
+            if (id.isErased()) return;
+            if (OdDbObjectPtr o = id.openObject()) EncodeOne(*o, out);
+        });
+        std::sort(out.objectMap.begin(), out.objectMap.end(),
+                  [](const DwgObjectOffset& a, const DwgObjectOffset& b) { return a.handle < b.handle; });
+        HeaderFromDatabase header(db_, ctx_);
+        out.header = EncodeHeaderVariables(ctx_.version, &text_, header);
+        out.classes = EncodeClasses();
+        for (const auto& [kind, count] : skipped_) {
+            report_.warnings.push_back(std::to_string(count) + " " + kind + " left out: DWG " + SignatureOf(ctx_.version) +
+                                       " cannot hold them as the drawing has them");
+        }
+        return out;
+    }
+
+private:
+    static OdDb::DwgVersion DatabaseVersion(DwgVersion v) {
+        switch (v) {
+            case DwgVersion::R2000: return OdDb::vAC15;
+            case DwgVersion::R2004: return OdDb::vAC18;
+            case DwgVersion::R2007: return OdDb::vAC21;
+            case DwgVersion::R2010: return OdDb::vAC24;
+            case DwgVersion::R2013: return OdDb::vAC27;
+            default: return OdDb::vAC32;
+        }
+    }
+
+    void Symbols(const OdDbObjectId& tableId, SymbolKind kind) {
+        OdSmartPtr<OdDbSymbolTable> table = OpenAs<OdDbSymbolTable>(tableId);
+        if (!table) return;
+        for (const OdDbObjectId& id : table->recordIds()) {
+            if (id.isErased()) continue;
+            if (OdSmartPtr<OdDbSymbolTableRecord> r = OpenAs<OdDbSymbolTableRecord>(id)) ctx_.AddSymbol(kind, r->getName().str(), HandleOf(id));
+        }
+    }
+
+    // Entities and their sequences in the order of their owners' lists, with the links of each.
+    void PlaceSequence(const std::vector<OdDbObjectId>& ids, std::uint8_t mode) {
+        std::vector<std::uint64_t> chain;
+        for (const OdDbObjectId& id : ids) {
+            if (!id.isErased()) chain.push_back(HandleOf(id));
+        }
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+            EntityPlacement& p = placement_[chain[i]];
+            p.mode = mode;
+            p.previous = i > 0 ? chain[i - 1] : 0;
+            p.next = i + 1 < chain.size() ? chain[i + 1] : 0;
+        }
+    }
+
+    bool Encodable(const OdDbObject& o) const {
+        if (KeptBits(o)) return true;
+        static const std::unordered_set<std::wstring> kEntities = {
+            L"LINE", L"CIRCLE", L"ARC", L"POINT", L"ELLIPSE", L"RAY", L"XLINE", L"TEXT", L"ATTRIB", L"ATTDEF",
+            L"MTEXT", L"INSERT", L"LWPOLYLINE", L"POLYLINE", L"VERTEX", L"SEQEND", L"SOLID", L"TRACE", L"3DFACE",
+            L"SPLINE", L"BLOCK", L"ENDBLK"};
+        return kEntities.count(o.dxfName().str()) && !o.isKindOf(OdDbTable::desc());
+    }
+
+    void Prepare() {
+        ctx_.modelSpace = HandleOf(db_.getModelSpaceId());
+        ctx_.paperSpace = HandleOf(db_.getPaperSpaceId());
+        ctx_.byLayer = HandleOf(db_.getLinetypeByLayerId());
+        ctx_.byBlock = HandleOf(db_.getLinetypeByBlockId());
+        ctx_.continuous = HandleOf(db_.getLinetypeContinuousId());
+        Symbols(db_.getLayerTableId(), SymbolKind::Layer);
+        Symbols(db_.getLinetypeTableId(), SymbolKind::Linetype);
+        Symbols(db_.getTextStyleTableId(), SymbolKind::TextStyle);
+        Symbols(db_.getDimStyleTableId(), SymbolKind::DimStyle);
+        Symbols(db_.getBlockTableId(), SymbolKind::Block);
+        Symbols(db_.getUCSTableId(), SymbolKind::Ucs);
+        Symbols(db_.getRegAppTableId(), SymbolKind::Appid);
+        if (OdSmartPtr<OdDbDictionary> root = OpenAs<OdDbDictionary>(db_.getNamedObjectsDictionaryId())) {
+            if (OdSmartPtr<OdDbDictionary> styles = OpenAs<OdDbDictionary>(root->getAt(L"ACAD_MLINESTYLE"))) {
+                for (const auto& e : styles->entries()) ctx_.AddSymbol(SymbolKind::MlineStyle, e.name.str(), HandleOf(e.id));
+            }
+        }
+
+        // Classes: the drawing's own first, so that kept objects keep their type numbers.
+        for (const OdDbDxfClassRecord& c : db_.dxfClasses()) classes_.push_back({c, 0});
+        for (const NeededClass& n : kNeededClasses) {
+            const bool known = std::any_of(classes_.begin(), classes_.end(),
+                                           [&](const ClassOut& c) { return c.record.dxfName.str() == n.dxfName; });
+            if (known) continue;
+            ClassOut c;
+            c.record.dxfName = OdString(n.dxfName);
+            c.record.cppName = OdString(n.cppName);
+            c.record.appName = OdString(L"ObjectDBX Classes");
+            classes_.push_back(c);
+        }
+        for (std::size_t i = 0; i < classes_.size(); ++i) {
+            ctx_.classNumbers.emplace(classes_[i].record.dxfName.str(), static_cast<std::uint16_t>(500 + i));
+        }
+
+        // Block contents and sequences.
+        OdSmartPtr<OdDbBlockTable> blocks = OpenAs<OdDbBlockTable>(db_.getBlockTableId());
+        if (!blocks) throw DwgWriteError("the drawing has no block table");
+        for (const OdDbObjectId& id : blocks->recordIds()) {
+            OdSmartPtr<OdDbBlockTableRecord> btr = OpenAs<OdDbBlockTableRecord>(id);
+            if (!btr || id.isErased()) continue;
+            btr->ensureBlockBeginEnd();
+            const std::uint64_t h = HandleOf(id);
+            const std::uint8_t mode = h == ctx_.modelSpace ? 2 : h == ctx_.paperSpace ? 1 : 0;
+            std::vector<OdDbObjectId> contents;
+            for (const OdDbObjectId& e : btr->entityIds()) {
+                if (e.isErased()) continue;
+                OdDbObjectPtr entity = e.openObject();
+                if (!entity || !Encodable(*entity)) continue;
+                contents.push_back(e);
+                PlaceChildren(*entity);
+            }
+            PlaceSequence(contents, mode);
+            std::vector<std::uint64_t>& owned = placement_[h].owned;
+            for (const OdDbObjectId& e : contents) owned.push_back(HandleOf(e));
+        }
+        // Table entries, the special records last.
+        for (const OdDbObjectId& tableId : {db_.getBlockTableId(), db_.getLayerTableId(), db_.getTextStyleTableId(),
+                                            db_.getLinetypeTableId(), db_.getViewTableId(), db_.getUCSTableId(),
+                                            db_.getViewportTableId(), db_.getRegAppTableId(), db_.getDimStyleTableId()}) {
+            OdSmartPtr<OdDbSymbolTable> table = OpenAs<OdDbSymbolTable>(tableId);
+            if (!table) continue;
+            std::vector<std::uint64_t> special;
+            if (tableId == db_.getBlockTableId()) special = {ctx_.modelSpace, ctx_.paperSpace};
+            if (tableId == db_.getLinetypeTableId()) special = {ctx_.byBlock, ctx_.byLayer};
+            std::vector<std::uint64_t>& owned = placement_[HandleOf(tableId)].owned;
+            for (const OdDbObjectId& id : table->recordIds()) {
+                const std::uint64_t h = HandleOf(id);
+                if (!id.isErased() && std::find(special.begin(), special.end(), h) == special.end()) owned.push_back(h);
+            }
+            owned.insert(owned.end(), special.begin(), special.end());
+        }
+    }
+
+    void PlaceChildren(const OdDbObject& entity) {
+        std::vector<OdDbObjectId> children;
+        OdDbObjectId seqend;
+        if (entity.isKindOf(OdDbHeavyPolyline::desc())) {
+            const auto& poly = static_cast<const OdDbHeavyPolyline&>(entity);
+            children = poly.vertexIds();
+            seqend = poly.seqendId();
+        } else if (entity.isKindOf(OdDbBlockReference::desc())) {
+            const auto& insert = static_cast<const OdDbBlockReference&>(entity);
+            children = insert.attributeIds();
+            seqend = insert.seqendId();
+        }
+        children.erase(std::remove_if(children.begin(), children.end(), [](const OdDbObjectId& id) { return id.isErased(); }),
+                       children.end());
+        if (children.empty() || seqend.isNull()) return;
+        std::vector<OdDbObjectId> chain = children;
+        chain.push_back(seqend);
+        PlaceSequence(chain, 0);
+        EntityPlacement& p = placement_[HandleOf(entity.objectId())];
+        for (const OdDbObjectId& c : children) p.owned.push_back(HandleOf(c));
+        p.seqend = HandleOf(seqend);
+    }
+
+    // The bits of an object that was read from a DWG file of this version and not understood.
+    const OdDbObject* KeptBits(const OdDbObject& o) const {
+        const bool proxy = o.dxfName() == OdString(L"ACAD_PROXY_ENTITY") || o.dxfName() == OdString(L"ACAD_PROXY_OBJECT");
+        if (!proxy || db_.originalFileType() != OdDb::kDwg || db_.originalFileVersion() != ctx_.dbVersion) return nullptr;
+        return &o;
+    }
+
+    bool WriteKept(const OdDbObject& o, DwgSectionsOut& out) {
+        const ObjectGroups groups = CaptureGroups(&o, ctx_.dbVersion);
+        const GroupView g = groups.all();
+        const CapturedGroup* bits = g.Find(93);
+        if (!bits) return false;
+        std::string raw;
+        for (const CapturedGroup* p = bits + 1; p != g.end() && p->code == 310; ++p) raw += p->text;
+        const std::size_t dataEnd = static_cast<std::size_t>(bits->integer);
+        if (raw.empty() || dataEnd > raw.size() * 8) return false;
+        DwgBitWriter head(ctx_.version);
+        head.MS(static_cast<std::uint32_t>(raw.size()));
+        if (ctx_.version >= DwgVersion::R2010) head.UMC(raw.size() * 8 - dataEnd);
+        const std::uint32_t offset = static_cast<std::uint32_t>(out.objects.size());
+        out.objects.insert(out.objects.end(), head.bytes().begin(), head.bytes().end());
+        out.objects.insert(out.objects.end(), raw.begin(), raw.end());
+        const std::uint16_t crc = Crc16(0xC0C1, out.objects.data() + offset, out.objects.size() - offset);
+        out.objects.push_back(static_cast<std::uint8_t>(crc));
+        out.objects.push_back(static_cast<std::uint8_t>(crc >> 8));
+        out.objectMap.push_back({o.getDbHandle().value(), offset});
+        ++report_.keptAsData;
+        return true;
+    }
+
+    void EncodeOne(const OdDbObject& o, DwgSectionsOut& out) {
+        if (KeptBits(o) && WriteKept(o, out)) return;
+        const bool entity = o.isKindOf(OdDbEntity::desc());
+        if (entity && !Encodable(o)) {
+            Skip(o);
+            return;
+        }
+        const ObjectGroups groups = CaptureGroups(&o, ctx_.dbVersion);
+        Encoding x(ctx_, o, groups);
+        if (auto it = placement_.find(x.handle); it != placement_.end()) x.place = it->second;
+        std::uint16_t type = 0;
+        if (entity) {
+            if (placement_.find(x.handle) == placement_.end() && !o.isKindOf(OdDbBlockBegin::desc()) &&
+                !o.isKindOf(OdDbBlockEnd::desc())) {
+                return;  // in no block: nothing refers to it
+            }
+            x.EntityHeader();
+            type = EncodeEntityBody(x);
+        } else {
+            type = EncodeObjectBody(x);
+        }
+        if (type == 0) {
+            Skip(o);
+            return;
+        }
+        if (type >= 500 && type - 500u < classes_.size()) ++classes_[type - 500].instances;
+        out.objectMap.push_back({x.handle, static_cast<std::uint32_t>(out.objects.size())});
+        x.Finish(type, out.objects);
+        ++report_.objects;
+    }
+
+    void Skip(const OdDbObject& o) { ++skipped_[o.dxfName().toUtf8()]; }
+
+    std::vector<std::uint8_t> EncodeClasses() {
+        const DwgVersion v = ctx_.version;
+        ObjectStreamsOut s(v, &text_);
+        DwgBitWriter& w = s.data;
+        if (v >= DwgVersion::R2004) {
+            w.BS(static_cast<std::int16_t>(499 + classes_.size()));
+            w.RC(0);
+            w.RC(0);
+            w.B(true);
+        }
+        for (std::size_t i = 0; i < classes_.size(); ++i) {
+            const OdDbDxfClassRecord& c = classes_[i].record;
+            w.BS(static_cast<std::int16_t>(500 + i));
+            w.BS(static_cast<std::int16_t>(c.proxyFlags));
+            s.text().TV(c.appName.str());
+            s.text().TV(c.cppName.str());
+            s.text().TV(c.dxfName.str());
+            w.B(c.wasProxy);
+            w.BS(c.isEntity ? 0x1F2 : 0x1F3);
+            if (v >= DwgVersion::R2004) {
+                w.BL(static_cast<std::int32_t>(classes_[i].instances));
+                w.BL(0);
+                w.BL(0);
+                w.BL(0);
+                w.BL(0);
+            }
+        }
+        if (v < DwgVersion::R2007) {
+            w.alignToByte();
+            return w.release();
+        }
+        DwgBitWriter body(v);
+        body.RL(0);
+        body.append(w);
+        AppendStringStream(body, s.strings);
+        body.patchRL(0, static_cast<std::uint32_t>(body.position()));
+        body.alignToByte();
+        return body.release();
+    }
+
+    OdDbDatabase& db_;
+    DwgEncodeReport& report_;
+    std::uint16_t codePage_;
+    CodePageEncoder text_;
+    EncodeContext ctx_;
+    std::vector<ClassOut> classes_;
+    std::unordered_map<std::uint64_t, EntityPlacement> placement_;
+    std::map<std::string, std::size_t> skipped_;
+};
+
+}  // namespace
+
+DwgVersion DwgVersionOf(OdDb::DwgVersion version) {
+    switch (version) {
+        case OdDb::vAC15: return DwgVersion::R2000;
+        case OdDb::vAC18: return DwgVersion::R2004;
+        case OdDb::vAC21: return DwgVersion::R2007;
+        case OdDb::vAC24: return DwgVersion::R2010;
+        case OdDb::vAC27: return DwgVersion::R2013;
+        case OdDb::vAC32: return DwgVersion::R2018;
+        default: return DwgVersion::Unknown;
+    }
+}
+
+DwgSectionsOut EncodeDwgSections(OdDbDatabase& database, DwgVersion version, DwgEncodeReport* report) {
+    if (version < DwgVersion::R2000 || version > DwgVersion::R2018) {
+        throw DwgWriteError(std::string("DWG ") + SignatureOf(version) + " files are not written; choose AC1015 to AC1032");
+    }
+    DwgEncodeReport scratch;
+    return Encoder(database, version, report ? *report : scratch).Run();
+}
+
+}  // namespace dwgio

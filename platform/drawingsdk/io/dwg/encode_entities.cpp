@@ -467,6 +467,8 @@ std::uint16_t EncodeEntityBody(Encoding& x) {
         return kTypeBlock;
     }
     if (name == L"ENDBLK") return kTypeEndblk;
+    if (name == L"DIMENSION" || name == L"ARC_DIMENSION") return EncodeDimensionBody(x);
+    if (name == L"HATCH") return EncodeHatchBody(x);
     return 0;
 }
 

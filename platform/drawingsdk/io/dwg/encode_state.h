@@ -79,5 +79,7 @@ private:
 // type, or 0 for classes it does not know (the object is then left out).
 std::uint16_t EncodeEntityBody(Encoding& x);
 std::uint16_t EncodeObjectBody(Encoding& x);
+std::uint16_t EncodeDimensionBody(Encoding& x);
+std::uint16_t EncodeHatchBody(Encoding& x);
 
 }  // namespace dwgio

@@ -469,6 +469,7 @@ std::uint16_t EncodeEntityBody(Encoding& x) {
     if (name == L"ENDBLK") return kTypeEndblk;
     if (name == L"DIMENSION" || name == L"ARC_DIMENSION") return EncodeDimensionBody(x);
     if (name == L"HATCH") return EncodeHatchBody(x);
+    if (name == L"VIEWPORT") return EncodeViewportBody(x);
     return 0;
 }
 

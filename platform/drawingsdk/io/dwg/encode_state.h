@@ -81,5 +81,6 @@ std::uint16_t EncodeEntityBody(Encoding& x);
 std::uint16_t EncodeObjectBody(Encoding& x);
 std::uint16_t EncodeDimensionBody(Encoding& x);
 std::uint16_t EncodeHatchBody(Encoding& x);
+std::uint16_t EncodeViewportBody(Encoding& x);
 
 }  // namespace dwgio

@@ -539,3 +539,31 @@ OdString OdDbProxyEntity::originalDxfName() const {
     const OdDbDxfClassRecord* c = classRecord(database(), m_classId);
     return c ? c->dxfName : m_dxfName;
 }
+
+bool OdDbProxyEntity::helixSpline(int& degree, std::vector<double>& knots, std::vector<OdGePoint3d>& controlPoints,
+                                  std::vector<double>& weights) const {
+    knots.clear();
+    controlPoints.clear();
+    weights.clear();
+    degree = 0;
+    if (m_dxfName.iCompare(L"HELIX") != 0) return false;
+    const OdDbKeptGroups& groups = keptGroups();
+    // the spline's groups come first; the helix's own (axis, radius, turns) reuse codes 10 and 40
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const OdDbKeptGroup& g = groups[i];
+        if (g.code == 100 && g.text == "AcDbHelix") break;
+        const double v = g.type == OdDxfType::kDouble ? g.real : double(g.integer);
+        if (!std::isfinite(v)) return false;
+        if (g.code == 71) degree = int(g.integer);
+        else if (g.code == 40) knots.push_back(v);
+        else if (g.code == 41) weights.push_back(v);
+        else if (g.code == 10) {
+            OdGePoint3d p(v, 0, 0);
+            if (i + 1 < groups.size() && groups[i + 1].code == 20) p.y = groups[++i].real;
+            if (i + 1 < groups.size() && groups[i + 1].code == 30) p.z = groups[++i].real;
+            controlPoints.push_back(p);
+        }
+    }
+    return degree >= 1 && degree <= 25 && controlPoints.size() > std::size_t(degree) &&
+           knots.size() == controlPoints.size() + std::size_t(degree) + 1;
+}

@@ -251,6 +251,10 @@ class OdDbProxyEntity : public OdDbEntity {
     // The class name the file recorded for a proxy's original class (CLASSES section).
     OdString originalClassName() const;
     OdString originalDxfName() const;
+    // A helix (a type the kernel keeps as a proxy) is drawn as its spline: degree, knots,
+    // control points and weights from its kept groups; false for other types or incomplete data.
+    bool helixSpline(int& degree, std::vector<double>& knots, std::vector<OdGePoint3d>& controlPoints,
+                     std::vector<double>& weights) const;
 
 private:
     OdString m_dxfName = L"ACAD_PROXY_ENTITY";

@@ -534,6 +534,31 @@ void drawSavedGraphics(const OdDbEntity& entity, OdGiWorldDraw& wd, OdGsDbDrawCo
   if (odgsProxyGraphicsOf(entity, graphics)) odgsDrawProxyGraphics(graphics, wd, ctx, ctx.traitsOf(entity));
 }
 
+void drawProxy(const OdDbProxyEntity& proxy, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
+  std::vector<std::uint8_t> graphics;
+  if (odgsProxyGraphicsOf(proxy, graphics)) {
+    odgsDrawProxyGraphics(graphics, wd, ctx, ctx.traitsOf(proxy));
+    return;
+  }
+  int degree = 0;
+  std::vector<double> knots, weights;
+  std::vector<OdGePoint3d> control;
+  if (!proxy.helixSpline(degree, knots, control, weights)) return;
+  try {
+    OdGeNurbCurve3d spline(degree, knots, control, weights);
+    double size = 0;
+    for (const auto& p : control) size = std::max(size, p.distanceTo(control[0]));
+    std::vector<OdGePoint3d> samples;
+    spline.appendSamplePoints(tolerance(size), samples);
+    std::vector<OdGePoint2d> pts;
+    pts.reserve(samples.size());
+    for (const auto& p : samples) pts.push_back(xy(p));
+    wd.displayList().addPolyline(pts, false);
+  } catch (const OdError&) {
+    // a spline that does not hold together draws nothing
+  }
+}
+
 void drawMLeader(const OdDbEntity& entity, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
   if (!odgsDrawMLeader(static_cast<const OdDbMLeader&>(entity), wd, ctx)) drawSavedGraphics(entity, wd, ctx);
 }
@@ -565,7 +590,7 @@ DrawFunction drawFunctionOf(const OdRxClass* cls) {
       {OdDbRasterImage::desc(), adapt<OdDbRasterImage, drawImage>},
       {OdDbViewport::desc(), adapt<OdDbViewport, drawViewportFrame>},
       {OdDbMline::desc(), adapt<OdDbMline, drawMline>},
-      {OdDbProxyEntity::desc(), drawSavedGraphics},
+      {OdDbProxyEntity::desc(), adapt<OdDbProxyEntity, drawProxy>},
       {OdDbModelerGeometry::desc(), drawSavedGraphics},
       {OdDbMLeader::desc(), drawMLeader},
   };

@@ -264,6 +264,14 @@ TEST(DbRender, ProxyGraphicsAreDrawnAndDamagedStreamsAreSafe) {
   EXPECT_TRUE(dominant(modelPixel(image, 130, 50), 16) || dominant(modelPixel(image, 129, 50), 16));
   EXPECT_TRUE(dominant(modelPixel(image, 100, 80), 16) || dominant(modelPixel(image, 100, 79), 16));
   EXPECT_EQ(modelPixel(image, 100, 50), kWhite);
+  // a helix, kept as a proxy without graphics, draws its spline (here a straight one)
+  const std::string helix =
+      "0\nHELIX\n100\nAcDbEntity\n8\n0\n62\n1\n100\nAcDbSpline\n70\n0\n71\n1\n72\n4\n73\n2\n74\n0\n"
+      "40\n0.0\n40\n0.0\n40\n1.0\n40\n1.0\n10\n20.0\n20\n20.0\n30\n0.0\n10\n180.0\n20\n80.0\n30\n0.0\n"
+      "100\nAcDbHelix\n90\n29\n91\n63\n10\n100.0\n20\n50.0\n30\n0.0\n40\n5.0\n41\n3.0\n";
+  OdDbDatabasePtr helixDb = read(services, modelDrawing(onePixelPerUnitTables(), helix));
+  auto helixImage = setUp(helixDb, 200, 100, false).render();
+  EXPECT_TRUE(dominant(modelPixel(helixImage, 100, 50), 16) || dominant(modelPixel(helixImage, 100, 49), 16));
   // record sizes and counts that lie, truncated data, and huge counts draw nothing and never hang
   const std::string bad[] = {
       "16\n310\n10000000FFFFFFFF0000000002000000",              // a record longer than the stream

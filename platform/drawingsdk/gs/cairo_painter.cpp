@@ -14,7 +14,8 @@ constexpr int kMaxNesting = 32;
 constexpr double kGuard = 4096.0;          // pixels beyond the clip that paths may reach
 constexpr double kTextGreekPixels = 1.5;   // texts lower than this are drawn as a bar
 constexpr double kMinPatternPixels = 3.0;  // a linetype pattern shorter than this is drawn solid
-constexpr std::size_t kFlushThreshold = 1u << 20;
+// batches stay small enough to live in the cache; their buffers are kept from flush to flush
+constexpr std::size_t kFlushThreshold = 1u << 16;
 constexpr std::uint32_t kHighlightDash = 0xFFFFFFF0;
 
 OdTextPoint apply(const OdAffine2d& t, const OdGePoint2d& p) { return t.apply({p.x, p.y}); }
@@ -443,7 +444,10 @@ void OdGsCairoPainter::flush() {
     applyDash(pen);
     cairo_stroke(cr_);
   }
-  strokes_.clear();
+  for (auto& [pen, batch] : strokes_) {
+    batch.coords.clear();
+    batch.starts.clear();
+  }
   if (touched) cairo_surface_mark_dirty(rasterSurface_);
   for (auto& [key, batch] : glyphFills_) {
     if (batch.starts.empty()) continue;
@@ -460,7 +464,10 @@ void OdGsCairoPainter::flush() {
     cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
     cairo_fill(cr_);
   }
-  glyphFills_.clear();
+  for (auto& [key, batch] : glyphFills_) {
+    batch.coords.clear();
+    batch.starts.clear();
+  }
   if (glyphRuns_) glyphRuns_->show(cr_);
   cairo_set_dash(cr_, nullptr, 0, 0);
   pending_ = 0;

@@ -127,6 +127,8 @@ class OdDbRasterImageDef : public OdDbObject {
     ODDB_DECLARE_MEMBERS(OdDbRasterImageDef);
     const OdString& sourceFileName() const { return m_fileName; }
     void setSourceFileName(const OdString& name) { assertWriteEnabled(); m_fileName = name; }
+    // Size in pixels.
+    void setSize(const OdGePoint2d& pixels) { assertWriteEnabled(); m_size = pixels; }
     OdGePoint2d size() const { return m_size; }
     OdGePoint2d pixelSize() const { return m_pixelSize; }
 

@@ -332,6 +332,43 @@ void OdDbHatch::setPolylineLoops(const std::vector<std::vector<OdGePoint2d>>& lo
     put(98, 0, 0);
 }
 
+void OdDbHatch::setGradient(const OdString& name, uint32_t color1, uint32_t color2, double angle) {
+    assertWriteEnabled();
+    setSolidFill();
+    OdDbKeptGroups& kept = keptGroupsForWrite();
+    auto put = [&kept](int code, double real, int64_t integer = 0, const std::string& text = {}) {
+        OdDbKeptGroup g;
+        g.code = static_cast<int16_t>(code);
+        g.slot = 2;
+        g.type = odDxfCodeType(code);
+        g.real = real;
+        g.integer = integer;
+        g.text = text;
+        kept.push_back(g);
+    };
+    put(450, 0, 1);
+    put(451, 0, 0);
+    put(452, 0, 0);
+    put(453, 0, 2);
+    put(460, angle);
+    put(461, 0);
+    put(462, 0);
+    for (uint32_t color : {color1, color2}) {
+        put(463, 0);
+        put(421, 0, color & 0xFFFFFF);
+    }
+    put(470, 0, 0, name.toUtf8());
+}
+
+void OdDbRasterImage::setPlacement(const OdGePoint3d& origin, const OdGeVector3d& uPixel, const OdGeVector3d& vPixel,
+                                   const OdGePoint2d& size) {
+    assertWriteEnabled();
+    m_origin = origin;
+    m_u = uPixel;
+    m_v = vPixel;
+    m_size = size;
+}
+
 OdResult OdDbHatch::getGeomExtents(OdGeExtents3d& extents) const {
     OdGeExtents3d e;
     for (const auto& loop : loops()) {

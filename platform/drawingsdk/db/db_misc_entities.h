@@ -108,6 +108,10 @@ class OdDbHatch : public OdDbEntity {
     // Replaces the boundaries by polyline loops (points and bulges, closed), as a new hatch needs.
     void setPolylineLoops(const std::vector<std::vector<OdGePoint2d>>& loops,
                           const std::vector<std::vector<double>>& bulges);
+    // Makes a solid hatch a two-colour gradient ("LINEAR", "SPHERICAL", ...) from the entity's
+    // colour to color2 (0xRRGGBB) along angle (radians); after setPolylineLoops, which
+    // replaces it.
+    void setGradient(const OdString& name, uint32_t color1, uint32_t color2, double angle);
     OdResult getGeomExtents(OdGeExtents3d& extents) const override;
 
 private:
@@ -152,6 +156,11 @@ class OdDbRasterImage : public OdDbEntity {
     OdGeVector3d vVector() const { return m_v; }
     OdGePoint2d imageSize() const { return m_size; }
     OdDbObjectId imageDefId() const { return m_imageDef; }
+    // Where the image lies: its lower-left corner, one pixel along a row and up a column, and
+    // its size in pixels.
+    void setPlacement(const OdGePoint3d& origin, const OdGeVector3d& uPixel, const OdGeVector3d& vPixel,
+                      const OdGePoint2d& size);
+    void setImageDefId(const OdDbObjectId& id) { assertWriteEnabled(); m_imageDef = id; }
     int16_t displayOptions() const { return m_display; }
     bool isClipped() const { return m_clipping != 0; }
     // Clip boundary in pixel coordinates (two corners for a rectangle).

@@ -16,7 +16,7 @@ packages=(
   libzip-dev
   libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev libharfbuzz-dev libjpeg-dev
   # test peers and checkers
-  libcpp-httplib-dev xvfb xauth python3-ezdxf poppler-utils librsvg2-bin
+  libcpp-httplib-dev xvfb xauth python3-ezdxf poppler-utils librsvg2-bin nodejs
 )
 
 missing=()
@@ -25,10 +25,23 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# Some node builds bring their own npm; Debian's is needed only where there is none.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 
 sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-echo "setup: installing ${missing[*]}"
-"${sudo[@]}" apt-get update -q
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  "${sudo[@]}" apt-get update -q
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The independent DWG reader the DWG tests compare with (pinned), kept in the user's cache.
+dwg_peer="${VELMORA_DWG_PEER:-$HOME/.cache/velmora/dwg-peer}"
+dwg_peer_version=0.7.14
+if ! grep -qs "\"version\": \"$dwg_peer_version\"" "$dwg_peer/node_modules/@mlightcad/libredwg-web/package.json"; then
+  echo "setup: installing @mlightcad/libredwg-web@$dwg_peer_version into $dwg_peer"
+  mkdir -p "$dwg_peer"
+  [ -f "$dwg_peer/package.json" ] || echo '{"private": true}' >"$dwg_peer/package.json"
+  npm install --prefix "$dwg_peer" --no-audit --no-fund --no-save "@mlightcad/libredwg-web@$dwg_peer_version"
+fi

@@ -1,0 +1,102 @@
+#pragma once
+// Test helper: what an independent DWG reader (the npm package @mlightcad/libredwg-web, run with
+// node, installed by setup.sh) sees in DWG files. All files go to one node process.
+//
+//   if (auto why = IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
+//   auto views = ReadWithIndependentDwgReader({a, b});
+//   EXPECT_EQ(views[0].entities, views[1].entities);
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <pwd.h>
+#include <unistd.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace dwgio::testing {
+
+struct IndependentDwgView {
+    std::string file;
+    std::string failure;  // set when the reader gave up on the file
+    // Its error flags: 1 = a CRC mismatch; 128 and up = a section, page or class list it
+    // could not read; the bits below 128 also flag objects it did not understand.
+    unsigned error = 0;
+    unsigned objects = 0;
+    std::map<std::string, int> entities;  // by its type names (LINE, POLYLINE_3D, VERTEX_3D, ...)
+};
+
+inline constexpr unsigned kIndependentWrongCrc = 1;
+inline constexpr unsigned kIndependentCritical = 128;
+
+// The folder holding node_modules/@mlightcad/libredwg-web; VELMORA_DWG_PEER overrides. The
+// account's home comes from the user database: tests move HOME into a temporary folder.
+inline std::filesystem::path IndependentDwgReaderFolder() {
+    if (const char* set = std::getenv("VELMORA_DWG_PEER"); set && *set) return set;
+    const passwd* user = ::getpwuid(::getuid());
+    return std::filesystem::path(user && user->pw_dir ? user->pw_dir : "/root") / ".cache/velmora/dwg-peer";
+}
+
+inline std::filesystem::path IndependentDwgReaderScript() {
+    return std::filesystem::path(__FILE__).parent_path() / "testdata/dwg_entity_counts.mjs";
+}
+
+// Empty when the reader can run; otherwise why not, for GTEST_SKIP. Only a machine without node
+// skips: where node is, setup.sh has installed the package, and its absence is a failure the
+// caller sees from ReadWithIndependentDwgReader.
+inline std::string IndependentDwgReaderMissing() {
+    if (std::system("command -v node >/dev/null 2>&1") != 0) {
+        return "node is not installed (setup.sh installs it): the independent DWG reader cannot run";
+    }
+    return {};
+}
+
+inline std::string ShellQuoted(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// One view per file, in order. Throws std::runtime_error when the package is missing or node
+// fails as a whole (then no file can be judged).
+inline std::vector<IndependentDwgView> ReadWithIndependentDwgReader(const std::vector<std::filesystem::path>& files) {
+    const auto folder = IndependentDwgReaderFolder();
+    if (!std::filesystem::exists(folder / "node_modules/@mlightcad/libredwg-web/package.json")) {
+        throw std::runtime_error("@mlightcad/libredwg-web is not installed in " + folder.string() + " (run setup.sh)");
+    }
+    std::vector<IndependentDwgView> views;
+    if (files.empty()) return views;
+    std::string command = "node " + ShellQuoted(IndependentDwgReaderScript().string()) + " " + ShellQuoted(folder.string());
+    for (const auto& f : files) command += " " + ShellQuoted(f.string());
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) throw std::runtime_error("cannot start node");
+    std::string out;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.empty()) continue;
+        const auto row = nlohmann::json::parse(line);
+        IndependentDwgView v;
+        v.file = row.value("file", "");
+        v.failure = row.value("failure", "");
+        v.error = row.value("error", 0u);
+        v.objects = row.value("objects", 0u);
+        if (row.contains("entities")) {
+            for (const auto& [type, count] : row["entities"].items()) v.entities[type] = count.get<int>();
+        }
+        views.push_back(std::move(v));
+    }
+    if (views.size() != files.size()) {
+        throw std::runtime_error("the independent DWG reader answered for " + std::to_string(views.size()) + " of " +
+                                 std::to_string(files.size()) + " files (exit status " + std::to_string(status) + ")");
+    }
+    return views;
+}
+
+}  // namespace dwgio::testing

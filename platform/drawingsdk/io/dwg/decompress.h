@@ -12,5 +12,7 @@ namespace dwgio {
 void Decompress2004(const std::uint8_t* in, std::size_t inSize, std::vector<std::uint8_t>& out);
 // AC1021.
 void Decompress2007(const std::uint8_t* in, std::size_t inSize, std::vector<std::uint8_t>& out);
+// AC1021 stores literal runs shuffled; this takes `length` stored bytes to their data order.
+void CopyLiteral2007(std::uint8_t* dst, const std::uint8_t* src, std::size_t length);
 
 }  // namespace dwgio

@@ -63,7 +63,9 @@ void CopyPiece(std::uint8_t* dst, const std::uint8_t* src, unsigned size) {
     }
 }
 
-void CopyLiteral(std::uint8_t* dst, const std::uint8_t* src, std::size_t length) {
+}  // namespace
+
+void CopyLiteral2007(std::uint8_t* dst, const std::uint8_t* src, std::size_t length) {
     while (length >= 32) {
         for (int g = 0; g < 4; ++g) std::memcpy(dst + g * 8, src + 24 - g * 8, 8);
         dst += 32;
@@ -76,6 +78,8 @@ void CopyLiteral(std::uint8_t* dst, const std::uint8_t* src, std::size_t length)
         dst += tail.pieces[i].size;
     }
 }
+
+namespace {
 
 class Lz2007 {
 public:
@@ -169,7 +173,7 @@ private:
     }
     void Literal(std::size_t count) {
         if (count > size_ - pos_ || count > out_.size() - written_) Fail("a compressed page overruns its size");
-        CopyLiteral(out_.data() + written_, in_ + pos_, count);
+        CopyLiteral2007(out_.data() + written_, in_ + pos_, count);
         pos_ += count;
         written_ += count;
     }

@@ -35,15 +35,21 @@ void ReadDwgLayout(DwgFile& file) {
     }
 }
 
+void EndSentinel(const std::uint8_t* sentinel, std::uint8_t* out) {
+    for (int i = 0; i < 16; ++i) out[i] = static_cast<std::uint8_t>(~sentinel[i]);
+}
+
+std::size_t FramedSizeWords(DwgVersion version, std::uint8_t maintenance) {
+    if (version >= DwgVersion::R2013 || (version >= DwgVersion::R2010 && maintenance > 3)) return 8;
+    return 4;
+}
+
 ByteView UnframeSection(DwgFile& file, ByteView framed, const std::uint8_t* sentinel, const char* what) {
     if (framed.size < 16 + 4 + 2) Fail(std::string("the ") + what + " section is truncated");
     if (std::memcmp(framed.data, sentinel, 16) != 0) Fail(std::string("the ") + what + " section is damaged (no start marker)");
     const std::uint8_t* p = framed.data + 16;
     const std::uint32_t size = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-    std::size_t start = 4;
-    // Later files carry a second size word.
-    if (file.version >= DwgVersion::R2010 && file.maintenance > 3) start = 8;
-    if (file.version >= DwgVersion::R2013) start = 8;
+    const std::size_t start = FramedSizeWords(file.version, file.maintenance);
     if (size > framed.size - 16 - start) Fail(std::string("the ") + what + " section is truncated");
     if (framed.size - 16 - start - size >= 2) {
         const std::uint8_t* crcAt = p + start + size;

@@ -67,6 +67,11 @@ extern const std::uint8_t kHeaderSentinel[16];
 extern const std::uint8_t kClassesSentinel[16];
 extern const std::uint8_t kPreviewSentinel[16];
 
+// The end of a framed section repeats its start sentinel with every bit inverted.
+void EndSentinel(const std::uint8_t* sentinel, std::uint8_t* out);
+// Bytes of size words in front of a framed section's payload: later files carry a second one.
+std::size_t FramedSizeWords(DwgVersion version, std::uint8_t maintenance);
+
 // Strips the sentinel, size word and CRC around a framed section, checking the CRC; returns the
 // payload (size word included for CRC purposes, excluded from the view).
 ByteView UnframeSection(DwgFile& file, ByteView framed, const std::uint8_t* sentinel, const char* what);

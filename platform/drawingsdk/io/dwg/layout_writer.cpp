@@ -165,7 +165,11 @@ std::vector<std::uint8_t> MinimalAuxHeader(const DwgSectionsOut& s) {
     return out.Take();
 }
 
-std::vector<std::uint8_t> TemplateSection() { return {0, 0, 0, 0}; }
+std::vector<std::uint8_t> TemplateSection(DwgVersion version) {
+    // An empty description, then the drawing units' measurement (0: imperial).
+    if (version == DwgVersion::R2007) return {1, 0, 0, 0, 0, 0};
+    return {0, 0, 0, 0};
+}
 
 std::vector<std::uint8_t> ObjectFreeSpace(const DwgSectionsOut& s, std::uint64_t objectsSize) {
     ByteSink out;
@@ -205,7 +209,7 @@ std::vector<std::uint8_t> WriteDwgLayout(const DwgSectionsOut& s) {
         case DwgVersion::R2010:
         case DwgVersion::R2013:
         case DwgVersion::R2018: CheckSections(s); return WriteLayoutR2004(s);
-        case DwgVersion::R2007: throw DwgWriteError("AC1021 (R2007) files are not written yet");
+        case DwgVersion::R2007: CheckSections(s); return WriteLayoutR2007(s);
         case DwgVersion::R13:
         case DwgVersion::R14: throw DwgWriteError("DWG files older than AC1015 (R2000) are not written");
         default: throw DwgWriteError("the DWG version to write is unknown");

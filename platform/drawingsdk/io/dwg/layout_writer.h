@@ -66,7 +66,7 @@ void CheckSections(const DwgSectionsOut& s);
 std::vector<std::uint8_t> MinimalPreview();
 std::vector<std::uint8_t> MinimalSummaryInfo(DwgVersion version);
 std::vector<std::uint8_t> MinimalAuxHeader(const DwgSectionsOut& s);
-std::vector<std::uint8_t> TemplateSection();
+std::vector<std::uint8_t> TemplateSection(DwgVersion version);
 std::vector<std::uint8_t> ObjectFreeSpace(const DwgSectionsOut& s, std::uint64_t objectsSize);
 std::vector<std::uint8_t> RevisionHistory();
 std::vector<std::uint8_t> ApplicationInfo();
@@ -77,5 +77,6 @@ std::uint8_t ReleaseNumber(DwgVersion version);
 
 std::vector<std::uint8_t> WriteLayoutR2000(const DwgSectionsOut& s);
 std::vector<std::uint8_t> WriteLayoutR2004(const DwgSectionsOut& s);
+std::vector<std::uint8_t> WriteLayoutR2007(const DwgSectionsOut& s);
 
 }  // namespace dwgio

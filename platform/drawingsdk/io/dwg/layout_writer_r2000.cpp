@@ -37,7 +37,7 @@ std::vector<std::uint8_t> WriteLayoutR2000(const DwgSectionsOut& s) {
     if (objectsAt + s.objects.size() > 0xFFFFFFFFu) throw DwgWriteError("the drawing is too large for an AC1015 file");
     out.Raw(s.objects);
     place(2, BuildHandleMap(s.objectMap, objectsAt));
-    place(4, TemplateSection());
+    place(4, TemplateSection(s.version));
 
     auto& b = out.bytes();
     const char* signature = SignatureOf(s.version);

@@ -66,7 +66,7 @@ public:
         sections.push_back({"AcDb:RevHistory", 8, RevisionHistory(), true, 0, {}});
         sections.push_back({"AcDb:AcDbObjects", 7, objects.Take(), true, 0, {}});
         sections.push_back({"AcDb:ObjFreeSpace", 6, ObjectFreeSpace(s_, objectsSize), true, 0, {}});
-        sections.push_back({"AcDb:Template", 5, TemplateSection(), true, 0, {}});
+        sections.push_back({"AcDb:Template", 5, TemplateSection(s_.version), true, 0, {}});
         sections.push_back({"AcDb:Handles", 4, BuildHandleMap(s_.objectMap, 4), true, 0, {}});
         sections.push_back({"AcDb:Classes", 3, FrameSection(s_, s_.classes, kClassesSentinel), true, 0, {}});
         sections.push_back({"AcDb:AuxHeader", 2, s_.auxHeader.empty() ? MinimalAuxHeader(s_) : s_.auxHeader, true, 0, {}});

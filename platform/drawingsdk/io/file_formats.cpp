@@ -1,6 +1,7 @@
 // The file formats built into the kernel.
 
 #include "platform/drawingsdk/io/dwg/dwg_reader.h"
+#include "platform/drawingsdk/io/dwg/dwg_writer.h"
 #include "platform/drawingsdk/io/dxf/dxf_reader.h"
 #include "platform/drawingsdk/io/dxf/dxf_writer.h"
 
@@ -24,8 +25,8 @@ public:
     void read(OdDbDatabase& db, const uint8_t* data, size_t size, OdDbHostAppProgressMeter* meter) override {
         odDwgRead(db, data, size, meter);
     }
-    void write(OdDbDatabase&, OdStreamBuf&, OdDb::SaveType, OdDb::DwgVersion, int) override {
-        throw OdError(eNotImplementedYet, OdString(L"saving as DWG is not available; save as DXF"));
+    void write(OdDbDatabase& db, OdStreamBuf& stream, OdDb::SaveType, OdDb::DwgVersion version, int) override {
+        odDwgWrite(db, stream, version);
     }
 };
 

@@ -13,6 +13,7 @@ namespace dwgio {
 namespace {
 
 constexpr DwgPoint3 kZAxis{0, 0, 1};
+constexpr std::uint16_t kTypeTolerance = 46;
 
 bool Is(const OdDbObject& o, OdRxClass* c) { return o.isKindOf(c); }
 
@@ -431,6 +432,39 @@ void Spline(Encoding& x) {
     }
 }
 
+// The inverse of DXF's caret form of control characters ("^J" a new line, "^ " a caret).
+std::wstring CaretDecoded(const std::wstring& text) {
+    std::wstring out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (c != L'^' || i + 1 == text.size()) {
+            out += c;
+            continue;
+        }
+        const wchar_t n = text[++i];
+        if (n == L' ') out += L'^';
+        else if (n >= 0x40 && n < 0x60) out += static_cast<wchar_t>(n - 0x40);
+        else {
+            out += c;
+            out += n;
+        }
+    }
+    return out;
+}
+
+void Tolerance(Encoding& x) {
+    const GroupView t = x.g.Subclass("AcDbFcf");
+    DwgBitWriter& w = x.d();
+    w.BD3(t.Point(10));
+    w.BD3(t.Point(11, {1, 0, 0}));
+    w.BD3(t.Point(210, kZAxis));
+    x.T(CaretDecoded(t.Text(1)));
+    std::uint64_t style = x.ctx.Symbol(SymbolKind::DimStyle, t.Text(3, L"Standard"));
+    if (style == 0) style = x.ctx.Symbol(SymbolKind::DimStyle, L"Standard");
+    x.H(5, style);
+}
+
 }  // namespace
 
 std::uint16_t EncodeEntityBody(Encoding& x) {
@@ -460,6 +494,7 @@ std::uint16_t EncodeEntityBody(Encoding& x) {
     if (name == L"TRACE") { SolidOrTrace(x); return kTypeTrace; }
     if (name == L"3DFACE") { Face3d(x); return kTypeFace3d; }
     if (name == L"SPLINE") { Spline(x); return kTypeSpline; }
+    if (name == L"TOLERANCE") { Tolerance(x); return kTypeTolerance; }
     if (name == L"BLOCK") {
         auto record = OdDbObjectPtr(o.ownerId().openObject());
         const auto* btr = record ? dynamic_cast<const OdDbBlockTableRecord*>(record.get()) : nullptr;

@@ -457,6 +457,17 @@ void DictionaryVar(Encoding& x) {
     x.T(v.Text(1));
 }
 
+void Scale(Encoding& x) {
+    x.ObjectHeader();
+    const GroupView v = x.g.Subclass("AcDbScale");
+    DwgBitWriter& w = x.d();
+    w.BS(static_cast<std::int16_t>(v.Int(70)));
+    x.T(v.Text(300));
+    w.BD(v.Real(140, 1));
+    w.BD(v.Real(141, 1));
+    w.B(v.Int(290) != 0);
+}
+
 }  // namespace
 
 std::uint16_t EncodeObjectBody(Encoding& x) {
@@ -484,6 +495,7 @@ std::uint16_t EncodeObjectBody(Encoding& x) {
         if (name == L"ACDBDICTIONARYWDFLT") { Dictionary(x, x.g.Subclass("AcDbDictionary"), true); return number; }
         if (name == L"ACDBPLACEHOLDER") { x.ObjectHeader(); return number; }
         if (name == L"DICTIONARYVAR") { DictionaryVar(x); return number; }
+        if (name == L"SCALE") { Scale(x); return number; }
     }
     return 0;
 }

@@ -95,6 +95,21 @@ std::map<std::uint64_t, EntitySummary> Entities(OdDbDatabase& db) {
     return out;
 }
 
+// Objects of the kinds written field by field, as their groups (handles are kept on writing).
+std::map<std::uint64_t, std::string> SupportObjects(OdDbDatabase& db) {
+    static const std::set<std::string> kKinds = {"SCALE", "IMAGEDEF", "IMAGEDEF_REACTOR", "RASTERVARIABLES", "WIPEOUTVARIABLES"};
+    std::map<std::uint64_t, std::string> out;
+    db.forEachObject([&](const OdDbObjectId& id) {
+        OdDbObjectPtr o = id.isErased() ? OdDbObjectPtr() : id.openObject();
+        if (!o || !kKinds.count(o->dxfName().toUtf8())) return;
+        std::string& s = out[o->getDbHandle().value()];
+        for (const CapturedGroup& g : CaptureGroups(o.get(), OdDb::vAC32).groups) {
+            s += std::to_string(g.code) + "=" + (g.isText ? g.text : std::to_string(g.real) + "/" + std::to_string(g.integer)) + " ";
+        }
+    });
+    return out;
+}
+
 std::set<std::string> Layers(OdDbDatabase& db) {
     std::set<std::string> out;
     OdSmartPtr<OdDbLayerTable> layers = OpenAs<OdDbLayerTable>(db.getLayerTableId());
@@ -165,10 +180,16 @@ int RoundTripAll(std::vector<fs::path> paths) {
             db->readFile(OdString(std::string_view(paths[i].string())));
             const auto before = Entities(*db);
             const auto layers = Layers(*db);
+            const auto objects = SupportObjects(*db);
             for (DwgVersion v : kVersions) {
                 SCOPED_TRACE(SignatureOf(v));
                 OdDbDatabasePtr back = RoundTrip(services, *db, v);
                 compared += ExpectSameDrawing(*db, before, layers, *back, v);
+                const auto objectsBack = SupportObjects(*back);
+                for (const auto& [handle, groups] : objects) {
+                    auto it = objectsBack.find(handle);
+                    EXPECT_EQ(groups, it == objectsBack.end() ? std::string("(missing)") : it->second) << std::hex << handle;
+                }
             }
         }
     };

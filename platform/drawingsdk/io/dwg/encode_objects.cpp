@@ -468,6 +468,41 @@ void Scale(Encoding& x) {
     w.B(v.Int(290) != 0);
 }
 
+void ImageDefinition(Encoding& x) {
+    x.ObjectHeader();
+    const GroupView v = x.g.Subclass("AcDbRasterImageDef");
+    DwgBitWriter& w = x.d();
+    w.BL(static_cast<std::int32_t>(v.Int(90)));
+    const DwgPoint3 size = v.Point(10), pixel = v.Point(11, {1, 1, 0});
+    w.RD(size.x);
+    w.RD(size.y);
+    x.T(v.Text(1));
+    w.B(v.Int(280) != 0);
+    w.RC(static_cast<std::uint8_t>(v.Int(281)));
+    w.RD(pixel.x);
+    w.RD(pixel.y);
+}
+
+void ImageDefinitionReactor(Encoding& x) {
+    x.ObjectHeader();
+    x.d().BL(static_cast<std::int32_t>(x.g.Subclass("AcDbRasterImageDefReactor").Int(90, 2)));
+}
+
+void RasterVariables(Encoding& x) {
+    x.ObjectHeader();
+    const GroupView v = x.g.Subclass("AcDbRasterVariables");
+    DwgBitWriter& w = x.d();
+    w.BL(static_cast<std::int32_t>(v.Int(90)));
+    w.BS(static_cast<std::int16_t>(v.Int(70)));
+    w.BS(static_cast<std::int16_t>(v.Int(71, 1)));
+    w.BS(static_cast<std::int16_t>(v.Int(72)));
+}
+
+void WipeoutVariables(Encoding& x) {
+    x.ObjectHeader();
+    x.d().BS(static_cast<std::int16_t>(x.g.Subclass("AcDbWipeoutVariables").Int(70)));
+}
+
 }  // namespace
 
 std::uint16_t EncodeObjectBody(Encoding& x) {
@@ -496,6 +531,10 @@ std::uint16_t EncodeObjectBody(Encoding& x) {
         if (name == L"ACDBPLACEHOLDER") { x.ObjectHeader(); return number; }
         if (name == L"DICTIONARYVAR") { DictionaryVar(x); return number; }
         if (name == L"SCALE") { Scale(x); return number; }
+        if (name == L"IMAGEDEF") { ImageDefinition(x); return number; }
+        if (name == L"IMAGEDEF_REACTOR") { ImageDefinitionReactor(x); return number; }
+        if (name == L"RASTERVARIABLES") { RasterVariables(x); return number; }
+        if (name == L"WIPEOUTVARIABLES") { WipeoutVariables(x); return number; }
     }
     return 0;
 }

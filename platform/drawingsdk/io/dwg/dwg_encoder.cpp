@@ -183,7 +183,9 @@ private:
             L"LINE", L"CIRCLE", L"ARC", L"POINT", L"ELLIPSE", L"RAY", L"XLINE", L"TEXT", L"ATTRIB", L"ATTDEF",
             L"MTEXT", L"INSERT", L"LWPOLYLINE", L"POLYLINE", L"VERTEX", L"SEQEND", L"SOLID", L"TRACE", L"3DFACE",
             L"SPLINE", L"BLOCK", L"ENDBLK", L"DIMENSION", L"HATCH", L"VIEWPORT", L"TOLERANCE"};
-        if (o.dxfName() == OdString(L"ARC_DIMENSION")) return ctx_.ClassNumber(L"ARC_DIMENSION") != 0;
+        for (const wchar_t* classed : {L"ARC_DIMENSION", L"IMAGE", L"WIPEOUT"}) {
+            if (o.dxfName() == OdString(classed)) return ctx_.ClassNumber(classed) != 0;
+        }
         return kEntities.count(o.dxfName().str()) && !o.isKindOf(OdDbTable::desc());
     }
 

@@ -97,7 +97,7 @@ std::map<std::uint64_t, EntitySummary> Entities(OdDbDatabase& db) {
 
 // Objects of the kinds written field by field, as their groups (handles are kept on writing).
 std::map<std::uint64_t, std::string> SupportObjects(OdDbDatabase& db) {
-    static const std::set<std::string> kKinds = {"SCALE", "IMAGEDEF", "IMAGEDEF_REACTOR", "RASTERVARIABLES", "WIPEOUTVARIABLES", "MLINESTYLE"};
+    static const std::set<std::string> kKinds = {"SCALE", "IMAGEDEF", "IMAGEDEF_REACTOR", "RASTERVARIABLES", "WIPEOUTVARIABLES", "MLINESTYLE", "SORTENTSTABLE"};
     std::map<std::uint64_t, std::string> out;
     db.forEachObject([&](const OdDbObjectId& id) {
         OdDbObjectPtr o = id.isErased() ? OdDbObjectPtr() : id.openObject();

@@ -563,6 +563,22 @@ bool MlineStyle(Encoding& x) {
     return true;
 }
 
+void SortentsTable(Encoding& x) {
+    x.ObjectHeader();
+    const GroupView v = x.g.Subclass("AcDbSortentsTable");
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> entries;  // entity, sort key
+    for (const CapturedGroup* g = v.begin(); g != v.end(); ++g) {
+        if (g->code == 331) entries.push_back({ParseHandle(g->text), 0});
+        else if (g->code == 5 && !entries.empty()) entries.back().second = ParseHandle(g->text);
+    }
+    DwgBitWriter& w = x.d();
+    w.BL(static_cast<std::int32_t>(entries.size()));
+    // The sort keys go to the data stream, the entities they order to the handles.
+    for (const auto& e : entries) w.H(0, e.second);
+    x.H(4, v.Handle(330));
+    for (const auto& e : entries) x.H(4, e.first);
+}
+
 }  // namespace
 
 std::uint16_t EncodeObjectBody(Encoding& x) {
@@ -592,6 +608,7 @@ std::uint16_t EncodeObjectBody(Encoding& x) {
         if (name == L"ACDBPLACEHOLDER") { x.ObjectHeader(); return number; }
         if (name == L"DICTIONARYVAR") { DictionaryVar(x); return number; }
         if (name == L"SCALE") { Scale(x); return number; }
+        if (name == L"SORTENTSTABLE") { SortentsTable(x); return number; }
         if (name == L"IMAGEDEF") { ImageDefinition(x); return number; }
         if (name == L"IMAGEDEF_REACTOR") { ImageDefinitionReactor(x); return number; }
         if (name == L"RASTERVARIABLES") { RasterVariables(x); return number; }

@@ -13,7 +13,7 @@ namespace dwgio {
 namespace {
 
 constexpr DwgPoint3 kZAxis{0, 0, 1};
-constexpr std::uint16_t kTypeTolerance = 46;
+constexpr std::uint16_t kTypeTolerance = 46, kTypeMline = 47;
 
 bool Is(const OdDbObject& o, OdRxClass* c) { return o.isKindOf(c); }
 
@@ -506,6 +506,55 @@ void RasterImage(Encoding& x, bool wipeout) {
     x.H(3, v.Handle(360));
 }
 
+void Mline(Encoding& x) {
+    const GroupView m = x.g.Subclass("AcDbMline");
+    struct Vertex {
+        DwgPoint3 points[3];  // position, direction, miter
+        std::vector<std::vector<double>> parameters, fills;  // per line
+    };
+    std::vector<Vertex> vertices;
+    for (const CapturedGroup* g = m.begin(); g != m.end(); ++g) {
+        const int axis = g->code / 10 - 1, which = g->code % 10 - 1;
+        if (g->code == 11) vertices.emplace_back();
+        if (vertices.empty()) continue;
+        Vertex& v = vertices.back();
+        if (axis >= 0 && axis <= 2 && which >= 0 && which <= 2) {
+            double* p[] = {&v.points[which].x, &v.points[which].y, &v.points[which].z};
+            *p[axis] = g->real;
+        } else if (g->code == 74) {
+            v.parameters.emplace_back();
+            v.fills.emplace_back();
+        } else if (g->code == 41 && !v.parameters.empty()) {
+            v.parameters.back().push_back(g->real);
+        } else if (g->code == 42 && !v.fills.empty()) {
+            v.fills.back().push_back(g->real);
+        }
+    }
+    const int lines = static_cast<int>(m.Int(73));
+    DwgBitWriter& w = x.d();
+    w.BD(m.Real(40, 1));
+    w.RC(static_cast<std::uint8_t>(m.Int(70)));
+    w.BD3(m.Point(10));
+    w.BD3(m.Point(210, kZAxis));
+    w.BS(static_cast<std::int16_t>(m.Int(71)));
+    w.RC(static_cast<std::uint8_t>(lines));
+    w.BS(static_cast<std::int16_t>(vertices.size()));
+    for (Vertex& v : vertices) {
+        for (const DwgPoint3& p : v.points) w.BD3(p);
+        v.parameters.resize(static_cast<std::size_t>(lines));
+        v.fills.resize(static_cast<std::size_t>(lines));
+        for (int k = 0; k < lines; ++k) {
+            for (const auto* values : {&v.parameters[k], &v.fills[k]}) {
+                w.BS(static_cast<std::int16_t>(values->size()));
+                for (double d : *values) w.BD(d);
+            }
+        }
+    }
+    std::uint64_t style = m.Handle(340);
+    if (style == 0) style = x.ctx.Symbol(SymbolKind::MlineStyle, m.Text(2, L"Standard"));
+    x.H(5, style);
+}
+
 }  // namespace
 
 std::uint16_t EncodeEntityBody(Encoding& x) {
@@ -536,6 +585,7 @@ std::uint16_t EncodeEntityBody(Encoding& x) {
     if (name == L"3DFACE") { Face3d(x); return kTypeFace3d; }
     if (name == L"SPLINE") { Spline(x); return kTypeSpline; }
     if (name == L"TOLERANCE") { Tolerance(x); return kTypeTolerance; }
+    if (name == L"MLINE") { Mline(x); return kTypeMline; }
     if (name == L"IMAGE" || name == L"WIPEOUT") {
         const std::uint16_t number = x.ctx.ClassNumber(name.c_str());
         if (number) RasterImage(x, name == L"WIPEOUT");

@@ -287,6 +287,11 @@ std::vector<uint32_t> OdDbHatch::gradientColors() const {
     return colors;
 }
 
+double OdDbHatch::gradientAngle() const {
+    KeptCursor c(keptGroups(), 2);
+    return c.seek(460) ? c.real(460) : 0.0;
+}
+
 OdString OdDbHatch::gradientName() const {
     for (const auto& g : keptGroups())
         if (g.slot == 2 && g.code == 470) return OdString(std::string_view(g.text));

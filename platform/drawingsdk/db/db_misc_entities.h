@@ -104,6 +104,7 @@ class OdDbHatch : public OdDbEntity {
     // Gradient colours (0xRRGGBB) and name, when the hatch is a gradient.
     std::vector<uint32_t> gradientColors() const;
     OdString gradientName() const;
+    double gradientAngle() const;  // radians
 
     // Replaces the boundaries by polyline loops (points and bulges, closed), as a new hatch needs.
     void setPolylineLoops(const std::vector<std::vector<OdGePoint2d>>& loops,

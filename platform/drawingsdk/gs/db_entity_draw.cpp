@@ -320,7 +320,7 @@ void drawHatch(const OdDbHatch& hatch, OdGsDisplayList& list) {
   if (hatch.isGradient()) {
     const auto colors = hatch.gradientColors();
     OdGsGradient gradient;
-    gradient.angle = hatch.patternAngle() * OdaPI / 180;
+    gradient.angle = hatch.gradientAngle();
     if (colors.size() >= 2) gradient.color2 = colors[1] & 0xFFFFFF;
     gradient.oneColor = colors.size() < 2;
     list.addFill(toWorldLoops(), &gradient);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -87,6 +88,24 @@ TEST(DbRender, LayerOffLeavesTheBackgroundUntilSwitchedOn) {
   l1->setIsOff(false);
   picture.layout->invalidate();
   EXPECT_NE(picture.render()->pixel(100, 50), kWhite);
+}
+
+TEST(DbRender, GradientRunsAlongItsOwnAngleNotThePatternAngle) {
+  // A square from red (its colour) to blue turned a quarter (group 460, radians) while the pattern angle
+  // (group 52) says nothing: the colour changes from bottom to top, not from left to right.
+  const std::string dxf =
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nHATCH\n100\nAcDbEntity\n8\n0\n62\n1\n100\nAcDbHatch\n10\n0.0\n20\n0.0\n30\n0.0\n2\nSOLID\n70\n1\n71\n0\n91\n1\n"
+      "92\n2\n72\n0\n73\n1\n93\n4\n10\n0.0\n20\n0.0\n10\n100.0\n20\n0.0\n10\n100.0\n20\n100.0\n10\n0.0\n20\n100.0\n"
+      "97\n0\n75\n0\n76\n1\n52\n0.0\n98\n0\n450\n1\n451\n0\n452\n0\n453\n2\n460\n1.5707963267948966\n461\n0.0\n"
+      "463\n0.0\n421\n16711680\n463\n1.0\n421\n255\n470\nLINEAR\n0\nENDSEC\n0\nEOF\n";
+  Services services;
+  OdDbDatabasePtr db = read(services, dxf);
+  Picture picture = setUp(db, 100, 100, true);
+  auto image = picture.render();
+  ASSERT_TRUE(image);
+  const auto red = [&](unsigned x, unsigned y) { return int((image->pixel(x, y) >> 16) & 0xFF); };
+  EXPECT_GT(red(50, 90) - red(50, 10), 100) << "bottom red, top blue";
+  EXPECT_LT(std::abs(red(10, 50) - red(90, 50)), 30) << "no change from left to right";
 }
 
 TEST(DbRender, PaperSpaceViewportClipsModelSpace) {

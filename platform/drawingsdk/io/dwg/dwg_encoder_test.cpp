@@ -122,7 +122,7 @@ std::set<std::string> Layers(OdDbDatabase& db) {
 bool Written(const std::string& type, bool keptAsData) {
     static const std::set<std::string> kKinds = {"LINE", "CIRCLE", "ARC", "POINT", "ELLIPSE", "RAY", "XLINE", "TEXT",
                                                  "ATTDEF", "MTEXT", "INSERT", "LWPOLYLINE", "POLYLINE", "SOLID",
-                                                 "TRACE", "3DFACE", "SPLINE", "DIMENSION", "HATCH", "VIEWPORT", "TOLERANCE", "IMAGE", "WIPEOUT", "MLINE"};
+                                                 "TRACE", "3DFACE", "SPLINE", "DIMENSION", "HATCH", "VIEWPORT", "TOLERANCE", "IMAGE", "WIPEOUT", "MLINE", "LEADER"};
     return kKinds.count(type) || (keptAsData && type == "ACAD_PROXY_ENTITY");
 }
 
@@ -143,6 +143,8 @@ int ExpectSameDrawing(OdDbDatabase& source, const std::map<std::uint64_t, Entity
         // What DWG always stores (a text's direction) may be added; what the source had must stay.
         bool same = a.type == e.type && a.layer == e.layer && a.text == e.text;
         for (const auto& [code, value] : e.values) {
+            // Later versions keep a leader's annotation box with the annotation only.
+            if (e.type == "LEADER" && code == 40 && version >= DwgVersion::R2010) continue;
             auto v = a.values.find(code);
             same = same && v != a.values.end() && std::fabs(v->second - value) <= 1e-9 * std::max(1.0, std::fabs(value));
         }

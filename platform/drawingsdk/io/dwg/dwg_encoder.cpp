@@ -182,7 +182,7 @@ private:
         static const std::unordered_set<std::wstring> kEntities = {
             L"LINE", L"CIRCLE", L"ARC", L"POINT", L"ELLIPSE", L"RAY", L"XLINE", L"TEXT", L"ATTRIB", L"ATTDEF",
             L"MTEXT", L"INSERT", L"LWPOLYLINE", L"POLYLINE", L"VERTEX", L"SEQEND", L"SOLID", L"TRACE", L"3DFACE",
-            L"SPLINE", L"BLOCK", L"ENDBLK", L"DIMENSION", L"HATCH", L"VIEWPORT", L"TOLERANCE", L"MLINE", L"LEADER"};
+            L"SPLINE", L"BLOCK", L"ENDBLK", L"DIMENSION", L"HATCH", L"VIEWPORT", L"TOLERANCE", L"MLINE", L"LEADER", L"REGION", L"3DSOLID", L"BODY"};
         for (const wchar_t* classed : {L"ARC_DIMENSION", L"IMAGE", L"WIPEOUT"}) {
             if (o.dxfName() == OdString(classed)) return ctx_.ClassNumber(classed) != 0;
         }

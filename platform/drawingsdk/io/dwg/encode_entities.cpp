@@ -13,7 +13,7 @@ namespace dwgio {
 namespace {
 
 constexpr DwgPoint3 kZAxis{0, 0, 1};
-constexpr std::uint16_t kTypeLeader = 45, kTypeTolerance = 46, kTypeMline = 47;
+constexpr std::uint16_t kTypeRegion = 37, kTypeSolid3d = 38, kTypeBody = 39, kTypeLeader = 45, kTypeTolerance = 46, kTypeMline = 47;
 
 bool Is(const OdDbObject& o, OdRxClass* c) { return o.isKindOf(c); }
 
@@ -433,18 +433,19 @@ void Spline(Encoding& x) {
 }
 
 // The inverse of DXF's caret form of control characters ("^J" a new line, "^ " a caret).
-std::wstring CaretDecoded(const std::wstring& text) {
-    std::wstring out;
+template <class String>
+String CaretDecoded(const String& text) {
+    String out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const wchar_t c = text[i];
-        if (c != L'^' || i + 1 == text.size()) {
+        const auto c = text[i];
+        if (c != '^' || i + 1 == text.size()) {
             out += c;
             continue;
         }
-        const wchar_t n = text[++i];
-        if (n == L' ') out += L'^';
-        else if (n >= 0x40 && n < 0x60) out += static_cast<wchar_t>(n - 0x40);
+        const auto n = text[++i];
+        if (n == ' ') out += '^';
+        else if (n >= 0x40 && n < 0x60) out += static_cast<typename String::value_type>(n - 0x40);
         else {
             out += c;
             out += n;
@@ -589,6 +590,30 @@ void Leader(Encoding& x) {
     x.H(5, style);
 }
 
+// The text lines of the first modeler format: a line in group 1 continues in 3-groups.
+void ModelerGeometry(Encoding& x, bool solid) {
+    const GroupView m = x.g.Subclass("AcDbModelerGeometry");
+    std::string data, line;
+    bool open = false;
+    for (const CapturedGroup* g = m.begin(); g != m.end(); ++g) {
+        if (g->code != 1 && g->code != 3) continue;
+        if (g->code == 1 && open) data += CaretDecoded(line) + '\n', line.clear();
+        line += g->text;
+        open = true;
+    }
+    if (open) data += CaretDecoded(line) + '\n';
+    DwgBitWriter& w = x.d();
+    w.B(data.empty());
+    w.B(false);
+    if (!data.empty()) {
+        w.BS(1);
+        w.BL(static_cast<std::int32_t>(data.size()));
+        w.rawBytes(data.data(), data.size());
+        w.BL(0);
+    }
+    if (solid && x.atLeast(DwgVersion::R2007)) x.H(5, x.g.Subclass("AcDb3dSolid").Handle(350));
+}
+
 }  // namespace
 
 std::uint16_t EncodeEntityBody(Encoding& x) {
@@ -621,6 +646,9 @@ std::uint16_t EncodeEntityBody(Encoding& x) {
     if (name == L"TOLERANCE") { Tolerance(x); return kTypeTolerance; }
     if (name == L"MLINE") { Mline(x); return kTypeMline; }
     if (name == L"LEADER") { Leader(x); return kTypeLeader; }
+    if (name == L"REGION") { ModelerGeometry(x, false); return kTypeRegion; }
+    if (name == L"3DSOLID") { ModelerGeometry(x, true); return kTypeSolid3d; }
+    if (name == L"BODY") { ModelerGeometry(x, false); return kTypeBody; }
     if (name == L"IMAGE" || name == L"WIPEOUT") {
         const std::uint16_t number = x.ctx.ClassNumber(name.c_str());
         if (number) RasterImage(x, name == L"WIPEOUT");

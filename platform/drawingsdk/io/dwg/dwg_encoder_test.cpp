@@ -96,14 +96,16 @@ std::map<std::uint64_t, EntitySummary> Entities(OdDbDatabase& db) {
 }
 
 // Objects of the kinds written field by field, as their groups (handles are kept on writing).
-std::map<std::uint64_t, std::string> SupportObjects(OdDbDatabase& db) {
-    static const std::set<std::string> kKinds = {"SCALE", "IMAGEDEF", "IMAGEDEF_REACTOR", "RASTERVARIABLES", "WIPEOUTVARIABLES", "MLINESTYLE", "SORTENTSTABLE"};
+std::map<std::uint64_t, std::string> SupportObjects(OdDbDatabase& db, DwgVersion version) {
+    static const std::set<std::string> kKinds = {"SCALE", "IMAGEDEF", "IMAGEDEF_REACTOR", "RASTERVARIABLES", "WIPEOUTVARIABLES", "MLINESTYLE", "SORTENTSTABLE", "PLOTSETTINGS"};
     std::map<std::uint64_t, std::string> out;
     db.forEachObject([&](const OdDbObjectId& id) {
         OdDbObjectPtr o = id.isErased() ? OdDbObjectPtr() : id.openObject();
         if (!o || !kKinds.count(o->dxfName().toUtf8())) return;
         std::string& s = out[o->getDbHandle().value()];
         for (const CapturedGroup& g : CaptureGroups(o.get(), OdDb::vAC32).groups) {
+            // Shade plot settings came with AC1018.
+            if (g.code >= 76 && g.code <= 78 && version < DwgVersion::R2004) continue;
             s += std::to_string(g.code) + "=" + (g.isText ? g.text : std::to_string(g.real) + "/" + std::to_string(g.integer)) + " ";
         }
     });
@@ -182,12 +184,12 @@ int RoundTripAll(std::vector<fs::path> paths) {
             db->readFile(OdString(std::string_view(paths[i].string())));
             const auto before = Entities(*db);
             const auto layers = Layers(*db);
-            const auto objects = SupportObjects(*db);
             for (DwgVersion v : kVersions) {
                 SCOPED_TRACE(SignatureOf(v));
                 OdDbDatabasePtr back = RoundTrip(services, *db, v);
                 compared += ExpectSameDrawing(*db, before, layers, *back, v);
-                const auto objectsBack = SupportObjects(*back);
+                const auto objects = SupportObjects(*db, v);
+                const auto objectsBack = SupportObjects(*back, v);
                 for (const auto& [handle, groups] : objects) {
                     auto it = objectsBack.find(handle);
                     EXPECT_EQ(groups, it == objectsBack.end() ? std::string("(missing)") : it->second) << std::hex << handle;

@@ -389,10 +389,9 @@ void Xrecord(Encoding& x) {
     w.BS(static_cast<std::int16_t>(r.Int(280, 1)));
 }
 
-void Layout(Encoding& x) {
-    x.ObjectHeader();
+// The plot settings that page setups and layouts share.
+void PlotSettingsFields(Encoding& x) {
     const GroupView p = x.g.Subclass("AcDbPlotSettings");
-    const GroupView l = x.g.Subclass("AcDbLayout");
     DwgBitWriter& w = x.d();
     x.T(p.Text(1));
     x.T(p.Text(2, L"none_device"));
@@ -417,6 +416,20 @@ void Layout(Encoding& x) {
         w.BS(static_cast<std::int16_t>(p.Int(77)));
         w.BS(static_cast<std::int16_t>(p.Int(78, 300)));
     }
+}
+
+void PageSetup(Encoding& x) {
+    x.ObjectHeader();
+    PlotSettingsFields(x);
+    if (x.atLeast(DwgVersion::R2004)) x.H(5, 0);  // plot view
+    if (x.atLeast(DwgVersion::R2007)) x.H(5, 0);  // visual style
+}
+
+void Layout(Encoding& x) {
+    x.ObjectHeader();
+    PlotSettingsFields(x);
+    const GroupView l = x.g.Subclass("AcDbLayout");
+    DwgBitWriter& w = x.d();
     x.T(l.Text(1));
     w.BS(static_cast<std::int16_t>(l.Int(71)));
     w.BS(static_cast<std::int16_t>(l.Int(70)));
@@ -608,6 +621,7 @@ std::uint16_t EncodeObjectBody(Encoding& x) {
         if (name == L"ACDBPLACEHOLDER") { x.ObjectHeader(); return number; }
         if (name == L"DICTIONARYVAR") { DictionaryVar(x); return number; }
         if (name == L"SCALE") { Scale(x); return number; }
+        if (name == L"PLOTSETTINGS") { PageSetup(x); return number; }
         if (name == L"SORTENTSTABLE") { SortentsTable(x); return number; }
         if (name == L"IMAGEDEF") { ImageDefinition(x); return number; }
         if (name == L"IMAGEDEF_REACTOR") { ImageDefinitionReactor(x); return number; }

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/drawingsdk/text/special_characters.h"
+#include "platform/drawingsdk/text/text_escapes.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <mutex>
 
-#include "platform/drawingsdk/text/special_characters.h"
+#include "platform/drawingsdk/text/text_escapes.h"
 
 namespace {
 

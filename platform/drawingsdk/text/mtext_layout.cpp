@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/drawingsdk/text/special_characters.h"
+#include "platform/drawingsdk/text/text_escapes.h"
 #include "platform/drawingsdk/text/text_layout.h"
 
 namespace {

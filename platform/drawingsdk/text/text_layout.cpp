@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/drawingsdk/text/special_characters.h"
+#include "platform/drawingsdk/text/text_escapes.h"
 
 namespace {
 

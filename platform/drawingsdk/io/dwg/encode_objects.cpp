@@ -128,16 +128,10 @@ void Linetype(Encoding& x, const OdDbLinetypeTableRecord& record) {
     for (std::size_t i = 0; i < dashes.size() && i < 255; ++i) x.H(5, dashes[i].style.getHandle().value());
 }
 
-void View(Encoding& x) {
-    RecordHead(x);
-    const GroupView v = x.g.Subclass("AcDbViewTableRecord");
+// Lens, clip distances, view mode bits, render mode and (from R2007 on) the default lighting:
+// the same run in saved views and viewport records.
+void LensClipsModeAndLighting(Encoding& x, const GroupView& v) {
     DwgBitWriter& w = x.d();
-    w.BD(v.Real(40, 1));
-    w.BD(v.Real(41, 1));
-    w.RD2(v.Point2(10));
-    w.BD3(v.Point(12));
-    w.BD3(v.Point(11, kZAxis));
-    w.BD(v.Angle(50));
     w.BD(v.Real(42, 50));
     w.BD(v.Real(43));
     w.BD(v.Real(44));
@@ -155,6 +149,19 @@ void View(Encoding& x) {
         ambient.rgb = ColorWord(250, false, 0);
         w.CMC(ambient);
     }
+}
+
+void View(Encoding& x) {
+    RecordHead(x);
+    const GroupView v = x.g.Subclass("AcDbViewTableRecord");
+    DwgBitWriter& w = x.d();
+    w.BD(v.Real(40, 1));
+    w.BD(v.Real(41, 1));
+    w.RD2(v.Point2(10));
+    w.BD3(v.Point(12));
+    w.BD3(v.Point(11, kZAxis));
+    w.BD(v.Angle(50));
+    LensClipsModeAndLighting(x, v);
     w.B((v.Int(70) & 1) != 0);
     w.B(false);  // no UCS of its own
     if (x.atLeast(DwgVersion::R2007)) {
@@ -191,26 +198,10 @@ void Vport(Encoding& x) {
     w.BD3(v.Point(17));
     w.BD3(v.Point(16, kZAxis));
     w.BD(v.Angle(51));
-    w.BD(v.Real(42, 50));
-    w.BD(v.Real(43));
-    w.BD(v.Real(44));
-    const int mode = static_cast<int>(v.Int(71));
-    for (int bit = 0; bit < 4; ++bit) w.B((mode >> bit) & 1);
-    w.RC(static_cast<std::uint8_t>(v.Int(281)));
-    if (x.atLeast(DwgVersion::R2007)) {
-        w.B(true);
-        w.RC(1);
-        w.BD(0);
-        w.BD(0);
-        DwgColor ambient;
-        ambient.index = 250;
-        ambient.hasRgb = true;
-        ambient.rgb = ColorWord(250, false, 0);
-        w.CMC(ambient);
-    }
+    LensClipsModeAndLighting(x, v);
     w.RD2(v.Point2(10));
     w.RD2(v.Point2(11, {1, 1}));
-    w.B((mode & 4) != 0);
+    w.B((v.Int(71) & 4) != 0);
     w.BS(static_cast<std::int16_t>(v.Int(72, 1000)));
     w.B(v.Int(73, 1) != 0);
     w.BB(static_cast<unsigned>(v.Int(74, 3)));

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string>
 
-#include "platform/drawingsdk/text/special_characters.h"
+#include "platform/drawingsdk/text/text_escapes.h"
 #include "platform/drawingsdk/text/text_layout.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -95,21 +96,67 @@ std::map<std::uint64_t, EntitySummary> Entities(OdDbDatabase& db) {
     return out;
 }
 
-// Objects of the kinds written field by field, as their groups (handles are kept on writing).
-std::map<std::uint64_t, std::string> SupportObjects(OdDbDatabase& db, DwgVersion version) {
-    static const std::set<std::string> kKinds = {"SCALE", "IMAGEDEF", "IMAGEDEF_REACTOR", "RASTERVARIABLES", "WIPEOUTVARIABLES", "MLINESTYLE", "SORTENTSTABLE", "PLOTSETTINGS"};
-    std::map<std::uint64_t, std::string> out;
+// The first version that stores a field of a kind written field by field.
+DwgVersion StoredSince(const std::string& kind, int code) {
+    if (kind == "PLOTSETTINGS" && code >= 76 && code <= 78) return DwgVersion::R2004;  // shade plot settings
+    if (kind == "MLEADERSTYLE" && (code == 179 || (code >= 271 && code <= 273))) return DwgVersion::R2010;
+    if (kind == "MLEADERSTYLE" && code == 298) return DwgVersion::R2013;
+    return DwgVersion::R2000;
+}
+
+// Objects of the kinds written field by field, as their groups (handles are kept on writing),
+// without the fields the version or the drawing's own version does not store. A null reference
+// is the same as none. DXF writers differ in the order of fields and leave some out, so groups
+// of a drawing read from DXF come in the order of their codes.
+std::map<std::uint64_t, std::vector<std::string>> SupportObjects(OdDbDatabase& source, OdDbDatabase& db, DwgVersion version) {
+    static const std::set<std::string> kKinds = {"SCALE", "IMAGEDEF", "IMAGEDEF_REACTOR", "RASTERVARIABLES", "WIPEOUTVARIABLES", "MLINESTYLE", "SORTENTSTABLE", "PLOTSETTINGS", "MLEADERSTYLE"};
+    const bool fromDxf = source.originalFileType() == OdDb::kDxf;
+    const DwgVersion sourceVersion = source.originalFileType() == OdDb::kDwg || fromDxf ? DwgVersionOf(source.originalFileVersion()) : DwgVersion::R2018;
+    const DwgVersion stored = sourceVersion == DwgVersion::Unknown ? version : std::min(version, sourceVersion);
+    std::map<std::uint64_t, std::vector<std::string>> out;
     db.forEachObject([&](const OdDbObjectId& id) {
         OdDbObjectPtr o = id.isErased() ? OdDbObjectPtr() : id.openObject();
-        if (!o || !kKinds.count(o->dxfName().toUtf8())) return;
-        std::string& s = out[o->getDbHandle().value()];
-        for (const CapturedGroup& g : CaptureGroups(o.get(), OdDb::vAC32).groups) {
-            // Shade plot settings came with AC1018.
-            if (g.code >= 76 && g.code <= 78 && version < DwgVersion::R2004) continue;
-            s += std::to_string(g.code) + "=" + (g.isText ? g.text : std::to_string(g.real) + "/" + std::to_string(g.integer)) + " ";
+        const std::string kind = o ? o->dxfName().toUtf8() : std::string();
+        if (!kKinds.count(kind)) return;
+        std::vector<CapturedGroup> groups = CaptureGroups(o.get(), OdDb::vAC32).groups;
+        if (kind == "MLEADERSTYLE") {
+            // Some DXF writers give the top attachment the bottom one's code.
+            int bottoms = 0;
+            for (CapturedGroup& g : groups) {
+                if (g.code == 272 && ++bottoms == 2) g.code = 273;
+            }
+        }
+        if (fromDxf) std::stable_sort(groups.begin(), groups.end(), [](const CapturedGroup& a, const CapturedGroup& b) { return a.code < b.code; });
+        std::vector<std::string>& s = out[o->getDbHandle().value()];
+        for (const CapturedGroup& g : groups) {
+            if (StoredSince(kind, g.code) > stored) continue;
+            if (g.code >= 330 && g.code <= 369 && g.isText && ParseHandle(g.text) == 0) continue;
+            s.push_back(std::to_string(g.code) + "=" + (g.isText ? g.text : std::to_string(g.real) + "/" + std::to_string(g.integer)));
         }
     });
     return out;
+}
+
+// The written object has every group of the source's; a DWG object always stores all its fields,
+// so one read from DXF may gain those the file left out.
+void ExpectSameGroups(const std::vector<std::string>& source, const std::vector<std::string>* back, bool fromDxf, std::uint64_t handle) {
+    if (!back) {
+        ADD_FAILURE() << "object " << std::hex << handle << " is missing";
+        return;
+    }
+    std::vector<std::string> kept = *back;
+    if (fromDxf) {
+        std::set<std::string> codes;
+        for (const std::string& g : source) codes.insert(g.substr(0, g.find('=')));
+        kept.erase(std::remove_if(kept.begin(), kept.end(), [&](const std::string& g) { return !codes.count(g.substr(0, g.find('='))); }),
+                   kept.end());
+    }
+    auto join = [](const std::vector<std::string>& groups) {
+        std::string s;
+        for (const std::string& g : groups) s += g + " ";
+        return s;
+    };
+    EXPECT_EQ(join(source), join(kept)) << "object " << std::hex << handle;
 }
 
 std::set<std::string> Layers(OdDbDatabase& db) {
@@ -188,11 +235,11 @@ int RoundTripAll(std::vector<fs::path> paths) {
                 SCOPED_TRACE(SignatureOf(v));
                 OdDbDatabasePtr back = RoundTrip(services, *db, v);
                 compared += ExpectSameDrawing(*db, before, layers, *back, v);
-                const auto objects = SupportObjects(*db, v);
-                const auto objectsBack = SupportObjects(*back, v);
+                const auto objects = SupportObjects(*db, *db, v);
+                const auto objectsBack = SupportObjects(*db, *back, v);
                 for (const auto& [handle, groups] : objects) {
                     auto it = objectsBack.find(handle);
-                    EXPECT_EQ(groups, it == objectsBack.end() ? std::string("(missing)") : it->second) << std::hex << handle;
+                    ExpectSameGroups(groups, it == objectsBack.end() ? nullptr : &it->second, db->originalFileType() == OdDb::kDxf, handle);
                 }
             }
         }

@@ -13,7 +13,9 @@
 #include "platform/drawingsdk/io/dwg/dwg_checksums.h"
 #include "platform/drawingsdk/io/dwg/encode_state.h"
 #include "platform/drawingsdk/io/dwg/header_variables.h"
+#include "platform/drawingsdk/io/dwg/preview_image.h"
 #include "platform/drawingsdk/io/dwg/string_stream.h"
+#include "platform/drawingsdk/io/dwg/summary_info.h"
 
 namespace dwgio {
 namespace {
@@ -135,6 +137,13 @@ public:
         HeaderFromDatabase header(db_, ctx_);
         out.header = EncodeHeaderVariables(ctx_.version, &text_, header);
         out.classes = EncodeClasses();
+        out.preview = PreviewBlockWithBitmap(ThumbnailBitmap(db_));
+        if (ctx_.drawingProperties != 0) {
+            const OdDbObjectId id = db_.getOdDbObjectId(OdDbHandle(ctx_.drawingProperties));
+            const ObjectGroups groups = CaptureGroups(id.openObject().get(), ctx_.dbVersion);
+            const GroupView record = groups.all().Subclass("AcDbXrecord");
+            out.summaryInfo = SummaryInfoSection(record.begin(), record.end(), ctx_.version, text_);
+        }
         for (const auto& [kind, count] : skipped_) {
             report_.warnings.push_back(std::to_string(count) + " " + kind + " left out: DWG " + SignatureOf(ctx_.version) +
                                        " cannot hold them as the drawing has them");
@@ -205,6 +214,12 @@ private:
         if (OdSmartPtr<OdDbDictionary> root = OpenAs<OdDbDictionary>(db_.getNamedObjectsDictionaryId())) {
             if (OdSmartPtr<OdDbDictionary> styles = OpenAs<OdDbDictionary>(root->getAt(L"ACAD_MLINESTYLE"))) {
                 for (const auto& e : styles->entries()) ctx_.AddSymbol(SymbolKind::MlineStyle, e.name.str(), HandleOf(e.id));
+            }
+            // From AC1018 on the drawing's properties live in the summary info section only.
+            if (ctx_.version >= DwgVersion::R2004) {
+                if (OdSmartPtr<OdDbXrecord> props = OpenAs<OdDbXrecord>(root->getAt(L"DWGPROPS"))) {
+                    ctx_.drawingProperties = HandleOf(props->objectId());
+                }
             }
         }
 
@@ -317,6 +332,7 @@ private:
     }
 
     void EncodeOne(const OdDbObject& o, DwgSectionsOut& out) {
+        if (ctx_.drawingProperties != 0 && o.getDbHandle().value() == ctx_.drawingProperties) return;
         if (KeptBits(o) && WriteKept(o, out)) return;
         const bool entity = o.isKindOf(OdDbEntity::desc());
         if (entity && !Encodable(o)) {

@@ -16,6 +16,7 @@
 #include "platform/drawingsdk/io/dwg/object_decoder.h"
 #include "platform/drawingsdk/io/dwg/object_map.h"
 #include "platform/drawingsdk/io/dwg/parallel_for.h"
+#include "platform/drawingsdk/io/dwg/preview_image.h"
 #include "platform/drawingsdk/io/dxf/dxf_reader.h"
 
 namespace dwgio {
@@ -213,7 +214,7 @@ private:
     std::vector<bool> placed_;
 };
 
-// The preview block lists its images; DXF keeps the BMP one as THUMBNAILIMAGE.
+// The preview block lists its images; DXF keeps a bitmap as THUMBNAILIMAGE (a PNG one converted).
 void WriteThumbnail(DxfGroupWriter& w, const DwgFile& file) {
     const ByteView p = file.preview;
     if (p.size < 1) return;
@@ -222,25 +223,34 @@ void WriteThumbnail(DxfGroupWriter& w, const DwgFile& file) {
         const std::uint8_t* e = p.data + 1 + i * 9;
         const std::uint32_t start = e[1] | e[2] << 8 | e[3] << 16 | std::uint32_t(e[4]) << 24;
         const std::uint32_t size = e[5] | e[6] << 8 | e[7] << 16 | std::uint32_t(e[8]) << 24;
-        if (e[0] != 2 || size == 0) continue;
+        if ((e[0] != 2 && e[0] != 6) || size == 0) continue;
         // Addresses count from the file's start in R2000 files and from the preview's otherwise.
-        const std::uint8_t* bmp = nullptr;
+        const std::uint8_t* image = nullptr;
         const std::size_t previewStart = static_cast<std::size_t>(p.data - file.bytes.data());
         if (file.version <= DwgVersion::R2000 && start >= previewStart && start - previewStart <= p.size &&
             size <= p.size - (start - previewStart)) {
-            bmp = p.data + (start - previewStart);
+            image = p.data + (start - previewStart);
         } else if (file.version > DwgVersion::R2000) {
             // Paged files keep the original addresses; the images follow the list in order.
             const std::size_t listEnd = 1 + std::size_t(count) * 9;
             std::size_t at = listEnd;
             for (std::size_t k = 0; k < i; ++k) at += p.data[1 + k * 9 + 5] | p.data[1 + k * 9 + 6] << 8 | p.data[1 + k * 9 + 7] << 16;
-            if (at <= p.size && size <= p.size - at) bmp = p.data + at;
+            if (at <= p.size && size <= p.size - at) image = p.data + at;
         }
-        if (!bmp || bmp[0] != 0x28) continue;
+        if (!image) continue;
+        std::string converted;
+        if (e[0] == 6) {
+            converted = BitmapFromPng(image, size);
+            if (converted.empty()) continue;
+        } else if (image[0] != 0x28) {
+            continue;
+        }
+        const auto* bmp = converted.empty() ? image : reinterpret_cast<const std::uint8_t*>(converted.data());
+        const std::size_t bmpSize = converted.empty() ? size : converted.size();
         w.ascii(0, "SECTION");
         w.ascii(2, "THUMBNAILIMAGE");
-        w.integer(90, static_cast<std::int32_t>(size));
-        w.binary(310, bmp, size);
+        w.integer(90, static_cast<std::int32_t>(bmpSize));
+        w.binary(310, bmp, bmpSize);
         w.ascii(0, "ENDSEC");
         return;
     }

@@ -8,8 +8,13 @@
 #include <map>
 
 #include "platform/drawingsdk/db/db_database.h"
+#include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "platform/drawingsdk/io/dwg/dwg_reader.h"
+#include "platform/drawingsdk/io/dwg/dwg_to_dxf.h"
 #include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
+#include "platform/drawingsdk/io/dwg/preview_image.h"
+#include "platform/drawingsdk/io/dxf/dxf_reader.h"
 #include "testing/samples.h"
 #include "testing/temp_environment.h"
 
@@ -74,6 +79,111 @@ TEST(DwgWriter, SavedFilesOfEveryVersionReadBackInBothReaders) {
         EXPECT_EQ(ours[i].failure, "");
         EXPECT_EQ(ours[i].entities, theirs[i].entities);
     }
+}
+
+std::vector<std::uint8_t> Saved(OdDbDatabase& db, OdDb::DwgVersion version) {
+    OdSmartPtr<OdMemoryStream> stream = OdMemoryStream::createNew();
+    db.writeFile(stream.get(), OdDb::kDwg, version);
+    return stream->data();
+}
+
+OdDbDatabasePtr ReadBack(Services& services, const std::vector<std::uint8_t>& bytes) {
+    OdDbDatabasePtr back = services.createDatabase(false);
+    odDwgRead(*back, bytes.data(), bytes.size(), nullptr);
+    return back;
+}
+
+// The image codes of a preview block, in order.
+std::vector<int> PreviewImageCodes(const std::vector<std::uint8_t>& preview) {
+    std::vector<int> out;
+    for (std::size_t i = 0; !preview.empty() && i < preview[0] && 1 + (i + 1) * 9 <= preview.size(); ++i) out.push_back(preview[1 + i * 9]);
+    return out;
+}
+
+// A drawing's thumbnail (a bitmap in R2000 files and DXF, a PNG image in later files) is saved
+// with it and read back the same in every version.
+TEST(DwgWriter, ThumbnailIsSavedInEveryVersion) {
+    Services services;
+    for (const char* name : {"corpus/2000/Arc.dwg", "corpus/2013/Arc.dwg", "dxf/groups.dxf"}) {
+        SCOPED_TRACE(name);
+        const fs::path path = velmora::testing::SamplesDir(fs::path(name).parent_path().string().c_str()) / fs::path(name).filename();
+        OdDbDatabasePtr db = services.createDatabase(false);
+        db->readFile(OdString(std::string_view(path.string())));
+        const std::string bitmap = dwgio::ThumbnailBitmap(*db);
+        ASSERT_GT(bitmap.size(), 1000u);
+        for (OdDb::DwgVersion v : kVersions) {
+            SCOPED_TRACE(odDbVersionName(v));
+            const std::vector<std::uint8_t> bytes = Saved(*db, v);
+            const dwgio::DwgReadResult file = dwgio::ReadDwgAsDxf(bytes.data(), bytes.size());
+            EXPECT_EQ(PreviewImageCodes(file.preview), (std::vector<int>{1, 2}));
+            EXPECT_TRUE(dwgio::ThumbnailBitmap(*ReadBack(services, bytes)) == bitmap);
+        }
+    }
+    // A drawing without one gets an empty preview block.
+    OdDbDatabasePtr empty = services.createDatabase(true);
+    const std::vector<std::uint8_t> bytes = Saved(*empty, OdDb::vAC15);
+    EXPECT_EQ(PreviewImageCodes(dwgio::ReadDwgAsDxf(bytes.data(), bytes.size()).preview), std::vector<int>{});
+}
+
+TEST(DwgWriter, PngPreviewBecomesABitmap) {
+    // A 2x1 PNG: red and blue pixels.
+    const std::vector<std::uint8_t> png = {
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+        0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x7B, 0x40, 0xE8, 0xDD, 0x00, 0x00, 0x00,
+        0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0xDA, 0x63, 0xF8, 0xCF, 0x00, 0x04, 0xFF, 0x01, 0x07, 0x00, 0x01, 0xFF,
+        0x3D, 0x7D, 0x8C, 0x49, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    const std::string bmp = dwgio::BitmapFromPng(png.data(), png.size());
+    ASSERT_EQ(bmp.size(), 40u + 8u);  // one row of two pixels, padded to four bytes
+    EXPECT_EQ(bmp.substr(40), std::string("\x00\x00\xFF\xFF\x00\x00\x00\x00", 8));
+    std::vector<std::uint8_t> damaged = png;
+    damaged[45] ^= 0xFF;  // in the compressed pixels
+    EXPECT_EQ(dwgio::BitmapFromPng(damaged.data(), damaged.size()), "");
+    EXPECT_EQ(dwgio::BitmapFromPng(png.data() + 1, png.size() - 1), "");
+}
+
+// The drawing's properties as the record in the named object dictionary holds them.
+std::vector<std::string> DrawingProperties(OdDbDatabase& db) {
+    OdDbObjectPtr root = db.getNamedObjectsDictionaryId().openObject();
+    OdDbObjectPtr record = root ? static_cast<OdDbDictionary*>(root.get())->getAt(L"DWGPROPS").openObject() : OdDbObjectPtr();
+    std::vector<std::string> out;
+    if (!record || !record->isKindOf(OdDbXrecord::desc())) return out;
+    for (const OdDbKeptGroup& g : static_cast<OdDbXrecord*>(record.get())->data()) {
+        // Times are kept to the millisecond.
+        out.push_back(std::to_string(g.code) + "=" + (g.type == OdDxfType::kDouble ? std::to_string(std::llround(g.real * 86400000.0)) : g.text));
+    }
+    return out;
+}
+
+TEST(DwgWriter, DrawingPropertiesAreSavedInEveryVersion) {
+    std::string dxf = "0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\nC\n100\nAcDbDictionary\n3\nDWGPROPS\n350\n1F\n"
+                      "0\nXRECORD\n5\n1F\n330\nC\n100\nAcDbXrecord\n280\n1\n1\nDWGPROPS COOKIE\n"
+                      "2\nGrundriss Süd\n3\nErdgeschoss\n4\nJ. Müller\n6\nzweite Fassung\n7\nWand; Tür\n8\nPlaner\n9\nB\n";
+    // Twelve custom properties: ten in groups of their own, two after the count.
+    for (int i = 0; i < 10; ++i) dxf += std::to_string(300 + i) + "\nFeld" + std::to_string(i) + "=Wert " + std::to_string(i) + "\n";
+    dxf += "40\n0.0421875\n41\n2458202.3552083\n42\n2460001.5\n1\nhttps://example.org/plans\n90\n2\n1\nFeld10=Wert=10\n1\nFeld11=\n";
+    dxf += "0\nENDSEC\n0\nEOF\n";
+    Services services;
+    OdDbDatabasePtr db = services.createDatabase(false);
+    odDxfRead(*db, reinterpret_cast<const std::uint8_t*>(dxf.data()), dxf.size(), nullptr);
+    const std::vector<std::string> properties = DrawingProperties(*db);
+    ASSERT_EQ(properties.size(), 26u);
+    for (OdDb::DwgVersion v : kVersions) {
+        SCOPED_TRACE(odDbVersionName(v));
+        const std::vector<std::uint8_t> bytes = Saved(*db, v);
+        const dwgio::DwgReadResult file = dwgio::ReadDwgAsDxf(bytes.data(), bytes.size());
+        // From AC1018 on they are in the summary info only.
+        EXPECT_EQ(file.summaryInfo.size() > 100, v >= OdDb::vAC18);
+        OdDbDatabasePtr back = ReadBack(services, bytes);
+        EXPECT_EQ(DrawingProperties(*back), properties);
+        // Saved again from what was read, they stay the same.
+        EXPECT_EQ(DrawingProperties(*ReadBack(services, Saved(*back, v))), properties);
+    }
+    // A drawing read from a later file keeps them when saved as AC1015.
+    OdDbDatabasePtr later = services.createDatabase(false);
+    later->readFile(OdString(std::string_view((velmora::testing::SamplesDir("corpus") / "2018/Leader.dwg").string())));
+    const auto laterProperties = DrawingProperties(*later);
+    ASSERT_FALSE(laterProperties.empty());
+    EXPECT_EQ(DrawingProperties(*ReadBack(services, Saved(*later, OdDb::vAC15))), laterProperties);
 }
 
 }  // namespace

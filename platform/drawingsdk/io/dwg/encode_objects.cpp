@@ -309,9 +309,20 @@ void Dictionary(Encoding& x, const GroupView& d, bool withDefault) {
     DwgBitWriter& w = x.d();
     std::vector<std::pair<std::wstring, std::uint64_t>> items;
     const bool hard = d.Int(280) != 0;
+    // Each name takes the first reference after it; a stray one further on names nothing.
+    bool named = false;
     for (const CapturedGroup* g = d.begin(); g != d.end(); ++g) {
-        if (g->code == 3) items.emplace_back(odUtf8ToWide(g->text), 0);
-        else if ((g->code == 350 || g->code == 360) && !items.empty()) items.back().second = ParseHandle(g->text);
+        if (g->code == 3) {
+            items.emplace_back(odUtf8ToWide(g->text), 0);
+            named = true;
+        } else if ((g->code == 350 || g->code == 360) && named) {
+            items.back().second = ParseHandle(g->text);
+            named = false;
+        }
+    }
+    if (x.ctx.drawingProperties != 0) {
+        items.erase(std::remove_if(items.begin(), items.end(), [&](const auto& item) { return item.second == x.ctx.drawingProperties; }),
+                    items.end());
     }
     w.BL(static_cast<std::int32_t>(items.size()));
     w.BS(static_cast<std::int16_t>(d.Int(281, 1)));

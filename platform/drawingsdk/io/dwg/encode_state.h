@@ -24,6 +24,7 @@ struct EncodeContext {
     std::unordered_map<std::wstring, std::uint16_t> classNumbers;  // by DXF name
     std::uint64_t modelSpace = 0, paperSpace = 0;
     std::uint64_t byLayer = 0, byBlock = 0, continuous = 0;
+    std::uint64_t drawingProperties = 0;  // the record that goes to the summary info section instead
 
     std::uint64_t Symbol(SymbolKind kind, std::wstring_view name) const;
     void AddSymbol(SymbolKind kind, const std::wstring& name, std::uint64_t handle);

@@ -1,10 +1,14 @@
 #include "platform/drawingsdk/io/dwg/summary_info.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/io/dwg/code_page.h"
 #include "platform/drawingsdk/io/dwg/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/dxf_group_writer.h"
+#include "platform/drawingsdk/io/dwg/object_groups.h"
 #include "platform/drawingsdk/io/dxf/dxf_group_reader.h"
 
 namespace dwgio {
@@ -35,7 +39,89 @@ double ReadDays(DwgBitReader& r) {
     return days + milliseconds / 86400000.0;
 }
 
+void WriteString(DwgBitWriter& w, std::wstring_view text, DwgVersion version, const TextEncoder& encoder) {
+    if (version >= DwgVersion::R2007) {
+        std::vector<std::uint16_t> units;
+        for (wchar_t ch : text) {
+            const auto c = static_cast<std::uint32_t>(ch);
+            if (c >= 0x10000) {
+                units.push_back(static_cast<std::uint16_t>(0xD800 + ((c - 0x10000) >> 10)));
+                units.push_back(static_cast<std::uint16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+            } else {
+                units.push_back(static_cast<std::uint16_t>(c));
+            }
+        }
+        units.resize(std::min<std::size_t>(units.size(), 0xFFFE));
+        units.push_back(0);
+        w.RS(static_cast<std::int16_t>(units.size()));
+        for (std::uint16_t u : units) w.RS(static_cast<std::int16_t>(u));
+        return;
+    }
+    std::string bytes = encoder.Encode(text);
+    bytes.resize(std::min<std::size_t>(bytes.size(), 0xFFFE));
+    bytes.push_back('\0');
+    w.RS(static_cast<std::int16_t>(bytes.size()));
+    w.rawBytes(bytes.data(), bytes.size());
+}
+
+void WriteDays(DwgBitWriter& w, double days) {
+    if (!(days >= 0) || days > 4.0e9) days = 0;
+    auto whole = static_cast<std::uint32_t>(days);
+    auto milliseconds = static_cast<std::uint32_t>(std::llround((days - whole) * 86400000.0));
+    if (milliseconds >= 86400000u) {
+        ++whole;
+        milliseconds -= 86400000u;
+    }
+    w.RL(static_cast<std::int32_t>(whole));
+    w.RL(static_cast<std::int32_t>(milliseconds));
+}
+
 }  // namespace
+
+std::vector<std::uint8_t> SummaryInfoSection(const CapturedGroup* begin, const CapturedGroup* end, DwgVersion version,
+                                             const TextEncoder& encoder) {
+    std::wstring fields[8];  // title, subject, author, keywords, comments, saved by, revision, hyperlink base
+    double times[3] = {0, 0, 0};
+    std::vector<std::pair<std::wstring, std::wstring>> custom;
+    auto addCustom = [&](const std::string& utf8) {
+        const std::wstring text = odUtf8ToWide(utf8);
+        const std::size_t split = text.find(L'=');
+        if (split == std::wstring::npos) custom.emplace_back(text, std::wstring());
+        else if (text != L"=") custom.emplace_back(text.substr(0, split), text.substr(split + 1));
+    };
+    // The first group 1 is the record's cookie, the second the hyperlink base; custom properties
+    // beyond the ten of groups 300 to 309 follow as further groups 1.
+    int ones = 0;
+    for (const CapturedGroup* g = begin; g != end; ++g) {
+        switch (g->code) {
+            case 1:
+                if (++ones == 2) fields[7] = odUtf8ToWide(g->text);
+                else if (ones > 2) addCustom(g->text);
+                break;
+            case 2: fields[0] = odUtf8ToWide(g->text); break;
+            case 3: fields[1] = odUtf8ToWide(g->text); break;
+            case 4: fields[2] = odUtf8ToWide(g->text); break;
+            case 7: fields[3] = odUtf8ToWide(g->text); break;
+            case 6: fields[4] = odUtf8ToWide(g->text); break;
+            case 8: fields[5] = odUtf8ToWide(g->text); break;
+            case 9: fields[6] = odUtf8ToWide(g->text); break;
+            case 40: case 41: case 42: times[g->code - 40] = g->real; break;
+            default:
+                if (g->code >= 300 && g->code <= 309) addCustom(g->text);
+        }
+    }
+    DwgBitWriter w(version);
+    for (const std::wstring& f : fields) WriteString(w, f, version, encoder);
+    for (double t : times) WriteDays(w, t);
+    w.RS(static_cast<std::int16_t>(std::min<std::size_t>(custom.size(), 0x7FFF)));
+    for (std::size_t i = 0; i < custom.size() && i < 0x7FFF; ++i) {
+        WriteString(w, custom[i].first, version, encoder);
+        WriteString(w, custom[i].second, version, encoder);
+    }
+    w.RL(0);
+    w.RL(0);
+    return w.release();
+}
 
 std::string SummaryInfoRecordGroups(const std::vector<std::uint8_t>& section, DwgVersion version, const TextDecoder& decoder) {
     if (section.empty() || version < DwgVersion::R2004) return {};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/drawingsdk/io/dwg/bit_reader.h"
+#include "platform/drawingsdk/io/dwg/bit_writer.h"
 #include "platform/drawingsdk/io/dwg/dwg_to_dxf.h"
 
 class OdDbDatabase;
@@ -17,6 +18,12 @@ namespace dwgio {
 // The record's groups after its type and handle (binary DXF encoding, ended by a group 0), or
 // empty when the section is absent or damaged.
 std::string SummaryInfoRecordGroups(const std::vector<std::uint8_t>& section, DwgVersion version, const TextDecoder& decoder);
+
+// The summary info section holding the record's properties (its groups after the subclass
+// marker); the inverse of SummaryInfoRecordGroups.
+struct CapturedGroup;
+std::vector<std::uint8_t> SummaryInfoSection(const CapturedGroup* begin, const CapturedGroup* end, DwgVersion version,
+                                             const TextEncoder& encoder);
 
 // Adds the record to a database read from the file, unless the file had one of its own.
 void KeepDrawingProperties(OdDbDatabase& database, const DwgReadResult& result);

@@ -1,0 +1,25 @@
+#pragma once
+// The drawing's thumbnail: DXF keeps it as a device-independent bitmap in its THUMBNAILIMAGE
+// section, DWG in a preview block that lists its images (a header and a bitmap or PNG image).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class OdDbDatabase;
+
+namespace dwgio {
+
+// The thumbnail bitmap the database kept from its file, or empty.
+std::string ThumbnailBitmap(OdDbDatabase& database);
+
+// A preview block holding the bitmap after an empty header. Its image addresses are left for the
+// layout writer, which knows where the block lands.
+std::vector<std::uint8_t> PreviewBlockWithBitmap(const std::string& bitmap);
+
+// A PNG preview as a bitmap (information header and 24-bit rows, bottom up), or empty when the
+// data is not a PNG image that can be decoded.
+std::string BitmapFromPng(const std::uint8_t* data, std::size_t size);
+
+}  // namespace dwgio

@@ -63,9 +63,7 @@ protected:
 TEST_F(CadDataTest, CorpusDrawingsOpen) {
     int dxf = 0, dwg = 0;
     for (const auto& entry : fs::recursive_directory_iterator(velmora::testing::SamplesDir("corpus"))) {
-        // R13 and R14 drawings lie outside the versions the kernel reads.
-        const bool modern = entry.path().parent_path().filename().string()[0] != 'r';
-        const bool isDxf = entry.path().extension() == ".dxf", isDwg = modern && entry.path().extension() == ".dwg";
+        const bool isDxf = entry.path().extension() == ".dxf", isDwg = entry.path().extension() == ".dwg";
         if ((!isDxf || dxf == 6) && (!isDwg || dwg == 6)) continue;
         CCadData data;
         const std::wstring path = Utf82W(entry.path().string());

@@ -179,8 +179,13 @@ void Leader(Decoding& x) {
     std::vector<DwgPoint3> points(count);
     for (auto& p : points) p = r.BD3();
     r.BD3();  // the leader plane's origin
-    const DwgPoint3 normal = r.BD3(), horizontal = r.BD3(), blockOffset = r.BD3();
-    const DwgPoint3 annotationOffset = r.BD3();
+    const DwgPoint3 normal = r.BD3(), horizontal = r.BD3();
+    DwgPoint3 blockOffset, annotationOffset;
+    if (x.atLeast(DwgVersion::R14)) {
+        blockOffset = r.BD3();
+        annotationOffset = r.BD3();
+    }
+    if (!x.atLeast(DwgVersion::R2000)) r.BD();  // the dimension gap
     // Later files keep the annotation's box with the annotation only.
     double boxHeight = 0, boxWidth = 0;
     const bool hasBox = !x.atLeast(DwgVersion::R2010);
@@ -190,6 +195,14 @@ void Leader(Decoding& x) {
     }
     const bool hookOnX = r.B(), arrow = r.B();
     r.BS();
+    if (!x.atLeast(DwgVersion::R2000)) {
+        // Copies of dimension style values: arrow size, switches, colour.
+        r.BD();
+        r.B();
+        r.B();
+        r.BS();
+        r.BS();
+    }
     r.B();
     r.B();
     const std::uint64_t annotation = x.H(), style = x.H();

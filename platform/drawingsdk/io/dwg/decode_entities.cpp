@@ -13,20 +13,28 @@ void CheckCount(Decoding& x, std::uint64_t count, std::size_t minBitsEach) {
 
 void Line(Decoding& x) {
     DwgBitReader& r = x.d();
-    const bool zIsZero = r.B();
-    const double x1 = r.RD(), x2 = r.DD(x1), y1 = r.RD(), y2 = r.DD(y1);
-    double z1 = 0, z2 = 0;
-    if (!zIsZero) {
-        z1 = r.RD();
-        z2 = r.DD(z1);
+    DwgPoint3 a, b;
+    if (!x.atLeast(DwgVersion::R2000)) {
+        a = r.BD3();
+        b = r.BD3();
+    } else {
+        const bool zIsZero = r.B();
+        a.x = r.RD();
+        b.x = r.DD(a.x);
+        a.y = r.RD();
+        b.y = r.DD(a.y);
+        if (!zIsZero) {
+            a.z = r.RD();
+            b.z = r.DD(a.z);
+        }
     }
     const double thickness = r.BT();
     const DwgPoint3 n = r.BE();
     x.WriteEntityStart("LINE");
     x.w.ascii(100, "AcDbLine");
     x.Thickness(thickness);
-    x.w.point(10, x1, y1, z1);
-    x.w.point(11, x2, y2, z2);
+    x.w.point(10, a.x, a.y, a.z);
+    x.w.point(11, b.x, b.y, b.z);
     x.Extrusion(n);
 }
 
@@ -104,7 +112,24 @@ struct TextFields {
 TextFields ReadText(Decoding& x) {
     DwgBitReader& r = x.d();
     TextFields t;
-    const std::uint8_t flags = r.RC();
+    // R13 and R14 store every field; later files leave out those with a flag bit set.
+    const std::uint8_t flags = x.atLeast(DwgVersion::R2000) ? r.RC() : 0;
+    if (!x.atLeast(DwgVersion::R2000)) {
+        t.elevation = r.BD();
+        t.insertion = r.RD2();
+        t.alignment = r.RD2();
+        t.normal = r.BE();
+        t.thickness = r.BT();
+        t.oblique = r.BD();
+        t.rotation = r.BD();
+        t.height = r.BD();
+        t.widthFactor = r.BD();
+        t.text = x.T();
+        t.generation = r.BS();
+        t.horizontal = r.BS();
+        t.vertical = r.BS();
+        return t;
+    }
     if (!(flags & 0x01)) t.elevation = r.RD();
     t.insertion = r.RD2();
     if (!(flags & 0x02)) {
@@ -195,9 +220,13 @@ void Mtext(Decoding& x) {
     r.BD();  // extents height
     r.BD();  // extents width
     const std::wstring text = x.T();
-    const int spacingStyle = r.BS();
-    const double spacingFactor = r.BD();
-    r.B();
+    int spacingStyle = 1;
+    double spacingFactor = 1;
+    if (x.atLeast(DwgVersion::R2000)) {
+        spacingStyle = r.BS();
+        spacingFactor = r.BD();
+        r.B();
+    }
     std::uint32_t background = 0;
     double fillScale = 1.5;
     DwgColor fillColor;
@@ -253,7 +282,8 @@ void Insert(Decoding& x, bool multiple) {
     DwgBitReader& r = x.d();
     const DwgPoint3 p = r.BD3();
     DwgPoint3 scale{1, 1, 1};
-    switch (r.BB()) {
+    switch (x.atLeast(DwgVersion::R2000) ? r.BB() : 4) {
+        case 4: scale = r.BD3(); break;
         case 3: break;
         case 1:
             scale.y = r.DD(1.0);
@@ -327,7 +357,7 @@ void Lwpolyline(Decoding& x) {
     CheckCount(x, widths, 4);
     std::vector<DwgPoint2> points(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (i == 0) points[i] = r.RD2();
+        if (i == 0 || !x.atLeast(DwgVersion::R2000)) points[i] = r.RD2();
         else points[i] = r.DD2(points[i - 1]);
     }
     std::vector<double> bulge(count, 0.0);
@@ -503,19 +533,24 @@ void SolidOrTrace(Decoding& x, bool trace) {
 
 void Face3d(Decoding& x) {
     DwgBitReader& r = x.d();
-    const bool noFlags = r.B();
-    const bool zIsZero = r.B();
     DwgPoint3 c[4];
-    c[0].x = r.RD();
-    c[0].y = r.RD();
-    if (!zIsZero) c[0].z = r.RD();
-    for (int i = 1; i < 4; ++i) {
-        c[i].x = r.DD(c[i - 1].x);
-        c[i].y = r.DD(c[i - 1].y);
-        c[i].z = r.DD(c[i - 1].z);
-    }
     int invisible = 0;
-    if (!noFlags) invisible = r.BS();
+    if (!x.atLeast(DwgVersion::R2000)) {
+        for (auto& p : c) p = r.BD3();
+        invisible = r.BS();
+    } else {
+        const bool noFlags = r.B();
+        const bool zIsZero = r.B();
+        c[0].x = r.RD();
+        c[0].y = r.RD();
+        if (!zIsZero) c[0].z = r.RD();
+        for (int i = 1; i < 4; ++i) {
+            c[i].x = r.DD(c[i - 1].x);
+            c[i].y = r.DD(c[i - 1].y);
+            c[i].z = r.DD(c[i - 1].z);
+        }
+        if (!noFlags) invisible = r.BS();
+    }
     x.WriteEntityStart("3DFACE");
     x.w.ascii(100, "AcDbFace");
     for (int i = 0; i < 4; ++i) x.w.point(10 + i, c[i].x, c[i].y, c[i].z);
@@ -635,8 +670,14 @@ bool DecodeEntityBody(Decoding& x) {
         case kTypeSpline: Spline(x); return true;
         case kTypeBlock: BlockBoundary(x, true); return true;
         case kTypeEndblk: BlockBoundary(x, false); return true;
-        default: return DecodeDimensionBody(x) || DecodeHatchBody(x) || DecodeSpecialEntityBody(x);
+        default: break;
     }
+    // A class in R13 and R14, a fixed type later.
+    if (const DwgClass* c = x.ctx.classes->Find(x.out.type); c && c->dxfName == L"LWPOLYLINE") {
+        Lwpolyline(x);
+        return true;
+    }
+    return DecodeDimensionBody(x) || DecodeHatchBody(x) || DecodeSpecialEntityBody(x);
 }
 
 }  // namespace dwgio

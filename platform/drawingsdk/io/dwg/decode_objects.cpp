@@ -86,9 +86,20 @@ void WriteRecordStart(Decoding& x, const char* type, const char* subclass, const
 void Layer(Decoding& x) {
     DwgBitReader& r = x.d();
     RecordHead h = ReadRecordHead(x);
-    const int values = r.BS();
+    // R13 and R14 keep the switches as single bits, with "off" in the colour's sign; later files
+    // pack them with the lineweight (which R14 lacks: by default then).
+    int values = 31 << 5 | 16;
+    if (x.atLeast(DwgVersion::R2000)) {
+        values = r.BS();
+    } else {
+        if (r.B()) values |= 1;
+        r.B();  // on: the colour's sign says so
+        if (r.B()) values |= 4;
+        if (r.B()) values |= 8;
+    }
     const DwgColor color = x.CMC();
-    const std::uint64_t plotStyle = x.H();
+    if (!x.atLeast(DwgVersion::R2000) && color.index < 0) values |= 2;
+    const std::uint64_t plotStyle = x.atLeast(DwgVersion::R2000) ? x.H() : 0;
     std::uint64_t material = 0;
     if (x.atLeast(DwgVersion::R2007)) material = x.H();
     const std::uint64_t linetype = x.H();
@@ -195,7 +206,7 @@ void BlockHeader(Decoding& x) {
     if (xref) blockFlags |= 4;
     const bool overlaid = r.B();
     if (overlaid) blockFlags |= 8;
-    if (r.B()) blockFlags |= 32;  // loaded xref... kept as resolved
+    if (x.atLeast(DwgVersion::R2000) && r.B()) blockFlags |= 32;  // loaded xref... kept as resolved
     std::uint32_t owned = 0;
     if (x.atLeast(DwgVersion::R2004)) {
         owned = static_cast<std::uint32_t>(r.BL());
@@ -204,15 +215,19 @@ void BlockHeader(Decoding& x) {
     const DwgPoint3 base = r.BD3();
     const std::wstring xrefPath = x.T();
     std::uint32_t inserts = 0;
-    for (;;) {
-        if (r.RC() == 0) break;
-        ++inserts;
-        if (inserts > 1u << 24) Fail("a block's insert count is damaged");
+    std::wstring description;
+    std::string preview;
+    if (x.atLeast(DwgVersion::R2000)) {
+        for (;;) {
+            if (r.RC() == 0) break;
+            ++inserts;
+            if (inserts > 1u << 24) Fail("a block's insert count is damaged");
+        }
+        description = x.T();
+        const std::uint32_t previewSize = static_cast<std::uint32_t>(r.BL());
+        if (previewSize > r.remaining() / 8) Fail("a block's preview is damaged");
+        preview = r.rawBytes(previewSize);
     }
-    const std::wstring description = x.T();
-    const std::uint32_t previewSize = static_cast<std::uint32_t>(r.BL());
-    if (previewSize > r.remaining() / 8) Fail("a block's preview is damaged");
-    const std::string preview = r.rawBytes(previewSize);
     int units = 0, scaling = 0;
     bool explodable = true;
     if (x.atLeast(DwgVersion::R2007)) {
@@ -230,7 +245,7 @@ void BlockHeader(Decoding& x) {
     }
     x.out.more().blockEnd = x.H();
     for (std::uint32_t i = 0; i < inserts; ++i) x.H();
-    const std::uint64_t layout = x.H();
+    const std::uint64_t layout = x.atLeast(DwgVersion::R2000) ? x.H() : 0;
 
     WriteRecordStart(x, "BLOCK_RECORD", "AcDbBlockTableRecord", h, false);
     DxfGroupWriter& w = x.w;
@@ -253,8 +268,11 @@ void Dictionary(Decoding& x, bool withDefault) {
     DwgBitReader& r = x.d();
     const std::uint32_t count = static_cast<std::uint32_t>(r.BL());
     CheckCount(x, count, 8);
-    const int cloning = r.BS();
-    const int hardOwner = r.RC();
+    // R13 stores neither flag and R14 only the hard-owner byte; the dictionary with a default
+    // came later and stores both in R14 files too.
+    int cloning = 1, hardOwner = 0;
+    if (x.atLeast(DwgVersion::R2000) || withDefault) cloning = r.BS();
+    if (x.atLeast(DwgVersion::R14) || withDefault) hardOwner = r.RC();
     std::vector<std::wstring> names(count);
     for (auto& n : names) n = x.T();
     std::vector<std::uint64_t> items(count);
@@ -538,6 +556,7 @@ bool DecodeObjectBody(Decoding& x) {
         if (c->dxfName == L"ACDBPLACEHOLDER") { Placeholder(x); return true; }
         if (c->dxfName == L"DICTIONARYVAR") { DictionaryVar(x); return true; }
         if (c->dxfName == L"PLOTSETTINGS") { PageSetup(x); return true; }
+        if (c->dxfName == L"XRECORD") { Xrecord(x); return true; }  // a class in R13 and R14
     }
     return DecodeSupportObjectBody(x);
 }

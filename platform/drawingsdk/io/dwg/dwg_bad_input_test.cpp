@@ -27,7 +27,8 @@ bool ReadsOrFailsCleanly(const std::vector<std::uint8_t>& bytes) {
     }
 }
 
-const char* kSamples[] = {"2000/Line.dwg", "2004/Text.dwg", "2007/Line.dwg", "2010/Arc.dwg", "2013/Text.dwg", "2018/Polyline.dwg"};
+const char* kSamples[] = {"r14/Leader.dwg", "2000/Line.dwg", "2004/Text.dwg",    "2007/Line.dwg",
+                          "2010/Arc.dwg",   "2013/Text.dwg", "2018/Polyline.dwg"};
 
 TEST(DwgBadInput, TruncatedFilesFailCleanly) {
     for (const char* name : kSamples) {
@@ -75,7 +76,6 @@ TEST(DwgBadInput, ExplainsWhatCannotBeRead) {
         {encrypted, "password"},
         {text, "not a DWG"},
         {future, "not supported"},
-        {testing::ReadBytes(velmora::testing::SamplesDir("corpus") / "r14/v.dwg"), "not supported"},
     };
     for (const Case& c : cases) {
         try {

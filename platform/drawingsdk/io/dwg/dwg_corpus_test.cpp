@@ -5,10 +5,10 @@
 #include <cmath>
 #include <regex>
 
-#include "platform/drawingsdk/io/dwg/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/dwg_test_support.h"
 #include "platform/drawingsdk/io/dwg/dwg_to_dxf.h"
 #include "platform/drawingsdk/io/dwg/dxf_group_writer.h"
+#include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
 #include "testing/samples.h"
 
 namespace dwgio {
@@ -26,8 +26,6 @@ std::vector<fs::path> CorpusDrawings() {
     std::sort(out.begin(), out.end());
     return out;
 }
-
-bool IsR14OrOlder(const fs::path& p) { return p.parent_path().filename() == "r14" || p.parent_path().filename() == "r13"; }
 
 // Each drawing is read once for all tests of this file.
 const DwgReadResult& Read(const fs::path& path) {
@@ -51,15 +49,6 @@ TEST(DwgCorpus, EveryDrawingReadsWithoutLoss) {
     int read = 0;
     for (const fs::path& path : CorpusDrawings()) {
         SCOPED_TRACE(path.string());
-        if (IsR14OrOlder(path)) {
-            try {
-                Read(path);
-                ADD_FAILURE() << "R14 drawings are not read";
-            } catch (const DwgReadError& e) {
-                EXPECT_NE(std::string(e.what()).find("not supported"), std::string::npos);
-            }
-            continue;
-        }
         const DwgReadResult& r = Read(path);
         EXPECT_GT(r.statistics.objects, 10u);
         EXPECT_EQ(r.statistics.crcFailures, 0u);
@@ -94,7 +83,7 @@ TEST(DwgCorpus, EntitiesAndLayersMatchThePairedDxf) {
     for (const fs::path& path : CorpusDrawings()) {
         fs::path dxf = path;
         dxf.replace_extension(".dxf");
-        if (IsR14OrOlder(path) || !fs::exists(dxf)) continue;
+        if (!fs::exists(dxf)) continue;
         SCOPED_TRACE(path.string());
         const auto& ourGroups = Groups(path);
         const auto theirGroups = ParseAsciiDxf(testing::ReadText(dxf));
@@ -133,6 +122,52 @@ TEST(DwgCorpus, EntitiesAndLayersMatchThePairedDxf) {
         ++compared;
     }
     EXPECT_GE(compared, 30);
+}
+
+// The R14 sample's DXF was saved later than its DWG but holds the same entities and layers.
+TEST(DwgCorpus, R14EntitiesHandlesAndLayersEqualThePairedDxf) {
+    const fs::path dwg = velmora::testing::SamplesDir("corpus") / "r14/Leader.dwg";
+    const auto ours = ContentsOf(Groups(dwg));
+    const auto theirs = ContentsOf(ParseAsciiDxf(testing::ReadText(velmora::testing::SamplesDir("corpus") / "r14/Leader.dxf")));
+    auto kinds = [](const testing::DrawingContents& c) {
+        std::map<std::string, std::pair<std::string, std::string>> out;
+        for (const auto& [handle, e] : c.entities) out[handle] = {e.type, e.layer};
+        return out;
+    };
+    EXPECT_EQ(kinds(ours), kinds(theirs));
+    EXPECT_EQ(ours.layers, theirs.layers);
+}
+
+// Entities by kind as our output names them; entities kept as data count under their class.
+std::map<std::string, int> EntityKinds(const std::vector<testing::Group>& groups) {
+    std::map<std::string, int> out;
+    std::vector<std::string> classes;
+    std::string section;
+    for (std::size_t i = 0; i + 1 < groups.size(); ++i) {
+        const testing::Group& g = groups[i];
+        if (g.code == 0 && g.value == "SECTION") section = groups[i + 1].value;
+        if (section == "CLASSES" && g.code == 1) classes.push_back(g.value);
+        if (g.code != 0 || (section != "ENTITIES" && section != "BLOCKS") || g.value == "SECTION" || g.value == "ENDSEC") continue;
+        std::string kind = g.value;
+        for (std::size_t j = i + 1; kind == "ACAD_PROXY_ENTITY" && j < groups.size() && groups[j].code != 0; ++j) {
+            const int type = groups[j].code == 91 ? std::stoi(groups[j].value) - 500 : -1;
+            if (type >= 0 && type < static_cast<int>(classes.size())) kind = classes[type];
+        }
+        ++out[kind];
+    }
+    return out;
+}
+
+TEST(DwgCorpus, R14EntityCountsAgreeWithTheIndependentReader) {
+    if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
+    std::vector<fs::path> files;
+    for (const char* name : {"Leader.dwg", "v.dwg", "Constraints.dwg"}) files.push_back(velmora::testing::SamplesDir("corpus/r14") / name);
+    const auto views = testing::ReadWithIndependentDwgReader(files);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].string());
+        EXPECT_EQ(views[i].failure, "");
+        EXPECT_EQ(EntityKinds(Groups(files[i])), views[i].entities);
+    }
 }
 
 // The values of a group code in one record, in order.
@@ -186,7 +221,7 @@ TEST(DwgCorpus, DecodedKindsKeyPropertiesMatchThePairedDxf) {
     for (const fs::path& path : CorpusDrawings()) {
         fs::path dxf = path;
         dxf.replace_extension(".dxf");
-        if (IsR14OrOlder(path) || !fs::exists(dxf)) continue;
+        if (!fs::exists(dxf)) continue;
         const auto theirGroups = ParseAsciiDxf(testing::ReadText(dxf));
         SCOPED_TRACE(path.string());
         const auto ours = ContentsOf(Groups(path));
@@ -232,7 +267,7 @@ TEST(DwgCorpus, MainEntityMatchesThePropertyDump) {
     for (const fs::path& path : CorpusDrawings()) {
         fs::path txt = path;
         txt.replace_extension(".txt");
-        if (IsR14OrOlder(path) || !fs::exists(txt)) continue;
+        if (!fs::exists(txt)) continue;
         SCOPED_TRACE(txt.string());
         std::map<std::string, std::string> props;
         std::istringstream in(testing::ReadText(txt));

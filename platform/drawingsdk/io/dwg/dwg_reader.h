@@ -1,5 +1,5 @@
 #pragma once
-// Reading a DWG file (AC1015 to AC1032) into an empty database.
+// Reading a DWG file (AC1012 to AC1032) into an empty database.
 
 #include "platform/drawingsdk/db/db_host_app_services.h"
 

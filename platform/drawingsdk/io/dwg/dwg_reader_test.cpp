@@ -83,8 +83,7 @@ TEST(DwgReader, DrawingsMatchTheirDxfInTheDatabase) {
         const fs::path dwg = e.path();
         fs::path dxf = dwg;
         dxf.replace_extension(".dxf");
-        const std::string folder = dwg.parent_path().filename().string();
-        if (dwg.extension() != ".dwg" || !fs::exists(dxf) || folder == "r14" || folder == "r13") continue;
+        if (dwg.extension() != ".dwg" || !fs::exists(dxf)) continue;
         SCOPED_TRACE(dwg.string());
         OdDbDatabasePtr fromDwg = services.createDatabase(false);
         fromDwg->readFile(OdString(std::string_view(dwg.string())));
@@ -200,8 +199,7 @@ TEST(DwgReader, ObjectsBuiltApartGiveTheDatabaseOfTheGroupStream) {
     int compared = 0;
     for (const auto& e : fs::recursive_directory_iterator(velmora::testing::SamplesDir("corpus"))) {
         const fs::path dwg = e.path();
-        const std::string folder = dwg.parent_path().filename().string();
-        if (dwg.extension() != ".dwg" || folder == "r14" || folder == "r13") continue;
+        if (dwg.extension() != ".dwg") continue;
         SCOPED_TRACE(dwg.string());
         OdDbDatabasePtr direct = services.createDatabase(false);
         direct->readFile(OdString(std::string_view(dwg.string())));
@@ -257,15 +255,23 @@ TEST(DwgReader, ReportsProgressAndVersion) {
     EXPECT_GE(services.meter.steps, 100);
 }
 
-TEST(DwgReader, BadFilesRaiseOdError) {
+TEST(DwgReader, ReadsR14AndRaisesOdErrorForBrokenFiles) {
     Services services;
-    const fs::path r14 = velmora::testing::SamplesDir("corpus") / "r14/v.dwg";
+    const fs::path r14 = velmora::testing::SamplesDir("corpus") / "r14/Leader.dwg";
     OdDbDatabasePtr db = services.createDatabase(false);
+    db->readFile(OdString(std::string_view(r14.string())));
+    EXPECT_EQ(db->originalFileVersion(), OdDb::vAC14);
+    EXPECT_EQ(Summarize(*db).entities.size(), 13u);
+    EXPECT_TRUE(services.warnings.empty()) << services.warnings.front();
+
+    auto bytes = dwgio::testing::ReadBytes(r14);
+    bytes.resize(bytes.size() / 2);
+    OdDbDatabasePtr broken = services.createDatabase(false);
     try {
-        db->readFile(OdString(std::string_view(r14.string())));
-        ADD_FAILURE() << "R14 drawings are not read";
+        odDwgRead(*broken, bytes.data(), bytes.size(), nullptr);
+        ADD_FAILURE() << "a truncated file was read";
     } catch (const OdError& e) {
-        EXPECT_NE(e.description().toUtf8().find("not supported"), std::string::npos) << e.description().toUtf8();
+        EXPECT_NE(e.description().toUtf8().find("truncated"), std::string::npos) << e.description().toUtf8();
     }
 }
 

@@ -262,9 +262,6 @@ DwgReadResult ReadDwgAsDxf(const std::uint8_t* data, std::size_t size, const Dwg
     DwgFile file;
     file.bytes = {data, size};
     ReadDwgLayout(file);
-    if (file.version < DwgVersion::R2000) {
-        Fail("R13 and R14 drawings (" + std::string(SignatureOf(file.version)) + ") are not supported; save them as DWG 2000 or later");
-    }
     if (options.progress) options.progress(5);
     ObjectMap map;
     map.Read(file);

@@ -51,10 +51,11 @@ bool SameValue(const std::string& a, const std::string& b) {
 }
 
 // Variables the program writes differently to the two files (times of saving, extents of a later
-// state, visual styles it names in DXF only).
+// state, visual styles it names in DXF only, a switch the R14 sample changed after saving).
 bool Volatile(const std::string& name) {
     static const char* kNames[] = {"$TDCREATE", "$TDUPDATE", "$TDINDWG", "$TDUSRTIMER", "$HANDSEED", "$VERSIONGUID",
-                                   "$REQUIREDVERSIONS", "$EXTMIN", "$EXTMAX", "$INTERFEREOBJVS", "$INTERFEREVPVS"};
+                                   "$REQUIREDVERSIONS", "$EXTMIN", "$EXTMAX", "$INTERFEREOBJVS", "$INTERFEREVPVS",
+                                   "$ATTDIA"};
     for (const char* n : kNames) {
         if (name == n) return true;
     }
@@ -73,7 +74,6 @@ TEST(DwgHeaderVariables, DecodedValuesAgreeWithThePairedDxf) {
         DwgFile file;
         file.bytes = {bytes.data(), bytes.size()};
         ReadDwgLayout(file);
-        if (file.version < DwgVersion::R2000) continue;
         Header ours;
         try {
             ours = DecodeToHeader(file);

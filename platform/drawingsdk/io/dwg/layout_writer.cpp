@@ -211,7 +211,8 @@ std::vector<std::uint8_t> WriteDwgLayout(const DwgSectionsOut& s) {
         case DwgVersion::R2018: CheckSections(s); return WriteLayoutR2004(s);
         case DwgVersion::R2007: CheckSections(s); return WriteLayoutR2007(s);
         case DwgVersion::R13:
-        case DwgVersion::R14: throw DwgWriteError("DWG files older than AC1015 (R2000) are not written");
+        case DwgVersion::R14:
+            throw DwgWriteError("DWG files older than AC1015 (R2000) are not written; save the drawing as DWG 2000 or later");
         default: throw DwgWriteError("the DWG version to write is unknown");
     }
 }

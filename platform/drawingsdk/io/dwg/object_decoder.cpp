@@ -62,19 +62,24 @@ void Decoding::ReadObjectHeader(bool isEntity) {
             const std::string bytes = r.rawBytes(size);
             entity.graphics.assign(bytes.begin(), bytes.end());
         }
-        entity.mode = r.BB();
     }
+    if (!atLeast(DwgVersion::R2000)) EndObjectData(s, static_cast<std::uint32_t>(r.RL()));
+    if (isEntity) entity.mode = r.BB();
     reactorCount = static_cast<std::uint32_t>(r.BL());
     if (reactorCount > r.remaining() + s.handles.remaining()) Fail("an object's reactor count is damaged");
     hasXdictionary = true;
     if (atLeast(DwgVersion::R2004)) hasXdictionary = !r.B();
     if (atLeast(DwgVersion::R2013)) r.B();  // binary data of the data store follows elsewhere
     if (!isEntity) return;
+    // R13 and R14 know only by-layer linetypes or a named one; they have no plot styles.
+    if (!atLeast(DwgVersion::R2000)) entity.linetypeFlags = r.B() ? 0 : 3;
     if (!atLeast(DwgVersion::R2004)) entity.noLinks = r.B();
     entity.color = r.ENC();
     entity.linetypeScale = r.BD();
-    entity.linetypeFlags = r.BB();
-    entity.plotStyleFlags = r.BB();
+    if (atLeast(DwgVersion::R2000)) {
+        entity.linetypeFlags = r.BB();
+        entity.plotStyleFlags = r.BB();
+    }
     if (atLeast(DwgVersion::R2007)) {
         entity.materialFlags = r.BB();
         r.RC();  // shadow flags
@@ -85,7 +90,7 @@ void Decoding::ReadObjectHeader(bool isEntity) {
         entity.hasEdgeVisualStyle = r.B();
     }
     entity.invisible = (r.BS() & 1) != 0;
-    entity.lineweight = kLineweights[r.RC() & 31];
+    if (atLeast(DwgVersion::R2000)) entity.lineweight = kLineweights[r.RC() & 31];
 }
 
 void Decoding::ReadObjectHandles() {
@@ -100,13 +105,21 @@ void Decoding::ReadEntityHandles() {
     out.entityMode = entity.mode;
     for (std::size_t i = 0; i < reactorCount; ++i) reactors.push_back(H());
     if (hasXdictionary) xdictionary = H();
+    // R13 and R14 name the layer and linetype before the links to the neighbouring entities.
+    const bool styleFirst = !atLeast(DwgVersion::R2000);
+    if (styleFirst) {
+        layer = H();
+        if (entity.linetypeFlags == 3) linetype = H();
+    }
     if (!entity.noLinks) {
         H();
         H();
     }
     if (entity.color.hasBookHandle) colorBook = H();
-    layer = H();
-    if (entity.linetypeFlags == 3) linetype = H();
+    if (!styleFirst) {
+        layer = H();
+        if (entity.linetypeFlags == 3) linetype = H();
+    }
     if (atLeast(DwgVersion::R2007) && entity.materialFlags == 3) material = H();
     if (entity.plotStyleFlags == 3) plotStyle = H();
     if (entity.hasFullVisualStyle) H();

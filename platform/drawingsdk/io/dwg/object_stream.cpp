@@ -25,27 +25,36 @@ ObjectStreams OpenObject(const DwgFile& file, std::uint64_t offset, const TextDe
     }
     s.data = DwgBitReader(s.raw.data, size, file.version);
     s.data.setTextDecoder(decoder);
-    std::size_t dataEnd;
     if (file.version >= DwgVersion::R2010) {
         s.type = s.data.OT();
         if (handleBits > std::uint64_t(size) * 8) Fail("an object's handle data is damaged");
-        dataEnd = std::size_t(size) * 8 - handleBits;
+        s.handle = s.data.H().value;
+        EndObjectData(s, std::size_t(size) * 8 - handleBits);
+    } else if (file.version >= DwgVersion::R2000) {
+        s.type = static_cast<std::uint16_t>(s.data.BS());
+        const std::size_t dataEnd = static_cast<std::uint32_t>(s.data.RL());
+        s.handle = s.data.H().value;
+        EndObjectData(s, dataEnd);
     } else {
         s.type = static_cast<std::uint16_t>(s.data.BS());
-        dataEnd = static_cast<std::uint32_t>(s.data.RL());
-        if (dataEnd > std::size_t(size) * 8) Fail("an object's data size is damaged");
+        s.handle = s.data.H().value;
+        s.handles = DwgBitReader(s.raw.data, 0, file.version);
+        s.strings = s.data;
     }
+    return s;
+}
+
+void EndObjectData(ObjectStreams& s, std::size_t dataEnd) {
+    if (dataEnd > s.data.end() || dataEnd < s.data.position()) Fail("an object's data size is damaged");
     s.dataEndBit = dataEnd;
     s.handles = s.data;
     s.handles.seek(dataEnd);
-    s.handle = s.data.H().value;
-    if (file.version >= DwgVersion::R2007) {
+    if (s.data.version() >= DwgVersion::R2007) {
         s.strings = SplitStringStream(s.data, dataEnd);
     } else {
         s.data.limit(dataEnd);
         s.strings = s.data;
     }
-    return s;
 }
 
 }  // namespace dwgio

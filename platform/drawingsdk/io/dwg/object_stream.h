@@ -22,7 +22,12 @@ struct ObjectStreams {
     DwgBitReader& text() { return data.version() >= DwgVersion::R2007 ? strings : data; }
 };
 
-// With checkCrc the object's CRC is verified (crcFailed says the outcome).
+// With checkCrc the object's CRC is verified (crcFailed says the outcome). R13 and R14 objects
+// state where their data ends only after their extended data: until the common data's reader
+// calls EndObjectData, their handle stream is empty.
 ObjectStreams OpenObject(const DwgFile& file, std::uint64_t offset, const TextDecoder* decoder, bool checkCrc = true);
+
+// Splits the object's bits at `dataEndBit`: data before, handle references after.
+void EndObjectData(ObjectStreams& s, std::size_t dataEndBit);
 
 }  // namespace dwgio

@@ -136,6 +136,12 @@ public:
                   [](const DwgObjectOffset& a, const DwgObjectOffset& b) { return a.handle < b.handle; });
         HeaderFromDatabase header(db_, ctx_);
         out.header = EncodeHeaderVariables(ctx_.version, &text_, header);
+        out.keyHandles[0] = header.HandSeed();
+        const HeaderRef keys[] = {HeaderRef::BlockControl, HeaderRef::LayerControl, HeaderRef::StyleControl, HeaderRef::LinetypeControl,
+                                  HeaderRef::ViewControl, HeaderRef::UcsControl, HeaderRef::VportControl, HeaderRef::AppidControl,
+                                  HeaderRef::DimstyleControl, HeaderRef::ViewportEntityControl, HeaderRef::NamedObjects,
+                                  HeaderRef::MlineStyleDictionary, HeaderRef::GroupDictionary};
+        for (std::size_t i = 0; i < std::size(keys); ++i) out.keyHandles[i + 1] = header.Resolve(keys[i], {});
         out.classes = EncodeClasses();
         out.preview = PreviewBlockWithBitmap(ThumbnailBitmap(db_));
         if (ctx_.drawingProperties != 0) {

@@ -8,6 +8,7 @@
 // written file gives the same bytes in DwgFile::header, classes, objects (from the first object on),
 // preview, summaryInfo and auxHeader.
 
+#include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
@@ -35,6 +36,11 @@ struct DwgSectionsOut {
     std::vector<std::uint8_t> classes;
     std::vector<std::uint8_t> objects;
     std::vector<DwgObjectOffset> objectMap;  // ascending by handle, one entry per object
+
+    // AC1015's second file header repeats the handle seed and these objects' handles: the block,
+    // layer, style, linetype, view, UCS, viewport, application, dimension style and viewport
+    // entity controls, the named objects, multiline style and group dictionaries (0: none).
+    std::array<std::uint64_t, 14> keyHandles{};
 
     // Optional: the layout writer writes minimal valid contents for the empty ones.
     std::vector<std::uint8_t> preview;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 
@@ -184,6 +185,49 @@ TEST(DwgWriter, DrawingPropertiesAreSavedInEveryVersion) {
     const auto laterProperties = DrawingProperties(*later);
     ASSERT_FALSE(laterProperties.empty());
     EXPECT_EQ(DrawingProperties(*ReadBack(services, Saved(*later, OdDb::vAC15))), laterProperties);
+}
+
+// AC1015 files carry a second file header after the handle map. The independent reader checks
+// its place and CRC: files as written pass, copies with either damaged do not.
+TEST(DwgWriter, SecondFileHeaderOfR2000PassesTheIndependentReadersChecks) {
+    velmora::testing::TempEnvironment env;
+    Services services;
+    static constexpr std::uint8_t kSentinel[16] = {0xD4, 0x7B, 0x21, 0xCE, 0x28, 0x93, 0x9F, 0xBF,
+                                                   0x53, 0x24, 0x40, 0x09, 0x12, 0x3C, 0xAA, 0x01};
+    auto write = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        const fs::path file = env.tempDir() / name;
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return file;
+    };
+    std::vector<fs::path> intact, damaged;
+    for (const char* name : {"2000/Arc.dwg", "2018/Line.dwg"}) {
+        SCOPED_TRACE(name);
+        OdDbDatabasePtr db = services.createDatabase(false);
+        db->readFile(OdString(std::string_view((velmora::testing::SamplesDir("corpus") / name).string())));
+        std::vector<std::uint8_t> bytes = Saved(*db, OdDb::vAC15);
+        const auto at = std::search(bytes.begin(), bytes.end(), std::begin(kSentinel), std::end(kSentinel));
+        ASSERT_NE(at, bytes.end());
+        const std::size_t offset = static_cast<std::size_t>(at - bytes.begin());
+        const std::string stem = fs::path(name).stem().string() + "_" + fs::path(name).parent_path().string();
+        intact.push_back(write(stem + ".dwg", bytes));
+        std::vector<std::uint8_t> moved = bytes;
+        moved[offset + 20] ^= 0x40;  // in the address of itself
+        damaged.push_back(write(stem + "_moved.dwg", moved));
+        std::vector<std::uint8_t> corrupt = bytes;
+        corrupt[offset + 20 + 40] ^= 0x01;  // among the section locators
+        damaged.push_back(write(stem + "_corrupt.dwg", corrupt));
+    }
+    if (auto why = dwgio::testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
+    std::vector<fs::path> all = intact;
+    all.insert(all.end(), damaged.begin(), damaged.end());
+    const auto views = dwgio::testing::ReadWithIndependentDwgReader(all);
+    ASSERT_EQ(views.size(), all.size());
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        SCOPED_TRACE(all[i].filename().string());
+        EXPECT_EQ(views[i].failure, "");
+        if (i < intact.size()) EXPECT_EQ(views[i].error, 0u);
+        else EXPECT_NE(views[i].error, 0u);
+    }
 }
 
 }  // namespace

@@ -66,9 +66,15 @@ RecordHead ReadRecordHead(Decoding& x) {
     DwgBitReader& r = x.d();
     RecordHead h;
     h.name = x.T();
-    if (r.B()) h.flags |= 64;
-    if (!x.atLeast(DwgVersion::R2007)) r.BS();  // xref index
-    if (r.B()) h.flags |= 16;
+    if (x.atLeast(DwgVersion::R2007)) {
+        // 0, or 256 when the xref-dependent bit follows; the referenced flag is no longer stored.
+        h.flags |= 64;
+        if (r.BS() == 256 && r.B()) h.flags |= 16;
+    } else {
+        if (r.B()) h.flags |= 64;
+        r.BS();  // xref index
+        if (r.B()) h.flags |= 16;
+    }
     x.H();  // the external reference's block, for records from xrefs
     x.out.more().name = h.name;
     x.out.kind = ObjectKind::TableRecord;

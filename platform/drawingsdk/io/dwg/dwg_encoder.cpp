@@ -13,6 +13,7 @@
 #include "platform/drawingsdk/io/dwg/dwg_checksums.h"
 #include "platform/drawingsdk/io/dwg/encode_state.h"
 #include "platform/drawingsdk/io/dwg/header_variables.h"
+#include "platform/drawingsdk/io/dwg/layout_writer.h"
 #include "platform/drawingsdk/io/dwg/preview_image.h"
 #include "platform/drawingsdk/io/dwg/string_stream.h"
 #include "platform/drawingsdk/io/dwg/summary_info.h"
@@ -127,6 +128,7 @@ public:
         Prepare();
         DwgSectionsOut out;
         out.version = ctx_.version;
+        out.maintenance = MaintenanceNumber(ctx_.version);
         out.codePage = codePage_;
         db_.forEachObject([&](const OdDbObjectId& id) {
             if (id.isErased()) return;

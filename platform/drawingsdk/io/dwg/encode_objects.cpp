@@ -48,9 +48,15 @@ void RecordHead(Encoding& x, int flagsCode = 70) {
     const int flags = static_cast<int>(x.g.Int(flagsCode));
     x.T(x.g.Text(2));
     DwgBitWriter& w = x.d();
-    w.B((flags & 64) != 0);
-    if (!x.atLeast(DwgVersion::R2007)) w.BS(0);
-    w.B((flags & 16) != 0);
+    if (x.atLeast(DwgVersion::R2007)) {
+        // No referenced flag and xref index any more: 256 announces the xref-dependent bit.
+        w.BS((flags & 16) ? 256 : 0);
+        if (flags & 16) w.B(true);
+    } else {
+        w.B((flags & 64) != 0);
+        w.BS(0);
+        w.B((flags & 16) != 0);
+    }
     x.H(5, 0);
 }
 

@@ -121,6 +121,18 @@ std::uint8_t ReleaseNumber(DwgVersion version) {
     }
 }
 
+std::uint8_t MaintenanceNumber(DwgVersion version) {
+    switch (version) {
+        case DwgVersion::R2000: return 0x0F;
+        case DwgVersion::R2004: return 0x68;
+        case DwgVersion::R2007: return 0x32;
+        case DwgVersion::R2010: return 0x6D;
+        case DwgVersion::R2013: return 0x08;
+        case DwgVersion::R2018: return 0x04;
+        default: return 0;
+    }
+}
+
 std::vector<std::uint8_t> MinimalPreview() { return {0}; }  // no images
 
 std::vector<std::uint8_t> MinimalSummaryInfo(DwgVersion version) {

@@ -74,6 +74,9 @@ std::vector<std::uint8_t> FileDependencies();
 
 // The version number a file header gives its writing application (23 for AC1015, ...).
 std::uint8_t ReleaseNumber(DwgVersion version);
+// The maintenance number files of the version carry when saved by its own release. Readers
+// take the second size word of AC1024+ sections from it, so 0 would not do for AC1027.
+std::uint8_t MaintenanceNumber(DwgVersion version);
 
 std::vector<std::uint8_t> WriteLayoutR2000(const DwgSectionsOut& s);
 std::vector<std::uint8_t> WriteLayoutR2004(const DwgSectionsOut& s);

@@ -2,8 +2,11 @@
 // crash, hang or other failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 
+#include "platform/drawingsdk/io/dwg/dwg_file.h"
 #include "platform/drawingsdk/io/dwg/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/dwg_test_support.h"
 #include "platform/drawingsdk/io/dwg/dwg_to_dxf.h"
@@ -96,6 +99,72 @@ TEST(DwgBadInput, DamagedObjectsAreReportedAndTheRestIsKept) {
     EXPECT_GT(damaged.statistics.crcFailures, 0u);
     EXPECT_FALSE(damaged.warnings.empty());
     EXPECT_EQ(damaged.statistics.objects, clean.statistics.objects);
+}
+
+std::uint32_t Le32At(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 | std::uint32_t(b[at + 3]) << 24;
+}
+
+// Where a section's payload starts and ends in an R2000 file, whose sections are views into it.
+std::pair<std::size_t, std::size_t> SectionSpan(const std::vector<std::uint8_t>& bytes, ByteView DwgFile::*section) {
+    DwgFile file;
+    file.bytes = {bytes.data(), bytes.size()};
+    ReadDwgLayout(file);
+    const ByteView view = file.*section;
+    const auto start = static_cast<std::size_t>(view.data - bytes.data());
+    return {start, start + view.size};
+}
+
+// The page map's address, from the encrypted header of a paged file.
+std::size_t PageMapAddress(const std::vector<std::uint8_t>& b) {
+    std::uint32_t seed = 1;
+    std::uint8_t header[0x6C];
+    for (int i = 0; i < 0x6C; ++i) {
+        seed = seed * 0x343FD + 0x269EC3;
+        header[i] = static_cast<std::uint8_t>(b[0x80 + i] ^ (seed >> 16));
+    }
+    return (std::size_t(header[0x54]) | std::size_t(header[0x55]) << 8 | std::size_t(header[0x56]) << 16) + 0x100;
+}
+
+TEST(DwgBadInput, CheckValueFailuresAreReportedAndTheDrawingStillReads) {
+    using Bytes = std::vector<std::uint8_t>;
+    struct Case {
+        const char* sample;
+        const char* what;
+        std::function<std::size_t(const Bytes&)> byteToFlip;  // inside the stored check value
+        const char* message;
+    };
+    const Case cases[] = {
+        {"2000/Line.dwg", "file header CRC", [](const Bytes& b) { return 0x19 + Le32At(b, 0x15) * 9; }, "CRC mismatch in the file header"},
+        {"2000/Line.dwg", "header section CRC", [](const Bytes& b) { return SectionSpan(b, &DwgFile::header).second; },
+         "CRC mismatch in the header section"},
+        {"2000/Line.dwg", "classes section CRC", [](const Bytes& b) { return SectionSpan(b, &DwgFile::classes).second; },
+         "CRC mismatch in the classes section"},
+        {"2000/Line.dwg", "handle map CRC",  // after its first part, whose big-endian size leads it
+         [](const Bytes& b) {
+             const std::size_t at = SectionSpan(b, &DwgFile::handles).first;
+             return at + (std::size_t(b[at]) << 8 | b[at + 1]);
+         },
+         "CRC mismatch in the handle map"},
+        {"2004/Line.dwg", "file header CRC", [](const Bytes&) { return std::size_t(0x80 + 0x68); }, "CRC mismatch in the file header"},
+        {"2004/Line.dwg", "data page checksum", [](const Bytes&) { return std::size_t(0x100 + 28); }, "checksum mismatch in the"},
+        {"2004/Line.dwg", "page map checksum", [](const Bytes& b) { return PageMapAddress(b) + 16; }, "checksum mismatch in the page map"},
+        {"2010/Arc.dwg", "data page checksum", [](const Bytes&) { return std::size_t(0x100 + 24); }, "checksum mismatch in the"},
+        {"2018/Polyline.dwg", "page map checksum", [](const Bytes& b) { return PageMapAddress(b) + 16; }, "checksum mismatch in the page map"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sample) + ": " + c.what);
+        auto bytes = testing::ReadBytes(velmora::testing::SamplesDir("corpus") / c.sample);
+        const DwgReadResult clean = ReadDwgAsDxf(bytes.data(), bytes.size());
+        EXPECT_EQ(clean.warnings, std::vector<std::string>{});
+        bytes[c.byteToFlip(bytes)] ^= 0x10;
+        DwgReadResult damaged;
+        ASSERT_NO_THROW(damaged = ReadDwgAsDxf(bytes.data(), bytes.size()));
+        EXPECT_TRUE(std::any_of(damaged.warnings.begin(), damaged.warnings.end(),
+                                [&](const std::string& w) { return w.find(c.message) != std::string::npos; }))
+            << ::testing::PrintToString(damaged.warnings);
+        EXPECT_EQ(damaged.statistics.objects, clean.statistics.objects);
+    }
 }
 
 TEST(DwgBadInput, FuzzRegressionsFailCleanly) {

@@ -250,6 +250,12 @@ String CaretEncoded(const String& text) {
 
 void Tolerance(Decoding& x) {
     DwgBitReader& r = x.d();
+    if (!x.atLeast(DwgVersion::R2000)) {
+        // Copies of dimension style values: a flag, the text height and the gap.
+        r.BS();
+        r.BD();
+        r.BD();
+    }
     const DwgPoint3 insertion = r.BD3(), direction = r.BD3(), normal = r.BD3();
     const std::wstring text = x.T();
     const std::uint64_t style = x.H();
@@ -357,7 +363,11 @@ bool ModelerGeometry(Decoding& x, const char* dxfType) {
 
 bool DecodeSpecialEntityBody(Decoding& x) {
     switch (x.out.type) {
-        case kTypeViewport: Viewport(x); return true;
+        // R13 and R14 keep a viewport's view in its extended data: kept as data there.
+        case kTypeViewport:
+            if (!x.atLeast(DwgVersion::R2000)) return false;
+            Viewport(x);
+            return true;
         case kTypeLeader: Leader(x); return true;
         case kTypeTolerance: Tolerance(x); return true;
         case kTypeMline: Mline(x); return true;

@@ -37,10 +37,13 @@ DimensionCommon ReadCommon(Decoding& x) {
     c.horizontal = r.BD();
     r.BD3();  // insertion scale and rotation of the dimension's block: always identity here
     r.BD();
-    c.attachment = r.BS();
-    c.spacingStyle = r.BS();
-    c.spacingFactor = r.BD();
-    c.measurement = r.BD();
+    // R13 and R14 keep neither the text's attachment and spacing nor the measurement.
+    if (x.atLeast(DwgVersion::R2000)) {
+        c.attachment = r.BS();
+        c.spacingStyle = r.BS();
+        c.spacingFactor = r.BD();
+        c.measurement = r.BD();
+    }
     if (x.atLeast(DwgVersion::R2007)) {
         r.B();
         c.flipArrow1 = r.B();
@@ -73,7 +76,7 @@ void WriteCommon(Decoding& x, const char* dxfType, const DimensionCommon& c, int
     w.integer(71, c.attachment);
     if (c.spacingStyle != 1) w.integer(72, c.spacingStyle);
     if (c.spacingFactor != 1) w.real(41, c.spacingFactor);
-    w.real(42, c.measurement);
+    if (x.atLeast(DwgVersion::R2000)) w.real(42, c.measurement);
     if (x.atLeast(DwgVersion::R2007)) {
         w.integer(73, 0);
         w.integer(74, c.flipArrow1 ? 1 : 0);

@@ -154,10 +154,7 @@ TEST_P(DwgRelayout, ReadsBackTheSameHereAndInAnIndependentReader) {
         const auto& ours = views[originals.size() + i];
         SCOPED_TRACE(originals[i].string());
         EXPECT_EQ(ours.failure, theirs.failure);
-        // Known gap: in the AC1021 files we write it flags a value out of bounds (64) while it
-        // still reads every object; no other new flag is accepted.
-        const unsigned tolerated = originals[i].string().find("2007") != std::string::npos ? 64u : 0u;
-        EXPECT_EQ(ours.error & ~theirs.error & ~tolerated, 0u) << "new error flags " << ours.error << " (original " << theirs.error << ")";
+        EXPECT_EQ(ours.error & ~theirs.error, 0u) << "new error flags " << ours.error << " (original " << theirs.error << ")";
         EXPECT_EQ(ours.objects, theirs.objects);
         EXPECT_EQ(ours.entities, theirs.entities);
     }

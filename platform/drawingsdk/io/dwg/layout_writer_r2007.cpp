@@ -59,6 +59,8 @@ public:
         add("AcDb:SummaryInfo", 0x717A060F, s_.summaryInfo.empty() ? MinimalSummaryInfo(s_.version) : s_.summaryInfo, false);
         add("AcDb:Preview", 0x40AA0473, {}, false);  // framed when its page's address is known
         add("AcDb:AppInfo", 0x3FA0043E, ApplicationInfo(), false);
+        // Readers look for this version's history of saving applications; ours starts empty.
+        add("AcDb:AppInfoHistory", 0x96DE0737, {}, false);
         add("AcDb:FileDepList", 0x6C4205CA, FileDependencies(), false);
         add("AcDb:RevHistory", 0x60A205B3, RevisionHistory(), true);
         add("AcDb:AcDbObjects", 0x674C05A9, objects.Take(), true);

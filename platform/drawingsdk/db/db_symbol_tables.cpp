@@ -39,13 +39,6 @@ ODDB_DEFINE_TABLE(OdDbRegAppTable, OdDbRegAppTableRecord)
 namespace {
 constexpr uint8_t kOpt = kFieldOptional;
 
-std::wstring upper(const OdString& name) {
-    std::wstring u = name.str();
-    for (auto& c : u)
-        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - 32);
-    return u;
-}
-
 class IdIterator : public OdDbObjectIterator {
 public:
     explicit IdIterator(std::vector<OdDbObjectId> ids) : ids_(std::move(ids)) {}
@@ -110,8 +103,15 @@ const OdDbClassFields& OdDbSymbolTable::classFields() {
     return fields;
 }
 
+std::wstring OdDbSymbolTable::nameKey(const OdString& name) {
+    std::wstring u = name.str();
+    for (auto& c : u)
+        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - 32);
+    return u;
+}
+
 OdDbObjectId OdDbSymbolTable::getAt(const OdString& name, bool getErased) const {
-    auto it = m_byName.find(upper(name));
+    auto it = m_byName.find(nameKey(name));
     if (it == m_byName.end()) return {};
     if (!getErased && it->second.isErased()) return {};
     return it->second;
@@ -145,14 +145,14 @@ void OdDbSymbolTable::appendRecordId(const OdDbObjectId& id) {
     OdDbObjectPtr obj = id.openObject(OdDb::kForRead, true);
     if (obj && obj->isKindOf(OdDbSymbolTableRecord::desc())) {
         // The first record of a name wins; later duplicates stay in the table but are not found by name.
-        m_byName.emplace(upper(static_cast<OdDbSymbolTableRecord*>(obj.get())->getName()), id);
+        m_byName.emplace(nameKey(static_cast<OdDbSymbolTableRecord*>(obj.get())->getName()), id);
     }
 }
 
 void OdDbSymbolTable::renameRecord(const OdString& oldName, const OdString& newName, const OdDbObjectId& id) {
-    auto it = m_byName.find(upper(oldName));
+    auto it = m_byName.find(nameKey(oldName));
     if (it != m_byName.end() && it->second == id) m_byName.erase(it);
-    m_byName[upper(newName)] = id;
+    m_byName[nameKey(newName)] = id;
 }
 
 OdDbSymbolTableIteratorPtr OdDbSymbolTable::newIterator(bool atBeginning, bool skipErased) const {

@@ -32,6 +32,8 @@ class OdDbSymbolTable : public OdDbObject {
     // Names compare without case; erased records are skipped unless asked for.
     OdDbObjectId getAt(const OdString& name, bool getErased = false) const;
     bool has(const OdString& name) const { return !getAt(name).isNull(); }
+    // The form in which names are compared: two names are the same record when their keys are equal.
+    static std::wstring nameKey(const OdString& name);
     // Adds the record to the database and the table; a name in use raises OdError(eDuplicateKey).
     OdDbObjectId add(OdDbSymbolTableRecord* record);
     OdDbSymbolTableIteratorPtr newIterator(bool atBeginning = true, bool skipErased = true) const;

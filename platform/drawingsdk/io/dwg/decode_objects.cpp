@@ -82,6 +82,7 @@ RecordHead ReadRecordHead(Decoding& x) {
 }
 
 void WriteRecordStart(Decoding& x, const char* type, const char* subclass, const RecordHead& h, bool flags = true) {
+    x.out.more().name = h.name;  // as the DXF reader's table will know it
     x.WriteObjectStart(type, x.out.owner);
     x.w.ascii(100, "AcDbSymbolTableRecord");
     x.w.ascii(100, subclass);

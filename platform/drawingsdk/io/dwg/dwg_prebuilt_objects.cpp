@@ -1,26 +1,23 @@
 #include "platform/drawingsdk/io/dwg/dwg_prebuilt_objects.h"
 
-#include <algorithm>
-#include <atomic>
-#include <unordered_map>
+#include <cstring>
 
 #include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_misc_entities.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
-#include "platform/drawingsdk/io/dwg/parallel_for.h"
 #include "platform/drawingsdk/io/dxf/dxf_group_reader.h"
 
 namespace dwgio {
-namespace {
 
-// Resolves names and handles for objects built on a worker: it only looks at what the database
-// has (nobody changes it meanwhile); what is missing waits for the reader, which may make it.
-class SharedReadContext : public OdDbDxfReadContext {
+// Resolves names and handles for objects built on a decoding thread: handles through the ids
+// given beforehand, names through the records the reader will put in the tables. What is
+// missing stops the object from being built, so that the reader, which may make it, reads it.
+class DwgPrebuiltObjects::Context : public OdDbDxfReadContext {
 public:
     struct Missing {};
 
-    SharedReadContext(OdDbDatabase& database, const OdDbSymbolTable* const* tables, OdDb::DwgVersion version)
-        : OdDbDxfReadContext(database), tables_(tables) {
+    Context(OdDbDatabase& database, const SymbolIds* symbols, OdDb::DwgVersion version)
+        : OdDbDxfReadContext(database), symbols_(symbols) {
         fileVersion = version;
     }
 
@@ -35,15 +32,16 @@ public:
     OdDbObjectId symbolId(OdDbFieldType table, std::string_view name) override {
         if (name.empty()) return {};
         const int slot = TableSlot(table);
-        if (slot < 0 || !tables_[slot]) return {};
+        if (slot < 0) return {};
         auto& cache = resolved_[slot];
         if (auto hit = cache.find(name); hit != cache.end()) return hit->second;
-        OdDbObjectId id = tables_[slot]->getAt(OdString(name), true);
-        if (id.isNull()) throw Missing{};
-        cache.emplace(std::string(name), id);
-        return id;
+        const auto found = symbols_[slot].find(OdDbSymbolTable::nameKey(OdString(name)));
+        if (found == symbols_[slot].end()) throw Missing{};
+        cache.emplace(std::string(name), found->second);
+        return found->second;
     }
 
+private:
     static int TableSlot(OdDbFieldType table) {
         switch (table) {
             case OdDbFieldType::kLayer: return 0;
@@ -55,109 +53,76 @@ public:
         }
     }
 
-private:
     struct NameHash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
     };
-    const OdDbSymbolTable* const* tables_;
+    const SymbolIds* symbols_;
     std::unordered_map<std::string, OdDbObjectId, NameHash, std::equal_to<>> resolved_[5];
 };
 
-}  // namespace
+DwgPrebuiltObjects::DwgPrebuiltObjects(OdDbDatabase& database) : database_(database) {}
 
-DwgPrebuiltObjects::DwgPrebuiltObjects(OdDbDatabase& database, DwgReadResult& decoded, unsigned threads)
-    : database_(database), decoded_(decoded), threads_(ReadingThreads(threads)), built_(decoded.apart.size()) {
-    database_.reserveObjects(decoded.handles.size());
-    for (std::uint64_t h : decoded.handles) database_.getOdDbObjectId(OdDbHandle(h), true);
-}
+DwgPrebuiltObjects::~DwgPrebuiltObjects() = default;
 
-std::string_view DwgPrebuiltObjects::groupsOf(size_t index) const {
-    if (!built_[index].groups.empty()) return built_[index].groups;
-    const DwgReadResult::ApartObject& a = decoded_.apart[index];
-    const std::string& arena = decoded_.arenas[a.arena];
-    if (a.offset + a.length > arena.size()) throw OdError(eInvalidDrawing, OdString(L"a decoded object was lost"));
-    return std::string_view(arena).substr(static_cast<size_t>(a.offset), a.length);
-}
-
-OdDbObjectPtr DwgPrebuiltObjects::build(size_t index, OdDbDxfObjectHeader& header, OdDbDxfReadContext& context) const {
-    const DwgReadResult::ApartObject& a = decoded_.apart[index];
-    const std::string_view groups = groupsOf(index);
-    DxfBinaryGroupReader in(reinterpret_cast<const uint8_t*>(groups.data()), groups.size(), true);
-    in.decoder().setUtf8();
-    OdDbDxfGroup g;
-    if (!in.read(g) || g.code != 0) throw OdError(eInvalidDrawing, OdString(L"a decoded object has no type"));
-    const std::string name(g.text);
-    OdDbObjectPtr object;
-    if (OdRxClass* cls = a.entity ? odDxfEntityClass(name, in, nullptr) : odDxfObjectClass(name)) {
-        OdRxObjectPtr made = cls->create();
-        object = OdDbObjectPtr(static_cast<OdDbObject*>(made.get()));
-    } else if (a.entity) {
-        OdSmartPtr<OdDbProxyEntity> proxy = OdDbProxyEntity::createObject();
-        proxy->setDxfName(OdString(std::string_view(name)));
-        object = proxy;
-    } else {
-        OdSmartPtr<OdDbProxyObject> proxy = OdDbProxyObject::createObject();
-        proxy->setDxfName(OdString(std::string_view(name)));
-        object = proxy;
-    }
-    header = odDbDxfInObject(object.get(), in, context);
-    return object;
-}
-
-void DwgPrebuiltObjects::buildAll(const OdDbDxfReadContext& context) {
-    const OdDbObjectId tableIds[5] = {database_.getLayerTableId(), database_.getLinetypeTableId(),
-                                      database_.getTextStyleTableId(), database_.getDimStyleTableId(),
-                                      database_.getBlockTableId()};
-    // Opened here: workers must not count references of shared objects.
-    OdDbObjectPtr held[5];
-    const OdDbSymbolTable* tables[5] = {};
-    for (int i = 0; i < 5; ++i) {
-        held[i] = tableIds[i].openObject();
-        if (held[i] && held[i]->isKindOf(OdDbSymbolTable::desc())) tables[i] = static_cast<OdDbSymbolTable*>(held[i].get());
-    }
-    std::vector<std::unique_ptr<SharedReadContext>> contexts;
-    for (unsigned t = 0; t < threads_; ++t)
-        contexts.push_back(std::make_unique<SharedReadContext>(database_, tables, context.fileVersion));
-    // Chunk by chunk, so that each chunk's memory goes as soon as its objects are built.
-    std::vector<size_t> order(built_.size());
-    std::vector<std::atomic<size_t>> left(decoded_.arenas.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        order[i] = i;
-        left[decoded_.apart[i].arena].fetch_add(1, std::memory_order_relaxed);
-    }
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return decoded_.apart[a].arena < decoded_.apart[b].arena; });
-    ParallelFor(order.size(), threads_, [&](std::size_t k, unsigned thread) {
-        const size_t i = order[k];
-        Built& b = built_[i];
-        try {
-            b.object = build(i, b.header, *contexts[thread]);
-        } catch (...) {
-            // Left for the reader: it names what is not there yet, or fails where the reader
-            // will report it.
-            b.object = OdDbObjectPtr();
-            b.groups.assign(groupsOf(i));
+void DwgPrebuiltObjects::Prepare(DwgVersion version, std::size_t count, const std::vector<std::uint64_t>& handles,
+                                 const DwgSymbolRecords& records, unsigned threads) {
+    database_.reserveObjects(handles.size());
+    for (std::uint64_t h : handles) database_.getOdDbObjectId(OdDbHandle(h), true);
+    built_.assign(count, Built{});
+    const std::vector<DwgSymbolRecords::Record>* lists[5] = {&records.layers, &records.linetypes, &records.textStyles,
+                                                             &records.dimStyles, &records.blocks};
+    for (int t = 0; t < 5; ++t) {
+        symbols_[t].clear();
+        for (const DwgSymbolRecords::Record& r : *lists[t]) {
+            symbols_[t].emplace(OdDbSymbolTable::nameKey(OdString(r.name)), database_.getOdDbObjectId(OdDbHandle(r.handle), true));
         }
-        const uint32_t arena = decoded_.apart[i].arena;
-        if (left[arena].fetch_sub(1, std::memory_order_acq_rel) == 1) std::string().swap(decoded_.arenas[arena]);
-    });
+    }
+    const char* signature = SignatureOf(version);
+    const OdDb::DwgVersion fileVersion = odDbVersionFromName(signature, static_cast<unsigned>(std::strlen(signature)));
+    contexts_.clear();
+    for (unsigned t = 0; t < threads; ++t) contexts_.push_back(std::make_unique<Context>(database_, symbols_, fileVersion));
 }
 
-OdDbObjectPtr DwgPrebuiltObjects::take(size_t index, OdDbDxfObjectHeader& header, OdDbDxfReadContext& context) {
-    if (index >= built_.size()) return {};
-    if (!builtAll_) {
-        builtAll_ = true;
-        buildAll(context);
+bool DwgPrebuiltObjects::Build(std::size_t number, std::string_view groups, bool entity, unsigned thread) {
+    if (number >= built_.size() || thread >= contexts_.size()) return false;
+    try {
+        DxfBinaryGroupReader in(reinterpret_cast<const uint8_t*>(groups.data()), groups.size(), true);
+        in.decoder().setUtf8();
+        OdDbDxfGroup g;
+        if (!in.read(g) || g.code != 0) return false;
+        const std::string name(g.text);
+        OdDbObjectPtr object;
+        if (OdRxClass* cls = entity ? odDxfEntityClass(name, in, nullptr) : odDxfObjectClass(name)) {
+            OdRxObjectPtr made = cls->create();
+            object = OdDbObjectPtr(static_cast<OdDbObject*>(made.get()));
+        } else if (entity) {
+            OdSmartPtr<OdDbProxyEntity> proxy = OdDbProxyEntity::createObject();
+            proxy->setDxfName(OdString(std::string_view(name)));
+            object = proxy;
+        } else {
+            OdSmartPtr<OdDbProxyObject> proxy = OdDbProxyObject::createObject();
+            proxy->setDxfName(OdString(std::string_view(name)));
+            object = proxy;
+        }
+        const OdDbDxfObjectHeader header = odDbDxfInObject(object.get(), in, *contexts_[thread]);
+        // Groups of a damaged object that read as the start of another are the reader's to sort out.
+        if (in.read(g)) return false;
+        Built& b = built_[number];
+        b.header = header;
+        b.object = std::move(object);
+        return true;
+    } catch (...) {
+        // It names what is not there yet, or fails where the reader will report it.
+        return false;
     }
+}
+
+OdDbObjectPtr DwgPrebuiltObjects::take(size_t index, OdDbDxfObjectHeader& header, OdDbDxfReadContext&) {
+    if (index >= built_.size() || !built_[index].object) return {};
     Built& b = built_[index];
-    if (b.object) {
-        header = b.header;
-        OdDbObjectPtr object = b.object;
-        b.object = OdDbObjectPtr();
-        return object;
-    }
-    return build(index, header, context);
+    header = b.header;
+    return std::move(b.object);
 }
 
 }  // namespace dwgio

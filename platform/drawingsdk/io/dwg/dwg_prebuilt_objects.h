@@ -1,9 +1,13 @@
 #pragma once
-// The entities and objects of a decoded DWG file, built into database objects on several threads
-// when the DXF reader first asks for one (the tables are in the database by then). Each is filled
-// from its groups through the field tables, as the reader would fill it from a group stream;
-// one that names what the database does not have yet is filled when the reader reaches it.
+// The entities and objects of a DWG file, built into database objects by the decoding threads
+// from the groups each has just decoded, then handed to the DXF reader where the group stream
+// names them. Each is filled through its class's field table, as the reader would fill it from
+// a group stream. One that names what the database will only have once the reader has made it
+// is not built here: it stays in the stream in full.
 
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/drawingsdk/db/db_dxf_object_io.h"
@@ -12,28 +16,33 @@
 
 namespace dwgio {
 
-class DwgPrebuiltObjects : public OdDbDxfPrebuiltObjects {
+class DwgPrebuiltObjects : public OdDbDxfPrebuiltObjects, public DwgObjectBuilder {
 public:
-    // Gives the decoded objects' handles their ids at once, so that objects built on different
-    // threads find each other.
-    DwgPrebuiltObjects(OdDbDatabase& database, DwgReadResult& decoded, unsigned threads);
+    explicit DwgPrebuiltObjects(OdDbDatabase& database);
+    ~DwgPrebuiltObjects() override;
+
+    // Gives every handle its id at once, so that objects built on different threads find each
+    // other.
+    void Prepare(DwgVersion version, std::size_t count, const std::vector<std::uint64_t>& handles,
+                 const DwgSymbolRecords& records, unsigned threads) override;
+    bool Build(std::size_t number, std::string_view groups, bool entity, unsigned thread) override;
     OdDbObjectPtr take(size_t index, OdDbDxfObjectHeader& header, OdDbDxfReadContext& context) override;
+
+    // Records by their name's key (OdDbSymbolTable::nameKey), the first of a name winning as in
+    // the tables the reader fills.
+    using SymbolIds = std::unordered_map<std::wstring, OdDbObjectId>;
 
 private:
     struct Built {
         OdDbObjectPtr object;
         OdDbDxfObjectHeader header;
-        std::string groups;  // of an object left for the reader, once its chunk is let go
     };
-    void buildAll(const OdDbDxfReadContext& context);
-    std::string_view groupsOf(size_t index) const;
-    OdDbObjectPtr build(size_t index, OdDbDxfObjectHeader& header, OdDbDxfReadContext& context) const;
+    class Context;
 
     OdDbDatabase& database_;
-    DwgReadResult& decoded_;
-    unsigned threads_;
     std::vector<Built> built_;
-    bool builtAll_ = false;
+    SymbolIds symbols_[5];  // layers, linetypes, text styles, dimension styles, blocks
+    std::vector<std::unique_ptr<Context>> contexts_;
 };
 
 }  // namespace dwgio

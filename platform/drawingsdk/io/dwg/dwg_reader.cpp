@@ -32,8 +32,9 @@ bool odDwgCanRead(const uint8_t* data, size_t size) {
 }
 
 void odDwgRead(OdDbDatabase& database, const uint8_t* data, size_t size, OdDbHostAppProgressMeter* meter) {
+    dwgio::DwgPrebuiltObjects objects(database);
     dwgio::DwgReadOptions options;
-    options.objectsApart = true;
+    options.builder = &objects;
     int shown = 0;
     if (meter) {
         meter->start(OdString(L"Reading DWG"));
@@ -53,10 +54,7 @@ void odDwgRead(OdDbDatabase& database, const uint8_t* data, size_t size, OdDbHos
         throw OdError(eOutOfMemory);
     }
     if (meter) meter->stop();
-    {
-        dwgio::DwgPrebuiltObjects objects(database, result, options.threads);
-        odDxfRead(database, reinterpret_cast<const uint8_t*>(result.dxf.data()), result.dxf.size(), meter, &objects);
-    }
+    odDxfRead(database, reinterpret_cast<const uint8_t*>(result.dxf.data()), result.dxf.size(), meter, &objects);
     dwgio::KeepDrawingProperties(database, result);
     database.setOriginalFile(OdDb::kDwg, DatabaseVersion(result.version));
     if (OdDbHostAppServices* services = database.appServices()) {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <map>
+#include <random>
 #include <set>
 
 #include "platform/drawingsdk/db/db_block_reference.h"
@@ -14,6 +15,8 @@
 #include "platform/drawingsdk/db/db_dimension.h"
 #include "platform/drawingsdk/db/db_misc_entities.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "platform/drawingsdk/io/dwg/dwg_file.h"
+#include "platform/drawingsdk/io/dwg/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/dwg_test_support.h"
 #include "platform/drawingsdk/io/dwg/dwg_to_dxf.h"
 #include "platform/drawingsdk/io/dwg/summary_info.h"
@@ -213,6 +216,49 @@ TEST(DwgReader, ObjectsBuiltApartGiveTheDatabaseOfTheGroupStream) {
         ++compared;
     }
     EXPECT_GE(compared, 30);
+}
+
+// The same with damaged objects (R2000 files keep them uncompressed), whose references and names
+// may lead nowhere: both ways fail alike or give the same database.
+TEST(DwgReader, DamagedObjectsBuiltApartGiveTheDatabaseOfTheGroupStream) {
+    Services services;
+    std::mt19937 random(5);
+    int read = 0;
+    for (const char* name : {"2000/Line.dwg", "2000/Leader.dwg", "2000/Constraints.dwg", "2000/entities-2d.dwg"}) {
+        SCOPED_TRACE(name);
+        const std::vector<std::uint8_t> original = dwgio::testing::ReadBytes(velmora::testing::SamplesDir("corpus") / name);
+        dwgio::DwgFile layout;
+        layout.bytes = {original.data(), original.size()};
+        dwgio::ReadDwgLayout(layout);
+        const std::size_t objectsAt = static_cast<std::size_t>(layout.objects.data - original.data());
+        for (int round = 0; round < 12; ++round) {
+            std::vector<std::uint8_t> bytes = original;
+            for (int i = 0; i < 1 + round % 4; ++i)
+                bytes[objectsAt + random() % layout.objects.size] ^= static_cast<std::uint8_t>(1 + random() % 255);
+            std::string direct, viaStream;
+            try {
+                OdDbDatabasePtr db = services.createDatabase(false);
+                odDwgRead(*db, bytes.data(), bytes.size(), nullptr);
+                direct = DxfOf(*db);
+            } catch (const OdError&) {
+                direct = "failed";
+            }
+            try {
+                const dwgio::DwgReadResult stream = dwgio::ReadDwgAsDxf(bytes.data(), bytes.size());
+                OdDbDatabasePtr db = services.createDatabase(false);
+                odDxfRead(*db, reinterpret_cast<const uint8_t*>(stream.dxf.data()), stream.dxf.size(), nullptr);
+                dwgio::KeepDrawingProperties(*db, stream);
+                viaStream = DxfOf(*db);
+            } catch (const OdError&) {
+                viaStream = "failed";
+            } catch (const dwgio::DwgReadError&) {
+                viaStream = "failed";
+            }
+            EXPECT_TRUE(direct == viaStream) << "round " << round;
+            read += direct != "failed";
+        }
+    }
+    EXPECT_GE(read, 24);
 }
 
 // Later files keep the drawing's properties in their summary info; the database has them where

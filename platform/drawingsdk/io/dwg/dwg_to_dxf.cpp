@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 #include <cwctype>
+#include <iterator>
 #include <unordered_map>
 
 #include "platform/drawingsdk/db/db_large_allocator.h"
@@ -43,41 +44,106 @@ bool IsSubEntity(std::uint16_t type) {
 
 using DecodedObjects = std::vector<DecodedObject, OdDbLargeAllocator<DecodedObject>>;
 
-// Puts the decoded objects' groups in the order of a DXF file.
-class Assembler {
-public:
-    // With `apart`, entities and objects are only named in the output and listed there.
-    Assembler(DecodedObjects& objects, const std::vector<std::uint64_t>& handles,
-              const std::deque<std::string>& arenas, std::string& out, std::vector<DwgReadResult::ApartObject>* apart)
-        : objects_(objects), handles_(handles), arenas_(arenas), w_(out), apart_(apart), placed_(objects.size(), false) {
-        for (std::size_t i = 0; i < objects_.size(); ++i) {
-            const DecodedObject& o = objects_[i];
-            if (o.kind == ObjectKind::Entity) children_[o.owner].push_back(i);
-        }
-    }
+bool IsTableType(std::uint16_t type) {
+    return type >= kTypeBlockControl && type <= kTypeVx;
+}
 
-    DecodedObject* Find(std::uint64_t handle) {
+// The tables in the order a DXF file has them, each with its DWG record type.
+struct TableKind {
+    const char* name;
+    std::uint16_t recordType;
+};
+constexpr TableKind kTables[] = {{"VPORT", kTypeVport},       {"LTYPE", kTypeLtype}, {"LAYER", kTypeLayer},
+                                 {"STYLE", kTypeStyle},       {"VIEW", kTypeView},   {"UCS", kTypeUcs},
+                                 {"APPID", kTypeAppid},       {"DIMSTYLE", kTypeDimstyle},
+                                 {"BLOCK_RECORD", kTypeBlockHeader}};
+
+// The decoded objects by handle (the handle map's order).
+class ObjectIndex {
+public:
+    ObjectIndex(DecodedObjects& objects, const std::vector<std::uint64_t>& handles) : objects_(objects), handles_(handles) {}
+
+    DecodedObject* Find(std::uint64_t handle) const {
         auto it = std::lower_bound(handles_.begin(), handles_.end(), handle);
         if (it == handles_.end() || *it != handle) return nullptr;
         DecodedObject& o = objects_[static_cast<std::size_t>(it - handles_.begin())];
         return o.kind == ObjectKind::Unreadable || o.handle != handle ? nullptr : &o;
     }
 
-    void Tables() {
-        Section("TABLES");
-        static const char* kOrder[] = {"VPORT", "LTYPE", "LAYER", "STYLE", "VIEW", "UCS", "APPID", "DIMSTYLE", "BLOCK_RECORD"};
-        for (const char* table : kOrder) {
-            for (const DecodedObject& o : objects_) {
-                if (o.kind != ObjectKind::TableControl || o.details->tableName != table) continue;
-                Emit(o);
-                for (std::uint64_t h : o.details->owned) {
-                    const DecodedObject* r = Find(h);
-                    if (r && r->kind == ObjectKind::TableRecord) Emit(*r);
-                }
-                w_.ascii(0, "ENDTAB");
-                break;
+    // A table as the stream gives it: the first control of its name, then the records it lists.
+    template <class Visit>
+    void ForEachTable(Visit visit) const {
+        constexpr std::size_t kCount = std::size(kTables);
+        const DecodedObject* controls[kCount] = {};
+        for (const DecodedObject& o : objects_) {
+            if (o.kind != ObjectKind::TableControl) continue;
+            for (std::size_t t = 0; t < kCount; ++t) {
+                if (!controls[t] && o.details->tableName == kTables[t].name) controls[t] = &o;
             }
         }
+        for (std::size_t t = 0; t < kCount; ++t) {
+            if (!controls[t]) continue;
+            std::vector<const DecodedObject*> records;
+            for (std::uint64_t h : controls[t]->details->owned) {
+                const DecodedObject* r = Find(h);
+                if (r && r->kind == ObjectKind::TableRecord) records.push_back(r);
+            }
+            visit(kTables[t], *controls[t], records);
+        }
+    }
+
+    DecodedObjects& objects() const { return objects_; }
+
+private:
+    DecodedObjects& objects_;
+    const std::vector<std::uint64_t>& handles_;
+};
+
+// The records that entities name, when the DXF reader will find each under its handle: every
+// record in the tables once, in the table of its type. Otherwise nothing is built while decoding.
+bool ListSymbolRecords(const ObjectIndex& index, DwgSymbolRecords& out) {
+    std::vector<std::uint64_t> seen;
+    bool sound = true;
+    index.ForEachTable([&](const TableKind& table, const DecodedObject&, const std::vector<const DecodedObject*>& records) {
+        std::vector<DwgSymbolRecords::Record>* list = nullptr;
+        switch (table.recordType) {
+            case kTypeLayer: list = &out.layers; break;
+            case kTypeLtype: list = &out.linetypes; break;
+            case kTypeStyle: list = &out.textStyles; break;
+            case kTypeDimstyle: list = &out.dimStyles; break;
+            case kTypeBlockHeader: list = &out.blocks; break;
+            default: break;
+        }
+        for (const DecodedObject* r : records) {
+            seen.push_back(r->handle);
+            if (r->type != table.recordType) sound = false;
+            if (list) list->push_back({r->details->name, r->handle});
+        }
+    });
+    std::sort(seen.begin(), seen.end());
+    return sound && std::adjacent_find(seen.begin(), seen.end()) == seen.end();
+}
+
+// Puts the decoded objects' groups in the order of a DXF file.
+class Assembler {
+public:
+    Assembler(const ObjectIndex& index, const std::deque<std::string>& arenas, std::string& out)
+        : index_(index), objects_(index.objects()), arenas_(arenas), w_(out), emitted_(objects_.size(), false) {
+        for (std::size_t i = 0; i < objects_.size(); ++i) {
+            const DecodedObject& o = objects_[i];
+            if (o.kind == ObjectKind::Entity) children_[o.owner].push_back(i);
+        }
+    }
+
+    const DecodedObject* Find(std::uint64_t handle) const { return index_.Find(handle); }
+
+    void Tables() {
+        Section("TABLES");
+        index_.ForEachTable([&](const TableKind&, const DecodedObject& control, const std::vector<const DecodedObject*>& records) {
+            Emit(control);
+            for (const DecodedObject* r : records) Emit(*r);
+            w_.ascii(0, "ENDTAB");
+        });
         EndSection();
     }
 
@@ -135,32 +201,22 @@ private:
         w_.buffer().append(arenas_[o.arena], static_cast<std::size_t>(o.groupsOffset), o.groupsLength);
     }
 
-    // An entity or object of the BLOCKS, ENTITIES or OBJECTS section: in full, or by its type
-    // group and the number of its entry in the apart list. Viewports get their number written
-    // into their groups here, so they stay in full.
+    // An entity or object of the BLOCKS, ENTITIES or OBJECTS section: in full, or when it was
+    // built, by its type group and its number. Each is there once, however often a damaged file
+    // lists it.
     void EmitEntry(const DecodedObject& o) {
-        const bool numbered = o.details && o.details->viewportNumberAt != 0;
-        if (!apart_ || numbered) {
-            Emit(o);
-            return;
-        }
-        const std::string& arena = arenas_[o.arena];
-        const std::size_t typeEnd = arena.find('\0', static_cast<std::size_t>(o.groupsOffset) + 2);
-        if (typeEnd == std::string::npos || typeEnd >= o.groupsOffset + o.groupsLength) {
-            Emit(o);
-            return;
-        }
-        w_.buffer().append(arena, static_cast<std::size_t>(o.groupsOffset), typeEnd + 1 - o.groupsOffset);
-        w_.ascii(kDxfPrebuiltGroupCode, std::to_string(apart_->size()));
-        apart_->push_back({o.groupsOffset, o.groupsLength, o.arena, o.kind == ObjectKind::Entity});
+        const std::size_t number = static_cast<std::size_t>(&o - objects_.data());
+        if (emitted_[number]) return;
+        emitted_[number] = true;
+        Emit(o);
+        if (o.built) w_.ascii(kDxfPrebuiltGroupCode, std::to_string(number));
     }
 
     void Contents(std::uint64_t owner, const std::vector<std::uint64_t>& order) {
         std::int16_t viewports = 0;
         auto place = [&](const DecodedObject& e) {
             const std::size_t index = static_cast<std::size_t>(&e - objects_.data());
-            if (placed_[index]) return;
-            placed_[index] = true;
+            if (emitted_[index]) return;
             const std::size_t at = w_.buffer().size();
             EmitEntry(e);
             // Viewports are numbered in their layout's order, the sheet's own view first.
@@ -205,13 +261,12 @@ private:
         if (const DecodedObject* end = Find(parent.details->seqend); end && end->kind == ObjectKind::Entity) EmitEntry(*end);
     }
 
+    const ObjectIndex& index_;
     DecodedObjects& objects_;
-    const std::vector<std::uint64_t>& handles_;
     const std::deque<std::string>& arenas_;
     DxfGroupWriter w_;
-    std::vector<DwgReadResult::ApartObject>* apart_;
     std::unordered_map<std::uint64_t, std::vector<std::size_t>> children_;
-    std::vector<bool> placed_;
+    std::vector<bool> emitted_;
 };
 
 // The preview block lists its images; DXF keeps a bitmap as THUMBNAILIMAGE (a PNG one converted).
@@ -288,12 +343,15 @@ DwgReadResult DecodeDwgSections(const DwgFile& file, const ObjectMap& map, const
     // First the names of table records: entities refer to layers, styles and blocks by name.
     std::vector<std::pair<std::size_t, std::wstring>> found[8];
     std::vector<std::uint16_t> types(entries.size());
+    std::vector<std::uint8_t> opened(entries.size());  // the object is where the map says
     ParallelFor(entries.size(), threads, [&](std::size_t i, unsigned thread) {
+        std::uint64_t handle = 0;
         try {
-            std::wstring name = ReadRecordName(context, entries[i].offset, &types[i]);
+            std::wstring name = ReadRecordName(context, entries[i].offset, &types[i], &handle);
             if (!name.empty()) found[thread].emplace_back(i, std::move(name));
         } catch (const DwgReadError&) {
         }
+        opened[i] = handle == entries[i].handle;
     });
     std::vector<std::size_t> blockRecords;
     std::size_t blockControl = entries.size();
@@ -337,32 +395,91 @@ DwgReadResult DecodeDwgSections(const DwgFile& file, const ObjectMap& map, const
         ++blockNumber;
         if (name.size() == 2 && name[0] == L'*') name += std::to_wstring(blockNumber);
     }
-    types = {};
     progress(20);
 
     DecodedObjects objects(entries.size());
+    std::vector<std::uint64_t> handles(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) handles[i] = entries[i].handle;
+    const ObjectIndex index(objects, handles);
+    // The DXF reader learns the version from the stream's header, which says AC1021 at least
+    // (its texts are UTF-8).
+    const DwgVersion streamVersion = std::max(file.version, DwgVersion::R2007);
+
     // Each thread writes groups into chunks of its own; a new chunk starts when one is full (at
-    // most 255 of them).
+    // most 255 of them). Objects built at once keep only their type group there, one copy per
+    // type and chunk.
     const std::size_t chunk = std::max<std::size_t>(std::size_t(4) << 20, file.objects.size / 64);
     std::deque<std::string> arenas;
     std::mutex arenasMutex;
     std::vector<std::string*> arenaOf(threads);
     std::vector<std::uint8_t> arenaIndex(threads);
+    std::vector<std::vector<std::pair<std::string, std::uint64_t>>> typeGroups(threads);
     for (unsigned t = 0; t < threads; ++t) {
         arenaOf[t] = &arenas.emplace_back();
         arenaIndex[t] = static_cast<std::uint8_t>(t);
     }
-    ParallelFor(entries.size(), threads, [&](std::size_t i, unsigned thread) {
+    DwgObjectBuilder* builder = nullptr;
+    auto decode = [&](std::size_t i, unsigned thread) {
         if (arenaOf[thread]->size() >= chunk) {
             std::lock_guard<std::mutex> lock(arenasMutex);
             if (arenas.size() < 255) {
                 arenaOf[thread] = &arenas.emplace_back();
                 arenaIndex[thread] = static_cast<std::uint8_t>(arenas.size() - 1);
+                typeGroups[thread].clear();
             }
         }
-        if (arenaOf[thread]->capacity() == 0) arenaOf[thread]->reserve(chunk + chunk / 8);
-        objects[i] = DecodeObject(context, entries[i].offset, *arenaOf[thread], arenaIndex[thread]);
-    });
+        std::string& arena = *arenaOf[thread];
+        if (arena.capacity() == 0) arena.reserve(chunk + chunk / 8);
+        DecodedObject& o = objects[i] = DecodeObject(context, entries[i].offset, arena, arenaIndex[thread]);
+        // Numbered viewports get their number written into their groups later.
+        if (!builder || (o.kind != ObjectKind::Entity && o.kind != ObjectKind::Object) || o.handle != entries[i].handle ||
+            (o.details && o.details->viewportNumberAt != 0)) {
+            return;
+        }
+        const std::size_t begin = static_cast<std::size_t>(o.groupsOffset);
+        const std::size_t typeEnd = arena.find('\0', begin + 2);
+        if (o.groupsLength < 3 || arena[begin] != 0 || arena[begin + 1] != 0 || typeEnd >= begin + o.groupsLength) return;
+        if (!builder->Build(i, std::string_view(arena).substr(begin, o.groupsLength), o.kind == ObjectKind::Entity, thread)) return;
+        o.built = true;
+        const std::string_view type = std::string_view(arena).substr(begin, typeEnd + 1 - begin);
+        o.groupsLength = static_cast<std::uint32_t>(type.size());
+        for (const auto& [known, at] : typeGroups[thread]) {
+            if (known == type) {
+                o.groupsOffset = at;
+                arena.resize(begin);
+                return;
+            }
+        }
+        typeGroups[thread].emplace_back(std::string(type), begin);
+        arena.resize(typeEnd + 1);
+    };
+    if (options.builder) {
+        // The tables first: objects are built with the ids of the records they name.
+        std::vector<std::size_t> tables;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (IsTableType(types[i])) tables.push_back(i);
+        }
+        ParallelFor(tables.size(), threads, [&](std::size_t k, unsigned thread) { decode(tables[k], thread); });
+        DwgSymbolRecords records;
+        if (ListSymbolRecords(index, records)) {
+            // Objects that cannot be opened get no id here: the DXF reader makes one where it
+            // is named, as it does for any handle it does not know.
+            std::vector<std::uint64_t> known;
+            known.reserve(handles.size());
+            for (std::size_t i = 0; i < handles.size(); ++i) {
+                if (opened[i]) known.push_back(handles[i]);
+            }
+            builder = options.builder;
+            builder->Prepare(streamVersion, handles.size(), known, records, threads);
+        }
+        ParallelFor(entries.size(), threads, [&](std::size_t i, unsigned thread) {
+            if (!IsTableType(types[i])) decode(i, thread);
+        });
+    } else {
+        ParallelFor(entries.size(), threads, decode);
+    }
+    types = {};
+    opened = {};
     progress(80);
 
     DwgReadResult result;
@@ -373,10 +490,8 @@ DwgReadResult DecodeDwgSections(const DwgFile& file, const ObjectMap& map, const
     result.summaryInfo.assign(file.summaryInfo.data, file.summaryInfo.data + file.summaryInfo.size);
     auto& stats = result.statistics;
     stats.objects = objects.size();
-    std::vector<std::uint64_t> handles(entries.size());
     for (std::size_t i = 0; i < objects.size(); ++i) {
         DecodedObject& o = objects[i];
-        handles[i] = entries[i].handle;
         if (o.crcFailed) ++stats.crcFailures;
         const std::string* error = o.details ? &o.details->error : nullptr;
         if (o.kind != ObjectKind::Unreadable && o.handle != entries[i].handle) {
@@ -400,15 +515,14 @@ DwgReadResult DecodeDwgSections(const DwgFile& file, const ObjectMap& map, const
 
     std::size_t total = 4096;
     for (const auto& a : arenas) total += a.size();
-    if (options.objectsApart) total = total / 8 + 4096;
+    if (builder) total += objects.size() * 24;
     result.dxf.reserve(total + total / 16);
     result.dxf.append(kBinaryDxfSentinel, sizeof kBinaryDxfSentinel);
-    if (options.objectsApart) result.apart.reserve(objects.size());
-    Assembler assembler(objects, handles, arenas, result.dxf, options.objectsApart ? &result.apart : nullptr);
+    Assembler assembler(index, arenas, result.dxf);
     DxfGroupWriter& w = assembler.writer();
     assembler.Section("HEADER");
     w.ascii(9, "$ACADVER");
-    w.ascii(1, SignatureOf(std::max(file.version, DwgVersion::R2007)));
+    w.ascii(1, SignatureOf(streamVersion));
     w.ascii(9, "$DWGCODEPAGE");
     w.ascii(3, CodePageName(file.codePage));
     HeaderDecodeContext headerContext;
@@ -438,12 +552,6 @@ DwgReadResult DecodeDwgSections(const DwgFile& file, const ObjectMap& map, const
     assembler.Objects();
     WriteThumbnail(w, file);
     w.ascii(0, "EOF");
-    if (options.objectsApart) {
-        result.arenas = std::move(arenas);
-        for (std::size_t i = 0; i < objects.size(); ++i) {
-            if (objects[i].kind != ObjectKind::Unreadable) result.handles.push_back(handles[i]);
-        }
-    }
     progress(100);
     return result;
 }

@@ -4,9 +4,9 @@
 // groups assembled in the order a DXF file has them.
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/drawingsdk/io/dwg/dwg_version.h"
@@ -25,27 +25,41 @@ struct DwgReadResult {
     DwgVersion version = DwgVersion::Unknown;
     std::uint16_t codePage = 0;
     std::string dxf;                    // binary DXF
-    // With DwgReadOptions::objectsApart the entities and objects stand in `dxf` only by their
-    // type group and a prebuilt-object group (io/dxf/dxf_reader.h) naming an entry here; their
-    // groups stay in the arenas.
-    struct ApartObject {
-        std::uint64_t offset;
-        std::uint32_t length;
-        std::uint32_t arena;
-        bool entity;
-    };
-    std::vector<ApartObject> apart;
-    std::deque<std::string> arenas;  // chunks of a few MB, to be let go one by one
-    std::vector<std::uint64_t> handles;  // of every object read
     std::vector<std::uint8_t> preview;  // the thumbnail block as stored
     std::vector<std::uint8_t> summaryInfo;
     std::vector<std::string> warnings;  // checksum failures and objects that could not be read
     DwgReadStatistics statistics;
 };
 
+// The records of the tables that entities name (layers, linetypes, text styles, dimension
+// styles, blocks), by the names and in the order the group stream gives them to the DXF reader.
+struct DwgSymbolRecords {
+    struct Record {
+        std::wstring name;
+        std::uint64_t handle;
+    };
+    std::vector<Record> layers, linetypes, textStyles, dimStyles, blocks;
+};
+
+// Builds entities and objects into database objects while they are decoded, on the thread that
+// decoded each, so that their groups need not be kept. Those it builds stand in the group
+// stream only by their type group and a prebuilt-object group (io/dxf/dxf_reader.h) with the
+// number given here; the others are in the stream in full.
+class DwgObjectBuilder {
+public:
+    virtual ~DwgObjectBuilder() = default;
+    // Once, before any entity or object is decoded: how many objects the handle map lists, the
+    // handles of those that could be opened, and the table records.
+    virtual void Prepare(DwgVersion version, std::size_t count, const std::vector<std::uint64_t>& handles,
+                         const DwgSymbolRecords& records, unsigned threads) = 0;
+    // The groups of entity or object `number` (from 0 to count); true when it was built. Called
+    // from several threads at once, `thread` telling which.
+    virtual bool Build(std::size_t number, std::string_view groups, bool entity, unsigned thread) = 0;
+};
+
 struct DwgReadOptions {
     unsigned threads = 0;  // 0: one per processor, at most 8
-    bool objectsApart = false;
+    DwgObjectBuilder* builder = nullptr;
     // Progress in percent; called from the reading thread only.
     std::function<void(int percent)> progress;
 };

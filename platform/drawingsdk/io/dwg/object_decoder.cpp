@@ -274,9 +274,10 @@ void WriteKept(Decoding& x, bool entity) {
 
 }  // namespace
 
-std::wstring ReadRecordName(const DecodeContext& context, std::uint64_t offset, std::uint16_t* type) {
+std::wstring ReadRecordName(const DecodeContext& context, std::uint64_t offset, std::uint16_t* type, std::uint64_t* handle) {
     ObjectStreams s = OpenObject(*context.file, offset, context.text, false);
     if (type) *type = s.type;
+    if (handle) *handle = s.handle;
     // Multiline styles are named like table records; multilines refer to them by name.
     if (!IsTableRecordType(s.type) && s.type != kTypeMlineStyle) return {};
     DecodedObject scratch;

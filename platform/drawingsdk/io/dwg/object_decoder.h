@@ -45,7 +45,7 @@ enum DwgType : std::uint16_t {
 // sub-entities, and objects that failed to decode.
 struct DecodedDetails {
     std::string tableName;              // table controls: "LAYER", ...
-    std::wstring name;                  // table records: their name
+    std::wstring name;                  // table records: their name as their groups give it
     std::vector<std::uint64_t> owned;   // table entries; block contents; vertices and attributes
     std::uint64_t blockBegin = 0, blockEnd = 0;  // block records
     std::uint64_t seqend = 0;           // polylines and inserts with attributes
@@ -65,6 +65,7 @@ struct DecodedObject {
     std::uint8_t entityMode = 0;        // entities: 1 paper space, 2 model space, 0 owner given
     bool crcFailed = false;
     bool keptAsData = false;
+    bool built = false;                 // built into a database object; only its type group is kept
     std::unique_ptr<DecodedDetails> details;
 
     DecodedDetails& more() {
@@ -87,8 +88,10 @@ struct DecodeContext {
     }
 };
 
-// The name of a table record (first pass), or empty when the object is no table record.
-std::wstring ReadRecordName(const DecodeContext& context, std::uint64_t offset, std::uint16_t* type);
+// The name of a table record (first pass), or empty when the object is no table record; also
+// the object's type and the handle it gives itself.
+std::wstring ReadRecordName(const DecodeContext& context, std::uint64_t offset, std::uint16_t* type,
+                            std::uint64_t* handle = nullptr);
 
 // Appends the object's groups to `arena` and records where they are.
 DecodedObject DecodeObject(const DecodeContext& context, std::uint64_t offset, std::string& arena, std::uint8_t arenaIndex);

@@ -281,24 +281,7 @@ void ReadOwnedList(Decoding& x, std::uint32_t owned) {
 void Insert(Decoding& x, bool multiple) {
     DwgBitReader& r = x.d();
     const DwgPoint3 p = r.BD3();
-    DwgPoint3 scale{1, 1, 1};
-    switch (x.atLeast(DwgVersion::R2000) ? r.BB() : 4) {
-        case 4: scale = r.BD3(); break;
-        case 3: break;
-        case 1:
-            scale.y = r.DD(1.0);
-            scale.z = r.DD(1.0);
-            break;
-        case 2:
-            scale.x = r.RD();
-            scale.y = scale.z = scale.x;
-            break;
-        default:
-            scale.x = r.RD();
-            scale.y = r.DD(scale.x);
-            scale.z = r.DD(scale.x);
-            break;
-    }
+    const DwgPoint3 scale = ReadInsertScale(x);
     const double rotation = r.BD();
     const DwgPoint3 n = r.BD3();
     const bool hasAttributes = r.B();
@@ -637,6 +620,29 @@ void BlockBoundary(Decoding& x, bool begin) {
 
 }  // namespace
 
+DwgPoint3 ReadInsertScale(Decoding& x) {
+    DwgBitReader& r = x.d();
+    DwgPoint3 scale{1, 1, 1};
+    switch (x.atLeast(DwgVersion::R2000) ? r.BB() : 4) {
+        case 4: scale = r.BD3(); break;
+        case 3: break;
+        case 1:
+            scale.y = r.DD(1.0);
+            scale.z = r.DD(1.0);
+            break;
+        case 2:
+            scale.x = r.RD();
+            scale.y = scale.z = scale.x;
+            break;
+        default:
+            scale.x = r.RD();
+            scale.y = r.DD(scale.x);
+            scale.z = r.DD(scale.x);
+            break;
+    }
+    return scale;
+}
+
 bool DecodeEntityBody(Decoding& x) {
     switch (x.out.type) {
         case kTypeLine: Line(x); return true;
@@ -677,7 +683,7 @@ bool DecodeEntityBody(Decoding& x) {
         Lwpolyline(x);
         return true;
     }
-    return DecodeDimensionBody(x) || DecodeHatchBody(x) || DecodeSpecialEntityBody(x);
+    return DecodeDimensionBody(x) || DecodeHatchBody(x) || DecodeSpecialEntityBody(x) || DecodeTableBody(x);
 }
 
 }  // namespace dwgio

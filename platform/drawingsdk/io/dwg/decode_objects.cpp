@@ -565,7 +565,7 @@ bool DecodeObjectBody(Decoding& x) {
         if (c->dxfName == L"PLOTSETTINGS") { PageSetup(x); return true; }
         if (c->dxfName == L"XRECORD") { Xrecord(x); return true; }  // a class in R13 and R14
     }
-    return DecodeSupportObjectBody(x);
+    return DecodeSupportObjectBody(x) || DecodeTableBody(x);
 }
 
 }  // namespace dwgio

@@ -99,6 +99,9 @@ inline int ColorIndexOf(const DwgColor& c) {
     return c.index;
 }
 
+// The scale of a block reference: a two-bit form, then what it leaves unsaid.
+DwgPoint3 ReadInsertScale(Decoding& x);
+
 // Per-class decoders; each reads the class's fields after the common data and writes its groups.
 // They return false for classes they do not know.
 bool DecodeEntityBody(Decoding& x);
@@ -107,6 +110,8 @@ bool DecodeDimensionBody(Decoding& x);
 bool DecodeHatchBody(Decoding& x);
 bool DecodeSpecialEntityBody(Decoding& x);
 bool DecodeSupportObjectBody(Decoding& x);
+// Tables and table styles, entity or object.
+bool DecodeTableBody(Decoding& x);
 bool IsEntityType(const DecodeContext& context, std::uint16_t type);
 
 }  // namespace dwgio

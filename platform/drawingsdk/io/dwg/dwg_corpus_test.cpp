@@ -67,6 +67,8 @@ TEST(DwgCorpus, EveryDrawingReadsWithoutLoss) {
 const std::set<std::string> kDecodedEntities = {"DIMENSION", "ARC_DIMENSION", "HATCH", "VIEWPORT", "LEADER",
                                                 "TOLERANCE", "IMAGE", "WIPEOUT", "MLINE"};
 const std::set<std::string> kDecodedModelerEntities = {"REGION", "3DSOLID", "BODY"};
+// Tables of AC1024 and later files hold their cells in another form, kept as data.
+const std::set<std::string> kDecodedBeforeR2010 = {"ACAD_TABLE", "TABLESTYLE"};
 const std::set<std::string> kDecodedObjects = {"IMAGEDEF", "IMAGEDEF_REACTOR", "RASTERVARIABLES", "WIPEOUTVARIABLES",
                                                "MLINESTYLE", "SCALE", "SORTENTSTABLE", "ACDBPLACEHOLDER",
                                                "MLEADERSTYLE", "PLOTSETTINGS"};
@@ -108,13 +110,16 @@ TEST(DwgCorpus, EntitiesAndLayersMatchThePairedDxf) {
             }
             // Kinds this reader keeps as data appear as proxies; all others keep their type.
             const bool mustDecode = kDecodedEntities.count(entity.type) ||
-                                    (Read(path).version == DwgVersion::R2000 && kDecodedModelerEntities.count(entity.type));
+                                    (Read(path).version == DwgVersion::R2000 && kDecodedModelerEntities.count(entity.type)) ||
+                                    (Read(path).version < DwgVersion::R2010 && kDecodedBeforeR2010.count(entity.type));
             if (it->second.type != "ACAD_PROXY_ENTITY" || mustDecode) {
                 EXPECT_EQ(it->second.type, entity.type) << handle;
             }
         }
         for (const auto& [handle, object] : theirs.objects) {
-            if (!kDecodedObjects.count(object.type)) continue;
+            const bool mustDecode = kDecodedObjects.count(object.type) ||
+                                    (Read(path).version < DwgVersion::R2010 && kDecodedBeforeR2010.count(object.type));
+            if (!mustDecode) continue;
             if (!sameState && std::stoull(handle, nullptr, 16) >= HandleSeed(ourGroups)) continue;
             auto it = ours.objects.find(handle);
             EXPECT_TRUE(it != ours.objects.end() && it->second.type == object.type) << handle << " " << object.type;
@@ -216,6 +221,11 @@ TEST(DwgCorpus, DecodedKindsKeyPropertiesMatchThePairedDxf) {
         {"SCALE", {70, 300, 140, 141, 290}},
         {"MLEADERSTYLE", {179, 170, 171, 172, 90, 173, 91, 340, 92, 42, 43, 3, 44, 342, 45, 93, 94, 142, 143, 271, 272, 273}},
         {"PLOTSETTINGS", {1, 2, 4, 40, 41, 44, 45, 70, 72, 73, 74, 7, 75, 147, 76, 77, 78}},
+        // style and block handles, direction, row count, heights and widths; per cell
+        // its kind, merging, rotation, text and (AC1021) value
+        {"ACAD_TABLE", {342, 343, 11, 21, 90, 91, 141, 142, 171, 172, 173, 174, 175, 176, 178, 145, 1, 93, 94, 300, 302}},
+        // margins, suppressed rows; per row style its text style, height, alignment, colours, edges
+        {"TABLESTYLE", {3, 70, 71, 40, 41, 280, 281, 7, 140, 170, 62, 63, 283, 274, 279, 284, 289, 64, 69, 90, 91}},
     };
     std::map<std::string, int> checked;
     for (const fs::path& path : CorpusDrawings()) {
@@ -226,10 +236,13 @@ TEST(DwgCorpus, DecodedKindsKeyPropertiesMatchThePairedDxf) {
         SCOPED_TRACE(path.string());
         const auto ours = ContentsOf(Groups(path));
         const auto theirs = ContentsOf(theirGroups);
+        // Styles of a DXF saved from a later state of its drawing may have been edited since.
+        const bool sameState = HandleSeed(theirGroups) <= HandleSeed(Groups(path));
         for (const auto* kind : {&theirs.entities, &theirs.objects}) {
             for (const auto& [handle, record] : *kind) {
                 auto keys = kKeys.find(record.type);
                 if (keys == kKeys.end()) continue;
+                if (!sameState && record.type == "TABLESTYLE") continue;
                 const auto& mine = kind == &theirs.entities ? ours.entities : ours.objects;
                 auto it = mine.find(handle);
                 if (it == mine.end() || it->second.type != record.type) continue;  // the kind check reports these

@@ -1,0 +1,39 @@
+#pragma once
+// What the table decoder and encoder agree on: cell kinds, value types and the bits that say
+// which of a cell's properties differ from its table style, with their DXF group codes.
+
+#include <cstdint>
+
+namespace dwgio {
+
+enum : int { kCellText = 1, kCellBlock = 2 };
+
+enum : std::int32_t {
+    kValueUnknown = 0, kValueLong = 1, kValueDouble = 2, kValueString = 4, kValueDate = 8, kValuePoint = 16,
+    kValuePoint3d = 32, kValueHandle = 64, kValueGeneral = 512,
+};
+// Table colours of no colour at all: their method byte, and their index in DXF.
+constexpr std::uint32_t kColorMethodNone = 0xC8;
+constexpr int kColorIndexNone = 257;
+
+// A value whose unit type says it has no value string.
+constexpr std::int32_t kUnitNoValueString = 12;
+
+enum : std::int32_t {
+    kCellAlignment = 0x01, kCellNoFill = 0x02, kCellFillColor = 0x04, kCellContentColor = 0x08,
+    kCellTextStyle = 0x10, kCellTextHeight = 0x20,
+};
+
+// Top, right, bottom and left edges: colour, lineweight and visibility.
+struct CellEdge {
+    std::int32_t colorBit, lineweightBit, visibilityBit;
+    int colorCode, lineweightCode, visibilityCode;
+};
+constexpr CellEdge kCellEdges[] = {
+    {0x00040, 0x00400, 0x04000, 69, 279, 289},
+    {0x00080, 0x00800, 0x08000, 65, 275, 285},
+    {0x00100, 0x01000, 0x10000, 66, 276, 286},
+    {0x00200, 0x02000, 0x20000, 68, 278, 288},
+};
+
+}  // namespace dwgio

@@ -683,7 +683,8 @@ bool DecodeEntityBody(Decoding& x) {
         Lwpolyline(x);
         return true;
     }
-    return DecodeDimensionBody(x) || DecodeHatchBody(x) || DecodeSpecialEntityBody(x) || DecodeTableBody(x);
+    return DecodeDimensionBody(x) || DecodeHatchBody(x) || DecodeSpecialEntityBody(x) || DecodeTableBody(x) ||
+           DecodeMultileaderBody(x);
 }
 
 }  // namespace dwgio

@@ -109,6 +109,7 @@ bool DecodeObjectBody(Decoding& x);
 bool DecodeDimensionBody(Decoding& x);
 bool DecodeHatchBody(Decoding& x);
 bool DecodeSpecialEntityBody(Decoding& x);
+bool DecodeMultileaderBody(Decoding& x);
 bool DecodeSupportObjectBody(Decoding& x);
 // Tables and table styles, entity or object.
 bool DecodeTableBody(Decoding& x);

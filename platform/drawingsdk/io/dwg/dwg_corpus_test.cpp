@@ -65,7 +65,7 @@ TEST(DwgCorpus, EveryDrawingReadsWithoutLoss) {
 // Kinds decoded field by field: where the paired DXF has one of them, ours must be the same kind,
 // never a proxy. Modeler data is decoded where it is stored as text (files saved as R2000 here).
 const std::set<std::string> kDecodedEntities = {"DIMENSION", "ARC_DIMENSION", "HATCH", "VIEWPORT", "LEADER",
-                                                "TOLERANCE", "IMAGE", "WIPEOUT", "MLINE"};
+                                                "TOLERANCE", "IMAGE", "WIPEOUT", "MLINE", "MULTILEADER"};
 const std::set<std::string> kDecodedModelerEntities = {"REGION", "3DSOLID", "BODY"};
 // Tables of AC1024 and later files hold their cells in another form, kept as data.
 const std::set<std::string> kDecodedBeforeR2010 = {"ACAD_TABLE", "TABLESTYLE"};
@@ -214,6 +214,12 @@ TEST(DwgCorpus, DecodedKindsKeyPropertiesMatchThePairedDxf) {
         {"LEADER", {3, 71, 72, 73, 74, 340, 213, 223}},
         {"TOLERANCE", {3, 10, 20, 1}},
         {"MLINE", {2, 340, 40, 70, 71, 72, 73, 10, 20, 11, 21, 12, 13, 74, 41, 75}},
+        // context data (scale, content base, text and its place, leader roots and lines with
+        // their points and markers), then the style, arrow and text style handles and the
+        // leader properties (92 is also the saved graphics' size there)
+        {"MULTILEADER", {270, 300, 40, 10, 20, 30, 41, 140, 145, 174, 175, 176, 177, 290, 304, 11, 21, 340, 12, 22, 13, 42, 43,
+                         44, 45, 170, 90, 171, 172, 91, 141, 291, 173, 296, 341, 14, 15, 16, 110, 120, 111, 112, 297, 302,
+                         303, 305, 271, 272, 273, 342, 343, 344, 95, 93, 43, 176, 293, 294, 178, 179, 295}},
         {"IMAGEDEF", {1, 10, 20, 11, 21, 280, 281}},
         {"IMAGEDEF_REACTOR", {90, 330}},
         {"RASTERVARIABLES", {70, 71, 72}},

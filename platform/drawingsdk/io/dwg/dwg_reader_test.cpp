@@ -154,10 +154,25 @@ std::string KeyProperties(const OdDbEntity& e) {
         const auto& m = static_cast<const OdDbMline&>(e);
         return text("mline %zu vertices scale %.6f", m.vertices().size(), m.scale());
     }
+    if (e.isKindOf(OdDbMLeader::desc())) {
+        const OdDbMLeaderData d = static_cast<const OdDbMLeader&>(e).data();
+        std::string leaders;
+        for (const auto& leader : d.leaders) {
+            leaders += text(" leader to %.6f,%.6f dogleg %.6f", leader.lastPoint.x, leader.lastPoint.y, leader.doglegLength);
+            for (const auto& line : leader.lines) {
+                leaders += text(" line of %zu", line.size());
+                for (const OdGePoint3d& p : line) leaders += text(" %.6f,%.6f", p.x, p.y);
+            }
+        }
+        const OdDbHandle style = d.textStyle.isNull() ? OdDbHandle() : d.textStyle.getHandle();
+        return text("mleader text '%s' at %.6f,%.6f height %.6f style %s arrow %.6f type %d colours %x/%x",
+                    d.text.toUtf8().c_str(), d.textLocation.x, d.textLocation.y, d.textHeight, style.ascii().c_str(),
+                    d.arrowSize, d.leaderType, unsigned(d.leaderColor), unsigned(d.textColor)) + leaders;
+    }
     return {};
 }
 
-// Dimensions, hatches, viewports, images and multilines read from DWG hold in the database what
+// Dimensions, hatches, viewports, images, multilines and multileaders read from DWG hold in the database what
 // the same drawing's DXF gives it.
 TEST(DwgReader, DecodedKindsMatchTheirDxfInTheDatabase) {
     Services services;
@@ -186,7 +201,7 @@ TEST(DwgReader, DecodedKindsMatchTheirDxfInTheDatabase) {
             }
         }
     }
-    EXPECT_EQ(kinds.size(), 12u) << ::testing::PrintToString(kinds);  // eight dimension kinds and the rest
+    EXPECT_EQ(kinds.size(), 13u) << ::testing::PrintToString(kinds);  // eight dimension kinds and the rest
 }
 
 std::string DxfOf(OdDbDatabase& db) {

@@ -31,13 +31,18 @@ std::uint64_t HandleOf(const OdDbObjectId& id) { return id.isNull() ? 0 : id.get
 
 // Classes the encoder may need beyond those the drawing recorded.
 struct NeededClass {
-    const wchar_t *dxfName, *cppName;
+    const wchar_t *dxfName, *cppName, *appName = L"ObjectDBX Classes";
+    bool entity = false;
+    std::int32_t proxyFlags = 0;
 };
 constexpr NeededClass kNeededClasses[] = {
     {L"ACDBDICTIONARYWDFLT", L"AcDbDictionaryWithDefault"},
     {L"ACDBPLACEHOLDER", L"AcDbPlaceHolder"},
     {L"DICTIONARYVAR", L"AcDbDictionaryVar"},
 };
+// Added only to drawings that have such an entity but not its class (made in code, or read
+// from DXF files without a classes section).
+constexpr NeededClass kMultileaderClass = {L"MULTILEADER", L"AcDbMLeader", L"ACDB_MLEADER_CLASS", true, 1025};
 
 struct ClassOut {
     OdDbDxfClassRecord record;
@@ -200,6 +205,7 @@ private:
             L"LINE", L"CIRCLE", L"ARC", L"POINT", L"ELLIPSE", L"RAY", L"XLINE", L"TEXT", L"ATTRIB", L"ATTDEF",
             L"MTEXT", L"INSERT", L"LWPOLYLINE", L"POLYLINE", L"VERTEX", L"SEQEND", L"SOLID", L"TRACE", L"3DFACE",
             L"SPLINE", L"BLOCK", L"ENDBLK", L"DIMENSION", L"HATCH", L"VIEWPORT", L"TOLERANCE", L"MLINE", L"LEADER", L"REGION", L"3DSOLID", L"BODY"};
+        if (o.isKindOf(OdDbMLeader::desc())) return true;  // its class is added where missing
         for (const wchar_t* classed : {L"ARC_DIMENSION", L"IMAGE", L"WIPEOUT"}) {
             if (o.dxfName() == OdString(classed)) return ctx_.ClassNumber(classed) != 0;
         }
@@ -233,19 +239,10 @@ private:
 
         // Classes: the drawing's own first, so that kept objects keep their type numbers.
         for (const OdDbDxfClassRecord& c : db_.dxfClasses()) classes_.push_back({c, 0});
-        for (const NeededClass& n : kNeededClasses) {
-            const bool known = std::any_of(classes_.begin(), classes_.end(),
-                                           [&](const ClassOut& c) { return c.record.dxfName.str() == n.dxfName; });
-            if (known) continue;
-            ClassOut c;
-            c.record.dxfName = OdString(n.dxfName);
-            c.record.cppName = OdString(n.cppName);
-            c.record.appName = OdString(L"ObjectDBX Classes");
-            classes_.push_back(c);
-        }
         for (std::size_t i = 0; i < classes_.size(); ++i) {
             ctx_.classNumbers.emplace(classes_[i].record.dxfName.str(), static_cast<std::uint16_t>(500 + i));
         }
+        for (const NeededClass& n : kNeededClasses) AddClass(n);
 
         // Block contents and sequences.
         OdSmartPtr<OdDbBlockTable> blocks = OpenAs<OdDbBlockTable>(db_.getBlockTableId());
@@ -284,6 +281,20 @@ private:
             }
             owned.insert(owned.end(), special.begin(), special.end());
         }
+    }
+
+    void AddClass(const NeededClass& n) {
+        const bool known = std::any_of(classes_.begin(), classes_.end(),
+                                       [&](const ClassOut& c) { return c.record.dxfName.str() == n.dxfName; });
+        if (known) return;
+        ClassOut c;
+        c.record.dxfName = OdString(n.dxfName);
+        c.record.cppName = OdString(n.cppName);
+        c.record.appName = OdString(n.appName);
+        c.record.isEntity = n.entity;
+        c.record.proxyFlags = n.proxyFlags;
+        classes_.push_back(c);
+        ctx_.classNumbers.emplace(n.dxfName, static_cast<std::uint16_t>(500 + classes_.size() - 1));
     }
 
     void PlaceChildren(const OdDbObject& entity) {
@@ -356,6 +367,7 @@ private:
                 !o.isKindOf(OdDbBlockEnd::desc())) {
                 return;  // in no block: nothing refers to it
             }
+            if (o.isKindOf(OdDbMLeader::desc())) AddClass(kMultileaderClass);
             x.EntityHeader();
             type = EncodeEntityBody(x);
         } else {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 #include <map>
 #include <set>
@@ -14,6 +15,7 @@
 #include "platform/drawingsdk/db/db_block_reference.h"
 #include "platform/drawingsdk/db/db_curves.h"
 #include "platform/drawingsdk/db/db_database.h"
+#include "platform/drawingsdk/db/db_misc_entities.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/db/db_texts.h"
 #include "platform/drawingsdk/io/dwg/dwg_file.h"
@@ -137,6 +139,44 @@ std::map<std::uint64_t, std::vector<std::string>> SupportObjects(OdDbDatabase& s
     return out;
 }
 
+std::string GroupText(const CapturedGroup& g, const char* realFormat) {
+    if (g.isText) return g.text;
+    char real[64];
+    std::snprintf(real, sizeof real, realFormat, g.real);
+    return std::string(real) + "/" + std::to_string(g.integer);
+}
+
+
+// Multileaders as their groups after the subclass marker, without those `version` does not store:
+// what came with AC1024 (format version, attachment directions, a leader line's own properties),
+// the extension to the text of AC1027 and, from AC1024 on, the entity's arrowhead list.
+std::map<std::uint64_t, std::string> Multileaders(OdDbDatabase& db, DwgVersion version) {
+    std::map<std::uint64_t, std::string> out;
+    db.forEachObject([&](const OdDbObjectId& id) {
+        OdDbObjectPtr o = id.isErased() ? OdDbObjectPtr() : id.openObject();
+        if (!o || !o->isKindOf(OdDbMLeader::desc())) return;
+        std::string& s = out[o->getDbHandle().value()];
+        const ObjectGroups groups = CaptureGroups(o.get(), OdDb::vAC32);
+        int depth = 0;  // entity, context data, leader, leader line
+        for (const CapturedGroup& g : groups.all().Subclass("AcDbMLeader")) {
+            if (g.code >= 1000) break;
+            if (g.code == 300 || g.code == 302 || (g.code == 304 && g.text == "LEADER_LINE{")) ++depth;
+            const bool ended = g.code == 301 || g.code == 303 || g.code == 305;
+            bool stored = true;
+            if (version < DwgVersion::R2010) {
+                static const std::set<int> kLater[] = {{270, 271, 272, 273, 295}, {272, 273}, {271}, {170, 92, 340, 171, 40, 341, 93}};
+                stored = !kLater[depth].count(g.code);
+            } else if (depth == 0 && (g.code == 94 || g.code == 345)) {
+                stored = false;
+            }
+            if (version < DwgVersion::R2013 && depth == 0 && g.code == 295) stored = false;
+            if (stored) s += std::to_string(g.code) + "=" + GroupText(g, "%.17g") + " ";
+            if (ended) --depth;
+        }
+    });
+    return out;
+}
+
 // The written object has every group of the source's; a DWG object always stores all its fields,
 // so one read from DXF may gain those the file left out.
 void ExpectSameGroups(const std::vector<std::string>& source, const std::vector<std::string>* back, bool fromDxf, std::uint64_t handle) {
@@ -171,7 +211,7 @@ std::set<std::string> Layers(OdDbDatabase& db) {
 bool Written(const std::string& type, bool keptAsData) {
     static const std::set<std::string> kKinds = {"LINE", "CIRCLE", "ARC", "POINT", "ELLIPSE", "RAY", "XLINE", "TEXT",
                                                  "ATTDEF", "MTEXT", "INSERT", "LWPOLYLINE", "POLYLINE", "SOLID",
-                                                 "TRACE", "3DFACE", "SPLINE", "DIMENSION", "HATCH", "VIEWPORT", "TOLERANCE", "IMAGE", "WIPEOUT", "MLINE", "LEADER", "REGION", "3DSOLID", "BODY"};
+                                                 "TRACE", "3DFACE", "SPLINE", "DIMENSION", "HATCH", "VIEWPORT", "TOLERANCE", "IMAGE", "WIPEOUT", "MLINE", "LEADER", "REGION", "3DSOLID", "BODY", "MULTILEADER"};
     return kKinds.count(type) || (keptAsData && type == "ACAD_PROXY_ENTITY");
 }
 
@@ -219,10 +259,10 @@ std::vector<fs::path> Drawings(const char* folder, const char* extension) {
 
 // Writes each drawing in every version and compares; drawings are independent, so several run
 // at once, the largest first.
-int RoundTripAll(std::vector<fs::path> paths) {
+int RoundTripAll(std::vector<fs::path> paths, int* multileadersCompared = nullptr) {
     std::sort(paths.begin(), paths.end(), [](const fs::path& a, const fs::path& b) { return fs::file_size(a) > fs::file_size(b); });
     std::atomic<std::size_t> next{0};
-    std::atomic<int> compared{0};
+    std::atomic<int> compared{0}, multileaders{0};
     auto work = [&] {
         Services services;
         for (std::size_t i = next++; i < paths.size(); i = next++) {
@@ -241,6 +281,15 @@ int RoundTripAll(std::vector<fs::path> paths) {
                     auto it = objectsBack.find(handle);
                     ExpectSameGroups(groups, it == objectsBack.end() ? nullptr : &it->second, db->originalFileType() == OdDb::kDxf, handle);
                 }
+                // What one of the two versions lacks is left out of both.
+                const DwgVersion source = DwgVersionOf(db->originalFileVersion());
+                const DwgVersion common = source == DwgVersion::Unknown ? v : std::min(v, source);
+                const auto multileadersBack = Multileaders(*back, common);
+                for (const auto& [handle, groups] : Multileaders(*db, common)) {
+                    auto it = multileadersBack.find(handle);
+                    EXPECT_EQ(groups, it == multileadersBack.end() ? std::string("(missing)") : it->second) << std::hex << handle;
+                    ++multileaders;
+                }
             }
         }
     };
@@ -248,11 +297,14 @@ int RoundTripAll(std::vector<fs::path> paths) {
     for (unsigned t = 1; t < std::max(2u, std::min(8u, std::thread::hardware_concurrency())); ++t) pool.emplace_back(work);
     work();
     for (auto& t : pool) t.join();
+    if (multileadersCompared) *multileadersCompared = multileaders;
     return compared;
 }
 
 TEST(DwgEncoder, EveryCorpusDrawingReadsBackInEveryVersion) {
-    EXPECT_GT(RoundTripAll(Drawings("corpus", ".dwg")), 10000);
+    int multileaders = 0;
+    EXPECT_GT(RoundTripAll(Drawings("corpus", ".dwg"), &multileaders), 10000);
+    EXPECT_GE(multileaders, 6 * 9);  // the Leader drawing of each version and the examples
 }
 
 TEST(DwgEncoder, DxfOnlyDrawingsReadBack) {
@@ -262,6 +314,62 @@ TEST(DwgEncoder, DxfOnlyDrawingsReadBack) {
         paths.push_back(velmora::testing::SamplesDir("dxf") / name);
     }
     EXPECT_GT(RoundTripAll(paths), 100);
+}
+
+// Multileaders the corpus lacks: block content with its matrix, several leaders and lines, break
+// points, a line's own properties, text columns and a background; the drawing has no classes
+// section, so the writer adds the multileader's class.
+TEST(DwgEncoder, MultileadersOfEveryShapeKeepTheirGroupsInEveryVersion) {
+    const std::string blockContent =
+        "0\nMULTILEADER\n5\nA1\n100\nAcDbEntity\n8\n0\n100\nAcDbMLeader\n270\n2\n300\nCONTEXT_DATA{\n40\n2.0\n"
+        "10\n50.0\n20\n40.0\n30\n0.0\n41\n3.0\n140\n4.0\n145\n1.0\n174\n1\n175\n1\n176\n0\n177\n1\n290\n0\n296\n1\n341\n1F\n"
+        "14\n0.0\n24\n0.0\n34\n1.0\n15\n60.0\n25\n45.0\n35\n0.0\n16\n2.0\n26\n2.0\n36\n1.0\n46\n0.5\n93\n-1023410171\n"
+        "47\n2.0\n47\n0.0\n47\n0.0\n47\n60.0\n47\n0.0\n47\n2.0\n47\n0.0\n47\n45.0\n47\n0.0\n47\n0.0\n47\n1.0\n47\n0.0\n"
+        "47\n0.0\n47\n0.0\n47\n0.0\n47\n1.0\n110\n60.0\n120\n45.0\n130\n0.0\n111\n1.0\n121\n0.0\n131\n0.0\n"
+        "112\n0.0\n122\n1.0\n132\n0.0\n297\n0\n"
+        "302\nLEADER{\n290\n1\n291\n1\n10\n55.0\n20\n45.0\n30\n0.0\n11\n1.0\n21\n0.0\n31\n0.0\n12\n52.0\n22\n45.0\n32\n0.0\n"
+        "13\n53.0\n23\n45.0\n33\n0.0\n90\n0\n40\n5.0\n304\nLEADER_LINE{\n10\n10.0\n20\n10.0\n30\n0.0\n10\n30.0\n20\n30.0\n"
+        "30\n0.0\n90\n0\n11\n15.0\n21\n15.0\n31\n0.0\n12\n20.0\n22\n20.0\n32\n0.0\n91\n0\n170\n2\n92\n-1023410171\n171\n35\n"
+        "40\n2.5\n93\n3\n305\n}\n271\n0\n303\n}\n"
+        "302\nLEADER{\n290\n1\n291\n0\n10\n65.0\n20\n45.0\n30\n0.0\n11\n-1.0\n21\n0.0\n31\n0.0\n90\n1\n40\n5.0\n"
+        "304\nLEADER_LINE{\n10\n100.0\n20\n10.0\n30\n0.0\n91\n1\n305\n}\n304\nLEADER_LINE{\n10\n110.0\n20\n30.0\n30\n0.0\n"
+        "91\n2\n305\n}\n271\n2\n303\n}\n272\n9\n273\n9\n301\n}\n"
+        "90\n0\n170\n1\n91\n-1056964608\n171\n-2\n290\n1\n291\n1\n41\n5.0\n42\n4.0\n172\n1\n173\n1\n95\n1\n174\n1\n175\n0\n"
+        "92\n-1056964608\n292\n0\n344\n1F\n93\n-1056964608\n10\n1.0\n20\n1.0\n30\n1.0\n43\n0.0\n176\n1\n293\n0\n294\n0\n"
+        "178\n0\n179\n1\n45\n2.0\n271\n0\n272\n9\n273\n9\n295\n0\n";
+    const std::string textContent =
+        "0\nMULTILEADER\n5\nA2\n100\nAcDbEntity\n8\n0\n100\nAcDbMLeader\n270\n2\n300\nCONTEXT_DATA{\n40\n1.0\n"
+        "10\n80.0\n20\n70.0\n30\n0.0\n41\n2.5\n140\n2.0\n145\n0.5\n174\n3\n175\n5\n176\n0\n177\n0\n290\n1\n"
+        "304\nGr\xC3\xBC\xC3\x9F" "e\\Pzwei\n11\n0.0\n21\n0.0\n31\n1.0\n12\n80.0\n22\n70.0\n32\n0.0\n13\n1.0\n23\n0.0\n33\n0.0\n"
+        "42\n0.0\n43\n30.0\n44\n0.0\n45\n1.25\n170\n2\n90\n-1023410171\n171\n1\n172\n5\n91\n-1040187137\n141\n1.5\n"
+        "92\n0\n291\n1\n292\n0\n173\n2\n293\n0\n142\n12.0\n143\n1.5\n294\n0\n144\n10.0\n144\n12.0\n295\n1\n296\n0\n"
+        "110\n80.0\n120\n70.0\n130\n0.0\n111\n1.0\n121\n0.0\n131\n0.0\n112\n0.0\n122\n1.0\n132\n0.0\n297\n0\n"
+        "302\nLEADER{\n290\n1\n291\n1\n10\n79.0\n20\n70.0\n30\n0.0\n11\n-1.0\n21\n0.0\n31\n0.0\n90\n0\n40\n2.0\n"
+        "304\nLEADER_LINE{\n10\n40.0\n20\n40.0\n30\n0.0\n91\n0\n305\n}\n271\n0\n303\n}\n272\n9\n273\n9\n301\n}\n"
+        "90\n6\n170\n2\n91\n-1023410174\n171\n50\n290\n1\n291\n1\n41\n2.0\n42\n2.0\n172\n2\n173\n3\n95\n5\n174\n1\n175\n0\n"
+        "92\n-1023410171\n292\n1\n93\n-1056964608\n10\n1.0\n20\n1.0\n30\n1.0\n43\n0.0\n176\n0\n293\n1\n294\n0\n"
+        "178\n0\n179\n1\n45\n1.0\n271\n0\n272\n9\n273\n9\n295\n1\n";
+    const std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1032\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + blockContent +
+                            textContent + "0\nENDSEC\n0\nEOF\n";
+    Services services;
+    OdDbDatabasePtr db = services.createDatabase(false);
+    odDxfRead(*db, reinterpret_cast<const std::uint8_t*>(dxf.data()), dxf.size(), nullptr);
+    for (DwgVersion v : kVersions) {
+        SCOPED_TRACE(SignatureOf(v));
+        DwgEncodeReport report;
+        OdDbDatabasePtr back = RoundTrip(services, *db, v, &report);
+        EXPECT_TRUE(report.warnings.empty()) << report.warnings.front();
+        auto before = Multileaders(*db, v);
+        ASSERT_EQ(before.size(), 2u);
+        if (v < DwgVersion::R2004) {
+            // AC1015 stores colour indices only: the pure blue background becomes index 5.
+            std::string& text = before[0xA2];
+            const std::string blue = "91=-1040187137/-1040187137", index5 = "91=-1023410171/-1023410171";
+            ASSERT_NE(text.find(blue), std::string::npos);
+            text.replace(text.find(blue), blue.size(), index5);
+        }
+        EXPECT_EQ(Multileaders(*back, v), before);
+    }
 }
 
 TEST(DwgEncoder, DrawingMadeInCodeGetsWhatDwgNeeds) {

@@ -664,6 +664,7 @@ std::uint16_t EncodeEntityBody(Encoding& x) {
     if (name == L"DIMENSION" || name == L"ARC_DIMENSION") return EncodeDimensionBody(x);
     if (name == L"HATCH") return EncodeHatchBody(x);
     if (name == L"VIEWPORT") return EncodeViewportBody(x);
+    if (name == L"MULTILEADER") return EncodeMultileaderBody(x);
     return 0;
 }
 

@@ -83,5 +83,6 @@ std::uint16_t EncodeObjectBody(Encoding& x);
 std::uint16_t EncodeDimensionBody(Encoding& x);
 std::uint16_t EncodeHatchBody(Encoding& x);
 std::uint16_t EncodeViewportBody(Encoding& x);
+std::uint16_t EncodeMultileaderBody(Encoding& x);
 
 }  // namespace dwgio

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <cwctype>
 
+#include "platform/drawingsdk/db/cm_color.h"
 #include "platform/drawingsdk/db/db_entity.h"
 #include "platform/drawingsdk/io/dwg/encode_state.h"
 #include "platform/drawingsdk/io/dwg/lineweights.h"
@@ -20,6 +21,23 @@ void Le64(std::string& out, std::uint64_t v) {
     for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
 }
 
+// The palette entry nearest to a true colour, for files that store only an index.
+std::int16_t NearestIndex(std::uint32_t rgb) {
+    auto channel = [](std::uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
+    std::int16_t best = 7;
+    int bestDistance = 1 << 30;
+    for (int i = 1; i < 256; ++i) {
+        const std::uint32_t p = OdCmEntityColor::lookUpRGB(i);
+        int distance = 0;
+        for (int shift : {16, 8, 0}) distance += (channel(p, shift) - channel(rgb, shift)) * (channel(p, shift) - channel(rgb, shift));
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = static_cast<std::int16_t>(i);
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 std::uint64_t EncodeContext::Symbol(SymbolKind kind, std::wstring_view name) const {
@@ -30,6 +48,19 @@ std::uint64_t EncodeContext::Symbol(SymbolKind kind, std::wstring_view name) con
 
 void EncodeContext::AddSymbol(SymbolKind kind, const std::wstring& name, std::uint64_t handle) {
     symbols[static_cast<int>(kind)].emplace(Upper(name), handle);
+}
+
+DwgColor ColorOfWord(std::uint32_t word) {
+    DwgColor c;
+    c.hasRgb = true;
+    c.rgb = word;
+    switch (word >> 24) {
+        case 0xC1: c.index = 0; break;
+        case 0xC2: c.index = NearestIndex(word & 0xFFFFFF); break;
+        case 0xC3: c.index = static_cast<std::int16_t>(word & 0xFF); break;
+        default: c.index = 256; break;
+    }
+    return c;
 }
 
 std::uint16_t EncodeContext::ClassNumber(const wchar_t* dxfName) const {

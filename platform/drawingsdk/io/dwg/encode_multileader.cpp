@@ -1,42 +1,10 @@
 // MULTILEADER in DWG bit order, from the groups the kernel keeps for it: the inverse of
 // decode_multileader.cpp.
-#include "platform/drawingsdk/db/cm_color.h"
 #include "platform/drawingsdk/io/dwg/encode_state.h"
 #include "platform/drawingsdk/io/dwg/multileader_fields.h"
 
 namespace dwgio {
 namespace {
-
-// The palette entry nearest to a true colour, for files that store only an index.
-std::int16_t NearestIndex(std::uint32_t rgb) {
-    auto channel = [](std::uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
-    std::int16_t best = 7;
-    int bestDistance = 1 << 30;
-    for (int i = 1; i < 256; ++i) {
-        const std::uint32_t p = OdCmEntityColor::lookUpRGB(i);
-        int distance = 0;
-        for (int shift : {16, 8, 0}) distance += (channel(p, shift) - channel(rgb, shift)) * (channel(p, shift) - channel(rgb, shift));
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = static_cast<std::int16_t>(i);
-        }
-    }
-    return best;
-}
-
-// A colour word as a table colour: AC1018 and later store the word itself.
-DwgColor TableColor(std::uint32_t word) {
-    DwgColor c;
-    c.hasRgb = true;
-    c.rgb = word;
-    switch (word >> 24) {
-        case 0xC0: c.index = 256; break;
-        case 0xC1: c.index = 0; break;
-        case 0xC3: c.index = static_cast<std::int16_t>(word & 0xFF); break;
-        default: c.index = NearestIndex(word & 0xFFFFFF); break;
-    }
-    return c;
-}
 
 class MleaderWriter {
 public:
@@ -98,7 +66,7 @@ public:
 
 private:
     void Count(std::size_t n) { w_.BL(static_cast<std::int32_t>(n)); }
-    void Color(std::uint32_t word) { w_.CMC(TableColor(word)); }
+    void Color(std::uint32_t word) { w_.CMC(ColorOfWord(word)); }
 
     void Breaks(const std::vector<MleaderBreak>& breaks) {
         Count(breaks.size());

@@ -600,22 +600,6 @@ void SortentsTable(Encoding& x) {
     for (const auto& e : entries) x.H(4, e.first);
 }
 
-// Styles keep a colour as its whole word: method byte and value.
-DwgColor ColorOfWord(const Encoding& x, std::int64_t word) {
-    const auto w = static_cast<std::uint32_t>(word);
-    DwgColor c;
-    switch (w >> 24) {
-        case 0xC1: c.index = 0; break;
-        case 0xC3: c.index = static_cast<std::int16_t>(w & 0xFF); break;
-        default: c.index = 256; break;
-    }
-    if (x.atLeast(DwgVersion::R2004)) {
-        c.hasRgb = true;
-        c.rgb = w;
-    }
-    return c;
-}
-
 void MleaderStyle(Encoding& x) {
     x.ObjectHeader();
     const GroupView v = x.g.Subclass("AcDbMLeaderStyle");
@@ -630,7 +614,7 @@ void MleaderStyle(Encoding& x) {
     w.BD(v.Real(40));
     w.BD(v.Real(41));
     bs(173, 1);
-    w.CMC(ColorOfWord(x, v.Int(91, static_cast<std::int32_t>(0xC0000000u))));
+    w.CMC(ColorOfWord(static_cast<std::uint32_t>(v.Int(91, static_cast<std::int32_t>(0xC0000000u)))));
     x.H(5, v.Handle(340));
     w.BL(static_cast<std::int32_t>(v.Int(92, -2)));
     b(290);
@@ -646,13 +630,13 @@ void MleaderStyle(Encoding& x) {
     bs(178);
     bs(175);
     bs(176);
-    w.CMC(ColorOfWord(x, v.Int(93, static_cast<std::int32_t>(0xC0000000u))));
+    w.CMC(ColorOfWord(static_cast<std::uint32_t>(v.Int(93, static_cast<std::int32_t>(0xC0000000u)))));
     w.BD(v.Real(45));
     b(292);
     b(297);
     w.BD(v.Real(46));
     x.H(5, v.Handle(343));
-    w.CMC(ColorOfWord(x, v.Int(94, static_cast<std::int32_t>(0xC0000000u))));
+    w.CMC(ColorOfWord(static_cast<std::uint32_t>(v.Int(94, static_cast<std::int32_t>(0xC0000000u)))));
     w.BD3({v.Real(47, 1), v.Real(49, 1), v.Real(140, 1)});
     b(293);
     w.BD(v.Real(141));

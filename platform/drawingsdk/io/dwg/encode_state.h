@@ -76,6 +76,10 @@ private:
     std::uint64_t xdictionary_ = 0;
 };
 
+// A colour kept as its whole word (method byte and value, as styles and multileaders keep them)
+// as a table colour; files before AC1018 get the index, a true colour's nearest one.
+DwgColor ColorOfWord(std::uint32_t word);
+
 // Per-class encoders: each writes the class's fields after the common data and returns its DWG
 // type, or 0 for classes it does not know (the object is then left out).
 std::uint16_t EncodeEntityBody(Encoding& x);

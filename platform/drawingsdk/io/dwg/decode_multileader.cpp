@@ -208,7 +208,8 @@ MleaderFields Fields(Decoding& x) {
 
 bool DecodeMultileaderBody(Decoding& x) {
     const DwgClass* c = x.ctx.classes->Find(x.out.type);
-    if (!c || c->dxfName != L"MULTILEADER") return false;
+    // Multileaders came after R14; an older file holds them only as proxies.
+    if (!c || c->dxfName != L"MULTILEADER" || !x.atLeast(DwgVersion::R2000)) return false;
     const MleaderFields f = Fields(x);
     x.WriteEntityStart("MULTILEADER");
     x.w.ascii(100, "AcDbMLeader");

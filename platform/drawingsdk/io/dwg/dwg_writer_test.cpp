@@ -47,7 +47,7 @@ TEST(DwgWriter, SavedFilesOfEveryVersionReadBackInBothReaders) {
     Services services;
     const fs::path corpus = velmora::testing::SamplesDir("corpus");
     std::vector<fs::path> written, sources;
-    for (const char* name : {"2007/Arc.dwg", "2013/Line.dwg", "2004/Donut.dwg", "2018/Ellipse.dwg"}) {
+    for (const char* name : {"2007/Arc.dwg", "2013/Line.dwg", "2004/Donut.dwg", "2018/Ellipse.dwg", "2000/Leader.dwg", "2018/Leader.dwg"}) {
         SCOPED_TRACE(name);
         OdDbDatabasePtr db = services.createDatabase(false);
         db->readFile(OdString(std::string_view((corpus / name).string())));
@@ -56,7 +56,7 @@ TEST(DwgWriter, SavedFilesOfEveryVersionReadBackInBothReaders) {
             SCOPED_TRACE(odDbVersionName(v));
             OdSmartPtr<OdMemoryStream> stream = OdMemoryStream::createNew();
             db->writeFile(stream.get(), OdDb::kDwg, v);
-            const fs::path file = env.tempDir() / (fs::path(name).stem().string() + "_" + odDbVersionName(v) + ".dwg");
+            const fs::path file = env.tempDir() / (fs::path(name).parent_path().string() + "_" + fs::path(name).stem().string() + "_" + odDbVersionName(v) + ".dwg");
             fs::create_directories(file.parent_path());
             std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(stream->data().data()),
                                                         static_cast<std::streamsize>(stream->data().size()));

@@ -1,5 +1,7 @@
 // Viewports, raster images and wipeouts, leaders, tolerances, multilines, shapes and modeler
 // geometry in DWG bit order, written as their DXF groups.
+#include <cstdio>
+
 #include "platform/drawingsdk/io/dwg/decode_state.h"
 #include "platform/drawingsdk/io/dwg/dwg_read_error.h"
 
@@ -312,27 +314,105 @@ void Mline(Decoding& x) {
     }
 }
 
-// Modeler data of REGION, 3DSOLID and BODY as DXF keeps it: the encoded text lines of the
-// first format version. The binary form of later writers stays kept as data.
+// A wire of a solid's saved wireframe; only walked over.
+void SkipWire(Decoding& x) {
+    DwgBitReader& r = x.d();
+    r.RC();
+    r.BL();
+    if (x.atLeast(DwgVersion::R2004)) r.BL();
+    else r.BS();
+    r.BL();
+    const std::uint32_t points = static_cast<std::uint32_t>(r.BL());
+    CheckCount(x, points, 6);
+    for (std::uint32_t i = 0; i < points; ++i) r.BD3();
+    if (r.B()) {
+        for (int k = 0; k < 5; ++k) r.BD3();
+        r.B();
+        r.B();
+        r.B();
+    }
+}
+
+void SkipWires(Decoding& x) {
+    const std::uint32_t count = static_cast<std::uint32_t>(x.d().BL());
+    CheckCount(x, count, 16);
+    for (std::uint32_t i = 0; i < count; ++i) SkipWire(x);
+}
+
+// The fields after the modeler data of AC1027+ files, which end with the revision GUID.
+// Returns false where they do not add up (the entity is then kept as data).
+bool ModelerRevision(Decoding& x, int version, bool& hasGuid, std::string& guid) {
+    DwgBitReader& r = x.d();
+    if (r.B()) {  // the wireframe saved with the solid
+        if (r.B()) r.BD3();
+        r.BL();
+        if (r.B()) {
+            SkipWires(x);
+            const std::uint32_t silhouettes = static_cast<std::uint32_t>(r.BL());
+            CheckCount(x, silhouettes, 16);
+            for (std::uint32_t i = 0; i < silhouettes; ++i) {
+                r.BL();
+                r.BD3();
+                r.BD3();
+                r.BD3();
+                r.B();
+                if (r.B()) SkipWires(x);
+            }
+        }
+    }
+    r.B();
+    if (version > 1) {
+        const std::uint32_t materials = static_cast<std::uint32_t>(r.BL());
+        CheckCount(x, materials, 2);
+        for (std::uint32_t i = 0; i < materials; ++i) {
+            r.BL();
+            r.BL();
+            x.H();
+        }
+    }
+    hasGuid = r.B();
+    const std::uint32_t major = static_cast<std::uint32_t>(r.BL());
+    const std::uint16_t minor1 = static_cast<std::uint16_t>(r.BS()), minor2 = static_cast<std::uint16_t>(r.BS());
+    std::uint8_t bytes[8];
+    for (auto& b : bytes) b = r.RC();
+    r.BL();
+    if (r.remaining() >= 8) return false;
+    char text[40];
+    std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", major, minor1, minor2, bytes[0],
+                  bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7]);
+    guid = text;
+    return true;
+}
+
+// Modeler data of REGION, 3DSOLID and BODY as DXF keeps it: the encoded text lines of the first
+// format version in the entity, or (AC1027+) the binary form in the data store, which the file's
+// ACDSDATA section carries. Binary data inside the entity stays kept as data.
 bool ModelerGeometry(Decoding& x, const char* dxfType) {
     DwgBitReader& r = x.d();
     const bool empty = r.B();
-    r.B();
+    int version = 0;
     std::string data;
     if (!empty) {
-        const int version = r.BS();
-        if (version != 1) return false;
-        for (;;) {
-            const std::uint32_t size = static_cast<std::uint32_t>(r.BL());
-            if (size == 0) break;
-            if (size > r.remaining() / 8) Fail("a solid's modeler data is damaged");
-            data += r.rawBytes(size);
+        r.B();
+        version = r.BS();
+        if (version == 1) {
+            for (;;) {
+                const std::uint32_t size = static_cast<std::uint32_t>(r.BL());
+                if (size == 0) break;
+                if (size > r.remaining() / 8) Fail("a solid's modeler data is damaged");
+                data += r.rawBytes(size);
+            }
+        } else if (version != 2 || !x.hasDataStoreRecord) {
+            return false;
         }
     }
+    bool hasGuid = false;
+    std::string guid;
+    if (x.atLeast(DwgVersion::R2013) && !ModelerRevision(x, version, hasGuid, guid)) return false;
     x.WriteEntityStart(dxfType);
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbModelerGeometry");
-    w.integer(70, 1);
+    if (version != 2) w.integer(70, 1);
     // Lines end at newlines; long lines continue in 3-groups.
     std::size_t pos = 0;
     while (pos < data.size()) {
@@ -351,6 +431,10 @@ bool ModelerGeometry(Decoding& x, const char* dxfType) {
             code = 3;
         } while (!line.empty());
         pos = end + 1;
+    }
+    if (x.atLeast(DwgVersion::R2013)) {
+        w.integer(290, hasGuid ? 1 : 0);
+        w.ascii(2, guid);
     }
     if (x.atLeast(DwgVersion::R2007) && std::string_view(dxfType) == "3DSOLID") {
         w.ascii(100, "AcDb3dSolid");

@@ -80,6 +80,7 @@ public:
     std::vector<std::uint64_t> reactors;
     std::uint64_t xdictionary = 0;
     bool hasXdictionary = false;
+    bool hasDataStoreRecord = false;  // AC1027+: data of this object is in the data store
     std::uint64_t layer = 0, linetype = 0, material = 0, plotStyle = 0, colorBook = 0;
     std::vector<Eed> eed;
     std::size_t reactorCount = 0;

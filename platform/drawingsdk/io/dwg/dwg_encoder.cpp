@@ -10,6 +10,8 @@
 #include "platform/drawingsdk/db/db_misc_entities.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/io/dwg/code_page.h"
+#include "platform/drawingsdk/io/dwg/data_store.h"
+#include "platform/drawingsdk/io/dwg/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/dwg_checksums.h"
 #include "platform/drawingsdk/io/dwg/encode_state.h"
 #include "platform/drawingsdk/io/dwg/header_variables.h"
@@ -135,6 +137,7 @@ public:
         out.version = ctx_.version;
         out.maintenance = MaintenanceNumber(ctx_.version);
         out.codePage = codePage_;
+        out.dataStore = DataStoreSection();
         db_.forEachObject([&](const OdDbObjectId& id) {
             if (id.isErased()) return;
             if (OdDbObjectPtr o = id.openObject()) EncodeOne(*o, out);
@@ -174,6 +177,37 @@ private:
             case DwgVersion::R2013: return OdDb::vAC27;
             default: return OdDb::vAC32;
         }
+    }
+
+    // The data store a drawing read from an AC1027+ file kept as its ACDSDATA section; earlier
+    // versions have no place for it, and the solids it holds data for are written empty.
+    std::vector<std::uint8_t> DataStoreSection() {
+        for (const auto& section : db_.keptSections()) {
+            if (section.name != "ACDSDATA") continue;
+            try {
+                const DataStore store = DataStoreFromGroups(section.groups);
+                if (store.records.empty()) return {};
+                if (ctx_.version < DwgVersion::R2013) {
+                    // Block previews are rebuilt by the CAD program; solids without their data are a loss.
+                    std::size_t solids = 0;
+                    for (const DsRecord& r : store.records) {
+                        OdDbObjectPtr o = db_.getOdDbObjectId(OdDbHandle(r.handle)).openObject();
+                        if (o && o->isKindOf(OdDbEntity::desc())) ++solids;
+                    }
+                    if (solids) {
+                        report_.warnings.push_back("the binary modeler data of " + std::to_string(solids) +
+                                                   " solids, regions or surfaces left out: DWG " + SignatureOf(ctx_.version) +
+                                                   " cannot hold it");
+                    }
+                    return {};
+                }
+                for (const DsRecord& r : store.records) ctx_.dataStoreHandles.insert(r.handle);
+                return BuildDataStore(store);
+            } catch (const DwgReadError& e) {
+                report_.warnings.push_back(std::string("the data store (binary modeler data) was left out: ") + e.what());
+            }
+        }
+        return {};
     }
 
     void Symbols(const OdDbObjectId& tableId, SymbolKind kind) {

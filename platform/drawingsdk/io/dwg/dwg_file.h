@@ -42,6 +42,7 @@ struct DwgFile {
     ByteView preview;
     ByteView summaryInfo;
     ByteView auxHeader;
+    ByteView dataStore;     // AC1027+: modeler data and thumbnails keyed by object handle
 
     std::vector<std::vector<std::uint8_t>> owned;
     // Check failures that did not stop reading (CRCs, checksums); the caller reports them.

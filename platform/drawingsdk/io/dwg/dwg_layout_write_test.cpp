@@ -45,6 +45,7 @@ Laid SectionsOf(DwgFile& file) {
     s.preview = Copy(file.preview);
     s.summaryInfo = Copy(file.summaryInfo);
     s.auxHeader = Copy(file.auxHeader);
+    s.dataStore = Copy(file.dataStore);
     std::uint64_t first = file.objects.size, end = file.objects.size;
     for (const ObjectLocation& e : map.entries()) first = std::min(first, e.offset);
     // AC1015 objects lie in the file between the classes and the handle map.
@@ -122,6 +123,7 @@ TEST_P(DwgRelayout, ReadsBackTheSameHereAndInAnIndependentReader) {
         ExpectSameView(back.file.classes, original.file.classes, "classes");
         EXPECT_EQ(PreviewImages(back.file.preview), PreviewImages(original.file.preview));
         ExpectSameView(back.file.auxHeader, original.file.auxHeader, "aux header");
+        ExpectSameView(back.file.dataStore, original.file.dataStore, "data store");
         // Where the drawing has none, the writer adds an empty one.
         if (original.file.summaryInfo.size > 0) ExpectSameView(back.file.summaryInfo, original.file.summaryInfo, "summary info");
         // The objects data, and each object at the same place in it.

@@ -9,6 +9,7 @@
 
 #include "platform/drawingsdk/db/db_large_allocator.h"
 #include "platform/drawingsdk/io/dwg/code_page.h"
+#include "platform/drawingsdk/io/dwg/data_store.h"
 #include "platform/drawingsdk/io/dwg/dwg_classes.h"
 #include "platform/drawingsdk/io/dwg/dwg_file.h"
 #include "platform/drawingsdk/io/dwg/dwg_read_error.h"
@@ -311,6 +312,20 @@ void WriteThumbnail(DxfGroupWriter& w, const DwgFile& file) {
     }
 }
 
+// AC1027+ keep modeler data and block previews in a data store; DXF has it as ACDSDATA.
+void WriteDataStore(DxfGroupWriter& w, const DwgFile& file, std::vector<std::string>& warnings) {
+    if (file.dataStore.empty()) return;
+    try {
+        const DataStore store = ParseDataStore(file.dataStore.data, file.dataStore.size);
+        w.ascii(0, "SECTION");
+        w.ascii(2, "ACDSDATA");
+        WriteDataStoreGroups(store, w);
+        w.ascii(0, "ENDSEC");
+    } catch (const DwgReadError& e) {
+        warnings.push_back(std::string("the data store (modeler data of solids and block previews) was left out: ") + e.what());
+    }
+}
+
 }  // namespace
 
 DwgReadResult ReadDwgAsDxf(const std::uint8_t* data, std::size_t size, const DwgReadOptions& options) {
@@ -550,6 +565,7 @@ DwgReadResult DecodeDwgSections(const DwgFile& file, const ObjectMap& map, const
     assembler.Blocks(context.modelSpace, context.paperSpace);
     assembler.Entities(context.modelSpace, context.paperSpace);
     assembler.Objects();
+    WriteDataStore(w, file, result.warnings);
     WriteThumbnail(w, file);
     w.ascii(0, "EOF");
     progress(100);

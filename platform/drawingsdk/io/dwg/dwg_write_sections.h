@@ -6,7 +6,7 @@
 //
 // Each payload is exactly what the layout readers hand to the decoders in DwgFile: reading back a
 // written file gives the same bytes in DwgFile::header, classes, objects (from the first object on),
-// preview, summaryInfo and auxHeader.
+// preview, summaryInfo, auxHeader and dataStore.
 
 #include <array>
 #include <cstdint>
@@ -46,6 +46,8 @@ struct DwgSectionsOut {
     std::vector<std::uint8_t> preview;
     std::vector<std::uint8_t> summaryInfo;
     std::vector<std::uint8_t> auxHeader;
+    // AC1027+: the data store (modeler data, block previews); left out when empty.
+    std::vector<std::uint8_t> dataStore;
 };
 
 // Builds the whole file. Throws DwgWriteError when the sections cannot be laid

@@ -182,7 +182,7 @@ void Encoding::ObjectHeader() {
     DwgBitWriter& w = d();
     w.BL(static_cast<std::int32_t>(reactors_.size()));
     if (atLeast(DwgVersion::R2004)) w.B(xdictionary_ == 0);
-    if (atLeast(DwgVersion::R2013)) w.B(false);
+    if (atLeast(DwgVersion::R2013)) w.B(ctx.dataStoreHandles.count(handle) != 0);
     H(4, owner);
     for (std::uint64_t r : reactors_) H(4, r);
     if (xdictionary_ != 0 || !atLeast(DwgVersion::R2004)) H(3, xdictionary_);
@@ -196,7 +196,7 @@ void Encoding::EntityHeader() {
     w.BB(place.mode);
     w.BL(static_cast<std::int32_t>(reactors_.size()));
     if (atLeast(DwgVersion::R2004)) w.B(xdictionary_ == 0);
-    if (atLeast(DwgVersion::R2013)) w.B(false);
+    if (atLeast(DwgVersion::R2013)) w.B(ctx.dataStoreHandles.count(handle) != 0);
     const bool noLinks = place.previous == handle - 1 && place.next == handle + 1;
     if (!atLeast(DwgVersion::R2004)) w.B(noLinks);
 

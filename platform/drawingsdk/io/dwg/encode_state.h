@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/drawingsdk/db/db_object.h"
@@ -25,6 +26,7 @@ struct EncodeContext {
     std::uint64_t modelSpace = 0, paperSpace = 0;
     std::uint64_t byLayer = 0, byBlock = 0, continuous = 0;
     std::uint64_t drawingProperties = 0;  // the record that goes to the summary info section instead
+    std::unordered_set<std::uint64_t> dataStoreHandles;  // AC1027+: objects with data in the data store
 
     std::uint64_t Symbol(SymbolKind kind, std::wstring_view name) const;
     void AddSymbol(SymbolKind kind, const std::wstring& name, std::uint64_t handle);

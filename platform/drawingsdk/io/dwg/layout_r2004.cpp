@@ -70,6 +70,7 @@ public:
         file_.preview = Section("AcDb:Preview", false);
         file_.summaryInfo = Section("AcDb:SummaryInfo", false);
         file_.auxHeader = Section("AcDb:AuxHeader", false);
+        file_.dataStore = Section("AcDb:AcDsPrototype_1b", false);
         if (file_.preview.size > 36 && std::memcmp(file_.preview.data, kPreviewSentinel, 16) == 0) {
             const std::uint32_t size = Le32(file_.preview.data + 16);
             if (size <= file_.preview.size - 20) file_.preview = {file_.preview.data + 20, size};

@@ -63,6 +63,9 @@ public:
         sections.push_back({"AcDb:Preview", 10, {}, false, 0, {}});
         sections.push_back({"AcDb:AppInfo", 11, ApplicationInfo(), false, 0, {}});
         sections.push_back({"AcDb:FileDepList", 12, FileDependencies(), false, 0, {}});
+        if (!s_.dataStore.empty() && s_.version >= DwgVersion::R2013) {
+            sections.push_back({"AcDb:AcDsPrototype_1b", 13, s_.dataStore, true, 0, {}});
+        }
         sections.push_back({"AcDb:RevHistory", 8, RevisionHistory(), true, 0, {}});
         sections.push_back({"AcDb:AcDbObjects", 7, objects.Take(), true, 0, {}});
         sections.push_back({"AcDb:ObjFreeSpace", 6, ObjectFreeSpace(s_, objectsSize), true, 0, {}});

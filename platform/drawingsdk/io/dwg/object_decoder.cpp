@@ -69,7 +69,7 @@ void Decoding::ReadObjectHeader(bool isEntity) {
     if (reactorCount > r.remaining() + s.handles.remaining()) Fail("an object's reactor count is damaged");
     hasXdictionary = true;
     if (atLeast(DwgVersion::R2004)) hasXdictionary = !r.B();
-    if (atLeast(DwgVersion::R2013)) r.B();  // binary data of the data store follows elsewhere
+    if (atLeast(DwgVersion::R2013)) hasDataStoreRecord = r.B();
     if (!isEntity) return;
     // R13 and R14 know only by-layer linetypes or a named one; they have no plot styles.
     if (!atLeast(DwgVersion::R2000)) entity.linetypeFlags = r.B() ? 0 : 3;

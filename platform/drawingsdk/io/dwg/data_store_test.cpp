@@ -1,0 +1,267 @@
+// Modeler data of solids and regions: the data store of AC1027+ files reads as the ACDSDATA
+// section the paired DXF has, builds back into a store that reads the same, fails cleanly when
+// damaged, and travels through a DWG save of every version where the version can carry it.
+#include "platform/drawingsdk/io/dwg/data_store.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+#include "platform/drawingsdk/db/db_database.h"
+#include "platform/drawingsdk/db/db_host_app_services.h"
+#include "platform/drawingsdk/io/dwg/dwg_file.h"
+#include "platform/drawingsdk/io/dwg/dwg_read_error.h"
+#include "platform/drawingsdk/io/dwg/dwg_test_support.h"
+#include "platform/drawingsdk/io/dwg/dwg_to_dxf.h"
+#include "platform/drawingsdk/io/dwg/dxf_group_writer.h"
+#include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
+#include "testing/samples.h"
+#include "testing/temp_environment.h"
+
+namespace dwgio {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Group;
+
+// The ACDSDATA section split into its schemas (in order) and its records by handle, with the
+// binary chunks of each record joined.
+struct Acds {
+    std::vector<std::string> schemas;
+    std::map<std::string, std::string> records;
+};
+
+Acds AcdsOf(const std::vector<Group>& groups) {
+    Acds out;
+    bool in = false, record = false;
+    std::string handle, text;
+    auto flush = [&] {
+        if (record) out.records[handle] = text;
+        else if (!text.empty()) out.schemas.push_back(text);
+        text.clear();
+        handle.clear();
+    };
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const Group& g = groups[i];
+        if (!in) {
+            in = g.code == 2 && g.value == "ACDSDATA";
+            continue;
+        }
+        if (g.code == 0) {
+            flush();
+            if (g.value == "ENDSEC") break;
+            record = g.value == "ACDSRECORD";
+        }
+        if (g.code == 320) handle = g.value;
+        std::string value = g.value;
+        while (!value.empty() && value.front() == ' ') value.erase(value.begin());
+        if (g.code == 310) {
+            for (char& c : value) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            text += value;
+        } else {
+            text += std::to_string(g.code) + "=" + value + ";";
+        }
+    }
+    return out;
+}
+
+std::vector<Group> GroupsOfDwg(const std::vector<std::uint8_t>& bytes) {
+    const DwgReadResult r = ReadDwgAsDxf(bytes.data(), bytes.size());
+    for (const std::string& w : r.warnings) ADD_FAILURE() << w;
+    return testing::ParseAsciiDxf(BinaryDxfToAscii(r.dxf));
+}
+
+std::vector<Group> GroupsOfDxf(const fs::path& path) { return testing::ParseAsciiDxf(testing::ReadText(path)); }
+
+std::vector<fs::path> StoreDrawings() {
+    std::vector<fs::path> out;
+    for (const char* folder : {"corpus/2013", "corpus/2018"}) {
+        for (const auto& e : fs::directory_iterator(velmora::testing::SamplesDir(folder))) {
+            if (e.path().extension() == ".dwg") out.push_back(e.path());
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+ByteView StoreOf(DwgFile& file, const std::vector<std::uint8_t>& bytes) {
+    file.bytes = {bytes.data(), bytes.size()};
+    ReadDwgLayout(file);
+    return file.dataStore;
+}
+
+std::string GroupsText(const DataStore& store) {
+    std::string binary;
+    DxfGroupWriter w(binary);
+    WriteDataStoreGroups(store, w);
+    return binary;
+}
+
+TEST(DataStore, ReadsAsTheSectionThePairedDxfHas) {
+    int compared = 0;
+    for (const fs::path& path : StoreDrawings()) {
+        fs::path dxf = path;
+        dxf.replace_extension(".dxf");
+        if (!fs::exists(dxf)) continue;
+        SCOPED_TRACE(path.string());
+        const Acds theirs = AcdsOf(GroupsOfDxf(dxf));
+        if (theirs.schemas.empty()) continue;
+        const Acds ours = AcdsOf(GroupsOfDwg(testing::ReadBytes(path)));
+        EXPECT_EQ(ours.schemas, theirs.schemas);
+        ASSERT_EQ(ours.records.size(), theirs.records.size());
+        for (const auto& [handle, record] : theirs.records) {
+            auto it = ours.records.find(handle);
+            ASSERT_NE(it, ours.records.end()) << handle;
+            // This DXF was saved with a newer preview of model space than its DWG has.
+            if (path.filename() == "gh109_1.dwg" && handle == "22") continue;
+            EXPECT_EQ(it->second, record) << handle;
+        }
+        ++compared;
+    }
+    EXPECT_GE(compared, 5);
+}
+
+TEST(DataStore, BuildsAStoreThatReadsTheSame) {
+    for (const fs::path& path : StoreDrawings()) {
+        SCOPED_TRACE(path.string());
+        const auto bytes = testing::ReadBytes(path);
+        DwgFile file;
+        const ByteView view = StoreOf(file, bytes);
+        ASSERT_FALSE(view.empty());
+        DataStore store = ParseDataStore(view.data, view.size);
+        const std::vector<std::uint8_t> built = BuildDataStore(store);
+        const DataStore back = ParseDataStore(built.data(), built.size());
+        EXPECT_EQ(back.variant, 8u);  // the layout written here
+        store.variant = back.variant;
+        EXPECT_TRUE(GroupsText(back) == GroupsText(store));
+        EXPECT_TRUE(built == BuildDataStore(back));
+    }
+}
+
+TEST(DataStore, DamagedStoresFailCleanly) {
+    DataStore store;
+    store.schemas.push_back({"S", {}, {{"AcDbDs::ID", 0, 10, 0, 0, {}, {}}, {"Data", 0, 15, 0, 0, {}, {}}}});
+    store.records.push_back({0, 0x2A, std::string(300, 'x')});
+    const std::vector<std::uint8_t> good = BuildDataStore(store);
+    ASSERT_EQ(ParseDataStore(good.data(), good.size()).records.size(), 1u);
+    struct Damage {
+        const char* what;
+        std::size_t at;
+        std::uint8_t value;
+    };
+    // Offsets into the header: signature, segment index offset, segment count, schema index.
+    for (const Damage& d : {Damage{"signature", 0, 0}, Damage{"segment index", 26, 0x7F}, Damage{"segment count", 35, 0x7F},
+                            Damage{"schema index segment", 36, 0x55}, Damage{"data index segment", 40, 0x55}}) {
+        SCOPED_TRACE(d.what);
+        std::vector<std::uint8_t> bad = good;
+        bad[d.at] = d.value;
+        EXPECT_THROW(ParseDataStore(bad.data(), bad.size()), DwgReadError);
+    }
+    // Every truncation and every single damaged byte either reads or fails with the reader's error.
+    for (std::size_t n = 0; n < good.size(); n += 7) {
+        try {
+            ParseDataStore(good.data(), n);
+        } catch (const DwgReadError&) {
+        }
+    }
+    for (std::size_t i = 0; i < good.size(); ++i) {
+        std::vector<std::uint8_t> bad = good;
+        bad[i] ^= 0xA5;
+        try {
+            ParseDataStore(bad.data(), bad.size());
+        } catch (const DwgReadError&) {
+        }
+    }
+}
+
+class Services : public OdStaticRxObject<OdDbHostAppServices2> {
+public:
+    void warning(const char*, const OdString& message) override { warnings.push_back(message.toUtf8()); }
+    std::vector<std::string> warnings;
+};
+
+// The given groups of each REGION, 3DSOLID and BODY by handle, after its type.
+std::map<std::string, std::string> ModelerEntities(const std::vector<Group>& groups, const std::vector<int>& codes) {
+    std::map<std::string, std::string> out;
+    for (const auto& [handle, e] : testing::ContentsOf(groups).entities) {
+        if (e.type != "REGION" && e.type != "3DSOLID" && e.type != "BODY") continue;
+        std::string& s = out[handle];
+        s = e.type + ":";
+        for (const Group& g : e.groups) {
+            if (std::find(codes.begin(), codes.end(), g.code) == codes.end()) continue;
+            const std::size_t first = g.value.find_first_not_of(' ');
+            s += std::to_string(g.code) + "=" + (first == std::string::npos ? std::string() : g.value.substr(first)) + ";";
+        }
+    }
+    return out;
+}
+
+// Saved in each version and read back: the modeler data stays where the version can carry it
+// (text in the entity for every version, the data store from AC1027 on); otherwise the save says
+// what it left out and the entities stay.
+TEST(DataStore, ModelerDataTravelsThroughEveryVersion) {
+    velmora::testing::TempEnvironment env;
+    constexpr OdDb::DwgVersion kVersions[] = {OdDb::vAC15, OdDb::vAC18, OdDb::vAC21, OdDb::vAC24, OdDb::vAC27, OdDb::vAC32};
+    const fs::path corpus = velmora::testing::SamplesDir("corpus");
+    std::vector<fs::path> written;
+    for (const char* name : {"2018/TS1.dxf", "2000/TS1.dwg"}) {
+        SCOPED_TRACE(name);
+        // The text form as the source DWG has it (its paired DXF came from another modeler
+        // release, with other text); the binary form as the DXF has it.
+        const fs::path source = corpus / name;
+        const auto paired = source.extension() == ".dxf" ? GroupsOfDxf(source) : GroupsOfDwg(testing::ReadBytes(source));
+        const Acds expectedStore = AcdsOf(paired);
+        const bool binary = !expectedStore.records.empty();
+        // Text data is compared whole; the revision fields and the history handle exist from
+        // AC1027 and AC1021 on and are compared where the source has them.
+        const std::vector<int> codes = binary ? std::vector<int>{290, 2, 350} : std::vector<int>{70, 1, 3};
+        const auto expected = ModelerEntities(paired, codes);
+        ASSERT_EQ(expected.size(), 2u);
+        Services services;
+        OdDbDatabasePtr db = services.createDatabase(false);
+        db->readFile(OdString(std::string_view((corpus / name).string())));
+        for (OdDb::DwgVersion v : kVersions) {
+            SCOPED_TRACE(odDbVersionName(v));
+            services.warnings.clear();
+            OdSmartPtr<OdMemoryStream> stream = OdMemoryStream::createNew();
+            db->writeFile(stream.get(), OdDb::kDwg, v);
+            const auto groups = GroupsOfDwg(stream->data());
+            const auto entities = ModelerEntities(groups, codes);
+            const bool carried = !binary || v >= OdDb::vAC27;
+            for (const auto& [handle, modeler] : expected) {
+                auto it = entities.find(handle);
+                ASSERT_NE(it, entities.end()) << handle;
+                if (carried) EXPECT_EQ(it->second, modeler) << handle;
+                else EXPECT_EQ(it->second.substr(0, it->second.find(':')), modeler.substr(0, modeler.find(':'))) << handle;
+            }
+            const Acds store = AcdsOf(groups);
+            if (binary && carried) {
+                EXPECT_EQ(store.records, expectedStore.records);
+                EXPECT_EQ(store.schemas, expectedStore.schemas);
+            }
+            const bool namesLoss = std::any_of(services.warnings.begin(), services.warnings.end(), [](const std::string& w) {
+                return w.find("modeler data of 2 solids") != std::string::npos;
+            });
+            EXPECT_EQ(namesLoss, !carried);
+            written.push_back(env.tempDir() / (fs::path(name).parent_path().string() + "_" + odDbVersionName(v) + ".dwg"));
+            fs::create_directories(written.back().parent_path());
+            std::ofstream(written.back(), std::ios::binary)
+                .write(reinterpret_cast<const char*>(stream->data().data()), static_cast<std::streamsize>(stream->data().size()));
+        }
+    }
+
+    if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
+    const auto views = testing::ReadWithIndependentDwgReader(written);
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        SCOPED_TRACE(written[i].filename().string());
+        EXPECT_EQ(views[i].failure, "");
+        // It opens every file and sees the solid and the region (the other kinds are the
+        // writer's tests' business).
+        EXPECT_EQ(views[i].entities.at("3DSOLID"), 1);
+        EXPECT_EQ(views[i].entities.at("REGION"), 1);
+    }
+}
+
+}  // namespace
+}  // namespace dwgio

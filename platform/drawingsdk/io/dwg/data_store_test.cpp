@@ -263,5 +263,19 @@ TEST(DataStore, ModelerDataTravelsThroughEveryVersion) {
     }
 }
 
+TEST(DataStore, ErasedSolidsLeaveTheirDataBehind) {
+    Services services;
+    OdDbDatabasePtr db = services.createDatabase(false);
+    db->readFile(OdString(std::string_view((velmora::testing::SamplesDir("corpus") / "2018/TS1.dxf").string())));
+    OdDbObjectPtr region = db->getOdDbObjectId(OdDbHandle(0x227)).openObject();
+    ASSERT_TRUE(region);
+    region->erase();
+    OdSmartPtr<OdMemoryStream> stream = OdMemoryStream::createNew();
+    db->writeFile(stream.get(), OdDb::kDwg, OdDb::vAC32);
+    const Acds store = AcdsOf(GroupsOfDwg(stream->data()));
+    EXPECT_EQ(store.records.count("227"), 0u);
+    EXPECT_EQ(store.records.count("21D"), 1u);
+}
+
 }  // namespace
 }  // namespace dwgio

@@ -185,7 +185,12 @@ private:
         for (const auto& section : db_.keptSections()) {
             if (section.name != "ACDSDATA") continue;
             try {
-                const DataStore store = DataStoreFromGroups(section.groups);
+                DataStore store = DataStoreFromGroups(section.groups);
+                // Records of objects erased since the drawing was read go with them.
+                std::erase_if(store.records, [&](const DsRecord& r) {
+                    const OdDbObjectId id = db_.getOdDbObjectId(OdDbHandle(r.handle));
+                    return id.isNull() || id.isErased();
+                });
                 if (store.records.empty()) return {};
                 if (ctx_.version < DwgVersion::R2013) {
                     // Block previews are rebuilt by the CAD program; solids without their data are a loss.

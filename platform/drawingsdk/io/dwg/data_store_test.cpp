@@ -277,5 +277,17 @@ TEST(DataStore, ErasedSolidsLeaveTheirDataBehind) {
     EXPECT_EQ(store.records.count("21D"), 1u);
 }
 
+// DXF of the other release with a data store keeps it too.
+TEST(DataStore, TravelsBetweenTheReleasesThatHaveIt) {
+    Services services;
+    OdDbDatabasePtr db = services.createDatabase(false);
+    const fs::path source = velmora::testing::SamplesDir("corpus") / "2018/TS1.dxf";
+    db->readFile(OdString(std::string_view(source.string())));
+    OdSmartPtr<OdMemoryStream> stream = OdMemoryStream::createNew();
+    db->writeFile(stream.get(), OdDb::kDxf, OdDb::vAC27);
+    const std::string text(stream->data().begin(), stream->data().end());
+    EXPECT_EQ(AcdsOf(testing::ParseAsciiDxf(text)).records, AcdsOf(GroupsOfDxf(source)).records);
+}
+
 }  // namespace
 }  // namespace dwgio

@@ -19,6 +19,7 @@
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/db/db_texts.h"
 #include "platform/drawingsdk/io/dwg/dwg_file.h"
+#include "platform/drawingsdk/io/dwg/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/dwg_to_dxf.h"
 #include "platform/drawingsdk/io/dwg/object_groups.h"
 #include "platform/drawingsdk/io/dwg/object_map.h"
@@ -44,11 +45,10 @@ OdSmartPtr<T> OpenAs(const OdDbObjectId& id) {
     return obj && obj->isKindOf(T::desc()) ? OdSmartPtr<T>(static_cast<T*>(obj.get())) : OdSmartPtr<T>();
 }
 
-// Writes the database as sections and reads them back through the decoders.
-OdDbDatabasePtr RoundTrip(Services& services, OdDbDatabase& db, DwgVersion version, DwgEncodeReport* report = nullptr) {
-    const DwgSectionsOut sections = EncodeDwgSections(db, version, report);
+// Reads sections as the reader would find them in a file.
+DwgReadResult DecodeSections(const DwgSectionsOut& sections) {
     DwgFile file;
-    file.version = version;
+    file.version = sections.version;
     file.codePage = sections.codePage;
     file.header = {sections.header.data(), sections.header.size()};
     file.classes = {sections.classes.data(), sections.classes.size()};
@@ -59,7 +59,12 @@ OdDbDatabasePtr RoundTrip(Services& services, OdDbDatabase& db, DwgVersion versi
     map.Assign(std::move(locations));
     DwgReadOptions options;
     options.threads = 1;
-    const DwgReadResult result = DecodeDwgSections(file, map, options);
+    return DecodeDwgSections(file, map, options);
+}
+
+// Writes the database as sections and reads them back through the decoders.
+OdDbDatabasePtr RoundTrip(Services& services, OdDbDatabase& db, DwgVersion version, DwgEncodeReport* report = nullptr) {
+    const DwgReadResult result = DecodeSections(EncodeDwgSections(db, version, report));
     EXPECT_EQ(result.statistics.unreadable, 0u) << (result.warnings.empty() ? "" : result.warnings.front());
     EXPECT_EQ(result.statistics.crcFailures, 0u);
     OdDbDatabasePtr back = services.createDatabase(false);
@@ -317,9 +322,9 @@ TEST(DwgEncoder, DxfOnlyDrawingsReadBack) {
 }
 
 // Multileaders the corpus lacks: block content with its matrix, several leaders and lines, break
-// points, a line's own properties, text columns and a background; the drawing has no classes
-// section, so the writer adds the multileader's class.
-TEST(DwgEncoder, MultileadersOfEveryShapeKeepTheirGroupsInEveryVersion) {
+// points, a line's own properties, text columns and a background. The drawing has no classes
+// section. Handles A1 and A2.
+std::string MultileaderDrawing() {
     const std::string blockContent =
         "0\nMULTILEADER\n5\nA1\n100\nAcDbEntity\n8\n0\n100\nAcDbMLeader\n270\n2\n300\nCONTEXT_DATA{\n40\n2.0\n"
         "10\n50.0\n20\n40.0\n30\n0.0\n41\n3.0\n140\n4.0\n145\n1.0\n174\n1\n175\n1\n176\n0\n177\n1\n290\n0\n296\n1\n341\n1F\n"
@@ -349,11 +354,20 @@ TEST(DwgEncoder, MultileadersOfEveryShapeKeepTheirGroupsInEveryVersion) {
         "90\n6\n170\n2\n91\n-1023410174\n171\n50\n290\n1\n291\n1\n41\n2.0\n42\n2.0\n172\n2\n173\n3\n95\n5\n174\n1\n175\n0\n"
         "92\n-1023410171\n292\n1\n93\n-1056964608\n10\n1.0\n20\n1.0\n30\n1.0\n43\n0.0\n176\n0\n293\n1\n294\n0\n"
         "178\n0\n179\n1\n45\n1.0\n271\n0\n272\n9\n273\n9\n295\n1\n";
-    const std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1032\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + blockContent +
-                            textContent + "0\nENDSEC\n0\nEOF\n";
-    Services services;
+    return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1032\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + blockContent +
+           textContent + "0\nENDSEC\n0\nEOF\n";
+}
+
+OdDbDatabasePtr ReadDxf(Services& services, const std::string& dxf) {
     OdDbDatabasePtr db = services.createDatabase(false);
     odDxfRead(*db, reinterpret_cast<const std::uint8_t*>(dxf.data()), dxf.size(), nullptr);
+    return db;
+}
+
+// The writer adds the multileader's class the drawing lacks.
+TEST(DwgEncoder, MultileadersOfEveryShapeKeepTheirGroupsInEveryVersion) {
+    Services services;
+    OdDbDatabasePtr db = ReadDxf(services, MultileaderDrawing());
     for (DwgVersion v : kVersions) {
         SCOPED_TRACE(SignatureOf(v));
         DwgEncodeReport report;
@@ -370,6 +384,35 @@ TEST(DwgEncoder, MultileadersOfEveryShapeKeepTheirGroupsInEveryVersion) {
         }
         EXPECT_EQ(Multileaders(*back, v), before);
     }
+}
+
+// Multileaders with one bit flipped in any byte of their data decode or are kept as data: no
+// crash, no hang and no allocation a damaged count asks for.
+TEST(DwgEncoder, DamagedMultileadersAreReadOrKeptAsData) {
+    Services services;
+    OdDbDatabasePtr db = ReadDxf(services, MultileaderDrawing());
+    int damaged = 0;
+    for (DwgVersion v : {DwgVersion::R2000, DwgVersion::R2018}) {
+        const DwgSectionsOut sections = EncodeDwgSections(*db, v);
+        for (std::size_t i = 0; i < sections.objectMap.size(); ++i) {
+            if (sections.objectMap[i].handle != 0xA1 && sections.objectMap[i].handle != 0xA2) continue;
+            std::size_t end = sections.objects.size();
+            for (const auto& o : sections.objectMap) {
+                if (o.offset > sections.objectMap[i].offset) end = std::min<std::size_t>(end, o.offset);
+            }
+            for (std::size_t at = sections.objectMap[i].offset; at < end; ++at) {
+                DwgSectionsOut copy = sections;
+                copy.objects[at] ^= static_cast<std::uint8_t>(1u << (at % 8));
+                try {
+                    const DwgReadResult result = DecodeSections(copy);
+                    EXPECT_FALSE(result.dxf.empty());
+                } catch (const DwgReadError&) {
+                }
+                ++damaged;
+            }
+        }
+    }
+    EXPECT_GT(damaged, 400);
 }
 
 TEST(DwgEncoder, DrawingMadeInCodeGetsWhatDwgNeeds) {

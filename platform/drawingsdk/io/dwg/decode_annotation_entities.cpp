@@ -19,106 +19,207 @@ void CheckCount(Decoding& x, std::uint64_t count, std::size_t minBitsEach) {
     if (count > x.d().remaining() / minBitsEach + 1) Fail("an entity's element count is damaged");
 }
 
-void Viewport(Decoding& x) {
-    DwgBitReader& r = x.d();
-    const DwgPoint3 center = r.BD3();
-    const double width = r.BD(), height = r.BD();
-    const DwgPoint3 target = r.BD3(), direction = r.BD3();
-    const double twist = r.BD(), viewHeight = r.BD(), lens = r.BD(), front = r.BD(), back = r.BD();
-    const double snapAngle = r.BD();
-    const DwgPoint2 viewCenter = r.RD2(), snapBase = r.RD2(), snapSpacing = r.RD2(), gridSpacing = r.RD2();
-    const int circleZoom = r.BS();
-    int gridMajor = 0;
-    if (x.atLeast(DwgVersion::R2007)) gridMajor = r.BS();
-    const std::uint32_t frozen = static_cast<std::uint32_t>(r.BL());
-    CheckCount(x, frozen, 1);
-    const std::int32_t status = r.BL();
-    const std::wstring styleSheet = x.T();
-    const int renderMode = r.RC();
-    const bool ucsAtOrigin = r.B(), ucsPerViewport = r.B();
-    const DwgPoint3 ucsOrigin = r.BD3(), ucsX = r.BD3(), ucsY = r.BD3();
-    const double ucsElevation = r.BD();
-    const int orthoType = r.BS();
-    int shadePlot = 0;
-    if (x.atLeast(DwgVersion::R2004)) shadePlot = r.BS();
+struct ViewportFields {
+    DwgPoint3 center;
+    double width = 0, height = 0;
+    DwgPoint3 target, direction{0, 0, 1};
+    double twist = 0, viewHeight = 0, lens = 50, front = 0, back = 0, snapAngle = 0;
+    DwgPoint2 viewCenter, snapBase, snapSpacing{0.5, 0.5}, gridSpacing{0.5, 0.5};
+    int circleZoom = 100, gridMajor = 0;
+    std::int32_t status = 0;
+    std::wstring styleSheet;
+    int renderMode = 0;
+    bool ucsAtOrigin = true, ucsPerViewport = true;
+    DwgPoint3 ucsOrigin, ucsX{1, 0, 0}, ucsY{0, 1, 0};
+    double ucsElevation = 0;
+    int orthoType = 0, shadePlot = 0;
     bool defaultLights = true;
     int lightingType = 1;
     double brightness = 0, contrast = 0;
     DwgColor ambient;
-    if (x.atLeast(DwgVersion::R2007)) {
-        defaultLights = r.B();
-        lightingType = r.RC();
-        brightness = r.BD();
-        contrast = r.BD();
-        ambient = x.CMC();
-    }
-    std::vector<std::uint64_t> frozenLayers(frozen);
-    for (auto& h : frozenLayers) h = x.H();
-    const std::uint64_t clip = x.H();
-    if (!x.atLeast(DwgVersion::R2004)) x.H();  // the viewport's entry in the VX table
-    const std::uint64_t namedUcs = x.H(), baseUcs = x.H();
-    std::uint64_t background = 0, visualStyle = 0, shadePlotId = 0, sun = 0;
-    if (x.atLeast(DwgVersion::R2007)) {
-        background = x.H();
-        visualStyle = x.H();
-        shadePlotId = x.H();
-        sun = x.H();
-    }
+    std::vector<std::uint64_t> frozenLayers;
+    std::uint64_t clip = 0, namedUcs = 0, baseUcs = 0, background = 0, visualStyle = 0, shadePlotId = 0, sun = 0;
+};
 
+ViewportFields ReadViewport(Decoding& x) {
+    DwgBitReader& r = x.d();
+    ViewportFields f;
+    f.center = r.BD3();
+    f.width = r.BD();
+    f.height = r.BD();
+    f.target = r.BD3();
+    f.direction = r.BD3();
+    f.twist = r.BD();
+    f.viewHeight = r.BD();
+    f.lens = r.BD();
+    f.front = r.BD();
+    f.back = r.BD();
+    f.snapAngle = r.BD();
+    f.viewCenter = r.RD2();
+    f.snapBase = r.RD2();
+    f.snapSpacing = r.RD2();
+    f.gridSpacing = r.RD2();
+    f.circleZoom = r.BS();
+    if (x.atLeast(DwgVersion::R2007)) f.gridMajor = r.BS();
+    const std::uint32_t frozen = static_cast<std::uint32_t>(r.BL());
+    CheckCount(x, frozen, 1);
+    f.status = r.BL();
+    f.styleSheet = x.T();
+    f.renderMode = r.RC();
+    f.ucsAtOrigin = r.B();
+    f.ucsPerViewport = r.B();
+    f.ucsOrigin = r.BD3();
+    f.ucsX = r.BD3();
+    f.ucsY = r.BD3();
+    f.ucsElevation = r.BD();
+    f.orthoType = r.BS();
+    if (x.atLeast(DwgVersion::R2004)) f.shadePlot = r.BS();
+    if (x.atLeast(DwgVersion::R2007)) {
+        f.defaultLights = r.B();
+        f.lightingType = r.RC();
+        f.brightness = r.BD();
+        f.contrast = r.BD();
+        f.ambient = x.CMC();
+    }
+    f.frozenLayers.resize(frozen);
+    for (auto& h : f.frozenLayers) h = x.H();
+    f.clip = x.H();
+    if (!x.atLeast(DwgVersion::R2004)) x.H();  // the viewport's entry in the VX table
+    f.namedUcs = x.H();
+    f.baseUcs = x.H();
+    if (x.atLeast(DwgVersion::R2007)) {
+        f.background = x.H();
+        f.visualStyle = x.H();
+        f.shadePlotId = x.H();
+        f.sun = x.H();
+    }
+    return f;
+}
+
+// R13 and R14 store only the viewport's place and size; its view is the "MVIEW" data of its
+// "ACAD" extended data, in the order the DXF of those releases lists it. False without it.
+bool ReadOldViewport(Decoding& x, ViewportFields& f) {
+    DwgBitReader& r = x.d();
+    f.center = r.BD3();
+    f.width = r.BD();
+    f.height = r.BD();
+    x.H();  // the viewport's entry in the VX table
+    for (const Eed& item : x.eed) {
+        const std::wstring* app = x.ctx.NameOf(item.app);
+        if (!app || *app != L"ACAD") continue;
+        DwgBitReader d(reinterpret_cast<const std::uint8_t*>(item.data.data()), item.data.size(), x.version());
+        std::vector<double> reals;
+        std::vector<DwgPoint3> points;
+        std::vector<int> integers;
+        std::vector<std::uint64_t> layers;
+        std::string first;
+        while (d.remaining() >= 8) {
+            const std::uint8_t code = d.RC();
+            if (code == 0) {
+                const std::uint8_t length = d.RC();
+                d.RS();
+                const std::string text = d.rawBytes(length);
+                if (first.empty()) first = text;
+            } else if (code == 2) {
+                d.RC();
+            } else if (code == 3) {
+                const std::string raw = d.rawBytes(8);
+                std::uint64_t h = 0;
+                for (int i = 7; i >= 0; --i) h = h << 8 | static_cast<std::uint8_t>(raw[i]);
+                layers.push_back(h);
+            } else if (code == 10) {
+                points.push_back(d.RD3());
+            } else if (code == 40) {
+                reals.push_back(d.RD());
+            } else if (code == 70) {
+                integers.push_back(d.RS());
+            } else {
+                break;
+            }
+        }
+        if (first != "MVIEW" || points.size() < 2 || reals.size() < 13 || integers.size() < 3) continue;
+        f.target = points[0];
+        f.direction = points[1];
+        f.twist = reals[0];
+        f.viewHeight = reals[1];
+        f.viewCenter = {reals[2], reals[3]};
+        f.lens = reals[4];
+        f.front = reals[5];
+        f.back = reals[6];
+        f.snapAngle = reals[7];
+        f.snapBase = {reals[8], reals[9]};
+        f.snapSpacing = {reals[10], reals[11]};
+        if (reals.size() >= 14) f.gridSpacing = {reals[12], reals[13]};
+        f.circleZoom = integers[2];  // after the data's version and the view mode
+        f.frozenLayers = std::move(layers);
+        return true;
+    }
+    return false;
+}
+
+void WriteViewport(Decoding& x, const ViewportFields& f) {
     x.WriteEntityStart("VIEWPORT");
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbViewport");
-    P(w, 10, center);
-    w.real(40, width);
-    w.real(41, height);
+    P(w, 10, f.center);
+    w.real(40, f.width);
+    w.real(41, f.height);
     // The stacking status and the number are not stored; the first viewport of a layout is its
     // sheet view (number 1), which the assembler sets once the layout's order is known. The
     // status of a viewport that is on is its number.
-    w.integer(68, (status & 0x20000) ? 0 : 1);
+    w.integer(68, (f.status & 0x20000) ? 0 : 1);
     x.out.more().viewportNumberAt = static_cast<std::uint32_t>(w.buffer().size() - x.start + 2);
     w.integer(69, 2);
-    w.point2(12, viewCenter.x, viewCenter.y);
-    w.point2(13, snapBase.x, snapBase.y);
-    w.point2(14, snapSpacing.x, snapSpacing.y);
-    w.point2(15, gridSpacing.x, gridSpacing.y);
-    P(w, 16, direction);
-    P(w, 17, target);
-    w.real(42, lens);
-    w.real(43, front);
-    w.real(44, back);
-    w.real(45, viewHeight);
-    w.real(50, Decoding::Degrees(snapAngle));
-    w.real(51, Decoding::Degrees(twist));
-    w.integer(72, circleZoom);
-    for (std::uint64_t h : frozenLayers) w.handle(331, h);
-    w.integer(90, status);
-    if (clip != 0) w.handle(340, clip);
-    w.text(1, styleSheet);
-    w.integer(281, renderMode);
-    w.integer(71, ucsPerViewport ? 1 : 0);
-    w.integer(74, ucsAtOrigin ? 1 : 0);
-    P(w, 110, ucsOrigin);
-    P(w, 111, ucsX);
-    P(w, 112, ucsY);
-    if (namedUcs != 0) w.handle(345, namedUcs);
-    if (baseUcs != 0) w.handle(346, baseUcs);
-    w.integer(79, orthoType);
-    w.real(146, ucsElevation);
-    if (x.atLeast(DwgVersion::R2004)) w.integer(170, shadePlot);
+    w.point2(12, f.viewCenter.x, f.viewCenter.y);
+    w.point2(13, f.snapBase.x, f.snapBase.y);
+    w.point2(14, f.snapSpacing.x, f.snapSpacing.y);
+    w.point2(15, f.gridSpacing.x, f.gridSpacing.y);
+    P(w, 16, f.direction);
+    P(w, 17, f.target);
+    w.real(42, f.lens);
+    w.real(43, f.front);
+    w.real(44, f.back);
+    w.real(45, f.viewHeight);
+    w.real(50, Decoding::Degrees(f.snapAngle));
+    w.real(51, Decoding::Degrees(f.twist));
+    w.integer(72, f.circleZoom);
+    for (std::uint64_t h : f.frozenLayers) w.handle(331, h);
+    w.integer(90, f.status);
+    if (f.clip != 0) w.handle(340, f.clip);
+    w.text(1, f.styleSheet);
+    w.integer(281, f.renderMode);
+    w.integer(71, f.ucsPerViewport ? 1 : 0);
+    w.integer(74, f.ucsAtOrigin ? 1 : 0);
+    P(w, 110, f.ucsOrigin);
+    P(w, 111, f.ucsX);
+    P(w, 112, f.ucsY);
+    if (f.namedUcs != 0) w.handle(345, f.namedUcs);
+    if (f.baseUcs != 0) w.handle(346, f.baseUcs);
+    w.integer(79, f.orthoType);
+    w.real(146, f.ucsElevation);
+    if (x.atLeast(DwgVersion::R2004)) w.integer(170, f.shadePlot);
     if (x.atLeast(DwgVersion::R2007)) {
-        w.integer(61, gridMajor);
-        if (background != 0) w.handle(332, background);
-        if (shadePlotId != 0) w.handle(333, shadePlotId);
-        if (visualStyle != 0) w.handle(348, visualStyle);
-        w.integer(292, defaultLights ? 1 : 0);
-        w.integer(282, lightingType);
-        w.real(141, brightness);
-        w.real(142, contrast);
-        const int ambientIndex = ColorIndexOf(ambient);
+        w.integer(61, f.gridMajor);
+        if (f.background != 0) w.handle(332, f.background);
+        if (f.shadePlotId != 0) w.handle(333, f.shadePlotId);
+        if (f.visualStyle != 0) w.handle(348, f.visualStyle);
+        w.integer(292, f.defaultLights ? 1 : 0);
+        w.integer(282, f.lightingType);
+        w.real(141, f.brightness);
+        w.real(142, f.contrast);
+        const int ambientIndex = ColorIndexOf(f.ambient);
         if (ambientIndex != 256 && ambientIndex != 0) w.integer(63, ambientIndex);
-        if (ambient.hasRgb && (ambient.rgb >> 24) == 0xC2) w.integer(421, ambient.rgb & 0xFFFFFF);
-        if (sun != 0) w.handle(361, sun);
+        if (f.ambient.hasRgb && (f.ambient.rgb >> 24) == 0xC2) w.integer(421, f.ambient.rgb & 0xFFFFFF);
+        if (f.sun != 0) w.handle(361, f.sun);
     }
+}
+
+bool Viewport(Decoding& x) {
+    ViewportFields f;
+    if (x.atLeast(DwgVersion::R2000)) f = ReadViewport(x);
+    else if (!ReadOldViewport(x, f)) return false;
+    WriteViewport(x, f);
+    return true;
 }
 
 // IMAGE and WIPEOUT share their fields.
@@ -447,11 +548,7 @@ bool ModelerGeometry(Decoding& x, const char* dxfType) {
 
 bool DecodeSpecialEntityBody(Decoding& x) {
     switch (x.out.type) {
-        // R13 and R14 keep a viewport's view in its extended data: kept as data there.
-        case kTypeViewport:
-            if (!x.atLeast(DwgVersion::R2000)) return false;
-            Viewport(x);
-            return true;
+        case kTypeViewport: return Viewport(x);
         case kTypeLeader: Leader(x); return true;
         case kTypeTolerance: Tolerance(x); return true;
         case kTypeMline: Mline(x); return true;

@@ -436,6 +436,33 @@ TEST(DwgEncoder, DrawingMadeInCodeGetsWhatDwgNeeds) {
     }
 }
 
+// R2007 and later store a record's xref-dependent bit after a short announcing it, where earlier
+// versions have flag bits around an xref index.
+TEST(DwgEncoder, XrefDependentRecordsStayDependent) {
+    Services services;
+    OdDbDatabasePtr db = services.createDatabase(true);
+    OdSmartPtr<OdDbSymbolTable> layers = OpenAs<OdDbSymbolTable>(db->getLayerTableId());
+    OdSmartPtr<OdDbLayerTableRecord> layer = OdDbLayerTableRecord::createObject();
+    layer->setName(OdString(L"Site|Walls"));
+    layer->setFlags(16 | 32);
+    layer->setIsLocked(true);
+    layer->setColor(OdCmEntityColor::byACI(5));
+    layers->add(layer.get());
+    for (DwgVersion v : kVersions) {
+        SCOPED_TRACE(SignatureOf(v));
+        OdDbDatabasePtr back = RoundTrip(services, *db, v);
+        OdSmartPtr<OdDbSymbolTable> table = OpenAs<OdDbSymbolTable>(back->getLayerTableId());
+        const OdDbObjectId id = table->getAt(OdString(L"Site|Walls"));
+        ASSERT_FALSE(id.isNull());
+        OdSmartPtr<OdDbLayerTableRecord> read = OpenAs<OdDbLayerTableRecord>(id);
+        EXPECT_TRUE(read->isDependent());
+        // What follows the flags is still in step.
+        EXPECT_TRUE(read->isLocked());
+        EXPECT_EQ(read->color().colorIndex(), 5);
+        EXPECT_FALSE(OpenAs<OdDbSymbolTableRecord>(table->getAt(OdString(L"0")))->isDependent());
+    }
+}
+
 TEST(DwgEncoder, RefusesVersionsItDoesNotWrite) {
     Services services;
     OdDbDatabasePtr db = services.createDatabase(true);

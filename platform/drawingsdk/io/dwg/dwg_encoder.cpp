@@ -153,7 +153,7 @@ public:
                                   HeaderRef::MlineStyleDictionary, HeaderRef::GroupDictionary};
         for (std::size_t i = 0; i < std::size(keys); ++i) out.keyHandles[i + 1] = header.Resolve(keys[i], {});
         out.classes = EncodeClasses();
-        out.preview = PreviewBlockWithBitmap(ThumbnailBitmap(db_));
+        out.preview = PreviewBlock(ThumbnailBitmap(db_), ctx_.version);
         if (ctx_.drawingProperties != 0) {
             const OdDbObjectId id = db_.getOdDbObjectId(OdDbHandle(ctx_.drawingProperties));
             const ObjectGroups groups = CaptureGroups(id.openObject().get(), ctx_.dbVersion);

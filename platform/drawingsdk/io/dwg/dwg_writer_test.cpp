@@ -110,9 +110,14 @@ std::vector<int> PreviewImageCodes(const std::vector<std::uint8_t>& preview) {
 }
 
 // A drawing's thumbnail (a bitmap in R2000 files and DXF, a PNG image in later files) is saved
-// with it and read back the same in every version.
+// with it, as a bitmap up to AC1024 and a PNG image from AC1027 on, and read back the same here
+// and in the independent reader, which sees every object of the files.
 TEST(DwgWriter, ThumbnailIsSavedInEveryVersion) {
+    velmora::testing::TempEnvironment env;
     Services services;
+    std::vector<fs::path> written;
+    std::vector<int> codes;
+    std::vector<std::size_t> objects;
     for (const char* name : {"corpus/2000/Arc.dwg", "corpus/2013/Arc.dwg", "dxf/groups.dxf"}) {
         SCOPED_TRACE(name);
         const fs::path path = velmora::testing::SamplesDir(fs::path(name).parent_path().string().c_str()) / fs::path(name).filename();
@@ -120,21 +125,38 @@ TEST(DwgWriter, ThumbnailIsSavedInEveryVersion) {
         db->readFile(OdString(std::string_view(path.string())));
         const std::string bitmap = dwgio::ThumbnailBitmap(*db);
         ASSERT_GT(bitmap.size(), 1000u);
+        const std::string png = dwgio::PngFromBitmap(bitmap);
+        ASSERT_FALSE(png.empty());
+        const std::string viaPng = dwgio::BitmapFromPng(reinterpret_cast<const std::uint8_t*>(png.data()), png.size());
         for (OdDb::DwgVersion v : kVersions) {
             SCOPED_TRACE(odDbVersionName(v));
             const std::vector<std::uint8_t> bytes = Saved(*db, v);
+            const int code = v >= OdDb::vAC27 ? 6 : 2;
             const dwgio::DwgReadResult file = dwgio::ReadDwgAsDxf(bytes.data(), bytes.size());
-            EXPECT_EQ(PreviewImageCodes(file.preview), (std::vector<int>{1, 2}));
-            EXPECT_TRUE(dwgio::ThumbnailBitmap(*ReadBack(services, bytes)) == bitmap);
+            EXPECT_EQ(PreviewImageCodes(file.preview), (std::vector<int>{1, code}));
+            EXPECT_TRUE(dwgio::ThumbnailBitmap(*ReadBack(services, bytes)) == (code == 6 ? viaPng : bitmap));
+            written.push_back(env.tempDir() / (fs::path(name).stem().string() + std::to_string(written.size()) + ".dwg"));
+            std::ofstream(written.back(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            codes.push_back(code);
+            objects.push_back(file.statistics.objects);
         }
     }
     // A drawing without one gets an empty preview block.
     OdDbDatabasePtr empty = services.createDatabase(true);
     const std::vector<std::uint8_t> bytes = Saved(*empty, OdDb::vAC15);
     EXPECT_EQ(PreviewImageCodes(dwgio::ReadDwgAsDxf(bytes.data(), bytes.size()).preview), std::vector<int>{});
+
+    if (auto why = dwgio::testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
+    const auto views = dwgio::testing::ReadWithIndependentDwgReader(written);
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        SCOPED_TRACE(written[i].filename().string());
+        EXPECT_EQ(views[i].objects, objects[i]);
+        EXPECT_EQ(views[i].previewType, codes[i]);
+        EXPECT_GT(views[i].previewSize, 100u);
+    }
 }
 
-TEST(DwgWriter, PngPreviewBecomesABitmap) {
+TEST(DwgWriter, PreviewImagesConvertBetweenPngAndBitmap) {
     // A 2x1 PNG: red and blue pixels.
     const std::vector<std::uint8_t> png = {
         0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
@@ -144,6 +166,9 @@ TEST(DwgWriter, PngPreviewBecomesABitmap) {
     const std::string bmp = dwgio::BitmapFromPng(png.data(), png.size());
     ASSERT_EQ(bmp.size(), 40u + 8u);  // one row of two pixels, padded to four bytes
     EXPECT_EQ(bmp.substr(40), std::string("\x00\x00\xFF\xFF\x00\x00\x00\x00", 8));
+    const std::string again = dwgio::PngFromBitmap(bmp);
+    EXPECT_EQ(dwgio::BitmapFromPng(reinterpret_cast<const std::uint8_t*>(again.data()), again.size()), bmp);
+    EXPECT_EQ(dwgio::PngFromBitmap(bmp.substr(0, 30)), "");
     std::vector<std::uint8_t> damaged = png;
     damaged[45] ^= 0xFF;  // in the compressed pixels
     EXPECT_EQ(dwgio::BitmapFromPng(damaged.data(), damaged.size()), "");

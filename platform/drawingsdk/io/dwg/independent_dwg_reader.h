@@ -27,6 +27,8 @@ struct IndependentDwgView {
     unsigned error = 0;
     unsigned objects = 0;
     std::map<std::string, int> entities;  // by its type names (LINE, POLYLINE_3D, VERTEX_3D, ...)
+    int previewType = 0;                   // the thumbnail it found: 2 a bitmap, 6 a PNG image
+    std::size_t previewSize = 0;
 };
 
 inline constexpr unsigned kIndependentWrongCrc = 1;
@@ -87,6 +89,10 @@ inline std::vector<IndependentDwgView> ReadWithIndependentDwgReader(const std::v
         v.failure = row.value("failure", "");
         v.error = row.value("error", 0u);
         v.objects = row.value("objects", 0u);
+        if (row.contains("preview")) {
+            v.previewType = row["preview"].value("type", 0);
+            v.previewSize = row["preview"].value("size", std::size_t{0});
+        }
         if (row.contains("entities")) {
             for (const auto& [type, count] : row["entities"].items()) v.entities[type] = count.get<int>();
         }

@@ -11,7 +11,7 @@
 namespace dwgio {
 namespace {
 
-constexpr std::uint8_t kHeaderImage = 1, kBitmapImage = 2;
+constexpr std::uint8_t kHeaderImage = 1, kBitmapImage = 2, kPngImage = 6;
 constexpr std::size_t kHeaderDataSize = 80;
 constexpr std::size_t kInfoHeaderSize = 40;
 
@@ -43,18 +43,20 @@ std::string ThumbnailBitmap(OdDbDatabase& database) {
     return {};
 }
 
-std::vector<std::uint8_t> PreviewBlockWithBitmap(const std::string& bitmap) {
+std::vector<std::uint8_t> PreviewBlock(const std::string& bitmap, DwgVersion version) {
     if (bitmap.empty() || bitmap.size() > 0x7FFFFFFF) return {};
+    std::string png = version >= DwgVersion::R2013 ? PngFromBitmap(bitmap) : std::string();
+    const std::string& image = png.empty() ? bitmap : png;
     std::vector<std::uint8_t> out;
     out.push_back(2);
     out.push_back(kHeaderImage);
     Le(out, 0);
     Le(out, kHeaderDataSize);
-    out.push_back(kBitmapImage);
+    out.push_back(png.empty() ? kBitmapImage : kPngImage);
     Le(out, 0);
-    Le(out, static_cast<std::uint32_t>(bitmap.size()));
+    Le(out, static_cast<std::uint32_t>(image.size()));
     out.resize(out.size() + kHeaderDataSize, 0);
-    out.insert(out.end(), bitmap.begin(), bitmap.end());
+    out.insert(out.end(), image.begin(), image.end());
     return out;
 }
 
@@ -93,6 +95,38 @@ std::string BitmapFromPng(const std::uint8_t* data, std::size_t size) {
         }
         out.append(rowBytes - static_cast<std::size_t>(width) * 3, '\0');
     }
+    return out;
+}
+
+std::string PngFromBitmap(const std::string& bitmap) {
+    if (bitmap.size() < kInfoHeaderSize + 4) return {};
+    const auto* b = reinterpret_cast<const std::uint8_t*>(bitmap.data());
+    const auto le = [&](std::size_t at, int bytes) {
+        std::uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i) v = v << 8 | b[at + i];
+        return v;
+    };
+    if (le(0, 4) != kInfoHeaderSize) return {};
+    // The preview holds the bitmap without its file header; the decoder wants one, with the
+    // offset of the pixels after the colour table.
+    const std::uint32_t bits = le(14, 2), used = le(32, 4);
+    const std::uint32_t colours = used != 0 ? used : bits <= 8 ? 1u << bits : 0;
+    if (colours > 256 || kInfoHeaderSize + colours * 4 >= bitmap.size()) return {};
+    std::string file = "BM";
+    Le(file, static_cast<std::uint32_t>(14 + bitmap.size()), 4);
+    Le(file, 0, 4);
+    Le(file, static_cast<std::uint32_t>(14 + kInfoHeaderSize + colours * 4), 4);
+    file += bitmap;
+    std::unique_ptr<GdkPixbufLoader, void (*)(gpointer)> loader(gdk_pixbuf_loader_new_with_type("bmp", nullptr), g_object_unref);
+    if (!loader) return {};
+    const bool loaded = gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(file.data()), file.size(), nullptr);
+    if (!gdk_pixbuf_loader_close(loader.get(), nullptr) || !loaded) return {};
+    GdkPixbuf* image = gdk_pixbuf_loader_get_pixbuf(loader.get());
+    gchar* buffer = nullptr;
+    gsize size = 0;
+    if (!image || !gdk_pixbuf_save_to_buffer(image, &buffer, &size, "png", nullptr, nullptr)) return {};
+    std::string out(buffer, size);
+    g_free(buffer);
     return out;
 }
 

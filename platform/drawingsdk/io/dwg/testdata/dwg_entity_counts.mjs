@@ -1,5 +1,6 @@
 // Prints what an independent DWG reader sees in each file, one JSON line per file:
-// {"file": ..., "error": <its error flags>, "objects": <count>, "entities": {"LINE": 3, ...}}
+// {"file": ..., "error": <its error flags>, "objects": <count>, "entities": {"LINE": 3, ...},
+//  "preview": {"type": <image code: 2 bitmap, 6 PNG>, "size": <bytes>}}
 // or {"file": ..., "failure": "<message>"} when it gives up on the file.
 // Usage: node dwg_entity_counts.mjs <module folder> <file.dwg>...
 // The module folder holds node_modules/@mlightcad/libredwg-web (installed by setup.sh).
@@ -24,7 +25,10 @@ function countEntities(lib, path) {
   const data = result.data;
   const entities = {};
   let objects = 0;
+  let preview;
   if (data) {
+    const image = lib.dwg_bmp(data);
+    if (image && image.data) preview = { type: image.type, size: image.data.length };
     objects = lib.dwg_get_num_objects(data);
     for (let i = 0; i < objects; ++i) {
       const obj = lib.dwg_get_object(data, i);
@@ -34,7 +38,7 @@ function countEntities(lib, path) {
     }
     lib.dwg_free(data);
   }
-  return { error: result.error, objects, entities };
+  return { error: result.error, objects, entities, preview };
 }
 
 let lib = await load();

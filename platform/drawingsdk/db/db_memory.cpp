@@ -200,6 +200,14 @@ void* odDbAllocLarge(std::size_t size) {
     return mapHuge((size + kHugePage - 1) & ~(kHugePage - 1));
 }
 
+void odDbPreferHugePages(void* p, std::size_t size) noexcept {
+    if (!kPooled || size < kHugePage) return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (begin + size) & ~(kHugePage - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 void odDbFreeLarge(void* p, std::size_t size) noexcept {
     if (!p) return;
     if (!kPooled || size < kHugePage) {

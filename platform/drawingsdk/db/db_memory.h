@@ -12,3 +12,7 @@ void odDbFreeObject(void* p, std::size_t size) noexcept;
 // Zeroed memory for large arrays (handle tables, stub blocks), huge pages where possible.
 void* odDbAllocLarge(std::size_t size);
 void odDbFreeLarge(void* p, std::size_t size) noexcept;
+
+// Asks for huge pages behind the whole huge pages of a large buffer that is about to be filled
+// (a standard container's, say): far fewer page faults.
+void odDbPreferHugePages(void* p, std::size_t size) noexcept;

@@ -65,11 +65,16 @@ DwgPrebuiltObjects::DwgPrebuiltObjects(OdDbDatabase& database) : database_(datab
 
 DwgPrebuiltObjects::~DwgPrebuiltObjects() = default;
 
-void DwgPrebuiltObjects::Prepare(DwgVersion version, std::size_t count, const std::vector<std::uint64_t>& handles,
-                                 const DwgSymbolRecords& records, unsigned threads) {
+void DwgPrebuiltObjects::Prepare(DwgVersion version, std::span<const std::uint64_t> handles,
+                                 std::span<const std::uint8_t> opened, const DwgSymbolRecords& records, unsigned threads) {
+    // Objects that cannot be opened get no id here: the DXF reader makes one where it is named,
+    // as it does for any handle it does not know.
     database_.reserveObjects(handles.size());
-    for (std::uint64_t h : handles) database_.getOdDbObjectId(OdDbHandle(h), true);
-    built_.assign(count, Built{});
+    for (std::size_t i = 0; i < handles.size() && i < opened.size(); ++i) {
+        if (opened[i]) database_.getOdDbObjectId(OdDbHandle(handles[i]), true);
+    }
+    built_.clear();
+    built_.resize(handles.size());
     const std::vector<DwgSymbolRecords::Record>* lists[5] = {&records.layers, &records.linetypes, &records.textStyles,
                                                              &records.dimStyles, &records.blocks};
     for (int t = 0; t < 5; ++t) {
@@ -107,9 +112,10 @@ bool DwgPrebuiltObjects::Build(std::size_t number, std::string_view groups, bool
         }
         const OdDbDxfObjectHeader header = odDbDxfInObject(object.get(), in, *contexts_[thread]);
         // Groups of a damaged object that read as the start of another are the reader's to sort out.
-        if (in.read(g)) return false;
+        if (in.read(g) || !header.hasHandle || !object->ownerId().isNull()) return false;
+        object->setOwnerId(header.owner);
         Built& b = built_[number];
-        b.header = header;
+        b.handle = header.handle;
         b.object = std::move(object);
         return true;
     } catch (...) {
@@ -121,7 +127,9 @@ bool DwgPrebuiltObjects::Build(std::size_t number, std::string_view groups, bool
 OdDbObjectPtr DwgPrebuiltObjects::take(size_t index, OdDbDxfObjectHeader& header, OdDbDxfReadContext&) {
     if (index >= built_.size() || !built_[index].object) return {};
     Built& b = built_[index];
-    header = b.header;
+    header.handle = b.handle;
+    header.hasHandle = true;
+    header.owner = b.object->ownerId();
     return std::move(b.object);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/drawingsdk/db/db_dxf_object_io.h"
+#include "platform/drawingsdk/db/db_large_allocator.h"
 #include "platform/drawingsdk/io/dwg/dwg_to_dxf.h"
 #include "platform/drawingsdk/io/dxf/dxf_reader.h"
 
@@ -23,7 +24,7 @@ public:
 
     // Gives every handle its id at once, so that objects built on different threads find each
     // other.
-    void Prepare(DwgVersion version, std::size_t count, const std::vector<std::uint64_t>& handles,
+    void Prepare(DwgVersion version, std::span<const std::uint64_t> handles, std::span<const std::uint8_t> opened,
                  const DwgSymbolRecords& records, unsigned threads) override;
     bool Build(std::size_t number, std::string_view groups, bool entity, unsigned thread) override;
     OdDbObjectPtr take(size_t index, OdDbDxfObjectHeader& header, OdDbDxfReadContext& context) override;
@@ -33,14 +34,15 @@ public:
     using SymbolIds = std::unordered_map<std::wstring, OdDbObjectId>;
 
 private:
+    // The object holds the owner its groups name until the reader places it.
     struct Built {
         OdDbObjectPtr object;
-        OdDbDxfObjectHeader header;
+        OdDbHandle handle;
     };
     class Context;
 
     OdDbDatabase& database_;
-    std::vector<Built> built_;
+    std::vector<Built, OdDbLargeAllocator<Built>> built_;
     SymbolIds symbols_[5];  // layers, linetypes, text styles, dimension styles, blocks
     std::vector<std::unique_ptr<Context>> contexts_;
 };

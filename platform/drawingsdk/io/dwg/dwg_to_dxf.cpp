@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <span>
 #include <cwctype>
 #include <iterator>
 #include <unordered_map>
 
 #include "platform/drawingsdk/db/db_large_allocator.h"
+#include "platform/drawingsdk/db/db_memory.h"
 #include "platform/drawingsdk/io/dwg/code_page.h"
 #include "platform/drawingsdk/io/dwg/data_store.h"
 #include "platform/drawingsdk/io/dwg/dwg_classes.h"
@@ -62,7 +64,7 @@ constexpr TableKind kTables[] = {{"VPORT", kTypeVport},       {"LTYPE", kTypeLty
 // The decoded objects by handle (the handle map's order).
 class ObjectIndex {
 public:
-    ObjectIndex(DecodedObjects& objects, const std::vector<std::uint64_t>& handles) : objects_(objects), handles_(handles) {}
+    ObjectIndex(DecodedObjects& objects, std::span<const std::uint64_t> handles) : objects_(objects), handles_(handles) {}
 
     DecodedObject* Find(std::uint64_t handle) const {
         auto it = std::lower_bound(handles_.begin(), handles_.end(), handle);
@@ -97,7 +99,7 @@ public:
 
 private:
     DecodedObjects& objects_;
-    const std::vector<std::uint64_t>& handles_;
+    std::span<const std::uint64_t> handles_;
 };
 
 // The records that entities name, when the DXF reader will find each under its handle: every
@@ -130,6 +132,13 @@ class Assembler {
 public:
     Assembler(const ObjectIndex& index, const std::deque<std::string>& arenas, std::string& out)
         : index_(index), objects_(index.objects()), arenas_(arenas), w_(out), emitted_(objects_.size(), false) {
+        // Counted first: a drawing's entities mostly have one owner, whose list would otherwise
+        // be copied as it grows.
+        std::unordered_map<std::uint64_t, std::size_t> counts;
+        for (const DecodedObject& o : objects_) {
+            if (o.kind == ObjectKind::Entity) ++counts[o.owner];
+        }
+        for (const auto& [owner, count] : counts) children_[owner].reserve(count);
         for (std::size_t i = 0; i < objects_.size(); ++i) {
             const DecodedObject& o = objects_[i];
             if (o.kind == ObjectKind::Entity) children_[o.owner].push_back(i);
@@ -413,7 +422,7 @@ DwgReadResult DecodeDwgSections(const DwgFile& file, const ObjectMap& map, const
     progress(20);
 
     DecodedObjects objects(entries.size());
-    std::vector<std::uint64_t> handles(entries.size());
+    std::vector<std::uint64_t, OdDbLargeAllocator<std::uint64_t>> handles(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) handles[i] = entries[i].handle;
     const ObjectIndex index(objects, handles);
     // The DXF reader learns the version from the stream's header, which says AC1021 at least
@@ -477,15 +486,8 @@ DwgReadResult DecodeDwgSections(const DwgFile& file, const ObjectMap& map, const
         ParallelFor(tables.size(), threads, [&](std::size_t k, unsigned thread) { decode(tables[k], thread); });
         DwgSymbolRecords records;
         if (ListSymbolRecords(index, records)) {
-            // Objects that cannot be opened get no id here: the DXF reader makes one where it
-            // is named, as it does for any handle it does not know.
-            std::vector<std::uint64_t> known;
-            known.reserve(handles.size());
-            for (std::size_t i = 0; i < handles.size(); ++i) {
-                if (opened[i]) known.push_back(handles[i]);
-            }
             builder = options.builder;
-            builder->Prepare(streamVersion, handles.size(), known, records, threads);
+            builder->Prepare(streamVersion, handles, opened, records, threads);
         }
         ParallelFor(entries.size(), threads, [&](std::size_t i, unsigned thread) {
             if (!IsTableType(types[i])) decode(i, thread);
@@ -532,6 +534,7 @@ DwgReadResult DecodeDwgSections(const DwgFile& file, const ObjectMap& map, const
     for (const auto& a : arenas) total += a.size();
     if (builder) total += objects.size() * 24;
     result.dxf.reserve(total + total / 16);
+    odDbPreferHugePages(result.dxf.data(), result.dxf.capacity());
     result.dxf.append(kBinaryDxfSentinel, sizeof kBinaryDxfSentinel);
     Assembler assembler(index, arenas, result.dxf);
     DxfGroupWriter& w = assembler.writer();

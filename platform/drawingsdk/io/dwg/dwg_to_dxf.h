@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,12 +49,13 @@ struct DwgSymbolRecords {
 class DwgObjectBuilder {
 public:
     virtual ~DwgObjectBuilder() = default;
-    // Once, before any entity or object is decoded: how many objects the handle map lists, the
-    // handles of those that could be opened, and the table records.
-    virtual void Prepare(DwgVersion version, std::size_t count, const std::vector<std::uint64_t>& handles,
+    // Once, before any entity or object is decoded: the handles of all objects the handle map
+    // lists (their numbers are their places there), which of them could be opened, and the
+    // table records.
+    virtual void Prepare(DwgVersion version, std::span<const std::uint64_t> handles, std::span<const std::uint8_t> opened,
                          const DwgSymbolRecords& records, unsigned threads) = 0;
-    // The groups of entity or object `number` (from 0 to count); true when it was built. Called
-    // from several threads at once, `thread` telling which.
+    // The groups of entity or object `number`; true when it was built. Called from several
+    // threads at once, `thread` telling which.
     virtual bool Build(std::size_t number, std::string_view groups, bool entity, unsigned thread) = 0;
 };
 

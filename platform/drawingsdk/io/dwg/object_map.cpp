@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/drawingsdk/db/db_memory.h"
 #include "platform/drawingsdk/io/dwg/dwg_checksums.h"
 #include "platform/drawingsdk/io/dwg/dwg_read_error.h"
 
@@ -49,7 +50,10 @@ void ObjectMap::Read(DwgFile& file) {
             handle += step;
             offset += (last & 0x40) ? -static_cast<std::int64_t>(delta) : static_cast<std::int64_t>(delta);
             if (offset < 0 || static_cast<std::uint64_t>(offset) >= file.objects.size) continue;
-            if (entries_.empty()) entries_.reserve(file.objects.size / 32);
+            if (entries_.empty()) {
+                entries_.reserve(file.objects.size / 32);
+                odDbPreferHugePages(entries_.data(), entries_.capacity() * sizeof(ObjectLocation));
+            }
             entries_.push_back({handle, static_cast<std::uint64_t>(offset)});
         }
         pos += size + 2;

@@ -256,7 +256,7 @@ void DwgBitWriter::rawBytes(const void* data, std::size_t count) {
     bits_ += count * 8;
 }
 
-void DwgBitWriter::TU(std::wstring_view text) {
+std::vector<std::uint16_t> Utf16FromWide(std::wstring_view text) {
     std::vector<std::uint16_t> units;
     units.reserve(text.size() + 1);
     for (wchar_t ch : text) {
@@ -268,6 +268,11 @@ void DwgBitWriter::TU(std::wstring_view text) {
             units.push_back(static_cast<std::uint16_t>(c));
         }
     }
+    return units;
+}
+
+void DwgBitWriter::TU(std::wstring_view text) {
+    std::vector<std::uint16_t> units = Utf16FromWide(text);
     // Texts carry their terminating zero, as the format's writers do.
     if (!units.empty()) units.push_back(0);
     if (units.size() > 0x7FFF) {

@@ -83,4 +83,7 @@ private:
 // The raw colour word of a table or entity colour: method byte in the top 8 bits.
 std::uint32_t ColorWord(std::int16_t index, bool trueColor, std::uint32_t rgb);
 
+// Wide text as UTF-16 code units (characters beyond the basic plane as surrogate pairs).
+std::vector<std::uint16_t> Utf16FromWide(std::wstring_view text);
+
 }  // namespace dwgio

@@ -245,6 +245,8 @@ private:
             L"MTEXT", L"INSERT", L"LWPOLYLINE", L"POLYLINE", L"VERTEX", L"SEQEND", L"SOLID", L"TRACE", L"3DFACE",
             L"SPLINE", L"BLOCK", L"ENDBLK", L"DIMENSION", L"HATCH", L"VIEWPORT", L"TOLERANCE", L"MLINE", L"LEADER", L"REGION", L"3DSOLID", L"BODY"};
         if (o.isKindOf(OdDbMLeader::desc())) return true;  // its class is added where missing
+        // Later versions hold tables in another form, not written here.
+        if (o.isKindOf(OdDbTable::desc())) return ctx_.version < DwgVersion::R2010 && ctx_.ClassNumber(L"ACAD_TABLE") != 0;
         for (const wchar_t* classed : {L"ARC_DIMENSION", L"IMAGE", L"WIPEOUT"}) {
             if (o.dxfName() == OdString(classed)) return ctx_.ClassNumber(classed) != 0;
         }

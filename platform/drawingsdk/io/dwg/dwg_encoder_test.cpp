@@ -103,11 +103,17 @@ std::map<std::uint64_t, EntitySummary> Entities(OdDbDatabase& db) {
     return out;
 }
 
+// Tables of AC1024 and later hold their cells in a form not written.
+bool TableLeftOut(const std::string& kind, DwgVersion version) {
+    return (kind == "ACAD_TABLE" || kind == "TABLESTYLE") && version >= DwgVersion::R2010;
+}
+
 // The first version that stores a field of a kind written field by field.
 DwgVersion StoredSince(const std::string& kind, int code) {
     if (kind == "PLOTSETTINGS" && code >= 76 && code <= 78) return DwgVersion::R2004;  // shade plot settings
     if (kind == "MLEADERSTYLE" && (code == 179 || (code >= 271 && code <= 273))) return DwgVersion::R2010;
     if (kind == "MLEADERSTYLE" && code == 298) return DwgVersion::R2013;
+    if (kind == "TABLESTYLE" && (code == 90 || code == 91 || code == 1)) return DwgVersion::R2007;  // value formats
     return DwgVersion::R2000;
 }
 
@@ -116,7 +122,11 @@ DwgVersion StoredSince(const std::string& kind, int code) {
 // is the same as none. DXF writers differ in the order of fields and leave some out, so groups
 // of a drawing read from DXF come in the order of their codes.
 std::map<std::uint64_t, std::vector<std::string>> SupportObjects(OdDbDatabase& source, OdDbDatabase& db, DwgVersion version) {
-    static const std::set<std::string> kKinds = {"SCALE", "IMAGEDEF", "IMAGEDEF_REACTOR", "RASTERVARIABLES", "WIPEOUTVARIABLES", "MLINESTYLE", "SORTENTSTABLE", "PLOTSETTINGS", "MLEADERSTYLE"};
+    static const std::set<std::string> kKinds = {"SCALE", "IMAGEDEF", "IMAGEDEF_REACTOR", "RASTERVARIABLES", "WIPEOUTVARIABLES", "MLINESTYLE", "SORTENTSTABLE", "PLOTSETTINGS", "MLEADERSTYLE",
+                                                 "ACAD_TABLE", "TABLESTYLE"};
+    // Tables: their cells, sizes, texts, style and block; the cells' flags and values change form
+    // with the version.
+    static const std::set<int> kTableCodes = {342, 343, 11, 21, 31, 141, 142, 171, 172, 173, 174, 175, 176, 178, 145, 1};
     const bool fromDxf = source.originalFileType() == OdDb::kDxf;
     const DwgVersion sourceVersion = source.originalFileType() == OdDb::kDwg || fromDxf ? DwgVersionOf(source.originalFileVersion()) : DwgVersion::R2018;
     const DwgVersion stored = sourceVersion == DwgVersion::Unknown ? version : std::min(version, sourceVersion);
@@ -125,7 +135,23 @@ std::map<std::uint64_t, std::vector<std::string>> SupportObjects(OdDbDatabase& s
         OdDbObjectPtr o = id.isErased() ? OdDbObjectPtr() : id.openObject();
         const std::string kind = o ? o->dxfName().toUtf8() : std::string();
         if (!kKinds.count(kind)) return;
+        if (TableLeftOut(kind, version)) return;
         std::vector<CapturedGroup> groups = CaptureGroups(o.get(), OdDb::vAC32).groups;
+        if (kind == "TABLESTYLE") {
+            // Later DXF files lead with a version, which no DWG version up to AC1021 stores.
+            auto description = std::find_if(groups.begin(), groups.end(), [](const CapturedGroup& g) { return g.code == 3; });
+            auto version = std::find_if(groups.begin(), description, [](const CapturedGroup& g) { return g.code == 280; });
+            if (version != description) groups.erase(version);
+        }
+        if (kind == "ACAD_TABLE") {
+            std::vector<CapturedGroup> cells;
+            bool table = false;
+            for (const CapturedGroup& g : groups) {
+                if (g.code == 100) table = g.text == "AcDbTable";
+                if (table && kTableCodes.count(g.code) && !(g.code == 1 && g.text.empty())) cells.push_back(g);
+            }
+            groups = cells;
+        }
         if (kind == "MLEADERSTYLE") {
             // Some DXF writers give the top attachment the bottom one's code.
             int bottoms = 0;
@@ -216,7 +242,7 @@ std::set<std::string> Layers(OdDbDatabase& db) {
 bool Written(const std::string& type, bool keptAsData) {
     static const std::set<std::string> kKinds = {"LINE", "CIRCLE", "ARC", "POINT", "ELLIPSE", "RAY", "XLINE", "TEXT",
                                                  "ATTDEF", "MTEXT", "INSERT", "LWPOLYLINE", "POLYLINE", "SOLID",
-                                                 "TRACE", "3DFACE", "SPLINE", "DIMENSION", "HATCH", "VIEWPORT", "TOLERANCE", "IMAGE", "WIPEOUT", "MLINE", "LEADER", "REGION", "3DSOLID", "BODY", "MULTILEADER"};
+                                                 "TRACE", "3DFACE", "SPLINE", "DIMENSION", "HATCH", "VIEWPORT", "TOLERANCE", "IMAGE", "WIPEOUT", "MLINE", "LEADER", "REGION", "3DSOLID", "BODY", "MULTILEADER", "ACAD_TABLE"};
     return kKinds.count(type) || (keptAsData && type == "ACAD_PROXY_ENTITY");
 }
 
@@ -227,7 +253,7 @@ int ExpectSameDrawing(OdDbDatabase& source, const std::map<std::uint64_t, Entity
     const bool sameVersion = source.originalFileType() == OdDb::kDwg && DwgVersionOf(source.originalFileVersion()) == version;
     int compared = 0, reported = 0;
     for (const auto& [handle, e] : before) {
-        if (!Written(e.type, sameVersion)) continue;
+        if (!Written(e.type, sameVersion) || TableLeftOut(e.type, version)) continue;
         auto it = after.find(handle);
         if (it == after.end()) {
             if (reported++ < 5) ADD_FAILURE() << "entity " << std::hex << handle << " (" << e.type << ") is missing";
@@ -315,7 +341,8 @@ TEST(DwgEncoder, EveryCorpusDrawingReadsBackInEveryVersion) {
 TEST(DwgEncoder, DxfOnlyDrawingsReadBack) {
     std::vector<fs::path> paths;
     for (const char* name : {"3dface.dxf", "custom_blocks.dxf", "dimension_in_block.dxf", "groups.dxf", "dxf_unicode.dxf",
-                             "multi_insert_with_attribs.dxf", "ASCII_R12.dxf", "caret_encoding.dxf"}) {
+                             "multi_insert_with_attribs.dxf", "ASCII_R12.dxf", "caret_encoding.dxf",
+                             "acad_table_simple.dxf", "acad_table_with_blk_ref.dxf"}) {
         paths.push_back(velmora::testing::SamplesDir("dxf") / name);
     }
     EXPECT_GT(RoundTripAll(paths), 100);

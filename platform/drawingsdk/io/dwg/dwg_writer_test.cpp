@@ -109,6 +109,50 @@ std::vector<int> PreviewImageCodes(const std::vector<std::uint8_t>& preview) {
     return out;
 }
 
+// Tables (with a block cell here) are saved in the versions that store them in the form they
+// have before AC1024; both readers see them there, and later versions name them as left out.
+TEST(DwgWriter, TablesAreSavedUpToAC1021) {
+    velmora::testing::TempEnvironment env;
+    struct Warnings : public Services {
+        void warning(const char*, const OdString& message) override { said += message.toUtf8() + "\n"; }
+        std::string said;
+    } services;
+    OdDbDatabasePtr db = services.createDatabase(false);
+    db->readFile(OdString(std::string_view((velmora::testing::SamplesDir("dxf") / "acad_table_with_blk_ref.dxf").string())));
+    std::vector<fs::path> written;
+    for (OdDb::DwgVersion v : kVersions) {
+        SCOPED_TRACE(odDbVersionName(v));
+        services.said.clear();
+        const auto bytes = Saved(*db, v);
+        const bool stored = v <= OdDb::vAC21;
+        const auto types = EntityTypes(*ReadBack(services, bytes));
+        EXPECT_EQ(std::count_if(types.begin(), types.end(), [](const auto& t) { return t.second == "ACAD_TABLE"; }), stored ? 1 : 0);
+        EXPECT_EQ(services.said.find("ACAD_TABLE left out") != std::string::npos, !stored) << services.said;
+        const fs::path file = env.tempDir() / (std::string("table_") + odDbVersionName(v) + ".dwg");
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        written.push_back(file);
+    }
+    if (auto why = dwgio::testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
+    const auto views = dwgio::testing::ReadWithIndependentDwgReader(written);
+    // It flags a value out of bounds (64) in the real files with tables too: those are the reference.
+    std::vector<fs::path> real;
+    for (const char* name : {"2000/TS1.dwg", "example_2004.dwg", "example_2007.dwg", "2010/Arc.dwg", "2013/Arc.dwg", "2018/Arc.dwg"}) {
+        real.push_back(velmora::testing::SamplesDir("corpus") / name);
+    }
+    const auto reference = dwgio::testing::ReadWithIndependentDwgReader(real);
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        SCOPED_TRACE(written[i].filename().string());
+        EXPECT_EQ(views[i].failure, "");
+        const unsigned tolerated = kVersions[i] >= OdDb::vAC27 ? 64u : 0u;
+        EXPECT_EQ(views[i].error & ~reference[i].error & ~tolerated, 0u) << "error flags " << views[i].error;
+        const auto table = views[i].entities.find("ACAD_TABLE");
+        EXPECT_EQ(table == views[i].entities.end() ? 0 : table->second, kVersions[i] <= OdDb::vAC21 ? 1 : 0);
+        if (kVersions[i] <= OdDb::vAC21) {
+            EXPECT_EQ(views[i].entities, views[0].entities);
+        }
+    }
+}
+
 // A drawing's thumbnail (a bitmap in R2000 files and DXF, a PNG image in later files) is saved
 // with it, as a bitmap up to AC1024 and a PNG image from AC1027 on, and read back the same here
 // and in the independent reader, which sees every object of the files.

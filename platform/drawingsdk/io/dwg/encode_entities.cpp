@@ -195,22 +195,7 @@ void Insert(Encoding& x, bool multiple) {
     const GroupView i = x.g.Subclass(multiple ? "AcDbMInsertBlock" : "AcDbBlockReference");
     DwgBitWriter& w = x.d();
     w.BD3(i.Point(10));
-    const double sx = i.Real(41, 1), sy = i.Real(42, 1), sz = i.Real(43, 1);
-    if (sx == 1 && sy == 1 && sz == 1) {
-        w.BB(3);
-    } else if (sx == 1) {
-        w.BB(1);
-        w.DD(sy, 1.0);
-        w.DD(sz, 1.0);
-    } else if (sy == sx && sz == sx) {
-        w.BB(2);
-        w.RD(sx);
-    } else {
-        w.BB(0);
-        w.RD(sx);
-        w.DD(sy, sx);
-        w.DD(sz, sx);
-    }
+    WriteInsertScale(x, i);
     w.BD(i.Angle(50));
     w.BD3(i.Point(210, kZAxis));
     const bool attributes = !x.place.owned.empty();
@@ -650,6 +635,26 @@ void ModelerGeometry(Encoding& x, bool solid) {
 
 }  // namespace
 
+void WriteInsertScale(Encoding& x, const GroupView& reference) {
+    DwgBitWriter& w = x.d();
+    const double sx = reference.Real(41, 1), sy = reference.Real(42, 1), sz = reference.Real(43, 1);
+    if (sx == 1 && sy == 1 && sz == 1) {
+        w.BB(3);
+    } else if (sx == 1) {
+        w.BB(1);
+        w.DD(sy, 1.0);
+        w.DD(sz, 1.0);
+    } else if (sy == sx && sz == sx) {
+        w.BB(2);
+        w.RD(sx);
+    } else {
+        w.BB(0);
+        w.RD(sx);
+        w.DD(sy, sx);
+        w.DD(sz, sx);
+    }
+}
+
 std::uint16_t EncodeEntityBody(Encoding& x) {
     const OdDbObject& o = x.object;
     const std::wstring name = o.dxfName().c_str();
@@ -699,7 +704,7 @@ std::uint16_t EncodeEntityBody(Encoding& x) {
     if (name == L"HATCH") return EncodeHatchBody(x);
     if (name == L"VIEWPORT") return EncodeViewportBody(x);
     if (name == L"MULTILEADER") return EncodeMultileaderBody(x);
-    return 0;
+    return EncodeTableBody(x);
 }
 
 }  // namespace dwgio

@@ -693,7 +693,7 @@ std::uint16_t EncodeObjectBody(Encoding& x) {
         if (name == L"RASTERVARIABLES") { RasterVariables(x); return number; }
         if (name == L"WIPEOUTVARIABLES") { WipeoutVariables(x); return number; }
     }
-    return 0;
+    return EncodeTableBody(x);
 }
 
 }  // namespace dwgio

@@ -140,6 +140,22 @@ TEST(DxfWrite, TwelveVersionsAndEncodingsReadBackHereAndInEzdxf) {
     }
 }
 
+// The 2000 corpus files show that multileaders and tables travel in R2000 DXF too.
+TEST(DxfWrite, MultileadersAndTablesGoToEveryVersion) {
+    for (const char* file : {"corpus/2000/Leader.dxf", "corpus/2000/TS1.dxf", "corpus/2018/TS1.dxf"}) {
+        OdDbDatabasePtr original = readPath(velmora::testing::SamplesDir() / file);
+        Counts expected = countEntities(original.get());
+        ASSERT_TRUE(expected.model.count("MULTILEADER") || expected.model.count("ACAD_TABLE")) << file;
+        for (OdDb::DwgVersion v : {OdDb::vAC15, OdDb::vAC18, OdDb::vAC21, OdDb::vAC32}) {
+            SCOPED_TRACE(std::string(file) + " as " + odDbVersionName(v));
+            OdDbDatabasePtr back = readText(write(original.get(), OdDb::kDxf, v));
+            Counts c = countEntities(back.get());
+            EXPECT_EQ(c.model, expected.model);
+            EXPECT_EQ(c.paper, expected.paper);
+        }
+    }
+}
+
 // Groups of an object as comparable text.
 std::string keptText(const OdDbObject* o) {
     std::string s = o->dxfName().toUtf8() + "|";

@@ -6,7 +6,6 @@
 #include "platform/drawingsdk/db/db_block_reference.h"
 #include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_dxf_object_io.h"
-#include "platform/drawingsdk/db/db_misc_entities.h"
 #include "platform/drawingsdk/io/dxf/dxf_group_reader.h"
 #include "platform/drawingsdk/io/dxf/dxf_text_codec.h"
 
@@ -248,16 +247,9 @@ private:
         end();
     }
 
-    // Kinds a release cannot hold are left out of files of that release.
-    bool fitsVersion(const OdDbObject* object) const {
-        if (version_ < OdDb::vAC21 && object->isKindOf(OdDbMLeader::desc())) return false;
-        if (version_ < OdDb::vAC18 && object->isKindOf(OdDbTable::desc())) return false;
-        return true;
-    }
-
     void writeEntity(const OdDbObjectId& id) {
         OdDbObjectPtr obj = id.openObject();
-        if (!obj || !fitsVersion(obj.get())) return;
+        if (!obj) return;
         odDbDxfOutObject(obj.get(), out_);
         std::vector<OdDbObjectId> children;
         OdDbObjectId seqend;

@@ -136,6 +136,8 @@ protected:
         settings.serviceUrl = Utf82W(service.server.url(""));
         if (trustTestCa) settings.caFile = certs_.caFile().string();
         settings.sleep = [&run](uint32_t ms) { run.sleeps.push_back(ms); };
+        // A still clock: transfers never stop to ask for progress between the reports checked here.
+        settings.clock = [] { return std::chrono::steady_clock::time_point{}; };
         CTangent2T3ByQM converter(settings);
         converter.SetAppInfo(L"user-7", L"3.2.1", kSignKey);
         converter.Init([&](int value) {

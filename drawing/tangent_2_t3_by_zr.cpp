@@ -74,7 +74,7 @@ std::string CTangent2T3ByZR::ReadClientId() {
 
 void CTangent2T3ByZR::Init(ProgressFunction progress) {
     clientId_ = ReadClientId();
-    progress_.Set(progress);
+    progress_.Set(progress, settings_.clock);
     Connect();
 }
 

@@ -222,6 +222,8 @@ protected:
         TangentSettings settings;
         settings.serverPort = port;
         settings.sleep = [&run](uint32_t ms) { run.sleeps.push_back(ms); };
+        // A still clock: waits ask for progress only where a test moves the clock.
+        settings.clock = [] { return std::chrono::steady_clock::time_point{}; };
         return settings;
     }
 
@@ -432,7 +434,9 @@ TEST_F(TangentByZR, SilenceTimesOutAndCancelStopsTheWaitPromptly) {
     {
         LineServer server([&silent](LineServer& peer, const std::string& line) { silent(peer, line); });
         Outcome run;
-        CTangent2T3ByZR converter(Settings(server.port(), run));  // the full 30 s receive time-out
+        TangentSettings settings = Settings(server.port(), run);  // the full 30 s receive time-out
+        settings.clock = [t = std::chrono::steady_clock::time_point{}]() mutable { return t += std::chrono::seconds(1); };
+        CTangent2T3ByZR converter(settings);
         int previous = -1;
         converter.Init([&previous](int value) {
             const bool repeated = value == previous;

@@ -2,14 +2,14 @@
 
 bool TangentProgress::Report(int percent) {
     last_ = percent;
-    lastAsked_ = std::chrono::steady_clock::now();
+    lastAsked_ = clock_();
     if (!callback_(percent)) cancelled_ = true;
     return !cancelled_;
 }
 
 bool TangentProgress::StillWanted() {
     if (cancelled_) return false;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = clock_();
     if (now - lastAsked_ < std::chrono::milliseconds(250)) return true;
     return Report(last_);
 }

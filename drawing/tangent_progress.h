@@ -6,12 +6,17 @@
 #include "drawing/tangent_converter.h"
 
 #include <chrono>
+#include <functional>
 
 class TangentProgress {
 public:
-    void Set(const ProgressFunction& callback) {
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    // An empty clock means the steady clock.
+    void Set(const ProgressFunction& callback, Clock clock = {}) {
         callback_ = callback;
-        lastAsked_ = std::chrono::steady_clock::now();
+        clock_ = clock ? std::move(clock) : Clock(&std::chrono::steady_clock::now);
+        lastAsked_ = clock_();
     }
 
     bool Report(int percent);
@@ -21,6 +26,7 @@ public:
 
 private:
     ProgressFunction callback_;
+    Clock clock_ = &std::chrono::steady_clock::now;
     int last_ = 0;
     bool cancelled_ = false;
     std::chrono::steady_clock::time_point lastAsked_{};

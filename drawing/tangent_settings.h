@@ -3,6 +3,7 @@
 // defaults below are overridden by the values of HKEY_CURRENT_USER\SOFTWARE\Velmora\Tangent:
 // "ServiceUrl", "CaFile", "ReplyKeyText" (HTTPS service) and "ServerAddress" (TCP server).
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -28,6 +29,8 @@ struct TangentSettings {
 
     // The pause between polls; a real sleep when empty (tests record instead of waiting).
     std::function<void(uint32_t milliseconds)> sleep;
+    // Paces the progress questions asked during network waits; the steady clock when empty.
+    std::function<std::chrono::steady_clock::time_point()> clock;
 };
 
 TangentSettings LoadTangentSettings();

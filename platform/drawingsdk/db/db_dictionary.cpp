@@ -203,6 +203,12 @@ const OdDbClassFields& OdDbProxyObject::classFields() {
     return fields;
 }
 
+// A kind kept under the proxy class writes only the groups it came with; the proxy subclass
+// belongs to real proxies.
+bool OdDbProxyObject::dxfOutSubclass(int slot) const {
+    return slot != static_cast<int>(classFields().subclasses.size()) || m_dxfName.iCompare(L"ACAD_PROXY_OBJECT") == 0;
+}
+
 OdString OdDbProxyObject::originalClassName() const {
     OdDbDatabase* db = database();
     if (!db || m_classId < 500) return {};

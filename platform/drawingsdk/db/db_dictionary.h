@@ -145,6 +145,7 @@ class OdDbProxyObject : public OdDbObject {
     ODDB_DECLARE_MEMBERS(OdDbProxyObject);
     OdString dxfName() const override { return m_dxfName; }
     void setDxfName(const OdString& name) { m_dxfName = name; }
+    bool dxfOutSubclass(int slot) const override;
     // The class name the file recorded for the object's class (the CLASSES section), if any.
     OdString originalClassName() const;
     OdString originalDxfName() const;

@@ -177,8 +177,10 @@ void odDbDxfOutObject(const OdDbObject* object, OdDbDxfFiler& out) {
     for (size_t i = 0; i < fields.subclasses.size(); ++i) {
         const OdDbSubclass& sub = fields.subclasses[i];
         int slot = static_cast<int>(i) + 1;
-        out.wrString(100, std::string_view(sub.marker));
-        for (const OdDbField& f : sub.fields) odDbWriteField(self, f, out);
+        if (object->dxfOutSubclass(slot)) {
+            out.wrString(100, std::string_view(sub.marker));
+            for (const OdDbField& f : sub.fields) odDbWriteField(self, f, out);
+        }
         object->dxfOutGroups(slot, out);
         writeKept(object, static_cast<uint8_t>(slot), out);
     }

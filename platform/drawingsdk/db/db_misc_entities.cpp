@@ -554,6 +554,10 @@ const OdDbClassFields& OdDbMLeader::classFields() {
     return fields;
 }
 
+bool OdDbProxyEntity::dxfOutSubclass(int slot) const {
+    return slot != static_cast<int>(classFields().subclasses.size()) || m_dxfName.iCompare(L"ACAD_PROXY_ENTITY") == 0;
+}
+
 const OdDbClassFields& OdDbProxyEntity::classFields() {
     static const OdDbClassFields fields = OdDbClassFields::derive(
         &OdDbEntity::classFields(), "ACAD_PROXY_ENTITY",

@@ -258,6 +258,7 @@ class OdDbProxyEntity : public OdDbEntity {
     ODDB_DECLARE_MEMBERS(OdDbProxyEntity);
     OdString dxfName() const override { return m_dxfName; }
     void setDxfName(const OdString& name) { m_dxfName = name; }
+    bool dxfOutSubclass(int slot) const override;
     // The class name the file recorded for a proxy's original class (CLASSES section).
     OdString originalClassName() const;
     OdString originalDxfName() const;

@@ -45,6 +45,7 @@ OdString OdDbObject::dxfName() const { return OdString(std::string_view(dxfField
 
 bool OdDbObject::dxfInGroup(int, const OdDbDxfGroup&, OdDbDxfReadContext&) { return false; }
 void OdDbObject::dxfOutGroups(int, OdDbDxfFiler&) const {}
+bool OdDbObject::dxfOutSubclass(int) const { return true; }
 void OdDbObject::dxfInFinished(OdDbDxfReadContext&) {}
 
 OdDbObject::Extras& OdDbObject::extras() {

@@ -62,6 +62,8 @@ class OdDbObject : public OdRxObject {
     // Structured parts of a subclass the table cannot express (vertex lists, repeated entries).
     virtual bool dxfInGroup(int slot, const OdDbDxfGroup& group, OdDbDxfReadContext& context);
     virtual void dxfOutGroups(int slot, OdDbDxfFiler& filer) const;
+    // False for a subclass of the table whose marker and fields this object does not write.
+    virtual bool dxfOutSubclass(int slot) const;
     // After all groups of the object were read: checks and derived values.
     virtual void dxfInFinished(OdDbDxfReadContext& context);
 

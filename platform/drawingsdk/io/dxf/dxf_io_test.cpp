@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -181,6 +182,17 @@ TEST(DxfWrite, ReadWriteReadKeepsUnknownObjectsAndProxies) {
         EXPECT_EQ(keptText(a.get()), keptText(b.get()));
     });
     EXPECT_GT(unknown, 10);
+    // Kinds kept as their groups are written as they came, without a proxy's subclass.
+    std::ifstream in(source, std::ios::binary);
+    const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* marker : {"AcDbProxyObject", "AcDbProxyEntity"}) {
+        auto count = [marker](const std::string& text) {
+            int n = 0;
+            for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) ++n;
+            return n;
+        };
+        EXPECT_EQ(count(once), count(original)) << marker;
+    }
     // Writing what was read back gives the same file: nothing is lost or altered on the way.
     EXPECT_EQ(write(second.get(), OdDb::kDxf, first->originalFileVersion()), once);
     EXPECT_EQ(second->handseed(), first->handseed());

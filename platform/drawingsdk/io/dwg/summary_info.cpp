@@ -41,16 +41,7 @@ double ReadDays(DwgBitReader& r) {
 
 void WriteString(DwgBitWriter& w, std::wstring_view text, DwgVersion version, const TextEncoder& encoder) {
     if (version >= DwgVersion::R2007) {
-        std::vector<std::uint16_t> units;
-        for (wchar_t ch : text) {
-            const auto c = static_cast<std::uint32_t>(ch);
-            if (c >= 0x10000) {
-                units.push_back(static_cast<std::uint16_t>(0xD800 + ((c - 0x10000) >> 10)));
-                units.push_back(static_cast<std::uint16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-            } else {
-                units.push_back(static_cast<std::uint16_t>(c));
-            }
-        }
+        std::vector<std::uint16_t> units = Utf16FromWide(text);
         units.resize(std::min<std::size_t>(units.size(), 0xFFFE));
         units.push_back(0);
         w.RS(static_cast<std::int16_t>(units.size()));

@@ -82,10 +82,7 @@ TEST(DwgWriter, SavedFilesOfEveryVersionReadBackInBothReaders) {
     for (std::size_t i = 0; i < ours.size(); ++i) {
         SCOPED_TRACE(written[i].filename().string());
         EXPECT_EQ(ours[i].failure, "");
-        // Known gap: it flags a value out of bounds (64) in the bitmap previews saved into AC1027
-        // and later (whose own files carry PNG ones), while it reads every object.
-        const unsigned tolerated = kVersions[i % std::size(kVersions)] >= OdDb::vAC27 ? 64u : 0u;
-        EXPECT_EQ(ours[i].error & ~reference[i % std::size(kVersions)].error & ~tolerated, 0u) << "error flags " << ours[i].error;
+        EXPECT_EQ(ours[i].error & ~reference[i % std::size(kVersions)].error, 0u) << "error flags " << ours[i].error;
         EXPECT_EQ(ours[i].entities, theirs[i].entities);
     }
 }

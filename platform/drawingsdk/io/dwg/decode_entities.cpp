@@ -280,10 +280,7 @@ void ReadOwnedList(Decoding& x, std::uint32_t owned) {
 
 void Insert(Decoding& x, bool multiple) {
     DwgBitReader& r = x.d();
-    const DwgPoint3 p = r.BD3();
-    const DwgPoint3 scale = ReadInsertScale(x);
-    const double rotation = r.BD();
-    const DwgPoint3 n = r.BD3();
+    const InsertPlacement placement = ReadInsertPlacement(x);
     const bool hasAttributes = r.B();
     std::uint32_t owned = 0;
     if (x.atLeast(DwgVersion::R2004) && hasAttributes) {
@@ -305,19 +302,14 @@ void Insert(Decoding& x, bool multiple) {
     DxfGroupWriter& w = x.w;
     w.ascii(100, multiple ? "AcDbMInsertBlock" : "AcDbBlockReference");
     if (hasAttributes) w.integer(66, 1);
-    x.WriteName(2, block);
-    w.point(10, p.x, p.y, p.z);
-    if (scale.x != 1) w.real(41, scale.x);
-    if (scale.y != 1) w.real(42, scale.y);
-    if (scale.z != 1) w.real(43, scale.z);
-    if (rotation != 0) w.real(50, Decoding::Degrees(rotation));
+    WriteInsertPlacement(x, block, placement);
     if (multiple) {
         w.integer(70, columns);
         w.integer(71, rows);
         w.real(44, columnSpacing);
         w.real(45, rowSpacing);
     }
-    x.Extrusion(n);
+    x.Extrusion(placement.normal);
 }
 
 void Lwpolyline(Decoding& x) {
@@ -620,6 +612,9 @@ void BlockBoundary(Decoding& x, bool begin) {
 
 }  // namespace
 
+namespace {
+
+// The scale comes as a two-bit form, then what it leaves unsaid.
 DwgPoint3 ReadInsertScale(Decoding& x) {
     DwgBitReader& r = x.d();
     DwgPoint3 scale{1, 1, 1};
@@ -641,6 +636,30 @@ DwgPoint3 ReadInsertScale(Decoding& x) {
             break;
     }
     return scale;
+}
+
+}  // namespace
+
+InsertPlacement ReadInsertPlacement(Decoding& x) {
+    DwgBitReader& r = x.d();
+    InsertPlacement placement;
+    placement.point = r.BD3();
+    placement.scale = ReadInsertScale(x);
+    placement.rotation = r.BD();
+    placement.normal = r.BD3();
+    return placement;
+}
+
+void WriteInsertPlacement(Decoding& x, std::uint64_t block, const InsertPlacement& placement) {
+    DxfGroupWriter& w = x.w;
+    const DwgPoint3& p = placement.point;
+    const DwgPoint3& scale = placement.scale;
+    x.WriteName(2, block);
+    w.point(10, p.x, p.y, p.z);
+    if (scale.x != 1) w.real(41, scale.x);
+    if (scale.y != 1) w.real(42, scale.y);
+    if (scale.z != 1) w.real(43, scale.z);
+    if (placement.rotation != 0) w.real(50, Decoding::Degrees(placement.rotation));
 }
 
 bool DecodeEntityBody(Decoding& x) {

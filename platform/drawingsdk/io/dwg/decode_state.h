@@ -100,8 +100,15 @@ inline int ColorIndexOf(const DwgColor& c) {
     return c.index;
 }
 
-// The scale of a block reference: a two-bit form, then what it leaves unsaid.
-DwgPoint3 ReadInsertScale(Decoding& x);
+// Where a block reference (INSERT, MINSERT, ACAD_TABLE) puts its block.
+struct InsertPlacement {
+    DwgPoint3 point, scale;
+    double rotation;
+    DwgPoint3 normal;
+};
+InsertPlacement ReadInsertPlacement(Decoding& x);
+// The block name, insertion point, scale and rotation groups (41 to 43 and 50 only where not 1 or 0).
+void WriteInsertPlacement(Decoding& x, std::uint64_t block, const InsertPlacement& placement);
 
 // Per-class decoders; each reads the class's fields after the common data and writes its groups.
 // They return false for classes they do not know.

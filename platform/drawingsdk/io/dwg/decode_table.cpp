@@ -174,10 +174,7 @@ bool Table(Decoding& x) {
     if (!x.atLeast(DwgVersion::R2000) || x.atLeast(DwgVersion::R2010)) return false;
     DwgBitReader& r = x.d();
     DxfGroupWriter& w = x.w;
-    const DwgPoint3 p = r.BD3();
-    const DwgPoint3 scale = ReadInsertScale(x);
-    const double rotation = r.BD();
-    const DwgPoint3 n = r.BD3();
+    const InsertPlacement placement = ReadInsertPlacement(x);
     if (r.B()) Fail("a table carries attributes");
     const std::uint64_t block = x.H();
     const std::uint64_t style = x.H();
@@ -191,13 +188,8 @@ bool Table(Decoding& x) {
 
     x.WriteEntityStart("ACAD_TABLE");
     w.ascii(100, "AcDbBlockReference");
-    x.WriteName(2, block);
-    w.point(10, p.x, p.y, p.z);
-    if (scale.x != 1) w.real(41, scale.x);
-    if (scale.y != 1) w.real(42, scale.y);
-    if (scale.z != 1) w.real(43, scale.z);
-    if (rotation != 0) w.real(50, Decoding::Degrees(rotation));
-    x.Extrusion(n);
+    WriteInsertPlacement(x, block, placement);
+    x.Extrusion(placement.normal);
     w.ascii(100, "AcDbTable");
     w.handle(342, style);
     w.handle(343, block);

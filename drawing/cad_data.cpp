@@ -109,9 +109,8 @@ bool CCadData::ReadDrawingFile(const std::wstring& path) {
 void CCadData::ImportPdf(const std::wstring& path, const ProgressFunction& progress) {
     CPDFImporter importer;
     if (!importer.Open(path)) throw OdError(OdString(L"pdf Import error"));
-    const bool imported = importer.Import([&](int current, int total) {
-        return progress(total > 0 ? current * 100 / total : 0);
-    });
+    const bool imported =
+        importer.Import([&](int current, int total) { return progress(total > 0 ? current * 100 / total : 0); });
     if (!imported) throw OdError(OdString(L"pdf Import error"));
     database_ = importer.GetDatabase();
 }

@@ -66,16 +66,35 @@ TEST_F(CadDataPicturesTest, RenderFramesTheExtentsInThePicture) {
         std::vector<std::tuple<int, int, Ink>> pixels;
     } cases[] = {
         // 4 pixels a unit: the drawing fills the width, with bands above and below
-        {"fit 800 x 600", {800, 600}, 0xFFFFFFFF, 1, 800, 600,
-         {{200, 300, Ink::kRed}, {600, 300, Ink::kBlue}, {400, 50, Ink::kWhite}, {400, 550, Ink::kWhite},
-          {10, 300, Ink::kRed}, {790, 300, Ink::kBlue}}},
-        {"black background", {800, 600}, 0x000000, 1, 800, 600,
+        {"fit 800 x 600",
+         {800, 600},
+         0xFFFFFFFF,
+         1,
+         800,
+         600,
+         {{200, 300, Ink::kRed},
+          {600, 300, Ink::kBlue},
+          {400, 50, Ink::kWhite},
+          {400, 550, Ink::kWhite},
+          {10, 300, Ink::kRed},
+          {790, 300, Ink::kBlue}}},
+        {"black background",
+         {800, 600},
+         0x000000,
+         1,
+         800,
+         600,
          {{200, 300, Ink::kRed}, {400, 50, Ink::kBlack}, {400, 550, Ink::kBlack}}},
         // no size: the extents fitted into 1920 x 1080
         {"0 x 0", {0, 0}, 0xFFFFFF, 1, 1920, 960, {{480, 480, Ink::kRed}, {1440, 480, Ink::kBlue}}},
         {"one side 0", {800, 0}, 0xFFFFFF, 1, 1920, 960, {{480, 480, Ink::kRed}}},
         // as wide as the drawing's proportions make the height: 1600 x 600, drawn 1200 x 600 in the middle
-        {"fit to height", {800, 600}, 0xFFFFFF, 2, 1600, 600,
+        {"fit to height",
+         {800, 600},
+         0xFFFFFF,
+         2,
+         1600,
+         600,
          {{500, 300, Ink::kRed}, {1100, 300, Ink::kBlue}, {100, 300, Ink::kWhite}, {1500, 300, Ink::kWhite}}},
         {"saved view", {800, 600}, 0xFFFFFF, 0, 800, 600, {}},
     };
@@ -84,7 +103,8 @@ TEST_F(CadDataPicturesTest, RenderFramesTheExtentsInThePicture) {
         ASSERT_TRUE(bitmap) << c.name << ": " << W2Utf8(data_.GetErrorText());
         EXPECT_EQ(bitmap->GetWidth(), c.width) << c.name;
         EXPECT_EQ(bitmap->GetHeight(), c.height) << c.name;
-        for (const auto& [x, y, ink] : c.pixels) EXPECT_EQ(InkAt(*bitmap, x, y), ink) << c.name << " at " << x << "," << y;
+        for (const auto& [x, y, ink] : c.pixels)
+            EXPECT_EQ(InkAt(*bitmap, x, y), ink) << c.name << " at " << x << "," << y;
     }
 }
 
@@ -98,8 +118,8 @@ TEST_F(CadDataPicturesTest, SaveImageWritesEachFormatAndReportsFailures) {
         EXPECT_EQ(InkAt(back, 100, 150), Ink::kRed) << name;
         EXPECT_EQ(InkAt(back, 300, 150), Ink::kBlue) << name;
     }
-    for (const fs::path& path : {env_.tempDir() / "missing" / "plan.png", env_.tempDir() / "plan.xyz",
-                                 env_.tempDir() / "plan"}) {
+    for (const fs::path& path :
+         {env_.tempDir() / "missing" / "plan.png", env_.tempDir() / "plan.xyz", env_.tempDir() / "plan"}) {
         EXPECT_FALSE(data_.SaveImage(Utf82W(path.string()), {400, 300}, 0xFFFFFFFF, 1)) << path;
         EXPECT_NE(data_.GetErrorText(), L"") << path;
         EXPECT_FALSE(fs::exists(path)) << path;

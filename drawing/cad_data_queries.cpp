@@ -35,14 +35,16 @@ SIZE CCadData::GetExtentsSize(int fitWidth, int fitHeight) const {
 std::vector<OdDbObjectId> CCadData::GetLayers() const {
     std::vector<OdDbObjectId> layers;
     OdDbLayerTablePtr table = database_->getLayerTableId().safeOpenObject();
-    for (OdDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step()) layers.push_back(it->objectId());
+    for (OdDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step())
+        layers.push_back(it->objectId());
     return layers;
 }
 
 std::vector<std::wstring> CCadData::GetLayoutNames() const {
     std::vector<std::wstring> names;
     for (const OdDbObjectId& id : database_->layoutIds())
-        if (OdDbLayoutPtr layout = OdDbLayout::cast(id.openObject().get())) names.push_back(layout->getLayoutName().c_str());
+        if (OdDbLayoutPtr layout = OdDbLayout::cast(id.openObject().get()))
+            names.push_back(layout->getLayoutName().c_str());
     return names;
 }
 

@@ -15,8 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kLinesDxf = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n5\n21\n5\n31\n0\n"
-                              "0\nENDSEC\n0\nEOF\n";
+const char* const kLinesDxf =
+    "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n5\n21\n5\n31\n0\n"
+    "0\nENDSEC\n0\nEOF\n";
 const char* const kTangentDxf =
     "0\nSECTION\n2\nCLASSES\n0\nCLASS\n1\nTDBWALL\n2\nTDbWall\n3\nTangent\n90\n0\n280\n1\n281\n1\n0\nENDSEC\n"
     "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n0\nTDBWALL\n8\n0\n"

@@ -11,7 +11,9 @@ const wchar_t* const kUnknownError = L"未知错误";
 
 }  // namespace
 
-bool CCadData::Save() { return SaveAs(requestedPath_, database_->originalFileType(), database_->originalFileVersion()); }
+bool CCadData::Save() {
+    return SaveAs(requestedPath_, database_->originalFileType(), database_->originalFileVersion());
+}
 
 bool CCadData::SaveAs(const std::wstring& path, OdDb::SaveType type, OdDb::DwgVersion version) {
     try {

@@ -69,8 +69,8 @@ TEST_F(CadDataWriteTest, EverySaveTypeAndVersionReadsBack) {
     std::string ezdxfExpected, dxfFiles;
     for (OdDb::SaveType type : {OdDb::kDwg, OdDb::kDxf, OdDb::kDxb}) {
         for (size_t v = 0; v < std::size(versions); ++v) {
-            const fs::path target = out_ / (std::string(names[v]) + "_" + std::to_string(type) +
-                                            (type == OdDb::kDwg ? ".dwg" : ".dxf"));
+            const fs::path target =
+                out_ / (std::string(names[v]) + "_" + std::to_string(type) + (type == OdDb::kDwg ? ".dwg" : ".dxf"));
             SCOPED_TRACE(target.filename().string());
             data_.SetModified(true);
             const bool saved = data_.SaveAs(Utf82W(target.string()), type, versions[v]);
@@ -107,7 +107,8 @@ for path in sys.argv[1:]:
     texts = [re.sub(r'\\U\+([0-9A-Fa-f]{4})', lambda m: chr(int(m.group(1), 16)), e.dxf.text)
              for e in msp if e.dxftype() == 'TEXT']
     print(os.path.basename(path), doc.dxfversion, len(msp), ' '.join(texts))
-)", dxfFiles);
+)",
+                                                    dxfFiles);
     EXPECT_EQ(seen, ezdxfExpected);
     // nothing but the saved files: no temporary file stays behind
     EXPECT_EQ(FolderContents(out_).size(), std::count(ezdxfExpected.begin(), ezdxfExpected.end(), '\n') +

@@ -7,7 +7,7 @@
 namespace {
 // Precisions beyond what a double holds only add noise; negative ones show no decimals.
 constexpr int kMaxDecimals = 30;
-}
+}  // namespace
 
 CDimHelper& CDimHelper::Instance() {
     static CDimHelper instance;

@@ -78,7 +78,8 @@ inline PdfInfo InspectPdf(const fs::path& pdf) {
     for (std::string line; std::getline(lines, line);) {
         double w = 0, h = 0;
         const auto at = line.find(" size: ");
-        if (line.rfind("Page ", 0) == 0 && at != std::string::npos && std::sscanf(line.c_str() + at + 7, "%lf x %lf", &w, &h) == 2)
+        if (line.rfind("Page ", 0) == 0 && at != std::string::npos &&
+            std::sscanf(line.c_str() + at + 7, "%lf x %lf", &w, &h) == 2)
             info.sizes.push_back({w, h});
     }
     return info;

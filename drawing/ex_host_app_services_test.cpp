@@ -44,7 +44,8 @@ TEST(ProgressMeterTest, PrintsALineAboutEverySevenTenthsOfAPercent) {
         if (console.lines.size() > before) stepsWithLine.push_back(step);
     }
     ASSERT_EQ(stepsWithLine.size(), 133u);
-    EXPECT_EQ(std::vector<int>(stepsWithLine.begin(), stepsWithLine.begin() + 5), (std::vector<int>{7, 14, 22, 29, 37}));
+    EXPECT_EQ(std::vector<int>(stepsWithLine.begin(), stepsWithLine.begin() + 5),
+              (std::vector<int>{7, 14, 22, 29, 37}));
     EXPECT_EQ(stepsWithLine.back(), 994);
     EXPECT_EQ(console.lines[0], L"Meter Limit: 1000\n");
     EXPECT_EQ(console.lines[1], L"Progress: 0.70%\n");

@@ -43,7 +43,8 @@ TEST_F(SystemServicesTest, AccessFileAnswersForFilesOnly) {
         {env_.tempDir(), Oda::kFileRead, false},
         {env_.tempDir() / "missing.dwg", 0, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(services_.accessFile(path(c.file), static_cast<int>(c.mode)), c.expected) << c.file << " " << c.mode;
+    for (const Case& c : cases)
+        EXPECT_EQ(services_.accessFile(path(c.file), static_cast<int>(c.mode)), c.expected) << c.file << " " << c.mode;
 }
 
 TEST_F(SystemServicesTest, FileTimesAndSizes) {
@@ -63,10 +64,17 @@ TEST_F(SystemServicesTest, MessageTableTexts) {
         unsigned code;
         const wchar_t* text;
     } cases[] = {
-        {0, L"No error"},          {2, L"Invalid Drawing"},           {9, L"Out of memory"},
-        {46, L"Unexpected end of file"}, {51, L"No filename"},        {255, L"Not initialized yet"},
-        {314, L"Extended error"},  {339, L"File sharing violation"}, {469, L"Can not set environment variable"},
-        {937, L"Unknown message (code: 937)"}, {5000, L"Unknown message (code: 5000)"},
+        {0, L"No error"},
+        {2, L"Invalid Drawing"},
+        {9, L"Out of memory"},
+        {46, L"Unexpected end of file"},
+        {51, L"No filename"},
+        {255, L"Not initialized yet"},
+        {314, L"Extended error"},
+        {339, L"File sharing violation"},
+        {469, L"Can not set environment variable"},
+        {937, L"Unknown message (code: 937)"},
+        {5000, L"Unknown message (code: 5000)"},
     };
     for (const Case& c : cases) EXPECT_EQ(services_.formatMessage(c.code).str(), c.text) << c.code;
     // The kernel's own codes keep their texts.

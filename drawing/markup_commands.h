@@ -12,10 +12,10 @@ public:
     void execute(OdEdCommandContext*) override {}
 };
 
-#define VELMORA_MARKUP_COMMAND(ClassName, GlobalName)                          \
-    class ClassName : public CQmDrawingCommand {                               \
-    public:                                                                    \
-        const OdString globalName() const override { return GlobalName; }      \
+#define VELMORA_MARKUP_COMMAND(ClassName, GlobalName)                     \
+    class ClassName : public CQmDrawingCommand {                          \
+    public:                                                               \
+        const OdString globalName() const override { return GlobalName; } \
     };
 
 VELMORA_MARKUP_COMMAND(CCmdText, L"Qm_Draw_Text")

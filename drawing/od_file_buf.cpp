@@ -34,10 +34,10 @@ DWORD flagsAndAttributes(uint32_t accessMode) {
 DWORD shareFlags(uint32_t shareMode, uint32_t accessMode) {
     DWORD share;
     switch (shareMode) {
-    case kShareDenyReadWrite: share = 0; break;
-    case kShareDenyWrite: share = FILE_SHARE_READ; break;
-    case kShareDenyRead: share = FILE_SHARE_WRITE; break;
-    default: share = FILE_SHARE_READ | FILE_SHARE_WRITE; break;
+        case kShareDenyReadWrite: share = 0; break;
+        case kShareDenyWrite: share = FILE_SHARE_READ; break;
+        case kShareDenyRead: share = FILE_SHARE_WRITE; break;
+        default: share = FILE_SHARE_READ | FILE_SHARE_WRITE; break;
     }
     if (accessMode & kFileAccessDeleteOnClose) share |= FILE_SHARE_DELETE;
     return share;
@@ -58,12 +58,12 @@ OdString systemText(DWORD error) {
 
 [[noreturn]] void raiseOpenFailure(const OdString& fileName, DWORD error) {
     switch (error) {
-    case ERROR_FILE_NOT_FOUND: throw OdError_FileNotFound(fileName);
-    case ERROR_ACCESS_DENIED:
-        throw OdError_FileException(eFileAccessErr, fileName + OdString(L": ") + systemText(error));
-    case ERROR_SHARING_VIOLATION:
-        throw OdError_FileException(eFileSharingViolation, fileName + OdString(L": ") + systemText(error));
-    default: throw OdError_FileException(eCantOpenFile, fileName + OdString(L": ") + systemText(error));
+        case ERROR_FILE_NOT_FOUND: throw OdError_FileNotFound(fileName);
+        case ERROR_ACCESS_DENIED:
+            throw OdError_FileException(eFileAccessErr, fileName + OdString(L": ") + systemText(error));
+        case ERROR_SHARING_VIOLATION:
+            throw OdError_FileException(eFileSharingViolation, fileName + OdString(L": ") + systemText(error));
+        default: throw OdError_FileException(eCantOpenFile, fileName + OdString(L": ") + systemText(error));
     }
 }
 
@@ -180,8 +180,7 @@ void OdBaseFileBuf::copyDataTo(OdStreamBuf* destination, uint64_t start, uint64_
 OdRdFileBuf::~OdRdFileBuf() {
     try {
         close();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void OdRdFileBuf::open(const OdString& fileName, uint32_t shareMode, uint32_t accessMode, uint32_t disposition) {
@@ -220,10 +219,10 @@ uint64_t OdRdFileBuf::seek(int64_t offset, OdDb::FilerSeekType from) {
     if (!view_) return OdBaseFileBuf::seek(offset, from);
     int64_t base;
     switch (from) {
-    case OdDb::kSeekFromStart: base = 0; break;
-    case OdDb::kSeekFromCurrent: base = static_cast<int64_t>(mappedPosition_); break;
-    case OdDb::kSeekFromEnd: base = static_cast<int64_t>(mappedSize_); break;
-    default: return mappedPosition_;
+        case OdDb::kSeekFromStart: base = 0; break;
+        case OdDb::kSeekFromCurrent: base = static_cast<int64_t>(mappedPosition_); break;
+        case OdDb::kSeekFromEnd: base = static_cast<int64_t>(mappedSize_); break;
+        default: return mappedPosition_;
     }
     int64_t target = base + offset;
     if (target < 0) raise(eFileInternalErr);
@@ -280,8 +279,7 @@ void OdRdFileBuf::copyDataTo(OdStreamBuf* destination, uint64_t start, uint64_t 
 OdWrFileBuf::~OdWrFileBuf() {
     try {
         close();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void OdWrFileBuf::open(const OdString& fileName, uint32_t shareMode, uint32_t accessMode, uint32_t disposition) {

@@ -15,8 +15,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using velmora::testing::ChildProcess;
 using velmora::testing::ChildHelperPath;
+using velmora::testing::ChildProcess;
 
 class FileBufTest : public ::testing::Test {
 protected:

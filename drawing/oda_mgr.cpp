@@ -70,9 +70,9 @@ void COdaMgr::LoadModules() {
 }
 
 void COdaMgr::RegisterCommands() {
-    for (OdEdCommand* command : std::initializer_list<OdEdCommand*>{
-             &cmdText_, &cmdCircle_, &cmdSingleLine_, &cmdMultiLine_, &cmdPolyline_, &cmdBox_, &cmdDimLine_,
-             &cmdDimArea_, &cmdEraseQmdraw_})
+    for (OdEdCommand* command :
+         std::initializer_list<OdEdCommand*>{&cmdText_, &cmdCircle_, &cmdSingleLine_, &cmdMultiLine_, &cmdPolyline_,
+                                             &cmdBox_, &cmdDimLine_, &cmdDimArea_, &cmdEraseQmdraw_})
         odedRegCmds()->addCommand(command);
 }
 
@@ -89,17 +89,15 @@ int COdaMgr::Uninit() {
     CSnapManager::rxUninit();
     try {
         odUninitialize();
-    } catch (...) {
-    }
+    } catch (...) {}
     return 0;
 }
 
 OdString COdaMgr::findFile(const OdString& fileName, OdDbDatabase* database, FindFileHint hint) {
     OdString found = ExHostAppServices::findFile(fileName, database, hint);
     if (!found.isEmpty() || fileName.isEmpty() || !IsFontHint(hint)) return found;
-    return FindFontInFolders(fileName, GetFontFolders(), GetFallbackFontPath(), [&](const OdString& name) {
-        return ExHostAppServices::findFile(name, database, hint);
-    });
+    return FindFontInFolders(fileName, GetFontFolders(), GetFallbackFontPath(),
+                             [&](const OdString& name) { return ExHostAppServices::findFile(name, database, hint); });
 }
 
 OdDbUndoControllerPtr COdaMgr::newUndoController() {

@@ -22,24 +22,23 @@ namespace fs = std::filesystem;
 // Modules that other parts of the kernel provide; the tests stand in for them.
 void RegisterStandInModules() {
     for (const wchar_t* name : {L"TD_PdfExport"})
-        odrxDynamicLinker()->registerModule(name, [] {
-            return OdRxModulePtr(OdRxObjectImpl<OdRxModule>::createObject().get());
-        });
+        odrxDynamicLinker()->registerModule(
+            name, [] { return OdRxModulePtr(OdRxObjectImpl<OdRxModule>::createObject().get()); });
 }
 
 class OdaMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterStandInModules();
-        previous_ = velmora::win32::SetMessageBoxResponder(
-            [this](HWND, const std::wstring& text, const std::wstring&, UINT) {
+        previous_ =
+            velmora::win32::SetMessageBoxResponder([this](HWND, const std::wstring& text, const std::wstring&, UINT) {
                 boxes_.push_back(text);
                 return IDOK;
             });
     }
     void TearDown() override {
-        for (const wchar_t* name : {L"GripPoints", L"WinOpenGL.txv", L"TD_Dwf7Import", L"RxRasterServices",
-                                    L"TD_PdfExport"})
+        for (const wchar_t* name :
+             {L"GripPoints", L"WinOpenGL.txv", L"TD_Dwf7Import", L"RxRasterServices", L"TD_PdfExport"})
             odrxDynamicLinker()->setModuleMissing(name, false);
         velmora::win32::SetMessageBoxResponder(previous_);
     }
@@ -61,9 +60,9 @@ TEST_F(OdaMgrTest, StartsAndStopsTwice) {
         EXPECT_EQ(CSnapManager::desc()->name(), L"CSnapManager");
         EXPECT_EQ(CSnapManager::desc()->myParent(), OdGiDrawable::desc());
         EXPECT_EQ(CSnapManager::desc()->create().get(), nullptr);
-        for (const wchar_t* name : {L"Qm_Draw_Text", L"Qm_Draw_Circle", L"Qm_Draw_SingleLine", L"Qm_Draw_MultiLine",
-                                    L"Qm_Draw_Polyline", L"Qm_Draw_Box", L"Qm_Dim_Line", L"Qm_Dim_Area",
-                                    L"Qm_Erase_QMDrawing"}) {
+        for (const wchar_t* name :
+             {L"Qm_Draw_Text", L"Qm_Draw_Circle", L"Qm_Draw_SingleLine", L"Qm_Draw_MultiLine", L"Qm_Draw_Polyline",
+              L"Qm_Draw_Box", L"Qm_Dim_Line", L"Qm_Dim_Area", L"Qm_Erase_QMDrawing"}) {
             OdEdCommandPtr command = odedRegCmds()->lookupCmd(name);
             ASSERT_TRUE(command) << name;
             EXPECT_EQ(command->groupName(), L"Qm_Drawing");
@@ -103,10 +102,8 @@ TEST_F(OdaMgrTest, MissingModules) {
         size_t boxes;
         bool gs, dwf, raster, pdf;
     } cases[] = {
-        {L"WinOpenGL.txv", 0, false, true, true, true},
-        {L"TD_Dwf7Import", 0, true, false, true, true},
-        {L"RxRasterServices", 1, true, true, false, false},
-        {L"TD_PdfExport", 1, true, true, true, false},
+        {L"WinOpenGL.txv", 0, false, true, true, true},     {L"TD_Dwf7Import", 0, true, false, true, true},
+        {L"RxRasterServices", 1, true, true, false, false}, {L"TD_PdfExport", 1, true, true, true, false},
         {L"GripPoints", 1, false, false, false, false},
     };
     for (const Case& c : cases) {

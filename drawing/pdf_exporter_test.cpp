@@ -25,7 +25,8 @@ sheet = doc.layouts.get('Layout1')
 sheet.page_setup(size=(420, 297), margins=(0, 0, 0, 0), units='mm')
 sheet.add_solid([(100, 100), (300, 100), (100, 200), (300, 200)], dxfattribs={'color': 5})
 doc.layouts.new('Empty')
-)" + extra + "doc.saveas(sys.argv[1])\n";
+)" + extra +
+           "doc.saveas(sys.argv[1])\n";
 }
 
 enum class Ink { kRed, kBlue, kGreen };

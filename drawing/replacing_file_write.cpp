@@ -48,9 +48,9 @@ void WriteFileReplacing(const std::wstring& path, const std::function<void(OdStr
 
     const std::string temporary = TemporaryNextTo(target);
     try {
-        OdStreamBufPtr stream = odSystemServices()->createFile(
-            OdString(WidePath(temporary)), Oda::FileAccessMode(Oda::kFileRead | Oda::kFileWrite),
-            Oda::kShareDenyReadWrite, Oda::kCreateNew);
+        OdStreamBufPtr stream = odSystemServices()->createFile(OdString(WidePath(temporary)),
+                                                               Oda::FileAccessMode(Oda::kFileRead | Oda::kFileWrite),
+                                                               Oda::kShareDenyReadWrite, Oda::kCreateNew);
         write(*stream);
         // Closing writes out the last buffer and flushes; its failure is the write's failure.
         if (auto* file = dynamic_cast<OdBaseFileBuf*>(stream.get())) file->close();

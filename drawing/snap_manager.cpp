@@ -12,7 +12,8 @@ OdRxClass* CSnapManager::desc() { return g_snapManagerClass.load(); }
 
 void CSnapManager::rxInit() {
     if (g_snapManagerClass.load()) throw OdError(eExtendedError);
-    g_snapManagerClass.store(newOdRxClass(L"CSnapManager", OdGiDrawable::desc(), nullptr, 0, 0, 0, OdString(), OdString()));
+    g_snapManagerClass.store(
+        newOdRxClass(L"CSnapManager", OdGiDrawable::desc(), nullptr, 0, 0, 0, OdString(), OdString()));
 }
 
 void CSnapManager::rxUninit() {

@@ -47,7 +47,8 @@ void WriteSvg(const SvgExportOptions& options, OdDbDatabase* database, const std
     Put(properties, L"ColorPolicy", options.colorPolicy);
     device->setLogicalPalette(odcmAcadLightPalette(), 256);
 
-    OdGiContextForDbDatabasePtr context = OdGiContextForDbDatabase::cast(OdGiContextForDbDatabase::desc()->create().get());
+    OdGiContextForDbDatabasePtr context =
+        OdGiContextForDbDatabase::cast(OdGiContextForDbDatabase::desc()->create().get());
     context->setDatabase(database, true);
     context->setPlotGeneration(true);
     context->setHatchAsPolygon(1);

@@ -121,12 +121,15 @@ TEST_F(SvgDwfExportTest, DwfReadsBackWithTheSameVisibleGeometry) {
         for (const OdDwfReadSheet& sheet : package.sheets) {
             std::map<std::string, int> written, read;
             for (const OdW2dPrimitive& p : odW2dRead(sheet.w2d).primitives)
-                ++written[p.kind == OdW2dPrimitive::kPolygon ? "HATCH" : p.kind == OdW2dPrimitive::kText ? "TEXT" : "LWPOLYLINE"];
+                ++written[p.kind == OdW2dPrimitive::kPolygon ? "HATCH"
+                          : p.kind == OdW2dPrimitive::kText  ? "TEXT"
+                                                             : "LWPOLYLINE"];
             OdDbLayoutPtr layout = OdDbLayout::cast(db->findLayoutNamed(OdString(sheet.name)).openObject().get());
             ASSERT_TRUE(layout) << sheet.name;
             OdSmartPtr<OdDbBlockTableRecord> block =
                 OdDbBlockTableRecord::cast(layout->getBlockTableRecordId().openObject().get());
-            for (const OdDbObjectId& id : block->entityIds()) ++read[OdString(id.openObject()->isA()->dxfName()).toUtf8()];
+            for (const OdDbObjectId& id : block->entityIds())
+                ++read[OdString(id.openObject()->isA()->dxfName()).toUtf8()];
             EXPECT_EQ(read, written) << sheet.name;
             for (const auto& [kind, count] : written) drawn += count;
         }

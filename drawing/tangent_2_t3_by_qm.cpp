@@ -87,9 +87,7 @@ CTangent2T3ByQM::CTangent2T3ByQM() : CTangent2T3ByQM(LoadTangentSettings()) {}
 
 CTangent2T3ByQM::CTangent2T3ByQM(TangentSettings settings) : settings_(std::move(settings)) {}
 
-void CTangent2T3ByQM::Init(ProgressFunction progress) {
-    progress_.Set(progress, settings_.clock);
-}
+void CTangent2T3ByQM::Init(ProgressFunction progress) { progress_.Set(progress, settings_.clock); }
 
 int32_t CTangent2T3ByQM::SetAppInfo(const std::wstring& userId, const std::wstring& version,
                                     const std::wstring& signKey) {
@@ -187,8 +185,7 @@ int CTangent2T3ByQM::QueryTrans(const std::wstring& signUrl, std::wstring& downU
     document.SetString(L"sign_url", signUrl);
     Reply reply;
     bool transferred = false;
-    const bool parsed =
-        Post("/file/trans", document, {"code", "msg", "file_trans", "down_url"}, reply, transferred);
+    const bool parsed = Post("/file/trans", document, {"code", "msg", "file_trans", "down_url"}, reply, transferred);
     if (!transferred || !parsed || reply["code"] != "200") return -1;
     downUrl = Utf82W(reply["down_url"]);
     return std::atoi(reply["file_trans"].c_str());
@@ -245,8 +242,8 @@ bool CTangent2T3ByQM::UploadFile(const std::wstring& url, const std::wstring& so
 }
 
 bool CTangent2T3ByQM::DownloadFile(const std::wstring& url, const std::wstring& target) {
-    CCurlHttpFile2 download(target, W2Utf8(url).c_str(), settings_.caFile.c_str(),
-                            settings_.requestConnectTimeoutMs, 0, false);
+    CCurlHttpFile2 download(target, W2Utf8(url).c_str(), settings_.caFile.c_str(), settings_.requestConnectTimeoutMs, 0,
+                            false);
     download.setListener(this);
     return download.run();
 }
@@ -271,9 +268,7 @@ std::wstring CTangent2T3ByQM::DecryptReplyText(const std::wstring& text) const {
     return IsTransferAddress(address) ? address : std::wstring();
 }
 
-std::string CTangent2T3ByQM::BuildReplyKey(const std::string& keyText) {
-    return Derive(keyText, kReplyKeyDerivation);
-}
+std::string CTangent2T3ByQM::BuildReplyKey(const std::string& keyText) { return Derive(keyText, kReplyKeyDerivation); }
 
 std::string CTangent2T3ByQM::BuildReplyIv(const std::string& keyText) {
     return Derive(keyText, kReplyIvDerivation).substr(kReplyIvOffset, kReplyIvLength);

@@ -26,8 +26,7 @@ public:
 
     void Init(ProgressFunction progress) override;
     int32_t Convert(const std::wstring& source, const std::wstring& target) override;
-    virtual int32_t SetAppInfo(const std::wstring& userId, const std::wstring& version,
-                               const std::wstring& signKey);
+    virtual int32_t SetAppInfo(const std::wstring& userId, const std::wstring& version, const std::wstring& signKey);
 
     // Reports 90 to 100 while the result arrives; -1 stops the download when cancelled.
     int OnProgress(CCurlHttpFile2* download, uint64_t received, uint64_t total) override;
@@ -51,8 +50,8 @@ private:
     // Signs the document, posts it to the service path and reads the reply's members; false
     // when the transfer failed (`reply` then holds what arrived) or the reply is no flat object
     // holding every required member.
-    bool Post(const char* path, CqJsonCpp& document, const std::vector<std::string>& required,
-              Reply& reply, bool& transferred);
+    bool Post(const char* path, CqJsonCpp& document, const std::vector<std::string>& required, Reply& reply,
+              bool& transferred);
     CqJsonCpp RequestDocument() const;
     int32_t Failure() const { return progress_.Cancelled() ? kCancelled : kFailed; }
 

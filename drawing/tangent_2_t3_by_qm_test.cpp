@@ -25,9 +25,7 @@ namespace {
 
 const std::wstring kSignKey = L"test-signing-key";
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -68,8 +66,9 @@ struct FakeService {
 
     void Start() {
         server.routes().Post("/oss/getSignUrl", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content(signReply.empty() ? R"({"code":200,"msg":"ok","sign_url":")" + uploadAddress + "\"}" : signReply,
-                            "application/json");
+            res.set_content(
+                signReply.empty() ? R"({"code":200,"msg":"ok","sign_url":")" + uploadAddress + "\"}" : signReply,
+                "application/json");
         });
         server.routes().Put("/upload", [this](const httplib::Request& req, httplib::Response& res) {
             uploaded = req.body;
@@ -81,8 +80,9 @@ struct FakeService {
         server.routes().Post("/file/trans", [this](const httplib::Request&, httplib::Response& res) {
             const std::string status = queries < statuses.size() ? statuses[queries] : statuses.back();
             ++queries;
-            res.set_content(R"({"code":"200","msg":"","file_trans":)" + status + R"(,"down_url":")" + resultAddress + "\"}",
-                            "application/json");
+            res.set_content(
+                R"({"code":"200","msg":"","file_trans":)" + status + R"(,"down_url":")" + resultAddress + "\"}",
+                "application/json");
         });
         server.routes().Get("/result", [this](const httplib::Request&, httplib::Response& res) {
             res.status = resultStatus;
@@ -129,8 +129,8 @@ protected:
         WriteFile(source_, "source drawing bytes");
     }
 
-    Outcome Convert(FakeService& service, std::function<bool(int)> answer = [](int) { return true; },
-                bool trustTestCa = true) {
+    Outcome Convert(
+        FakeService& service, std::function<bool(int)> answer = [](int) { return true; }, bool trustTestCa = true) {
         Outcome run;
         TangentSettings settings;
         settings.serviceUrl = Utf82W(service.server.url(""));
@@ -169,14 +169,15 @@ TEST_F(TangentByQM, ConvertsThroughSignedRequestsAndDownloadsTheResult) {
     EXPECT_EQ(fs::directory_iterator(target_.parent_path())->path(), target_);
     EXPECT_EQ(run.sleeps, (std::vector<uint32_t>{1000, 1000, 1000}));
     ASSERT_GE(run.reports.size(), 7u);
-    EXPECT_EQ(std::vector<int>(run.reports.begin(), run.reports.begin() + 6), (std::vector<int>{5, 10, 10, 10, 11, 12}));
+    EXPECT_EQ(std::vector<int>(run.reports.begin(), run.reports.begin() + 6),
+              (std::vector<int>{5, 10, 10, 10, 11, 12}));
     EXPECT_EQ(run.reports.back(), 100);
 
     std::vector<std::string> order;
     for (const auto& request : service.server.requests()) order.push_back(request.method + " " + request.path);
-    EXPECT_EQ(order, (std::vector<std::string>{"POST /oss/getSignUrl", "PUT /upload", "POST /file/uploadSuccessNotify",
-                                               "POST /file/trans", "POST /file/trans", "POST /file/trans",
-                                               "GET /result"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"POST /oss/getSignUrl", "PUT /upload", "POST /file/uploadSuccessNotify",
+                                        "POST /file/trans", "POST /file/trans", "POST /file/trans", "GET /result"}));
 
     const std::string fileMd5 = Md5HexOfText("source drawing bytes", 20, 0);
     const std::map<std::string, std::vector<std::string>> members = {
@@ -231,19 +232,23 @@ TEST_F(TangentByQM, FailuresLeaveNoTarget) {
     };
     const Case cases[] = {
         {"reply without msg", [](FakeService& s) { s.signReply = R"({"code":"200","sign_url":"x"})"; }, -1, 0},
-        {"sign code not exactly 200", [](FakeService& s) { s.signReply = R"({"code":"200 ","msg":"","sign_url":"x"})"; }, -1, 0},
+        {"sign code not exactly 200",
+         [](FakeService& s) { s.signReply = R"({"code":"200 ","msg":"","sign_url":"x"})"; }, -1, 0},
         {"reply not JSON", [](FakeService& s) { s.signReply = "<html>"; }, -1, 0},
-        {"upload address does not decrypt", [](FakeService& s) { s.signReply = R"({"code":"200","msg":"","sign_url":"QUJD"})"; }, -1, 0},
-        {"upload address is a file", [](FakeService& s) {
+        {"upload address does not decrypt",
+         [](FakeService& s) { s.signReply = R"({"code":"200","msg":"","sign_url":"QUJD"})"; }, -1, 0},
+        {"upload address is a file",
+         [](FakeService& s) {
              s.signReply = R"({"code":"200","msg":"","sign_url":")" + s.Encrypt("file:///etc/passwd") + "\"}";
-         }, -1, 0},
+         },
+         -1, 0},
         {"notify refused", [](FakeService& s) { s.notifyCode = "500"; }, -1, 1},
         {"status 3", [](FakeService& s) { s.statuses = {"3"}; }, -1, 1},
         {"status -1", [](FakeService& s) { s.statuses = {"-1"}; }, -1, 1},
         {"result address is a file", [](FakeService& s) { s.resultAddress = s.Encrypt("file:///etc/passwd"); }, -1, 1},
-        {"result address cut at a zero byte", [](FakeService& s) {
-             s.resultAddress = s.Encrypt(s.server.url("/result") + std::string(1, '\0') + "junk");
-         }, 0, 1},
+        {"result address cut at a zero byte",
+         [](FakeService& s) { s.resultAddress = s.Encrypt(s.server.url("/result") + std::string(1, '\0') + "junk"); },
+         0, 1},
         {"result missing", [](FakeService& s) { s.resultStatus = 404; }, -1, 1},
         {"upload refused does not matter", [](FakeService& s) { s.uploadStatus = 403; }, 0, 1},
     };
@@ -283,7 +288,8 @@ TEST_F(TangentByQM, CancelStopsAtTheNextReportAndDuringTheDownload) {
 TEST_F(TangentByQM, UntrustedServiceAndMissingSourceSendNothing) {
     FakeService service(certs_);
     service.Start();
-    const Outcome untrusted = Convert(service, [](int) { return true; }, false);
+    const Outcome untrusted = Convert(
+        service, [](int) { return true; }, false);
     EXPECT_EQ(untrusted.code, CTangent2T3ByQM::kFailed);
     EXPECT_TRUE(service.server.requests().empty());
 

@@ -34,13 +34,9 @@ std::atomic<int> g_socketUsers{0};
 
 using File = std::unique_ptr<FILE, int (*)(FILE*)>;
 
-int64_t ToInt64(const std::string& text) {
-    return std::strtoll(text.c_str(), nullptr, 10);
-}
+int64_t ToInt64(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
 
-std::string Line(const char* format, auto... arguments) {
-    return FormatString(format, arguments...);
-}
+std::string Line(const char* format, auto... arguments) { return FormatString(format, arguments...); }
 
 }  // namespace
 
@@ -150,7 +146,8 @@ bool CTangent2T3ByZR::SendAll(const std::string& bytes) {
         const int ready = ::poll(&writable, 1, static_cast<int>(kCancelCheck.count()));
         if (ready < 0 && errno != EINTR) break;
         if (ready <= 0) continue;
-        const ssize_t count = ::send(fd, static_cast<const void*>(bytes.data() + sent), bytes.size() - sent, MSG_NOSIGNAL);
+        const ssize_t count =
+            ::send(fd, static_cast<const void*>(bytes.data() + sent), bytes.size() - sent, MSG_NOSIGNAL);
         if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (count <= 0) break;
         sent += static_cast<size_t>(count);
@@ -206,9 +203,7 @@ int32_t CTangent2T3ByZR::Exchange(const std::string& command, std::vector<std::s
     return ParseReply(reply, fields);
 }
 
-void CTangent2T3ByZR::Close(const std::string& handle) {
-    Exchange(MakeCloseLine(handle), nullptr);
-}
+void CTangent2T3ByZR::Close(const std::string& handle) { Exchange(MakeCloseLine(handle), nullptr); }
 
 int32_t CTangent2T3ByZR::Convert(const std::wstring& source, const std::wstring& target) {
     std::error_code error;
@@ -243,9 +238,8 @@ int32_t CTangent2T3ByZR::UploadSource(const std::wstring& source, const std::str
     const int32_t announced = error ? 0 : static_cast<int32_t>(size);
 
     std::vector<std::string> fields;
-    const int32_t code =
-        Exchange(Line("Create {%s},%d,%s,131072,%s.dwg", clientId_.c_str(), announced, md5.c_str(), md5.c_str()),
-                 &fields);
+    const int32_t code = Exchange(
+        Line("Create {%s},%d,%s,131072,%s.dwg", clientId_.c_str(), announced, md5.c_str(), md5.c_str()), &fields);
     if (code != 0) return code;
     if (fields.size() < 3) return kNoAnswer;
     const std::string handle = fields[0];
@@ -262,9 +256,9 @@ int32_t CTangent2T3ByZR::UploadSource(const std::wstring& source, const std::str
         chunk.resize(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(chunkSize), length - offset)));
         chunk.resize(std::fread(chunk.data(), 1, chunk.size(), file.get()));
         if (chunk.empty()) break;  // the file became shorter while it was sent
-        const std::string command = Line("Put {%s},%s,%d,%d", clientId_.c_str(), handle.c_str(),
-                                         static_cast<int32_t>(offset / static_cast<uint64_t>(chunkSize)),
-                                         static_cast<int32_t>(chunk.size()));
+        const std::string command =
+            Line("Put {%s},%s,%d,%d", clientId_.c_str(), handle.c_str(),
+                 static_cast<int32_t>(offset / static_cast<uint64_t>(chunkSize)), static_cast<int32_t>(chunk.size()));
         pending_.clear();
         std::string reply;
         if (SendAll(command + "\r\n" + chunk) && ReadLine(reply)) {
@@ -281,7 +275,8 @@ bool CTangent2T3ByZR::ReceiveData(FILE* file, uint64_t count) {
     uint64_t missing = count - buffered;
     std::vector<char> buffer(static_cast<size_t>(std::min<uint64_t>(missing, 65536)));
     while (missing > 0) {
-        const size_t received = ReceiveSome(buffer.data(), static_cast<size_t>(std::min<uint64_t>(missing, buffer.size())));
+        const size_t received =
+            ReceiveSome(buffer.data(), static_cast<size_t>(std::min<uint64_t>(missing, buffer.size())));
         if (received == 0) return false;
         written = written && std::fwrite(buffer.data(), 1, received, file) == received;
         missing -= received;
@@ -311,8 +306,8 @@ int32_t CTangent2T3ByZR::DownloadResult(const std::wstring& target, const std::s
     int64_t received = 0;
     int refusals = 0;
     while (complete && received < size) {
-        const std::string command = Line("Get {%s},%s,%d,%d", clientId_.c_str(), handle.c_str(),
-                                         static_cast<int32_t>(received), kChunkSize);
+        const std::string command =
+            Line("Get {%s},%s,%d,%d", clientId_.c_str(), handle.c_str(), static_cast<int32_t>(received), kChunkSize);
         pending_.clear();
         std::string reply;
         if (!SendAll(command + "\r\n") || !ReadLine(reply)) {

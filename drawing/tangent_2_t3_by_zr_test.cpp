@@ -31,9 +31,7 @@ std::string Pattern(size_t size, char first = 'a') {
     return bytes;
 }
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -53,7 +51,8 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
         if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listener_, 1) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ::listen(listener_, 1) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
             throw std::runtime_error("the test server cannot listen");
         }
         port_ = ntohs(address.sin_port);
@@ -152,9 +151,7 @@ std::vector<std::string> Fields(const std::string& line) {
     return CTangent2T3ByZR::SplitText(line.substr(line.find('}') + 2), ',');
 }
 
-bool StartsWith(const std::string& text, const std::string& prefix) {
-    return text.rfind(prefix, 0) == 0;
-}
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
 // The conversion server's side of the protocol; members choose its behaviour.
 struct ConversionServer {
@@ -227,8 +224,9 @@ protected:
         return settings;
     }
 
-    Outcome Convert(ConversionServer& script, const std::string& source,
-                std::function<bool(int)> answer = [](int) { return true; }) {
+    Outcome Convert(
+        ConversionServer& script, const std::string& source,
+        std::function<bool(int)> answer = [](int) { return true; }) {
         WriteFile(source_, source);
         LineServer server([&script](LineServer& peer, const std::string& line) { script(peer, line); });
         Outcome run;
@@ -392,14 +390,18 @@ TEST_F(TangentByZR, WrongAnswersFailWithoutATarget) {
     };
     const Case cases[] = {
         {"chunk size 0", [](ConversionServer& s) { s.createReply = "0 6,0,x"; }, CTangent2T3ByZR::kNoAnswer},
-        {"create too few fields", [](ConversionServer& s) { s.createReply = "0 6,131072"; }, CTangent2T3ByZR::kNoAnswer},
+        {"create too few fields", [](ConversionServer& s) { s.createReply = "0 6,131072"; },
+         CTangent2T3ByZR::kNoAnswer},
         {"create refused", [](ConversionServer& s) { s.createReply = "-7 busy"; }, -7},
-        {"result larger than 2 GiB",
-         [](ConversionServer& s) { s.resultOpenReply = "0 9,3000000000,x"; }, CTangent2T3ByZR::kNoAnswer},
-        {"negative result size", [](ConversionServer& s) { s.resultOpenReply = "0 9,-5,x"; }, CTangent2T3ByZR::kNoAnswer},
+        {"result larger than 2 GiB", [](ConversionServer& s) { s.resultOpenReply = "0 9,3000000000,x"; },
+         CTangent2T3ByZR::kNoAnswer},
+        {"negative result size", [](ConversionServer& s) { s.resultOpenReply = "0 9,-5,x"; },
+         CTangent2T3ByZR::kNoAnswer},
         {"get announces more than remains",
-         [](ConversionServer& s) { s.getReplyOverride = "0 100\r\n" + std::string(100, 'x'); }, CTangent2T3ByZR::kNoAnswer},
-        {"get refused again and again", [](ConversionServer& s) { s.getReplyOverride = "-5\r\n"; }, CTangent2T3ByZR::kNoAnswer},
+         [](ConversionServer& s) { s.getReplyOverride = "0 100\r\n" + std::string(100, 'x'); },
+         CTangent2T3ByZR::kNoAnswer},
+        {"get refused again and again", [](ConversionServer& s) { s.getReplyOverride = "-5\r\n"; },
+         CTangent2T3ByZR::kNoAnswer},
         {"garbage line", [](ConversionServer& s) { s.getReplyOverride = "\r\n"; }, CTangent2T3ByZR::kNoAnswer},
     };
     for (const auto& c : cases) {
@@ -435,7 +437,9 @@ TEST_F(TangentByZR, SilenceTimesOutAndCancelStopsTheWaitPromptly) {
         LineServer server([&silent](LineServer& peer, const std::string& line) { silent(peer, line); });
         Outcome run;
         TangentSettings settings = Settings(server.port(), run);  // the full 30 s receive time-out
-        settings.clock = [t = std::chrono::steady_clock::time_point{}]() mutable { return t += std::chrono::seconds(1); };
+        settings.clock = [t = std::chrono::steady_clock::time_point{}]() mutable {
+            return t += std::chrono::seconds(1);
+        };
         CTangent2T3ByZR converter(settings);
         int previous = -1;
         converter.Init([&previous](int value) {

@@ -24,8 +24,7 @@ bool HasTangentObjects(OdDbDatabasePtr database) {
     if (!database) return false;
     OdSmartPtr<OdDbBlockTable> blocks = OdDbBlockTable::cast(database->getBlockTableId().safeOpenObject().get());
     for (OdDbSymbolTableIteratorPtr block = blocks->newIterator(); !block->done(); block->step()) {
-        OdSmartPtr<OdDbBlockTableRecord> record =
-            OdDbBlockTableRecord::cast(block->objectId().safeOpenObject().get());
+        OdSmartPtr<OdDbBlockTableRecord> record = OdDbBlockTableRecord::cast(block->objectId().safeOpenObject().get());
         if (!record) continue;
         for (OdDbObjectIteratorPtr entity = record->newIterator(); !entity->done(); entity->step()) {
             OdSmartPtr<OdDbProxyEntity> proxy = OdDbProxyEntity::cast(entity->objectId().safeOpenObject().get());

@@ -36,7 +36,8 @@ std::vector<OdDbObjectId> SelectInWindow(OdDbDatabase* database, const OdGePoint
 // The model-space window a viewport shows, lower-left and upper-right.
 void ViewportWindow(const OdDbViewport& viewport, OdGePoint3d& lower, OdGePoint3d& upper) {
     const OdGePoint2d center = viewport.viewCenter();
-    const double halfWidth = viewport.height() > 0 ? viewport.width() * (viewport.viewHeight() / viewport.height()) / 2 : 0;
+    const double halfWidth =
+        viewport.height() > 0 ? viewport.width() * (viewport.viewHeight() / viewport.height()) / 2 : 0;
     lower = OdGePoint3d(center.x - halfWidth, center.y - viewport.viewHeight() / 2, 0);
     upper = OdGePoint3d(center.x + halfWidth, center.y + viewport.viewHeight() / 2, 0);
 }

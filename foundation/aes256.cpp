@@ -96,9 +96,7 @@ void CheckKeyMaterial(size_t keySize, size_t ivSize) {
     if (keySize < 32 || ivSize < 16) throw std::invalid_argument("Err:CAes256,key needs 32 bytes and IV 16 bytes");
 }
 
-CAes256::Bytes BytesOf(const std::string& text) {
-    return CAes256::Bytes(text.begin(), text.end());
-}
+CAes256::Bytes BytesOf(const std::string& text) { return CAes256::Bytes(text.begin(), text.end()); }
 
 }  // namespace
 
@@ -219,9 +217,7 @@ CAes256::Bytes CAes256::UnpadPkcs7(const Bytes& data) {
     return Bytes(data.begin(), data.end() - pad);
 }
 
-size_t CAes256::PaddedLength(size_t length) {
-    return (length + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
-}
+size_t CAes256::PaddedLength(size_t length) { return (length + kBlockBytes - 1) / kBlockBytes * kBlockBytes; }
 
 void CAes256::PrintHex(const uint8_t* bytes, size_t count) {
     for (size_t i = 0; i < count; ++i) std::printf("%02x ", bytes[i]);

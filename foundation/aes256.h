@@ -12,9 +12,9 @@ public:
     using Block = std::array<uint8_t, 16>;
     using RoundKeys = std::array<uint8_t, 240>;
 
-    static constexpr int Nb = 4;    // words per block
-    static constexpr int Nk = 8;    // words per key
-    static constexpr int Nr = 14;   // rounds
+    static constexpr int Nb = 4;   // words per block
+    static constexpr int Nk = 8;   // words per key
+    static constexpr int Nr = 14;  // rounds
     static constexpr uint32_t kBlockBytes = 16;
 
     // Keys and IVs given as texts use their first 32 and 16 bytes; shorter ones are refused

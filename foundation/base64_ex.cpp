@@ -35,9 +35,7 @@ std::string CBase64Ex::Encode(const void* bytes, std::size_t length) {
     return out;
 }
 
-std::wstring CBase64Ex::EncodeBytesW(const void* bytes, std::size_t length) {
-    return Utf82W(Encode(bytes, length));
-}
+std::wstring CBase64Ex::EncodeBytesW(const void* bytes, std::size_t length) { return Utf82W(Encode(bytes, length)); }
 
 std::wstring CBase64Ex::EncodeW(const std::wstring& text) {
     const std::string utf8 = W2Utf8(text);
@@ -95,8 +93,8 @@ std::string CBase64Ex::Decode(const char* characters, std::size_t length) {
                 return {};
             }
         }
-        const unsigned group = (sextets[0] << 18) | (sextets[1] << 12) |
-                               (padding < 2 ? sextets[2] << 6 : 0) | (padding < 1 ? sextets[3] : 0);
+        const unsigned group = (sextets[0] << 18) | (sextets[1] << 12) | (padding < 2 ? sextets[2] << 6 : 0) |
+                               (padding < 1 ? sextets[3] : 0);
         out.push_back(static_cast<char>(group >> 16));
         if (padding < 2) out.push_back(static_cast<char>((group >> 8) & 0xFF));
         if (padding < 1) out.push_back(static_cast<char>(group & 0xFF));

@@ -10,8 +10,8 @@ namespace {
 
 TEST(Base64, EncodeTable) {
     const std::pair<std::string, std::string> cases[] = {
-        {"abc", "YWJj"}, {"ab", "YWI="}, {"a", "YQ=="}, {"", ""},
-        {std::string("\0\xff\xfe", 3), "AP/+"}, {"foobar", "Zm9vYmFy"},
+        {"abc", "YWJj"},        {"ab", "YWI="}, {"a", "YQ=="}, {"", ""}, {std::string("\0\xff\xfe", 3), "AP/+"},
+        {"foobar", "Zm9vYmFy"},
     };
     CBase64Ex base64;
     for (const auto& [bytes, text] : cases) {
@@ -34,16 +34,11 @@ TEST(Base64, DecodeSkipsLineBreaksBetweenGroups) {
 
 TEST(Base64, MalformedInputIsReportedWithAnEmptyResult) {
     const std::pair<std::string, std::wstring> cases[] = {
-        {"YW{j", L"Err:DecodeTable 索引越界,123,123"},
-        {"YW\xe4j", L"Err:DecodeTable 索引越界,228,123"},
-        {"YW j", L"Err:Base64 非法字符,32,2"},
-        {"YWJjZ-==", L"Err:Base64 非法字符,45,5"},
-        {"YW\rJj", L"Err:Base64 非法字符,13,2"},
-        {"YWJ", L"Err:Base64 数据不完整,3"},
-        {"YWJjZ", L"Err:Base64 数据不完整,5"},
-        {"YQ==YWJj", L"Err:Base64 填充后仍有数据,4"},
-        {"Y===", L"Err:Base64 非法字符,61,1"},
-        {"YW=j", L"Err:Base64 非法字符,61,2"},
+        {"YW{j", L"Err:DecodeTable 索引越界,123,123"}, {"YW\xe4j", L"Err:DecodeTable 索引越界,228,123"},
+        {"YW j", L"Err:Base64 非法字符,32,2"},         {"YWJjZ-==", L"Err:Base64 非法字符,45,5"},
+        {"YW\rJj", L"Err:Base64 非法字符,13,2"},       {"YWJ", L"Err:Base64 数据不完整,3"},
+        {"YWJjZ", L"Err:Base64 数据不完整,5"},         {"YQ==YWJj", L"Err:Base64 填充后仍有数据,4"},
+        {"Y===", L"Err:Base64 非法字符,61,1"},         {"YW=j", L"Err:Base64 非法字符,61,2"},
     };
     for (const auto& [text, error] : cases) {
         CBase64Ex base64;

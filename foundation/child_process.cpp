@@ -41,8 +41,7 @@ int CChildProcess::Start(const std::wstring& program, const std::vector<std::wst
     startup.hStdOutput = stdOutput_;
     startup.hStdError = stdOutput_;
     PROCESS_INFORMATION information;
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &information)) {
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &information)) {
         return StartFailure();
     }
     process_ = information.hProcess;
@@ -82,8 +81,7 @@ void CChildProcess::CloseProcess() {
 }
 
 CNamedPipeServer::CNamedPipeServer(const std::wstring& name, DWORD openMode, DWORD pipeMode, DWORD maxInstances,
-                                   DWORD outSize, DWORD inSize, DWORD defaultTimeout,
-                                   LPSECURITY_ATTRIBUTES attributes)
+                                   DWORD outSize, DWORD inSize, DWORD defaultTimeout, LPSECURITY_ATTRIBUTES attributes)
     : pipe_(CreateNamedPipeW(name.c_str(), openMode, pipeMode, maxInstances, outSize, inSize, defaultTimeout,
                              attributes)) {}
 

@@ -83,7 +83,8 @@ class SplashPipeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         pipe_ = std::make_unique<CNamedPipeServer>(
-            L"\\\\.\\pipe\\Velmora", FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE | WRITE_DAC | PIPE_ACCESS_DUPLEX,
+            L"\\\\.\\pipe\\Velmora",
+            FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE | WRITE_DAC | PIPE_ACCESS_DUPLEX,
             PIPE_REJECT_REMOTE_CLIENTS, 1, 10240, 10240, 0, nullptr);
         ASSERT_NE(pipe_->GetHandle(), INVALID_HANDLE_VALUE);
     }
@@ -102,8 +103,8 @@ TEST_F(SplashPipeTest, GreetingWithinTheTimeAndLinesAfterIt) {
     EXPECT_TRUE(WriteSplashLine(pipe_->GetHandle(), SplashStateLine("加载中...")));
     for (int value : {30, 150, -5}) EXPECT_TRUE(WriteSplashLine(pipe_->GetHandle(), SplashProgressLine(value)));
     EXPECT_TRUE(WriteSplashLine(pipe_->GetHandle(), SplashExitLine()));
-    for (const char* expected : {"line state:加载中...", "line progress:30", "line progress:100", "line progress:0",
-                                 "line exit:"}) {
+    for (const char* expected :
+         {"line state:加载中...", "line progress:30", "line progress:100", "line progress:0", "line exit:"}) {
         EXPECT_EQ(watcher.ReadLine(), expected);
     }
     splash.Terminate();
@@ -132,8 +133,8 @@ TEST_F(SplashPipeTest, ChildThatEndsStopsTheWait) {
 
 TEST_F(SplashPipeTest, WaitForClientWithATimeOut) {
     EXPECT_EQ(pipe_->WaitForClient(20), INVALID_HANDLE_VALUE);
-    HANDLE client = CreateFileW(L"\\\\.\\pipe\\Velmora", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                                nullptr);
+    HANDLE client =
+        CreateFileW(L"\\\\.\\pipe\\Velmora", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(client, INVALID_HANDLE_VALUE);
     EXPECT_EQ(pipe_->WaitForClient(10000), pipe_->GetHandle());
     CloseHandle(client);

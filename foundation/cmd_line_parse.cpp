@@ -95,9 +95,7 @@ CCmdLineParse::CCmdLineParse(int argc, const wchar_t* const* argv) {
     }
 }
 
-bool CCmdLineParse::Parse() {
-    return Parse(commandLine_.c_str());
-}
+bool CCmdLineParse::Parse() { return Parse(commandLine_.c_str()); }
 
 bool CCmdLineParse::Parse(const wchar_t* commandLine) {
     options_.clear();
@@ -130,13 +128,9 @@ std::wstring CCmdLineParse::GetParam(const std::wstring& key) const {
     return GetParam(key, value) ? value : std::wstring();
 }
 
-void CCmdLineParse::SetParam(const std::wstring& key, const std::wstring& value) {
-    options_[key] = value;
-}
+void CCmdLineParse::SetParam(const std::wstring& key, const std::wstring& value) { options_[key] = value; }
 
-void CCmdLineParse::ToCmdLine(std::wstring& commandLine) const {
-    commandLine = ToCmdLine();
-}
+void CCmdLineParse::ToCmdLine(std::wstring& commandLine) const { commandLine = ToCmdLine(); }
 
 std::wstring CCmdLineParse::ToCmdLine() const {
     std::wstring out;

@@ -47,13 +47,12 @@ TEST(CmdLineParse, ToCmdLine) {
 
 TEST(CmdLineParse, HostileValuesRoundTripWithoutInjectingOptions) {
     const std::wstring values[] = {
-        L"C:\\dir\\",                 // trailing backslash
-        L"a\" /admin=\"1",            // quote that would close the value early
-        L"x\\\" /y=1",                // backslash before a quote
-        L"/k=v",                      // looks like an option
-        L"p=1&q=2 r",                 // equals signs and blanks
-        L"中文 路径",
-        L"",
+        L"C:\\dir\\",       // trailing backslash
+        L"a\" /admin=\"1",  // quote that would close the value early
+        L"x\\\" /y=1",      // backslash before a quote
+        L"/k=v",            // looks like an option
+        L"p=1&q=2 r",       // equals signs and blanks
+        L"中文 路径",      L"",
     };
     for (const auto& value : values) {
         CCmdLineParse writer;

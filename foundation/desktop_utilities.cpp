@@ -126,8 +126,7 @@ std::string GetClassNameOfA(HWND window) { return W2Acsi(GetClassNameOf(window))
 std::wstring GetWindowTextTimeout(HWND window, UINT timeoutMs) {
     wchar_t text[260] = {};
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutW(window, WM_GETTEXT, 260, reinterpret_cast<LPARAM>(text), SMTO_BLOCK, timeoutMs,
-                             &result)) {
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, 260, reinterpret_cast<LPARAM>(text), SMTO_BLOCK, timeoutMs, &result)) {
         return {};
     }
     return text;

@@ -6,8 +6,7 @@
 #include "platform/win32/last_error.h"
 #include "platform/win32/system_info.h"
 
-bool GetDiskSpace(const std::wstring& path, std::uint64_t& freeBytes, std::uint64_t& totalBytes,
-                  std::wstring& error) {
+bool GetDiskSpace(const std::wstring& path, std::uint64_t& freeBytes, std::uint64_t& totalBytes, std::wstring& error) {
     error.clear();
     freeBytes = 0;
     totalBytes = 0;
@@ -16,13 +15,12 @@ bool GetDiskSpace(const std::wstring& path, std::uint64_t& freeBytes, std::uint6
         return false;
     }
     std::wstring folder = path;
-    while (!IsDirectory(folder) && RemoveLastComponent(folder)) {
-    }
+    while (!IsDirectory(folder) && RemoveLastComponent(folder)) {}
     ULARGE_INTEGER available{};
     ULARGE_INTEGER total{};
     if (!GetDiskFreeSpaceExW(folder.c_str(), &available, &total, nullptr)) {
-        error = FormatWString(L"Err:%s,无法获取磁盘容量,%s,%d", L"GetDiskSpace", folder,
-                              static_cast<int>(GetLastError()));
+        error =
+            FormatWString(L"Err:%s,无法获取磁盘容量,%s,%d", L"GetDiskSpace", folder, static_cast<int>(GetLastError()));
         return false;
     }
     freeBytes = available.QuadPart;
@@ -35,7 +33,8 @@ bool GetDiskFreeRatio(const std::wstring& path, float& ratio, std::wstring& erro
     std::uint64_t freeBytes = 0;
     std::uint64_t totalBytes = 0;
     if (!GetDiskSpace(path, freeBytes, totalBytes, error)) return false;
-    ratio = totalBytes == 0 ? 0.0f : static_cast<float>(static_cast<double>(freeBytes) / static_cast<double>(totalBytes));
+    ratio =
+        totalBytes == 0 ? 0.0f : static_cast<float>(static_cast<double>(freeBytes) / static_cast<double>(totalBytes));
     return true;
 }
 

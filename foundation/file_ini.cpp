@@ -26,8 +26,7 @@ void CFileIni::SetFile(const std::wstring& path) {
 
 std::wstring CFileIni::ReadText(const wchar_t* key, uint32_t bufferSize) const {
     std::wstring buffer(bufferSize, L'\0');
-    const DWORD length =
-        GetPrivateProfileStringW(section_.c_str(), key, L"", buffer.data(), bufferSize, file_.c_str());
+    const DWORD length = GetPrivateProfileStringW(section_.c_str(), key, L"", buffer.data(), bufferSize, file_.c_str());
     buffer.resize(length);
     return buffer;
 }
@@ -87,13 +86,9 @@ bool CFileIni::WriteString(const wchar_t* key, const std::wstring& text) const {
     return WriteString(key, text.c_str());
 }
 
-bool CFileIni::WriteInt(const wchar_t* key, int value) const {
-    return WriteString(key, FormatWString(L"%d", value));
-}
+bool CFileIni::WriteInt(const wchar_t* key, int value) const { return WriteString(key, FormatWString(L"%d", value)); }
 
-bool CFileIni::WriteInt(const wchar_t* key, unsigned value) const {
-    return WriteInt(key, static_cast<int>(value));
-}
+bool CFileIni::WriteInt(const wchar_t* key, unsigned value) const { return WriteInt(key, static_cast<int>(value)); }
 
 bool CFileIni::WriteBool(const wchar_t* key, bool value) const {
     return WriteString(key, FormatWString(L"%d", value ? 1 : 0));

@@ -21,13 +21,9 @@ std::string ReadBytes(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-std::string Utf16File(const std::wstring& text) {
-    return "\xFF\xFE" + WToUtf16Le(text);
-}
+std::string Utf16File(const std::wstring& text) { return "\xFF\xFE" + WToUtf16Le(text); }
 
 class FileIniTest : public ::testing::Test {
 protected:
@@ -52,7 +48,8 @@ TEST_F(FileIniTest, NewFileIsUtf16AndWritesStayUtf16) {
     EXPECT_TRUE(ini.WriteBool(L"flag", true));
     EXPECT_EQ(ReadBytes(path), Utf16File(L"[APP]\r\n字体=微软雅黑\r\nscale_type=-2\r\n[PUBLIC]\r\nflag=1\r\n"));
     ini.SetFile(Utf82W(path.string()));  // an existing file is left alone
-    EXPECT_EQ(ReadBytes(path).size(), Utf16File(L"[APP]\r\n字体=微软雅黑\r\nscale_type=-2\r\n[PUBLIC]\r\nflag=1\r\n").size());
+    EXPECT_EQ(ReadBytes(path).size(),
+              Utf16File(L"[APP]\r\n字体=微软雅黑\r\nscale_type=-2\r\n[PUBLIC]\r\nflag=1\r\n").size());
 }
 
 TEST_F(FileIniTest, ExistingLayoutIsKeptAndKeysCompareWithoutCase) {
@@ -86,7 +83,11 @@ TEST_F(FileIniTest, Readers) {
     EXPECT_EQ(ini.GetString(L"missing", L"dflt"), L"dflt");
     EXPECT_EQ(ini.GetString(L"long", L""), longValue.substr(0, 259));
     EXPECT_EQ(ini.GetString(L"quoted", L""), L"a b");
-    struct BoolCase { const wchar_t* key; bool defaultValue; bool expected; };
+    struct BoolCase {
+        const wchar_t* key;
+        bool defaultValue;
+        bool expected;
+    };
     for (const auto& c : {BoolCase{L"two", false, true}, BoolCase{L"zero", true, false}, BoolCase{L"neg", true, false},
                           BoolCase{L"word", true, false}, BoolCase{L"empty", true, true}}) {
         EXPECT_EQ(ini.GetBool(c.key, c.defaultValue), c.expected) << c.key;
@@ -120,8 +121,9 @@ TEST_F(FileIniTest, WriterFormats) {
     EXPECT_TRUE(ini.WriteStringList(L"l2", {}));
     EXPECT_TRUE(ini.WriteStringList(L"l3", {L"", L"b"}));
     EXPECT_TRUE(ini.WriteStringList(L"l4", {L"a", L"", L"c"}));
-    EXPECT_EQ(ReadBytes(path),
-              Utf16File(L"[S]\r\nd=0.500000\r\ni=1099511627776\r\nb=255\r\nu=-1\r\nl1=a,b\r\nl2=\r\nl3=b\r\nl4=a,,c\r\n"));
+    EXPECT_EQ(
+        ReadBytes(path),
+        Utf16File(L"[S]\r\nd=0.500000\r\ni=1099511627776\r\nb=255\r\nu=-1\r\nl1=a,b\r\nl2=\r\nl3=b\r\nl4=a,,c\r\n"));
 }
 
 TEST_F(FileIniTest, RefusedWritesLeaveTheFileAlone) {
@@ -167,7 +169,8 @@ TEST_F(FileIniTest, TwoProcessesWritingAtOnceLoseNothing) {
     }
     for (int child = 0; child < 2; ++child) {
         CFileIni ini = Open(path, child == 0 ? L"TIPSERVER" : L"PUBLIC");
-        for (int i = 0; i < kKeys; ++i) EXPECT_EQ(ini.GetIntFromText((L"k" + std::to_wstring(i)).c_str(), -1), i + child);
+        for (int i = 0; i < kKeys; ++i)
+            EXPECT_EQ(ini.GetIntFromText((L"k" + std::to_wstring(i)).c_str(), -1), i + child);
     }
     for (const auto& entry : fs::directory_iterator(env_.tempDir())) {
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();

@@ -44,8 +44,7 @@ bool CFileReadWriteBytes::WriteAll(const std::wstring& path, const std::string& 
     return WriteBytes(path, bytes.data(), bytes.size(), append);
 }
 
-bool CFileReadWriteBytes::WriteBytes(const std::wstring& path, const void* bytes, std::size_t length,
-                                     bool append) {
+bool CFileReadWriteBytes::WriteBytes(const std::wstring& path, const void* bytes, std::size_t length, bool append) {
     const bool hasData = bytes && length > 0;
     if (hasData) {
         path_ = path;

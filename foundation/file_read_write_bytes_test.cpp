@@ -42,12 +42,8 @@ TEST(FileReadWriteBytes, WriteModesTable) {
         const char* after;
     };
     const Case cases[] = {
-        {"old", "new", false, "new"},
-        {"old", "+", true, "old+"},
-        {"old", nullptr, true, "old"},
-        {"old", nullptr, false, ""},
-        {nullptr, "new", true, "new"},
-        {nullptr, nullptr, false, ""},
+        {"old", "new", false, "new"}, {"old", "+", true, "old+"},    {"old", nullptr, true, "old"},
+        {"old", nullptr, false, ""},  {nullptr, "new", true, "new"}, {nullptr, nullptr, false, ""},
     };
     for (const auto& c : cases) {
         TestTree tree;

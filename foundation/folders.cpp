@@ -79,8 +79,8 @@ bool IsFolderWritable(const std::wstring& folder) {
 }
 
 int DeleteFolderContents(const std::wstring& pathOrPattern, bool removeSubfolders) {
-    const bool isPattern = pathOrPattern.find(L"*.") != std::wstring::npos ||
-                           pathOrPattern.find(L".*") != std::wstring::npos;
+    const bool isPattern =
+        pathOrPattern.find(L"*.") != std::wstring::npos || pathOrPattern.find(L".*") != std::wstring::npos;
     std::wstring folder = isPattern ? GetDirOfPath(pathOrPattern) : pathOrPattern;
     EnsureTrailingSeparator(folder);
     const std::wstring pattern = isPattern ? GetFileNamePart(pathOrPattern, true) : L"*";

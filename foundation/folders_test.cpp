@@ -78,8 +78,8 @@ protected:
 
 TEST_F(DeleteTree, KeepingSubfoldersDeletesOnlyFiles) {
     EXPECT_EQ(DeleteFolderContents(tree(L"t"), false), 1);
-    for (const wchar_t* gone : {L"t/a.tmp", L"t/b.txt", L"t/sub/c.tmp", L"t/sub/deeper/d.txt",
-                                L"t/old.tmp/e.txt", L"t/out-link", L"t/sub/loop"}) {
+    for (const wchar_t* gone : {L"t/a.tmp", L"t/b.txt", L"t/sub/c.tmp", L"t/sub/deeper/d.txt", L"t/old.tmp/e.txt",
+                                L"t/out-link", L"t/sub/loop"}) {
         EXPECT_FALSE(tree.has(gone)) << gone;
     }
     for (const wchar_t* kept : {L"t/sub/deeper", L"t/old.tmp", L"outside/keep.txt"}) {

@@ -21,7 +21,7 @@ struct Conversion {
     int widthArg = -2;  // -2 none, -1 next sequential, n positional
     int precision = -1;
     int precisionArg = -2;
-    int lengthBytes = 0;  // 1 for hh, 2 for h; 0 = take the argument's own width
+    int lengthBytes = 0;      // 1 for hh, 2 for h; 0 = take the argument's own width
     bool narrowText = false;  // h/S: the text argument is narrow in a wide format
     bool wideText = false;    // l/w/S: the text argument is wide in a narrow format
     char conversion = 0;
@@ -82,8 +82,8 @@ bool ParseConversion(std::basic_string_view<CharT> fmt, size_t& pos, Conversion&
         conv.argIndex = n - 1;
         pos = look + 1;
     }
-    while (pos < fmt.size() && (fmt[pos] == '-' || fmt[pos] == '+' || fmt[pos] == ' ' || fmt[pos] == '#' ||
-                                fmt[pos] == '0')) {
+    while (pos < fmt.size() &&
+           (fmt[pos] == '-' || fmt[pos] == '+' || fmt[pos] == ' ' || fmt[pos] == '#' || fmt[pos] == '0')) {
         conv.flags += static_cast<char>(fmt[pos++]);
     }
     if (pos < fmt.size() && fmt[pos] == '*') {
@@ -128,7 +128,10 @@ bool ParseConversion(std::basic_string_view<CharT> fmt, size_t& pos, Conversion&
     if (conv.conversion == 'S' || conv.conversion == 'C') {
         // The "other" width: narrow in a wide format, wide in a narrow one.
         conv.conversion = static_cast<char>(conv.conversion + ('a' - 'A'));
-        if constexpr (sizeof(CharT) == 1) conv.wideText = true; else conv.narrowText = true;
+        if constexpr (sizeof(CharT) == 1)
+            conv.wideText = true;
+        else
+            conv.narrowText = true;
     }
     return true;
 }
@@ -242,61 +245,81 @@ bool FormatOne(std::basic_string<CharT>& out, Conversion conv, ArgCursor& cursor
     if (conv.precision >= 0) printfSpec += "." + std::to_string(conv.precision);
 
     switch (conv.conversion) {
-    case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': {
-        if (arg->kind != FormatArg::Kind::Integer) return false;
-        const bool asSigned = conv.conversion == 'd' || conv.conversion == 'i';
-        const uint64_t bits = IntegerBits(*arg, conv, asSigned);
-        printfSpec += "ll";
-        printfSpec += conv.conversion;
-        out += Widen<CharT>(asSigned ? PrintfOne(printfSpec, static_cast<long long>(bits))
-                                     : PrintfOne(printfSpec, static_cast<unsigned long long>(bits)));
-        return true;
-    }
-    case 'a': case 'A': case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': {
-        double value = 0;
-        if (arg->kind == FormatArg::Kind::Double) {
-            value = arg->real;
-        } else if (arg->kind == FormatArg::Kind::Integer) {
-            value = arg->isSigned ? static_cast<double>(static_cast<int64_t>(arg->bits)) : static_cast<double>(arg->bits);
-        } else {
-            return false;
+        case 'd':
+        case 'i':
+        case 'u':
+        case 'x':
+        case 'X':
+        case 'o': {
+            if (arg->kind != FormatArg::Kind::Integer) return false;
+            const bool asSigned = conv.conversion == 'd' || conv.conversion == 'i';
+            const uint64_t bits = IntegerBits(*arg, conv, asSigned);
+            printfSpec += "ll";
+            printfSpec += conv.conversion;
+            out += Widen<CharT>(asSigned ? PrintfOne(printfSpec, static_cast<long long>(bits))
+                                         : PrintfOne(printfSpec, static_cast<unsigned long long>(bits)));
+            return true;
         }
-        printfSpec += conv.conversion;
-        out += Widen<CharT>(PrintfOne(printfSpec, value));
-        return true;
-    }
-    case 'c': {
-        if (arg->kind != FormatArg::Kind::Integer) return false;
-        std::basic_string<CharT> text;
-        const auto code = static_cast<char32_t>(IntegerBits(*arg, conv, false));
-        if constexpr (sizeof(CharT) == 1) {
-            if (code < 0x80 || !conv.wideText) text += static_cast<char>(code); else unicode::AppendUtf8(text, code);
-        } else {
-            text += static_cast<wchar_t>(conv.narrowText ? (code & 0xFF) : code);
+        case 'a':
+        case 'A':
+        case 'e':
+        case 'E':
+        case 'f':
+        case 'F':
+        case 'g':
+        case 'G': {
+            double value = 0;
+            if (arg->kind == FormatArg::Kind::Double) {
+                value = arg->real;
+            } else if (arg->kind == FormatArg::Kind::Integer) {
+                value = arg->isSigned ? static_cast<double>(static_cast<int64_t>(arg->bits))
+                                      : static_cast<double>(arg->bits);
+            } else {
+                return false;
+            }
+            printfSpec += conv.conversion;
+            out += Widen<CharT>(PrintfOne(printfSpec, value));
+            return true;
         }
-        conv.precision = -1;
-        AppendPadded(out, text, conv);
-        return true;
-    }
-    case 's':
-        if (arg->kind != FormatArg::Kind::WideText && arg->kind != FormatArg::Kind::NarrowText) return false;
-        AppendPadded(out, TextOf<CharT>(*arg), conv);
-        return true;
-    case 'p': {
-        const void* pointer = nullptr;
-        if (arg->kind == FormatArg::Kind::Pointer) pointer = arg->pointer;
-        else if (arg->kind == FormatArg::Kind::WideText) pointer = arg->wide;
-        else if (arg->kind == FormatArg::Kind::NarrowText) pointer = arg->narrow;
-        else return false;
-        // Windows prints pointers as sixteen upper-case hex digits.
-        conv.precision = -1;
-        AppendPadded(out, Widen<CharT>(PrintfOne("%016llX", static_cast<unsigned long long>(
-                                                               reinterpret_cast<uintptr_t>(pointer)))),
-                     conv);
-        return true;
-    }
-    default:
-        return false;  // includes %n, which writes through an argument
+        case 'c': {
+            if (arg->kind != FormatArg::Kind::Integer) return false;
+            std::basic_string<CharT> text;
+            const auto code = static_cast<char32_t>(IntegerBits(*arg, conv, false));
+            if constexpr (sizeof(CharT) == 1) {
+                if (code < 0x80 || !conv.wideText)
+                    text += static_cast<char>(code);
+                else
+                    unicode::AppendUtf8(text, code);
+            } else {
+                text += static_cast<wchar_t>(conv.narrowText ? (code & 0xFF) : code);
+            }
+            conv.precision = -1;
+            AppendPadded(out, text, conv);
+            return true;
+        }
+        case 's':
+            if (arg->kind != FormatArg::Kind::WideText && arg->kind != FormatArg::Kind::NarrowText) return false;
+            AppendPadded(out, TextOf<CharT>(*arg), conv);
+            return true;
+        case 'p': {
+            const void* pointer = nullptr;
+            if (arg->kind == FormatArg::Kind::Pointer)
+                pointer = arg->pointer;
+            else if (arg->kind == FormatArg::Kind::WideText)
+                pointer = arg->wide;
+            else if (arg->kind == FormatArg::Kind::NarrowText)
+                pointer = arg->narrow;
+            else
+                return false;
+            // Windows prints pointers as sixteen upper-case hex digits.
+            conv.precision = -1;
+            AppendPadded(out,
+                         Widen<CharT>(PrintfOne("%016llX",
+                                                static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(pointer)))),
+                         conv);
+            return true;
+        }
+        default: return false;  // includes %n, which writes through an argument
     }
 }
 

@@ -16,7 +16,8 @@ TEST(FormatWString, WindowsDialect) {
               L"-5000000000 1099511627776 18446744073709551615");
     EXPECT_EQ(FormatWString(L"%Iu %Id %zu", size_t{1} << 33, ptrdiff_t{-3}, size_t{7}), L"8589934592 -3 7");
     EXPECT_EQ(FormatWString(L"%I32d %ld %lu", -1, 7L, 8UL), L"-1 7 8");
-    EXPECT_EQ(FormatWString(L"%5d|%-5d|%05d|%+d|%x|%X|%#o", 42, 42, 42, 42, 255, 255u, 8), L"   42|42   |00042|+42|ff|FF|010");
+    EXPECT_EQ(FormatWString(L"%5d|%-5d|%05d|%+d|%x|%X|%#o", 42, 42, 42, 42, 255, 255u, 8),
+              L"   42|42   |00042|+42|ff|FF|010");
     EXPECT_EQ(FormatWString(L"%.3s|%6s|%-6s|%*d|%-*d|%.*f", L"abcdef", L"ab", L"ab", 4, 1, 4, 1, 2, 3.14159),
               L"abc|    ab|ab    |   1|1   |3.14");
     EXPECT_EQ(FormatWString(L"%c%c%C", L'中', 'a', 'b'), L"中ab");

@@ -58,8 +58,8 @@ std::optional<std::wstring> IniDocument::SectionName(const std::wstring& line) {
     const size_t open = line.find_first_not_of(kBlanks);
     if (open == std::wstring::npos || line[open] != L'[') return std::nullopt;
     const size_t close = line.find(L']', open);
-    return Trim(std::wstring_view(line).substr(open + 1, close == std::wstring::npos ? std::wstring::npos
-                                                                                       : close - open - 1));
+    return Trim(
+        std::wstring_view(line).substr(open + 1, close == std::wstring::npos ? std::wstring::npos : close - open - 1));
 }
 
 std::optional<IniDocument::KeyLine> IniDocument::ParseKeyLine(const std::wstring& line) {

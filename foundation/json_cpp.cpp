@@ -56,13 +56,9 @@ CqJsonCpp& CqJsonCpp::SetObjectArray(const std::wstring& name, const std::vector
     return *this;
 }
 
-std::string CqJsonCpp::ToString() const {
-    return JsonValueToUtf8(JsonCppBuilder::Build(*this), false);
-}
+std::string CqJsonCpp::ToString() const { return JsonValueToUtf8(JsonCppBuilder::Build(*this), false); }
 
-std::wstring CqJsonCpp::ToWString() const {
-    return Utf82W(ToString());
-}
+std::wstring CqJsonCpp::ToWString() const { return Utf82W(ToString()); }
 
 std::wstring CqJsonCpp::ToQueryString() const {
     std::wstring out;

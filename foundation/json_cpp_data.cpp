@@ -13,9 +13,7 @@ Json::Value ObjectOf(const CJsonCppData::StringMap& map) {
 
 }  // namespace
 
-void CJsonCppData::SetString(const std::wstring& name, const std::wstring& value) {
-    strings_.Set(name, value);
-}
+void CJsonCppData::SetString(const std::wstring& name, const std::wstring& value) { strings_.Set(name, value); }
 
 void CJsonCppData::AppendString(const std::wstring& name, const std::wstring& value) {
     stringArrays_.At(name).push_back(value);
@@ -25,13 +23,9 @@ void CJsonCppData::AppendObject(const std::wstring& name, const StringMap& objec
     objectArrays_.At(name).push_back(object);
 }
 
-void CJsonCppData::SetObject(const std::wstring& name, const StringMap& object) {
-    objects_.Set(name, object);
-}
+void CJsonCppData::SetObject(const std::wstring& name, const StringMap& object) { objects_.Set(name, object); }
 
-void CJsonCppData::AddArrayItem(const StringMap& item) {
-    rootItems_.push_back(item);
-}
+void CJsonCppData::AddArrayItem(const StringMap& item) { rootItems_.push_back(item); }
 
 std::wstring CJsonCppData::ToString() const {
     if (strings_.Map().empty() && objectArrays_.Map().empty() && stringArrays_.Map().empty() && rootItems_.empty() &&

@@ -5,13 +5,9 @@
 #include "foundation/format.h"
 #include "foundation/text_conversion.h"
 
-CJsonCppReader::CJsonCppReader() : reader_(builder_.newCharReader()) {
-    OnCreated();
-}
+CJsonCppReader::CJsonCppReader() : reader_(builder_.newCharReader()) { OnCreated(); }
 
-CJsonCppReader::~CJsonCppReader() {
-    CJsonCppReader::Uninit();
-}
+CJsonCppReader::~CJsonCppReader() { CJsonCppReader::Uninit(); }
 
 bool CJsonCppReader::Uninit() {
     reader_.reset();
@@ -36,14 +32,14 @@ bool CJsonCppReader::JsonTextToStringMap(const std::string& text, std::map<std::
 bool CJsonCppReader::ValueToText(const Json::Value& value, std::string& text) {
     try {
         switch (value.type()) {
-        case Json::nullValue: text = "null"; return true;
-        case Json::intValue: text = std::to_string(value.asInt64()); return true;
-        case Json::uintValue: text = std::to_string(value.asUInt64()); return true;
-        case Json::realValue: text = FormatString("%f", value.asDouble()); return true;
-        case Json::booleanValue: text = value.asBool() ? "1" : "0"; return true;
-        case Json::stringValue: text = value.asString(); return true;
-        case Json::objectValue: text = "jcr_value_object"; return false;
-        case Json::arrayValue: text = "jcr_value_array"; return false;
+            case Json::nullValue: text = "null"; return true;
+            case Json::intValue: text = std::to_string(value.asInt64()); return true;
+            case Json::uintValue: text = std::to_string(value.asUInt64()); return true;
+            case Json::realValue: text = FormatString("%f", value.asDouble()); return true;
+            case Json::booleanValue: text = value.asBool() ? "1" : "0"; return true;
+            case Json::stringValue: text = value.asString(); return true;
+            case Json::objectValue: text = "jcr_value_object"; return false;
+            case Json::arrayValue: text = "jcr_value_array"; return false;
         }
     } catch (const std::exception&) {
         text = "jcr_value_exception";

@@ -19,7 +19,8 @@ TEST(CqJsonCpp, CompactTextInKeyOrder) {
     CqJsonCpp nested;
     nested.SetObject(L"ext_data", CqJsonCpp()).SetString(L"名称", L"图纸").AppendString(L"list", L"x");
     nested.SetStringArray(L"none", {}).SetObjectArray(L"docs", {});
-    EXPECT_EQ(nested.ToString(), "{\"ext_data\":null,\"list\":[\"x\"],\"\xE5\x90\x8D\xE7\xA7\xB0\":\"\xE5\x9B\xBE\xE7\xBA\xB8\"}");
+    EXPECT_EQ(nested.ToString(),
+              "{\"ext_data\":null,\"list\":[\"x\"],\"\xE5\x90\x8D\xE7\xA7\xB0\":\"\xE5\x9B\xBE\xE7\xBA\xB8\"}");
     EXPECT_EQ(nested.ToWString(), L"{\"ext_data\":null,\"list\":[\"x\"],\"名称\":\"图纸\"}");
 
     CqJsonCpp one, two;
@@ -65,8 +66,14 @@ TEST(CJsonCppReader, TextToStringMap) {
     std::map<std::string, std::string> map;
     ASSERT_TRUE(CJsonCppReader::JsonTextToStringMap(
         R"({"i":1,"b":true,"n":null,"s":"x","r":1.5,"neg":-1,"big":5000000000,"u64":18446744073709551615})", map));
-    EXPECT_EQ(map, (std::map<std::string, std::string>{{"i", "1"}, {"b", "1"}, {"n", "null"}, {"s", "x"}, {"r", "1.500000"},
-                                                       {"neg", "-1"}, {"big", "5000000000"}, {"u64", "18446744073709551615"}}));
+    EXPECT_EQ(map, (std::map<std::string, std::string>{{"i", "1"},
+                                                       {"b", "1"},
+                                                       {"n", "null"},
+                                                       {"s", "x"},
+                                                       {"r", "1.500000"},
+                                                       {"neg", "-1"},
+                                                       {"big", "5000000000"},
+                                                       {"u64", "18446744073709551615"}}));
     map.clear();
     for (const char* text : {R"({"o":{}})", R"({"a":[1]})", "[1,2]", "{broken", "", "7"}) {
         EXPECT_FALSE(CJsonCppReader::JsonTextToStringMap(text, map)) << text;
@@ -117,7 +124,9 @@ TEST(CWideJson, PairsAndDumps) {
 }
 
 TEST(CWideJson, Utf8ToWideSkipsByteOrderMark) {
-    EXPECT_EQ(Utf8ToWide("\xEF\xBB\xBF" "abc"), L"abc");
+    EXPECT_EQ(Utf8ToWide("\xEF\xBB\xBF"
+                         "abc"),
+              L"abc");
     EXPECT_EQ(Utf8ToWide("\xEF\xBB\xBF"), L"");
     EXPECT_EQ(Utf8ToWide("\xEF\xBB"), L"\xFFFD");
     EXPECT_EQ(WideToUtf8(L"中"), "\xE4\xB8\xAD");

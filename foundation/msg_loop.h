@@ -6,20 +6,20 @@
 #include "platform/win32/window_types.h"
 
 class CMsgLoop {
- public:
-  // Returns true when it consumed the message; may clear the running flag to end the loop after
-  // this message.
-  using Filter = std::function<bool(MSG*, bool*)>;
+public:
+    // Returns true when it consumed the message; may clear the running flag to end the loop after
+    // this message.
+    using Filter = std::function<bool(MSG*, bool*)>;
 
-  CMsgLoop() = default;
-  virtual ~CMsgLoop() = default;
+    CMsgLoop() = default;
+    virtual ~CMsgLoop() = default;
 
-  // Returns the last GetMessageW result: 0 after WM_QUIT (consumed, not posted again), non-zero
-  // when stopped by the flag.
-  int Run(const Filter& filter);
-  int Stop();
-  bool IsRunning() const { return running_; }
+    // Returns the last GetMessageW result: 0 after WM_QUIT (consumed, not posted again), non-zero
+    // when stopped by the flag.
+    int Run(const Filter& filter);
+    int Stop();
+    bool IsRunning() const { return running_; }
 
- private:
-  bool running_ = false;
+private:
+    bool running_ = false;
 };

@@ -130,9 +130,8 @@ bool GetLastComponent(const std::wstring& path, std::wstring& name) {
     return !name.empty();
 }
 
-bool SplitPath(const std::wstring& path, std::wstring& drive, std::wstring& folderPart,
-               std::wstring& name, std::wstring& extension, std::wstring& parentName,
-               std::wstring& folder) {
+bool SplitPath(const std::wstring& path, std::wstring& drive, std::wstring& folderPart, std::wstring& name,
+               std::wstring& extension, std::wstring& parentName, std::wstring& folder) {
     for (std::wstring* out : {&drive, &folderPart, &name, &extension, &parentName, &folder}) out->clear();
     std::wstring full;
     if (!GetFullPathNormalized(path, full) || full.empty() || full.front() != L'/') return false;
@@ -162,8 +161,7 @@ std::wstring ChangeExtension(const std::wstring& path, const std::wstring& newEx
     return folder + name + newExtension;
 }
 
-bool PathAppendName(const std::wstring& path, const std::wstring& name, int kind,
-                    std::wstring& result) {
+bool PathAppendName(const std::wstring& path, const std::wstring& name, int kind, std::wstring& result) {
     result.clear();
     const std::wstring failure = L"PathAppendName->";
     if (kind != kPrependName && kind != kAppendName && kind != kSurroundWithName) {

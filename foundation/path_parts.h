@@ -28,14 +28,12 @@ bool GetLastComponent(const std::wstring& path, std::wstring& name);
 
 // Splits the full form of a path: root ("/"), folder part below it ("a/b/"), name, extension
 // (with its dot), the name of the innermost folder and the whole folder ("/a/b/").
-bool SplitPath(const std::wstring& path, std::wstring& drive, std::wstring& folderPart,
-               std::wstring& name, std::wstring& extension, std::wstring& parentName,
-               std::wstring& folder);
+bool SplitPath(const std::wstring& path, std::wstring& drive, std::wstring& folderPart, std::wstring& name,
+               std::wstring& extension, std::wstring& parentName, std::wstring& folder);
 // The full path with its extension replaced (the caller passes the dot); empty on failure.
 std::wstring ChangeExtension(const std::wstring& path, const std::wstring& newExtension);
 
 enum PathAppendKind { kPrependName = 0, kAppendName = 1, kSurroundWithName = 2 };
 // Adds a name to the stem of the file name of the absolute form of a path: before it (0),
 // after it (1) or on both sides (2). On failure the result holds the reason.
-bool PathAppendName(const std::wstring& path, const std::wstring& name, int kind,
-                    std::wstring& result);
+bool PathAppendName(const std::wstring& path, const std::wstring& name, int kind, std::wstring& result);

@@ -18,9 +18,9 @@ struct NameCase {
     std::wstring path;
     std::wstring directoryPart;
     std::wstring extension;
-    std::wstring namePart;       // GetFileNamePart with the extension
-    std::wstring stemPart;       // GetFileNamePart without the extension
-    std::wstring nameOfPath;     // GetFileNameOfPath keeping the extension
+    std::wstring namePart;    // GetFileNamePart with the extension
+    std::wstring stemPart;    // GetFileNamePart without the extension
+    std::wstring nameOfPath;  // GetFileNameOfPath keeping the extension
 };
 
 TEST(PathParts, NamesAndExtensionsTable) {
@@ -57,14 +57,10 @@ struct ParentCase {
 
 TEST(PathParts, ParentsAndLastComponentsTable) {
     const ParentCase cases[] = {
-        {L"/a/b/", true, L"/a/", true, L"b", L"/a/"},
-        {L"/a/b", true, L"/a/", true, L"b", L"/a/"},
-        {L"/a", true, L"/", true, L"a", L"/"},
-        {L"/", false, L"", false, L"", L"/"},
-        {L"a", false, L"", false, L"", L"a/"},
-        {L"file", false, L"", false, L"", L"file/"},
-        {L"//", true, L"/", false, L"", L"/"},
-        {L"rel/x", true, L"rel/", true, L"x", L"rel/"},
+        {L"/a/b/", true, L"/a/", true, L"b", L"/a/"}, {L"/a/b", true, L"/a/", true, L"b", L"/a/"},
+        {L"/a", true, L"/", true, L"a", L"/"},        {L"/", false, L"", false, L"", L"/"},
+        {L"a", false, L"", false, L"", L"a/"},        {L"file", false, L"", false, L"", L"file/"},
+        {L"//", true, L"/", false, L"", L"/"},        {L"rel/x", true, L"rel/", true, L"x", L"rel/"},
         {L"", false, L"", false, L"", L""},
     };
     for (const auto& c : cases) {
@@ -150,8 +146,8 @@ TEST_F(PathPartsOnDisk, SplitPathOfFilesFoldersAndRelativePaths) {
     EXPECT_EQ(relative.extension, L".gz");
 
     Split ignored;
-    EXPECT_FALSE(SplitPath(L"", ignored.drive, ignored.folderPart, ignored.name, ignored.extension,
-                           ignored.parentName, ignored.folder));
+    EXPECT_FALSE(SplitPath(L"", ignored.drive, ignored.folderPart, ignored.name, ignored.extension, ignored.parentName,
+                           ignored.folder));
 }
 
 TEST_F(PathPartsOnDisk, ChangeExtensionAndAppendName) {

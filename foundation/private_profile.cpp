@@ -59,9 +59,7 @@ private:
     int fd_ = -1;
 };
 
-bool HasLineBreak(LPCWSTR text) {
-    return std::wstring_view(text).find_first_of(L"\r\n") != std::wstring_view::npos;
-}
+bool HasLineBreak(LPCWSTR text) { return std::wstring_view(text).find_first_of(L"\r\n") != std::wstring_view::npos; }
 
 std::optional<std::wstring> Lookup(LPCWSTR section, LPCWSTR key, LPCWSTR file) {
     if (!section || !key || !file) return std::nullopt;

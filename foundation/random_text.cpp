@@ -23,14 +23,12 @@ std::wstring RandomAlnumString(uint32_t length) {
     std::wstring text(length, L'\0');
     for (wchar_t& c : text) {
         switch (RandomNumber(3)) {
-        case 0: c = static_cast<wchar_t>(L'A' + RandomNumber(26)); break;
-        case 1: c = static_cast<wchar_t>(L'a' + RandomNumber(26)); break;
-        default: c = static_cast<wchar_t>(L'0' + RandomNumber(10)); break;
+            case 0: c = static_cast<wchar_t>(L'A' + RandomNumber(26)); break;
+            case 1: c = static_cast<wchar_t>(L'a' + RandomNumber(26)); break;
+            default: c = static_cast<wchar_t>(L'0' + RandomNumber(10)); break;
         }
     }
     return text;
 }
 
-std::string RandomAlnumStringA(uint32_t length) {
-    return W2Acsi(RandomAlnumString(length));
-}
+std::string RandomAlnumStringA(uint32_t length) { return W2Acsi(RandomAlnumString(length)); }

@@ -25,9 +25,7 @@ CRegistryEx::CRegistryEx(HKEY root, const std::wstring& subKey, const std::wstri
     if (!subKey.empty()) Key(subKey);
 }
 
-CRegistryEx::~CRegistryEx() {
-    Close();
-}
+CRegistryEx::~CRegistryEx() { Close(); }
 
 void CRegistryEx::Fail(LSTATUS code, const std::wstring& detail, const char* operation) const {
     throw std::runtime_error(FormatString("Err:%d,%s,%s", code, W2Acsi(detail), operation));
@@ -48,7 +46,8 @@ void CRegistryEx::Key(const std::wstring& subKey) {
     Close();
     HKEY opened = nullptr;
     LSTATUS status = RegOpenKeyExW(root_, subKey.c_str(), 0, ViewAccess(subKey, KEY_READ | KEY_WRITE), &opened);
-    if (status != ERROR_SUCCESS) status = RegOpenKeyExW(root_, subKey.c_str(), 0, ViewAccess(subKey, KEY_READ), &opened);
+    if (status != ERROR_SUCCESS)
+        status = RegOpenKeyExW(root_, subKey.c_str(), 0, ViewAccess(subKey, KEY_READ), &opened);
     if (status != ERROR_SUCCESS) Fail(status, subKey, "CRegistryEx::Key");
     key_ = opened;
 }
@@ -97,8 +96,7 @@ std::wstring CRegistryEx::GetSz(const std::wstring& defaultValue) {
     DWORD type = 0, size = 0;
     if (!QuerySize(type, size, kOperation)) return defaultValue;
     if (type != REG_SZ && type != REG_EXPAND_SZ && type != REG_MULTI_SZ) {
-        throw std::runtime_error(
-            FormatString("Err:type not match(%d),%s,%s", type, W2Acsi(valueName_), kOperation));
+        throw std::runtime_error(FormatString("Err:type not match(%d),%s,%s", type, W2Acsi(valueName_), kOperation));
     }
     std::vector<BYTE> bytes(size + 2, 0);  // terminated even when stored without its NUL
     const LSTATUS status = RegQueryValueExW(key_, valueName_.c_str(), nullptr, &type, bytes.data(), &size);
@@ -146,7 +144,8 @@ const BYTE* CRegistryEx::GetBinary(DWORD* size) {
 
 void CRegistryEx::SetSz(DWORD type, const std::wstring& text) {
     const std::vector<BYTE> bytes = TextBytes(text.c_str());
-    const LSTATUS status = RegSetValueExW(key_, valueName_.c_str(), 0, type, bytes.data(), static_cast<DWORD>(bytes.size()));
+    const LSTATUS status =
+        RegSetValueExW(key_, valueName_.c_str(), 0, type, bytes.data(), static_cast<DWORD>(bytes.size()));
     if (status != ERROR_SUCCESS) Fail(status, valueName_, "CRegistryEx::SetSz");
 }
 
@@ -161,9 +160,7 @@ void CRegistryEx::SetDword(DWORD value) {
     SetRegData(bytes, 4, REG_DWORD);
 }
 
-void CRegistryEx::SetBinary(const BYTE* data, DWORD size) {
-    SetRegData(data, size, REG_BINARY);
-}
+void CRegistryEx::SetBinary(const BYTE* data, DWORD size) { SetRegData(data, size, REG_BINARY); }
 
 LSTATUS CRegistryEx::SetRegData(const BYTE* data, DWORD size, DWORD type) {
     const LSTATUS status = RegSetValueExW(key_, valueName_.c_str(), 0, type, data, size);
@@ -177,15 +174,14 @@ bool CRegistryEx::DeleteValue() {
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }
 
-DWORD CRegistryEx::DelSubHKey(const std::wstring& subKey) {
-    return DelSubHKey(key_, subKey);
-}
+DWORD CRegistryEx::DelSubHKey(const std::wstring& subKey) { return DelSubHKey(key_, subKey); }
 
 DWORD CRegistryEx::DelSubHKey(HKEY parent, const std::wstring& subKey) {
     constexpr const char* kOperation = "CRegistryEx::DelSubHKey";
     if (!parent) throw std::runtime_error(FormatString("Err:hKey ==NULL,%s", kOperation));
     const DWORD status = SHDeleteEmptyKeyW(parent, subKey.c_str());
-    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) Fail(static_cast<LSTATUS>(status), subKey, kOperation);
+    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
+        Fail(static_cast<LSTATUS>(status), subKey, kOperation);
     return status;
 }
 
@@ -193,6 +189,7 @@ DWORD CRegistryEx::DelSubHKeyRecurse(const std::wstring& subKey) {
     constexpr const char* kOperation = "CRegistryEx::DelSubHKeyRecurse";
     if (!key_) throw std::runtime_error(FormatString("Err:hKey ==NULL,%s", kOperation));
     const DWORD status = SHDeleteKeyW(key_, subKey.c_str());
-    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) Fail(static_cast<LSTATUS>(status), subKey, kOperation);
+    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
+        Fail(static_cast<LSTATUS>(status), subKey, kOperation);
     return status;
 }

@@ -23,8 +23,8 @@ bool CSharedMemory::SetName(const std::wstring& name) {
 bool CSharedMemory::Create() {
     if (size_ <= 0 || name_.empty()) return false;
     if (mapping_) return true;
-    mapping_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(size_),
-                                  name_.c_str());
+    mapping_ =
+        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(size_), name_.c_str());
     return mapping_ != nullptr;
 }
 

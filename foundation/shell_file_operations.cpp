@@ -36,8 +36,7 @@ bool CopyEntry(const fs::path& source, const fs::path& target, bool sourceIsFold
     std::error_code error;
     if (sourceIsFolder) {
         fs::copy(source, target,
-                 fs::copy_options::recursive | fs::copy_options::copy_symlinks |
-                     fs::copy_options::overwrite_existing,
+                 fs::copy_options::recursive | fs::copy_options::copy_symlinks | fs::copy_options::overwrite_existing,
                  error);
         return !error;
     }
@@ -88,7 +87,8 @@ bool TransferFiles(const std::wstring& from, const std::wstring& to, bool rename
         const fs::path nativeSource = NativeFsPath(source);
         const fs::path nativeTarget = NativeFsPath(target);
         ok = (move ? MoveEntry(nativeSource, nativeTarget, sourceIsFolder)
-                   : CopyEntry(nativeSource, nativeTarget, sourceIsFolder)) && ok;
+                   : CopyEntry(nativeSource, nativeTarget, sourceIsFolder)) &&
+             ok;
     }
     return ok;
 }

@@ -20,7 +20,8 @@ using velmora::testing::ChildProcess;
 // A clock that moves only when waited on, counting the waits.
 struct FakeWaitClock {
     FakeWaitClock() {
-        previous = SetWaitClockForTesting({[this] { return now; }, [this](DWORD ms) {
+        previous = SetWaitClockForTesting({[this] { return now; },
+                                           [this](DWORD ms) {
                                                now += ms;
                                                ++sleeps;
                                            }});

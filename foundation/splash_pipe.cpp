@@ -30,9 +30,7 @@ SplashGreeting WaitForSplashGreeting(HANDLE pipe, CChildProcess& child, DWORD wa
     }
 }
 
-std::string SplashProgressLine(int percent) {
-    return "progress:" + std::to_string(std::clamp(percent, 0, 100)) + "\n";
-}
+std::string SplashProgressLine(int percent) { return "progress:" + std::to_string(std::clamp(percent, 0, 100)) + "\n"; }
 
 std::string SplashStateLine(std::string_view utf8Text) { return "state:" + std::string(utf8Text) + "\n"; }
 

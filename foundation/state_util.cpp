@@ -1,8 +1,8 @@
 #include "foundation/state_util.h"
 
 CStateUtil& CStateUtil::Set(std::uint32_t value) {
-  state_ = value;
-  return *this;
+    state_ = value;
+    return *this;
 }
 
 std::uint32_t CStateUtil::AddBits(std::uint32_t bits) { return state_ |= bits; }

@@ -68,10 +68,8 @@ int CSysInfo::GetOsBits() {
     switch (info.wProcessorArchitecture) {
         case PROCESSOR_ARCHITECTURE_AMD64:
         case PROCESSOR_ARCHITECTURE_IA64:
-        case PROCESSOR_ARCHITECTURE_ARM64:
-            return 64;
-        default:
-            return 32;
+        case PROCESSOR_ARCHITECTURE_ARM64: return 64;
+        default: return 32;
     }
 }
 

@@ -8,7 +8,8 @@ namespace {
 
 TEST(SysInfo, ProductNameFromOsReleaseTable) {
     const std::pair<std::string, std::wstring> cases[] = {
-        {"NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n", L"Debian GNU/Linux 12 (bookworm)"},
+        {"NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n",
+         L"Debian GNU/Linux 12 (bookworm)"},
         {"PRETTY_NAME='深度 Deepin 23'\n", L"深度 Deepin 23"},
         {"NAME=Alpine\n", L"Alpine"},
         {"PRETTY_NAME=\"Say \\\"hi\\\"\"\n", L"Say \"hi\""},

@@ -8,8 +8,8 @@ namespace {
 
 TEST(SystemUtilities, ContainingFolderTable) {
     const std::pair<std::wstring, std::wstring> cases[] = {
-        {L"/a/b/c.lnk", L"/a/b"}, {L"/a/b/", L"/a/b"}, {L"/a", L"/"}, {L"/", L"/"},
-        {L"name", L""}, {L"", L""}, {L"/桌面/快捷方式", L"/桌面"},
+        {L"/a/b/c.lnk", L"/a/b"},      {L"/a/b/", L"/a/b"}, {L"/a", L"/"}, {L"/", L"/"}, {L"name", L""}, {L"", L""},
+        {L"/桌面/快捷方式", L"/桌面"},
     };
     for (const auto& [path, folder] : cases) EXPECT_EQ(GetContainingFolder(path), folder) << path;
 }

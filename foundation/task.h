@@ -9,48 +9,48 @@
 #include "platform/win32/base_types.h"
 
 enum TaskState : std::uint32_t {
-  kTaskWaiting = 1,
-  kTaskStarted = 2,
-  kTaskStopRequested = 4,
-  kTaskStopped = 8,
-  kTaskSuspendRequested = 16,
-  kTaskSuspended = 32,
-  kTaskResumeRequested = 64,
-  kTaskResumed = 128,
+    kTaskWaiting = 1,
+    kTaskStarted = 2,
+    kTaskStopRequested = 4,
+    kTaskStopped = 8,
+    kTaskSuspendRequested = 16,
+    kTaskSuspended = 32,
+    kTaskResumeRequested = 64,
+    kTaskResumed = 128,
 };
 
 class ITask {
- public:
-  ITask() = default;
-  ITask(const ITask&) = delete;
-  ITask& operator=(const ITask&) = delete;
-  virtual ~ITask() = default;
+public:
+    ITask() = default;
+    ITask(const ITask&) = delete;
+    ITask& operator=(const ITask&) = delete;
+    virtual ~ITask() = default;
 
-  // The work; runs once on a worker thread. The manager ignores the result.
-  virtual int Run() = 0;
-  // Asks Run to end soon. Called on the stopping thread while Run may be running, so it should
-  // only set something that Run polls.
-  virtual bool Stop() = 0;
-  virtual bool Stop(int code);
+    // The work; runs once on a worker thread. The manager ignores the result.
+    virtual int Run() = 0;
+    // Asks Run to end soon. Called on the stopping thread while Run may be running, so it should
+    // only set something that Run polls.
+    virtual bool Stop() = 0;
+    virtual bool Stop(int code);
 
-  void Lock() { mutex_.lock(); }
-  void Unlock() { mutex_.unlock(); }
-  std::uint32_t GetState() const { return state_.load(); }
-  void SetState(std::uint32_t state) { state_.store(state); }
-  void AddStateBits(std::uint32_t bits) { state_.fetch_or(bits); }
-  void RemoveStateBits(std::uint32_t bits) { state_.fetch_and(~bits); }
-  bool HasState(std::uint32_t bits) const { return (state_.load() & bits) == bits; }
+    void Lock() { mutex_.lock(); }
+    void Unlock() { mutex_.unlock(); }
+    std::uint32_t GetState() const { return state_.load(); }
+    void SetState(std::uint32_t state) { state_.store(state); }
+    void AddStateBits(std::uint32_t bits) { state_.fetch_or(bits); }
+    void RemoveStateBits(std::uint32_t bits) { state_.fetch_and(~bits); }
+    bool HasState(std::uint32_t bits) const { return (state_.load() & bits) == bits; }
 
-  // Remembers the worker thread that runs the task.
-  void BindWorkerThread();
-  DWORD WorkerThreadId() const { return worker_thread_.load(); }
-  // A worker thread cannot be frozen safely on this system: suspension is kept in the state
-  // bits and the worker counts only, and a task that cares may pause itself on kTaskSuspended.
-  void SuspendWorker() {}
-  bool ResumeWorker() { return true; }
+    // Remembers the worker thread that runs the task.
+    void BindWorkerThread();
+    DWORD WorkerThreadId() const { return worker_thread_.load(); }
+    // A worker thread cannot be frozen safely on this system: suspension is kept in the state
+    // bits and the worker counts only, and a task that cares may pause itself on kTaskSuspended.
+    void SuspendWorker() {}
+    bool ResumeWorker() { return true; }
 
- private:
-  std::mutex mutex_;
-  std::atomic<std::uint32_t> state_{kTaskWaiting};
-  std::atomic<DWORD> worker_thread_{0};
+private:
+    std::mutex mutex_;
+    std::atomic<std::uint32_t> state_{kTaskWaiting};
+    std::atomic<DWORD> worker_thread_{0};
 };

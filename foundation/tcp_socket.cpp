@@ -63,7 +63,8 @@ void TcpSocket::Listen(TcpSocket& out, std::uint32_t ipv4, std::uint16_t port, i
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(ipv4);
     address.sin_port = htons(port);
-    if (bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(socket, backlog) != 0) {
+    if (bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        listen(socket, backlog) != 0) {
         closesocket(socket);
         return;
     }
@@ -94,7 +95,8 @@ int TcpSocket::RecvExact(char* buffer, int length, DWORD milliseconds) {
         if (ready != 1) continue;
         u_long waiting = 0;
         if (ioctlsocket(socket_, FIONREAD, &waiting) != 0 || waiting == 0) return -1;  // closed by the peer
-        const int part = recv(socket_, buffer + received, static_cast<int>(std::min<u_long>(waiting, length - received)), 0);
+        const int part =
+            recv(socket_, buffer + received, static_cast<int>(std::min<u_long>(waiting, length - received)), 0);
         if (part <= 0) return -1;
         received += part;
     }

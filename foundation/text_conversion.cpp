@@ -106,17 +106,11 @@ std::string CvtAcsiToUtf8(std::string_view acsi) {
     return CvtAcsiToUtf8(acsi, out, nullptr) ? out : std::string();
 }
 
-std::wstring Oem2W(const char* oem) {
-    return oem ? CvtAcsiToW(oem) : std::wstring();
-}
+std::wstring Oem2W(const char* oem) { return oem ? CvtAcsiToW(oem) : std::wstring(); }
 
-std::wstring ExceptionWhatAcsiToW(const std::exception& e) {
-    return CvtAcsiToW(e.what());
-}
+std::wstring ExceptionWhatAcsiToW(const std::exception& e) { return CvtAcsiToW(e.what()); }
 
-std::wstring ExceptionWhatUtf8ToW(const std::exception& e) {
-    return CvtUtf8ToW(e.what());
-}
+std::wstring ExceptionWhatUtf8ToW(const std::exception& e) { return CvtUtf8ToW(e.what()); }
 
 std::u16string WToUtf16(std::wstring_view wide) {
     std::u16string out;

@@ -6,7 +6,7 @@
 
 namespace {
 
-const std::wstring kChinese = L"中文路径\x20AC";             // includes the euro sign of code page 936
+const std::wstring kChinese = L"中文路径\x20AC";  // includes the euro sign of code page 936
 const std::string kChineseUtf8 = "\xE4\xB8\xAD\xE6\x96\x87\xE8\xB7\xAF\xE5\xBE\x84\xE2\x82\xAC";
 const std::string kChineseGbk = "\xD6\xD0\xCE\xC4\xC2\xB7\xBE\xB6\x80";
 
@@ -43,15 +43,24 @@ TEST(TextConversion, StopsAtEmbeddedNul) {
 }
 
 TEST(TextConversion, InvalidUtf8BecomesReplacementWithoutOverrun) {
-    struct Case { std::string in; std::wstring out; };
+    struct Case {
+        std::string in;
+        std::wstring out;
+    };
     const Case cases[] = {
-        {"a\x80" "b", L"a\xFFFD" "b"},                   // stray continuation byte
-        {"\xE4\xB8", L"\xFFFD"},                         // truncated at the end of the buffer
-        {"\xE4\xB8" "x", L"\xFFFD" "x"},                 // truncated before an ASCII byte
-        {"\xC0\xAF", L"\xFFFD\xFFFD"},                   // overlong form
-        {"\xED\xA0\x80", L"\xFFFD\xFFFD\xFFFD"},         // encoded surrogate
+        {"a\x80"
+         "b",
+         L"a\xFFFD"
+         "b"},                    // stray continuation byte
+        {"\xE4\xB8", L"\xFFFD"},  // truncated at the end of the buffer
+        {"\xE4\xB8"
+         "x",
+         L"\xFFFD"
+         "x"},                                              // truncated before an ASCII byte
+        {"\xC0\xAF", L"\xFFFD\xFFFD"},                      // overlong form
+        {"\xED\xA0\x80", L"\xFFFD\xFFFD\xFFFD"},            // encoded surrogate
         {"\xF4\x90\x80\x80", L"\xFFFD\xFFFD\xFFFD\xFFFD"},  // above U+10FFFF
-        {"\xF0\x9F\x98\x80", L"\x1F600"},                // four-byte form
+        {"\xF0\x9F\x98\x80", L"\x1F600"},                   // four-byte form
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CvtUtf8ToW(c.in), c.out) << c.in;
@@ -63,7 +72,10 @@ TEST(TextConversion, InvalidUtf8BecomesReplacementWithoutOverrun) {
 TEST(TextConversion, SurrogatesAtUtf16AndUtf8Boundaries) {
     EXPECT_EQ(WToUtf16(L"\x1F600"), u"\xD83D\xDE00");
     EXPECT_EQ(Utf16ToW(u"\xD83D\xDE00"), L"\x1F600");
-    EXPECT_EQ(Utf16ToW(u"a\xD83D" "b\xDE00"), L"a\xFFFD" "b\xFFFD");
+    EXPECT_EQ(Utf16ToW(u"a\xD83D"
+                       "b\xDE00"),
+              L"a\xFFFD"
+              "b\xFFFD");
     EXPECT_EQ(WToUtf16Le(L"A\x1F600"), std::string("A\0\x3D\xD8\x00\xDE", 6));
     EXPECT_EQ(Utf16LeToW(std::string("A\0B", 3)), L"A\xFFFD");
     // A pair stored as two wide units is joined; a lone one is replaced.
@@ -73,8 +85,13 @@ TEST(TextConversion, SurrogatesAtUtf16AndUtf8Boundaries) {
 }
 
 TEST(TextConversion, CodePageSubstitutesWhatItCannotHold) {
-    EXPECT_EQ(W2Acsi(L"a\x1F600" "b"), "a?b");
-    EXPECT_EQ(Acsi2W("a\xFF" "b"), L"a\xFFFD" "b");
+    EXPECT_EQ(W2Acsi(L"a\x1F600"
+                     "b"),
+              "a?b");
+    EXPECT_EQ(Acsi2W("a\xFF"
+                     "b"),
+              L"a\xFFFD"
+              "b");
     EXPECT_EQ(Acsi2W("a\xD6"), L"a\xFFFD");  // lead byte at the end of the buffer
 }
 

@@ -18,9 +18,7 @@ std::wstring TrimWhitespace(const std::wstring& text) {
     return TrimChars(TrimChars(TrimChars(TrimChars(text, L" "), L"\t"), L"\r"), L"\n");
 }
 
-std::string TrimWhitespaceA(const std::string& acsi) {
-    return W2Acsi(TrimWhitespace(Acsi2W(acsi)));
-}
+std::string TrimWhitespaceA(const std::string& acsi) { return W2Acsi(TrimWhitespace(Acsi2W(acsi))); }
 
 std::string TrimCharsA(const std::string& acsi, const std::string& set) {
     return W2Acsi(TrimChars(Acsi2W(acsi), Acsi2W(set)));
@@ -77,9 +75,7 @@ void ReplaceAllFromStart(std::wstring& text, std::wstring_view searched, std::ws
     }
 }
 
-bool ContainsWhitespace(std::wstring_view text) {
-    return text.find_first_of(L"\n\r \t") != std::wstring_view::npos;
-}
+bool ContainsWhitespace(std::wstring_view text) { return text.find_first_of(L"\n\r \t") != std::wstring_view::npos; }
 
 std::string ChangeCaseA(const std::string& acsi, bool toLower) {
     // Only ASCII letters change; both bytes of a double-byte character are left alone.

@@ -11,8 +11,7 @@ std::string TrimWhitespaceA(const std::string& acsi);
 std::string TrimCharsA(const std::string& acsi, const std::string& set);
 
 // Appends the pieces; two separators in a row give an empty piece, a trailing one none.
-void SplitText(const std::wstring& text, std::wstring_view separator, std::vector<std::wstring>& pieces,
-               bool trimEach);
+void SplitText(const std::wstring& text, std::wstring_view separator, std::vector<std::wstring>& pieces, bool trimEach);
 void SplitIntoChunks(const std::wstring& text, size_t length, std::vector<std::wstring>& chunks);
 
 std::wstring ReplaceFirst(const std::wstring& text, std::wstring_view searched, std::wstring_view replacement);

@@ -17,7 +17,12 @@ TEST(TextEdit, Trimming) {
 }
 
 TEST(TextEdit, SplitText) {
-    struct Case { std::wstring text; std::wstring separator; bool trim; Pieces pieces; };
+    struct Case {
+        std::wstring text;
+        std::wstring separator;
+        bool trim;
+        Pieces pieces;
+    };
     const Case cases[] = {
         {L"a,,b,", L",", false, {L"a", L"", L"b"}},
         {L"", L",", false, {}},

@@ -60,8 +60,7 @@ bool SameFileContent(const std::wstring& first, const std::wstring& second) {
     while (a && b) {
         a.read(chunkA, sizeof chunkA);
         b.read(chunkB, sizeof chunkB);
-        if (a.gcount() != b.gcount() ||
-            std::memcmp(chunkA, chunkB, static_cast<std::size_t>(a.gcount())) != 0) {
+        if (a.gcount() != b.gcount() || std::memcmp(chunkA, chunkB, static_cast<std::size_t>(a.gcount())) != 0) {
             return false;
         }
     }

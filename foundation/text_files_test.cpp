@@ -12,10 +12,10 @@ TEST(TextFiles, Utf16FilesTable) {
         std::wstring text;
     };
     const Case cases[] = {
-        {"\xFF\xFE\x2D\x4E\x87\x65", L"\xFEFF中文"},                 // the byte-order mark stays
-        {std::string("a\0\x3D\xD8\x00\xDE", 6), L"a\U0001F600"},     // a surrogate pair
-        {std::string("a\0b", 3), L"a\xFFFD"},                        // an odd byte count
-        {std::string("a\0\0\0b\0", 6), L"a"},                        // the text ends at a NUL
+        {"\xFF\xFE\x2D\x4E\x87\x65", L"\xFEFF中文"},              // the byte-order mark stays
+        {std::string("a\0\x3D\xD8\x00\xDE", 6), L"a\U0001F600"},  // a surrogate pair
+        {std::string("a\0b", 3), L"a\xFFFD"},                     // an odd byte count
+        {std::string("a\0\0\0b\0", 6), L"a"},                     // the text ends at a NUL
         {"", L""},
     };
     for (const auto& c : cases) {

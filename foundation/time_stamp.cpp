@@ -19,9 +19,7 @@ std::wstring FormatWithWcsftime(const wchar_t* format, const std::tm& time) {
 
 }  // namespace
 
-int64_t MkTime64(std::tm* time) {
-    return static_cast<int64_t>(std::mktime(time));
-}
+int64_t MkTime64(std::tm* time) { return static_cast<int64_t>(std::mktime(time)); }
 
 int64_t Time64(int64_t* value) {
     const auto now = static_cast<int64_t>(std::time(nullptr));
@@ -36,17 +34,16 @@ int LocalTime64(std::tm* result, const int64_t* value) {
     return 0;
 }
 
-bool ToLocalTm(int64_t value, std::tm& result) {
-    return LocalTime64(&result, &value) == 0;
-}
+bool ToLocalTm(int64_t value, std::tm& result) { return LocalTime64(&result, &value) == 0; }
 
 bool GetLocalTimeValue(int64_t& value, bool showError) {
     const int64_t now = Time64();
     std::tm local{};
     const int error = LocalTime64(&local, &now);
     if (error != 0) {
-        if (showError) MessageBoxFormat(nullptr, L"ErrorCode:%u", L"GetLocalTimeValue", MB_SYSTEMMODAL,
-                                         static_cast<uint32_t>(error));
+        if (showError)
+            MessageBoxFormat(nullptr, L"ErrorCode:%u", L"GetLocalTimeValue", MB_SYSTEMMODAL,
+                             static_cast<uint32_t>(error));
         return false;
     }
     value = now;
@@ -70,9 +67,7 @@ std::wstring FormatLocalTime(const wchar_t* format) {
     return text;
 }
 
-std::wstring FormatTm(const std::tm& time) {
-    return FormatWithWcsftime(L"%Y-%m-%d#%H-%M-%S", time);
-}
+std::wstring FormatTm(const std::tm& time) { return FormatWithWcsftime(L"%Y-%m-%d#%H-%M-%S", time); }
 
 std::wstring FormatTimeValue(int64_t value) {
     std::tm local{};
@@ -92,18 +87,11 @@ int64_t MakeTime(int year, int month, int day, int hour, int minute, int second)
 }
 
 std::wstring FormatDuration(uint32_t ms) {
-    return FormatWString(L"%.2d-%.2d-%.2d.%.3d", ms / 3600000, (ms % 3600000) / 60000, (ms % 60000) / 1000,
-                         ms % 1000);
+    return FormatWString(L"%.2d-%.2d-%.2d.%.3d", ms / 3600000, (ms % 3600000) / 60000, (ms % 60000) / 1000, ms % 1000);
 }
 
-std::wstring FormatDurationDiff(uint32_t a, uint32_t b) {
-    return FormatDuration(a > b ? a - b : b - a);
-}
+std::wstring FormatDurationDiff(uint32_t a, uint32_t b) { return FormatDuration(a > b ? a - b : b - a); }
 
-std::string FormatDurationA(uint32_t milliseconds) {
-    return W2Acsi(FormatDuration(milliseconds));
-}
+std::string FormatDurationA(uint32_t milliseconds) { return W2Acsi(FormatDuration(milliseconds)); }
 
-std::string FormatDurationDiffA(uint32_t a, uint32_t b) {
-    return W2Acsi(FormatDurationDiff(a, b));
-}
+std::string FormatDurationDiffA(uint32_t a, uint32_t b) { return W2Acsi(FormatDurationDiff(a, b)); }

@@ -12,9 +12,7 @@
 
 namespace {
 
-bool Matches(const std::wstring& text, const wchar_t* pattern) {
-    return std::regex_match(text, std::wregex(pattern));
-}
+bool Matches(const std::wstring& text, const wchar_t* pattern) { return std::regex_match(text, std::wregex(pattern)); }
 
 TEST(TimeStamp, Forms) {
     EXPECT_TRUE(Matches(GetDateTime(), LR"(\d{8}#\d\d-\d\d-\d\d)")) << GetDateTime();
@@ -39,12 +37,13 @@ TEST(TimeStamp, LocalTimeValue) {
 TEST(MessageBoxFormat, ShowsTheFormattedValueSystemModal) {
     std::wstring shown, caption;
     UINT type = 0;
-    auto previous = velmora::win32::SetMessageBoxResponder([&](HWND, const std::wstring& t, const std::wstring& c, UINT s) {
-        shown = t;
-        caption = c;
-        type = s;
-        return IDOK;
-    });
+    auto previous =
+        velmora::win32::SetMessageBoxResponder([&](HWND, const std::wstring& t, const std::wstring& c, UINT s) {
+            shown = t;
+            caption = c;
+            type = s;
+            return IDOK;
+        });
     EXPECT_EQ(MessageBoxFormat(nullptr, L"ErrorCode:%u", L"GetLocalTimeValue", MB_OK, 4000000000u), IDOK);
     velmora::win32::SetMessageBoxResponder(previous);
     EXPECT_EQ(shown, L"ErrorCode:4000000000");

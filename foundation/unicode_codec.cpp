@@ -19,13 +19,16 @@ char32_t DecodeUtf8(std::string_view text, size_t& pos) {
     // Bounds of the second byte exclude overlong forms, surrogates and values above U+10FFFF.
     unsigned char low = 0x80, high = 0xBF;
     if (lead >= 0xC2 && lead <= 0xDF) {
-        extra = 1; cp = lead & 0x1F;
+        extra = 1;
+        cp = lead & 0x1F;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
-        extra = 2; cp = lead & 0x0F;
+        extra = 2;
+        cp = lead & 0x0F;
         if (lead == 0xE0) low = 0xA0;
         if (lead == 0xED) high = 0x9F;
     } else if (lead >= 0xF0 && lead <= 0xF4) {
-        extra = 3; cp = lead & 0x07;
+        extra = 3;
+        cp = lead & 0x07;
         if (lead == 0xF0) low = 0x90;
         if (lead == 0xF4) high = 0x8F;
     } else {
@@ -35,7 +38,8 @@ char32_t DecodeUtf8(std::string_view text, size_t& pos) {
         if (pos >= text.size()) return kReplacement;
         const auto byte = static_cast<unsigned char>(text[pos]);
         if (byte < low || byte > high) return kReplacement;  // the bad byte starts the next code point
-        low = 0x80; high = 0xBF;
+        low = 0x80;
+        high = 0xBF;
         cp = (cp << 6) | (byte & 0x3F);
         ++pos;
     }

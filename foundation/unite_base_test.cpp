@@ -43,7 +43,7 @@ TEST(TextBuffer, GrowthRule) {
     buffer.Format(L"%s", L"0123456789");
     EXPECT_EQ(buffer.Data(), first);  // shorter text reuses the block
     EXPECT_EQ(buffer.Capacity(), 11u);
-    buffer.Assign(L"abcdefghij");     // same length: a fresh block of exactly 11
+    buffer.Assign(L"abcdefghij");  // same length: a fresh block of exactly 11
     EXPECT_EQ(buffer.Capacity(), 11u);
     EXPECT_STREQ(buffer.Data(), L"abcdefghij");
     EXPECT_EQ(buffer.Reserve(5), 11u);

@@ -17,9 +17,7 @@ bool IsEscapeAt(std::string_view text, size_t i) {
     return text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0;
 }
 
-bool IsOneOf(unsigned char c, const char* set) {
-    return c != 0 && std::strchr(set, c) != nullptr;
-}
+bool IsOneOf(unsigned char c, const char* set) { return c != 0 && std::strchr(set, c) != nullptr; }
 
 bool IsAsciiAlnum(unsigned char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -80,19 +78,13 @@ std::string Decode(std::string_view text, EscapeOptions options) {
     return out;
 }
 
-std::string ToUtf8(std::string decoded) {
-    return IsUtf8Text(decoded) ? decoded : CvtAcsiToUtf8(decoded);
-}
+std::string ToUtf8(std::string decoded) { return IsUtf8Text(decoded) ? decoded : CvtAcsiToUtf8(decoded); }
 
 }  // namespace
 
-std::string PercentEncode(std::string_view text, bool keepUrl) {
-    return Encode(text, keepUrl, {});
-}
+std::string PercentEncode(std::string_view text, bool keepUrl) { return Encode(text, keepUrl, {}); }
 
-std::string PercentDecode(std::string_view text) {
-    return Decode(text, {});
-}
+std::string PercentDecode(std::string_view text) { return Decode(text, {}); }
 
 bool IsUtf8Text(std::string_view text) {
     int expected = 0;
@@ -127,9 +119,7 @@ std::string EscapeUrl(std::string_view text, bool keepUrl) {
     return Encode(ToUtf8(Decode(text, options)), keepUrl, options);
 }
 
-std::string UnescapeUrl(std::string_view text) {
-    return ToUtf8(PercentDecode(text));
-}
+std::string UnescapeUrl(std::string_view text) { return ToUtf8(PercentDecode(text)); }
 
 std::string BuildQueryString(const std::map<std::string, std::string>& parameters, bool encode) {
     std::string out;

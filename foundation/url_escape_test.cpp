@@ -21,7 +21,7 @@ TEST(UrlEscape, PercentEncode) {
 
 TEST(UrlEscape, PercentDecode) {
     const Case cases[] = {
-        {"%41%2F", "%41%2F"}, {"%2B+", "  "}, {"%25", "%"}, {"%E4%B8%AD", "\xE4\xB8\xAD"},
+        {"%41%2F", "%41%2F"}, {"%2B+", "  "}, {"%25", "%"},   {"%E4%B8%AD", "\xE4\xB8\xAD"},
         {"%4", "%4"},         {"%", "%"},     {"%zz", "%zz"}, {"%0a", "\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(PercentDecode(c.in), c.out) << c.in;

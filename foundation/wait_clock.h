@@ -7,8 +7,8 @@
 #include "platform/win32/base_types.h"
 
 struct WaitClock {
-    std::function<DWORD()> ticks;        // GetTickCount by default
-    std::function<void(DWORD)> sleep;    // Sleep by default
+    std::function<DWORD()> ticks;      // GetTickCount by default
+    std::function<void(DWORD)> sleep;  // Sleep by default
 };
 
 // Installs a clock for the process; empty members restore the real ones. Returns the previous.

@@ -11,13 +11,9 @@ void CWideJson::CheckObject() const {
     if (arrayKind_) throw std::logic_error("No Is ObjJson");
 }
 
-void CWideJson::Set(const std::wstring& name, const std::wstring& value) {
-    Set(WideToUtf8(name), WideToUtf8(value));
-}
+void CWideJson::Set(const std::wstring& name, const std::wstring& value) { Set(WideToUtf8(name), WideToUtf8(value)); }
 
-void CWideJson::Set(const std::string& name, const std::wstring& value) {
-    Set(name, WideToUtf8(value));
-}
+void CWideJson::Set(const std::string& name, const std::wstring& value) { Set(name, WideToUtf8(value)); }
 
 void CWideJson::Set(const std::string& name, const std::string& value) {
     CheckObject();
@@ -28,9 +24,7 @@ std::string CWideJson::Dump(int indent) const {
     return value_.dump(indent, ' ', false, nlohmann::json::error_handler_t::strict);
 }
 
-std::wstring CWideJson::DumpW(int indent) const {
-    return Utf8ToWide(Dump(indent));
-}
+std::wstring CWideJson::DumpW(int indent) const { return Utf8ToWide(Dump(indent)); }
 
 std::wstring JsonTextFromPairs(const std::vector<std::pair<std::wstring, std::wstring>>& pairs) {
     CWideJson json(false);
@@ -38,9 +32,7 @@ std::wstring JsonTextFromPairs(const std::vector<std::pair<std::wstring, std::ws
     return json.DumpW(-1);
 }
 
-std::string WideToUtf8(const std::wstring& text) {
-    return W2Utf8(text);
-}
+std::string WideToUtf8(const std::wstring& text) { return W2Utf8(text); }
 
 std::wstring Utf8ToWide(const std::string& text) {
     constexpr std::string_view kBom = "\xEF\xBB\xBF";

@@ -16,12 +16,10 @@ constexpr int kIdleWakeMs = 250;
 
 }  // namespace
 
-CCurlHttpBase::CCurlHttpBase() {
-    CCurlHttpBase::Init();
-}
+CCurlHttpBase::CCurlHttpBase() { CCurlHttpBase::Init(); }
 
-CCurlHttpBase::CCurlHttpBase(const char* url, const char* caFile, int32_t connectTimeoutMs,
-                             int32_t timeoutMs, bool verbose)
+CCurlHttpBase::CCurlHttpBase(const char* url, const char* caFile, int32_t connectTimeoutMs, int32_t timeoutMs,
+                             bool verbose)
     : CCurlHttpBase() {
     setUrl(url ? url : "");
     caFile_ = caFile ? caFile : "";
@@ -164,8 +162,7 @@ bool CCurlHttpBase::setSafetyOptions(CURL* handle) {
     // Peers are always verified: an empty CA file means the system's trusted certificates.
     return setOptionOn(handle, CURLOPT_PROTOCOLS_STR, "http,https") &&
            setOptionOn(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") &&
-           setOptionOn(handle, CURLOPT_SSL_VERIFYPEER, 1L) &&
-           setOptionOn(handle, CURLOPT_SSL_VERIFYHOST, 2L) &&
+           setOptionOn(handle, CURLOPT_SSL_VERIFYPEER, 1L) && setOptionOn(handle, CURLOPT_SSL_VERIFYHOST, 2L) &&
            setOptionOn(handle, CURLOPT_CAINFO, caFile_.empty() ? nullptr : caFile_.c_str());
 }
 
@@ -176,13 +173,10 @@ bool CCurlHttpBase::curSetOptPre() {
     return setOption(CURLOPT_PROXY, proxy_.empty() ? nullptr : proxy_.c_str()) &&
            setOption(CURLOPT_VERBOSE, verbose_ ? 1L : 0L) &&
            setOption(CURLOPT_DEBUGFUNCTION, verbose_ ? &CCurlHttpBase::debugCallback : nullptr) &&
-           setOption(CURLOPT_DEBUGDATA, verbose_ ? this : nullptr) &&
-           setOption(CURLOPT_URL, address.c_str()) &&
+           setOption(CURLOPT_DEBUGDATA, verbose_ ? this : nullptr) && setOption(CURLOPT_URL, address.c_str()) &&
            setOption(CURLOPT_READFUNCTION, nullptr) &&
-           setOption(CURLOPT_WRITEFUNCTION, &CCurlHttpBase::writeCallback) &&
-           setOption(CURLOPT_WRITEDATA, this) &&
-           setSafetyOptions(curl_) &&
-           setOption(CURLOPT_NOSIGNAL, 1L) &&
+           setOption(CURLOPT_WRITEFUNCTION, &CCurlHttpBase::writeCallback) && setOption(CURLOPT_WRITEDATA, this) &&
+           setSafetyOptions(curl_) && setOption(CURLOPT_NOSIGNAL, 1L) &&
            setOption(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeoutMs_)) &&
            setOption(CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs_)) &&
            setOption(CURLOPT_LOW_SPEED_LIMIT, timeoutMs_ == 0 ? 1L : 0L) &&
@@ -190,17 +184,11 @@ bool CCurlHttpBase::curSetOptPre() {
            setOption(CURLOPT_HTTPHEADER, headers_);
 }
 
-bool CCurlHttpBase::curSetOptMethod() {
-    return true;
-}
+bool CCurlHttpBase::curSetOptMethod() { return true; }
 
-bool CCurlHttpBase::curSetOptLast() {
-    return true;
-}
+bool CCurlHttpBase::curSetOptLast() { return true; }
 
-bool CCurlHttpBase::afterPerform(CURLcode) {
-    return true;
-}
+bool CCurlHttpBase::afterPerform(CURLcode) { return true; }
 
 CURLcode CCurlHttpBase::transfer(CURL* handle) {
     CURLM* multi = multi_;
@@ -229,8 +217,7 @@ CURLcode CCurlHttpBase::transfer(CURL* handle) {
         }
         // libcurl's pause is applied here, on the thread that uses the handle.
         const bool pause = paused_;
-        if (pause != pauseApplied_ &&
-            curl_easy_pause(handle, pause ? CURLPAUSE_RECV : CURLPAUSE_CONT) == CURLE_OK) {
+        if (pause != pauseApplied_ && curl_easy_pause(handle, pause ? CURLPAUSE_RECV : CURLPAUSE_CONT) == CURLE_OK) {
             pauseApplied_ = pause;
         }
         if (curl_multi_poll(multi, nullptr, 0, kIdleWakeMs, nullptr) != CURLM_OK) {
@@ -273,9 +260,7 @@ void CCurlHttpBase::clearTransferControl() {
     paused_ = false;
 }
 
-void CCurlHttpBase::setErrorText(const std::wstring& text) {
-    ErrorBuffer().Assign(text.c_str());
-}
+void CCurlHttpBase::setErrorText(const std::wstring& text) { ErrorBuffer().Assign(text.c_str()); }
 
 void CCurlHttpBase::raiseCurlError(CURLcode code) {
     lastCode_ = static_cast<int32_t>(code);

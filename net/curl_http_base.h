@@ -16,8 +16,7 @@
 class CCurlHttpBase : public CUniteBase {
 public:
     CCurlHttpBase();
-    CCurlHttpBase(const char* url, const char* caFile, int32_t connectTimeoutMs, int32_t timeoutMs,
-                  bool verbose);
+    CCurlHttpBase(const char* url, const char* caFile, int32_t connectTimeoutMs, int32_t timeoutMs, bool verbose);
     ~CCurlHttpBase() override;
     CCurlHttpBase(const CCurlHttpBase&) = delete;
     CCurlHttpBase& operator=(const CCurlHttpBase&) = delete;

@@ -22,9 +22,7 @@ size_t CollectHeader(char* data, size_t size, size_t count, void* text) {
 
 }  // namespace
 
-CCurlHttpFile::CCurlHttpFile() {
-    CCurlHttpFile::Init();
-}
+CCurlHttpFile::CCurlHttpFile() { CCurlHttpFile::Init(); }
 
 CCurlHttpFile::CCurlHttpFile(const std::wstring& localPath, const char* url, const char* caFile,
                              int32_t connectTimeoutMs, int32_t timeoutMs, bool verbose)
@@ -77,19 +75,17 @@ bool CCurlHttpFile::queryHeaders(std::string& headerText, uint64_t& size) {
     CURL* query = curl_easy_init();
     if (!query) return false;
     const std::string address = EscapeUrl(getCurUrl(), true);
-    const bool configured =
-        setOptionOn(query, CURLOPT_URL, address.c_str()) &&
-        setOptionOn(query, CURLOPT_CUSTOMREQUEST, "GET") &&
-        setOptionOn(query, CURLOPT_NOBODY, 1L) &&
-        // The server may send a body that is not read: the connection cannot serve the transfer.
-        setOptionOn(query, CURLOPT_FORBID_REUSE, 1L) &&
-        setSafetyOptions(query) &&
-        setOptionOn(query, CURLOPT_NOSIGNAL, 1L) &&
-        setOptionOn(query, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(getConnectTimeout())) &&
-        setOptionOn(query, CURLOPT_TIMEOUT_MS, static_cast<long>(getTimeout())) &&
-        setOptionOn(query, CURLOPT_HTTPHEADER, headerList()) &&
-        setOptionOn(query, CURLOPT_HEADERFUNCTION, &CollectHeader) &&
-        setOptionOn(query, CURLOPT_HEADERDATA, &headerText);
+    const bool configured = setOptionOn(query, CURLOPT_URL, address.c_str()) &&
+                            setOptionOn(query, CURLOPT_CUSTOMREQUEST, "GET") &&
+                            setOptionOn(query, CURLOPT_NOBODY, 1L) &&
+                            // The server may send a body that is not read: the connection cannot serve the transfer.
+                            setOptionOn(query, CURLOPT_FORBID_REUSE, 1L) && setSafetyOptions(query) &&
+                            setOptionOn(query, CURLOPT_NOSIGNAL, 1L) &&
+                            setOptionOn(query, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(getConnectTimeout())) &&
+                            setOptionOn(query, CURLOPT_TIMEOUT_MS, static_cast<long>(getTimeout())) &&
+                            setOptionOn(query, CURLOPT_HTTPHEADER, headerList()) &&
+                            setOptionOn(query, CURLOPT_HEADERFUNCTION, &CollectHeader) &&
+                            setOptionOn(query, CURLOPT_HEADERDATA, &headerText);
     const CURLcode code = configured ? transfer(query) : CURLE_FAILED_INIT;
     long status = 0;
     curl_off_t length = -1;
@@ -166,17 +162,16 @@ bool CCurlHttpFile::curSetOptPre() {
         return true;
     }
     std::wstring fullPath;
-    if (!localPath_.empty() && !(GetFullPath(localPath_, fullPath) && HasDiskSpace(fullPath, size - resumeOffset_, 0))) {
+    if (!localPath_.empty() &&
+        !(GetFullPath(localPath_, fullPath) && HasDiskSpace(fullPath, size - resumeOffset_, 0))) {
         setErrorText(FormatWString(L"disk not enough space,%s,%s", localPath_.c_str(), L"CCurlHttpFile::curSetOptPre"));
         return false;
     }
     return CCurlHttpBase::curSetOptPre() &&
            setOption(CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(resumeOffset_)) &&
            setOption(CURLOPT_XFERINFOFUNCTION, &CCurlHttpFile::progressCallback) &&
-           setOption(CURLOPT_XFERINFODATA, this) &&
-           setOption(CURLOPT_NOPROGRESS, 0L) &&
-           setOption(CURLOPT_TCP_KEEPALIVE, 1L) &&
-           setOption(CURLOPT_TCP_KEEPIDLE, 120L);
+           setOption(CURLOPT_XFERINFODATA, this) && setOption(CURLOPT_NOPROGRESS, 0L) &&
+           setOption(CURLOPT_TCP_KEEPALIVE, 1L) && setOption(CURLOPT_TCP_KEEPIDLE, 120L);
 }
 
 bool CCurlHttpFile::localFileInit() {

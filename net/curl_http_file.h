@@ -14,8 +14,8 @@
 class CCurlHttpFile : public CCurlHttpBase {
 public:
     CCurlHttpFile();
-    CCurlHttpFile(const std::wstring& localPath, const char* url, const char* caFile,
-                  int32_t connectTimeoutMs, int32_t timeoutMs, bool verbose);
+    CCurlHttpFile(const std::wstring& localPath, const char* url, const char* caFile, int32_t connectTimeoutMs,
+                  int32_t timeoutMs, bool verbose);
     // Stops a transfer in progress and waits for its run to return (not on that run's thread).
     ~CCurlHttpFile() override;
 
@@ -49,8 +49,8 @@ public:
     void setUserData(uint64_t value) { userData_ = value; }
     double getSpeed() const;
 
-    static int progressCallback(void* object, curl_off_t downloadTotal, curl_off_t downloaded,
-                                curl_off_t uploadTotal, curl_off_t uploaded);
+    static int progressCallback(void* object, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t uploadTotal,
+                                curl_off_t uploaded);
 
 protected:
     bool transferNeeded() const override { return !complete_; }

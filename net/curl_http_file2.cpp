@@ -17,16 +17,13 @@ namespace {
 constexpr uint64_t kRefused = std::numeric_limits<uint64_t>::max();
 
 int64_t SteadyMilliseconds() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
 }  // namespace
 
-CCurlHttpFile2::CCurlHttpFile2() {
-    CCurlHttpFile2::Init();
-}
+CCurlHttpFile2::CCurlHttpFile2() { CCurlHttpFile2::Init(); }
 
 CCurlHttpFile2::CCurlHttpFile2(const std::wstring& localPath, const char* url, const char* caFile,
                                int32_t connectTimeoutMs, int32_t timeoutMs, bool verbose)
@@ -117,13 +114,10 @@ bool CCurlHttpFile2::curSetOptPre() {
     }
     headerText_.clear();
     return setOption(CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(resumeOffset_)) &&
-           setOption(CURLOPT_HEADERFUNCTION, &CCurlHttpFile2::headerCallback) &&
-           setOption(CURLOPT_HEADERDATA, this) &&
+           setOption(CURLOPT_HEADERFUNCTION, &CCurlHttpFile2::headerCallback) && setOption(CURLOPT_HEADERDATA, this) &&
            setOption(CURLOPT_XFERINFOFUNCTION, &CCurlHttpFile2::progressCallback) &&
-           setOption(CURLOPT_XFERINFODATA, this) &&
-           setOption(CURLOPT_NOPROGRESS, 0L) &&
-           setOption(CURLOPT_TCP_KEEPALIVE, 1L) &&
-           setOption(CURLOPT_TCP_KEEPIDLE, 120L);
+           setOption(CURLOPT_XFERINFODATA, this) && setOption(CURLOPT_NOPROGRESS, 0L) &&
+           setOption(CURLOPT_TCP_KEEPALIVE, 1L) && setOption(CURLOPT_TCP_KEEPIDLE, 120L);
 }
 
 int CCurlHttpFile2::localFileSize(const std::wstring& path) {
@@ -205,8 +199,8 @@ void CCurlHttpFile2::localFileInit(const std::wstring& path) {
     if (path.empty()) return;
     // Append only when continuing a partial file; otherwise it starts empty.
     if (!file_.open(path, resume_ && resumeOffset_ > 0)) {
-        throw std::runtime_error(W2Utf8(
-            FormatWString(L"file can't open,%s,%s", PartialFile::PathOf(path).c_str(), L"CCurlHttpFile2::localFileInit")));
+        throw std::runtime_error(W2Utf8(FormatWString(L"file can't open,%s,%s", PartialFile::PathOf(path).c_str(),
+                                                      L"CCurlHttpFile2::localFileInit")));
     }
 }
 

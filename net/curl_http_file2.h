@@ -25,8 +25,8 @@ public:
     using Clock = std::function<int64_t()>;  // milliseconds of a monotonic clock
 
     CCurlHttpFile2();
-    CCurlHttpFile2(const std::wstring& localPath, const char* url, const char* caFile,
-                   int32_t connectTimeoutMs, int32_t timeoutMs, bool verbose);
+    CCurlHttpFile2(const std::wstring& localPath, const char* url, const char* caFile, int32_t connectTimeoutMs,
+                   int32_t timeoutMs, bool verbose);
     // Stops a transfer in progress and waits for its run to return; never call it on the
     // thread that is running the download (from its listener, say).
     ~CCurlHttpFile2() override;
@@ -66,8 +66,8 @@ public:
     void setStallWatch(int64_t limitMs, Clock clock);
 
     static size_t headerCallback(char* data, size_t size, size_t count, void* object);
-    static int progressCallback(void* object, curl_off_t downloadTotal, curl_off_t downloaded,
-                                curl_off_t uploadTotal, curl_off_t uploaded);
+    static int progressCallback(void* object, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t uploadTotal,
+                                curl_off_t uploaded);
 
 protected:
     // The size check, then the partial file becomes the target.

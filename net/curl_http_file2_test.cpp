@@ -30,22 +30,16 @@ std::string ReadFile(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string Err(CCurlHttpBase& request) {
-    return W2Utf8(request.GetErr());
-}
+std::string Err(CCurlHttpBase& request) { return W2Utf8(request.GetErr()); }
 
-std::wstring Wide(const fs::path& path) {
-    return Utf82W(path.string());
-}
+std::wstring Wide(const fs::path& path) { return Utf82W(path.string()); }
 
-fs::path PartFile(const fs::path& target) {
-    return fs::path(W2Utf8(PartialFile::PathOf(Wide(target))));
-}
+fs::path PartFile(const fs::path& target) { return fs::path(W2Utf8(PartialFile::PathOf(Wide(target)))); }
 
 // Answers `body` with an exact Content-Length, sending only the first `sent` bytes when that
 // is less, then holding the connection until released (hold) or cutting it off.
-void ServeBody(LocalHttpServer& server, const std::string& path, const std::string& body,
-               size_t sent, bool hold, Event* firstPartSent = nullptr) {
+void ServeBody(LocalHttpServer& server, const std::string& path, const std::string& body, size_t sent, bool hold,
+               Event* firstPartSent = nullptr) {
     server.routes().Get(path, [=, &server](const httplib::Request&, httplib::Response& res) {
         res.set_content_provider(body.size(), "application/octet-stream",
                                  [=, &server](size_t offset, size_t, httplib::DataSink& sink) {
@@ -108,7 +102,10 @@ TEST(CurlHttpFile2, FailedDownloadsLeaveTheTargetUntouched) {
     server.routes().Get("/empty404", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
     server.routes().Get("/chunked", [](const httplib::Request&, httplib::Response& res) {
         res.set_chunked_content_provider("application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
-            if (offset == 0) sink.write("chunk", 5); else sink.done();
+            if (offset == 0)
+                sink.write("chunk", 5);
+            else
+                sink.done();
             return true;
         });
     });
@@ -144,7 +141,10 @@ TEST(CurlHttpFile2, BytesBeyondTheAnnouncedLengthAreRefused) {
     server.routes().Get("/more", [](const httplib::Request&, httplib::Response& res) {
         res.set_header("Content-Length", "5");
         res.set_chunked_content_provider("application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
-            if (offset == 0) sink.write("0123456789", 10); else sink.done();
+            if (offset == 0)
+                sink.write("0123456789", 10);
+            else
+                sink.done();
             return true;
         });
     });
@@ -164,7 +164,8 @@ TEST(CurlHttpFile2, BytesBeyondTheAnnouncedLengthAreRefused) {
 TEST(CurlHttpFile2, EmptySuccessfulAnswerGivesAnEmptyFile) {
     TempEnvironment env;
     LocalHttpServer server;
-    server.routes().Get("/empty", [](const httplib::Request&, httplib::Response& res) { res.set_content("", "text/plain"); });
+    server.routes().Get("/empty",
+                        [](const httplib::Request&, httplib::Response& res) { res.set_content("", "text/plain"); });
     server.start();
     const fs::path target = env.tempDir() / "empty.txt";
     CCurlHttpFile2 download(Wide(target), server.url("/empty").c_str(), "", 0, 0, false);
@@ -193,10 +194,11 @@ TEST(CurlHttpFile2, FileNameComesFromTheHeadersOrTheAddressAndStaysInTheFolder) 
     };
     std::string body = Pattern(64);
     for (const Case& c : cases) {
-        server.routes().Get(std::string(c.urlPath, 4) + ".*", [c, body](const httplib::Request&, httplib::Response& res) {
-            if (*c.headerName) res.set_header(c.headerName, c.disposition);
-            res.set_content(body, "application/octet-stream");
-        });
+        server.routes().Get(std::string(c.urlPath, 4) + ".*",
+                            [c, body](const httplib::Request&, httplib::Response& res) {
+                                if (*c.headerName) res.set_header(c.headerName, c.disposition);
+                                res.set_content(body, "application/octet-stream");
+                            });
     }
     server.start();
 

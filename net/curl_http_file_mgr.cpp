@@ -6,9 +6,7 @@ namespace {
 constexpr const char* kCannotMake = "can't new CCurlHttpFile";
 }
 
-CCurlHttpFileMgr::~CCurlHttpFileMgr() {
-    shutdown();
-}
+CCurlHttpFileMgr::~CCurlHttpFileMgr() { shutdown(); }
 
 int CCurlHttpFileMgr::OnProgress(CCurlHttpFile* download, uint64_t progress, uint64_t remoteSize) {
     return withListener([&](CCurlHttpFileMgrInterface* listener) {
@@ -16,9 +14,7 @@ int CCurlHttpFileMgr::OnProgress(CCurlHttpFile* download, uint64_t progress, uin
     });
 }
 
-void CCurlHttpFileMgr::recycle(CCurlHttpFile& download) {
-    download.setLocalPath(std::wstring());
-}
+void CCurlHttpFileMgr::recycle(CCurlHttpFile& download) { download.setLocalPath(std::wstring()); }
 
 CCurlHttpFile* CCurlHttpFileMgr::queueTo(std::shared_ptr<CCurlHttpFile> download, const std::string& url,
                                          const std::wstring& folder, uint64_t userData) {

@@ -37,8 +37,8 @@ protected:
     void beforeTransfer(CCurlHttpFile& download) override;
 
 private:
-    CCurlHttpFile* queueTo(std::shared_ptr<CCurlHttpFile> download, const std::string& url,
-                           const std::wstring& folder, uint64_t userData);
+    CCurlHttpFile* queueTo(std::shared_ptr<CCurlHttpFile> download, const std::string& url, const std::wstring& folder,
+                           uint64_t userData);
 
     std::atomic<int32_t> connectTimeoutMs_{0};
     std::atomic<int32_t> timeoutMs_{0};

@@ -17,9 +17,7 @@ using velmora::testing::TempEnvironment;
 
 namespace {
 
-std::wstring Wide(const fs::path& path) {
-    return Utf82W(path.string());
-}
+std::wstring Wide(const fs::path& path) { return Utf82W(path.string()); }
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -86,8 +84,7 @@ TEST(CurlHttpFile, ResumeAsksForTheRestOrSkipsACompletePartialFile) {
     } cases[] = {{400, 2}, {1000, 1}};
     for (const Case& c : cases) {
         const fs::path target = env.tempDir() / ("r" + std::to_string(c.present) + ".dwg");
-        std::ofstream(target.string() + ".part", std::ios::binary)
-            << body.substr(0, c.present);
+        std::ofstream(target.string() + ".part", std::ios::binary) << body.substr(0, c.present);
         const size_t before = server.requests().size();
         CCurlHttpFile download(Wide(target), server.url("/r").c_str(), "", 0, 0, false);
         download.setResume(true);

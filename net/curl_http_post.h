@@ -7,8 +7,7 @@
 class CCurlHttpPost : public CCurlHttpBase {
 public:
     CCurlHttpPost() = default;
-    CCurlHttpPost(const char* url, const char* caFile, int32_t connectTimeoutMs, int32_t timeoutMs,
-                  bool verbose)
+    CCurlHttpPost(const char* url, const char* caFile, int32_t connectTimeoutMs, int32_t timeoutMs, bool verbose)
         : CCurlHttpBase(url, caFile, connectTimeoutMs, timeoutMs, verbose) {}
     ~CCurlHttpPost() override = default;
 

@@ -6,8 +6,7 @@
 class CCurlHttpQuery : public CCurlHttpBase {
 public:
     CCurlHttpQuery() = default;
-    CCurlHttpQuery(const char* url, const char* caFile, int32_t connectTimeoutMs, int32_t timeoutMs,
-                   bool verbose)
+    CCurlHttpQuery(const char* url, const char* caFile, int32_t connectTimeoutMs, int32_t timeoutMs, bool verbose)
         : CCurlHttpBase(url, caFile, connectTimeoutMs, timeoutMs, verbose) {}
     ~CCurlHttpQuery() override = default;
 };

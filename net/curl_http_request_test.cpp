@@ -27,9 +27,7 @@ void Echo(LocalHttpServer& server, const std::string& path, int status, const st
     server.routes().Post(path, handler);
 }
 
-std::string Err(CCurlHttpBase& request) {
-    return W2Utf8(request.GetErr());
-}
+std::string Err(CCurlHttpBase& request) { return W2Utf8(request.GetErr()); }
 
 }  // namespace
 

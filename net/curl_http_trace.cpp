@@ -8,6 +8,4 @@ void DebugOutputText(const std::wstring& text) {
     OutputDebugStringW(line.c_str());
 }
 
-void DebugOutputLineEnd() {
-    OutputDebugStringW(L"\r\n");
-}
+void DebugOutputLineEnd() { OutputDebugStringW(L"\r\n"); }

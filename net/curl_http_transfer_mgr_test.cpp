@@ -19,9 +19,7 @@ using velmora::testing::TempEnvironment;
 
 namespace {
 
-std::wstring Wide(const fs::path& path) {
-    return Utf82W(path.string());
-}
+std::wstring Wide(const fs::path& path) { return Utf82W(path.string()); }
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -222,7 +220,8 @@ TEST(CurlHttpFileMgr, ShutdownEndsARunningTransfer) {
 TEST(CurlHttpUploadMgr, UploadsRunInTheBackgroundAndMissingFilesAreRefused) {
     TempEnvironment env;
     LocalHttpServer server;
-    server.routes().Post("/up", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+    server.routes().Post("/up",
+                         [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
     server.start();
     const fs::path a = env.tempDir() / "a.dwg";
     const fs::path b = env.tempDir() / "b.txt";

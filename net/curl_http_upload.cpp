@@ -11,12 +11,10 @@ CCurlHttpUpLoadPart::~CCurlHttpUpLoadPart() {
     if (file) std::fclose(file);
 }
 
-CCurlHttpUpLoad::CCurlHttpUpLoad() {
-    CCurlHttpUpLoad::Init();
-}
+CCurlHttpUpLoad::CCurlHttpUpLoad() { CCurlHttpUpLoad::Init(); }
 
-CCurlHttpUpLoad::CCurlHttpUpLoad(const char* url, const char* caFile, int32_t connectTimeoutMs,
-                                 int32_t timeoutMs, bool verbose)
+CCurlHttpUpLoad::CCurlHttpUpLoad(const char* url, const char* caFile, int32_t connectTimeoutMs, int32_t timeoutMs,
+                                 bool verbose)
     : CCurlHttpBase(url, caFile, connectTimeoutMs, timeoutMs, verbose) {
     CCurlHttpUpLoad::Init();
 }
@@ -61,9 +59,7 @@ bool CCurlHttpUpLoad::addFile(const std::wstring& fieldName, const std::wstring&
     return false;
 }
 
-void CCurlHttpUpLoad::clearParts() {
-    parts_.clear();
-}
+void CCurlHttpUpLoad::clearParts() { parts_.clear(); }
 
 bool CCurlHttpUpLoad::initCurl() {
     if (!CCurlHttpBase::initCurl()) return false;

@@ -24,8 +24,7 @@ struct CCurlHttpUpLoadPart {
 class CCurlHttpUpLoad : public CCurlHttpBase {
 public:
     CCurlHttpUpLoad();
-    CCurlHttpUpLoad(const char* url, const char* caFile, int32_t connectTimeoutMs, int32_t timeoutMs,
-                    bool verbose);
+    CCurlHttpUpLoad(const char* url, const char* caFile, int32_t connectTimeoutMs, int32_t timeoutMs, bool verbose);
     // Stops a transfer in progress and waits for its run to return (not on that run's thread).
     ~CCurlHttpUpLoad() override;
 

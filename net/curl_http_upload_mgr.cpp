@@ -1,8 +1,6 @@
 #include "net/curl_http_upload_mgr.h"
 
-CCurlHttpUploadMgr::~CCurlHttpUploadMgr() {
-    shutdown();
-}
+CCurlHttpUploadMgr::~CCurlHttpUploadMgr() { shutdown(); }
 
 uint64_t CCurlHttpUploadMgr::OnRead(CCurlHttpUpLoadPart* part, uint64_t bytesRead) {
     return withListener([&](CCurlHttpUploadMgrInterface* listener) {
@@ -11,8 +9,7 @@ uint64_t CCurlHttpUploadMgr::OnRead(CCurlHttpUpLoadPart* part, uint64_t bytesRea
 }
 
 CCurlHttpUpLoad* CCurlHttpUploadMgr::addUpload(const std::string& url,
-                                               const std::map<std::wstring, std::wstring>& files,
-                                               uint64_t userData) {
+                                               const std::map<std::wstring, std::wstring>& files, uint64_t userData) {
     std::shared_ptr<CCurlHttpUpLoad> upload = takeObject(url, "can't new CCurlHttpUpLoad");
     for (const auto& [field, path] : files) {
         if (!upload->addFile(field, path)) {

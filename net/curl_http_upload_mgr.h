@@ -8,10 +8,9 @@
 #include <map>
 #include <string>
 
-class CCurlHttpUploadMgr
-    : public CCurlHttpUpLoadInterface,
-      public CTransferQueue<CCurlHttpUploadMgr, CCurlHttpUpLoad, CCurlHttpUploadMgrInterface,
-                            CCurlHttpUploadMgrInterface2> {
+class CCurlHttpUploadMgr : public CCurlHttpUpLoadInterface,
+                           public CTransferQueue<CCurlHttpUploadMgr, CCurlHttpUpLoad, CCurlHttpUploadMgrInterface,
+                                                 CCurlHttpUploadMgrInterface2> {
 public:
     CCurlHttpUploadMgr() = default;
     ~CCurlHttpUploadMgr() override;

@@ -15,9 +15,7 @@ using velmora::testing::TempEnvironment;
 
 namespace {
 
-std::wstring Wide(const fs::path& path) {
-    return Utf82W(path.string());
-}
+std::wstring Wide(const fs::path& path) { return Utf82W(path.string()); }
 
 std::string Binary(size_t size) {
     std::string bytes(size, '\0');
@@ -25,16 +23,15 @@ std::string Binary(size_t size) {
     return bytes;
 }
 
-void Write(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void Write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 }  // namespace
 
 TEST(CurlHttpUpLoad, FilesArriveAsIntactMultipartParts) {
     TempEnvironment env;
     LocalHttpServer server;
-    server.routes().Post("/up", [](const httplib::Request&, httplib::Response& res) { res.set_content("stored", "text/plain"); });
+    server.routes().Post(
+        "/up", [](const httplib::Request&, httplib::Response& res) { res.set_content("stored", "text/plain"); });
     server.start();
 
     const std::string drawing = Binary(300000);
@@ -86,7 +83,8 @@ TEST(CurlHttpUpLoad, FilesThatCannotBeAddedAreReportedWithTheirPath) {
 TEST(CurlHttpUpLoad, ListenerThatDisagreesAbortsTheUpload) {
     TempEnvironment env;
     LocalHttpServer server;
-    server.routes().Post("/up", [](const httplib::Request&, httplib::Response& res) { res.set_content("stored", "text/plain"); });
+    server.routes().Post(
+        "/up", [](const httplib::Request&, httplib::Response& res) { res.set_content("stored", "text/plain"); });
     server.start();
     const fs::path path = env.tempDir() / "a.bin";
     Write(path, Binary(5000));

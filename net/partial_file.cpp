@@ -12,9 +12,7 @@ bool PartialFile::ExistingSize(const std::wstring& target, uint64_t& size) {
     return true;
 }
 
-void PartialFile::RemoveExisting(const std::wstring& target) {
-    std::remove(W2Utf8(PathOf(target)).c_str());
-}
+void PartialFile::RemoveExisting(const std::wstring& target) { std::remove(W2Utf8(PathOf(target)).c_str()); }
 
 bool PartialFile::open(const std::wstring& target, bool append) {
     close();

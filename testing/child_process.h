@@ -16,27 +16,27 @@ namespace velmora::testing {
 std::string ChildHelperPath();
 
 class ChildProcess {
- public:
-  // Starts the child helper with these arguments; throws std::runtime_error when it cannot.
-  explicit ChildProcess(const std::vector<std::string>& arguments);
-  ~ChildProcess();
-  ChildProcess(const ChildProcess&) = delete;
-  ChildProcess& operator=(const ChildProcess&) = delete;
+public:
+    // Starts the child helper with these arguments; throws std::runtime_error when it cannot.
+    explicit ChildProcess(const std::vector<std::string>& arguments);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
 
-  pid_t pid() const { return pid_; }
-  // The next line of output without its line end, or nullopt at the end of output or time-out.
-  std::optional<std::string> ReadLine(std::chrono::milliseconds timeout = std::chrono::seconds(10));
-  void CloseInput();
-  void Kill();
-  // The exit status (exit code, or 128 + signal), waiting at most the time-out; nullopt on time-out.
-  std::optional<int> Wait(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    pid_t pid() const { return pid_; }
+    // The next line of output without its line end, or nullopt at the end of output or time-out.
+    std::optional<std::string> ReadLine(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    void CloseInput();
+    void Kill();
+    // The exit status (exit code, or 128 + signal), waiting at most the time-out; nullopt on time-out.
+    std::optional<int> Wait(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
- private:
-  pid_t pid_ = -1;
-  int input_ = -1;
-  int output_ = -1;
-  std::string pending_;
-  std::optional<int> status_;
+private:
+    pid_t pid_ = -1;
+    int input_ = -1;
+    int output_ = -1;
+    std::string pending_;
+    std::optional<int> status_;
 };
 
 // True while a process with this id exists (a zombie counts as gone).

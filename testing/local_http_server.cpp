@@ -26,8 +26,7 @@ bool Event::wait(std::chrono::milliseconds cap) const {
 LocalHttpServer::LocalHttpServer() : server_(std::make_unique<httplib::Server>()), scheme_("http") {}
 
 LocalHttpServer::LocalHttpServer(const TestCertificates& tls)
-    : server_(std::make_unique<httplib::SSLServer>(tls.certFile().c_str(), tls.keyFile().c_str())),
-      scheme_("https") {
+    : server_(std::make_unique<httplib::SSLServer>(tls.certFile().c_str(), tls.keyFile().c_str())), scheme_("https") {
     if (!server_->is_valid()) throw std::runtime_error("the HTTPS test server cannot load its certificate");
 }
 

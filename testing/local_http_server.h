@@ -34,7 +34,7 @@ private:
 
 class LocalHttpServer {
 public:
-    LocalHttpServer();                                    // plain HTTP
+    LocalHttpServer();                                      // plain HTTP
     explicit LocalHttpServer(const TestCertificates& tls);  // HTTPS with the given server certificate
     ~LocalHttpServer();
     LocalHttpServer(const LocalHttpServer&) = delete;

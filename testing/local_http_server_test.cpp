@@ -12,9 +12,8 @@ using velmora::testing::TestCertificates;
 
 TEST(LocalHttpServer, ServesPlainHttpOnLoopback) {
     LocalHttpServer server;
-    server.routes().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("hi", "text/plain");
-    });
+    server.routes().Get("/hello",
+                        [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
     server.start();
     EXPECT_EQ(server.url("/x"), "http://127.0.0.1:" + std::to_string(server.port()) + "/x");
 
@@ -29,7 +28,8 @@ TEST(LocalHttpServer, HttpsCertificateVerifiesAgainstTheTestCaOnly) {
     TestCertificates certs(env.tempDir());
     TestCertificates otherCa(env.home());
     LocalHttpServer server(certs);
-    server.routes().Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+    server.routes().Get("/",
+                        [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
     server.start();
 
     httplib::SSLClient trusted("127.0.0.1", server.port());

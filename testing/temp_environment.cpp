@@ -12,8 +12,7 @@ namespace fs = std::filesystem;
 TempEnvironment::TempEnvironment() {
     std::string pattern = (fs::temp_directory_path() / "velmora-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
-        throw std::runtime_error("cannot create a temporary test folder under " +
-                                 fs::temp_directory_path().string());
+        throw std::runtime_error("cannot create a temporary test folder under " + fs::temp_directory_path().string());
     }
     root_ = pattern;
     for (const auto& folder : {home(), dataHome(), cacheHome(), configHome(), runtimeDir(), tempDir()}) {

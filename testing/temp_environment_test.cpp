@@ -18,8 +18,7 @@ std::string Env(const char* name) {
 }  // namespace
 
 TEST(TempEnvironment, PointsEveryUserFolderIntoAFreshTreeAndRestoresAfterwards) {
-    const char* names[] = {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME",
-                           "XDG_RUNTIME_DIR", "TMPDIR"};
+    const char* names[] = {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "TMPDIR"};
     std::map<std::string, std::string> before;
     for (auto* n : names) before[n] = Env(n);
 

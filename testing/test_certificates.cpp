@@ -14,8 +14,12 @@ namespace velmora::testing {
 
 namespace {
 
-struct KeyFree { void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); } };
-struct CertFree { void operator()(X509* c) const { X509_free(c); } };
+struct KeyFree {
+    void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
+};
+struct CertFree {
+    void operator()(X509* c) const { X509_free(c); }
+};
 using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
 using Cert = std::unique_ptr<X509, CertFree>;
 
@@ -48,8 +52,7 @@ Cert NewCert(EVP_PKEY* key, const char* commonName, long serial, X509* issuer, E
     X509_gmtime_adj(X509_getm_notAfter(cert.get()), 7 * 24 * 3600);
     X509_set_pubkey(cert.get(), key);
     X509_NAME* name = X509_get_subject_name(cert.get());
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
     X509* signer = issuer ? issuer : cert.get();
     X509_set_issuer_name(cert.get(), X509_get_subject_name(signer));
     if (issuer) {
@@ -86,9 +89,8 @@ TestCertificates::TestCertificates(const std::filesystem::path& folder)
 
     WritePem(caFile_, [&](FILE* f) { return PEM_write_X509(f, ca.get()); });
     WritePem(certFile_, [&](FILE* f) { return PEM_write_X509(f, server.get()); });
-    WritePem(keyFile_, [&](FILE* f) {
-        return PEM_write_PrivateKey(f, serverKey.get(), nullptr, nullptr, 0, nullptr, nullptr);
-    });
+    WritePem(keyFile_,
+             [&](FILE* f) { return PEM_write_PrivateKey(f, serverKey.get(), nullptr, nullptr, 0, nullptr, nullptr); });
 }
 
 }  // namespace velmora::testing

@@ -132,16 +132,17 @@ int readCommand(int argc, char** argv) {
             layouts += "]";
             OdGeExtents3d ext = db->modelSpaceExtents();
             if (ext.isValidExtents())
-                extents = "[" + format(ext.minPoint().x) + ", " + format(ext.minPoint().y) + ", " + format(ext.maxPoint().x) +
-                          ", " + format(ext.maxPoint().y) + "]";
+                extents = "[" + format(ext.minPoint().x) + ", " + format(ext.minPoint().y) + ", " +
+                          format(ext.maxPoint().x) + ", " + format(ext.maxPoint().y) + "]";
         } catch (const OdError& e) {
             ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             error = e.description().toUtf8();
         }
-        std::printf("{\"file\": %s, \"ms\": %.3f, \"peak_kb\": %ld, \"modelspace\": %s, \"paperspace\": %s, "
-                    "\"blocks\": %s, \"layers\": %d, \"layouts\": %s, \"extents\": %s, \"error\": %s}\n",
-                    jsonString(file).c_str(), ms, peakKb(), jsonCounts(model).c_str(), jsonCounts(paper).c_str(),
-                    jsonCounts(blocks).c_str(), layers, layouts.c_str(), extents.c_str(), jsonString(error).c_str());
+        std::printf(
+            "{\"file\": %s, \"ms\": %.3f, \"peak_kb\": %ld, \"modelspace\": %s, \"paperspace\": %s, "
+            "\"blocks\": %s, \"layers\": %d, \"layouts\": %s, \"extents\": %s, \"error\": %s}\n",
+            jsonString(file).c_str(), ms, peakKb(), jsonCounts(model).c_str(), jsonCounts(paper).c_str(),
+            jsonCounts(blocks).c_str(), layers, layouts.c_str(), extents.c_str(), jsonString(error).c_str());
         std::fflush(stdout);
     }
     return 0;
@@ -151,11 +152,17 @@ int convertCommand(int argc, char** argv) {
     if (argc < 4) return 2;
     std::string in = argv[2], out = argv[3], type = "dxf", version = "AC1032";
     for (int i = 4; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--type") == 0) type = argv[i + 1];
-        else if (std::strcmp(argv[i], "--version") == 0) version = argv[i + 1];
-        else return 2;
+        if (std::strcmp(argv[i], "--type") == 0)
+            type = argv[i + 1];
+        else if (std::strcmp(argv[i], "--version") == 0)
+            version = argv[i + 1];
+        else
+            return 2;
     }
-    OdDb::SaveType saveType = type == "dxf" ? OdDb::kDxf : type == "dxfb" ? OdDb::kDxb : type == "dwg" ? OdDb::kDwg : OdDb::kUndefined;
+    OdDb::SaveType saveType = type == "dxf"    ? OdDb::kDxf
+                              : type == "dxfb" ? OdDb::kDxb
+                              : type == "dwg"  ? OdDb::kDwg
+                                               : OdDb::kUndefined;
     OdDb::DwgVersion v = odDbVersionFromName(version.c_str(), static_cast<unsigned>(version.size()));
     if (saveType == OdDb::kUndefined || v < OdDb::vAC15) {
         std::fprintf(stderr, "drawing-bench: unknown --type or --version\n");
@@ -170,9 +177,10 @@ int convertCommand(int argc, char** argv) {
         auto writeStart = std::chrono::steady_clock::now();
         FileOut stream(out);
         db->writeFile(&stream, saveType, v, false, 16);
-        double writeMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - writeStart).count();
-        std::printf("{\"file\": %s, \"read_ms\": %.3f, \"write_ms\": %.3f, \"ms\": %.3f}\n", jsonString(in).c_str(), readMs,
-                    writeMs, readMs + writeMs);
+        double writeMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - writeStart).count();
+        std::printf("{\"file\": %s, \"read_ms\": %.3f, \"write_ms\": %.3f, \"ms\": %.3f}\n", jsonString(in).c_str(),
+                    readMs, writeMs, readMs + writeMs);
     } catch (const OdError& e) {
         std::fprintf(stderr, "drawing-bench: %s\n", e.description().toUtf8().c_str());
         return 1;
@@ -192,9 +200,10 @@ int main(int argc, char** argv) {
         int rc = convertCommand(argc, argv);
         if (rc != 2) return rc;
     }
-    std::fprintf(stderr,
-                 "usage: drawing-bench read FILE...\n"
-                 "       drawing-bench convert IN OUT --type dxf|dxfb|dwg --version AC1015|AC1018|AC1021|AC1024|AC1027|AC1032\n"
-                 "       drawing-bench render FILE --size WxH --background 0xRRGGBB --out PICTURE.png\n");
+    std::fprintf(
+        stderr,
+        "usage: drawing-bench read FILE...\n"
+        "       drawing-bench convert IN OUT --type dxf|dxfb|dwg --version AC1015|AC1018|AC1021|AC1024|AC1027|AC1032\n"
+        "       drawing-bench render FILE --size WxH --background 0xRRGGBB --out PICTURE.png\n");
     return 2;
 }

@@ -9,14 +9,14 @@ typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 
 struct HDC__ {
-  velmora::gdiplus::PrinterSetup setup;
-  cairo_surface_t* document = nullptr;
-  cairo_t* cr = nullptr;  // set while a document is open; device pixels while a page is open
-  std::string tempPath;
-  std::string targetPath;  // empty: spooled to the printer
-  std::string title;
-  bool pageOpen = false;
-  int pages = 0;
+    velmora::gdiplus::PrinterSetup setup;
+    cairo_surface_t* document = nullptr;
+    cairo_t* cr = nullptr;  // set while a document is open; device pixels while a page is open
+    std::string tempPath;
+    std::string targetPath;  // empty: spooled to the printer
+    std::string title;
+    bool pageOpen = false;
+    int pages = 0;
 };
 
 namespace velmora::gdiplus {

@@ -7,27 +7,27 @@
 namespace Gdiplus {
 
 enum Status {
-  Ok = 0,
-  GenericError = 1,
-  InvalidParameter = 2,
-  OutOfMemory = 3,
-  ObjectBusy = 4,
-  InsufficientBuffer = 5,
-  NotImplemented = 6,
-  Win32Error = 7,
-  WrongState = 8,
-  Aborted = 9,
-  FileNotFound = 10,
-  ValueOverflow = 11,
-  AccessDenied = 12,
-  UnknownImageFormat = 13,
-  FontFamilyNotFound = 14,
-  FontStyleNotFound = 15,
-  NotTrueTypeFont = 16,
-  UnsupportedGdiplusVersion = 17,
-  GdiplusNotInitialized = 18,
-  PropertyNotFound = 19,
-  PropertyNotSupported = 20,
+    Ok = 0,
+    GenericError = 1,
+    InvalidParameter = 2,
+    OutOfMemory = 3,
+    ObjectBusy = 4,
+    InsufficientBuffer = 5,
+    NotImplemented = 6,
+    Win32Error = 7,
+    WrongState = 8,
+    Aborted = 9,
+    FileNotFound = 10,
+    ValueOverflow = 11,
+    AccessDenied = 12,
+    UnknownImageFormat = 13,
+    FontFamilyNotFound = 14,
+    FontStyleNotFound = 15,
+    NotTrueTypeFont = 16,
+    UnsupportedGdiplusVersion = 17,
+    GdiplusNotInitialized = 18,
+    PropertyNotFound = 19,
+    PropertyNotSupported = 20,
 };
 using GpStatus = Status;
 
@@ -40,66 +40,74 @@ constexpr PixelFormat PixelFormat24bppRGB = 0x00021808;
 constexpr PixelFormat PixelFormat32bppRGB = 0x00022009;
 constexpr PixelFormat PixelFormat32bppARGB = 0x0026200A;
 
-enum Unit { UnitWorld = 0, UnitDisplay = 1, UnitPixel = 2, UnitPoint = 3, UnitInch = 4, UnitDocument = 5, UnitMillimeter = 6 };
+enum Unit {
+    UnitWorld = 0,
+    UnitDisplay = 1,
+    UnitPixel = 2,
+    UnitPoint = 3,
+    UnitInch = 4,
+    UnitDocument = 5,
+    UnitMillimeter = 6
+};
 
 class Color {
- public:
-  Color() = default;
-  explicit Color(ARGB argb) : argb_(argb) {}
-  Color(BYTE r, BYTE g, BYTE b) : Color(255, r, g, b) {}
-  Color(BYTE a, BYTE r, BYTE g, BYTE b) : argb_((ARGB(a) << 24) | (ARGB(r) << 16) | (ARGB(g) << 8) | ARGB(b)) {}
-  BYTE GetA() const { return BYTE(argb_ >> 24); }
-  BYTE GetR() const { return BYTE(argb_ >> 16); }
-  BYTE GetG() const { return BYTE(argb_ >> 8); }
-  BYTE GetB() const { return BYTE(argb_); }
-  ARGB GetValue() const { return argb_; }
+public:
+    Color() = default;
+    explicit Color(ARGB argb) : argb_(argb) {}
+    Color(BYTE r, BYTE g, BYTE b) : Color(255, r, g, b) {}
+    Color(BYTE a, BYTE r, BYTE g, BYTE b) : argb_((ARGB(a) << 24) | (ARGB(r) << 16) | (ARGB(g) << 8) | ARGB(b)) {}
+    BYTE GetA() const { return BYTE(argb_ >> 24); }
+    BYTE GetR() const { return BYTE(argb_ >> 16); }
+    BYTE GetG() const { return BYTE(argb_ >> 8); }
+    BYTE GetB() const { return BYTE(argb_); }
+    ARGB GetValue() const { return argb_; }
 
- private:
-  ARGB argb_ = 0xFF000000;
+private:
+    ARGB argb_ = 0xFF000000;
 };
 
 struct Rect {
-  INT X = 0, Y = 0, Width = 0, Height = 0;
+    INT X = 0, Y = 0, Width = 0, Height = 0;
 };
 
 constexpr ULONG EncoderParameterValueTypeLong = 4;
 
 struct EncoderParameter {
-  GUID Guid;
-  ULONG NumberOfValues;
-  ULONG Type;
-  void* Value;
+    GUID Guid;
+    ULONG NumberOfValues;
+    ULONG Type;
+    void* Value;
 };
 
 struct EncoderParameters {
-  UINT Count;
-  EncoderParameter Parameter[1];
+    UINT Count;
+    EncoderParameter Parameter[1];
 };
 
 // JPEG quality 0..100, one value of type long.
 extern const GUID EncoderQuality;
 
 struct ImageCodecInfo {
-  CLSID Clsid;
-  GUID FormatID;
-  const WCHAR* CodecName;
-  const WCHAR* DllName;
-  const WCHAR* FormatDescription;
-  const WCHAR* FilenameExtension;
-  const WCHAR* MimeType;
-  DWORD Flags;
-  DWORD Version;
-  DWORD SigCount;
-  DWORD SigSize;
-  const BYTE* SigPattern;
-  const BYTE* SigMask;
+    CLSID Clsid;
+    GUID FormatID;
+    const WCHAR* CodecName;
+    const WCHAR* DllName;
+    const WCHAR* FormatDescription;
+    const WCHAR* FilenameExtension;
+    const WCHAR* MimeType;
+    DWORD Flags;
+    DWORD Version;
+    DWORD SigCount;
+    DWORD SigSize;
+    const BYTE* SigPattern;
+    const BYTE* SigMask;
 };
 
 struct GdiplusStartupInput {
-  UINT GdiplusVersion = 1;
-  void* DebugEventCallback = nullptr;
-  BOOL SuppressBackgroundThread = FALSE;
-  BOOL SuppressExternalCodecs = FALSE;
+    UINT GdiplusVersion = 1;
+    void* DebugEventCallback = nullptr;
+    BOOL SuppressBackgroundThread = FALSE;
+    BOOL SuppressExternalCodecs = FALSE;
 };
 
 // Startup gives a token for the matching shutdown.

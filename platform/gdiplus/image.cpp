@@ -20,195 +20,195 @@ namespace Gdiplus {
 namespace {
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size != 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
+    while (size != 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= std::size_t(n);
     }
-    data += n;
-    size -= std::size_t(n);
-  }
-  return true;
+    return true;
 }
 
 DWORD ErrorFromErrno(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EROFS: return ERROR_ACCESS_DENIED;
-    case ENOSPC: return ERROR_DISK_FULL;
-    default: return ERROR_CANTWRITE;
-  }
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+        case EACCES:
+        case EPERM:
+        case EROFS: return ERROR_ACCESS_DENIED;
+        case ENOSPC: return ERROR_DISK_FULL;
+        default: return ERROR_CANTWRITE;
+    }
 }
 
 Status WriteReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::string temp = path + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    int error = errno;
-    SetLastError(ErrorFromErrno(error));
-    return error == EACCES || error == EPERM || error == EROFS ? AccessDenied : Win32Error;
-  }
-  bool written = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-  int writeError = errno;
-  ::fchmod(fd, 0644);
-  written = (::close(fd) == 0) && written;
-  if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
-    int error = written ? errno : writeError;
-    ::unlink(temp.c_str());
-    SetLastError(ErrorFromErrno(error));
-    return Win32Error;
-  }
-  return Ok;
+    std::string temp = path + ".XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        int error = errno;
+        SetLastError(ErrorFromErrno(error));
+        return error == EACCES || error == EPERM || error == EROFS ? AccessDenied : Win32Error;
+    }
+    bool written = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    int writeError = errno;
+    ::fchmod(fd, 0644);
+    written = (::close(fd) == 0) && written;
+    if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
+        int error = written ? errno : writeError;
+        ::unlink(temp.c_str());
+        SetLastError(ErrorFromErrno(error));
+        return Win32Error;
+    }
+    return Ok;
 }
 
 }  // namespace
 
 Image::~Image() {
-  if (surface_) cairo_surface_destroy(surface_);
+    if (surface_) cairo_surface_destroy(surface_);
 }
 
 void Image::LoadFromBytes(const std::uint8_t* data, std::size_t size) {
-  Status status = Ok;
-  surface_ = DecodeToSurface(data, size, status);
-  lastStatus_ = status;
+    Status status = Ok;
+    surface_ = DecodeToSurface(data, size, status);
+    lastStatus_ = status;
 }
 
 void Image::LoadFromFile(const WCHAR* filename) {
-  if (filename == nullptr) {
-    lastStatus_ = InvalidParameter;
-    return;
-  }
-  std::ifstream in(velmora::win32::WideToUtf8(filename), std::ios::binary);
-  if (!in) {
-    lastStatus_ = FileNotFound;
-    return;
-  }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  LoadFromBytes(bytes.data(), bytes.size());
+    if (filename == nullptr) {
+        lastStatus_ = InvalidParameter;
+        return;
+    }
+    std::ifstream in(velmora::win32::WideToUtf8(filename), std::ios::binary);
+    if (!in) {
+        lastStatus_ = FileNotFound;
+        return;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    LoadFromBytes(bytes.data(), bytes.size());
 }
 
 void Image::LoadFromStream(IStream* stream) {
-  if (stream == nullptr) {
-    lastStatus_ = InvalidParameter;
-    return;
-  }
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t chunk[65536];
-  for (;;) {
-    ULONG done = 0;
-    HRESULT hr = stream->Read(chunk, sizeof(chunk), &done);
-    bytes.insert(bytes.end(), chunk, chunk + done);
-    if (FAILED(hr)) {
-      lastStatus_ = Win32Error;
-      return;
+    if (stream == nullptr) {
+        lastStatus_ = InvalidParameter;
+        return;
     }
-    if (done < sizeof(chunk)) break;
-  }
-  LoadFromBytes(bytes.data(), bytes.size());
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[65536];
+    for (;;) {
+        ULONG done = 0;
+        HRESULT hr = stream->Read(chunk, sizeof(chunk), &done);
+        bytes.insert(bytes.end(), chunk, chunk + done);
+        if (FAILED(hr)) {
+            lastStatus_ = Win32Error;
+            return;
+        }
+        if (done < sizeof(chunk)) break;
+    }
+    LoadFromBytes(bytes.data(), bytes.size());
 }
 
 Image* Image::FromFile(const WCHAR* filename, BOOL useEmbeddedColorManagement) {
-  return Bitmap::FromFile(filename, useEmbeddedColorManagement);
+    return Bitmap::FromFile(filename, useEmbeddedColorManagement);
 }
 
 Image* Image::FromStream(IStream* stream, BOOL useEmbeddedColorManagement) {
-  return Bitmap::FromStream(stream, useEmbeddedColorManagement);
+    return Bitmap::FromStream(stream, useEmbeddedColorManagement);
 }
 
 UINT Image::GetWidth() const { return surface_ ? UINT(cairo_image_surface_get_width(surface_)) : 0; }
 UINT Image::GetHeight() const { return surface_ ? UINT(cairo_image_surface_get_height(surface_)) : 0; }
 
 PixelFormat Image::GetPixelFormat() const {
-  if (surface_ == nullptr) return 0;
-  return cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_ARGB32 ? PixelFormat32bppARGB
-                                                                        : PixelFormat24bppRGB;
+    if (surface_ == nullptr) return 0;
+    return cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_ARGB32 ? PixelFormat32bppARGB : PixelFormat24bppRGB;
 }
 
 Status Image::GetLastStatus() const {
-  Status status = lastStatus_;
-  lastStatus_ = Ok;
-  return status;
+    Status status = lastStatus_;
+    lastStatus_ = Ok;
+    return status;
 }
 
 Status Image::Save(const WCHAR* filename, const CLSID* clsidEncoder, const EncoderParameters* encoderParams) {
-  if (filename == nullptr || surface_ == nullptr) return SetStatus(InvalidParameter);
-  EncoderKind kind = EncoderKindOf(clsidEncoder);
-  if (kind == EncoderKind::kNone) return SetStatus(FileNotFound);  // what the platform gives for an unknown encoder
-  int quality = 0;
-  if (Status status = QualityFrom(encoderParams, quality); status != Ok) return SetStatus(status);
-  std::vector<std::uint8_t> bytes;
-  if (Status status = EncodeSurface(surface_, kind, quality, bytes); status != Ok) return SetStatus(status);
-  return SetStatus(WriteReplacing(velmora::win32::WideToUtf8(filename), bytes));
+    if (filename == nullptr || surface_ == nullptr) return SetStatus(InvalidParameter);
+    EncoderKind kind = EncoderKindOf(clsidEncoder);
+    if (kind == EncoderKind::kNone) return SetStatus(FileNotFound);  // what the platform gives for an unknown encoder
+    int quality = 0;
+    if (Status status = QualityFrom(encoderParams, quality); status != Ok) return SetStatus(status);
+    std::vector<std::uint8_t> bytes;
+    if (Status status = EncodeSurface(surface_, kind, quality, bytes); status != Ok) return SetStatus(status);
+    return SetStatus(WriteReplacing(velmora::win32::WideToUtf8(filename), bytes));
 }
 
 Status Image::Save(IStream* stream, const CLSID* clsidEncoder, const EncoderParameters* encoderParams) {
-  if (stream == nullptr || surface_ == nullptr) return SetStatus(InvalidParameter);
-  EncoderKind kind = EncoderKindOf(clsidEncoder);
-  if (kind == EncoderKind::kNone) return SetStatus(FileNotFound);
-  int quality = 0;
-  if (Status status = QualityFrom(encoderParams, quality); status != Ok) return SetStatus(status);
-  std::vector<std::uint8_t> bytes;
-  if (Status status = EncodeSurface(surface_, kind, quality, bytes); status != Ok) return SetStatus(status);
-  ULONG done = 0;
-  if (FAILED(stream->Write(bytes.data(), ULONG(bytes.size()), &done)) || done != bytes.size())
-    return SetStatus(Win32Error);
-  return SetStatus(Ok);
+    if (stream == nullptr || surface_ == nullptr) return SetStatus(InvalidParameter);
+    EncoderKind kind = EncoderKindOf(clsidEncoder);
+    if (kind == EncoderKind::kNone) return SetStatus(FileNotFound);
+    int quality = 0;
+    if (Status status = QualityFrom(encoderParams, quality); status != Ok) return SetStatus(status);
+    std::vector<std::uint8_t> bytes;
+    if (Status status = EncodeSurface(surface_, kind, quality, bytes); status != Ok) return SetStatus(status);
+    ULONG done = 0;
+    if (FAILED(stream->Write(bytes.data(), ULONG(bytes.size()), &done)) || done != bytes.size())
+        return SetStatus(Win32Error);
+    return SetStatus(Ok);
 }
 
 Bitmap::Bitmap(const WCHAR* filename, BOOL) { LoadFromFile(filename); }
 Bitmap::Bitmap(IStream* stream, BOOL) { LoadFromStream(stream); }
 
 Bitmap::Bitmap(INT width, INT height, PixelFormat format) {
-  if (width <= 0 || height <= 0 || (format != PixelFormat32bppARGB && format != PixelFormat24bppRGB &&
-                                    format != PixelFormat32bppRGB)) {
-    lastStatus_ = InvalidParameter;
-    return;
-  }
-  surface_ = cairo_image_surface_create(format == PixelFormat32bppARGB ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
-                                        width, height);
-  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface_);
-    surface_ = nullptr;
-    lastStatus_ = OutOfMemory;
-  }
+    if (width <= 0 || height <= 0 ||
+        (format != PixelFormat32bppARGB && format != PixelFormat24bppRGB && format != PixelFormat32bppRGB)) {
+        lastStatus_ = InvalidParameter;
+        return;
+    }
+    surface_ = cairo_image_surface_create(format == PixelFormat32bppARGB ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
+                                          width, height);
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface_);
+        surface_ = nullptr;
+        lastStatus_ = OutOfMemory;
+    }
 }
 
 Bitmap* Bitmap::FromFile(const WCHAR* filename, BOOL useEmbeddedColorManagement) {
-  return new Bitmap(filename, useEmbeddedColorManagement);
+    return new Bitmap(filename, useEmbeddedColorManagement);
 }
 
 Bitmap* Bitmap::FromStream(IStream* stream, BOOL useEmbeddedColorManagement) {
-  return new Bitmap(stream, useEmbeddedColorManagement);
+    return new Bitmap(stream, useEmbeddedColorManagement);
 }
 
 Status Bitmap::GetPixel(INT x, INT y, Color* color) const {
-  if (surface_ == nullptr || color == nullptr || x < 0 || y < 0 || UINT(x) >= GetWidth() || UINT(y) >= GetHeight())
-    return SetStatus(InvalidParameter);
-  cairo_surface_flush(surface_);
-  const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface_) +
-                                                           std::ptrdiff_t(y) * cairo_image_surface_get_stride(surface_));
-  std::uint32_t p = row[x];
-  std::uint32_t a = GetPixelFormat() == PixelFormat32bppARGB ? p >> 24 : 255;
-  auto straight = [a](std::uint32_t c) { return a == 0 ? 0u : (c * 255 + a / 2) / a; };
-  *color = Color(BYTE(a), BYTE(straight((p >> 16) & 0xFF)), BYTE(straight((p >> 8) & 0xFF)), BYTE(straight(p & 0xFF)));
-  return SetStatus(Ok);
+    if (surface_ == nullptr || color == nullptr || x < 0 || y < 0 || UINT(x) >= GetWidth() || UINT(y) >= GetHeight())
+        return SetStatus(InvalidParameter);
+    cairo_surface_flush(surface_);
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        cairo_image_surface_get_data(surface_) + std::ptrdiff_t(y) * cairo_image_surface_get_stride(surface_));
+    std::uint32_t p = row[x];
+    std::uint32_t a = GetPixelFormat() == PixelFormat32bppARGB ? p >> 24 : 255;
+    auto straight = [a](std::uint32_t c) { return a == 0 ? 0u : (c * 255 + a / 2) / a; };
+    *color =
+        Color(BYTE(a), BYTE(straight((p >> 16) & 0xFF)), BYTE(straight((p >> 8) & 0xFF)), BYTE(straight(p & 0xFF)));
+    return SetStatus(Ok);
 }
 
 Status Bitmap::SetPixel(INT x, INT y, const Color& color) {
-  if (surface_ == nullptr || x < 0 || y < 0 || UINT(x) >= GetWidth() || UINT(y) >= GetHeight())
-    return SetStatus(InvalidParameter);
-  cairo_surface_flush(surface_);
-  auto* row = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface_) +
-                                               std::ptrdiff_t(y) * cairo_image_surface_get_stride(surface_));
-  std::uint32_t a = GetPixelFormat() == PixelFormat32bppARGB ? color.GetA() : 255;
-  auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-  row[x] = (a << 24) | (pre(color.GetR()) << 16) | (pre(color.GetG()) << 8) | pre(color.GetB());
-  cairo_surface_mark_dirty(surface_);
-  return SetStatus(Ok);
+    if (surface_ == nullptr || x < 0 || y < 0 || UINT(x) >= GetWidth() || UINT(y) >= GetHeight())
+        return SetStatus(InvalidParameter);
+    cairo_surface_flush(surface_);
+    auto* row = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface_) +
+                                                 std::ptrdiff_t(y) * cairo_image_surface_get_stride(surface_));
+    std::uint32_t a = GetPixelFormat() == PixelFormat32bppARGB ? color.GetA() : 255;
+    auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+    row[x] = (a << 24) | (pre(color.GetR()) << 16) | (pre(color.GetG()) << 8) | pre(color.GetB());
+    cairo_surface_mark_dirty(surface_);
+    return SetStatus(Ok);
 }
 
 }  // namespace Gdiplus

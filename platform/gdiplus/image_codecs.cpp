@@ -22,12 +22,12 @@ const GUID kPngFormat = {0x6b1c2a83, 0x3d54, 0x4e1b, {0x9a, 0x61, 0x2f, 0x77, 0x
 constexpr DWORD kEncoderFlags = 0x00010001 | 0x00000004;  // encoder, built in, supports bitmaps
 
 const ImageCodecInfo kEncoders[] = {
-    {kBmpClsid, kBmpFormat, L"Built-in BMP Codec", nullptr, L"BMP", L"*.BMP;*.DIB;*.RLE", L"image/bmp",
+    {kBmpClsid, kBmpFormat, L"Built-in BMP Codec", nullptr, L"BMP", L"*.BMP;*.DIB;*.RLE", L"image/bmp", kEncoderFlags,
+     1, 0, 0, nullptr, nullptr},
+    {kJpegClsid, kJpegFormat, L"Built-in JPEG Codec", nullptr, L"JPEG", L"*.JPG;*.JPEG;*.JPE;*.JFIF", L"image/jpeg",
      kEncoderFlags, 1, 0, 0, nullptr, nullptr},
-    {kJpegClsid, kJpegFormat, L"Built-in JPEG Codec", nullptr, L"JPEG", L"*.JPG;*.JPEG;*.JPE;*.JFIF",
-     L"image/jpeg", kEncoderFlags, 1, 0, 0, nullptr, nullptr},
-    {kPngClsid, kPngFormat, L"Built-in PNG Codec", nullptr, L"PNG", L"*.PNG", L"image/png", kEncoderFlags, 1, 0,
-     0, nullptr, nullptr},
+    {kPngClsid, kPngFormat, L"Built-in PNG Codec", nullptr, L"PNG", L"*.PNG", L"image/png", kEncoderFlags, 1, 0, 0,
+     nullptr, nullptr},
 };
 constexpr UINT kEncoderCount = sizeof(kEncoders) / sizeof(kEncoders[0]);
 
@@ -36,36 +36,36 @@ constexpr UINT kEncoderCount = sizeof(kEncoders) / sizeof(kEncoders[0]);
 bool SameGuid(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
 
 EncoderKind EncoderKindOf(const CLSID* clsid) {
-  if (clsid == nullptr) return EncoderKind::kNone;
-  if (SameGuid(*clsid, kBmpClsid)) return EncoderKind::kBmp;
-  if (SameGuid(*clsid, kJpegClsid)) return EncoderKind::kJpeg;
-  if (SameGuid(*clsid, kPngClsid)) return EncoderKind::kPng;
-  return EncoderKind::kNone;
+    if (clsid == nullptr) return EncoderKind::kNone;
+    if (SameGuid(*clsid, kBmpClsid)) return EncoderKind::kBmp;
+    if (SameGuid(*clsid, kJpegClsid)) return EncoderKind::kJpeg;
+    if (SameGuid(*clsid, kPngClsid)) return EncoderKind::kPng;
+    return EncoderKind::kNone;
 }
 
 Status GetImageEncodersSize(UINT* numEncoders, UINT* size) {
-  if (numEncoders == nullptr || size == nullptr) return InvalidParameter;
-  *numEncoders = kEncoderCount;
-  *size = kEncoderCount * sizeof(ImageCodecInfo);
-  return Ok;
+    if (numEncoders == nullptr || size == nullptr) return InvalidParameter;
+    *numEncoders = kEncoderCount;
+    *size = kEncoderCount * sizeof(ImageCodecInfo);
+    return Ok;
 }
 
 Status GetImageEncoders(UINT numEncoders, UINT size, ImageCodecInfo* encoders) {
-  if (encoders == nullptr || numEncoders != kEncoderCount) return InvalidParameter;
-  if (size < kEncoderCount * sizeof(ImageCodecInfo)) return InsufficientBuffer;
-  for (UINT i = 0; i < kEncoderCount; ++i) encoders[i] = kEncoders[i];
-  return Ok;
+    if (encoders == nullptr || numEncoders != kEncoderCount) return InvalidParameter;
+    if (size < kEncoderCount * sizeof(ImageCodecInfo)) return InsufficientBuffer;
+    for (UINT i = 0; i < kEncoderCount; ++i) encoders[i] = kEncoders[i];
+    return Ok;
 }
 
 }  // namespace Gdiplus
 
 int GetEncoderClsid(const WCHAR* mimeType, Gdiplus::CLSID* clsid) {
-  if (mimeType == nullptr || clsid == nullptr) return -1;
-  for (UINT i = 0; i < Gdiplus::kEncoderCount; ++i) {
-    if (std::wcscmp(Gdiplus::kEncoders[i].MimeType, mimeType) == 0) {
-      *clsid = Gdiplus::kEncoders[i].Clsid;
-      return int(i);
+    if (mimeType == nullptr || clsid == nullptr) return -1;
+    for (UINT i = 0; i < Gdiplus::kEncoderCount; ++i) {
+        if (std::wcscmp(Gdiplus::kEncoders[i].MimeType, mimeType) == 0) {
+            *clsid = Gdiplus::kEncoders[i].Clsid;
+            return int(i);
+        }
     }
-  }
-  return -1;
+    return -1;
 }

@@ -37,86 +37,86 @@ int ToPixels(double mm, int dpi) { return int(std::lround(mm / kMmPerInch * dpi)
 double ToPoints(double mm) { return mm / kMmPerInch * kPointsPerInch; }
 
 std::string TempFolder() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string folder = tmp && *tmp ? tmp : "/tmp";
-  if (folder.back() != '/') folder += '/';
-  return folder;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = tmp && *tmp ? tmp : "/tmp";
+    if (folder.back() != '/') folder += '/';
+    return folder;
 }
 
 std::string FolderOf(const std::string& path) {
-  auto slash = path.rfind('/');
-  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
 void CloseDocument(HDC__& dc) {
-  if (dc.cr) cairo_destroy(dc.cr);
-  dc.cr = nullptr;
-  if (dc.document) {
-    cairo_surface_finish(dc.document);
-    cairo_surface_destroy(dc.document);
-  }
-  dc.document = nullptr;
-  dc.pageOpen = false;
+    if (dc.cr) cairo_destroy(dc.cr);
+    dc.cr = nullptr;
+    if (dc.document) {
+        cairo_surface_finish(dc.document);
+        cairo_surface_destroy(dc.document);
+    }
+    dc.document = nullptr;
+    dc.pageOpen = false;
 }
 
 void DiscardDocument(HDC__& dc) {
-  CloseDocument(dc);
-  if (!dc.tempPath.empty()) ::unlink(dc.tempPath.c_str());
-  dc.tempPath.clear();
+    CloseDocument(dc);
+    if (!dc.tempPath.empty()) ::unlink(dc.tempPath.c_str());
+    dc.tempPath.clear();
 }
 
 // Runs the spooler with an argument vector and waits for it; true when it exited with 0.
 bool Spool(const HDC__& dc) {
-  std::string program;
-  {
-    std::lock_guard lock(g_mutex);
-    program = g_spooler;
-  }
-  std::vector<std::string> args{program};
-  std::string printer = win32::WideToUtf8(dc.setup.printer);
-  if (!printer.empty()) args.insert(args.end(), {"-d", printer});
-  if (!dc.title.empty()) args.insert(args.end(), {"-t", dc.title});
-  args.insert(args.end(), {"-n", std::to_string(std::max(1, dc.setup.copies)), dc.tempPath});
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  int error = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
-  if (error != 0) {
-    ::OutputDebugStringW((L"print: cannot start the spooler " + win32::Utf8ToWide(program) + L"\n").c_str());
-    return false;
-  }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::string program;
+    {
+        std::lock_guard lock(g_mutex);
+        program = g_spooler;
+    }
+    std::vector<std::string> args{program};
+    std::string printer = win32::WideToUtf8(dc.setup.printer);
+    if (!printer.empty()) args.insert(args.end(), {"-d", printer});
+    if (!dc.title.empty()) args.insert(args.end(), {"-t", dc.title});
+    args.insert(args.end(), {"-n", std::to_string(std::max(1, dc.setup.copies)), dc.tempPath});
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int error = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (error != 0) {
+        ::OutputDebugStringW((L"print: cannot start the spooler " + win32::Utf8ToWide(program) + L"\n").c_str());
+        return false;
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace
 
 HDC__* LookUpDC(HDC dc) {
-  std::lock_guard lock(g_mutex);
-  return g_live.count(dc) ? dc : nullptr;
+    std::lock_guard lock(g_mutex);
+    return g_live.count(dc) ? dc : nullptr;
 }
 
 HDC CreatePrinterDC(const PrinterSetup& setup) {
-  if (!(setup.paperWidthMm > 0) || !(setup.paperHeightMm > 0) || setup.dpi <= 0 || setup.marginMm < 0 ||
-      2 * setup.marginMm >= std::min(setup.paperWidthMm, setup.paperHeightMm)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  auto* dc = new HDC__;
-  dc->setup = setup;
-  std::lock_guard lock(g_mutex);
-  g_live.insert(dc);
-  return dc;
+    if (!(setup.paperWidthMm > 0) || !(setup.paperHeightMm > 0) || setup.dpi <= 0 || setup.marginMm < 0 ||
+        2 * setup.marginMm >= std::min(setup.paperWidthMm, setup.paperHeightMm)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto* dc = new HDC__;
+    dc->setup = setup;
+    std::lock_guard lock(g_mutex);
+    g_live.insert(dc);
+    return dc;
 }
 
 std::string SetSpoolerProgram(std::string program) {
-  std::lock_guard lock(g_mutex);
-  std::swap(program, g_spooler);
-  return program;
+    std::lock_guard lock(g_mutex);
+    std::swap(program, g_spooler);
+    return program;
 }
 
 }  // namespace velmora::gdiplus
@@ -124,129 +124,130 @@ std::string SetSpoolerProgram(std::string program) {
 using velmora::gdiplus::LookUpDC;
 
 int StartDocW(HDC handle, const DOCINFOW* info) {
-  HDC__* dc = LookUpDC(handle);
-  if (dc == nullptr || dc->document != nullptr) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return SP_ERROR;
-  }
-  dc->title = info && info->lpszDocName ? velmora::win32::WideToUtf8(info->lpszDocName) : std::string();
-  dc->targetPath = info && info->lpszOutput ? velmora::win32::WideToUtf8(info->lpszOutput)
-                                            : velmora::win32::WideToUtf8(dc->setup.outputFile);
-  // Written beside the target and renamed at the end, so a failed job leaves no half file.
-  std::string folder = dc->targetPath.empty() ? velmora::gdiplus::TempFolder() : velmora::gdiplus::FolderOf(dc->targetPath);
-  std::string temp = folder + "velmora-print-XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    SetLastError(errno == EACCES || errno == EROFS ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
-    return SP_ERROR;
-  }
-  ::close(fd);
-  dc->tempPath = temp;
-  dc->document = cairo_pdf_surface_create(temp.c_str(), velmora::gdiplus::ToPoints(dc->setup.paperWidthMm),
-                                          velmora::gdiplus::ToPoints(dc->setup.paperHeightMm));
-  if (cairo_surface_status(dc->document) != CAIRO_STATUS_SUCCESS) {
-    velmora::gdiplus::DiscardDocument(*dc);
-    SetLastError(ERROR_CANTWRITE);
-    return SP_ERROR;
-  }
-  if (!dc->title.empty()) cairo_pdf_surface_set_metadata(dc->document, CAIRO_PDF_METADATA_TITLE, dc->title.c_str());
-  dc->cr = cairo_create(dc->document);
-  dc->pages = 0;
-  std::lock_guard lock(velmora::gdiplus::g_mutex);
-  return velmora::gdiplus::g_nextJob++;
+    HDC__* dc = LookUpDC(handle);
+    if (dc == nullptr || dc->document != nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return SP_ERROR;
+    }
+    dc->title = info && info->lpszDocName ? velmora::win32::WideToUtf8(info->lpszDocName) : std::string();
+    dc->targetPath = info && info->lpszOutput ? velmora::win32::WideToUtf8(info->lpszOutput)
+                                              : velmora::win32::WideToUtf8(dc->setup.outputFile);
+    // Written beside the target and renamed at the end, so a failed job leaves no half file.
+    std::string folder =
+        dc->targetPath.empty() ? velmora::gdiplus::TempFolder() : velmora::gdiplus::FolderOf(dc->targetPath);
+    std::string temp = folder + "velmora-print-XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        SetLastError(errno == EACCES || errno == EROFS ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
+        return SP_ERROR;
+    }
+    ::close(fd);
+    dc->tempPath = temp;
+    dc->document = cairo_pdf_surface_create(temp.c_str(), velmora::gdiplus::ToPoints(dc->setup.paperWidthMm),
+                                            velmora::gdiplus::ToPoints(dc->setup.paperHeightMm));
+    if (cairo_surface_status(dc->document) != CAIRO_STATUS_SUCCESS) {
+        velmora::gdiplus::DiscardDocument(*dc);
+        SetLastError(ERROR_CANTWRITE);
+        return SP_ERROR;
+    }
+    if (!dc->title.empty()) cairo_pdf_surface_set_metadata(dc->document, CAIRO_PDF_METADATA_TITLE, dc->title.c_str());
+    dc->cr = cairo_create(dc->document);
+    dc->pages = 0;
+    std::lock_guard lock(velmora::gdiplus::g_mutex);
+    return velmora::gdiplus::g_nextJob++;
 }
 
 int StartPage(HDC handle) {
-  HDC__* dc = LookUpDC(handle);
-  if (dc == nullptr || dc->cr == nullptr || dc->pageOpen) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return SP_ERROR;
-  }
-  // Device units are printer pixels from the corner of the printable area.
-  cairo_save(dc->cr);
-  double margin = velmora::gdiplus::ToPoints(dc->setup.marginMm);
-  cairo_translate(dc->cr, margin, margin);
-  double scale = velmora::gdiplus::kPointsPerInch / dc->setup.dpi;
-  cairo_scale(dc->cr, scale, scale);
-  dc->pageOpen = true;
-  return 1;
+    HDC__* dc = LookUpDC(handle);
+    if (dc == nullptr || dc->cr == nullptr || dc->pageOpen) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return SP_ERROR;
+    }
+    // Device units are printer pixels from the corner of the printable area.
+    cairo_save(dc->cr);
+    double margin = velmora::gdiplus::ToPoints(dc->setup.marginMm);
+    cairo_translate(dc->cr, margin, margin);
+    double scale = velmora::gdiplus::kPointsPerInch / dc->setup.dpi;
+    cairo_scale(dc->cr, scale, scale);
+    dc->pageOpen = true;
+    return 1;
 }
 
 int EndPage(HDC handle) {
-  HDC__* dc = LookUpDC(handle);
-  if (dc == nullptr || !dc->pageOpen) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return SP_ERROR;
-  }
-  cairo_restore(dc->cr);
-  cairo_show_page(dc->cr);
-  dc->pageOpen = false;
-  ++dc->pages;
-  return 1;
+    HDC__* dc = LookUpDC(handle);
+    if (dc == nullptr || !dc->pageOpen) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return SP_ERROR;
+    }
+    cairo_restore(dc->cr);
+    cairo_show_page(dc->cr);
+    dc->pageOpen = false;
+    ++dc->pages;
+    return 1;
 }
 
 int EndDoc(HDC handle) {
-  HDC__* dc = LookUpDC(handle);
-  if (dc == nullptr || dc->cr == nullptr) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return SP_ERROR;
-  }
-  if (dc->pageOpen) EndPage(handle);
-  cairo_status_t status = cairo_status(dc->cr);
-  cairo_surface_finish(dc->document);
-  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(dc->document);
-  velmora::gdiplus::CloseDocument(*dc);
-  bool done = status == CAIRO_STATUS_SUCCESS && dc->pages > 0;
-  if (done && dc->targetPath.empty()) {
-    done = velmora::gdiplus::Spool(*dc);
-  } else if (done) {
-    ::chmod(dc->tempPath.c_str(), 0644);
-    done = ::rename(dc->tempPath.c_str(), dc->targetPath.c_str()) == 0;
-    if (done) dc->tempPath.clear();
-  }
-  velmora::gdiplus::DiscardDocument(*dc);
-  if (!done) {
-    SetLastError(ERROR_CANTWRITE);
-    return SP_ERROR;
-  }
-  return 1;
+    HDC__* dc = LookUpDC(handle);
+    if (dc == nullptr || dc->cr == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return SP_ERROR;
+    }
+    if (dc->pageOpen) EndPage(handle);
+    cairo_status_t status = cairo_status(dc->cr);
+    cairo_surface_finish(dc->document);
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(dc->document);
+    velmora::gdiplus::CloseDocument(*dc);
+    bool done = status == CAIRO_STATUS_SUCCESS && dc->pages > 0;
+    if (done && dc->targetPath.empty()) {
+        done = velmora::gdiplus::Spool(*dc);
+    } else if (done) {
+        ::chmod(dc->tempPath.c_str(), 0644);
+        done = ::rename(dc->tempPath.c_str(), dc->targetPath.c_str()) == 0;
+        if (done) dc->tempPath.clear();
+    }
+    velmora::gdiplus::DiscardDocument(*dc);
+    if (!done) {
+        SetLastError(ERROR_CANTWRITE);
+        return SP_ERROR;
+    }
+    return 1;
 }
 
 int AbortDoc(HDC handle) {
-  HDC__* dc = LookUpDC(handle);
-  if (dc == nullptr) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return SP_ERROR;
-  }
-  velmora::gdiplus::DiscardDocument(*dc);
-  return 1;
+    HDC__* dc = LookUpDC(handle);
+    if (dc == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return SP_ERROR;
+    }
+    velmora::gdiplus::DiscardDocument(*dc);
+    return 1;
 }
 
 BOOL DeleteDC(HDC handle) {
-  {
-    std::lock_guard lock(velmora::gdiplus::g_mutex);
-    if (velmora::gdiplus::g_live.erase(handle) == 0) return FALSE;
-  }
-  velmora::gdiplus::DiscardDocument(*handle);
-  delete handle;
-  return TRUE;
+    {
+        std::lock_guard lock(velmora::gdiplus::g_mutex);
+        if (velmora::gdiplus::g_live.erase(handle) == 0) return FALSE;
+    }
+    velmora::gdiplus::DiscardDocument(*handle);
+    delete handle;
+    return TRUE;
 }
 
 int GetDeviceCaps(HDC handle, int index) {
-  HDC__* dc = LookUpDC(handle);
-  if (dc == nullptr) return 0;
-  const auto& s = dc->setup;
-  switch (index) {
-    case HORZSIZE: return int(std::lround(s.paperWidthMm - 2 * s.marginMm));
-    case VERTSIZE: return int(std::lround(s.paperHeightMm - 2 * s.marginMm));
-    case HORZRES: return velmora::gdiplus::ToPixels(s.paperWidthMm - 2 * s.marginMm, s.dpi);
-    case VERTRES: return velmora::gdiplus::ToPixels(s.paperHeightMm - 2 * s.marginMm, s.dpi);
-    case LOGPIXELSX:
-    case LOGPIXELSY: return s.dpi;
-    case PHYSICALWIDTH: return velmora::gdiplus::ToPixels(s.paperWidthMm, s.dpi);
-    case PHYSICALHEIGHT: return velmora::gdiplus::ToPixels(s.paperHeightMm, s.dpi);
-    case PHYSICALOFFSETX:
-    case PHYSICALOFFSETY: return velmora::gdiplus::ToPixels(s.marginMm, s.dpi);
-    default: return 0;
-  }
+    HDC__* dc = LookUpDC(handle);
+    if (dc == nullptr) return 0;
+    const auto& s = dc->setup;
+    switch (index) {
+        case HORZSIZE: return int(std::lround(s.paperWidthMm - 2 * s.marginMm));
+        case VERTSIZE: return int(std::lround(s.paperHeightMm - 2 * s.marginMm));
+        case HORZRES: return velmora::gdiplus::ToPixels(s.paperWidthMm - 2 * s.marginMm, s.dpi);
+        case VERTRES: return velmora::gdiplus::ToPixels(s.paperHeightMm - 2 * s.marginMm, s.dpi);
+        case LOGPIXELSX:
+        case LOGPIXELSY: return s.dpi;
+        case PHYSICALWIDTH: return velmora::gdiplus::ToPixels(s.paperWidthMm, s.dpi);
+        case PHYSICALHEIGHT: return velmora::gdiplus::ToPixels(s.paperHeightMm, s.dpi);
+        case PHYSICALOFFSETX:
+        case PHYSICALOFFSETY: return velmora::gdiplus::ToPixels(s.marginMm, s.dpi);
+        default: return 0;
+    }
 }

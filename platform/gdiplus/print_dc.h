@@ -22,11 +22,11 @@ constexpr int PHYSICALOFFSETY = 113;
 constexpr int SP_ERROR = -1;
 
 struct DOCINFOW {
-  int cbSize = sizeof(DOCINFOW);
-  LPCWSTR lpszDocName = nullptr;
-  LPCWSTR lpszOutput = nullptr;  // a file to print into instead of the printer
-  LPCWSTR lpszDatatype = nullptr;
-  DWORD fwType = 0;
+    int cbSize = sizeof(DOCINFOW);
+    LPCWSTR lpszDocName = nullptr;
+    LPCWSTR lpszOutput = nullptr;  // a file to print into instead of the printer
+    LPCWSTR lpszDatatype = nullptr;
+    DWORD fwType = 0;
 };
 
 // Each returns a value above 0 on success and SP_ERROR (last error set) on failure; EndDoc
@@ -44,13 +44,13 @@ namespace velmora::gdiplus {
 // What a printer device context is made for: paper and printable area in millimetres,
 // resolution, destination.
 struct PrinterSetup {
-  std::wstring printer;     // empty: the default printer
-  std::wstring outputFile;  // not empty: print to this file
-  double paperWidthMm = 210.0;
-  double paperHeightMm = 297.0;
-  double marginMm = 0.0;    // on every side, outside the printable area
-  int dpi = 600;
-  int copies = 1;
+    std::wstring printer;     // empty: the default printer
+    std::wstring outputFile;  // not empty: print to this file
+    double paperWidthMm = 210.0;
+    double paperHeightMm = 297.0;
+    double marginMm = 0.0;  // on every side, outside the printable area
+    int dpi = 600;
+    int copies = 1;
 };
 
 HDC CreatePrinterDC(const PrinterSetup& setup);

@@ -14,41 +14,41 @@ thread_local DWORD g_lastError = 0;
 }  // namespace
 
 PrintDialogResponder SetPrintDialogResponder(PrintDialogResponder responder) {
-  std::lock_guard lock(g_mutex);
-  std::swap(responder, g_responder);
-  return responder;
+    std::lock_guard lock(g_mutex);
+    std::swap(responder, g_responder);
+    return responder;
 }
 
 }  // namespace velmora::gdiplus
 
 BOOL PrintDlgW(LPPRINTDLGW dialog) {
-  using namespace velmora::gdiplus;
-  g_lastError = 0;
-  if (dialog == nullptr || dialog->lStructSize != sizeof(PRINTDLGW)) {
-    g_lastError = CDERR_STRUCTSIZE;
-    return FALSE;
-  }
-  PrintDialogResponder responder;
-  {
-    std::lock_guard lock(g_mutex);
-    responder = g_responder;
-  }
-  if (!responder) {
-    OutputDebugStringW(L"print dialog: no responder, cancelled\n");
-    return FALSE;
-  }
-  PrintDialogAnswer answer = responder(*dialog);
-  if (!answer.print) return FALSE;
-  dialog->nCopies = WORD(std::max(1, answer.setup.copies));
-  if (!answer.setup.outputFile.empty()) dialog->Flags |= PD_PRINTTOFILE;
-  if (dialog->Flags & PD_RETURNDC) {
-    dialog->hDC = CreatePrinterDC(answer.setup);
-    if (dialog->hDC == nullptr) {
-      g_lastError = CDERR_INITIALIZATION;
-      return FALSE;
+    using namespace velmora::gdiplus;
+    g_lastError = 0;
+    if (dialog == nullptr || dialog->lStructSize != sizeof(PRINTDLGW)) {
+        g_lastError = CDERR_STRUCTSIZE;
+        return FALSE;
     }
-  }
-  return TRUE;
+    PrintDialogResponder responder;
+    {
+        std::lock_guard lock(g_mutex);
+        responder = g_responder;
+    }
+    if (!responder) {
+        OutputDebugStringW(L"print dialog: no responder, cancelled\n");
+        return FALSE;
+    }
+    PrintDialogAnswer answer = responder(*dialog);
+    if (!answer.print) return FALSE;
+    dialog->nCopies = WORD(std::max(1, answer.setup.copies));
+    if (!answer.setup.outputFile.empty()) dialog->Flags |= PD_PRINTTOFILE;
+    if (dialog->Flags & PD_RETURNDC) {
+        dialog->hDC = CreatePrinterDC(answer.setup);
+        if (dialog->hDC == nullptr) {
+            g_lastError = CDERR_INITIALIZATION;
+            return FALSE;
+        }
+    }
+    return TRUE;
 }
 
 DWORD CommDlgExtendedError() { return velmora::gdiplus::g_lastError; }

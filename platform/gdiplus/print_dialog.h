@@ -24,25 +24,25 @@ constexpr DWORD CDERR_INITIALIZATION = 0x0002;
 constexpr DWORD PDERR_NODEFAULTPRN = 0x1008;
 
 struct PRINTDLGW {
-  DWORD lStructSize = sizeof(PRINTDLGW);
-  HWND hwndOwner = nullptr;
-  HANDLE hDevMode = nullptr;
-  HANDLE hDevNames = nullptr;
-  HDC hDC = nullptr;
-  DWORD Flags = 0;
-  WORD nFromPage = 0;
-  WORD nToPage = 0;
-  WORD nMinPage = 0;
-  WORD nMaxPage = 0;
-  WORD nCopies = 0;
-  HINSTANCE hInstance = nullptr;
-  LPARAM lCustData = 0;
-  void* lpfnPrintHook = nullptr;
-  void* lpfnSetupHook = nullptr;
-  LPCWSTR lpPrintTemplateName = nullptr;
-  LPCWSTR lpSetupTemplateName = nullptr;
-  HANDLE hPrintTemplate = nullptr;
-  HANDLE hSetupTemplate = nullptr;
+    DWORD lStructSize = sizeof(PRINTDLGW);
+    HWND hwndOwner = nullptr;
+    HANDLE hDevMode = nullptr;
+    HANDLE hDevNames = nullptr;
+    HDC hDC = nullptr;
+    DWORD Flags = 0;
+    WORD nFromPage = 0;
+    WORD nToPage = 0;
+    WORD nMinPage = 0;
+    WORD nMaxPage = 0;
+    WORD nCopies = 0;
+    HINSTANCE hInstance = nullptr;
+    LPARAM lCustData = 0;
+    void* lpfnPrintHook = nullptr;
+    void* lpfnSetupHook = nullptr;
+    LPCWSTR lpPrintTemplateName = nullptr;
+    LPCWSTR lpSetupTemplateName = nullptr;
+    HANDLE hPrintTemplate = nullptr;
+    HANDLE hSetupTemplate = nullptr;
 };
 using LPPRINTDLGW = PRINTDLGW*;
 
@@ -54,8 +54,8 @@ DWORD CommDlgExtendedError();
 namespace velmora::gdiplus {
 
 struct PrintDialogAnswer {
-  bool print = false;  // false: cancelled
-  PrinterSetup setup;
+    bool print = false;  // false: cancelled
+    PrinterSetup setup;
 };
 using PrintDialogResponder = std::function<PrintDialogAnswer(const PRINTDLGW& dialog)>;
 

@@ -49,8 +49,8 @@ using PVOID = void*;
 // Distinct pointer types per kind of handle, as on Windows, so handles of different kinds
 // cannot be mixed up by accident.
 #define VELMORA_DECLARE_HANDLE(name) \
-  struct name##__;                   \
-  using name = name##__*
+    struct name##__;                 \
+    using name = name##__*
 
 using HANDLE = void*;
 VELMORA_DECLARE_HANDLE(HWND);
@@ -65,34 +65,32 @@ using HMODULE = HINSTANCE;
 inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1));
 
 struct POINT {
-  LONG x = 0;
-  LONG y = 0;
+    LONG x = 0;
+    LONG y = 0;
 };
 
 struct SIZE {
-  LONG cx = 0;
-  LONG cy = 0;
+    LONG cx = 0;
+    LONG cy = 0;
 };
 
 struct RECT {
-  LONG left = 0;
-  LONG top = 0;
-  LONG right = 0;
-  LONG bottom = 0;
+    LONG left = 0;
+    LONG top = 0;
+    LONG right = 0;
+    LONG bottom = 0;
 };
 
 constexpr WORD LOWORD(DWORD_PTR value) { return static_cast<WORD>(value & 0xffff); }
 constexpr WORD HIWORD(DWORD_PTR value) { return static_cast<WORD>((value >> 16) & 0xffff); }
 constexpr BYTE LOBYTE(DWORD_PTR value) { return static_cast<BYTE>(value & 0xff); }
 constexpr BYTE HIBYTE(DWORD_PTR value) { return static_cast<BYTE>((value >> 8) & 0xff); }
-constexpr DWORD MAKELONG(WORD low, WORD high) {
-  return static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16);
-}
+constexpr DWORD MAKELONG(WORD low, WORD high) { return static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16); }
 constexpr LPARAM MAKELPARAM(int low, int high) {
-  return static_cast<LPARAM>(MAKELONG(static_cast<WORD>(low), static_cast<WORD>(high)));
+    return static_cast<LPARAM>(MAKELONG(static_cast<WORD>(low), static_cast<WORD>(high)));
 }
 constexpr WPARAM MAKEWPARAM(int low, int high) {
-  return static_cast<WPARAM>(MAKELONG(static_cast<WORD>(low), static_cast<WORD>(high)));
+    return static_cast<WPARAM>(MAKELONG(static_cast<WORD>(low), static_cast<WORD>(high)));
 }
 constexpr LRESULT MAKELRESULT(int low, int high) { return MAKELPARAM(low, high); }
 // Coordinates in lParam are signed 16-bit values.

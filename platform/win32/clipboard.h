@@ -16,10 +16,10 @@ constexpr UINT CF_UNICODETEXT = 13;
 constexpr UINT CF_HDROP = 15;
 
 struct DROPFILES {
-  DWORD pFiles = sizeof(DROPFILES);
-  POINT pt;
-  BOOL fNC = FALSE;
-  BOOL fWide = TRUE;
+    DWORD pFiles = sizeof(DROPFILES);
+    POINT pt;
+    BOOL fNC = FALSE;
+    BOOL fWide = TRUE;
 };
 static_assert(sizeof(DROPFILES) == 20, "the file-drop header");
 

@@ -21,19 +21,19 @@ DebugSink SetDebugSink(DebugSink sink);
 
 // Collects every debug text written while it lives (from any thread).
 class ScopedDebugCapture {
- public:
-  ScopedDebugCapture();
-  ~ScopedDebugCapture();
-  ScopedDebugCapture(const ScopedDebugCapture&) = delete;
-  ScopedDebugCapture& operator=(const ScopedDebugCapture&) = delete;
-  std::vector<std::wstring> Texts() const;
-  // All texts joined, for searching.
-  std::wstring Joined() const;
+public:
+    ScopedDebugCapture();
+    ~ScopedDebugCapture();
+    ScopedDebugCapture(const ScopedDebugCapture&) = delete;
+    ScopedDebugCapture& operator=(const ScopedDebugCapture&) = delete;
+    std::vector<std::wstring> Texts() const;
+    // All texts joined, for searching.
+    std::wstring Joined() const;
 
- private:
-  mutable std::mutex mutex_;
-  std::vector<std::wstring> texts_;
-  DebugSink previous_;
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::wstring> texts_;
+    DebugSink previous_;
 };
 
 }  // namespace velmora::win32

@@ -10,26 +10,25 @@ constexpr DWORD TOKEN_QUERY = 0x0008;
 constexpr DWORD TOKEN_ADJUST_PRIVILEGES = 0x0020;
 
 enum TOKEN_INFORMATION_CLASS {
-  TokenElevationType = 18,
-  TokenElevation = 20,
+    TokenElevationType = 18,
+    TokenElevation = 20,
 };
 
 enum TOKEN_ELEVATION_TYPE {
-  TokenElevationTypeDefault = 1,
-  TokenElevationTypeFull = 2,
-  TokenElevationTypeLimited = 3,
+    TokenElevationTypeDefault = 1,
+    TokenElevationTypeFull = 2,
+    TokenElevationTypeLimited = 3,
 };
 
 struct TOKEN_ELEVATION {
-  DWORD TokenIsElevated = 0;
+    DWORD TokenIsElevated = 0;
 };
 
 // The process is GetCurrentProcess() or a handle from CreateProcessW or OpenProcess.
 BOOL OpenProcessToken(HANDLE process, DWORD access, HANDLE* token);
 // TokenElevation (TOKEN_ELEVATION) and TokenElevationType (always the default type: Linux has
 // no split tokens).
-BOOL GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS kind, LPVOID information, DWORD size,
-                         LPDWORD returned);
+BOOL GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS kind, LPVOID information, DWORD size, LPDWORD returned);
 
 namespace velmora::win32 {
 

@@ -16,8 +16,8 @@ constexpr DWORD ERROR_INVALID_ADDRESS = 487;
 // requested size beyond the file's end is refused. INVALID_HANDLE_VALUE: a block of shared memory
 // of the size, zero-filled when new; with a name that some process holds already, that block,
 // and GetLastError is ERROR_ALREADY_EXISTS.
-HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES attributes, DWORD protect, DWORD size_high,
-                          DWORD size_low, LPCWSTR name);
+HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES attributes, DWORD protect, DWORD size_high, DWORD size_low,
+                          LPCWSTR name);
 // A named block of shared memory that a process holds; ERROR_FILE_NOT_FOUND otherwise.
 HANDLE OpenFileMappingW(DWORD access, BOOL inherit, LPCWSTR name);
 // FILE_MAP_WRITE only on shared memory opened for writing; a length of 0 maps to the end.

@@ -13,16 +13,16 @@ constexpr HRESULT STG_E_MEDIUMFULL = static_cast<HRESULT>(0x80030070);
 
 // A counted byte stream with a seek position.
 class IStream {
- public:
-  virtual ULONG AddRef() = 0;
-  virtual ULONG Release() = 0;
-  virtual HRESULT Read(void* buffer, ULONG size, ULONG* done) = 0;
-  virtual HRESULT Write(const void* data, ULONG size, ULONG* done) = 0;
-  virtual HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) = 0;
-  virtual HRESULT SetSize(ULARGE_INTEGER size) = 0;
+public:
+    virtual ULONG AddRef() = 0;
+    virtual ULONG Release() = 0;
+    virtual HRESULT Read(void* buffer, ULONG size, ULONG* done) = 0;
+    virtual HRESULT Write(const void* data, ULONG size, ULONG* done) = 0;
+    virtual HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) = 0;
+    virtual HRESULT SetSize(ULARGE_INTEGER size) = 0;
 
- protected:
-  virtual ~IStream() = default;
+protected:
+    virtual ~IStream() = default;
 };
 using LPSTREAM = IStream*;
 

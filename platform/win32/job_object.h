@@ -10,38 +10,38 @@
 constexpr DWORD JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE = 0x00002000;
 
 enum JOBOBJECTINFOCLASS {
-  JobObjectBasicLimitInformation = 2,
-  JobObjectExtendedLimitInformation = 9,
+    JobObjectBasicLimitInformation = 2,
+    JobObjectExtendedLimitInformation = 9,
 };
 
 struct JOBOBJECT_BASIC_LIMIT_INFORMATION {
-  LARGE_INTEGER PerProcessUserTimeLimit{};
-  LARGE_INTEGER PerJobUserTimeLimit{};
-  DWORD LimitFlags = 0;
-  SIZE_T MinimumWorkingSetSize = 0;
-  SIZE_T MaximumWorkingSetSize = 0;
-  DWORD ActiveProcessLimit = 0;
-  ULONG_PTR Affinity = 0;
-  DWORD PriorityClass = 0;
-  DWORD SchedulingClass = 0;
+    LARGE_INTEGER PerProcessUserTimeLimit{};
+    LARGE_INTEGER PerJobUserTimeLimit{};
+    DWORD LimitFlags = 0;
+    SIZE_T MinimumWorkingSetSize = 0;
+    SIZE_T MaximumWorkingSetSize = 0;
+    DWORD ActiveProcessLimit = 0;
+    ULONG_PTR Affinity = 0;
+    DWORD PriorityClass = 0;
+    DWORD SchedulingClass = 0;
 };
 
 struct IO_COUNTERS {
-  ULONGLONG ReadOperationCount = 0;
-  ULONGLONG WriteOperationCount = 0;
-  ULONGLONG OtherOperationCount = 0;
-  ULONGLONG ReadTransferCount = 0;
-  ULONGLONG WriteTransferCount = 0;
-  ULONGLONG OtherTransferCount = 0;
+    ULONGLONG ReadOperationCount = 0;
+    ULONGLONG WriteOperationCount = 0;
+    ULONGLONG OtherOperationCount = 0;
+    ULONGLONG ReadTransferCount = 0;
+    ULONGLONG WriteTransferCount = 0;
+    ULONGLONG OtherTransferCount = 0;
 };
 
 struct JOBOBJECT_EXTENDED_LIMIT_INFORMATION {
-  JOBOBJECT_BASIC_LIMIT_INFORMATION BasicLimitInformation;
-  IO_COUNTERS IoInfo;
-  SIZE_T ProcessMemoryLimit = 0;
-  SIZE_T JobMemoryLimit = 0;
-  SIZE_T PeakProcessMemoryUsed = 0;
-  SIZE_T PeakJobMemoryUsed = 0;
+    JOBOBJECT_BASIC_LIMIT_INFORMATION BasicLimitInformation;
+    IO_COUNTERS IoInfo;
+    SIZE_T ProcessMemoryLimit = 0;
+    SIZE_T JobMemoryLimit = 0;
+    SIZE_T PeakProcessMemoryUsed = 0;
+    SIZE_T PeakJobMemoryUsed = 0;
 };
 
 HANDLE CreateJobObjectW(LPSECURITY_ATTRIBUTES attributes, LPCWSTR name);

@@ -9,14 +9,14 @@
 namespace velmora::win32 {
 
 class KernelObject {
- public:
-  virtual ~KernelObject() = default;
-  // WAIT_OBJECT_0 when signalled, WAIT_TIMEOUT, or WAIT_FAILED with the last error set.
-  virtual DWORD Wait(DWORD milliseconds);
-  // Runs when the handle is closed; the object itself may live on while a call still uses it.
-  virtual void OnClose() {}
-  // The descriptor a started child gets for this object as a standard handle; -1 when none.
-  virtual int Descriptor() const { return -1; }
+public:
+    virtual ~KernelObject() = default;
+    // WAIT_OBJECT_0 when signalled, WAIT_TIMEOUT, or WAIT_FAILED with the last error set.
+    virtual DWORD Wait(DWORD milliseconds);
+    // Runs when the handle is closed; the object itself may live on while a call still uses it.
+    virtual void OnClose() {}
+    // The descriptor a started child gets for this object as a standard handle; -1 when none.
+    virtual int Descriptor() const { return -1; }
 };
 
 HANDLE AddHandle(std::shared_ptr<KernelObject> object);
@@ -25,9 +25,9 @@ std::shared_ptr<KernelObject> FindHandle(HANDLE handle);
 // The object of that kind, or null with ERROR_INVALID_HANDLE set.
 template <class T>
 std::shared_ptr<T> FindHandleOf(HANDLE handle) {
-  auto object = std::dynamic_pointer_cast<T>(FindHandle(handle));
-  if (!object) SetLastError(ERROR_INVALID_HANDLE);
-  return object;
+    auto object = std::dynamic_pointer_cast<T>(FindHandle(handle));
+    if (!object) SetLastError(ERROR_INVALID_HANDLE);
+    return object;
 }
 
 // poll() for one descriptor with a Windows time-out (INFINITE waits for ever); EINTR resumes

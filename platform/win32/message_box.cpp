@@ -10,13 +10,13 @@
 namespace {
 
 struct ResponderSlot {
-  std::mutex mutex;
-  velmora::win32::MessageBoxResponder responder;
+    std::mutex mutex;
+    velmora::win32::MessageBoxResponder responder;
 };
 
 ResponderSlot& Slot() {
-  static ResponderSlot& slot = *new ResponderSlot;
-  return slot;
+    static ResponderSlot& slot = *new ResponderSlot;
+    return slot;
 }
 
 }  // namespace
@@ -24,40 +24,40 @@ ResponderSlot& Slot() {
 namespace velmora::win32 {
 
 MessageBoxResponder SetMessageBoxResponder(MessageBoxResponder responder) {
-  std::lock_guard lock(Slot().mutex);
-  return std::exchange(Slot().responder, std::move(responder));
+    std::lock_guard lock(Slot().mutex);
+    return std::exchange(Slot().responder, std::move(responder));
 }
 
 int DefaultMessageBoxAnswer(UINT type) {
-  static const std::vector<std::vector<int>> kButtons = {
-      {IDOK},           {IDOK, IDCANCEL},  {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL},
-      {IDYES, IDNO},    {IDRETRY, IDCANCEL}, {IDCANCEL, IDTRYAGAIN, IDCONTINUE}};
-  const UINT kind = type & MB_TYPEMASK;
-  const auto& buttons = kind < kButtons.size() ? kButtons[kind] : kButtons[0];
-  const std::size_t index = (type & MB_DEFMASK) >> 8;
-  return buttons[index < buttons.size() ? index : 0];
+    static const std::vector<std::vector<int>> kButtons = {
+        {IDOK},        {IDOK, IDCANCEL},    {IDABORT, IDRETRY, IDIGNORE},      {IDYES, IDNO, IDCANCEL},
+        {IDYES, IDNO}, {IDRETRY, IDCANCEL}, {IDCANCEL, IDTRYAGAIN, IDCONTINUE}};
+    const UINT kind = type & MB_TYPEMASK;
+    const auto& buttons = kind < kButtons.size() ? kButtons[kind] : kButtons[0];
+    const std::size_t index = (type & MB_DEFMASK) >> 8;
+    return buttons[index < buttons.size() ? index : 0];
 }
 
 }  // namespace velmora::win32
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-  velmora::win32::MessageBoxResponder responder;
-  {
-    std::lock_guard lock(Slot().mutex);
-    responder = Slot().responder;
-  }
-  const std::wstring body = text ? text : L"";
-  const std::wstring title = caption ? caption : L"Error";
-  // A box is modal to its owner while it is up.
-  const bool disable_owner = owner && IsWindow(owner) && IsWindowEnabled(owner);
-  if (disable_owner) EnableWindow(owner, FALSE);
-  int answer;
-  if (responder) {
-    answer = responder(owner, body, title, type);
-  } else {
-    answer = velmora::win32::DefaultMessageBoxAnswer(type);
-    OutputDebugStringW((L"MessageBox [" + title + L"] " + body + L"\n").c_str());
-  }
-  if (disable_owner && IsWindow(owner)) EnableWindow(owner, TRUE);
-  return answer;
+    velmora::win32::MessageBoxResponder responder;
+    {
+        std::lock_guard lock(Slot().mutex);
+        responder = Slot().responder;
+    }
+    const std::wstring body = text ? text : L"";
+    const std::wstring title = caption ? caption : L"Error";
+    // A box is modal to its owner while it is up.
+    const bool disable_owner = owner && IsWindow(owner) && IsWindowEnabled(owner);
+    if (disable_owner) EnableWindow(owner, FALSE);
+    int answer;
+    if (responder) {
+        answer = responder(owner, body, title, type);
+    } else {
+        answer = velmora::win32::DefaultMessageBoxAnswer(type);
+        OutputDebugStringW((L"MessageBox [" + title + L"] " + body + L"\n").c_str());
+    }
+    if (disable_owner && IsWindow(owner)) EnableWindow(owner, TRUE);
+    return answer;
 }

@@ -48,7 +48,8 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 
 namespace velmora::win32 {
 
-using MessageBoxResponder = std::function<int(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type)>;
+using MessageBoxResponder =
+    std::function<int(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type)>;
 
 // Installs a responder for the process and returns the previous one. Without one, a message box
 // is written to the debug sink and answered with its default button.

@@ -13,61 +13,61 @@ namespace {
 using velmora::testing::ChildProcess;
 
 TEST(NamedMutexTest, SecondCreateInTheSameProcessSeesItAndClosingFreesIt) {
-  velmora::testing::TempEnvironment environment;
-  HANDLE first = CreateMutexW(nullptr, FALSE, L"ZUZUV_ODADEDADEVOVIV");
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
-  HANDLE second = CreateMutexW(nullptr, FALSE, L"ZUZUV_ODADEDADEVOVIV");
-  ASSERT_NE(second, nullptr);
-  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
-  CloseHandle(second);
-  CloseHandle(first);
-  HANDLE again = CreateMutexW(nullptr, FALSE, L"ZUZUV_ODADEDADEVOVIV");
-  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
-  CloseHandle(again);
+    velmora::testing::TempEnvironment environment;
+    HANDLE first = CreateMutexW(nullptr, FALSE, L"ZUZUV_ODADEDADEVOVIV");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    HANDLE second = CreateMutexW(nullptr, FALSE, L"ZUZUV_ODADEDADEVOVIV");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    CloseHandle(second);
+    CloseHandle(first);
+    HANDLE again = CreateMutexW(nullptr, FALSE, L"ZUZUV_ODADEDADEVOVIV");
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    CloseHandle(again);
 }
 
 TEST(NamedMutexTest, HeldByAnotherProcessUntilItDies) {
-  velmora::testing::TempEnvironment environment;
-  ChildProcess holder({"mutex", "Global\\Velmora/Single"});
-  ASSERT_EQ(holder.ReadLine(), "created");
+    velmora::testing::TempEnvironment environment;
+    ChildProcess holder({"mutex", "Global\\Velmora/Single"});
+    ASSERT_EQ(holder.ReadLine(), "created");
 
-  HANDLE seen = CreateMutexW(nullptr, FALSE, L"Global\\Velmora/Single");
-  ASSERT_NE(seen, nullptr);
-  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
-  CloseHandle(seen);
+    HANDLE seen = CreateMutexW(nullptr, FALSE, L"Global\\Velmora/Single");
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    CloseHandle(seen);
 
-  holder.Kill();
-  holder.Wait();
-  HANDLE after = CreateMutexW(nullptr, FALSE, L"Global\\Velmora/Single");
-  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    holder.Kill();
+    holder.Wait();
+    HANDLE after = CreateMutexW(nullptr, FALSE, L"Global\\Velmora/Single");
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
 
-  ChildProcess second({"mutex", "Global\\Velmora/Single"});
-  EXPECT_EQ(second.ReadLine(), "exists");
-  CloseHandle(after);
+    ChildProcess second({"mutex", "Global\\Velmora/Single"});
+    EXPECT_EQ(second.ReadLine(), "exists");
+    CloseHandle(after);
 }
 
 TEST(NamedMutexTest, LeftoverFileOfACrashedProcessDoesNotCount) {
-  velmora::testing::TempEnvironment environment;
-  std::filesystem::create_directories(environment.runtimeDir() / "velmora/mutex");
-  std::filesystem::permissions(environment.runtimeDir() / "velmora", std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::replace);
-  std::filesystem::permissions(environment.runtimeDir() / "velmora/mutex", std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::replace);
-  std::ofstream(environment.runtimeDir() / "velmora/mutex/Stale") << "left";
-  HANDLE mutex = CreateMutexW(nullptr, TRUE, L"Stale");
-  ASSERT_NE(mutex, nullptr);
-  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
-  CloseHandle(mutex);
+    velmora::testing::TempEnvironment environment;
+    std::filesystem::create_directories(environment.runtimeDir() / "velmora/mutex");
+    std::filesystem::permissions(environment.runtimeDir() / "velmora", std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    std::filesystem::permissions(environment.runtimeDir() / "velmora/mutex", std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    std::ofstream(environment.runtimeDir() / "velmora/mutex/Stale") << "left";
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, L"Stale");
+    ASSERT_NE(mutex, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    CloseHandle(mutex);
 }
 
 TEST(NamedMutexTest, RuntimeFolderOpenToOthersIsRefused) {
-  velmora::testing::TempEnvironment environment;
-  std::filesystem::create_directories(environment.runtimeDir() / "velmora");
-  std::filesystem::permissions(environment.runtimeDir() / "velmora", std::filesystem::perms::all,
-                               std::filesystem::perm_options::replace);
-  EXPECT_EQ(CreateMutexW(nullptr, FALSE, L"Open"), nullptr);
-  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    velmora::testing::TempEnvironment environment;
+    std::filesystem::create_directories(environment.runtimeDir() / "velmora");
+    std::filesystem::permissions(environment.runtimeDir() / "velmora", std::filesystem::perms::all,
+                                 std::filesystem::perm_options::replace);
+    EXPECT_EQ(CreateMutexW(nullptr, FALSE, L"Open"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }
 
 }  // namespace

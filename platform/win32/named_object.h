@@ -9,8 +9,8 @@
 namespace velmora::win32 {
 
 struct NamedObjectFile {
-  int fd = -1;           // holds the shared lock; -1 on failure (errno set)
-  bool created = false;  // nobody held the object before
+    int fd = -1;           // holds the shared lock; -1 on failure (errno set)
+    bool created = false;  // nobody held the object before
 };
 
 // Joins the object, creating it when nobody holds it. With only_existing, an object nobody

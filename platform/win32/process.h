@@ -21,32 +21,32 @@ constexpr DWORD PROCESS_QUERY_LIMITED_INFORMATION = 0x1000;
 constexpr DWORD SYNCHRONIZE = 0x00100000;
 
 struct STARTUPINFOW {
-  DWORD cb = sizeof(STARTUPINFOW);
-  LPWSTR lpReserved = nullptr;
-  LPWSTR lpDesktop = nullptr;
-  LPWSTR lpTitle = nullptr;
-  DWORD dwX = 0;
-  DWORD dwY = 0;
-  DWORD dwXSize = 0;
-  DWORD dwYSize = 0;
-  DWORD dwXCountChars = 0;
-  DWORD dwYCountChars = 0;
-  DWORD dwFillAttribute = 0;
-  DWORD dwFlags = 0;
-  WORD wShowWindow = 0;
-  WORD cbReserved2 = 0;
-  BYTE* lpReserved2 = nullptr;
-  HANDLE hStdInput = nullptr;
-  HANDLE hStdOutput = nullptr;
-  HANDLE hStdError = nullptr;
+    DWORD cb = sizeof(STARTUPINFOW);
+    LPWSTR lpReserved = nullptr;
+    LPWSTR lpDesktop = nullptr;
+    LPWSTR lpTitle = nullptr;
+    DWORD dwX = 0;
+    DWORD dwY = 0;
+    DWORD dwXSize = 0;
+    DWORD dwYSize = 0;
+    DWORD dwXCountChars = 0;
+    DWORD dwYCountChars = 0;
+    DWORD dwFillAttribute = 0;
+    DWORD dwFlags = 0;
+    WORD wShowWindow = 0;
+    WORD cbReserved2 = 0;
+    BYTE* lpReserved2 = nullptr;
+    HANDLE hStdInput = nullptr;
+    HANDLE hStdOutput = nullptr;
+    HANDLE hStdError = nullptr;
 };
 using LPSTARTUPINFOW = STARTUPINFOW*;
 
 struct PROCESS_INFORMATION {
-  HANDLE hProcess = nullptr;
-  HANDLE hThread = nullptr;
-  DWORD dwProcessId = 0;
-  DWORD dwThreadId = 0;
+    HANDLE hProcess = nullptr;
+    HANDLE hThread = nullptr;
+    DWORD dwProcessId = 0;
+    DWORD dwThreadId = 0;
 };
 using LPPROCESS_INFORMATION = PROCESS_INFORMATION*;
 
@@ -55,9 +55,8 @@ using LPPROCESS_INFORMATION = PROCESS_INFORMATION*;
 // invalid handle gives /dev/null); otherwise it shares ours. A custom environment is not
 // supported (ERROR_NOT_SUPPORTED).
 BOOL CreateProcessW(LPCWSTR application, LPWSTR command_line, LPSECURITY_ATTRIBUTES process_attributes,
-                    LPSECURITY_ATTRIBUTES thread_attributes, BOOL inherit_handles, DWORD flags,
-                    LPVOID environment, LPCWSTR current_directory, LPSTARTUPINFOW startup,
-                    LPPROCESS_INFORMATION information);
+                    LPSECURITY_ATTRIBUTES thread_attributes, BOOL inherit_handles, DWORD flags, LPVOID environment,
+                    LPCWSTR current_directory, LPSTARTUPINFOW startup, LPPROCESS_INFORMATION information);
 // A killed process ends with the given exit code. Fails with ERROR_ACCESS_DENIED when the
 // process has already ended.
 BOOL TerminateProcess(HANDLE process, UINT exit_code);
@@ -80,11 +79,11 @@ namespace velmora::win32 {
 std::optional<std::string> FindProgram(const std::wstring& name);
 
 struct SpawnRequest {
-  std::string program;                  // full path
-  std::vector<std::string> arguments;   // argv, with argv[0]
-  std::optional<std::string> directory;
-  // Descriptors for 0, 1, 2: -1 gives /dev/null; nullopt shares ours.
-  std::optional<std::array<int, 3>> standard;
+    std::string program;                 // full path
+    std::vector<std::string> arguments;  // argv, with argv[0]
+    std::optional<std::string> directory;
+    // Descriptors for 0, 1, 2: -1 gives /dev/null; nullopt shares ours.
+    std::optional<std::array<int, 3>> standard;
 };
 
 // Starts the program and returns its process handle, or null with the last error set.

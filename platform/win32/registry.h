@@ -51,8 +51,8 @@ LSTATUS RegDeleteValueW(HKEY key, LPCWSTR name);
 LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR sub_key);
 LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD name_size, LPDWORD reserved, LPWSTR key_class,
                       LPDWORD class_size, FILETIME* last_write);
-LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD name_size, LPDWORD reserved, LPDWORD type,
-                      BYTE* data, LPDWORD data_size);
+LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD name_size, LPDWORD reserved, LPDWORD type, BYTE* data,
+                      LPDWORD data_size);
 // Deletes the sub-key only when it holds neither sub-keys nor values (else ERROR_KEY_HAS_CHILDREN).
 DWORD SHDeleteEmptyKeyW(HKEY key, LPCWSTR sub_key);
 // Deletes the sub-key with everything below it.

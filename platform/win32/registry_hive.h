@@ -20,27 +20,27 @@
 namespace velmora::win32 {
 
 struct RegistryValue {
-  std::wstring name;
-  DWORD type = 0;
-  std::string data;
+    std::wstring name;
+    DWORD type = 0;
+    std::string data;
 };
 
 struct RegistryKey {
-  std::wstring path;  // as created, components joined by '\'
-  std::vector<RegistryValue> values;
+    std::wstring path;  // as created, components joined by '\'
+    std::vector<RegistryValue> values;
 };
 
 // Keys by lower-cased path ("" is the root), so lookups ignore case as on Windows and
 // sub-keys enumerate in alphabetical order.
 struct RegistryTree {
-  std::map<std::wstring, RegistryKey> keys;
+    std::map<std::wstring, RegistryKey> keys;
 
-  static std::wstring Fold(std::wstring_view path);
-  RegistryKey* Find(std::wstring_view path);
-  // Creates the key and its missing ancestors; true when it was new.
-  bool Create(std::wstring_view path);
-  std::vector<const RegistryKey*> Children(std::wstring_view path) const;
-  void RemoveTree(std::wstring_view path);
+    static std::wstring Fold(std::wstring_view path);
+    RegistryKey* Find(std::wstring_view path);
+    // Creates the key and its missing ancestors; true when it was new.
+    bool Create(std::wstring_view path);
+    std::vector<const RegistryKey*> Children(std::wstring_view path) const;
+    void RemoveTree(std::wstring_view path);
 };
 
 enum class Hive { ClassesRoot, CurrentUser, LocalMachine };

@@ -16,27 +16,27 @@ namespace velmora::win32 {
 enum class RemoteWindowCall { kShowWindow, kIsIconic, kSetForegroundWindow, kSetWindowPos };
 
 class RemoteWindowBridge {
- public:
-  virtual ~RemoteWindowBridge() = default;
-  // Called on the window's thread, after WM_CREATE succeeded, for every window that is not a
-  // child (top-level and message-only windows).
-  virtual void OnTopLevelWindowCreated(HWND window) = 0;
-  // Called on the window's thread before WM_DESTROY.
-  virtual void OnTopLevelWindowDestroyed(HWND window) = 0;
-  // FindWindowExW with no parent (or HWND_MESSAGE) after no window of this process matched;
-  // null names match anything. Returns a handle from AllocateWindowHandle() or null.
-  virtual HWND FindRemoteWindow(HWND parent, LPCWSTR class_name, LPCWSTR window_name) = 0;
-  virtual bool IsRemoteWindow(HWND window) = 0;
-  virtual DWORD RemoteProcessId(HWND window) = 0;
-  // Carries a message to the remote window; false when it could not be delivered in time
-  // (a time-out of 0 waits without limit).
-  virtual bool SendRemote(HWND window, UINT message, WPARAM wparam, LPARAM lparam, DWORD timeout_ms,
-                          LRESULT* result) = 0;
-  virtual bool PostRemote(HWND window, UINT message, WPARAM wparam, LPARAM lparam) = 0;
-  // Runs the call on the remote window's thread: kShowWindow (first: the show command),
-  // kIsIconic, kSetForegroundWindow, kSetWindowPos (first: the insert-after value, one of the
-  // HWND_* constants; second: the flags). False when it could not be delivered.
-  virtual bool CallRemote(HWND window, RemoteWindowCall call, LONG_PTR first, LONG_PTR second, LRESULT* result) = 0;
+public:
+    virtual ~RemoteWindowBridge() = default;
+    // Called on the window's thread, after WM_CREATE succeeded, for every window that is not a
+    // child (top-level and message-only windows).
+    virtual void OnTopLevelWindowCreated(HWND window) = 0;
+    // Called on the window's thread before WM_DESTROY.
+    virtual void OnTopLevelWindowDestroyed(HWND window) = 0;
+    // FindWindowExW with no parent (or HWND_MESSAGE) after no window of this process matched;
+    // null names match anything. Returns a handle from AllocateWindowHandle() or null.
+    virtual HWND FindRemoteWindow(HWND parent, LPCWSTR class_name, LPCWSTR window_name) = 0;
+    virtual bool IsRemoteWindow(HWND window) = 0;
+    virtual DWORD RemoteProcessId(HWND window) = 0;
+    // Carries a message to the remote window; false when it could not be delivered in time
+    // (a time-out of 0 waits without limit).
+    virtual bool SendRemote(HWND window, UINT message, WPARAM wparam, LPARAM lparam, DWORD timeout_ms,
+                            LRESULT* result) = 0;
+    virtual bool PostRemote(HWND window, UINT message, WPARAM wparam, LPARAM lparam) = 0;
+    // Runs the call on the remote window's thread: kShowWindow (first: the show command),
+    // kIsIconic, kSetForegroundWindow, kSetWindowPos (first: the insert-after value, one of the
+    // HWND_* constants; second: the flags). False when it could not be delivered.
+    virtual bool CallRemote(HWND window, RemoteWindowCall call, LONG_PTR first, LONG_PTR second, LRESULT* result) = 0;
 };
 
 // Installs the bridge for the whole process (null removes it).

@@ -17,21 +17,21 @@ constexpr INT_PTR SE_ERR_OOM = 8;
 constexpr INT_PTR SE_ERR_NOASSOC = 31;
 
 struct SHELLEXECUTEINFOW {
-  DWORD cbSize = sizeof(SHELLEXECUTEINFOW);
-  ULONG fMask = 0;
-  HWND hwnd = nullptr;
-  LPCWSTR lpVerb = nullptr;
-  LPCWSTR lpFile = nullptr;
-  LPCWSTR lpParameters = nullptr;
-  LPCWSTR lpDirectory = nullptr;
-  int nShow = 0;
-  HINSTANCE hInstApp = nullptr;
-  void* lpIDList = nullptr;
-  LPCWSTR lpClass = nullptr;
-  HKEY hkeyClass = nullptr;
-  DWORD dwHotKey = 0;
-  HANDLE hIcon = nullptr;
-  HANDLE hProcess = nullptr;
+    DWORD cbSize = sizeof(SHELLEXECUTEINFOW);
+    ULONG fMask = 0;
+    HWND hwnd = nullptr;
+    LPCWSTR lpVerb = nullptr;
+    LPCWSTR lpFile = nullptr;
+    LPCWSTR lpParameters = nullptr;
+    LPCWSTR lpDirectory = nullptr;
+    int nShow = 0;
+    HINSTANCE hInstApp = nullptr;
+    void* lpIDList = nullptr;
+    LPCWSTR lpClass = nullptr;
+    HKEY hkeyClass = nullptr;
+    DWORD dwHotKey = 0;
+    HANDLE hIcon = nullptr;
+    HANDLE hProcess = nullptr;
 };
 using LPSHELLEXECUTEINFOW = SHELLEXECUTEINFOW*;
 

@@ -6,17 +6,17 @@
 #include "platform/win32/kernel_types.h"
 
 struct OSVERSIONINFOEXW {
-  DWORD dwOSVersionInfoSize = sizeof(OSVERSIONINFOEXW);
-  DWORD dwMajorVersion = 0;
-  DWORD dwMinorVersion = 0;
-  DWORD dwBuildNumber = 0;
-  DWORD dwPlatformId = 0;
-  WCHAR szCSDVersion[128] = {};
-  WORD wServicePackMajor = 0;
-  WORD wServicePackMinor = 0;
-  WORD wSuiteMask = 0;
-  BYTE wProductType = 0;
-  BYTE wReserved = 0;
+    DWORD dwOSVersionInfoSize = sizeof(OSVERSIONINFOEXW);
+    DWORD dwMajorVersion = 0;
+    DWORD dwMinorVersion = 0;
+    DWORD dwBuildNumber = 0;
+    DWORD dwPlatformId = 0;
+    WCHAR szCSDVersion[128] = {};
+    WORD wServicePackMajor = 0;
+    WORD wServicePackMinor = 0;
+    WORD wSuiteMask = 0;
+    BYTE wProductType = 0;
+    BYTE wReserved = 0;
 };
 using RTL_OSVERSIONINFOEXW = OSVERSIONINFOEXW;
 using PRTL_OSVERSIONINFOW = OSVERSIONINFOEXW*;
@@ -33,17 +33,17 @@ constexpr WORD PROCESSOR_ARCHITECTURE_ARM64 = 12;
 constexpr WORD PROCESSOR_ARCHITECTURE_UNKNOWN = 0xFFFF;
 
 struct SYSTEM_INFO {
-  WORD wProcessorArchitecture = 0;
-  WORD wReserved = 0;
-  DWORD dwPageSize = 0;
-  LPVOID lpMinimumApplicationAddress = nullptr;
-  LPVOID lpMaximumApplicationAddress = nullptr;
-  DWORD_PTR dwActiveProcessorMask = 0;
-  DWORD dwNumberOfProcessors = 0;
-  DWORD dwProcessorType = 0;
-  DWORD dwAllocationGranularity = 0;
-  WORD wProcessorLevel = 0;
-  WORD wProcessorRevision = 0;
+    WORD wProcessorArchitecture = 0;
+    WORD wReserved = 0;
+    DWORD dwPageSize = 0;
+    LPVOID lpMinimumApplicationAddress = nullptr;
+    LPVOID lpMaximumApplicationAddress = nullptr;
+    DWORD_PTR dwActiveProcessorMask = 0;
+    DWORD dwNumberOfProcessors = 0;
+    DWORD dwProcessorType = 0;
+    DWORD dwAllocationGranularity = 0;
+    WORD wProcessorLevel = 0;
+    WORD wProcessorRevision = 0;
 };
 using LPSYSTEM_INFO = SYSTEM_INFO*;
 

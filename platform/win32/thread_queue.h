@@ -19,54 +19,54 @@ class ThreadQueue;
 
 // A message sent from another thread, or a closure to run on this thread, with its reply.
 struct SentCall {
-  HWND hwnd = nullptr;
-  UINT message = 0;
-  WPARAM wparam = 0;
-  LPARAM lparam = 0;
-  std::function<LRESULT()> closure;  // run instead of a window procedure when set
-  std::shared_ptr<ThreadQueue> sender;
-  // Guarded by the sender's mutex.
-  LRESULT result = 0;
-  bool done = false;
-  bool abandoned = false;  // the sender stopped waiting; the call is skipped if not yet started
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wparam = 0;
+    LPARAM lparam = 0;
+    std::function<LRESULT()> closure;  // run instead of a window procedure when set
+    std::shared_ptr<ThreadQueue> sender;
+    // Guarded by the sender's mutex.
+    LRESULT result = 0;
+    bool done = false;
+    bool abandoned = false;  // the sender stopped waiting; the call is skipped if not yet started
 };
 
 struct QueuedMessage {
-  MSG msg;
-  bool input = false;      // generated from pointer or key input
-  int key = 0;             // virtual key whose state changes when this input is taken
-  bool key_down = false;
+    MSG msg;
+    bool input = false;  // generated from pointer or key input
+    int key = 0;         // virtual key whose state changes when this input is taken
+    bool key_down = false;
 };
 
 struct Timer {
-  HWND hwnd = nullptr;
-  UINT_PTR id = 0;
-  UINT interval = 0;
-  std::uint64_t due = 0;
-  TIMERPROC proc = nullptr;
+    HWND hwnd = nullptr;
+    UINT_PTR id = 0;
+    UINT interval = 0;
+    std::uint64_t due = 0;
+    TIMERPROC proc = nullptr;
 };
 
 class ThreadQueue {
- public:
-  explicit ThreadQueue(DWORD thread_id) : thread_id(thread_id) {}
+public:
+    explicit ThreadQueue(DWORD thread_id) : thread_id(thread_id) {}
 
-  const DWORD thread_id;
-  std::mutex mutex;
-  std::condition_variable wake;
-  // Guarded by mutex.
-  std::deque<QueuedMessage> posted;
-  std::deque<std::shared_ptr<SentCall>> incoming;
-  std::vector<Timer> timers;
-  std::set<HWND> needs_paint;
-  bool quit = false;
-  int quit_code = 0;
-  bool alive = true;
+    const DWORD thread_id;
+    std::mutex mutex;
+    std::condition_variable wake;
+    // Guarded by mutex.
+    std::deque<QueuedMessage> posted;
+    std::deque<std::shared_ptr<SentCall>> incoming;
+    std::vector<Timer> timers;
+    std::set<HWND> needs_paint;
+    bool quit = false;
+    int quit_code = 0;
+    bool alive = true;
 
-  // Appends a posted message; false once the thread has ended.
-  bool Post(const QueuedMessage& message);
-  // Queues a call for this thread; false once the thread has ended.
-  bool Deliver(const std::shared_ptr<SentCall>& call);
-  void Notify();
+    // Appends a posted message; false once the thread has ended.
+    bool Post(const QueuedMessage& message);
+    // Queues a call for this thread; false once the thread has ended.
+    bool Deliver(const std::shared_ptr<SentCall>& call);
+    void Notify();
 };
 
 // The calling thread's queue, created on first use and ended when the thread exits.
@@ -82,8 +82,8 @@ void CompleteCall(SentCall& call, LRESULT result);
 // Hands a call to the target and waits for its reply, serving calls made to this thread
 // meanwhile. A time-out of 0 waits without limit. False when the call could not be delivered
 // or timed out.
-bool CallAndWait(const std::shared_ptr<ThreadQueue>& target, const std::shared_ptr<SentCall>& call,
-                 DWORD timeout_ms, LRESULT* result);
+bool CallAndWait(const std::shared_ptr<ThreadQueue>& target, const std::shared_ptr<SentCall>& call, DWORD timeout_ms,
+                 LRESULT* result);
 // Depth of calls from other threads being served by the calling thread.
 int& SendDepth();
 

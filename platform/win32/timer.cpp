@@ -16,55 +16,55 @@ namespace {
 std::atomic<UINT_PTR> g_next_thread_timer{0x7FF0};
 
 std::shared_ptr<ThreadQueue> OwnQueueOf(HWND hwnd) {
-  if (!hwnd) return CurrentQueue();
-  std::lock_guard lock(World().mutex);
-  Window* window = FindWindowLocked(hwnd);
-  if (!window) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return nullptr;
-  }
-  if (window->thread_id != GetCurrentThreadId()) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return nullptr;
-  }
-  return window->queue;
+    if (!hwnd) return CurrentQueue();
+    std::lock_guard lock(World().mutex);
+    Window* window = FindWindowLocked(hwnd);
+    if (!window) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    if (window->thread_id != GetCurrentThreadId()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    return window->queue;
 }
 
 }  // namespace
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
-  auto queue = OwnQueueOf(hwnd);
-  if (!queue) return 0;
-  if (!hwnd) id = g_next_thread_timer.fetch_add(1);
-  elapse_ms = std::clamp(elapse_ms, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
-  Timer timer;
-  timer.hwnd = hwnd;
-  timer.id = id;
-  timer.interval = elapse_ms;
-  timer.due = GetMessageClock()->NowMs() + elapse_ms;
-  timer.proc = proc;
-  {
-    std::lock_guard lock(queue->mutex);
-    auto it = std::find_if(queue->timers.begin(), queue->timers.end(),
-                           [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
-    if (it != queue->timers.end()) {
-      *it = timer;  // setting an existing timer again restarts it
-    } else {
-      queue->timers.push_back(timer);
+    auto queue = OwnQueueOf(hwnd);
+    if (!queue) return 0;
+    if (!hwnd) id = g_next_thread_timer.fetch_add(1);
+    elapse_ms = std::clamp(elapse_ms, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
+    Timer timer;
+    timer.hwnd = hwnd;
+    timer.id = id;
+    timer.interval = elapse_ms;
+    timer.due = GetMessageClock()->NowMs() + elapse_ms;
+    timer.proc = proc;
+    {
+        std::lock_guard lock(queue->mutex);
+        auto it = std::find_if(queue->timers.begin(), queue->timers.end(),
+                               [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+        if (it != queue->timers.end()) {
+            *it = timer;  // setting an existing timer again restarts it
+        } else {
+            queue->timers.push_back(timer);
+        }
     }
-  }
-  queue->wake.notify_all();
-  return (hwnd && id == 0) ? 1 : id;
+    queue->wake.notify_all();
+    return (hwnd && id == 0) ? 1 : id;
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
-  auto queue = OwnQueueOf(hwnd);
-  if (!queue) return FALSE;
-  std::lock_guard lock(queue->mutex);
-  auto removed = std::erase_if(queue->timers, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
-  if (removed == 0) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  return TRUE;
+    auto queue = OwnQueueOf(hwnd);
+    if (!queue) return FALSE;
+    std::lock_guard lock(queue->mutex);
+    auto removed = std::erase_if(queue->timers, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+    if (removed == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return TRUE;
 }

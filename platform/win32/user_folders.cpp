@@ -16,91 +16,88 @@ namespace velmora::win32 {
 namespace {
 
 std::optional<std::string> AbsoluteVariable(const char* name) {
-  const char* value = std::getenv(name);
-  if (!value || value[0] != '/') return std::nullopt;
-  std::string path = value;
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
+    const char* value = std::getenv(name);
+    if (!value || value[0] != '/') return std::nullopt;
+    std::string path = value;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
 }
 
 // A folder that exists, belongs to us, is not a link and is closed to others; or made so.
 bool EnsurePrivateFolder(const std::string& path) {
-  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return false;
-  if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 077) != 0) {
-    errno = EACCES;
-    return false;
-  }
-  return true;
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return false;
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 077) != 0) {
+        errno = EACCES;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 std::string HomeFolder() {
-  if (auto home = AbsoluteVariable("HOME")) return *home;
-  if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_dir) return entry->pw_dir;
-  return "/";
+    if (auto home = AbsoluteVariable("HOME")) return *home;
+    if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_dir) return entry->pw_dir;
+    return "/";
 }
 
 std::string XdgBaseFolder(XdgBase base) {
-  switch (base) {
-    case XdgBase::Data:
-      return AbsoluteVariable("XDG_DATA_HOME").value_or(HomeFolder() + "/.local/share");
-    case XdgBase::Config:
-      return AbsoluteVariable("XDG_CONFIG_HOME").value_or(HomeFolder() + "/.config");
-    case XdgBase::Cache:
-      return AbsoluteVariable("XDG_CACHE_HOME").value_or(HomeFolder() + "/.cache");
-  }
-  return HomeFolder();
+    switch (base) {
+        case XdgBase::Data: return AbsoluteVariable("XDG_DATA_HOME").value_or(HomeFolder() + "/.local/share");
+        case XdgBase::Config: return AbsoluteVariable("XDG_CONFIG_HOME").value_or(HomeFolder() + "/.config");
+        case XdgBase::Cache: return AbsoluteVariable("XDG_CACHE_HOME").value_or(HomeFolder() + "/.cache");
+    }
+    return HomeFolder();
 }
 
 std::string XdgUserFolder(std::string_view name, std::string_view fallback) {
-  const std::string variable = "XDG_" + std::string(name) + "_DIR";
-  if (auto value = AbsoluteVariable(variable.c_str())) return *value;
-  const std::string home = HomeFolder();
-  std::ifstream file(XdgBaseFolder(XdgBase::Config) + "/user-dirs.dirs");
-  std::string line;
-  while (std::getline(file, line)) {
-    // Lines read XDG_DESKTOP_DIR="$HOME/Desktop" or an absolute path in quotes.
-    if (line.rfind(variable + "=\"", 0) != 0 || line.size() < variable.size() + 3 || line.back() != '"') continue;
-    std::string value = line.substr(variable.size() + 2, line.size() - variable.size() - 3);
-    if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
-    while (value.size() > 1 && value.back() == '/') value.pop_back();
-    if (!value.empty() && value[0] == '/') return value;
-  }
-  return home + "/" + std::string(fallback);
+    const std::string variable = "XDG_" + std::string(name) + "_DIR";
+    if (auto value = AbsoluteVariable(variable.c_str())) return *value;
+    const std::string home = HomeFolder();
+    std::ifstream file(XdgBaseFolder(XdgBase::Config) + "/user-dirs.dirs");
+    std::string line;
+    while (std::getline(file, line)) {
+        // Lines read XDG_DESKTOP_DIR="$HOME/Desktop" or an absolute path in quotes.
+        if (line.rfind(variable + "=\"", 0) != 0 || line.size() < variable.size() + 3 || line.back() != '"') continue;
+        std::string value = line.substr(variable.size() + 2, line.size() - variable.size() - 3);
+        if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+        while (value.size() > 1 && value.back() == '/') value.pop_back();
+        if (!value.empty() && value[0] == '/') return value;
+    }
+    return home + "/" + std::string(fallback);
 }
 
 std::string TempFolder() { return AbsoluteVariable("TMPDIR").value_or("/tmp"); }
 
 std::string RuntimeSubfolder(std::string_view name) {
-  std::string root;
-  if (auto runtime = AbsoluteVariable("XDG_RUNTIME_DIR")) {
-    root = *runtime + "/velmora";
-  } else {
-    root = "/tmp/velmora-" + std::to_string(::geteuid());
-  }
-  if (!EnsurePrivateFolder(root)) return {};
-  std::string folder = root + "/" + std::string(name);
-  if (!EnsurePrivateFolder(folder)) return {};
-  return folder;
+    std::string root;
+    if (auto runtime = AbsoluteVariable("XDG_RUNTIME_DIR")) {
+        root = *runtime + "/velmora";
+    } else {
+        root = "/tmp/velmora-" + std::to_string(::geteuid());
+    }
+    if (!EnsurePrivateFolder(root)) return {};
+    std::string folder = root + "/" + std::string(name);
+    if (!EnsurePrivateFolder(folder)) return {};
+    return folder;
 }
 
 std::string ObjectFileName(std::wstring_view name) {
-  const std::string bytes = WideToUtf8(name);
-  std::string out;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    if (c < 0x20 || c == 0x7F || c == '/' || c == '%' || (i == 0 && c == '.')) {
-      char code[4];
-      std::snprintf(code, sizeof code, "%%%02X", c);
-      out += code;
-    } else {
-      out += static_cast<char>(c);
+    const std::string bytes = WideToUtf8(name);
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x20 || c == 0x7F || c == '/' || c == '%' || (i == 0 && c == '.')) {
+            char code[4];
+            std::snprintf(code, sizeof code, "%%%02X", c);
+            out += code;
+        } else {
+            out += static_cast<char>(c);
+        }
     }
-  }
-  return out;
+    return out;
 }
 
 }  // namespace velmora::win32

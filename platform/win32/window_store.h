@@ -18,64 +18,64 @@
 namespace velmora::win32::detail {
 
 struct WindowClass {
-  std::wstring name;
-  UINT style = 0;
-  WNDPROC proc = nullptr;
-  int wnd_extra = 0;
-  HINSTANCE instance = nullptr;
-  HCURSOR cursor = nullptr;
-  HBRUSH background = nullptr;
-  ATOM atom = 0;
+    std::wstring name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    int wnd_extra = 0;
+    HINSTANCE instance = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+    ATOM atom = 0;
 };
 
 struct Window {
-  HWND handle = nullptr;
-  std::shared_ptr<const WindowClass> window_class;
-  WNDPROC proc = nullptr;
-  DWORD style = 0;
-  DWORD ex_style = 0;
-  HWND parent = nullptr;  // child windows only
-  HWND owner = nullptr;   // top-level windows only
-  bool message_only = false;
-  RECT rect;  // in the parent's client coordinates, or the screen's for top-level windows
-  std::wstring text;
-  LONG_PTR user_data = 0;
-  LONG_PTR id = 0;
-  HINSTANCE instance = nullptr;
-  DWORD thread_id = 0;
-  std::shared_ptr<ThreadQueue> queue;
-  std::vector<HWND> children;  // z-order, topmost first
-  std::vector<LONG_PTR> extra;
-  RECT update;       // pending paint area
-  RECT normal_rect;  // where a maximised window returns to
-  bool destroying = false;
-  bool track_leave = false;
+    HWND handle = nullptr;
+    std::shared_ptr<const WindowClass> window_class;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD ex_style = 0;
+    HWND parent = nullptr;  // child windows only
+    HWND owner = nullptr;   // top-level windows only
+    bool message_only = false;
+    RECT rect;  // in the parent's client coordinates, or the screen's for top-level windows
+    std::wstring text;
+    LONG_PTR user_data = 0;
+    LONG_PTR id = 0;
+    HINSTANCE instance = nullptr;
+    DWORD thread_id = 0;
+    std::shared_ptr<ThreadQueue> queue;
+    std::vector<HWND> children;  // z-order, topmost first
+    std::vector<LONG_PTR> extra;
+    RECT update;       // pending paint area
+    RECT normal_rect;  // where a maximised window returns to
+    bool destroying = false;
+    bool track_leave = false;
 };
 
 struct ClickMemory {
-  HWND hwnd = nullptr;
-  UINT button_down = 0;
-  std::uint64_t time = 0;
-  POINT pt;
+    HWND hwnd = nullptr;
+    UINT button_down = 0;
+    std::uint64_t time = 0;
+    POINT pt;
 };
 
 struct WindowWorld {
-  std::mutex mutex;
-  std::unordered_map<std::uintptr_t, std::shared_ptr<Window>> windows;
-  std::vector<HWND> top_levels;  // z-order, topmost first
-  std::vector<HWND> message_only;
-  std::map<std::wstring, std::shared_ptr<WindowClass>> classes;  // by lower-cased name
-  ATOM next_atom = 0xC000;
-  HWND focus = nullptr;
-  HWND active = nullptr;
-  HWND foreground = nullptr;
-  HWND capture = nullptr;
-  HWND hover = nullptr;
-  POINT cursor;
-  SIZE screen{1920, 1080};
-  std::array<BYTE, 256> async_keys{};
-  ClickMemory last_click;
-  std::shared_ptr<RemoteWindowBridge> bridge;
+    std::mutex mutex;
+    std::unordered_map<std::uintptr_t, std::shared_ptr<Window>> windows;
+    std::vector<HWND> top_levels;  // z-order, topmost first
+    std::vector<HWND> message_only;
+    std::map<std::wstring, std::shared_ptr<WindowClass>> classes;  // by lower-cased name
+    ATOM next_atom = 0xC000;
+    HWND focus = nullptr;
+    HWND active = nullptr;
+    HWND foreground = nullptr;
+    HWND capture = nullptr;
+    HWND hover = nullptr;
+    POINT cursor;
+    SIZE screen{1920, 1080};
+    std::array<BYTE, 256> async_keys{};
+    ClickMemory last_click;
+    std::shared_ptr<RemoteWindowBridge> bridge;
 };
 
 WindowWorld& World();

@@ -46,13 +46,13 @@ constexpr int WSAVERNOTSUPPORTED = 10092;
 constexpr int WSANOTINITIALISED = 10093;
 
 struct WSADATA {
-  WORD wVersion = 0;
-  WORD wHighVersion = 0;
-  unsigned short iMaxSockets = 0;
-  unsigned short iMaxUdpDg = 0;
-  char* lpVendorInfo = nullptr;
-  char szDescription[257] = {};
-  char szSystemStatus[129] = {};
+    WORD wVersion = 0;
+    WORD wHighVersion = 0;
+    unsigned short iMaxSockets = 0;
+    unsigned short iMaxUdpDg = 0;
+    char* lpVendorInfo = nullptr;
+    char szDescription[257] = {};
+    char szSystemStatus[129] = {};
 };
 using LPWSADATA = WSADATA*;
 
@@ -71,10 +71,10 @@ int send(SOCKET socket, const char* data, int length, int flags);
 int recv(SOCKET socket, char* buffer, int length, int flags);
 // Lengths written as sizeof pick these rather than the POSIX calls.
 inline int send(SOCKET socket, const char* data, std::size_t length, int flags) {
-  return send(socket, data, static_cast<int>(length > 0x7FFFFFFF ? 0x7FFFFFFF : length), flags);
+    return send(socket, data, static_cast<int>(length > 0x7FFFFFFF ? 0x7FFFFFFF : length), flags);
 }
 inline int recv(SOCKET socket, char* buffer, std::size_t length, int flags) {
-  return recv(socket, buffer, static_cast<int>(length > 0x7FFFFFFF ? 0x7FFFFFFF : length), flags);
+    return recv(socket, buffer, static_cast<int>(length > 0x7FFFFFFF ? 0x7FFFFFFF : length), flags);
 }
 int connect(SOCKET socket, const sockaddr* address, int length);
 int bind(SOCKET socket, const sockaddr* address, int length);

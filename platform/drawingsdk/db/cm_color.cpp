@@ -9,26 +9,32 @@ const OdString& OdCmColor::noName() {
 }
 
 void OdCmColor::setNames(const OdString& name, const OdString& book) {
-    if (name.isEmpty() && book.isEmpty()) names_.reset();
-    else names_ = std::make_unique<Names>(Names{name, book});
+    if (name.isEmpty() && book.isEmpty())
+        names_.reset();
+    else
+        names_ = std::make_unique<Names>(Names{name, book});
 }
 
 int16_t OdCmEntityColor::colorIndex() const {
     switch (method_) {
-    case kByLayer: return 256;
-    case kByBlock: return 0;
-    case kByACI: return static_cast<int16_t>(value_);
-    case kForeground: return 7;
-    case kNone: return 257;
-    default: return 256;
+        case kByLayer: return 256;
+        case kByBlock: return 0;
+        case kByACI: return static_cast<int16_t>(value_);
+        case kForeground: return 7;
+        case kNone: return 257;
+        default: return 256;
     }
 }
 
 void OdCmEntityColor::setColorIndex(int16_t index) {
-    if (index == 256) method_ = kByLayer;
-    else if (index == 0) method_ = kByBlock;
-    else if (index == 257) method_ = kNone;
-    else method_ = kByACI;
+    if (index == 256)
+        method_ = kByLayer;
+    else if (index == 0)
+        method_ = kByBlock;
+    else if (index == 257)
+        method_ = kNone;
+    else
+        method_ = kByACI;
     value_ = method_ == kByACI ? static_cast<uint32_t>(index) : 0;
 }
 

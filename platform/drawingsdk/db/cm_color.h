@@ -8,12 +8,23 @@
 
 class OdCmEntityColor {
 public:
-    enum ColorMethod : uint8_t { kByLayer = 0xC0, kByBlock = 0xC1, kByColor = 0xC2, kByACI = 0xC3, kForeground = 0xC5, kNone = 0xC8 };
+    enum ColorMethod : uint8_t {
+        kByLayer = 0xC0,
+        kByBlock = 0xC1,
+        kByColor = 0xC2,
+        kByACI = 0xC3,
+        kForeground = 0xC5,
+        kNone = 0xC8
+    };
     enum ACIcolorMethod { kACIbyBlock = 0, kACIforeground = 7, kACIbyLayer = 256, kACIclear = 0 };
 
     OdCmEntityColor() = default;
     OdCmEntityColor(uint8_t r, uint8_t g, uint8_t b) { setRGB(r, g, b); }
-    static OdCmEntityColor byACI(int16_t index) { OdCmEntityColor c; c.setColorIndex(index); return c; }
+    static OdCmEntityColor byACI(int16_t index) {
+        OdCmEntityColor c;
+        c.setColorIndex(index);
+        return c;
+    }
 
     ColorMethod colorMethod() const { return method_; }
     void setColorMethod(ColorMethod method) { method_ = method; }
@@ -29,7 +40,10 @@ public:
     uint8_t red() const { return static_cast<uint8_t>(value_ >> 16); }
     uint8_t green() const { return static_cast<uint8_t>(value_ >> 8); }
     uint8_t blue() const { return static_cast<uint8_t>(value_); }
-    void setRGB(uint8_t r, uint8_t g, uint8_t b) { method_ = kByColor; value_ = (uint32_t(r) << 16) | (uint32_t(g) << 8) | b; }
+    void setRGB(uint8_t r, uint8_t g, uint8_t b) {
+        method_ = kByColor;
+        value_ = (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+    }
     uint32_t rgb() const { return value_ & 0xFFFFFF; }
 
     bool operator==(const OdCmEntityColor&) const = default;
@@ -81,7 +95,9 @@ public:
     uint8_t alpha() const { return alpha_; }
     bool isByLayer() const { return method_ == kByLayer; }
     // The DXF (group 440) form: method in the top byte, alpha in the low byte.
-    int32_t serializeOut() const { return (int32_t(method_ == kByAlpha ? 0x02 : method_ == kByBlock ? 0x01 : 0) << 24) | alpha_; }
+    int32_t serializeOut() const {
+        return (int32_t(method_ == kByAlpha ? 0x02 : method_ == kByBlock ? 0x01 : 0) << 24) | alpha_;
+    }
     void serializeIn(int32_t value);
     bool operator==(const OdCmTransparency&) const = default;
 

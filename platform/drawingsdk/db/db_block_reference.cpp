@@ -19,22 +19,23 @@ thread_local int g_extentsDepth = 0;
 constexpr int kMaxNesting = 32;
 }  // namespace
 
-#define ODDB_BLOCK_REFERENCE_FIELDS(Class)                                                                 \
-    ODDB_FIELD(Class, m_attribsFollow, "attribs_follow", 66, kInt16, {}, kOpt),                            \
+#define ODDB_BLOCK_REFERENCE_FIELDS(Class)                                                                    \
+    ODDB_FIELD(Class, m_attribsFollow, "attribs_follow", 66, kInt16, {}, kOpt),                               \
         ODDB_FIELD(Class, m_block, "name", 2, kBlock), ODDB_FIELD(Class, m_position, "insert", 10, kPoint3d), \
-        ODDB_FIELD(Class, m_scaleX, "xscale", 41, kDouble, {1, 0, 0}, kOpt),                               \
-        ODDB_FIELD(Class, m_scaleY, "yscale", 42, kDouble, {1, 0, 0}, kOpt),                               \
-        ODDB_FIELD(Class, m_scaleZ, "zscale", 43, kDouble, {1, 0, 0}, kOpt),                               \
-        ODDB_FIELD(Class, m_rotation, "rotation", 50, kAngle, {}, kOpt),                                   \
-        ODDB_FIELD(Class, m_columns, "column_count", 70, kInt16, {1, 0, 0}, kOpt),                         \
-        ODDB_FIELD(Class, m_rows, "row_count", 71, kInt16, {1, 0, 0}, kOpt),                               \
-        ODDB_FIELD(Class, m_columnSpacing, "column_spacing", 44, kDouble, {}, kOpt),                       \
-        ODDB_FIELD(Class, m_rowSpacing, "row_spacing", 45, kDouble, {}, kOpt),                             \
+        ODDB_FIELD(Class, m_scaleX, "xscale", 41, kDouble, {1, 0, 0}, kOpt),                                  \
+        ODDB_FIELD(Class, m_scaleY, "yscale", 42, kDouble, {1, 0, 0}, kOpt),                                  \
+        ODDB_FIELD(Class, m_scaleZ, "zscale", 43, kDouble, {1, 0, 0}, kOpt),                                  \
+        ODDB_FIELD(Class, m_rotation, "rotation", 50, kAngle, {}, kOpt),                                      \
+        ODDB_FIELD(Class, m_columns, "column_count", 70, kInt16, {1, 0, 0}, kOpt),                            \
+        ODDB_FIELD(Class, m_rows, "row_count", 71, kInt16, {1, 0, 0}, kOpt),                                  \
+        ODDB_FIELD(Class, m_columnSpacing, "column_spacing", 44, kDouble, {}, kOpt),                          \
+        ODDB_FIELD(Class, m_rowSpacing, "row_spacing", 45, kDouble, {}, kOpt),                                \
         ODDB_FIELD(Class, m_normal, "extrusion", 210, kVector3d, kZ, kOpt)
 
 const OdDbClassFields& OdDbBlockReference::classFields() {
-    static const OdDbClassFields fields = OdDbClassFields::derive(
-        &OdDbEntity::classFields(), "INSERT", {{"AcDbBlockReference", {ODDB_BLOCK_REFERENCE_FIELDS(OdDbBlockReference)}}});
+    static const OdDbClassFields fields =
+        OdDbClassFields::derive(&OdDbEntity::classFields(), "INSERT",
+                                {{"AcDbBlockReference", {ODDB_BLOCK_REFERENCE_FIELDS(OdDbBlockReference)}}});
     return fields;
 }
 
@@ -62,7 +63,8 @@ void OdDbMInsertBlock::setArray(int16_t columns, int16_t rows, double columnSpac
 OdGeMatrix3d OdDbBlockReference::blockTransform() const {
     OdGePoint3d base;
     OdDbObjectPtr obj = m_block.openObject();
-    if (obj && obj->isKindOf(OdDbBlockTableRecord::desc())) base = static_cast<OdDbBlockTableRecord*>(obj.get())->origin();
+    if (obj && obj->isKindOf(OdDbBlockTableRecord::desc()))
+        base = static_cast<OdDbBlockTableRecord*>(obj.get())->origin();
     return OdGeMatrix3d::planeToWorld(m_normal) * OdGeMatrix3d::translation(m_position.asVector()) *
            OdGeMatrix3d::rotation(m_rotation, OdGeVector3d::kZAxis) *
            OdGeMatrix3d::scaling(OdGeVector3d(m_scaleX, m_scaleY, m_scaleZ)) *
@@ -106,13 +108,14 @@ OdResult OdDbBlockReference::getGeomExtents(OdGeExtents3d& extents) const {
     OdGeExtents3d result;
     if (block.isValidExtents()) {
         OdGeMatrix3d xform = blockTransform();
-        int cols = std::max<int>(1, std::min<int>(m_columns, 1000)), rows = std::max<int>(1, std::min<int>(m_rows, 1000));
+        int cols = std::max<int>(1, std::min<int>(m_columns, 1000)),
+            rows = std::max<int>(1, std::min<int>(m_rows, 1000));
         for (int c : {0, cols - 1})
             for (int r : {0, rows - 1}) {
                 OdGeExtents3d cell = block;
-                OdGeVector3d offset = OdGeMatrix3d::planeToWorld(m_normal) *
-                                      (OdGeMatrix3d::rotation(m_rotation, OdGeVector3d::kZAxis) *
-                                       OdGeVector3d(c * m_columnSpacing, r * m_rowSpacing, 0));
+                OdGeVector3d offset =
+                    OdGeMatrix3d::planeToWorld(m_normal) * (OdGeMatrix3d::rotation(m_rotation, OdGeVector3d::kZAxis) *
+                                                            OdGeVector3d(c * m_columnSpacing, r * m_rowSpacing, 0));
                 cell.transformBy(OdGeMatrix3d::translation(offset) * xform);
                 result.addExt(cell);
             }

@@ -8,15 +8,32 @@
 class OdDbBlockReference : public OdDbEntity {
     ODDB_DECLARE_MEMBERS(OdDbBlockReference);
     OdDbObjectId blockTableRecord() const { return m_block; }
-    void setBlockTableRecord(const OdDbObjectId& id) { assertWriteEnabled(); m_block = id; }
+    void setBlockTableRecord(const OdDbObjectId& id) {
+        assertWriteEnabled();
+        m_block = id;
+    }
     OdGePoint3d position() const { return m_position; }
-    void setPosition(const OdGePoint3d& p) { assertWriteEnabled(); m_position = p; }
+    void setPosition(const OdGePoint3d& p) {
+        assertWriteEnabled();
+        m_position = p;
+    }
     OdGeVector3d scaleFactors() const { return {m_scaleX, m_scaleY, m_scaleZ}; }
-    void setScaleFactors(const OdGeVector3d& s) { assertWriteEnabled(); m_scaleX = s.x; m_scaleY = s.y; m_scaleZ = s.z; }
+    void setScaleFactors(const OdGeVector3d& s) {
+        assertWriteEnabled();
+        m_scaleX = s.x;
+        m_scaleY = s.y;
+        m_scaleZ = s.z;
+    }
     double rotation() const { return m_rotation; }
-    void setRotation(double a) { assertWriteEnabled(); m_rotation = a; }
+    void setRotation(double a) {
+        assertWriteEnabled();
+        m_rotation = a;
+    }
     OdGeVector3d normal() const { return m_normal; }
-    void setNormal(const OdGeVector3d& n) { assertWriteEnabled(); m_normal = n; }
+    void setNormal(const OdGeVector3d& n) {
+        assertWriteEnabled();
+        m_normal = n;
+    }
     // Block coordinates to world coordinates (base point, scale, rotation, extrusion, position).
     OdGeMatrix3d blockTransform() const;
 

@@ -84,8 +84,7 @@ const OdDbClassFields& OdDbLine::classFields() {
         &OdDbCurve::classFields(), "LINE",
         {{"AcDbLine",
           {ODDB_FIELD(OdDbLine, m_thickness, "thickness", 39, kDouble, {}, kOpt),
-           ODDB_FIELD(OdDbLine, m_start, "start", 10, kPoint3d),
-           ODDB_FIELD(OdDbLine, m_end, "end", 11, kPoint3d),
+           ODDB_FIELD(OdDbLine, m_start, "start", 10, kPoint3d), ODDB_FIELD(OdDbLine, m_end, "end", 11, kPoint3d),
            ODDB_FIELD(OdDbLine, m_normal, "extrusion", 210, kVector3d, kZ, kOpt)}}});
     return fields;
 }
@@ -104,32 +103,33 @@ OdResult OdDbLine::transformBy(const OdGeMatrix3d& xform) {
 }
 
 const OdDbClassFields& OdDbRay::classFields() {
-    static const OdDbClassFields fields = OdDbClassFields::derive(
-        &OdDbCurve::classFields(), "RAY",
-        {{"AcDbRay",
-          {ODDB_FIELD(OdDbRay, m_base, "start", 10, kPoint3d), ODDB_FIELD(OdDbRay, m_direction, "unit_vector", 11, kVector3d)}}});
+    static const OdDbClassFields fields =
+        OdDbClassFields::derive(&OdDbCurve::classFields(), "RAY",
+                                {{"AcDbRay",
+                                  {ODDB_FIELD(OdDbRay, m_base, "start", 10, kPoint3d),
+                                   ODDB_FIELD(OdDbRay, m_direction, "unit_vector", 11, kVector3d)}}});
     return fields;
 }
 
 OdResult OdDbRay::getGeomExtents(OdGeExtents3d&) const { return eNotApplicable; }
 
 const OdDbClassFields& OdDbXline::classFields() {
-    static const OdDbClassFields fields = OdDbClassFields::derive(
-        &OdDbCurve::classFields(), "XLINE",
-        {{"AcDbXline",
-          {ODDB_FIELD(OdDbXline, m_base, "start", 10, kPoint3d),
-           ODDB_FIELD(OdDbXline, m_direction, "unit_vector", 11, kVector3d)}}});
+    static const OdDbClassFields fields =
+        OdDbClassFields::derive(&OdDbCurve::classFields(), "XLINE",
+                                {{"AcDbXline",
+                                  {ODDB_FIELD(OdDbXline, m_base, "start", 10, kPoint3d),
+                                   ODDB_FIELD(OdDbXline, m_direction, "unit_vector", 11, kVector3d)}}});
     return fields;
 }
 
 const OdDbClassFields& OdDbCircle::classFields() {
-    static const OdDbClassFields fields = OdDbClassFields::derive(
-        &OdDbCurve::classFields(), "CIRCLE",
-        {{"AcDbCircle",
-          {ODDB_FIELD(OdDbCircle, m_thickness, "thickness", 39, kDouble, {}, kOpt),
-           ODDB_FIELD(OdDbCircle, m_center, "center", 10, kPoint3d),
-           ODDB_FIELD(OdDbCircle, m_radius, "radius", 40, kDouble),
-           ODDB_FIELD(OdDbCircle, m_normal, "extrusion", 210, kVector3d, kZ, kOpt)}}});
+    static const OdDbClassFields fields =
+        OdDbClassFields::derive(&OdDbCurve::classFields(), "CIRCLE",
+                                {{"AcDbCircle",
+                                  {ODDB_FIELD(OdDbCircle, m_thickness, "thickness", 39, kDouble, {}, kOpt),
+                                   ODDB_FIELD(OdDbCircle, m_center, "center", 10, kPoint3d),
+                                   ODDB_FIELD(OdDbCircle, m_radius, "radius", 40, kDouble),
+                                   ODDB_FIELD(OdDbCircle, m_normal, "extrusion", 210, kVector3d, kZ, kOpt)}}});
     return fields;
 }
 
@@ -166,11 +166,11 @@ OdResult OdDbCircle::transformBy(const OdGeMatrix3d& xform) {
 }
 
 const OdDbClassFields& OdDbArc::classFields() {
-    static const OdDbClassFields fields = OdDbClassFields::derive(
-        &OdDbCircle::classFields(), "ARC",
-        {{"AcDbArc",
-          {ODDB_FIELD(OdDbArc, m_startAngle, "start_angle", 50, kAngle),
-           ODDB_FIELD(OdDbArc, m_endAngle, "end_angle", 51, kAngle)}}});
+    static const OdDbClassFields fields =
+        OdDbClassFields::derive(&OdDbCircle::classFields(), "ARC",
+                                {{"AcDbArc",
+                                  {ODDB_FIELD(OdDbArc, m_startAngle, "start_angle", 50, kAngle),
+                                   ODDB_FIELD(OdDbArc, m_endAngle, "end_angle", 51, kAngle)}}});
     return fields;
 }
 
@@ -181,20 +181,20 @@ OdGeCircArc3d OdDbArc::geometry() const {
 OdResult OdDbArc::getArea(double& area) const { return OdDbCurve::getArea(area); }
 
 const OdDbClassFields& OdDbEllipse::classFields() {
-    static const OdDbClassFields fields = OdDbClassFields::derive(
-        &OdDbCurve::classFields(), "ELLIPSE",
-        {{"AcDbEllipse",
-          {ODDB_FIELD(OdDbEllipse, m_center, "center", 10, kPoint3d),
-           ODDB_FIELD(OdDbEllipse, m_majorAxis, "major_axis", 11, kVector3d),
-           ODDB_FIELD(OdDbEllipse, m_normal, "extrusion", 210, kVector3d, kZ),
-           ODDB_FIELD(OdDbEllipse, m_ratio, "ratio", 40, kDouble),
-           ODDB_FIELD(OdDbEllipse, m_startParam, "start_param", 41, kDouble),
-           ODDB_FIELD(OdDbEllipse, m_endParam, "end_param", 42, kDouble, {Oda2PI, 0, 0})}}});
+    static const OdDbClassFields fields =
+        OdDbClassFields::derive(&OdDbCurve::classFields(), "ELLIPSE",
+                                {{"AcDbEllipse",
+                                  {ODDB_FIELD(OdDbEllipse, m_center, "center", 10, kPoint3d),
+                                   ODDB_FIELD(OdDbEllipse, m_majorAxis, "major_axis", 11, kVector3d),
+                                   ODDB_FIELD(OdDbEllipse, m_normal, "extrusion", 210, kVector3d, kZ),
+                                   ODDB_FIELD(OdDbEllipse, m_ratio, "ratio", 40, kDouble),
+                                   ODDB_FIELD(OdDbEllipse, m_startParam, "start_param", 41, kDouble),
+                                   ODDB_FIELD(OdDbEllipse, m_endParam, "end_param", 42, kDouble, {Oda2PI, 0, 0})}}});
     return fields;
 }
 
-void OdDbEllipse::set(const OdGePoint3d& center, const OdGeVector3d& normal, const OdGeVector3d& majorAxis, double ratio,
-                      double startParam, double endParam) {
+void OdDbEllipse::set(const OdGePoint3d& center, const OdGeVector3d& normal, const OdGeVector3d& majorAxis,
+                      double ratio, double startParam, double endParam) {
     assertWriteEnabled();
     m_center = center;
     m_normal = normal;
@@ -227,14 +227,14 @@ OdResult OdDbEllipse::getGeomExtents(OdGeExtents3d& extents) const {
 }
 
 const OdDbClassFields& OdDbPolyline::classFields() {
-    static const OdDbClassFields fields = OdDbClassFields::derive(
-        &OdDbCurve::classFields(), "LWPOLYLINE",
-        {{"AcDbPolyline",
-          {ODDB_FIELD(OdDbPolyline, m_flags, "flags", 70, kInt16),
-           ODDB_FIELD(OdDbPolyline, m_constantWidth, "const_width", 43, kDouble, {}, kOpt),
-           ODDB_FIELD(OdDbPolyline, m_elevation, "elevation", 38, kDouble, {}, kOpt),
-           ODDB_FIELD(OdDbPolyline, m_thickness, "thickness", 39, kDouble, {}, kOpt),
-           ODDB_FIELD(OdDbPolyline, m_normal, "extrusion", 210, kVector3d, kZ, kOpt)}}});
+    static const OdDbClassFields fields =
+        OdDbClassFields::derive(&OdDbCurve::classFields(), "LWPOLYLINE",
+                                {{"AcDbPolyline",
+                                  {ODDB_FIELD(OdDbPolyline, m_flags, "flags", 70, kInt16),
+                                   ODDB_FIELD(OdDbPolyline, m_constantWidth, "const_width", 43, kDouble, {}, kOpt),
+                                   ODDB_FIELD(OdDbPolyline, m_elevation, "elevation", 38, kDouble, {}, kOpt),
+                                   ODDB_FIELD(OdDbPolyline, m_thickness, "thickness", 39, kDouble, {}, kOpt),
+                                   ODDB_FIELD(OdDbPolyline, m_normal, "extrusion", 210, kVector3d, kZ, kOpt)}}});
     return fields;
 }
 
@@ -252,28 +252,33 @@ void OdDbPolyline::addVertexAt(unsigned index, const OdGePoint2d& point, double 
 
 bool OdDbPolyline::dxfInGroup(int slot, const OdDbDxfGroup& g, OdDbDxfReadContext& context) {
     switch (g.code) {
-    case 90:
-        // The count follows from the vertices; it only sizes the list (within reason: files lie).
-        if (m_vertices.empty() && g.integer > 0) m_vertices.reserve(static_cast<size_t>(std::min<int64_t>(g.integer, 4096)));
-        return true;
-    case 10:
-        m_vertices.emplace_back();
-        m_vertices.back().point.x = g.real;
-        return true;
-    case 20:
-    case 40:
-    case 41:
-    case 42:
-    case 91:
-        if (m_vertices.empty()) return false;
-        if (g.code == 20) m_vertices.back().point.y = g.real;
-        else if (g.code == 40) m_vertices.back().startWidth = g.real;
-        else if (g.code == 41) m_vertices.back().endWidth = g.real;
-        else if (g.code == 42) m_vertices.back().bulge = g.real;
-        else m_vertices.back().id = static_cast<int32_t>(g.integer);
-        return true;
-    default:
-        return OdDbCurve::dxfInGroup(slot, g, context);
+        case 90:
+            // The count follows from the vertices; it only sizes the list (within reason: files lie).
+            if (m_vertices.empty() && g.integer > 0)
+                m_vertices.reserve(static_cast<size_t>(std::min<int64_t>(g.integer, 4096)));
+            return true;
+        case 10:
+            m_vertices.emplace_back();
+            m_vertices.back().point.x = g.real;
+            return true;
+        case 20:
+        case 40:
+        case 41:
+        case 42:
+        case 91:
+            if (m_vertices.empty()) return false;
+            if (g.code == 20)
+                m_vertices.back().point.y = g.real;
+            else if (g.code == 40)
+                m_vertices.back().startWidth = g.real;
+            else if (g.code == 41)
+                m_vertices.back().endWidth = g.real;
+            else if (g.code == 42)
+                m_vertices.back().bulge = g.real;
+            else
+                m_vertices.back().id = static_cast<int32_t>(g.integer);
+            return true;
+        default: return OdDbCurve::dxfInGroup(slot, g, context);
     }
 }
 
@@ -315,16 +320,17 @@ void OdDbPolyline::getSamplePoints(double tol, std::vector<OdGePoint3d>& points)
 }
 
 const OdDbClassFields& OdDbVertex::classFields() {
-    static const OdDbClassFields fields = OdDbClassFields::derive(&OdDbEntity::classFields(), "VERTEX", {{"AcDbVertex", {}}});
+    static const OdDbClassFields fields =
+        OdDbClassFields::derive(&OdDbEntity::classFields(), "VERTEX", {{"AcDbVertex", {}}});
     return fields;
 }
 
 int16_t OdDbVertex::faceIndex(int corner) const {
     switch (corner & 3) {
-    case 0: return m_face0;
-    case 1: return m_face1;
-    case 2: return m_face2;
-    default: return m_face3;
+        case 0: return m_face0;
+        case 1: return m_face1;
+        case 2: return m_face2;
+        default: return m_face3;
     }
 }
 
@@ -349,14 +355,14 @@ OdDb::Vertex2dType OdDb2dVertex::vertexType() const {
     return OdDb::k2dVertex;
 }
 
-#define ODDB_VERTEX_KIND(Class, Marker, Extra...)                                                            \
-    const OdDbClassFields& Class::classFields() {                                                            \
-        static const OdDbClassFields fields = OdDbClassFields::derive(                                       \
-            &OdDbVertex::classFields(), "VERTEX",                                                            \
-            {{Marker,                                                                                        \
-              {ODDB_FIELD(Class, m_position, "location", 10, kPoint3d),                                      \
-               ODDB_FIELD(Class, m_vertexFlags, "flags", 70, kInt16), ##Extra}}});                          \
-        return fields;                                                                                       \
+#define ODDB_VERTEX_KIND(Class, Marker, Extra...)                                                          \
+    const OdDbClassFields& Class::classFields() {                                                          \
+        static const OdDbClassFields fields =                                                              \
+            OdDbClassFields::derive(&OdDbVertex::classFields(), "VERTEX",                                  \
+                                    {{Marker,                                                              \
+                                      {ODDB_FIELD(Class, m_position, "location", 10, kPoint3d),            \
+                                       ODDB_FIELD(Class, m_vertexFlags, "flags", 70, kInt16), ##Extra}}}); \
+        return fields;                                                                                     \
     }
 
 ODDB_VERTEX_KIND(OdDb3dPolylineVertex, "AcDb3dPolylineVertex")
@@ -377,24 +383,24 @@ const OdDbClassFields& OdDbHeavyPolyline::classFields() {
     return fields;
 }
 
-#define ODDB_POLYLINE_KIND(Class, Marker)                                                                    \
-    const OdDbClassFields& Class::classFields() {                                                            \
-        static const OdDbClassFields fields = OdDbClassFields::derive(                                       \
-            &OdDbHeavyPolyline::classFields(), "POLYLINE",                                                   \
-            {{Marker,                                                                                        \
-              {ODDB_FIELD(Class, m_vertsFollow, "vertices_follow", 66, kInt16),                              \
-               ODDB_FIELD(Class, m_origin, "elevation", 10, kPoint3d),                                       \
-               ODDB_FIELD(Class, m_thickness, "thickness", 39, kDouble, {}, kOpt),                           \
-               ODDB_FIELD(Class, m_polyFlags, "flags", 70, kInt16, {}, kOpt),                                \
-               ODDB_FIELD(Class, m_startWidth, "default_start_width", 40, kDouble, {}, kOpt),                \
-               ODDB_FIELD(Class, m_endWidth, "default_end_width", 41, kDouble, {}, kOpt),                    \
-               ODDB_FIELD(Class, m_mCount, "m_count", 71, kInt16, {}, kOpt),                                 \
-               ODDB_FIELD(Class, m_nCount, "n_count", 72, kInt16, {}, kOpt),                                 \
-               ODDB_FIELD(Class, m_mDensity, "m_smooth_density", 73, kInt16, {}, kOpt),                      \
-               ODDB_FIELD(Class, m_nDensity, "n_smooth_density", 74, kInt16, {}, kOpt),                      \
-               ODDB_FIELD(Class, m_curveType, "smooth_type", 75, kInt16, {}, kOpt),                          \
-               ODDB_FIELD(Class, m_normal, "extrusion", 210, kVector3d, kZ, kOpt)}}});                       \
-        return fields;                                                                                       \
+#define ODDB_POLYLINE_KIND(Class, Marker)                                                                             \
+    const OdDbClassFields& Class::classFields() {                                                                     \
+        static const OdDbClassFields fields =                                                                         \
+            OdDbClassFields::derive(&OdDbHeavyPolyline::classFields(), "POLYLINE",                                    \
+                                    {{Marker,                                                                         \
+                                      {ODDB_FIELD(Class, m_vertsFollow, "vertices_follow", 66, kInt16),               \
+                                       ODDB_FIELD(Class, m_origin, "elevation", 10, kPoint3d),                        \
+                                       ODDB_FIELD(Class, m_thickness, "thickness", 39, kDouble, {}, kOpt),            \
+                                       ODDB_FIELD(Class, m_polyFlags, "flags", 70, kInt16, {}, kOpt),                 \
+                                       ODDB_FIELD(Class, m_startWidth, "default_start_width", 40, kDouble, {}, kOpt), \
+                                       ODDB_FIELD(Class, m_endWidth, "default_end_width", 41, kDouble, {}, kOpt),     \
+                                       ODDB_FIELD(Class, m_mCount, "m_count", 71, kInt16, {}, kOpt),                  \
+                                       ODDB_FIELD(Class, m_nCount, "n_count", 72, kInt16, {}, kOpt),                  \
+                                       ODDB_FIELD(Class, m_mDensity, "m_smooth_density", 73, kInt16, {}, kOpt),       \
+                                       ODDB_FIELD(Class, m_nDensity, "n_smooth_density", 74, kInt16, {}, kOpt),       \
+                                       ODDB_FIELD(Class, m_curveType, "smooth_type", 75, kInt16, {}, kOpt),           \
+                                       ODDB_FIELD(Class, m_normal, "extrusion", 210, kVector3d, kZ, kOpt)}}});        \
+        return fields;                                                                                                \
     }
 
 ODDB_POLYLINE_KIND(OdDb2dPolyline, "AcDb2dPolyline")
@@ -436,7 +442,8 @@ void OdDbHeavyPolyline::getSamplePoints(double tol, std::vector<OdGePoint3d>& po
     for (const OdDbObjectId& id : m_vertices) {
         OdDbObjectPtr obj = id.openObject();
         if (obj && obj->isKindOf(OdDbVertex::desc()))
-            if (auto v = OdSmartPtr<OdDbVertex>(static_cast<OdDbVertex*>(obj.get())); !v->isKindOf(OdDbFaceRecord::desc()))
+            if (auto v = OdSmartPtr<OdDbVertex>(static_cast<OdDbVertex*>(obj.get()));
+                !v->isKindOf(OdDbFaceRecord::desc()))
                 verts.push_back(v);
     }
     if (verts.empty()) return;
@@ -463,8 +470,7 @@ const OdDbClassFields& OdDbSpline::classFields() {
         &OdDbCurve::classFields(), "SPLINE",
         {{"AcDbSpline",
           {ODDB_FIELD(OdDbSpline, m_normal, "extrusion", 210, kVector3d, kZ, kOpt),
-           ODDB_FIELD(OdDbSpline, m_flags, "flags", 70, kInt16),
-           ODDB_FIELD(OdDbSpline, m_degree, "degree", 71, kInt16),
+           ODDB_FIELD(OdDbSpline, m_flags, "flags", 70, kInt16), ODDB_FIELD(OdDbSpline, m_degree, "degree", 71, kInt16),
            ODDB_FIELD(OdDbSpline, m_knotTol, "knot_tolerance", 42, kDouble, {1e-10, 0, 0}, kOpt),
            ODDB_FIELD(OdDbSpline, m_ctrlTol, "control_point_tolerance", 43, kDouble, {1e-10, 0, 0}, kOpt),
            ODDB_FIELD(OdDbSpline, m_fitTol, "fit_tolerance", 44, kDouble, {1e-10, 0, 0}, kOpt),
@@ -481,23 +487,28 @@ bool readRepeatedPoint(std::vector<OdGePoint3d>& list, int base, const OdDbDxfGr
         return true;
     }
     if (list.empty()) return false;
-    if (g.code == base + 10) list.back().y = g.real;
-    else list.back().z = g.real;
+    if (g.code == base + 10)
+        list.back().y = g.real;
+    else
+        list.back().z = g.real;
     return true;
 }
 }  // namespace
 
 bool OdDbSpline::dxfInGroup(int slot, const OdDbDxfGroup& g, OdDbDxfReadContext& context) {
     switch (g.code) {
-    case 72:
-    case 73:
-    case 74:
-        return true;  // counts follow from the lists
-    case 40: m_knots.push_back(g.real); return true;
-    case 41: m_weights.push_back(g.real); return true;
-    case 10: case 20: case 30: return readRepeatedPoint(m_controlPoints, 10, g);
-    case 11: case 21: case 31: return readRepeatedPoint(m_fitPoints, 11, g);
-    default: return OdDbCurve::dxfInGroup(slot, g, context);
+        case 72:
+        case 73:
+        case 74: return true;  // counts follow from the lists
+        case 40: m_knots.push_back(g.real); return true;
+        case 41: m_weights.push_back(g.real); return true;
+        case 10:
+        case 20:
+        case 30: return readRepeatedPoint(m_controlPoints, 10, g);
+        case 11:
+        case 21:
+        case 31: return readRepeatedPoint(m_fitPoints, 11, g);
+        default: return OdDbCurve::dxfInGroup(slot, g, context);
     }
 }
 
@@ -541,8 +552,7 @@ void OdDbSpline::getSamplePoints(double tol, std::vector<OdGePoint3d>& points) c
             curve.appendSamplePoints(effectiveTolerance(tol, size), points);
             return;
         }
-    } catch (const OdError&) {
-    }
+    } catch (const OdError&) {}
     // Inconsistent spline data: the defining polygon is the best picture there is.
     points.insert(points.end(), defining.begin(), defining.end());
 }

@@ -23,13 +23,25 @@ using OdDbCurvePtr = OdSmartPtr<OdDbCurve>;
 class OdDbLine : public OdDbCurve {
     ODDB_DECLARE_MEMBERS(OdDbLine);
     OdGePoint3d startPoint() const { return m_start; }
-    void setStartPoint(const OdGePoint3d& p) { assertWriteEnabled(); m_start = p; }
+    void setStartPoint(const OdGePoint3d& p) {
+        assertWriteEnabled();
+        m_start = p;
+    }
     OdGePoint3d endPoint() const { return m_end; }
-    void setEndPoint(const OdGePoint3d& p) { assertWriteEnabled(); m_end = p; }
+    void setEndPoint(const OdGePoint3d& p) {
+        assertWriteEnabled();
+        m_end = p;
+    }
     double thickness() const { return m_thickness; }
-    void setThickness(double t) { assertWriteEnabled(); m_thickness = t; }
+    void setThickness(double t) {
+        assertWriteEnabled();
+        m_thickness = t;
+    }
     OdGeVector3d normal() const { return m_normal; }
-    void setNormal(const OdGeVector3d& n) { assertWriteEnabled(); m_normal = n; }
+    void setNormal(const OdGeVector3d& n) {
+        assertWriteEnabled();
+        m_normal = n;
+    }
     void getSamplePoints(double, std::vector<OdGePoint3d>& points) const override;
     OdResult transformBy(const OdGeMatrix3d& xform) override;
 
@@ -43,9 +55,15 @@ using OdDbLinePtr = OdSmartPtr<OdDbLine>;
 class OdDbRay : public OdDbCurve {
     ODDB_DECLARE_MEMBERS(OdDbRay);
     OdGePoint3d basePoint() const { return m_base; }
-    void setBasePoint(const OdGePoint3d& p) { assertWriteEnabled(); m_base = p; }
+    void setBasePoint(const OdGePoint3d& p) {
+        assertWriteEnabled();
+        m_base = p;
+    }
     OdGeVector3d unitDir() const { return m_direction; }
-    void setUnitDir(const OdGeVector3d& v) { assertWriteEnabled(); m_direction = v; }
+    void setUnitDir(const OdGeVector3d& v) {
+        assertWriteEnabled();
+        m_direction = v;
+    }
     OdResult getGeomExtents(OdGeExtents3d& extents) const override;
 
 protected:
@@ -62,11 +80,20 @@ class OdDbCircle : public OdDbCurve {
     OdGePoint3d center() const { return m_center; }  // world coordinates
     void setCenter(const OdGePoint3d& c);
     double radius() const { return m_radius; }
-    void setRadius(double r) { assertWriteEnabled(); m_radius = r; }
+    void setRadius(double r) {
+        assertWriteEnabled();
+        m_radius = r;
+    }
     OdGeVector3d normal() const { return m_normal; }
-    void setNormal(const OdGeVector3d& n) { assertWriteEnabled(); m_normal = n; }
+    void setNormal(const OdGeVector3d& n) {
+        assertWriteEnabled();
+        m_normal = n;
+    }
     double thickness() const { return m_thickness; }
-    void setThickness(double t) { assertWriteEnabled(); m_thickness = t; }
+    void setThickness(double t) {
+        assertWriteEnabled();
+        m_thickness = t;
+    }
     bool isClosed() const override { return true; }
     OdResult getArea(double& area) const override;
     void getSamplePoints(double chordTolerance, std::vector<OdGePoint3d>& points) const override;
@@ -85,9 +112,15 @@ using OdDbCirclePtr = OdSmartPtr<OdDbCircle>;
 class OdDbArc : public OdDbCircle {
     ODDB_DECLARE_MEMBERS(OdDbArc);
     double startAngle() const { return m_startAngle; }
-    void setStartAngle(double a) { assertWriteEnabled(); m_startAngle = a; }
+    void setStartAngle(double a) {
+        assertWriteEnabled();
+        m_startAngle = a;
+    }
     double endAngle() const { return m_endAngle; }
-    void setEndAngle(double a) { assertWriteEnabled(); m_endAngle = a; }
+    void setEndAngle(double a) {
+        assertWriteEnabled();
+        m_endAngle = a;
+    }
     bool isClosed() const override { return false; }
     OdResult getArea(double& area) const override;
     OdGeCircArc3d geometry() const override;
@@ -133,14 +166,23 @@ class OdDbPolyline : public OdDbCurve {
                      double endWidth = -1);
     void getPointAt(unsigned index, OdGePoint2d& point) const { point = m_vertices.at(index).point; }
     double getBulgeAt(unsigned index) const { return m_vertices.at(index).bulge; }
-    void setBulgeAt(unsigned index, double bulge) { assertWriteEnabled(); m_vertices.at(index).bulge = bulge; }
+    void setBulgeAt(unsigned index, double bulge) {
+        assertWriteEnabled();
+        m_vertices.at(index).bulge = bulge;
+    }
     bool isClosed() const override { return (m_flags & 1) != 0; }
-    void setClosed(bool closed) { assertWriteEnabled(); m_flags = closed ? (m_flags | 1) : (m_flags & ~1); }
+    void setClosed(bool closed) {
+        assertWriteEnabled();
+        m_flags = closed ? (m_flags | 1) : (m_flags & ~1);
+    }
     double elevation() const { return m_elevation; }
     double constantWidth() const { return m_constantWidth; }
     double thickness() const { return m_thickness; }
     OdGeVector3d normal() const { return m_normal; }
-    void setNormal(const OdGeVector3d& n) { assertWriteEnabled(); m_normal = n; }
+    void setNormal(const OdGeVector3d& n) {
+        assertWriteEnabled();
+        m_normal = n;
+    }
     OdResult getArea(double& area) const override;
     void getSamplePoints(double chordTolerance, std::vector<OdGePoint3d>& points) const override;
 
@@ -159,10 +201,16 @@ using OdDbPolylinePtr = OdSmartPtr<OdDbPolyline>;
 class OdDbVertex : public OdDbEntity {
     ODDB_DECLARE_ABSTRACT_MEMBERS(OdDbVertex);
     OdGePoint3d position() const { return m_position; }
-    void setPosition(const OdGePoint3d& p) { assertWriteEnabled(); m_position = p; }
+    void setPosition(const OdGePoint3d& p) {
+        assertWriteEnabled();
+        m_position = p;
+    }
     int16_t vertexFlags() const { return m_vertexFlags; }
     double bulge() const { return m_bulge; }
-    void setBulge(double b) { assertWriteEnabled(); m_bulge = b; }
+    void setBulge(double b) {
+        assertWriteEnabled();
+        m_bulge = b;
+    }
     double startWidth() const { return m_startWidth; }
     double endWidth() const { return m_endWidth; }
     // Face records of a polyface mesh: the 1-based vertex indices of up to four corners
@@ -207,11 +255,20 @@ class OdDbHeavyPolyline : public OdDbCurve {
     ODDB_DECLARE_ABSTRACT_MEMBERS(OdDbHeavyPolyline);
     int16_t polylineFlags() const { return m_polyFlags; }
     bool isClosed() const override { return (m_polyFlags & 1) != 0; }
-    void makeClosed() { assertWriteEnabled(); m_polyFlags |= 1; }
-    void makeOpen() { assertWriteEnabled(); m_polyFlags &= ~1; }
+    void makeClosed() {
+        assertWriteEnabled();
+        m_polyFlags |= 1;
+    }
+    void makeOpen() {
+        assertWriteEnabled();
+        m_polyFlags &= ~1;
+    }
     double elevation() const { return m_origin.z; }
     double thickness() const { return m_thickness; }
-    void setThickness(double t) { assertWriteEnabled(); m_thickness = t; }
+    void setThickness(double t) {
+        assertWriteEnabled();
+        m_thickness = t;
+    }
     OdGeVector3d normal() const { return m_normal; }
     double defaultStartWidth() const { return m_startWidth; }
     double defaultEndWidth() const { return m_endWidth; }
@@ -300,5 +357,6 @@ private:
     int16_t m_arrow = 1, m_pathType = 0, m_creation = 3, m_hookDirection = 0, m_hookFlag = 0;
     double m_textHeight = 1, m_textWidth = 1;
     std::vector<OdGePoint3d> m_vertices;
-    OdGeVector3d m_normal = OdGeVector3d::kZAxis, m_horizontal = OdGeVector3d::kXAxis, m_blockOffset, m_annotationOffset;
+    OdGeVector3d m_normal = OdGeVector3d::kZAxis, m_horizontal = OdGeVector3d::kXAxis, m_blockOffset,
+                 m_annotationOffset;
 };

@@ -55,7 +55,8 @@ void OdDbDatabase::release() {
 // Stubs live in blocks that double in size, so that ids stay valid for the database's life.
 OdDbStub* OdDbDatabase::allocStub() {
     if (stubBlocks_.empty() || stubsInLastBlock_ == stubBlocks_.back().capacity) {
-        size_t capacity = stubBlocks_.empty() ? 256 : std::min<size_t>(stubBlocks_.back().capacity * 2, size_t(1) << 16);
+        size_t capacity =
+            stubBlocks_.empty() ? 256 : std::min<size_t>(stubBlocks_.back().capacity * 2, size_t(1) << 16);
         stubBlocks_.push_back({static_cast<OdDbStub*>(odDbAllocLarge(capacity * sizeof(OdDbStub))), capacity});
         stubsInLastBlock_ = 0;
     }
@@ -98,7 +99,8 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* object, const OdDbObjectId&
     stub = handles_.find(handle.value());
     if (stub) {
         if (stub->object)
-            throw OdError(eDuplicateHandle, OdString(L"handle ") + OdString(handle.ascii()) + OdString(L" is used twice"));
+            throw OdError(eDuplicateHandle,
+                          OdString(L"handle ") + OdString(handle.ascii()) + OdString(L" is used twice"));
     } else {
         stub = newStub(handle);
     }
@@ -140,15 +142,24 @@ void OdDbDatabase::forEachObject(const std::function<void(const OdDbObjectId&)>&
 
 void OdDbDatabase::registerSymbolTable(OdDbObject* table) {
     const OdDbObjectId id = table->objectId();
-    if (table->isKindOf(OdDbBlockTable::desc())) blockTable_ = id;
-    else if (table->isKindOf(OdDbLayerTable::desc())) layerTable_ = id;
-    else if (table->isKindOf(OdDbLinetypeTable::desc())) linetypeTable_ = id;
-    else if (table->isKindOf(OdDbTextStyleTable::desc())) textStyleTable_ = id;
-    else if (table->isKindOf(OdDbDimStyleTable::desc())) dimStyleTable_ = id;
-    else if (table->isKindOf(OdDbViewportTable::desc())) viewportTable_ = id;
-    else if (table->isKindOf(OdDbViewTable::desc())) viewTable_ = id;
-    else if (table->isKindOf(OdDbUCSTable::desc())) ucsTable_ = id;
-    else if (table->isKindOf(OdDbRegAppTable::desc())) regAppTable_ = id;
+    if (table->isKindOf(OdDbBlockTable::desc()))
+        blockTable_ = id;
+    else if (table->isKindOf(OdDbLayerTable::desc()))
+        layerTable_ = id;
+    else if (table->isKindOf(OdDbLinetypeTable::desc()))
+        linetypeTable_ = id;
+    else if (table->isKindOf(OdDbTextStyleTable::desc()))
+        textStyleTable_ = id;
+    else if (table->isKindOf(OdDbDimStyleTable::desc()))
+        dimStyleTable_ = id;
+    else if (table->isKindOf(OdDbViewportTable::desc()))
+        viewportTable_ = id;
+    else if (table->isKindOf(OdDbViewTable::desc()))
+        viewTable_ = id;
+    else if (table->isKindOf(OdDbUCSTable::desc()))
+        ucsTable_ = id;
+    else if (table->isKindOf(OdDbRegAppTable::desc()))
+        regAppTable_ = id;
 }
 
 namespace {
@@ -321,7 +332,9 @@ OdCmColor OdDbDatabase::getCECOLOR() const {
     c.setColorIndex(static_cast<int16_t>(header_.getInt("$CECOLOR", 256)));
     if (const auto* v = header_.find("$CECOLOR"))
         for (const auto& g : v->groups)
-            if (g.code == 420) c.setRGB(static_cast<uint8_t>(g.integer >> 16), static_cast<uint8_t>(g.integer >> 8), static_cast<uint8_t>(g.integer));
+            if (g.code == 420)
+                c.setRGB(static_cast<uint8_t>(g.integer >> 16), static_cast<uint8_t>(g.integer >> 8),
+                         static_cast<uint8_t>(g.integer));
     return c;
 }
 
@@ -339,7 +352,8 @@ bool OdDbDatabase::tileMode() const { return header_.getInt("$TILEMODE", 1) != 0
 std::vector<OdDbObjectId> OdDbDatabase::layoutIds() const {
     std::vector<std::pair<int, OdDbObjectId>> sorted;
     OdSmartPtr<OdDbDictionary> root = openAs<OdDbDictionary>(rootDictionary_);
-    OdSmartPtr<OdDbDictionary> dict = root ? openAs<OdDbDictionary>(root->getAt(L"ACAD_LAYOUT")) : OdSmartPtr<OdDbDictionary>();
+    OdSmartPtr<OdDbDictionary> dict =
+        root ? openAs<OdDbDictionary>(root->getAt(L"ACAD_LAYOUT")) : OdSmartPtr<OdDbDictionary>();
     if (!dict) return {};
     for (const auto& e : dict->entries())
         if (auto l = openAs<OdDbLayout>(e.id)) sorted.emplace_back(l->isModelLayout() ? -1 : l->getTabOrder(), e.id);

@@ -69,7 +69,9 @@ class OdDbDatabase : public OdRxObject {
     // While a file is read, objects added without a handle wait for theirs until the file's own
     // handles are all known, so that none collides with a handle read later.
     void deferNewHandles(bool defer);
-    void setHandseed(OdDbHandle seed) { if (seed > handseed_) handseed_ = seed; }
+    void setHandseed(OdDbHandle seed) {
+        if (seed > handseed_) handseed_ = seed;
+    }
     size_t numObjects() const { return objects_; }
     // Readers that know how many objects come make room for them at once.
     void reserveObjects(size_t count);
@@ -181,8 +183,8 @@ private:
     size_t objects_ = 0;
     OdDbHandle handseed_ = 1;
     OdDbHeader header_;
-    OdDbObjectId blockTable_, layerTable_, linetypeTable_, textStyleTable_, dimStyleTable_, viewportTable_,
-        viewTable_, ucsTable_, regAppTable_, rootDictionary_;
+    OdDbObjectId blockTable_, layerTable_, linetypeTable_, textStyleTable_, dimStyleTable_, viewportTable_, viewTable_,
+        ucsTable_, regAppTable_, rootDictionary_;
     OdDb::SaveType originalFileType_ = OdDb::kUndefined;
     OdDb::DwgVersion originalFileVersion_ = OdDb::kDHL_Unknown;
     OdString fileName_;

@@ -90,12 +90,14 @@ void OdDbDatabase::readFile(const OdString& fileName) {
     readBytes(*this, file.data(), file.size());
 }
 
-void OdDbDatabase::writeFile(OdStreamBuf* stream, OdDb::SaveType type, OdDb::DwgVersion version, bool, int dxfPrecision) {
+void OdDbDatabase::writeFile(OdStreamBuf* stream, OdDb::SaveType type, OdDb::DwgVersion version, bool,
+                             int dxfPrecision) {
     if (!stream) throw OdError(eNullObjectPointer);
     if (version < OdDb::vAC15 || version > OdDb::vAC32 || (version % 2) == 0)
         throw OdError(eUnsupportedVersion, OdString(L"files are written as AC1015 to AC1032"));
     OdDbFileFormat* format = odDbFileFormat(type == OdDb::kDxb ? OdDb::kDxf : type);
-    if (!format) throw OdError(eNotImplementedYet, type == OdDb::kDwg ? OdString(L"writing DWG files is not available")
-                                                                      : OdString(L"unknown file type"));
+    if (!format)
+        throw OdError(eNotImplementedYet, type == OdDb::kDwg ? OdString(L"writing DWG files is not available")
+                                                             : OdString(L"unknown file type"));
     format->write(*this, *stream, type, version, dxfPrecision);
 }

@@ -81,7 +81,8 @@ TEST(DbEntities, GeometryQueriesCoverTheCommonKinds) {
     OdDbDatabasePtr db = services.createDatabase();
     auto space = open<OdDbBlockTableRecord>(db->getModelSpaceId());
     OdDbPolylinePtr square = OdDbPolyline::createObject();
-    for (auto [x, y] : {std::pair{0.0, 0.0}, {2.0, 0.0}, {2.0, 2.0}, {0.0, 2.0}}) square->addVertexAt(square->numVerts(), {x, y});
+    for (auto [x, y] : {std::pair{0.0, 0.0}, {2.0, 0.0}, {2.0, 2.0}, {0.0, 2.0}})
+        square->addVertexAt(square->numVerts(), {x, y});
     square->setClosed(true);
     space->appendOdDbEntity(square.get());
     double area = 0;

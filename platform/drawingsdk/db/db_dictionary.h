@@ -19,7 +19,10 @@ class OdDbDictionary : public OdDbObject {
     };
     const std::vector<Entry>& entries() const { return m_entries; }
     bool isHardOwner() const { return m_hardOwner != 0; }
-    void setHardOwner(bool hard) { assertWriteEnabled(); m_hardOwner = hard ? 1 : 0; }
+    void setHardOwner(bool hard) {
+        assertWriteEnabled();
+        m_hardOwner = hard ? 1 : 0;
+    }
 
     bool dxfInGroup(int slot, const OdDbDxfGroup& group, OdDbDxfReadContext& context) override;
     void dxfOutGroups(int slot, OdDbDxfFiler& filer) const override;
@@ -43,7 +46,10 @@ class OdDbGroup : public OdDbObject {
     bool isSelectable() const { return m_selectable != 0; }
     bool isAnonymous() const { return m_unnamed != 0; }
     const std::vector<OdDbObjectId>& allEntityIds() const { return m_entities; }
-    void append(const OdDbObjectId& id) { assertWriteEnabled(); m_entities.push_back(id); }
+    void append(const OdDbObjectId& id) {
+        assertWriteEnabled();
+        m_entities.push_back(id);
+    }
 
     bool dxfInGroup(int slot, const OdDbDxfGroup& group, OdDbDxfReadContext& context) override;
     void dxfOutGroups(int slot, OdDbDxfFiler& filer) const override;
@@ -64,27 +70,53 @@ class OdDbPlotSettings : public OdDbObject {
     const OdString& getPlotCfgName() const { return m_printer; }
     const OdString& getCanonicalMediaName() const { return m_paperName; }
     const OdString& getCurrentStyleSheet() const { return m_styleSheet; }
-    void getPlotPaperSize(double& width, double& height) const { width = m_paperWidth; height = m_paperHeight; }
+    void getPlotPaperSize(double& width, double& height) const {
+        width = m_paperWidth;
+        height = m_paperHeight;
+    }
     void getPlotPaperMargins(double& left, double& bottom, double& right, double& top) const {
-        left = m_marginLeft; bottom = m_marginBottom; right = m_marginRight; top = m_marginTop;
+        left = m_marginLeft;
+        bottom = m_marginBottom;
+        right = m_marginRight;
+        top = m_marginTop;
     }
     OdGePoint2d getPlotOrigin() const { return {m_originX, m_originY}; }
     void getCustomPrintScale(double& numerator, double& denominator) const {
-        numerator = m_scaleNumerator; denominator = m_scaleDenominator;
+        numerator = m_scaleNumerator;
+        denominator = m_scaleDenominator;
     }
     PlotPaperUnits plotPaperUnits() const { return static_cast<PlotPaperUnits>(m_units); }
     PlotRotation plotRotation() const { return static_cast<PlotRotation>(m_rotation); }
     PlotType plotType() const { return static_cast<PlotType>(m_plotType); }
     int16_t plotLayoutFlags() const { return m_plotFlags; }
     void getPlotWindowArea(double& xmin, double& ymin, double& xmax, double& ymax) const {
-        xmin = m_windowX1; ymin = m_windowY1; xmax = m_windowX2; ymax = m_windowY2;
+        xmin = m_windowX1;
+        ymin = m_windowY1;
+        xmax = m_windowX2;
+        ymax = m_windowY2;
     }
 
-    void setPlotPaperSize(double width, double height) { assertWriteEnabled(); m_paperWidth = width; m_paperHeight = height; }
-    void setPlotType(PlotType t) { assertWriteEnabled(); m_plotType = t; }
-    void setPlotRotation(PlotRotation r) { assertWriteEnabled(); m_rotation = r; }
-    void setPlotPaperUnits(PlotPaperUnits u) { assertWriteEnabled(); m_units = u; }
-    void setCanonicalMediaName(const OdString& name) { assertWriteEnabled(); m_paperName = name; }
+    void setPlotPaperSize(double width, double height) {
+        assertWriteEnabled();
+        m_paperWidth = width;
+        m_paperHeight = height;
+    }
+    void setPlotType(PlotType t) {
+        assertWriteEnabled();
+        m_plotType = t;
+    }
+    void setPlotRotation(PlotRotation r) {
+        assertWriteEnabled();
+        m_rotation = r;
+    }
+    void setPlotPaperUnits(PlotPaperUnits u) {
+        assertWriteEnabled();
+        m_units = u;
+    }
+    void setCanonicalMediaName(const OdString& name) {
+        assertWriteEnabled();
+        m_paperName = name;
+    }
 
 protected:
     OdString m_pageSetupName, m_printer = L"none_device", m_paperName, m_viewName, m_styleSheet;
@@ -100,11 +132,20 @@ protected:
 class OdDbLayout : public OdDbPlotSettings {
     ODDB_DECLARE_MEMBERS(OdDbLayout);
     const OdString& getLayoutName() const { return m_layoutName; }
-    void setLayoutName(const OdString& name) { assertWriteEnabled(); m_layoutName = name; }
+    void setLayoutName(const OdString& name) {
+        assertWriteEnabled();
+        m_layoutName = name;
+    }
     int getTabOrder() const { return m_tabOrder; }
-    void setTabOrder(int order) { assertWriteEnabled(); m_tabOrder = static_cast<int16_t>(order); }
+    void setTabOrder(int order) {
+        assertWriteEnabled();
+        m_tabOrder = static_cast<int16_t>(order);
+    }
     OdDbObjectId getBlockTableRecordId() const { return m_block; }
-    void setBlockTableRecordId(const OdDbObjectId& id) { assertWriteEnabled(); m_block = id; }
+    void setBlockTableRecordId(const OdDbObjectId& id) {
+        assertWriteEnabled();
+        m_block = id;
+    }
     OdDbObjectId activeViewportId() const { return m_lastViewport; }
     bool isModelLayout() const;
     OdGePoint2d getLIMMIN() const { return m_limMin; }
@@ -126,9 +167,15 @@ using OdDbLayoutPtr = OdSmartPtr<OdDbLayout>;
 class OdDbRasterImageDef : public OdDbObject {
     ODDB_DECLARE_MEMBERS(OdDbRasterImageDef);
     const OdString& sourceFileName() const { return m_fileName; }
-    void setSourceFileName(const OdString& name) { assertWriteEnabled(); m_fileName = name; }
+    void setSourceFileName(const OdString& name) {
+        assertWriteEnabled();
+        m_fileName = name;
+    }
     // Size in pixels.
-    void setSize(const OdGePoint2d& pixels) { assertWriteEnabled(); m_size = pixels; }
+    void setSize(const OdGePoint2d& pixels) {
+        assertWriteEnabled();
+        m_size = pixels;
+    }
     OdGePoint2d size() const { return m_size; }
     OdGePoint2d pixelSize() const { return m_pixelSize; }
 

@@ -37,16 +37,17 @@ const OdDbClassFields& OdDbDimension::classFields() {
     return fields;
 }
 
-#define ODDB_ALIGNED_FIELDS(Class)                                                         \
-    ODDB_FIELD(Class, m_insertion, "insert", 12, kPoint3d, {}, kOpt),                      \
-        ODDB_FIELD(Class, m_xLine1, "defpoint2", 13, kPoint3d),                            \
-        ODDB_FIELD(Class, m_xLine2, "defpoint3", 14, kPoint3d),                            \
-        ODDB_FIELD(Class, m_rotation, "angle", 50, kAngle, {}, kOpt),                      \
+#define ODDB_ALIGNED_FIELDS(Class)                                    \
+    ODDB_FIELD(Class, m_insertion, "insert", 12, kPoint3d, {}, kOpt), \
+        ODDB_FIELD(Class, m_xLine1, "defpoint2", 13, kPoint3d),       \
+        ODDB_FIELD(Class, m_xLine2, "defpoint3", 14, kPoint3d),       \
+        ODDB_FIELD(Class, m_rotation, "angle", 50, kAngle, {}, kOpt), \
         ODDB_FIELD(Class, m_oblique, "oblique_angle", 52, kAngle, {}, kOpt)
 
 const OdDbClassFields& OdDbAlignedDimension::classFields() {
-    static const OdDbClassFields fields = OdDbClassFields::derive(
-        &OdDbDimension::classFields(), "DIMENSION", {{"AcDbAlignedDimension", {ODDB_ALIGNED_FIELDS(OdDbAlignedDimension)}}});
+    static const OdDbClassFields fields =
+        OdDbClassFields::derive(&OdDbDimension::classFields(), "DIMENSION",
+                                {{"AcDbAlignedDimension", {ODDB_ALIGNED_FIELDS(OdDbAlignedDimension)}}});
     return fields;
 }
 
@@ -58,60 +59,60 @@ const OdDbClassFields& OdDbRotatedDimension::classFields() {
 }
 
 const OdDbClassFields& OdDbRadialDimension::classFields() {
-    static const OdDbClassFields fields = OdDbClassFields::derive(
-        &OdDbDimension::classFields(), "DIMENSION",
-        {{"AcDbRadialDimension",
-          {ODDB_FIELD(OdDbRadialDimension, m_chord, "defpoint4", 15, kPoint3d),
-           ODDB_FIELD(OdDbRadialDimension, m_leaderLength, "leader_length", 40, kDouble)}}});
+    static const OdDbClassFields fields =
+        OdDbClassFields::derive(&OdDbDimension::classFields(), "DIMENSION",
+                                {{"AcDbRadialDimension",
+                                  {ODDB_FIELD(OdDbRadialDimension, m_chord, "defpoint4", 15, kPoint3d),
+                                   ODDB_FIELD(OdDbRadialDimension, m_leaderLength, "leader_length", 40, kDouble)}}});
     return fields;
 }
 
 const OdDbClassFields& OdDbDiametricDimension::classFields() {
-    static const OdDbClassFields fields = OdDbClassFields::derive(
-        &OdDbDimension::classFields(), "DIMENSION",
-        {{"AcDbDiametricDimension",
-          {ODDB_FIELD(OdDbDiametricDimension, m_chord, "defpoint4", 15, kPoint3d),
-           ODDB_FIELD(OdDbDiametricDimension, m_leaderLength, "leader_length", 40, kDouble)}}});
+    static const OdDbClassFields fields =
+        OdDbClassFields::derive(&OdDbDimension::classFields(), "DIMENSION",
+                                {{"AcDbDiametricDimension",
+                                  {ODDB_FIELD(OdDbDiametricDimension, m_chord, "defpoint4", 15, kPoint3d),
+                                   ODDB_FIELD(OdDbDiametricDimension, m_leaderLength, "leader_length", 40, kDouble)}}});
     return fields;
 }
 
 const OdDbClassFields& OdDb2LineAngularDimension::classFields() {
-    static const OdDbClassFields fields = OdDbClassFields::derive(
-        &OdDbDimension::classFields(), "DIMENSION",
-        {{"AcDb2LineAngularDimension",
-          {ODDB_FIELD(OdDb2LineAngularDimension, m_line1Start, "defpoint2", 13, kPoint3d),
-           ODDB_FIELD(OdDb2LineAngularDimension, m_line1End, "defpoint3", 14, kPoint3d),
-           ODDB_FIELD(OdDb2LineAngularDimension, m_line2Start, "defpoint4", 15, kPoint3d),
-           ODDB_FIELD(OdDb2LineAngularDimension, m_arcPoint, "defpoint5", 16, kPoint3d)}}});
+    static const OdDbClassFields fields =
+        OdDbClassFields::derive(&OdDbDimension::classFields(), "DIMENSION",
+                                {{"AcDb2LineAngularDimension",
+                                  {ODDB_FIELD(OdDb2LineAngularDimension, m_line1Start, "defpoint2", 13, kPoint3d),
+                                   ODDB_FIELD(OdDb2LineAngularDimension, m_line1End, "defpoint3", 14, kPoint3d),
+                                   ODDB_FIELD(OdDb2LineAngularDimension, m_line2Start, "defpoint4", 15, kPoint3d),
+                                   ODDB_FIELD(OdDb2LineAngularDimension, m_arcPoint, "defpoint5", 16, kPoint3d)}}});
     return fields;
 }
 
 const OdDbClassFields& OdDb3PointAngularDimension::classFields() {
-    static const OdDbClassFields fields = OdDbClassFields::derive(
-        &OdDbDimension::classFields(), "DIMENSION",
-        {{"AcDb3PointAngularDimension",
-          {ODDB_FIELD(OdDb3PointAngularDimension, m_xLine1, "defpoint2", 13, kPoint3d),
-           ODDB_FIELD(OdDb3PointAngularDimension, m_xLine2, "defpoint3", 14, kPoint3d),
-           ODDB_FIELD(OdDb3PointAngularDimension, m_center, "defpoint4", 15, kPoint3d)}}});
+    static const OdDbClassFields fields =
+        OdDbClassFields::derive(&OdDbDimension::classFields(), "DIMENSION",
+                                {{"AcDb3PointAngularDimension",
+                                  {ODDB_FIELD(OdDb3PointAngularDimension, m_xLine1, "defpoint2", 13, kPoint3d),
+                                   ODDB_FIELD(OdDb3PointAngularDimension, m_xLine2, "defpoint3", 14, kPoint3d),
+                                   ODDB_FIELD(OdDb3PointAngularDimension, m_center, "defpoint4", 15, kPoint3d)}}});
     return fields;
 }
 
 const OdDbClassFields& OdDbOrdinateDimension::classFields() {
-    static const OdDbClassFields fields = OdDbClassFields::derive(
-        &OdDbDimension::classFields(), "DIMENSION",
-        {{"AcDbOrdinateDimension",
-          {ODDB_FIELD(OdDbOrdinateDimension, m_definingPoint, "defpoint2", 13, kPoint3d),
-           ODDB_FIELD(OdDbOrdinateDimension, m_leaderEnd, "defpoint3", 14, kPoint3d)}}});
+    static const OdDbClassFields fields =
+        OdDbClassFields::derive(&OdDbDimension::classFields(), "DIMENSION",
+                                {{"AcDbOrdinateDimension",
+                                  {ODDB_FIELD(OdDbOrdinateDimension, m_definingPoint, "defpoint2", 13, kPoint3d),
+                                   ODDB_FIELD(OdDbOrdinateDimension, m_leaderEnd, "defpoint3", 14, kPoint3d)}}});
     return fields;
 }
 
 const OdDbClassFields& OdDbArcDimension::classFields() {
-    static const OdDbClassFields fields = OdDbClassFields::derive(
-        &OdDbDimension::classFields(), "ARC_DIMENSION",
-        {{"AcDbArcDimension",
-          {ODDB_FIELD(OdDbArcDimension, m_xLine1, "defpoint2", 13, kPoint3d),
-           ODDB_FIELD(OdDbArcDimension, m_xLine2, "defpoint3", 14, kPoint3d),
-           ODDB_FIELD(OdDbArcDimension, m_center, "defpoint4", 15, kPoint3d)},
-          40}});
+    static const OdDbClassFields fields =
+        OdDbClassFields::derive(&OdDbDimension::classFields(), "ARC_DIMENSION",
+                                {{"AcDbArcDimension",
+                                  {ODDB_FIELD(OdDbArcDimension, m_xLine1, "defpoint2", 13, kPoint3d),
+                                   ODDB_FIELD(OdDbArcDimension, m_xLine2, "defpoint3", 14, kPoint3d),
+                                   ODDB_FIELD(OdDbArcDimension, m_center, "defpoint4", 15, kPoint3d)},
+                                  40}});
     return fields;
 }

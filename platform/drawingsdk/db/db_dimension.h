@@ -7,13 +7,25 @@
 class OdDbDimension : public OdDbEntity {
     ODDB_DECLARE_ABSTRACT_MEMBERS(OdDbDimension);
     OdDbObjectId dimBlockId() const { return m_block; }
-    void setDimBlockId(const OdDbObjectId& id) { assertWriteEnabled(); m_block = id; }
+    void setDimBlockId(const OdDbObjectId& id) {
+        assertWriteEnabled();
+        m_block = id;
+    }
     OdDbObjectId dimensionStyle() const { return m_style; }
-    void setDimensionStyle(const OdDbObjectId& id) { assertWriteEnabled(); m_style = id; }
+    void setDimensionStyle(const OdDbObjectId& id) {
+        assertWriteEnabled();
+        m_style = id;
+    }
     OdGePoint3d textPosition() const { return m_textPosition; }
-    void setTextPosition(const OdGePoint3d& p) { assertWriteEnabled(); m_textPosition = p; }
+    void setTextPosition(const OdGePoint3d& p) {
+        assertWriteEnabled();
+        m_textPosition = p;
+    }
     const OdString& dimensionText() const { return m_text; }
-    void setDimensionText(const OdString& t) { assertWriteEnabled(); m_text = t; }
+    void setDimensionText(const OdString& t) {
+        assertWriteEnabled();
+        m_text = t;
+    }
     double measurement() const { return m_measurement; }
     double textRotation() const { return m_textRotation; }
     int16_t dimensionType() const { return m_typeFlags; }
@@ -36,11 +48,20 @@ using OdDbDimensionPtr = OdSmartPtr<OdDbDimension>;
 class OdDbAlignedDimension : public OdDbDimension {
     ODDB_DECLARE_MEMBERS(OdDbAlignedDimension);
     OdGePoint3d xLine1Point() const { return m_xLine1; }
-    void setXLine1Point(const OdGePoint3d& p) { assertWriteEnabled(); m_xLine1 = p; }
+    void setXLine1Point(const OdGePoint3d& p) {
+        assertWriteEnabled();
+        m_xLine1 = p;
+    }
     OdGePoint3d xLine2Point() const { return m_xLine2; }
-    void setXLine2Point(const OdGePoint3d& p) { assertWriteEnabled(); m_xLine2 = p; }
+    void setXLine2Point(const OdGePoint3d& p) {
+        assertWriteEnabled();
+        m_xLine2 = p;
+    }
     OdGePoint3d dimLinePoint() const { return m_defPoint; }
-    void setDimLinePoint(const OdGePoint3d& p) { assertWriteEnabled(); m_defPoint = p; }
+    void setDimLinePoint(const OdGePoint3d& p) {
+        assertWriteEnabled();
+        m_defPoint = p;
+    }
     double oblique() const { return m_oblique; }
 
 protected:
@@ -52,7 +73,10 @@ using OdDbAlignedDimensionPtr = OdSmartPtr<OdDbAlignedDimension>;
 class OdDbRotatedDimension : public OdDbAlignedDimension {
     ODDB_DECLARE_MEMBERS(OdDbRotatedDimension);
     double rotation() const { return m_rotation; }
-    void setRotation(double a) { assertWriteEnabled(); m_rotation = a; }
+    void setRotation(double a) {
+        assertWriteEnabled();
+        m_rotation = a;
+    }
 };
 
 class OdDbRadialDimension : public OdDbDimension {

@@ -69,9 +69,18 @@ OdDbDxfObjectHeader odDbDxfInObject(OdDbObject* object, OdDbDxfGroupReader& in, 
             continue;
         }
         if (g.code == 102) {
-            if (g.text == "{ACAD_REACTORS") { appGroup = kReactors; continue; }
-            if (g.text == "{ACAD_XDICTIONARY") { appGroup = kXDictionary; continue; }
-            if (g.text == "}" && appGroup != kNone) { appGroup = kNone; continue; }
+            if (g.text == "{ACAD_REACTORS") {
+                appGroup = kReactors;
+                continue;
+            }
+            if (g.text == "{ACAD_XDICTIONARY") {
+                appGroup = kXDictionary;
+                continue;
+            }
+            if (g.text == "}" && appGroup != kNone) {
+                appGroup = kNone;
+                continue;
+            }
             keep(static_cast<uint8_t>(slot));
             continue;
         }

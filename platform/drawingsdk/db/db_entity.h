@@ -22,20 +22,38 @@ class OdDbEntity : public OdDbObject {
     void setLinetype(const OdDbObjectId& linetype);
     void setLinetype(const OdString& name);
     double linetypeScale() const { return m_linetypeScale; }
-    void setLinetypeScale(double scale) { assertWriteEnabled(); m_linetypeScale = scale; }
+    void setLinetypeScale(double scale) {
+        assertWriteEnabled();
+        m_linetypeScale = scale;
+    }
 
     const OdCmColor& color() const { return m_color; }
-    void setColor(const OdCmColor& color) { assertWriteEnabled(); m_color = color; }
+    void setColor(const OdCmColor& color) {
+        assertWriteEnabled();
+        m_color = color;
+    }
     int16_t colorIndex() const { return m_color.colorIndex(); }
-    void setColorIndex(int16_t index) { assertWriteEnabled(); m_color.setColorIndex(index); }
+    void setColorIndex(int16_t index) {
+        assertWriteEnabled();
+        m_color.setColorIndex(index);
+    }
     OdCmEntityColor entityColor() const { return m_color; }
 
     OdDb::LineWeight lineWeight() const { return static_cast<OdDb::LineWeight>(m_lineWeight); }
-    void setLineWeight(OdDb::LineWeight weight) { assertWriteEnabled(); m_lineWeight = weight; }
+    void setLineWeight(OdDb::LineWeight weight) {
+        assertWriteEnabled();
+        m_lineWeight = weight;
+    }
     const OdCmTransparency& transparency() const { return m_transparency; }
-    void setTransparency(const OdCmTransparency& t) { assertWriteEnabled(); m_transparency = t; }
+    void setTransparency(const OdCmTransparency& t) {
+        assertWriteEnabled();
+        m_transparency = t;
+    }
     OdDb::Visibility visibility() const { return m_invisible ? OdDb::kInvisible : OdDb::kVisible; }
-    void setVisibility(OdDb::Visibility v) { assertWriteEnabled(); m_invisible = v == OdDb::kInvisible ? 1 : 0; }
+    void setVisibility(OdDb::Visibility v) {
+        assertWriteEnabled();
+        m_invisible = v == OdDb::kInvisible ? 1 : 0;
+    }
     OdDbObjectId materialId() const { return m_material; }
     OdDbObjectId plotStyleNameId() const { return m_plotStyle; }
 

@@ -11,10 +11,10 @@ namespace {
 
 int componentCount(OdDbFieldType type) {
     switch (type) {
-    case OdDbFieldType::kPoint2d: return 2;
-    case OdDbFieldType::kPoint3d:
-    case OdDbFieldType::kVector3d: return 3;
-    default: return 1;
+        case OdDbFieldType::kPoint2d: return 2;
+        case OdDbFieldType::kPoint3d:
+        case OdDbFieldType::kVector3d: return 3;
+        default: return 1;
     }
 }
 
@@ -85,79 +85,82 @@ bool odDbReadField(OdDbObject* object, const OdDbField& f, int component, const 
     void* p = f.address(object);
     bool isText = g.type == OdDxfType::kString || g.type == OdDxfType::kHandle || g.type == OdDxfType::kBinary;
     switch (f.type) {
-    case OdDbFieldType::kDouble:
-        if (isText) return false;
-        *static_cast<double*>(p) = numeric(g);
-        return true;
-    case OdDbFieldType::kAngle:
-        if (isText) return false;
-        *static_cast<double*>(p) = numeric(g) * OdaPI / 180.0;
-        return true;
-    case OdDbFieldType::kInt16:
-        if (isText) return false;
-        *static_cast<int16_t*>(p) = clampTo<int16_t>(integral(g));
-        return true;
-    case OdDbFieldType::kInt32:
-        if (isText) return false;
-        *static_cast<int32_t*>(p) = clampTo<int32_t>(integral(g));
-        return true;
-    case OdDbFieldType::kInt64:
-        if (isText) return false;
-        *static_cast<int64_t*>(p) = integral(g);
-        return true;
-    case OdDbFieldType::kBool:
-        if (isText) return false;
-        *static_cast<int16_t*>(p) = integral(g) != 0 ? 1 : 0;
-        return true;
-    case OdDbFieldType::kString:
-        if (!isText) return false;
-        *static_cast<OdString*>(p) = OdString(g.text);
-        return true;
-    case OdDbFieldType::kPoint2d:
-    case OdDbFieldType::kPoint3d:
-    case OdDbFieldType::kVector3d: {
-        if (g.type != OdDxfType::kDouble) return false;
-        double* xyz = static_cast<double*>(p);  // points and vectors are three (or two) doubles
-        xyz[component] = g.real;
-        return true;
-    }
-    case OdDbFieldType::kObjectId:
-        if (!isText) return false;
-        *static_cast<OdDbObjectId*>(p) = context.idFromHandle(g.text);
-        return true;
-    case OdDbFieldType::kLayer:
-    case OdDbFieldType::kLinetype:
-    case OdDbFieldType::kTextStyle:
-    case OdDbFieldType::kDimStyle:
-    case OdDbFieldType::kBlock:
-        if (!isText) return false;
-        *static_cast<OdDbObjectId*>(p) = context.symbolId(f.type, g.text);
-        return true;
-    case OdDbFieldType::kColor: {
-        if (isText) return false;
-        auto* c = static_cast<OdCmColor*>(p);
-        if (!c->isByColor()) c->setColorIndex(clampTo<int16_t>(std::llabs(integral(g))));
-        return true;
-    }
-    case OdDbFieldType::kTrueColor: {
-        if (isText) return false;
-        auto v = static_cast<uint32_t>(integral(g));
-        static_cast<OdCmColor*>(p)->setRGB(static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v));
-        return true;
-    }
-    case OdDbFieldType::kColorName: {
-        if (!isText) return false;
-        auto* c = static_cast<OdCmColor*>(p);
-        std::string_view t = g.text;
-        size_t dollar = t.find('$');
-        if (dollar == std::string_view::npos) c->setNames(OdString(t), OdString());
-        else c->setNames(OdString(t.substr(dollar + 1)), OdString(t.substr(0, dollar)));
-        return true;
-    }
-    case OdDbFieldType::kTransparency:
-        if (isText) return false;
-        static_cast<OdCmTransparency*>(p)->serializeIn(clampTo<int32_t>(integral(g)));
-        return true;
+        case OdDbFieldType::kDouble:
+            if (isText) return false;
+            *static_cast<double*>(p) = numeric(g);
+            return true;
+        case OdDbFieldType::kAngle:
+            if (isText) return false;
+            *static_cast<double*>(p) = numeric(g) * OdaPI / 180.0;
+            return true;
+        case OdDbFieldType::kInt16:
+            if (isText) return false;
+            *static_cast<int16_t*>(p) = clampTo<int16_t>(integral(g));
+            return true;
+        case OdDbFieldType::kInt32:
+            if (isText) return false;
+            *static_cast<int32_t*>(p) = clampTo<int32_t>(integral(g));
+            return true;
+        case OdDbFieldType::kInt64:
+            if (isText) return false;
+            *static_cast<int64_t*>(p) = integral(g);
+            return true;
+        case OdDbFieldType::kBool:
+            if (isText) return false;
+            *static_cast<int16_t*>(p) = integral(g) != 0 ? 1 : 0;
+            return true;
+        case OdDbFieldType::kString:
+            if (!isText) return false;
+            *static_cast<OdString*>(p) = OdString(g.text);
+            return true;
+        case OdDbFieldType::kPoint2d:
+        case OdDbFieldType::kPoint3d:
+        case OdDbFieldType::kVector3d: {
+            if (g.type != OdDxfType::kDouble) return false;
+            double* xyz = static_cast<double*>(p);  // points and vectors are three (or two) doubles
+            xyz[component] = g.real;
+            return true;
+        }
+        case OdDbFieldType::kObjectId:
+            if (!isText) return false;
+            *static_cast<OdDbObjectId*>(p) = context.idFromHandle(g.text);
+            return true;
+        case OdDbFieldType::kLayer:
+        case OdDbFieldType::kLinetype:
+        case OdDbFieldType::kTextStyle:
+        case OdDbFieldType::kDimStyle:
+        case OdDbFieldType::kBlock:
+            if (!isText) return false;
+            *static_cast<OdDbObjectId*>(p) = context.symbolId(f.type, g.text);
+            return true;
+        case OdDbFieldType::kColor: {
+            if (isText) return false;
+            auto* c = static_cast<OdCmColor*>(p);
+            if (!c->isByColor()) c->setColorIndex(clampTo<int16_t>(std::llabs(integral(g))));
+            return true;
+        }
+        case OdDbFieldType::kTrueColor: {
+            if (isText) return false;
+            auto v = static_cast<uint32_t>(integral(g));
+            static_cast<OdCmColor*>(p)->setRGB(static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
+                                               static_cast<uint8_t>(v));
+            return true;
+        }
+        case OdDbFieldType::kColorName: {
+            if (!isText) return false;
+            auto* c = static_cast<OdCmColor*>(p);
+            std::string_view t = g.text;
+            size_t dollar = t.find('$');
+            if (dollar == std::string_view::npos)
+                c->setNames(OdString(t), OdString());
+            else
+                c->setNames(OdString(t.substr(dollar + 1)), OdString(t.substr(0, dollar)));
+            return true;
+        }
+        case OdDbFieldType::kTransparency:
+            if (isText) return false;
+            static_cast<OdCmTransparency*>(p)->serializeIn(clampTo<int32_t>(integral(g)));
+            return true;
     }
     return false;
 }
@@ -167,107 +170,111 @@ void odDbWriteField(OdDbObject* object, const OdDbField& f, OdDbDxfFiler& filer)
     void* p = f.address(object);
     bool optional = (f.flags & kFieldOptional) != 0;
     switch (f.type) {
-    case OdDbFieldType::kDouble: {
-        double v = *static_cast<double*>(p);
-        if (optional && sameDouble(v, f.dflt[0])) return;
-        filer.wrDouble(f.code, v);
-        return;
-    }
-    case OdDbFieldType::kAngle: {
-        double v = *static_cast<double*>(p);
-        if (optional && sameDouble(v, f.dflt[0])) return;
-        filer.wrAngle(f.code, v);
-        return;
-    }
-    case OdDbFieldType::kInt16:
-    case OdDbFieldType::kBool: {
-        int16_t v = *static_cast<int16_t*>(p);
-        if (optional && v == static_cast<int16_t>(f.dflt[0])) return;
-        if (f.code >= 290 && f.code <= 299) filer.wrBool(f.code, v != 0);
-        else filer.wrInt16(f.code, v);
-        return;
-    }
-    case OdDbFieldType::kInt32: {
-        int32_t v = *static_cast<int32_t*>(p);
-        if (optional && v == static_cast<int32_t>(f.dflt[0])) return;
-        filer.wrInt32(f.code, v);
-        return;
-    }
-    case OdDbFieldType::kInt64: {
-        int64_t v = *static_cast<int64_t*>(p);
-        if (optional && v == static_cast<int64_t>(f.dflt[0])) return;
-        filer.wrInt64(f.code, v);
-        return;
-    }
-    case OdDbFieldType::kString: {
-        const OdString& s = *static_cast<OdString*>(p);
-        if (optional && s.isEmpty()) return;
-        filer.wrString(f.code, s);
-        return;
-    }
-    case OdDbFieldType::kPoint2d: {
-        auto* v = static_cast<double*>(p);
-        if (optional && sameDouble(v[0], f.dflt[0]) && sameDouble(v[1], f.dflt[1])) return;
-        filer.wrDouble(f.code, v[0]);
-        filer.wrDouble(f.code + 10, v[1]);
-        return;
-    }
-    case OdDbFieldType::kPoint3d:
-    case OdDbFieldType::kVector3d: {
-        auto* v = static_cast<double*>(p);
-        if (optional && sameDouble(v[0], f.dflt[0]) && sameDouble(v[1], f.dflt[1]) && sameDouble(v[2], f.dflt[2]))
+        case OdDbFieldType::kDouble: {
+            double v = *static_cast<double*>(p);
+            if (optional && sameDouble(v, f.dflt[0])) return;
+            filer.wrDouble(f.code, v);
             return;
-        filer.wrDouble(f.code, v[0]);
-        filer.wrDouble(f.code + 10, v[1]);
-        if (!(f.flags & kFieldNoZ)) filer.wrDouble(f.code + 20, v[2]);
-        return;
-    }
-    case OdDbFieldType::kObjectId: {
-        const auto& id = *static_cast<OdDbObjectId*>(p);
-        if (optional && id.isNull()) return;
-        filer.wrObjectId(f.code, id);
-        return;
-    }
-    case OdDbFieldType::kLayer:
-    case OdDbFieldType::kLinetype:
-    case OdDbFieldType::kTextStyle:
-    case OdDbFieldType::kDimStyle:
-    case OdDbFieldType::kBlock: {
-        const auto& id = *static_cast<OdDbObjectId*>(p);
-        OdString name = symbolName(id);
-        if (name.isEmpty()) {
-            if (optional) return;
-            name = f.type == OdDbFieldType::kLayer ? OdString(L"0") : OdString(L"Standard");
         }
-        if (optional && f.type == OdDbFieldType::kLinetype && name.iCompare(L"BYLAYER") == 0) return;
-        filer.wrString(f.code, name);
-        return;
-    }
-    case OdDbFieldType::kColor: {
-        const auto& c = *static_cast<OdCmColor*>(p);
-        if (c.isByColor()) return;
-        int16_t index = c.colorIndex();
-        if (optional && index == 256) return;
-        filer.wrInt16(f.code, index);
-        return;
-    }
-    case OdDbFieldType::kTrueColor: {
-        const auto& c = *static_cast<OdCmColor*>(p);
-        if (c.isByColor() && filer.dwgVersion() >= OdDb::vAC18) filer.wrInt32(f.code, static_cast<int32_t>(c.rgb()));
-        return;
-    }
-    case OdDbFieldType::kColorName: {
-        const auto& c = *static_cast<OdCmColor*>(p);
-        if (c.colorName().isEmpty() || filer.dwgVersion() < OdDb::vAC18) return;
-        filer.wrString(f.code, c.bookName().isEmpty() ? c.colorName() : c.bookName() + OdString(L"$") + c.colorName());
-        return;
-    }
-    case OdDbFieldType::kTransparency: {
-        const auto& t = *static_cast<OdCmTransparency*>(p);
-        if (t.isByLayer() || filer.dwgVersion() < OdDb::vAC18) return;
-        filer.wrInt32(f.code, t.serializeOut());
-        return;
-    }
+        case OdDbFieldType::kAngle: {
+            double v = *static_cast<double*>(p);
+            if (optional && sameDouble(v, f.dflt[0])) return;
+            filer.wrAngle(f.code, v);
+            return;
+        }
+        case OdDbFieldType::kInt16:
+        case OdDbFieldType::kBool: {
+            int16_t v = *static_cast<int16_t*>(p);
+            if (optional && v == static_cast<int16_t>(f.dflt[0])) return;
+            if (f.code >= 290 && f.code <= 299)
+                filer.wrBool(f.code, v != 0);
+            else
+                filer.wrInt16(f.code, v);
+            return;
+        }
+        case OdDbFieldType::kInt32: {
+            int32_t v = *static_cast<int32_t*>(p);
+            if (optional && v == static_cast<int32_t>(f.dflt[0])) return;
+            filer.wrInt32(f.code, v);
+            return;
+        }
+        case OdDbFieldType::kInt64: {
+            int64_t v = *static_cast<int64_t*>(p);
+            if (optional && v == static_cast<int64_t>(f.dflt[0])) return;
+            filer.wrInt64(f.code, v);
+            return;
+        }
+        case OdDbFieldType::kString: {
+            const OdString& s = *static_cast<OdString*>(p);
+            if (optional && s.isEmpty()) return;
+            filer.wrString(f.code, s);
+            return;
+        }
+        case OdDbFieldType::kPoint2d: {
+            auto* v = static_cast<double*>(p);
+            if (optional && sameDouble(v[0], f.dflt[0]) && sameDouble(v[1], f.dflt[1])) return;
+            filer.wrDouble(f.code, v[0]);
+            filer.wrDouble(f.code + 10, v[1]);
+            return;
+        }
+        case OdDbFieldType::kPoint3d:
+        case OdDbFieldType::kVector3d: {
+            auto* v = static_cast<double*>(p);
+            if (optional && sameDouble(v[0], f.dflt[0]) && sameDouble(v[1], f.dflt[1]) && sameDouble(v[2], f.dflt[2]))
+                return;
+            filer.wrDouble(f.code, v[0]);
+            filer.wrDouble(f.code + 10, v[1]);
+            if (!(f.flags & kFieldNoZ)) filer.wrDouble(f.code + 20, v[2]);
+            return;
+        }
+        case OdDbFieldType::kObjectId: {
+            const auto& id = *static_cast<OdDbObjectId*>(p);
+            if (optional && id.isNull()) return;
+            filer.wrObjectId(f.code, id);
+            return;
+        }
+        case OdDbFieldType::kLayer:
+        case OdDbFieldType::kLinetype:
+        case OdDbFieldType::kTextStyle:
+        case OdDbFieldType::kDimStyle:
+        case OdDbFieldType::kBlock: {
+            const auto& id = *static_cast<OdDbObjectId*>(p);
+            OdString name = symbolName(id);
+            if (name.isEmpty()) {
+                if (optional) return;
+                name = f.type == OdDbFieldType::kLayer ? OdString(L"0") : OdString(L"Standard");
+            }
+            if (optional && f.type == OdDbFieldType::kLinetype && name.iCompare(L"BYLAYER") == 0) return;
+            filer.wrString(f.code, name);
+            return;
+        }
+        case OdDbFieldType::kColor: {
+            const auto& c = *static_cast<OdCmColor*>(p);
+            if (c.isByColor()) return;
+            int16_t index = c.colorIndex();
+            if (optional && index == 256) return;
+            filer.wrInt16(f.code, index);
+            return;
+        }
+        case OdDbFieldType::kTrueColor: {
+            const auto& c = *static_cast<OdCmColor*>(p);
+            if (c.isByColor() && filer.dwgVersion() >= OdDb::vAC18)
+                filer.wrInt32(f.code, static_cast<int32_t>(c.rgb()));
+            return;
+        }
+        case OdDbFieldType::kColorName: {
+            const auto& c = *static_cast<OdCmColor*>(p);
+            if (c.colorName().isEmpty() || filer.dwgVersion() < OdDb::vAC18) return;
+            filer.wrString(f.code,
+                           c.bookName().isEmpty() ? c.colorName() : c.bookName() + OdString(L"$") + c.colorName());
+            return;
+        }
+        case OdDbFieldType::kTransparency: {
+            const auto& t = *static_cast<OdCmTransparency*>(p);
+            if (t.isByLayer() || filer.dwgVersion() < OdDb::vAC18) return;
+            filer.wrInt32(f.code, t.serializeOut());
+            return;
+        }
     }
 }
 
@@ -275,39 +282,43 @@ std::string odDbFieldText(OdDbObject* object, const OdDbField& f) {
     void* p = f.address(object);
     char buf[128];
     switch (f.type) {
-    case OdDbFieldType::kDouble: std::snprintf(buf, sizeof buf, "%.17g", *static_cast<double*>(p)); return buf;
-    case OdDbFieldType::kAngle: std::snprintf(buf, sizeof buf, "%.17g°", *static_cast<double*>(p) * 180 / OdaPI); return buf;
-    case OdDbFieldType::kInt16:
-    case OdDbFieldType::kBool: return std::to_string(*static_cast<int16_t*>(p));
-    case OdDbFieldType::kInt32: return std::to_string(*static_cast<int32_t*>(p));
-    case OdDbFieldType::kInt64: return std::to_string(*static_cast<int64_t*>(p));
-    case OdDbFieldType::kString: return static_cast<OdString*>(p)->toUtf8();
-    case OdDbFieldType::kPoint2d: {
-        auto* v = static_cast<double*>(p);
-        std::snprintf(buf, sizeof buf, "(%.17g, %.17g)", v[0], v[1]);
-        return buf;
-    }
-    case OdDbFieldType::kPoint3d:
-    case OdDbFieldType::kVector3d: {
-        auto* v = static_cast<double*>(p);
-        std::snprintf(buf, sizeof buf, "(%.17g, %.17g, %.17g)", v[0], v[1], v[2]);
-        return buf;
-    }
-    case OdDbFieldType::kObjectId: return static_cast<OdDbObjectId*>(p)->getHandle().ascii();
-    case OdDbFieldType::kLayer:
-    case OdDbFieldType::kLinetype:
-    case OdDbFieldType::kTextStyle:
-    case OdDbFieldType::kDimStyle:
-    case OdDbFieldType::kBlock: return symbolName(*static_cast<OdDbObjectId*>(p)).toUtf8();
-    case OdDbFieldType::kColor:
-    case OdDbFieldType::kTrueColor:
-    case OdDbFieldType::kColorName: {
-        const auto& c = *static_cast<OdCmColor*>(p);
-        if (c.isByColor()) std::snprintf(buf, sizeof buf, "#%06X", c.rgb());
-        else std::snprintf(buf, sizeof buf, "%d", c.colorIndex());
-        return buf;
-    }
-    case OdDbFieldType::kTransparency: return std::to_string(static_cast<OdCmTransparency*>(p)->serializeOut());
+        case OdDbFieldType::kDouble: std::snprintf(buf, sizeof buf, "%.17g", *static_cast<double*>(p)); return buf;
+        case OdDbFieldType::kAngle:
+            std::snprintf(buf, sizeof buf, "%.17g°", *static_cast<double*>(p) * 180 / OdaPI);
+            return buf;
+        case OdDbFieldType::kInt16:
+        case OdDbFieldType::kBool: return std::to_string(*static_cast<int16_t*>(p));
+        case OdDbFieldType::kInt32: return std::to_string(*static_cast<int32_t*>(p));
+        case OdDbFieldType::kInt64: return std::to_string(*static_cast<int64_t*>(p));
+        case OdDbFieldType::kString: return static_cast<OdString*>(p)->toUtf8();
+        case OdDbFieldType::kPoint2d: {
+            auto* v = static_cast<double*>(p);
+            std::snprintf(buf, sizeof buf, "(%.17g, %.17g)", v[0], v[1]);
+            return buf;
+        }
+        case OdDbFieldType::kPoint3d:
+        case OdDbFieldType::kVector3d: {
+            auto* v = static_cast<double*>(p);
+            std::snprintf(buf, sizeof buf, "(%.17g, %.17g, %.17g)", v[0], v[1], v[2]);
+            return buf;
+        }
+        case OdDbFieldType::kObjectId: return static_cast<OdDbObjectId*>(p)->getHandle().ascii();
+        case OdDbFieldType::kLayer:
+        case OdDbFieldType::kLinetype:
+        case OdDbFieldType::kTextStyle:
+        case OdDbFieldType::kDimStyle:
+        case OdDbFieldType::kBlock: return symbolName(*static_cast<OdDbObjectId*>(p)).toUtf8();
+        case OdDbFieldType::kColor:
+        case OdDbFieldType::kTrueColor:
+        case OdDbFieldType::kColorName: {
+            const auto& c = *static_cast<OdCmColor*>(p);
+            if (c.isByColor())
+                std::snprintf(buf, sizeof buf, "#%06X", c.rgb());
+            else
+                std::snprintf(buf, sizeof buf, "%d", c.colorIndex());
+            return buf;
+        }
+        case OdDbFieldType::kTransparency: return std::to_string(static_cast<OdCmTransparency*>(p)->serializeOut());
     }
     return {};
 }

@@ -15,24 +15,24 @@ class OdDbDxfReadContext;
 
 enum class OdDbFieldType : uint8_t {
     kDouble,
-    kAngle,       // radians in memory, degrees in files
+    kAngle,  // radians in memory, degrees in files
     kInt16,
     kInt32,
     kInt64,
-    kBool,        // 0/1 in an integer group or a bool group
-    kString,      // OdString
-    kPoint2d,     // code, code+10
-    kPoint3d,     // code, code+10, code+20
+    kBool,     // 0/1 in an integer group or a bool group
+    kString,   // OdString
+    kPoint2d,  // code, code+10
+    kPoint3d,  // code, code+10, code+20
     kVector3d,
-    kObjectId,    // a reference by handle
-    kLayer,       // references to table records by name
+    kObjectId,  // a reference by handle
+    kLayer,     // references to table records by name
     kLinetype,
     kTextStyle,
     kDimStyle,
-    kBlock,       // a block table record by name
-    kColor,       // OdCmColor: index (62) ...
-    kTrueColor,   // ... or true colour (420) of the same colour
-    kColorName,   // ... or its book name (430)
+    kBlock,      // a block table record by name
+    kColor,      // OdCmColor: index (62) ...
+    kTrueColor,  // ... or true colour (420) of the same colour
+    kColorName,  // ... or its book name (430)
     kTransparency,
 };
 
@@ -62,7 +62,8 @@ void* odDbFieldAddress(OdDbObject* object) {
 template <class Object, auto Member>
 OdDbField odDbField(const char* name, int16_t code, OdDbFieldType type, std::array<double, 3> dflt = {0, 0, 0},
                     uint8_t flags = kFieldAlways, OdDb::DwgVersion minVersion = OdDb::kDHL_Unknown) {
-    return OdDbField{name, code, type, flags, minVersion, &odDbFieldAddress<Object, Member>, {dflt[0], dflt[1], dflt[2]}};
+    return OdDbField{
+        name, code, type, flags, minVersion, &odDbFieldAddress<Object, Member>, {dflt[0], dflt[1], dflt[2]}};
 }
 #define ODDB_FIELD(Class, member, name, code, type, ...) \
     odDbField<Class, &Class::member>(name, code, OdDbFieldType::type, ##__VA_ARGS__)

@@ -11,7 +11,10 @@ bool OdDbHandle::parse(std::string_view hex, OdDbHandle& out) {
     if (hex.empty() || hex.size() > 16) return false;
     uint64_t v = 0;
     for (char c : hex) {
-        int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+        int d = (c >= '0' && c <= '9')   ? c - '0'
+                : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                         : -1;
         if (d < 0) return false;
         v = (v << 4) | static_cast<uint64_t>(d);
     }
@@ -34,24 +37,26 @@ std::string OdDbHandle::ascii() const {
 
 const char* odDbVersionName(OdDb::DwgVersion version) {
     switch (version) {
-    case OdDb::vAC09: return "AC1009";
-    case OdDb::vAC12: return "AC1012";
-    case OdDb::vAC14: return "AC1014";
-    case OdDb::vAC15: return "AC1015";
-    case OdDb::vAC18: return "AC1018";
-    case OdDb::vAC21: return "AC1021";
-    case OdDb::vAC24: return "AC1024";
-    case OdDb::vAC27: return "AC1027";
-    case OdDb::vAC32: return "AC1032";
-    default: return "";
+        case OdDb::vAC09: return "AC1009";
+        case OdDb::vAC12: return "AC1012";
+        case OdDb::vAC14: return "AC1014";
+        case OdDb::vAC15: return "AC1015";
+        case OdDb::vAC18: return "AC1018";
+        case OdDb::vAC21: return "AC1021";
+        case OdDb::vAC24: return "AC1024";
+        case OdDb::vAC27: return "AC1027";
+        case OdDb::vAC32: return "AC1032";
+        default: return "";
     }
 }
 
 OdDb::DwgVersion odDbVersionFromName(const char* name, unsigned length) {
-    static const struct { const char* text; OdDb::DwgVersion v; } known[] = {
-        {"AC1006", OdDb::vAC09}, {"AC1009", OdDb::vAC09}, {"AC1012", OdDb::vAC12}, {"AC1014", OdDb::vAC14},
-        {"AC1015", OdDb::vAC15}, {"AC1018", OdDb::vAC18}, {"AC1021", OdDb::vAC21}, {"AC1024", OdDb::vAC24},
-        {"AC1027", OdDb::vAC27}, {"AC1032", OdDb::vAC32}};
+    static const struct {
+        const char* text;
+        OdDb::DwgVersion v;
+    } known[] = {{"AC1006", OdDb::vAC09}, {"AC1009", OdDb::vAC09}, {"AC1012", OdDb::vAC12}, {"AC1014", OdDb::vAC14},
+                 {"AC1015", OdDb::vAC15}, {"AC1018", OdDb::vAC18}, {"AC1021", OdDb::vAC21}, {"AC1024", OdDb::vAC24},
+                 {"AC1027", OdDb::vAC27}, {"AC1032", OdDb::vAC32}};
     if (length == 6)
         for (const auto& k : known)
             if (std::memcmp(k.text, name, 6) == 0) return k.v;

@@ -15,7 +15,10 @@ public:
     uint64_t value() const { return value_; }
     bool isNull() const { return value_ == 0; }
     operator uint64_t() const { return value_; }
-    OdDbHandle& operator++() { ++value_; return *this; }
+    OdDbHandle& operator++() {
+        ++value_;
+        return *this;
+    }
     auto operator<=>(const OdDbHandle&) const = default;
 
 private:

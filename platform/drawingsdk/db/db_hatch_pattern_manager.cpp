@@ -10,9 +10,7 @@ namespace {
 
 std::atomic<OdRxClass*> g_managerClass{nullptr};
 
-OdRxObjectPtr newManager() {
-    return OdRxObjectPtr(OdRxObjectImpl<OdHatchPatternManager>::createObject().get());
-}
+OdRxObjectPtr newManager() { return OdRxObjectPtr(OdRxObjectImpl<OdHatchPatternManager>::createObject().get()); }
 
 class EntitiesModule : public OdRxModule {
 public:
@@ -40,8 +38,7 @@ OdSmartPtr<OdHatchPatternManager> OdHatchPatternManager::cast(const OdRxObject* 
 void oddbRegisterEntitiesModule() {
     static std::once_flag once;
     std::call_once(once, [] {
-        odrxDynamicLinker()->registerModule(L"TD_DbEntities", [] {
-            return OdRxModulePtr(OdRxObjectImpl<EntitiesModule>::createObject().get());
-        });
+        odrxDynamicLinker()->registerModule(
+            L"TD_DbEntities", [] { return OdRxModulePtr(OdRxObjectImpl<EntitiesModule>::createObject().get()); });
     });
 }

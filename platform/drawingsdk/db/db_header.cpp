@@ -53,9 +53,12 @@ OdGePoint3d OdDbHeader::getPoint(std::string_view name, const OdGePoint3d& dflt)
         if (g.type != OdDxfType::kDouble) continue;
         int axis = (g.code / 10) % 10 - 1;
         if (g.code < 10) continue;
-        if (axis == 0) p.x = g.real;
-        else if (axis == 1) p.y = g.real;
-        else if (axis == 2) p.z = g.real;
+        if (axis == 0)
+            p.x = g.real;
+        else if (axis == 1)
+            p.y = g.real;
+        else if (axis == 2)
+            p.z = g.real;
     }
     return p;
 }

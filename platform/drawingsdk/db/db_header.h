@@ -19,7 +19,10 @@ public:
     // The variable's groups, replacing its old ones (added at the end when new).
     void set(std::string_view name, OdDbKeptGroups groups);
     void remove(std::string_view name);
-    void clear() { vars_.clear(); index_.clear(); }
+    void clear() {
+        vars_.clear();
+        index_.clear();
+    }
 
     double getDouble(std::string_view name, double dflt = 0) const;
     int64_t getInt(std::string_view name, int64_t dflt = 0) const;

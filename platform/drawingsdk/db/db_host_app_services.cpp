@@ -26,7 +26,8 @@ OdString OdDbBaseHostAppServices::findFile(const OdString& fileName, OdDbDatabas
         std::string dir = database->getFilename().toUtf8();
         size_t slash = dir.find_last_of('/');
         if (slash != std::string::npos) {
-            std::string base = name.substr(name.find_last_of("/\\") == std::string::npos ? 0 : name.find_last_of("/\\") + 1);
+            std::string base =
+                name.substr(name.find_last_of("/\\") == std::string::npos ? 0 : name.find_last_of("/\\") + 1);
             std::string candidate = dir.substr(0, slash + 1) + base;
             if (isFile(candidate)) return OdString(std::string_view(candidate));
         }

@@ -16,8 +16,16 @@ public:
 };
 
 enum FindFileHint {
-    kDefault = 0, kFontFile = 1, kCompiledShapeFile = 2, kTrueTypeFontFile = 3, kEmbeddedImageFile = 4,
-    kXRefDrawing = 5, kPatternFile = 6, kTXApplication = 7, kFontMapFile = 8, kUnderlayFile = 9
+    kDefault = 0,
+    kFontFile = 1,
+    kCompiledShapeFile = 2,
+    kTrueTypeFontFile = 3,
+    kEmbeddedImageFile = 4,
+    kXRefDrawing = 5,
+    kPatternFile = 6,
+    kTXApplication = 7,
+    kFontMapFile = 8,
+    kUnderlayFile = 9
 };
 
 class OdDbBaseHostAppServices : public OdRxObject {
@@ -45,8 +53,8 @@ public:
     virtual OdDbDatabasePtr readFile(OdStreamBuf* stream, bool allowCPConversion = false, bool partialLoad = false,
                                      const OdString& password = OdString());
     // Reads a drawing by file name through the system services' createFile (or the file itself).
-    virtual OdDbDatabasePtr readFile(const OdString& fileName, bool allowCPConversion = false,
-                                     bool partialLoad = false, Oda::FileShareMode shareMode = Oda::kShareDenyNo,
+    virtual OdDbDatabasePtr readFile(const OdString& fileName, bool allowCPConversion = false, bool partialLoad = false,
+                                     Oda::FileShareMode shareMode = Oda::kShareDenyNo,
                                      const OdString& password = OdString());
     // The undo controller of a new database; the kernel's own keeps steps in memory.
     virtual OdSmartPtr<OdDbUndoController> newUndoController();

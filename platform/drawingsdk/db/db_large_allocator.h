@@ -15,5 +15,7 @@ struct OdDbLargeAllocator {
     T* allocate(std::size_t n) { return static_cast<T*>(odDbAllocLarge(n * sizeof(T))); }
     void deallocate(T* p, std::size_t n) noexcept { odDbFreeLarge(p, n * sizeof(T)); }
     template <class U>
-    bool operator==(const OdDbLargeAllocator<U>&) const noexcept { return true; }
+    bool operator==(const OdDbLargeAllocator<U>&) const noexcept {
+        return true;
+    }
 };

@@ -60,7 +60,9 @@ public:
         while (pos_ < list_.size() && list_[pos_]->code != code) ++pos_;
         return pos_ < list_.size();
     }
-    void skip() { if (pos_ < list_.size()) ++pos_; }
+    void skip() {
+        if (pos_ < list_.size()) ++pos_;
+    }
     bool done() const { return pos_ >= list_.size(); }
     size_t remaining() const { return list_.size() - pos_; }
 
@@ -77,13 +79,13 @@ size_t boundedCount(int64_t count, const KeptCursor& cursor) {
 }  // namespace
 
 const OdDbClassFields& OdDbPoint::classFields() {
-    static const OdDbClassFields fields = OdDbClassFields::derive(
-        &OdDbEntity::classFields(), "POINT",
-        {{"AcDbPoint",
-          {ODDB_FIELD(OdDbPoint, m_position, "location", 10, kPoint3d),
-           ODDB_FIELD(OdDbPoint, m_thickness, "thickness", 39, kDouble, {}, kOpt),
-           ODDB_FIELD(OdDbPoint, m_normal, "extrusion", 210, kVector3d, kZ, kOpt),
-           ODDB_FIELD(OdDbPoint, m_xAngle, "angle", 50, kAngle, {}, kOpt)}}});
+    static const OdDbClassFields fields =
+        OdDbClassFields::derive(&OdDbEntity::classFields(), "POINT",
+                                {{"AcDbPoint",
+                                  {ODDB_FIELD(OdDbPoint, m_position, "location", 10, kPoint3d),
+                                   ODDB_FIELD(OdDbPoint, m_thickness, "thickness", 39, kDouble, {}, kOpt),
+                                   ODDB_FIELD(OdDbPoint, m_normal, "extrusion", 210, kVector3d, kZ, kOpt),
+                                   ODDB_FIELD(OdDbPoint, m_xAngle, "angle", 50, kAngle, {}, kOpt)}}});
     return fields;
 }
 
@@ -144,15 +146,15 @@ OdResult OdDbFace::getGeomExtents(OdGeExtents3d& extents) const {
 }
 
 const OdDbClassFields& OdDbHatch::classFields() {
-    static const OdDbClassFields fields = OdDbClassFields::derive(
-        &OdDbEntity::classFields(), "HATCH",
-        {{"AcDbHatch",
-          {ODDB_FIELD(OdDbHatch, m_elevation, "elevation", 10, kPoint3d),
-           ODDB_FIELD(OdDbHatch, m_normal, "extrusion", 210, kVector3d, kZ),
-           ODDB_FIELD(OdDbHatch, m_pattern, "pattern_name", 2, kString),
-           ODDB_FIELD(OdDbHatch, m_solid, "solid_fill", 70, kInt16),
-           ODDB_FIELD(OdDbHatch, m_associative, "associative", 71, kInt16)},
-          91}});
+    static const OdDbClassFields fields =
+        OdDbClassFields::derive(&OdDbEntity::classFields(), "HATCH",
+                                {{"AcDbHatch",
+                                  {ODDB_FIELD(OdDbHatch, m_elevation, "elevation", 10, kPoint3d),
+                                   ODDB_FIELD(OdDbHatch, m_normal, "extrusion", 210, kVector3d, kZ),
+                                   ODDB_FIELD(OdDbHatch, m_pattern, "pattern_name", 2, kString),
+                                   ODDB_FIELD(OdDbHatch, m_solid, "solid_fill", 70, kInt16),
+                                   ODDB_FIELD(OdDbHatch, m_associative, "associative", 71, kInt16)},
+                                  91}});
     return fields;
 }
 
@@ -186,51 +188,52 @@ std::vector<OdDbHatchLoop> OdDbHatch::loops() const {
                 OdDbHatchEdge e;
                 e.type = static_cast<OdDbHatchEdge::Type>(c.integer(72));
                 switch (e.type) {
-                case OdDbHatchEdge::kLine:
-                    e.start = c.point(10);
-                    e.end = c.point(11);
-                    break;
-                case OdDbHatchEdge::kCirArc:
-                    e.center = c.point(10);
-                    e.radius = c.real(40);
-                    e.startAngle = c.real(50);
-                    e.endAngle = c.real(51);
-                    e.counterClockwise = c.integer(73, 1) != 0;
-                    break;
-                case OdDbHatchEdge::kEllArc: {
-                    e.center = c.point(10);
-                    OdGePoint2d major = c.point(11);
-                    e.majorAxis = OdGeVector2d(major.x, major.y);
-                    e.ratio = c.real(40);
-                    e.startAngle = c.real(50);
-                    e.endAngle = c.real(51);
-                    e.counterClockwise = c.integer(73, 1) != 0;
-                    break;
-                }
-                case OdDbHatchEdge::kSpline: {
-                    e.degree = static_cast<int>(c.integer(94, 3));
-                    bool rational = c.integer(73) != 0;
-                    c.integer(74);
-                    size_t nk = boundedCount(c.integer(95), c);
-                    size_t nc = boundedCount(c.integer(96), c);
-                    for (size_t j = 0; j < nk && c.atCode(40); ++j) e.knots.push_back(c.real(40));
-                    for (size_t j = 0; j < nc && c.atCode(10); ++j) {
-                        e.controlPoints.push_back(c.point(10));
-                        if (rational || c.atCode(42)) e.weights.push_back(c.real(42, 1));
+                    case OdDbHatchEdge::kLine:
+                        e.start = c.point(10);
+                        e.end = c.point(11);
+                        break;
+                    case OdDbHatchEdge::kCirArc:
+                        e.center = c.point(10);
+                        e.radius = c.real(40);
+                        e.startAngle = c.real(50);
+                        e.endAngle = c.real(51);
+                        e.counterClockwise = c.integer(73, 1) != 0;
+                        break;
+                    case OdDbHatchEdge::kEllArc: {
+                        e.center = c.point(10);
+                        OdGePoint2d major = c.point(11);
+                        e.majorAxis = OdGeVector2d(major.x, major.y);
+                        e.ratio = c.real(40);
+                        e.startAngle = c.real(50);
+                        e.endAngle = c.real(51);
+                        e.counterClockwise = c.integer(73, 1) != 0;
+                        break;
                     }
-                    if (c.atCode(97)) {
-                        size_t nf = boundedCount(c.integer(97), c);
-                        for (size_t j = 0; j < nf && c.atCode(11); ++j) e.fitPoints.push_back(c.point(11));
-                        if (c.atCode(12)) c.point(12);
-                        if (c.atCode(13)) c.point(13);
+                    case OdDbHatchEdge::kSpline: {
+                        e.degree = static_cast<int>(c.integer(94, 3));
+                        bool rational = c.integer(73) != 0;
+                        c.integer(74);
+                        size_t nk = boundedCount(c.integer(95), c);
+                        size_t nc = boundedCount(c.integer(96), c);
+                        for (size_t j = 0; j < nk && c.atCode(40); ++j) e.knots.push_back(c.real(40));
+                        for (size_t j = 0; j < nc && c.atCode(10); ++j) {
+                            e.controlPoints.push_back(c.point(10));
+                            if (rational || c.atCode(42)) e.weights.push_back(c.real(42, 1));
+                        }
+                        if (c.atCode(97)) {
+                            size_t nf = boundedCount(c.integer(97), c);
+                            for (size_t j = 0; j < nf && c.atCode(11); ++j) e.fitPoints.push_back(c.point(11));
+                            if (c.atCode(12)) c.point(12);
+                            if (c.atCode(13)) c.point(13);
+                        }
+                        break;
                     }
-                    break;
+                    default:
+                        k = n;  // unknown edge kind: the rest of the loop cannot be read
+                        break;
                 }
-                default:
-                    k = n;  // unknown edge kind: the rest of the loop cannot be read
-                    break;
-                }
-                if (e.type >= OdDbHatchEdge::kLine && e.type <= OdDbHatchEdge::kSpline) loop.edges.push_back(std::move(e));
+                if (e.type >= OdDbHatchEdge::kLine && e.type <= OdDbHatchEdge::kSpline)
+                    loop.edges.push_back(std::move(e));
             }
         }
         // Source boundary objects.
@@ -381,16 +384,17 @@ OdResult OdDbHatch::getGeomExtents(OdGeExtents3d& extents) const {
         for (const auto& edge : loop.edges) {
             std::vector<OdGePoint2d> pts;
             switch (edge.type) {
-            case OdDbHatchEdge::kLine: pts = {edge.start, edge.end}; break;
-            case OdDbHatchEdge::kCirArc:
-                pts = {edge.center + OdGeVector2d(edge.radius, edge.radius), edge.center - OdGeVector2d(edge.radius, edge.radius)};
-                break;
-            case OdDbHatchEdge::kEllArc: {
-                double r = edge.majorAxis.length();
-                pts = {edge.center + OdGeVector2d(r, r), edge.center - OdGeVector2d(r, r)};
-                break;
-            }
-            case OdDbHatchEdge::kSpline: pts = edge.controlPoints; break;
+                case OdDbHatchEdge::kLine: pts = {edge.start, edge.end}; break;
+                case OdDbHatchEdge::kCirArc:
+                    pts = {edge.center + OdGeVector2d(edge.radius, edge.radius),
+                           edge.center - OdGeVector2d(edge.radius, edge.radius)};
+                    break;
+                case OdDbHatchEdge::kEllArc: {
+                    double r = edge.majorAxis.length();
+                    pts = {edge.center + OdGeVector2d(r, r), edge.center - OdGeVector2d(r, r)};
+                    break;
+                }
+                case OdDbHatchEdge::kSpline: pts = edge.controlPoints; break;
             }
             for (const auto& p : pts) e.addPoint(ocsToWorld(m_normal, OdGePoint3d(p.x, p.y, m_elevation.z)));
         }
@@ -407,8 +411,7 @@ const OdDbClassFields& OdDbViewport::classFields() {
           {ODDB_FIELD(OdDbViewport, m_center, "center", 10, kPoint3d),
            ODDB_FIELD(OdDbViewport, m_width, "width", 40, kDouble),
            ODDB_FIELD(OdDbViewport, m_height, "height", 41, kDouble),
-           ODDB_FIELD(OdDbViewport, m_status, "status", 68, kInt16),
-           ODDB_FIELD(OdDbViewport, m_id, "id", 69, kInt16),
+           ODDB_FIELD(OdDbViewport, m_status, "status", 68, kInt16), ODDB_FIELD(OdDbViewport, m_id, "id", 69, kInt16),
            ODDB_FIELD(OdDbViewport, m_viewCenter, "view_center_point", 12, kPoint2d),
            ODDB_FIELD(OdDbViewport, m_snapBase, "snap_base_point", 13, kPoint2d),
            ODDB_FIELD(OdDbViewport, m_snapSpacing, "snap_spacing", 14, kPoint2d),
@@ -451,14 +454,14 @@ OdResult OdDbViewport::getGeomExtents(OdGeExtents3d& extents) const {
     return eOk;
 }
 
-#define ODDB_IMAGE_FIELDS(Class)                                                                       \
-    ODDB_FIELD(Class, m_version, "class_version", 90, kInt32),                                         \
-        ODDB_FIELD(Class, m_origin, "insert", 10, kPoint3d), ODDB_FIELD(Class, m_u, "u_pixel", 11, kVector3d), \
-        ODDB_FIELD(Class, m_v, "v_pixel", 12, kVector3d), ODDB_FIELD(Class, m_size, "image_size", 13, kPoint2d), \
-        ODDB_FIELD(Class, m_imageDef, "image_def_handle", 340, kObjectId),                             \
-        ODDB_FIELD(Class, m_display, "flags", 70, kInt16), ODDB_FIELD(Class, m_clipping, "clipping", 280, kInt16), \
-        ODDB_FIELD(Class, m_brightness, "brightness", 281, kInt16),                                    \
-        ODDB_FIELD(Class, m_contrast, "contrast", 282, kInt16), ODDB_FIELD(Class, m_fade, "fade", 283, kInt16), \
+#define ODDB_IMAGE_FIELDS(Class)                                                                                    \
+    ODDB_FIELD(Class, m_version, "class_version", 90, kInt32), ODDB_FIELD(Class, m_origin, "insert", 10, kPoint3d), \
+        ODDB_FIELD(Class, m_u, "u_pixel", 11, kVector3d), ODDB_FIELD(Class, m_v, "v_pixel", 12, kVector3d),         \
+        ODDB_FIELD(Class, m_size, "image_size", 13, kPoint2d),                                                      \
+        ODDB_FIELD(Class, m_imageDef, "image_def_handle", 340, kObjectId),                                          \
+        ODDB_FIELD(Class, m_display, "flags", 70, kInt16), ODDB_FIELD(Class, m_clipping, "clipping", 280, kInt16),  \
+        ODDB_FIELD(Class, m_brightness, "brightness", 281, kInt16),                                                 \
+        ODDB_FIELD(Class, m_contrast, "contrast", 282, kInt16), ODDB_FIELD(Class, m_fade, "fade", 283, kInt16),     \
         ODDB_FIELD(Class, m_reactor, "image_def_reactor_handle", 360, kObjectId, {}, kOpt)
 
 const OdDbClassFields& OdDbRasterImage::classFields() {
@@ -468,9 +471,9 @@ const OdDbClassFields& OdDbRasterImage::classFields() {
 }
 
 const OdDbClassFields& OdDbWipeout::classFields() {
-    static const OdDbClassFields fields = OdDbClassFields::derive(
-        &OdDbEntity::classFields(), "WIPEOUT",
-        {{"AcDbRasterImage", {ODDB_IMAGE_FIELDS(OdDbWipeout)}, 71}, {"AcDbWipeout", {}}});
+    static const OdDbClassFields fields =
+        OdDbClassFields::derive(&OdDbEntity::classFields(), "WIPEOUT",
+                                {{"AcDbRasterImage", {ODDB_IMAGE_FIELDS(OdDbWipeout)}, 71}, {"AcDbWipeout", {}}});
     return fields;
 }
 
@@ -497,19 +500,19 @@ OdResult OdDbRasterImage::getGeomExtents(OdGeExtents3d& extents) const {
 }
 
 const OdDbClassFields& OdDbMline::classFields() {
-    static const OdDbClassFields fields = OdDbClassFields::derive(
-        &OdDbEntity::classFields(), "MLINE",
-        {{"AcDbMline",
-          {ODDB_FIELD(OdDbMline, m_styleName, "style_name", 2, kString),
-           ODDB_FIELD(OdDbMline, m_style, "style_handle", 340, kObjectId),
-           ODDB_FIELD(OdDbMline, m_scale, "scale_factor", 40, kDouble),
-           ODDB_FIELD(OdDbMline, m_justification, "justification", 70, kInt16),
-           ODDB_FIELD(OdDbMline, m_flags, "flags", 71, kInt16),
-           ODDB_FIELD(OdDbMline, m_numVertices, "count", 72, kInt16),
-           ODDB_FIELD(OdDbMline, m_numElements, "style_element_count", 73, kInt16),
-           ODDB_FIELD(OdDbMline, m_start, "start_location", 10, kPoint3d),
-           ODDB_FIELD(OdDbMline, m_normal, "extrusion", 210, kVector3d, kZ)},
-          11}});
+    static const OdDbClassFields fields =
+        OdDbClassFields::derive(&OdDbEntity::classFields(), "MLINE",
+                                {{"AcDbMline",
+                                  {ODDB_FIELD(OdDbMline, m_styleName, "style_name", 2, kString),
+                                   ODDB_FIELD(OdDbMline, m_style, "style_handle", 340, kObjectId),
+                                   ODDB_FIELD(OdDbMline, m_scale, "scale_factor", 40, kDouble),
+                                   ODDB_FIELD(OdDbMline, m_justification, "justification", 70, kInt16),
+                                   ODDB_FIELD(OdDbMline, m_flags, "flags", 71, kInt16),
+                                   ODDB_FIELD(OdDbMline, m_numVertices, "count", 72, kInt16),
+                                   ODDB_FIELD(OdDbMline, m_numElements, "style_element_count", 73, kInt16),
+                                   ODDB_FIELD(OdDbMline, m_start, "start_location", 10, kPoint3d),
+                                   ODDB_FIELD(OdDbMline, m_normal, "extrusion", 210, kVector3d, kZ)},
+                                  11}});
     return fields;
 }
 
@@ -517,9 +520,12 @@ std::vector<OdGePoint3d> OdDbMline::vertices() const {
     std::vector<OdGePoint3d> pts;
     for (const auto& g : keptGroups()) {
         if (g.slot != 2) continue;
-        if (g.code == 11) pts.emplace_back(g.real, 0, 0);
-        else if (g.code == 21 && !pts.empty()) pts.back().y = g.real;
-        else if (g.code == 31 && !pts.empty()) pts.back().z = g.real;
+        if (g.code == 11)
+            pts.emplace_back(g.real, 0, 0);
+        else if (g.code == 21 && !pts.empty())
+            pts.back().y = g.real;
+        else if (g.code == 31 && !pts.empty())
+            pts.back().z = g.real;
     }
     return pts;
 }
@@ -559,12 +565,12 @@ bool OdDbProxyEntity::dxfOutSubclass(int slot) const {
 }
 
 const OdDbClassFields& OdDbProxyEntity::classFields() {
-    static const OdDbClassFields fields = OdDbClassFields::derive(
-        &OdDbEntity::classFields(), "ACAD_PROXY_ENTITY",
-        {{"AcDbProxyEntity",
-          {ODDB_FIELD(OdDbProxyEntity, m_proxyId, "class_id", 90, kInt32),
-           ODDB_FIELD(OdDbProxyEntity, m_classId, "application_class_id", 91, kInt32)},
-          92}});
+    static const OdDbClassFields fields =
+        OdDbClassFields::derive(&OdDbEntity::classFields(), "ACAD_PROXY_ENTITY",
+                                {{"AcDbProxyEntity",
+                                  {ODDB_FIELD(OdDbProxyEntity, m_proxyId, "class_id", 90, kInt32),
+                                   ODDB_FIELD(OdDbProxyEntity, m_classId, "application_class_id", 91, kInt32)},
+                                  92}});
     return fields;
 }
 
@@ -600,9 +606,12 @@ bool OdDbProxyEntity::helixSpline(int& degree, std::vector<double>& knots, std::
         if (g.code == 100 && g.text == "AcDbHelix") break;
         const double v = g.type == OdDxfType::kDouble ? g.real : double(g.integer);
         if (!std::isfinite(v)) return false;
-        if (g.code == 71) degree = int(g.integer);
-        else if (g.code == 40) knots.push_back(v);
-        else if (g.code == 41) weights.push_back(v);
+        if (g.code == 71)
+            degree = int(g.integer);
+        else if (g.code == 40)
+            knots.push_back(v);
+        else if (g.code == 41)
+            weights.push_back(v);
         else if (g.code == 10) {
             OdGePoint3d p(v, 0, 0);
             if (i + 1 < groups.size() && groups[i + 1].code == 20) p.y = groups[++i].real;

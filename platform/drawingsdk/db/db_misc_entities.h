@@ -7,7 +7,10 @@
 class OdDbPoint : public OdDbEntity {
     ODDB_DECLARE_MEMBERS(OdDbPoint);
     OdGePoint3d position() const { return m_position; }
-    void setPosition(const OdGePoint3d& p) { assertWriteEnabled(); m_position = p; }
+    void setPosition(const OdGePoint3d& p) {
+        assertWriteEnabled();
+        m_position = p;
+    }
     double thickness() const { return m_thickness; }
     OdGeVector3d normal() const { return m_normal; }
     OdResult getGeomExtents(OdGeExtents3d& extents) const override;
@@ -22,14 +25,21 @@ private:
 class OdDbSolid : public OdDbEntity {
     ODDB_DECLARE_MEMBERS(OdDbSolid);
     OdGePoint3d getPointAt(int index) const { return *corner(index); }
-    void setPointAt(int index, const OdGePoint3d& p) { assertWriteEnabled(); *corner(index) = p; }
+    void setPointAt(int index, const OdGePoint3d& p) {
+        assertWriteEnabled();
+        *corner(index) = p;
+    }
     double thickness() const { return m_thickness; }
     OdGeVector3d normal() const { return m_normal; }
     OdResult getGeomExtents(OdGeExtents3d& extents) const override;
 
 protected:
-    const OdGePoint3d* corner(int index) const { return index == 0 ? &m_c0 : index == 1 ? &m_c1 : index == 2 ? &m_c2 : &m_c3; }
-    OdGePoint3d* corner(int index) { return const_cast<OdGePoint3d*>(static_cast<const OdDbSolid*>(this)->corner(index)); }
+    const OdGePoint3d* corner(int index) const {
+        return index == 0 ? &m_c0 : index == 1 ? &m_c1 : index == 2 ? &m_c2 : &m_c3;
+    }
+    OdGePoint3d* corner(int index) {
+        return const_cast<OdGePoint3d*>(static_cast<const OdDbSolid*>(this)->corner(index));
+    }
     OdGePoint3d m_c0, m_c1, m_c2, m_c3;
     double m_thickness = 0;
     OdGeVector3d m_normal = OdGeVector3d::kZAxis;
@@ -41,7 +51,9 @@ class OdDbTrace : public OdDbSolid {
 
 class OdDbFace : public OdDbEntity {
     ODDB_DECLARE_MEMBERS(OdDbFace);
-    OdGePoint3d getVertexAt(int index) const { return index == 0 ? m_c0 : index == 1 ? m_c1 : index == 2 ? m_c2 : m_c3; }
+    OdGePoint3d getVertexAt(int index) const {
+        return index == 0 ? m_c0 : index == 1 ? m_c1 : index == 2 ? m_c2 : m_c3;
+    }
     void setVertexAt(int index, const OdGePoint3d& p);
     bool isEdgeVisibleAt(int index) const { return (m_invisibleEdges & (1 << (index & 3))) == 0; }
     OdResult getGeomExtents(OdGeExtents3d& extents) const override;
@@ -55,14 +67,14 @@ private:
 struct OdDbHatchEdge {
     enum Type { kLine = 1, kCirArc = 2, kEllArc = 3, kSpline = 4 };
     Type type = kLine;
-    OdGePoint2d start, end;                  // line
-    OdGePoint2d center;                      // arcs
-    double radius = 0;                       // circular arc
-    OdGeVector2d majorAxis;                  // elliptical arc (from the centre)
+    OdGePoint2d start, end;  // line
+    OdGePoint2d center;      // arcs
+    double radius = 0;       // circular arc
+    OdGeVector2d majorAxis;  // elliptical arc (from the centre)
     double ratio = 1;
-    double startAngle = 0, endAngle = 0;     // degrees as in files
+    double startAngle = 0, endAngle = 0;  // degrees as in files
     bool counterClockwise = true;
-    int degree = 3;                          // spline
+    int degree = 3;  // spline
     std::vector<double> knots, weights;
     std::vector<OdGePoint2d> controlPoints, fitPoints;
 };
@@ -161,7 +173,10 @@ class OdDbRasterImage : public OdDbEntity {
     // its size in pixels.
     void setPlacement(const OdGePoint3d& origin, const OdGeVector3d& uPixel, const OdGeVector3d& vPixel,
                       const OdGePoint2d& size);
-    void setImageDefId(const OdDbObjectId& id) { assertWriteEnabled(); m_imageDef = id; }
+    void setImageDefId(const OdDbObjectId& id) {
+        assertWriteEnabled();
+        m_imageDef = id;
+    }
     int16_t displayOptions() const { return m_display; }
     bool isClipped() const { return m_clipping != 0; }
     // Clip boundary in pixel coordinates (two corners for a rectangle).

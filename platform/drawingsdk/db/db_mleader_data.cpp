@@ -48,8 +48,10 @@ void readLeaderLine(GroupCursor& c, OdDbMLeaderData::Leader& leader) {
     while (c.more()) {
         const OdDbKeptGroup& g = c.next();
         if (g.code == 305) break;
-        if (g.code == 10 && line.size() < kMaxLeaderPoints) line.push_back(c.point(g));
-        else if (g.code >= 10 && g.code <= 18) c.point(g);
+        if (g.code == 10 && line.size() < kMaxLeaderPoints)
+            line.push_back(c.point(g));
+        else if (g.code >= 10 && g.code <= 18)
+            c.point(g);
     }
     leader.lines.push_back(std::move(line));
 }
@@ -59,13 +61,20 @@ void readLeader(GroupCursor& c, OdDbMLeaderData& out) {
     while (c.more()) {
         const OdDbKeptGroup& g = c.next();
         if (g.code == 303) break;
-        if (isMarker(g, 304, "LEADER_LINE{")) readLeaderLine(c, leader);
-        else if (g.code == 290) leader.hasLastPoint = g.integer != 0;
-        else if (g.code == 291) leader.hasDogleg = g.integer != 0;
-        else if (g.code == 10) leader.lastPoint = c.point(g);
-        else if (g.code == 11) leader.doglegDirection = c.point(g).asVector();
-        else if (g.code >= 12 && g.code <= 18) c.point(g);
-        else if (g.code == 40) leader.doglegLength = c.real(g);
+        if (isMarker(g, 304, "LEADER_LINE{"))
+            readLeaderLine(c, leader);
+        else if (g.code == 290)
+            leader.hasLastPoint = g.integer != 0;
+        else if (g.code == 291)
+            leader.hasDogleg = g.integer != 0;
+        else if (g.code == 10)
+            leader.lastPoint = c.point(g);
+        else if (g.code == 11)
+            leader.doglegDirection = c.point(g).asVector();
+        else if (g.code >= 12 && g.code <= 18)
+            c.point(g);
+        else if (g.code == 40)
+            leader.doglegLength = c.real(g);
     }
     out.leaders.push_back(std::move(leader));
 }

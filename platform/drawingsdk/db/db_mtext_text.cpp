@@ -7,10 +7,17 @@ namespace {
 
 bool TakesArgument(wchar_t code) {
     switch (code) {
-        case L'A': case L'C': case L'c': case L'F': case L'f': case L'H': case L'Q': case L'T': case L'W': case L'p':
-            return true;
-        default:
-            return false;
+        case L'A':
+        case L'C':
+        case L'c':
+        case L'F':
+        case L'f':
+        case L'H':
+        case L'Q':
+        case L'T':
+        case L'W':
+        case L'p': return true;
+        default: return false;
     }
 }
 

@@ -26,8 +26,11 @@ OdDbObjectPtr OdDbObjectId::safeOpenObject(OdDb::OpenMode mode, bool openErased)
 OdDbObject::~OdDbObject() = default;
 
 OdDbObject::OdDbObject(const OdDbObject& other)
-    : OdRxObject(), owner_(other.owner_), extras_(other.extras_ ? std::make_unique<Extras>(*other.extras_) : nullptr),
-      modified_(other.modified_), undoDisabled_(other.undoDisabled_) {}
+    : OdRxObject(),
+      owner_(other.owner_),
+      extras_(other.extras_ ? std::make_unique<Extras>(*other.extras_) : nullptr),
+      modified_(other.modified_),
+      undoDisabled_(other.undoDisabled_) {}
 
 void OdDbObject::addRef() { ++refs_; }
 
@@ -119,12 +122,12 @@ OdResBufPtr OdDbObject::xData(const OdString& regappName) const {
         if (!take) continue;
         OdResBufPtr rb = OdResBuf::newRb(g.code);
         switch (g.type) {
-        case OdDxfType::kDouble: rb->setDouble(g.real); break;
-        case OdDxfType::kInt16:
-        case OdDxfType::kInt32:
-        case OdDxfType::kInt64:
-        case OdDxfType::kBool: rb->setInt64(g.integer); break;
-        default: rb->setString(OdString(std::string_view(g.text))); break;
+            case OdDxfType::kDouble: rb->setDouble(g.real); break;
+            case OdDxfType::kInt16:
+            case OdDxfType::kInt32:
+            case OdDxfType::kInt64:
+            case OdDxfType::kBool: rb->setInt64(g.integer); break;
+            default: rb->setString(OdString(std::string_view(g.text))); break;
         }
         // Points arrive as three groups (1010, 1020, 1030); fold them into one element.
         if (g.code >= 1020 && g.code < 1040 && tail && tail->restype() == g.code - (g.code >= 1030 ? 20 : 10)) {
@@ -134,15 +137,18 @@ OdResBufPtr OdDbObject::xData(const OdString& regappName) const {
             continue;
         }
         if (g.code >= 1010 && g.code < 1020) rb->setPoint3d(OdGePoint3d(g.real, 0, 0));
-        if (!head) head = rb;
-        else tail->setNext(rb);
+        if (!head)
+            head = rb;
+        else
+            tail->setNext(rb);
         tail = rb;
     }
     return head;
 }
 
 void OdDbObject::setXData(const OdResBuf* chain) {
-    if (!chain || chain->restype() != 1001) throw OdError(eInvalidInput, OdString(L"extended data must start with 1001"));
+    if (!chain || chain->restype() != 1001)
+        throw OdError(eInvalidInput, OdString(L"extended data must start with 1001"));
     assertWriteEnabled();
     OdString app = chain->getString();
     OdDbKeptGroups& xd = xdataGroupsForWrite();
@@ -170,12 +176,12 @@ void OdDbObject::setXData(const OdResBuf* chain) {
             continue;
         }
         switch (g.type) {
-        case OdDxfType::kDouble: g.real = rb->getDouble(); break;
-        case OdDxfType::kInt16:
-        case OdDxfType::kInt32:
-        case OdDxfType::kInt64:
-        case OdDxfType::kBool: g.integer = rb->getInt64(); break;
-        default: g.text = rb->getString().toUtf8(); break;
+            case OdDxfType::kDouble: g.real = rb->getDouble(); break;
+            case OdDxfType::kInt16:
+            case OdDxfType::kInt32:
+            case OdDxfType::kInt64:
+            case OdDxfType::kBool: g.integer = rb->getInt64(); break;
+            default: g.text = rb->getString().toUtf8(); break;
         }
         kept.push_back(std::move(g));
     }
@@ -218,12 +224,12 @@ OdDbObjectId OdDbDxfReadContext::symbolId(OdDbFieldType table, std::string_view 
     if (auto hit = cache.find(name); hit != cache.end() && hit->second.isValid()) return hit->second;
     OdDbObjectId tableId;
     switch (table) {
-    case OdDbFieldType::kLayer: tableId = database_.getLayerTableId(); break;
-    case OdDbFieldType::kLinetype: tableId = database_.getLinetypeTableId(); break;
-    case OdDbFieldType::kTextStyle: tableId = database_.getTextStyleTableId(); break;
-    case OdDbFieldType::kDimStyle: tableId = database_.getDimStyleTableId(); break;
-    case OdDbFieldType::kBlock: tableId = database_.getBlockTableId(); break;
-    default: return {};
+        case OdDbFieldType::kLayer: tableId = database_.getLayerTableId(); break;
+        case OdDbFieldType::kLinetype: tableId = database_.getLinetypeTableId(); break;
+        case OdDbFieldType::kTextStyle: tableId = database_.getTextStyleTableId(); break;
+        case OdDbFieldType::kDimStyle: tableId = database_.getDimStyleTableId(); break;
+        case OdDbFieldType::kBlock: tableId = database_.getBlockTableId(); break;
+        default: return {};
     }
     OdSmartPtr<OdDbSymbolTable> tbl = OdSmartPtr<OdDbSymbolTable>(tableId.openObject());
     if (!tbl) return {};

@@ -130,16 +130,16 @@ private:
 };
 
 // Declares the members every class with a field table has.
-#define ODDB_DECLARE_ABSTRACT_MEMBERS(ClassName)  \
-    ODRX_DECLARE_MEMBERS(ClassName);            \
+#define ODDB_DECLARE_ABSTRACT_MEMBERS(ClassName) \
+    ODRX_DECLARE_MEMBERS(ClassName);             \
     static const OdDbClassFields& classFields(); \
     const OdDbClassFields& dxfFields() const override { return classFields(); }
-#define ODDB_DECLARE_MEMBERS(ClassName)        \
-    ODDB_DECLARE_ABSTRACT_MEMBERS(ClassName);  \
+#define ODDB_DECLARE_MEMBERS(ClassName)       \
+    ODDB_DECLARE_ABSTRACT_MEMBERS(ClassName); \
     OdDbObject* cloneState() const override { return new ClassName(*this); }
 
 // Database objects count their references themselves (the database holds one while they are in it).
-#define ODDB_DEFINE_MEMBERS(ClassName, ParentName, DxfName)                                       \
+#define ODDB_DEFINE_MEMBERS(ClassName, ParentName, DxfName)                                        \
     static OdRxObjectPtr ClassName##PseudoConstructor() { return OdRxObjectPtr(new ClassName()); } \
     ODRX_DEFINE_RTTI(ClassName, ParentName, ClassName##PseudoConstructor, DxfName, L"")            \
     OdSmartPtr<ClassName> ClassName::createObject() { return OdSmartPtr<ClassName>(new ClassName()); }

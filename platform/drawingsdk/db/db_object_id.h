@@ -10,7 +10,8 @@
 
 class OdDbDatabase;
 class OdDbObject;
-template <class T> class OdSmartPtr;
+template <class T>
+class OdSmartPtr;
 using OdDbObjectPtr = OdSmartPtr<OdDbObject>;
 
 struct OdDbStub {

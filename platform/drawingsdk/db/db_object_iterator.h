@@ -21,4 +21,3 @@ using OdDbSymbolTableIterator = OdDbObjectIterator;
 using OdDbSymbolTableIteratorPtr = OdDbObjectIteratorPtr;
 // An iterator over a list of ids (the list is copied).
 OdDbObjectIteratorPtr odDbCreateIdIterator(std::vector<OdDbObjectId> ids);
-

@@ -21,9 +21,9 @@ ODDB_DEFINE_MEMBERS(OdDbViewTableRecord, OdDbSymbolTableRecord, L"VIEW")
 ODDB_DEFINE_MEMBERS(OdDbUCSTableRecord, OdDbSymbolTableRecord, L"UCS")
 ODDB_DEFINE_MEMBERS(OdDbRegAppTableRecord, OdDbSymbolTableRecord, L"APPID")
 
-#define ODDB_DEFINE_TABLE(Table, Record)                                                             \
-    ODDB_DEFINE_MEMBERS(Table, OdDbSymbolTable, L"TABLE")                           \
-    const OdDbClassFields& Table::classFields() { return OdDbSymbolTable::classFields(); }           \
+#define ODDB_DEFINE_TABLE(Table, Record)                                                   \
+    ODDB_DEFINE_MEMBERS(Table, OdDbSymbolTable, L"TABLE")                                  \
+    const OdDbClassFields& Table::classFields() { return OdDbSymbolTable::classFields(); } \
     OdRxClass* Table::recordClass() const { return Record::desc(); }
 
 ODDB_DEFINE_TABLE(OdDbBlockTable, OdDbBlockTableRecord)
@@ -52,8 +52,10 @@ public:
     void step(bool forward, bool skipErased) override {
         skipErased_ = skipErased;
         if (done()) return;
-        if (forward) ++pos_;
-        else pos_ = pos_ == 0 ? ids_.size() : pos_ - 1;
+        if (forward)
+            ++pos_;
+        else
+            pos_ = pos_ == 0 ? ids_.size() : pos_ - 1;
         settle(forward);
     }
     OdDbObjectId objectId() const override { return done() ? OdDbObjectId() : ids_[pos_]; }
@@ -61,8 +63,10 @@ public:
 private:
     void settle(bool forward) {
         while (!done() && skipErased_ && (ids_[pos_].isErased() || !ids_[pos_].isValid())) {
-            if (forward) ++pos_;
-            else pos_ = pos_ == 0 ? ids_.size() : pos_ - 1;
+            if (forward)
+                ++pos_;
+            else
+                pos_ = pos_ == 0 ? ids_.size() : pos_ - 1;
         }
     }
     std::vector<OdDbObjectId> ids_;
@@ -80,7 +84,7 @@ OdDbObjectIteratorPtr odDbCreateIdIterator(std::vector<OdDbObjectId> ids) {
 OdSmartPtr<OdDbEntity> OdDbObjectIterator::entity(OdDb::OpenMode mode, bool openErased) const {
     OdDbObjectPtr obj = objectId().openObject(mode, openErased);
     return obj && obj->isKindOf(OdDbEntity::desc()) ? OdSmartPtr<OdDbEntity>(static_cast<OdDbEntity*>(obj.get()))
-                                                     : OdSmartPtr<OdDbEntity>();
+                                                    : OdSmartPtr<OdDbEntity>();
 }
 
 const OdDbClassFields& OdDbSymbolTableRecord::classFields() {
@@ -127,7 +131,8 @@ OdDbObjectId OdDbSymbolTable::add(OdDbSymbolTableRecord* record) {
     assertWriteEnabled();
     OdDbObjectId id = db->addOdDbObject(record, objectId());
     appendRecordId(id);
-    if (record->isKindOf(OdDbBlockTableRecord::desc())) static_cast<OdDbBlockTableRecord*>(record)->ensureBlockBeginEnd();
+    if (record->isKindOf(OdDbBlockTableRecord::desc()))
+        static_cast<OdDbBlockTableRecord*>(record)->ensureBlockBeginEnd();
     return id;
 }
 
@@ -174,14 +179,14 @@ const OdString& OdDbBlockTableRecord::paperSpaceStr() {
 }
 
 const OdDbClassFields& OdDbBlockTableRecord::classFields() {
-    static const OdDbClassFields fields = OdDbClassFields::derive(
-        &OdDbSymbolTableRecord::classFields(), "BLOCK_RECORD",
-        {{"AcDbBlockTableRecord",
-          {ODDB_FIELD(OdDbBlockTableRecord, m_name, "name", 2, kString),
-           ODDB_FIELD(OdDbBlockTableRecord, m_layout, "layout", 340, kObjectId),
-           ODDB_FIELD(OdDbBlockTableRecord, m_units, "units", 70, kInt16, {}, kOpt),
-           ODDB_FIELD(OdDbBlockTableRecord, m_explodable, "explode", 280, kInt16, {1, 0, 0}),
-           ODDB_FIELD(OdDbBlockTableRecord, m_scalable, "scale", 281, kInt16)}}});
+    static const OdDbClassFields fields =
+        OdDbClassFields::derive(&OdDbSymbolTableRecord::classFields(), "BLOCK_RECORD",
+                                {{"AcDbBlockTableRecord",
+                                  {ODDB_FIELD(OdDbBlockTableRecord, m_name, "name", 2, kString),
+                                   ODDB_FIELD(OdDbBlockTableRecord, m_layout, "layout", 340, kObjectId),
+                                   ODDB_FIELD(OdDbBlockTableRecord, m_units, "units", 70, kInt16, {}, kOpt),
+                                   ODDB_FIELD(OdDbBlockTableRecord, m_explodable, "explode", 280, kInt16, {1, 0, 0}),
+                                   ODDB_FIELD(OdDbBlockTableRecord, m_scalable, "scale", 281, kInt16)}}});
     return fields;
 }
 
@@ -249,15 +254,17 @@ const OdDbClassFields& OdDbBlockBegin::classFields() {
 // The block's data lives in its record; BLOCK reads and writes it from there.
 bool OdDbBlockBegin::dxfInGroup(int slot, const OdDbDxfGroup& g, OdDbDxfReadContext& context) {
     switch (g.code) {
-    case 2: name = OdString(g.text); return true;
-    case 3: if (name.isEmpty()) name = OdString(g.text); return true;
-    case 1: path = OdString(g.text); return true;
-    case 4: description = OdString(g.text); return true;
-    case 70: flags = static_cast<int16_t>(g.integer); return true;
-    case 10: origin.x = g.real; return true;
-    case 20: origin.y = g.real; return true;
-    case 30: origin.z = g.real; return true;
-    default: return OdDbEntity::dxfInGroup(slot, g, context);
+        case 2: name = OdString(g.text); return true;
+        case 3:
+            if (name.isEmpty()) name = OdString(g.text);
+            return true;
+        case 1: path = OdString(g.text); return true;
+        case 4: description = OdString(g.text); return true;
+        case 70: flags = static_cast<int16_t>(g.integer); return true;
+        case 10: origin.x = g.real; return true;
+        case 20: origin.y = g.real; return true;
+        case 30: origin.z = g.real; return true;
+        default: return OdDbEntity::dxfInGroup(slot, g, context);
     }
 }
 
@@ -265,7 +272,8 @@ void OdDbBlockBegin::dxfOutGroups(int slot, OdDbDxfFiler& filer) const {
     OdDbEntity::dxfOutGroups(slot, filer);
     if (slot != 2) return;
     OdDbObjectPtr owner = ownerId().openObject();
-    auto* btr = owner && owner->isKindOf(OdDbBlockTableRecord::desc()) ? static_cast<OdDbBlockTableRecord*>(owner.get()) : nullptr;
+    auto* btr = owner && owner->isKindOf(OdDbBlockTableRecord::desc()) ? static_cast<OdDbBlockTableRecord*>(owner.get())
+                                                                       : nullptr;
     OdString blockName = btr ? btr->getName() : name;
     filer.wrString(2, blockName);
     filer.wrInt16(70, btr ? btr->blockFlags() : flags);
@@ -299,20 +307,21 @@ const OdDbClassFields& OdDbLayerTableRecord::classFields() {
 
 bool OdDbLayerTableRecord::dxfInGroup(int slot, const OdDbDxfGroup& g, OdDbDxfReadContext& context) {
     switch (g.code) {
-    case 62: {
-        // A negative colour means the layer is off.
-        int64_t v = g.integer;
-        m_off = v < 0;
-        if (!m_color.isByColor()) m_color.setColorIndex(static_cast<int16_t>(std::min<int64_t>(std::llabs(v), 257)));
-        return true;
-    }
-    case 420: {
-        auto v = static_cast<uint32_t>(g.integer);
-        m_color.setRGB(static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v));
-        return true;
-    }
-    case 290: m_plottable = g.integer != 0; return true;
-    default: return OdDbSymbolTableRecord::dxfInGroup(slot, g, context);
+        case 62: {
+            // A negative colour means the layer is off.
+            int64_t v = g.integer;
+            m_off = v < 0;
+            if (!m_color.isByColor())
+                m_color.setColorIndex(static_cast<int16_t>(std::min<int64_t>(std::llabs(v), 257)));
+            return true;
+        }
+        case 420: {
+            auto v = static_cast<uint32_t>(g.integer);
+            m_color.setRGB(static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v));
+            return true;
+        }
+        case 290: m_plottable = g.integer != 0; return true;
+        default: return OdDbSymbolTableRecord::dxfInGroup(slot, g, context);
     }
 }
 
@@ -320,7 +329,8 @@ void OdDbLayerTableRecord::dxfOutGroups(int slot, OdDbDxfFiler& filer) const {
     if (slot != 2) return;
     int16_t index = m_color.isByColor() ? 7 : m_color.colorIndex();
     filer.wrInt16(62, m_off ? static_cast<int16_t>(-index) : index);
-    if (m_color.isByColor() && filer.dwgVersion() >= OdDb::vAC18) filer.wrInt32(420, static_cast<int32_t>(m_color.rgb()));
+    if (m_color.isByColor() && filer.dwgVersion() >= OdDb::vAC18)
+        filer.wrInt32(420, static_cast<int32_t>(m_color.rgb()));
     if (!m_plottable) filer.wrBool(290, false);
 }
 
@@ -347,22 +357,40 @@ void OdDbLinetypeTableRecord::setDashes(std::vector<Dash> dashes) {
 
 bool OdDbLinetypeTableRecord::dxfInGroup(int slot, const OdDbDxfGroup& g, OdDbDxfReadContext& context) {
     switch (g.code) {
-    case 73: return true;  // the count follows from the dashes
-    case 49: m_dashes.emplace_back(); m_dashes.back().length = g.real; return true;
-    case 74: case 75: case 340: case 46: case 50: case 44: case 45: case 9: {
-        if (m_dashes.empty()) return false;
-        Dash& d = m_dashes.back();
-        if (g.code == 74) d.complexType = static_cast<int16_t>(g.integer);
-        else if (g.code == 75) d.shapeNumber = static_cast<int16_t>(g.integer);
-        else if (g.code == 340) d.style = context.idFromHandle(g.text);
-        else if (g.code == 46) d.scale = g.real;
-        else if (g.code == 50) d.rotation = g.real * OdaPI / 180;
-        else if (g.code == 44) d.offsetX = g.real;
-        else if (g.code == 45) d.offsetY = g.real;
-        else d.text = OdString(g.text);
-        return true;
-    }
-    default: return OdDbSymbolTableRecord::dxfInGroup(slot, g, context);
+        case 73: return true;  // the count follows from the dashes
+        case 49:
+            m_dashes.emplace_back();
+            m_dashes.back().length = g.real;
+            return true;
+        case 74:
+        case 75:
+        case 340:
+        case 46:
+        case 50:
+        case 44:
+        case 45:
+        case 9: {
+            if (m_dashes.empty()) return false;
+            Dash& d = m_dashes.back();
+            if (g.code == 74)
+                d.complexType = static_cast<int16_t>(g.integer);
+            else if (g.code == 75)
+                d.shapeNumber = static_cast<int16_t>(g.integer);
+            else if (g.code == 340)
+                d.style = context.idFromHandle(g.text);
+            else if (g.code == 46)
+                d.scale = g.real;
+            else if (g.code == 50)
+                d.rotation = g.real * OdaPI / 180;
+            else if (g.code == 44)
+                d.offsetX = g.real;
+            else if (g.code == 45)
+                d.offsetY = g.real;
+            else
+                d.text = OdString(g.text);
+            return true;
+        }
+        default: return OdDbSymbolTableRecord::dxfInGroup(slot, g, context);
     }
 }
 
@@ -386,26 +414,28 @@ void OdDbLinetypeTableRecord::dxfOutGroups(int slot, OdDbDxfFiler& filer) const 
 // Text styles.
 
 const OdDbClassFields& OdDbTextStyleTableRecord::classFields() {
-    static const OdDbClassFields fields = OdDbClassFields::derive(
-        &OdDbSymbolTableRecord::classFields(), "STYLE",
-        {{"AcDbTextStyleTableRecord",
-          {ODDB_FIELD(OdDbTextStyleTableRecord, m_name, "name", 2, kString),
-           ODDB_FIELD(OdDbTextStyleTableRecord, m_flags, "flags", 70, kInt16),
-           ODDB_FIELD(OdDbTextStyleTableRecord, m_height, "height", 40, kDouble),
-           ODDB_FIELD(OdDbTextStyleTableRecord, m_width, "width", 41, kDouble),
-           ODDB_FIELD(OdDbTextStyleTableRecord, m_oblique, "oblique", 50, kAngle),
-           ODDB_FIELD(OdDbTextStyleTableRecord, m_generation, "generation_flags", 71, kInt16),
-           ODDB_FIELD(OdDbTextStyleTableRecord, m_lastHeight, "last_height", 42, kDouble),
-           ODDB_FIELD(OdDbTextStyleTableRecord, m_font, "font", 3, kString),
-           ODDB_FIELD(OdDbTextStyleTableRecord, m_bigFont, "bigfont", 4, kString)}}});
+    static const OdDbClassFields fields =
+        OdDbClassFields::derive(&OdDbSymbolTableRecord::classFields(), "STYLE",
+                                {{"AcDbTextStyleTableRecord",
+                                  {ODDB_FIELD(OdDbTextStyleTableRecord, m_name, "name", 2, kString),
+                                   ODDB_FIELD(OdDbTextStyleTableRecord, m_flags, "flags", 70, kInt16),
+                                   ODDB_FIELD(OdDbTextStyleTableRecord, m_height, "height", 40, kDouble),
+                                   ODDB_FIELD(OdDbTextStyleTableRecord, m_width, "width", 41, kDouble),
+                                   ODDB_FIELD(OdDbTextStyleTableRecord, m_oblique, "oblique", 50, kAngle),
+                                   ODDB_FIELD(OdDbTextStyleTableRecord, m_generation, "generation_flags", 71, kInt16),
+                                   ODDB_FIELD(OdDbTextStyleTableRecord, m_lastHeight, "last_height", 42, kDouble),
+                                   ODDB_FIELD(OdDbTextStyleTableRecord, m_font, "font", 3, kString),
+                                   ODDB_FIELD(OdDbTextStyleTableRecord, m_bigFont, "bigfont", 4, kString)}}});
     return fields;
 }
 
 OdString OdDbTextStyleTableRecord::fontFamily() const {
     bool acad = false;
     for (const auto& g : xdataGroups()) {
-        if (g.code == 1001) acad = g.text == "ACAD";
-        else if (acad && g.code == 1000) return OdString(std::string_view(g.text));
+        if (g.code == 1001)
+            acad = g.text == "ACAD";
+        else if (acad && g.code == 1000)
+            return OdString(std::string_view(g.text));
     }
     return {};
 }
@@ -413,11 +443,11 @@ OdString OdDbTextStyleTableRecord::fontFamily() const {
 // Dimension styles keep their variables as groups.
 
 const OdDbClassFields& OdDbDimStyleTableRecord::classFields() {
-    static const OdDbClassFields fields = OdDbClassFields::derive(
-        &OdDbSymbolTableRecord::classFields(), "DIMSTYLE",
-        {{"AcDbDimStyleTableRecord",
-          {ODDB_FIELD(OdDbDimStyleTableRecord, m_name, "name", 2, kString),
-           ODDB_FIELD(OdDbDimStyleTableRecord, m_flags, "flags", 70, kInt16)}}});
+    static const OdDbClassFields fields =
+        OdDbClassFields::derive(&OdDbSymbolTableRecord::classFields(), "DIMSTYLE",
+                                {{"AcDbDimStyleTableRecord",
+                                  {ODDB_FIELD(OdDbDimStyleTableRecord, m_name, "name", 2, kString),
+                                   ODDB_FIELD(OdDbDimStyleTableRecord, m_flags, "flags", 70, kInt16)}}});
     return fields;
 }
 
@@ -460,41 +490,41 @@ const OdDbClassFields& OdDbViewportTableRecord::classFields() {
 }
 
 const OdDbClassFields& OdDbViewTableRecord::classFields() {
-    static const OdDbClassFields fields = OdDbClassFields::derive(
-        &OdDbSymbolTableRecord::classFields(), "VIEW",
-        {{"AcDbViewTableRecord",
-          {ODDB_FIELD(OdDbViewTableRecord, m_name, "name", 2, kString),
-           ODDB_FIELD(OdDbViewTableRecord, m_flags, "flags", 70, kInt16),
-           ODDB_FIELD(OdDbViewTableRecord, m_height, "height", 40, kDouble),
-           ODDB_FIELD(OdDbViewTableRecord, m_center, "center", 10, kPoint2d),
-           ODDB_FIELD(OdDbViewTableRecord, m_width, "width", 41, kDouble),
-           ODDB_FIELD(OdDbViewTableRecord, m_direction, "direction", 11, kVector3d),
-           ODDB_FIELD(OdDbViewTableRecord, m_target, "target", 12, kPoint3d),
-           ODDB_FIELD(OdDbViewTableRecord, m_lens, "focal_length", 42, kDouble),
-           ODDB_FIELD(OdDbViewTableRecord, m_front, "front_clipping", 43, kDouble),
-           ODDB_FIELD(OdDbViewTableRecord, m_back, "back_clipping", 44, kDouble),
-           ODDB_FIELD(OdDbViewTableRecord, m_twist, "view_twist", 50, kAngle),
-           ODDB_FIELD(OdDbViewTableRecord, m_mode, "view_mode", 71, kInt16)}}});
+    static const OdDbClassFields fields =
+        OdDbClassFields::derive(&OdDbSymbolTableRecord::classFields(), "VIEW",
+                                {{"AcDbViewTableRecord",
+                                  {ODDB_FIELD(OdDbViewTableRecord, m_name, "name", 2, kString),
+                                   ODDB_FIELD(OdDbViewTableRecord, m_flags, "flags", 70, kInt16),
+                                   ODDB_FIELD(OdDbViewTableRecord, m_height, "height", 40, kDouble),
+                                   ODDB_FIELD(OdDbViewTableRecord, m_center, "center", 10, kPoint2d),
+                                   ODDB_FIELD(OdDbViewTableRecord, m_width, "width", 41, kDouble),
+                                   ODDB_FIELD(OdDbViewTableRecord, m_direction, "direction", 11, kVector3d),
+                                   ODDB_FIELD(OdDbViewTableRecord, m_target, "target", 12, kPoint3d),
+                                   ODDB_FIELD(OdDbViewTableRecord, m_lens, "focal_length", 42, kDouble),
+                                   ODDB_FIELD(OdDbViewTableRecord, m_front, "front_clipping", 43, kDouble),
+                                   ODDB_FIELD(OdDbViewTableRecord, m_back, "back_clipping", 44, kDouble),
+                                   ODDB_FIELD(OdDbViewTableRecord, m_twist, "view_twist", 50, kAngle),
+                                   ODDB_FIELD(OdDbViewTableRecord, m_mode, "view_mode", 71, kInt16)}}});
     return fields;
 }
 
 const OdDbClassFields& OdDbUCSTableRecord::classFields() {
-    static const OdDbClassFields fields = OdDbClassFields::derive(
-        &OdDbSymbolTableRecord::classFields(), "UCS",
-        {{"AcDbUCSTableRecord",
-          {ODDB_FIELD(OdDbUCSTableRecord, m_name, "name", 2, kString),
-           ODDB_FIELD(OdDbUCSTableRecord, m_flags, "flags", 70, kInt16),
-           ODDB_FIELD(OdDbUCSTableRecord, m_origin, "origin", 10, kPoint3d),
-           ODDB_FIELD(OdDbUCSTableRecord, m_xAxis, "xaxis", 11, kVector3d),
-           ODDB_FIELD(OdDbUCSTableRecord, m_yAxis, "yaxis", 12, kVector3d)}}});
+    static const OdDbClassFields fields =
+        OdDbClassFields::derive(&OdDbSymbolTableRecord::classFields(), "UCS",
+                                {{"AcDbUCSTableRecord",
+                                  {ODDB_FIELD(OdDbUCSTableRecord, m_name, "name", 2, kString),
+                                   ODDB_FIELD(OdDbUCSTableRecord, m_flags, "flags", 70, kInt16),
+                                   ODDB_FIELD(OdDbUCSTableRecord, m_origin, "origin", 10, kPoint3d),
+                                   ODDB_FIELD(OdDbUCSTableRecord, m_xAxis, "xaxis", 11, kVector3d),
+                                   ODDB_FIELD(OdDbUCSTableRecord, m_yAxis, "yaxis", 12, kVector3d)}}});
     return fields;
 }
 
 const OdDbClassFields& OdDbRegAppTableRecord::classFields() {
-    static const OdDbClassFields fields = OdDbClassFields::derive(
-        &OdDbSymbolTableRecord::classFields(), "APPID",
-        {{"AcDbRegAppTableRecord",
-          {ODDB_FIELD(OdDbRegAppTableRecord, m_name, "name", 2, kString),
-           ODDB_FIELD(OdDbRegAppTableRecord, m_flags, "flags", 70, kInt16)}}});
+    static const OdDbClassFields fields =
+        OdDbClassFields::derive(&OdDbSymbolTableRecord::classFields(), "APPID",
+                                {{"AcDbRegAppTableRecord",
+                                  {ODDB_FIELD(OdDbRegAppTableRecord, m_name, "name", 2, kString),
+                                   ODDB_FIELD(OdDbRegAppTableRecord, m_flags, "flags", 70, kInt16)}}});
     return fields;
 }

@@ -12,7 +12,10 @@ class OdDbSymbolTableRecord : public OdDbObject {
     const OdString& getName() const { return m_name; }
     void setName(const OdString& name);
     int16_t flags() const { return m_flags; }
-    void setFlags(int16_t flags) { assertWriteEnabled(); m_flags = flags; }
+    void setFlags(int16_t flags) {
+        assertWriteEnabled();
+        m_flags = flags;
+    }
     bool isDependent() const { return (m_flags & 16) != 0; }
 
 protected:
@@ -54,13 +57,13 @@ private:
 };
 using OdDbSymbolTablePtr = OdSmartPtr<OdDbSymbolTable>;
 
-#define ODDB_DECLARE_TABLE(Table, Name, RecordName)                              \
-    class Table : public OdDbSymbolTable {                                       \
-        ODDB_DECLARE_MEMBERS(Table);                                             \
-        const char* tableName() const override { return Name; }                 \
-        const char* recordDxfName() const override { return RecordName; }        \
-        OdRxClass* recordClass() const override;                                 \
-    };                                                                           \
+#define ODDB_DECLARE_TABLE(Table, Name, RecordName)                       \
+    class Table : public OdDbSymbolTable {                                \
+        ODDB_DECLARE_MEMBERS(Table);                                      \
+        const char* tableName() const override { return Name; }           \
+        const char* recordDxfName() const override { return RecordName; } \
+        OdRxClass* recordClass() const override;                          \
+    };                                                                    \
     using Table##Ptr = OdSmartPtr<Table>;
 
 ODDB_DECLARE_TABLE(OdDbBlockTable, "BLOCK_RECORD", "BLOCK_RECORD")
@@ -87,28 +90,46 @@ class OdDbBlockTableRecord : public OdDbSymbolTableRecord {
     const std::vector<OdDbObjectId>& entityIds() const { return m_entities; }
 
     OdGePoint3d origin() const { return m_origin; }
-    void setOrigin(const OdGePoint3d& origin) { assertWriteEnabled(); m_origin = origin; }
+    void setOrigin(const OdGePoint3d& origin) {
+        assertWriteEnabled();
+        m_origin = origin;
+    }
     const OdString& pathName() const { return m_path; }
     const OdString& comments() const { return m_description; }
-    void setComments(const OdString& text) { assertWriteEnabled(); m_description = text; }
+    void setComments(const OdString& text) {
+        assertWriteEnabled();
+        m_description = text;
+    }
     bool isAnonymous() const { return (m_blockFlags & 1) != 0; }
     bool hasAttributeDefinitions() const { return (m_blockFlags & 2) != 0; }
     bool isFromExternalReference() const { return (m_blockFlags & 4) != 0; }
     int16_t blockFlags() const { return m_blockFlags; }
-    void setBlockFlags(int16_t flags) { assertWriteEnabled(); m_blockFlags = flags; }
+    void setBlockFlags(int16_t flags) {
+        assertWriteEnabled();
+        m_blockFlags = flags;
+    }
     bool isLayout() const;
     bool isModelSpace() const;
     bool isPaperSpace() const;  // any paper-space layout's block
     OdDbObjectId getLayoutId() const { return m_layout; }
-    void setLayoutId(const OdDbObjectId& id) { assertWriteEnabled(); m_layout = id; }
+    void setLayoutId(const OdDbObjectId& id) {
+        assertWriteEnabled();
+        m_layout = id;
+    }
     int16_t insertionUnits() const { return m_units; }
     bool explodable() const { return m_explodable != 0; }
-    void setExplodable(bool e) { assertWriteEnabled(); m_explodable = e ? 1 : 0; }
+    void setExplodable(bool e) {
+        assertWriteEnabled();
+        m_explodable = e ? 1 : 0;
+    }
 
     OdDbObjectId blockBeginId() const { return m_begin; }
     OdDbObjectId blockEndId() const { return m_end; }
     // Readers: the block's BLOCK and ENDBLK objects and entities read from a file.
-    void setBlockBeginEnd(const OdDbObjectId& begin, const OdDbObjectId& end) { m_begin = begin; m_end = end; }
+    void setBlockBeginEnd(const OdDbObjectId& begin, const OdDbObjectId& end) {
+        m_begin = begin;
+        m_end = end;
+    }
     void appendEntityId(const OdDbObjectId& id) { m_entities.push_back(id); }
     void setBlockData(const OdGePoint3d& origin, int16_t flags, const OdString& path, const OdString& description);
     // Makes the BLOCK and ENDBLK objects of a block created in memory.
@@ -140,19 +161,40 @@ class OdDbBlockEnd : public OdDbEntity {
 class OdDbLayerTableRecord : public OdDbSymbolTableRecord {
     ODDB_DECLARE_MEMBERS(OdDbLayerTableRecord);
     bool isOff() const { return m_off; }
-    void setIsOff(bool off) { assertWriteEnabled(); m_off = off; }
+    void setIsOff(bool off) {
+        assertWriteEnabled();
+        m_off = off;
+    }
     bool isFrozen() const { return (m_flags & 1) != 0; }
-    void setIsFrozen(bool frozen) { assertWriteEnabled(); m_flags = frozen ? (m_flags | 1) : (m_flags & ~1); }
+    void setIsFrozen(bool frozen) {
+        assertWriteEnabled();
+        m_flags = frozen ? (m_flags | 1) : (m_flags & ~1);
+    }
     bool isLocked() const { return (m_flags & 4) != 0; }
-    void setIsLocked(bool locked) { assertWriteEnabled(); m_flags = locked ? (m_flags | 4) : (m_flags & ~4); }
+    void setIsLocked(bool locked) {
+        assertWriteEnabled();
+        m_flags = locked ? (m_flags | 4) : (m_flags & ~4);
+    }
     bool isPlottable() const { return m_plottable; }
-    void setIsPlottable(bool p) { assertWriteEnabled(); m_plottable = p; }
+    void setIsPlottable(bool p) {
+        assertWriteEnabled();
+        m_plottable = p;
+    }
     const OdCmColor& color() const { return m_color; }
-    void setColor(const OdCmColor& color) { assertWriteEnabled(); m_color = color; }
+    void setColor(const OdCmColor& color) {
+        assertWriteEnabled();
+        m_color = color;
+    }
     OdDbObjectId linetypeObjectId() const { return m_linetype; }
-    void setLinetypeObjectId(const OdDbObjectId& id) { assertWriteEnabled(); m_linetype = id; }
+    void setLinetypeObjectId(const OdDbObjectId& id) {
+        assertWriteEnabled();
+        m_linetype = id;
+    }
     OdDb::LineWeight lineWeight() const { return static_cast<OdDb::LineWeight>(m_lineWeight); }
-    void setLineWeight(OdDb::LineWeight w) { assertWriteEnabled(); m_lineWeight = w; }
+    void setLineWeight(OdDb::LineWeight w) {
+        assertWriteEnabled();
+        m_lineWeight = w;
+    }
     const OdCmTransparency& transparency() const { return m_transparency; }
 
     bool dxfInGroup(int slot, const OdDbDxfGroup& group, OdDbDxfReadContext& context) override;
@@ -196,14 +238,26 @@ using OdDbLinetypeTableRecordPtr = OdSmartPtr<OdDbLinetypeTableRecord>;
 class OdDbTextStyleTableRecord : public OdDbSymbolTableRecord {
     ODDB_DECLARE_MEMBERS(OdDbTextStyleTableRecord);
     double textSize() const { return m_height; }
-    void setTextSize(double h) { assertWriteEnabled(); m_height = h; }
+    void setTextSize(double h) {
+        assertWriteEnabled();
+        m_height = h;
+    }
     double xScale() const { return m_width; }
-    void setXScale(double w) { assertWriteEnabled(); m_width = w; }
+    void setXScale(double w) {
+        assertWriteEnabled();
+        m_width = w;
+    }
     double obliquingAngle() const { return m_oblique; }
     const OdString& fileName() const { return m_font; }
-    void setFileName(const OdString& f) { assertWriteEnabled(); m_font = f; }
+    void setFileName(const OdString& f) {
+        assertWriteEnabled();
+        m_font = f;
+    }
     const OdString& bigFontFileName() const { return m_bigFont; }
-    void setBigFontFileName(const OdString& f) { assertWriteEnabled(); m_bigFont = f; }
+    void setBigFontFileName(const OdString& f) {
+        assertWriteEnabled();
+        m_bigFont = f;
+    }
     bool isShapeFile() const { return (m_flags & 1) != 0; }
     bool isVertical() const { return (m_flags & 4) != 0; }
     int16_t textGenerationFlags() const { return m_generation; }
@@ -248,7 +302,8 @@ class OdDbViewportTableRecord : public OdDbSymbolTableRecord {
     double viewTwist() const { return m_twist; }
 
 private:
-    OdGePoint2d m_lowerLeft, m_upperRight{1, 1}, m_viewCenter, m_snapBase, m_snapSpacing{0.5, 0.5}, m_gridSpacing{0.5, 0.5};
+    OdGePoint2d m_lowerLeft, m_upperRight{1, 1}, m_viewCenter, m_snapBase, m_snapSpacing{0.5, 0.5},
+        m_gridSpacing{0.5, 0.5};
     OdGeVector3d m_viewDirection = OdGeVector3d::kZAxis;
     OdGePoint3d m_target;
     double m_viewHeight = 1, m_aspect = 1, m_lens = 50, m_front = 0, m_back = 0, m_snapAngle = 0, m_twist = 0;

@@ -22,8 +22,7 @@ const OdDbClassFields& OdDbText::textBaseFields() {
         {{"AcDbText",
           {ODDB_FIELD(OdDbText, m_thickness, "thickness", 39, kDouble, {}, kOpt),
            ODDB_FIELD(OdDbText, m_position, "insert", 10, kPoint3d),
-           ODDB_FIELD(OdDbText, m_height, "height", 40, kDouble),
-           ODDB_FIELD(OdDbText, m_text, "text", 1, kString),
+           ODDB_FIELD(OdDbText, m_height, "height", 40, kDouble), ODDB_FIELD(OdDbText, m_text, "text", 1, kString),
            ODDB_FIELD(OdDbText, m_rotation, "rotation", 50, kAngle, {}, kOpt),
            ODDB_FIELD(OdDbText, m_widthFactor, "width", 41, kDouble, {1, 0, 0}, kOpt),
            ODDB_FIELD(OdDbText, m_oblique, "oblique", 51, kAngle, {}, kOpt),
@@ -56,8 +55,10 @@ OdResult OdDbText::getGeomExtents(OdGeExtents3d& extents) const {
     double w = len * m_height * m_widthFactor, h = m_height;
     OdGePoint3d anchor = (m_horzMode != 0 || m_vertMode != 0) ? m_alignment : m_position;
     double x0 = 0;
-    if (m_horzMode == 1 || m_horzMode == 4) x0 = -w / 2;
-    else if (m_horzMode == 2) x0 = -w;
+    if (m_horzMode == 1 || m_horzMode == 4)
+        x0 = -w / 2;
+    else if (m_horzMode == 2)
+        x0 = -w;
     else if (m_horzMode == 3 || m_horzMode == 5) {
         anchor = m_position;
         w = std::max(w, m_position.distanceTo(m_alignment));
@@ -84,13 +85,13 @@ const OdDbClassFields& OdDbAttributeDefinition::classFields() {
 }
 
 const OdDbClassFields& OdDbAttribute::classFields() {
-    static const OdDbClassFields fields = OdDbClassFields::derive(
-        &textBaseFields(), "ATTRIB",
-        {{"AcDbAttribute",
-          {ODDB_FIELD(OdDbAttribute, m_tag, "tag", 2, kString),
-           ODDB_FIELD(OdDbAttribute, m_attFlags, "flags", 70, kInt16),
-           ODDB_FIELD(OdDbAttribute, m_fieldLength, "field_length", 73, kInt16, {}, kOpt),
-           ODDB_FIELD(OdDbAttribute, m_vertMode, "valign", 74, kInt16, {}, kOpt)}}});
+    static const OdDbClassFields fields =
+        OdDbClassFields::derive(&textBaseFields(), "ATTRIB",
+                                {{"AcDbAttribute",
+                                  {ODDB_FIELD(OdDbAttribute, m_tag, "tag", 2, kString),
+                                   ODDB_FIELD(OdDbAttribute, m_attFlags, "flags", 70, kInt16),
+                                   ODDB_FIELD(OdDbAttribute, m_fieldLength, "field_length", 73, kInt16, {}, kOpt),
+                                   ODDB_FIELD(OdDbAttribute, m_vertMode, "valign", 74, kInt16, {}, kOpt)}}});
     return fields;
 }
 
@@ -183,8 +184,7 @@ OdResult OdDbMText::getGeomExtents(OdGeExtents3d& extents) const {
     OdGeVector3d n = m_normal.isZeroLength() ? OdGeVector3d::kZAxis : m_normal.normal();
     OdGeVector3d dy = n.crossProduct(dx).normal();
     OdGeExtents3d e;
-    for (int i = 0; i < 4; ++i)
-        e.addPoint(m_location + dx * (x0 + (i & 1 ? w : 0)) + dy * (y0 + (i & 2 ? h : 0)));
+    for (int i = 0; i < 4; ++i) e.addPoint(m_location + dx * (x0 + (i & 1 ? w : 0)) + dy * (y0 + (i & 2 ? h : 0)));
     extents = e;
     return eOk;
 }

@@ -6,29 +6,59 @@
 class OdDbText : public OdDbEntity {
     ODDB_DECLARE_MEMBERS(OdDbText);
     OdGePoint3d position() const { return m_position; }
-    void setPosition(const OdGePoint3d& p) { assertWriteEnabled(); m_position = p; }
+    void setPosition(const OdGePoint3d& p) {
+        assertWriteEnabled();
+        m_position = p;
+    }
     OdGePoint3d alignmentPoint() const { return m_alignment; }
-    void setAlignmentPoint(const OdGePoint3d& p) { assertWriteEnabled(); m_alignment = p; }
+    void setAlignmentPoint(const OdGePoint3d& p) {
+        assertWriteEnabled();
+        m_alignment = p;
+    }
     const OdString& textString() const { return m_text; }
-    void setTextString(const OdString& text) { assertWriteEnabled(); m_text = text; }
+    void setTextString(const OdString& text) {
+        assertWriteEnabled();
+        m_text = text;
+    }
     double height() const { return m_height; }
-    void setHeight(double h) { assertWriteEnabled(); m_height = h; }
+    void setHeight(double h) {
+        assertWriteEnabled();
+        m_height = h;
+    }
     double rotation() const { return m_rotation; }
-    void setRotation(double a) { assertWriteEnabled(); m_rotation = a; }
+    void setRotation(double a) {
+        assertWriteEnabled();
+        m_rotation = a;
+    }
     double widthFactor() const { return m_widthFactor; }
-    void setWidthFactor(double w) { assertWriteEnabled(); m_widthFactor = w; }
+    void setWidthFactor(double w) {
+        assertWriteEnabled();
+        m_widthFactor = w;
+    }
     double oblique() const { return m_oblique; }
     OdDbObjectId textStyle() const { return m_style; }
-    void setTextStyle(const OdDbObjectId& style) { assertWriteEnabled(); m_style = style; }
+    void setTextStyle(const OdDbObjectId& style) {
+        assertWriteEnabled();
+        m_style = style;
+    }
     OdDb::TextHorzMode horizontalMode() const { return static_cast<OdDb::TextHorzMode>(m_horzMode); }
-    void setHorizontalMode(OdDb::TextHorzMode m) { assertWriteEnabled(); m_horzMode = m; }
+    void setHorizontalMode(OdDb::TextHorzMode m) {
+        assertWriteEnabled();
+        m_horzMode = m;
+    }
     OdDb::TextVertMode verticalMode() const { return static_cast<OdDb::TextVertMode>(m_vertMode); }
-    void setVerticalMode(OdDb::TextVertMode m) { assertWriteEnabled(); m_vertMode = m; }
+    void setVerticalMode(OdDb::TextVertMode m) {
+        assertWriteEnabled();
+        m_vertMode = m;
+    }
     bool isMirroredInX() const { return (m_generation & 2) != 0; }
     bool isMirroredInY() const { return (m_generation & 4) != 0; }
     double thickness() const { return m_thickness; }
     OdGeVector3d normal() const { return m_normal; }
-    void setNormal(const OdGeVector3d& n) { assertWriteEnabled(); m_normal = n; }
+    void setNormal(const OdGeVector3d& n) {
+        assertWriteEnabled();
+        m_normal = n;
+    }
     // Rough extents from height, length and alignment (exact extents come from the text layout).
     OdResult getGeomExtents(OdGeExtents3d& extents) const override;
 
@@ -49,7 +79,10 @@ using OdDbTextPtr = OdSmartPtr<OdDbText>;
 class OdDbAttributeDefinition : public OdDbText {
     ODDB_DECLARE_MEMBERS(OdDbAttributeDefinition);
     const OdString& tag() const { return m_tag; }
-    void setTag(const OdString& t) { assertWriteEnabled(); m_tag = t; }
+    void setTag(const OdString& t) {
+        assertWriteEnabled();
+        m_tag = t;
+    }
     const OdString& prompt() const { return m_prompt; }
     bool isInvisible() const { return (m_attFlags & 1) != 0; }
     bool isConstant() const { return (m_attFlags & 2) != 0; }
@@ -62,7 +95,10 @@ private:
 class OdDbAttribute : public OdDbText {
     ODDB_DECLARE_MEMBERS(OdDbAttribute);
     const OdString& tag() const { return m_tag; }
-    void setTag(const OdString& t) { assertWriteEnabled(); m_tag = t; }
+    void setTag(const OdString& t) {
+        assertWriteEnabled();
+        m_tag = t;
+    }
     bool isInvisible() const { return (m_attFlags & 1) != 0; }
     bool isConstant() const { return (m_attFlags & 2) != 0; }
 
@@ -75,25 +111,50 @@ using OdDbAttributePtr = OdSmartPtr<OdDbAttribute>;
 class OdDbMText : public OdDbEntity {
     ODDB_DECLARE_MEMBERS(OdDbMText);
     enum AttachmentPoint {
-        kTopLeft = 1, kTopCenter, kTopRight, kMiddleLeft, kMiddleCenter, kMiddleRight, kBottomLeft, kBottomCenter,
+        kTopLeft = 1,
+        kTopCenter,
+        kTopRight,
+        kMiddleLeft,
+        kMiddleCenter,
+        kMiddleRight,
+        kBottomLeft,
+        kBottomCenter,
         kBottomRight
     };
     OdGePoint3d location() const { return m_location; }
-    void setLocation(const OdGePoint3d& p) { assertWriteEnabled(); m_location = p; }
+    void setLocation(const OdGePoint3d& p) {
+        assertWriteEnabled();
+        m_location = p;
+    }
     // The text with its inline codes (\P paragraphs, \f fonts, \S stacks, ...).
     const OdString& contents() const { return m_contents; }
-    void setContents(const OdString& text) { assertWriteEnabled(); m_contents = text; }
+    void setContents(const OdString& text) {
+        assertWriteEnabled();
+        m_contents = text;
+    }
     // The text as read: inline codes removed, paragraphs as line breaks, stacks as "top/bottom".
     OdString text() const;
     double textHeight() const { return m_height; }
-    void setTextHeight(double h) { assertWriteEnabled(); m_height = h; }
+    void setTextHeight(double h) {
+        assertWriteEnabled();
+        m_height = h;
+    }
     double width() const { return m_width; }
-    void setWidth(double w) { assertWriteEnabled(); m_width = w; }
+    void setWidth(double w) {
+        assertWriteEnabled();
+        m_width = w;
+    }
     AttachmentPoint attachment() const { return static_cast<AttachmentPoint>(m_attachment); }
-    void setAttachment(AttachmentPoint a) { assertWriteEnabled(); m_attachment = a; }
+    void setAttachment(AttachmentPoint a) {
+        assertWriteEnabled();
+        m_attachment = a;
+    }
     int16_t flowDirection() const { return m_direction; }
     OdDbObjectId textStyle() const { return m_style; }
-    void setTextStyle(const OdDbObjectId& style) { assertWriteEnabled(); m_style = style; }
+    void setTextStyle(const OdDbObjectId& style) {
+        assertWriteEnabled();
+        m_style = style;
+    }
     OdGeVector3d normal() const { return m_normal; }
     // Direction of the text's x axis in world coordinates (from the rotation when no direction was given).
     OdGeVector3d direction() const;
@@ -114,8 +175,8 @@ private:
     OdGePoint3d m_location;
     OdString m_contents;
     std::string m_lastChunk;
-    double m_height = 0, m_width = 0, m_definedHeight = 0, m_actualHeight = 0, m_actualWidth = 0,
-           m_spacingFactor = 1, m_rotation = 0, m_fillScale = 1.5;
+    double m_height = 0, m_width = 0, m_definedHeight = 0, m_actualHeight = 0, m_actualWidth = 0, m_spacingFactor = 1,
+           m_rotation = 0, m_fillScale = 1.5;
     int16_t m_attachment = 1, m_direction = 1, m_spacingStyle = 1, m_fillColor = 0;
     int32_t m_background = 0, m_fillTransparency = 0;
     OdDbObjectId m_style;

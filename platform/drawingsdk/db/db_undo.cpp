@@ -104,7 +104,8 @@ OdDbDatabase::UndoState& OdDbDatabase::undoState() {
     if (!undo_) {
         undo_.reset(new UndoState());
         if (services_) undo_->controller = static_cast<OdDbHostAppServices*>(services_)->newUndoController();
-        if (!undo_->controller) undo_->controller = OdRxObjectImpl<MemoryUndoController, OdDbUndoController>::createObject();
+        if (!undo_->controller)
+            undo_->controller = OdRxObjectImpl<MemoryUndoController, OdDbUndoController>::createObject();
     }
     return *undo_;
 }

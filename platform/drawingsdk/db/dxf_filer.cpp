@@ -55,13 +55,13 @@ void OdDbDxfFiler::wrAngle(int code, double radians) {
 
 void OdDbDxfFiler::wrKept(const OdDbKeptGroup& g) {
     switch (g.type) {
-    case OdDxfType::kString:
-    case OdDxfType::kHandle: wrString(g.code, std::string_view(g.text)); break;
-    case OdDxfType::kBinary: wrBinaryHex(g.code, g.text); break;
-    case OdDxfType::kDouble: wrDouble(g.code, g.real); break;
-    case OdDxfType::kInt16: wrInt16(g.code, static_cast<int16_t>(g.integer)); break;
-    case OdDxfType::kInt32: wrInt32(g.code, static_cast<int32_t>(g.integer)); break;
-    case OdDxfType::kInt64: wrInt64(g.code, g.integer); break;
-    case OdDxfType::kBool: wrBool(g.code, g.integer != 0); break;
+        case OdDxfType::kString:
+        case OdDxfType::kHandle: wrString(g.code, std::string_view(g.text)); break;
+        case OdDxfType::kBinary: wrBinaryHex(g.code, g.text); break;
+        case OdDxfType::kDouble: wrDouble(g.code, g.real); break;
+        case OdDxfType::kInt16: wrInt16(g.code, static_cast<int16_t>(g.integer)); break;
+        case OdDxfType::kInt32: wrInt32(g.code, static_cast<int32_t>(g.integer)); break;
+        case OdDxfType::kInt64: wrInt64(g.code, g.integer); break;
+        case OdDxfType::kBool: wrBool(g.code, g.integer != 0); break;
     }
 }

@@ -55,9 +55,20 @@ public:
     void wrHandle(int code, OdDbHandle handle) { wrString(code, std::string_view(handle.ascii())); }
     // Null ids are written as handle 0, as the format does for absent references.
     void wrObjectId(int code, const OdDbObjectId& id) { wrHandle(code, id.getHandle()); }
-    void wrPoint3d(int code, const OdGePoint3d& p) { wrDouble(code, p.x); wrDouble(code + 10, p.y); wrDouble(code + 20, p.z); }
-    void wrPoint2d(int code, const OdGePoint2d& p) { wrDouble(code, p.x); wrDouble(code + 10, p.y); }
-    void wrVector3d(int code, const OdGeVector3d& v) { wrDouble(code, v.x); wrDouble(code + 10, v.y); wrDouble(code + 20, v.z); }
+    void wrPoint3d(int code, const OdGePoint3d& p) {
+        wrDouble(code, p.x);
+        wrDouble(code + 10, p.y);
+        wrDouble(code + 20, p.z);
+    }
+    void wrPoint2d(int code, const OdGePoint2d& p) {
+        wrDouble(code, p.x);
+        wrDouble(code + 10, p.y);
+    }
+    void wrVector3d(int code, const OdGeVector3d& v) {
+        wrDouble(code, v.x);
+        wrDouble(code + 10, v.y);
+        wrDouble(code + 20, v.z);
+    }
     void wrAngle(int code, double radians);
     void wrKept(const OdDbKeptGroup& group);
 };

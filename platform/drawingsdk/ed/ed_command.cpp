@@ -17,8 +17,8 @@ public:
         for (const OdEdCommandPtr& held : commands_) {
             if (held->globalName().iCompare(command->globalName()) != 0) continue;
             if (held.get() == command && held->groupName() == command->groupName()) return;
-            throw OdError(eDuplicateKey, OdString(L"command ") + command->globalName() +
-                                             OdString(L" is registered already"));
+            throw OdError(eDuplicateKey,
+                          OdString(L"command ") + command->globalName() + OdString(L" is registered already"));
         }
         commands_.emplace_back(command);
     }

@@ -9,8 +9,7 @@ void odedRegisterModules() {
     std::call_once(once, [] {
         // Grip points of entities are answered by the entities themselves; the module only has
         // to be loadable for hosts that load it by name.
-        odrxDynamicLinker()->registerModule(L"GripPoints", [] {
-            return OdRxModulePtr(OdRxObjectImpl<OdRxModule>::createObject().get());
-        });
+        odrxDynamicLinker()->registerModule(
+            L"GripPoints", [] { return OdRxModulePtr(OdRxObjectImpl<OdRxModule>::createObject().get()); });
     });
 }

@@ -83,45 +83,44 @@ struct Converter {
                 return bool(in);
             };
             switch (command) {
-            case 'M':
-                if (!read(2)) return emit();
-                emit();
-                x0 = x = c[0];
-                y0 = y = c[1];
-                current.xy = {lx(x), ly(y)};
-                command = 'L';
-                break;
-            case 'L':
-                if (!read(2)) return emit();
-                x = c[0];
-                y = c[1];
-                current.xy.insert(current.xy.end(), {lx(x), ly(y)});
-                break;
-            case 'C': {
-                if (!read(6)) return emit();
-                const double length = std::hypot(c[0] - x, c[1] - y) + std::hypot(c[2] - c[0], c[3] - c[1]) +
-                                      std::hypot(c[4] - c[2], c[5] - c[3]);
-                const int chords = std::clamp(int(std::ceil(length / kChordPixels)), 1, 64);
-                for (int k = 1; k <= chords; ++k) {
-                    const double t = double(k) / chords, u = 1 - t;
-                    const double a = u * u * u, b = 3 * u * u * t, cc = 3 * u * t * t, e = t * t * t;
-                    current.xy.insert(current.xy.end(), {lx(a * x + b * c[0] + cc * c[2] + e * c[4]),
-                                                         ly(a * y + b * c[1] + cc * c[3] + e * c[5])});
+                case 'M':
+                    if (!read(2)) return emit();
+                    emit();
+                    x0 = x = c[0];
+                    y0 = y = c[1];
+                    current.xy = {lx(x), ly(y)};
+                    command = 'L';
+                    break;
+                case 'L':
+                    if (!read(2)) return emit();
+                    x = c[0];
+                    y = c[1];
+                    current.xy.insert(current.xy.end(), {lx(x), ly(y)});
+                    break;
+                case 'C': {
+                    if (!read(6)) return emit();
+                    const double length = std::hypot(c[0] - x, c[1] - y) + std::hypot(c[2] - c[0], c[3] - c[1]) +
+                                          std::hypot(c[4] - c[2], c[5] - c[3]);
+                    const int chords = std::clamp(int(std::ceil(length / kChordPixels)), 1, 64);
+                    for (int k = 1; k <= chords; ++k) {
+                        const double t = double(k) / chords, u = 1 - t;
+                        const double a = u * u * u, b = 3 * u * u * t, cc = 3 * u * t * t, e = t * t * t;
+                        current.xy.insert(current.xy.end(), {lx(a * x + b * c[0] + cc * c[2] + e * c[4]),
+                                                             ly(a * y + b * c[1] + cc * c[3] + e * c[5])});
+                    }
+                    x = c[4];
+                    y = c[5];
+                    break;
                 }
-                x = c[4];
-                y = c[5];
-                break;
-            }
-            case 'Z':
-            case 'z':
-                current.xy.insert(current.xy.end(), {lx(x0), ly(y0)});
-                emit();
-                x = x0;
-                y = y0;
-                command = 0;
-                break;
-            default:
-                return emit();
+                case 'Z':
+                case 'z':
+                    current.xy.insert(current.xy.end(), {lx(x0), ly(y0)});
+                    emit();
+                    x = x0;
+                    y = y0;
+                    command = 0;
+                    break;
+                default: return emit();
             }
         }
         emit();
@@ -137,8 +136,8 @@ struct Converter {
                 const double x = node.attribute("x").as_double(), y = node.attribute("y").as_double();
                 const double w = node.attribute("width").as_double(), h = node.attribute("height").as_double();
                 std::ostringstream r;
-                r << "M " << x << ' ' << y << " L " << x + w << ' ' << y << " L " << x + w << ' ' << y + h << " L "
-                  << x << ' ' << y + h << " Z";
+                r << "M " << x << ' ' << y << " L " << x + w << ' ' << y << " L " << x + w << ' ' << y + h << " L " << x
+                  << ' ' << y + h << " Z";
                 d = r.str();
             }
             if (parseRgb(attributeOrStyle(node, "fill"), rgb)) path(d, (rgb << 8) | alpha(node, "fill-opacity"), true);

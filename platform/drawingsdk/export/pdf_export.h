@@ -7,18 +7,18 @@
 #include "platform/drawingsdk/rx/rx_module.h"
 
 class OdPdfExport : public OdRxObject {
-  ODRX_DECLARE_MEMBERS(OdPdfExport);
-  OdPdfExport() = default;
-  // eOk, or the reason nothing usable was written: eInvalidInput (no output, no database or no
-  // page), eKeyNotFound (a layout name the database does not have), eFileWriteError.
-  virtual OdResult exportPdf(TD_PDF_2D_EXPORT::PDFExportParams& params) = 0;
+    ODRX_DECLARE_MEMBERS(OdPdfExport);
+    OdPdfExport() = default;
+    // eOk, or the reason nothing usable was written: eInvalidInput (no output, no database or no
+    // page), eKeyNotFound (a layout name the database does not have), eFileWriteError.
+    virtual OdResult exportPdf(TD_PDF_2D_EXPORT::PDFExportParams& params) = 0;
 };
 using OdPdfExportPtr = OdSmartPtr<OdPdfExport>;
 
 class OdPdfExportModule : public OdRxModule {
-  ODRX_DECLARE_MEMBERS(OdPdfExportModule);
-  OdPdfExportModule() = default;
-  virtual OdPdfExportPtr create();
+    ODRX_DECLARE_MEMBERS(OdPdfExportModule);
+    OdPdfExportModule() = default;
+    virtual OdPdfExportPtr create();
 };
 using OdPdfExportModulePtr = OdSmartPtr<OdPdfExportModule>;
 

@@ -5,5 +5,5 @@
 ODRX_NO_CONS_DEFINE_MEMBERS(OdGsPdfPageDevice, OdGsDevice)
 
 void OdGsPdfPageDevice::update(OdGsDCRect*) {
-  if (cr_) paint(cr_);
+    if (cr_) paint(cr_);
 }

@@ -8,15 +8,15 @@
 
 // What the SVG device changes in the page cairo wrote before it hands it out.
 struct OdSvgPageSettings {
-  std::string imageBase;   // folder for raster images; empty keeps them inside the page
-  std::string imageUrl = "./";
-  std::string imageExt = ".png";
-  std::string imageStem = "image";  // file names are <stem>_<n><ext>
-  int imagesNumberedAfter = 0;      // the first image file gets this number + 1
-  bool writeImageFiles = true;      // false keeps images inside the page even with an image base
-  double lineWeightScale = 1.0;
-  double minimalWidth = 0.1;
-  int colorPolicy = 0;     // 0 as drawn, 1 black, 2 grey
+    std::string imageBase;  // folder for raster images; empty keeps them inside the page
+    std::string imageUrl = "./";
+    std::string imageExt = ".png";
+    std::string imageStem = "image";  // file names are <stem>_<n><ext>
+    int imagesNumberedAfter = 0;      // the first image file gets this number + 1
+    bool writeImageFiles = true;      // false keeps images inside the page even with an image base
+    double lineWeightScale = 1.0;
+    double minimalWidth = 0.1;
+    int colorPolicy = 0;  // 0 as drawn, 1 black, 2 grey
 };
 
 // Rewrites the page: the glyph runs it was drawn with (in drawing order) back into text

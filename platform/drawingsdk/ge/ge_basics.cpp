@@ -24,9 +24,15 @@ OdGeMatrix3d OdGeMatrix3d::rotation(double angle, const OdGeVector3d& axis, cons
     OdGeVector3d a = axis.normal();
     double c = std::cos(angle), s = std::sin(angle), t = 1 - c;
     OdGeMatrix3d r;
-    r.entry[0][0] = t * a.x * a.x + c;       r.entry[0][1] = t * a.x * a.y - s * a.z; r.entry[0][2] = t * a.x * a.z + s * a.y;
-    r.entry[1][0] = t * a.x * a.y + s * a.z; r.entry[1][1] = t * a.y * a.y + c;       r.entry[1][2] = t * a.y * a.z - s * a.x;
-    r.entry[2][0] = t * a.x * a.z - s * a.y; r.entry[2][1] = t * a.y * a.z + s * a.x; r.entry[2][2] = t * a.z * a.z + c;
+    r.entry[0][0] = t * a.x * a.x + c;
+    r.entry[0][1] = t * a.x * a.y - s * a.z;
+    r.entry[0][2] = t * a.x * a.z + s * a.y;
+    r.entry[1][0] = t * a.x * a.y + s * a.z;
+    r.entry[1][1] = t * a.y * a.y + c;
+    r.entry[1][2] = t * a.y * a.z - s * a.x;
+    r.entry[2][0] = t * a.x * a.z - s * a.y;
+    r.entry[2][1] = t * a.y * a.z + s * a.x;
+    r.entry[2][2] = t * a.z * a.z + c;
     return translation(center.asVector()) * r * translation(-center.asVector());
 }
 
@@ -56,9 +62,15 @@ OdGeMatrix3d OdGeMatrix3d::planeToWorld(const OdGeVector3d& normal) {
     OdGeVector3d ax = odgeArbitraryXAxis(n);
     OdGeVector3d ay = n.crossProduct(ax).normal();
     OdGeMatrix3d m;
-    m.entry[0][0] = ax.x; m.entry[0][1] = ay.x; m.entry[0][2] = n.x;
-    m.entry[1][0] = ax.y; m.entry[1][1] = ay.y; m.entry[1][2] = n.y;
-    m.entry[2][0] = ax.z; m.entry[2][1] = ay.z; m.entry[2][2] = n.z;
+    m.entry[0][0] = ax.x;
+    m.entry[0][1] = ay.x;
+    m.entry[0][2] = n.x;
+    m.entry[1][0] = ax.y;
+    m.entry[1][1] = ay.y;
+    m.entry[1][2] = n.y;
+    m.entry[2][0] = ax.z;
+    m.entry[2][1] = ay.z;
+    m.entry[2][2] = n.z;
     return m;
 }
 
@@ -69,11 +81,19 @@ OdGeMatrix3d OdGeMatrix3d::alignCoordSys(const OdGePoint3d& fo, const OdGeVector
     const OdGeVector3d* f[3] = {&fx, &fy, &fz};
     const OdGeVector3d* t[3] = {&tx, &ty, &tz};
     for (int c = 0; c < 3; ++c) {
-        from.entry[0][c] = f[c]->x; from.entry[1][c] = f[c]->y; from.entry[2][c] = f[c]->z;
-        into.entry[0][c] = t[c]->x; into.entry[1][c] = t[c]->y; into.entry[2][c] = t[c]->z;
+        from.entry[0][c] = f[c]->x;
+        from.entry[1][c] = f[c]->y;
+        from.entry[2][c] = f[c]->z;
+        into.entry[0][c] = t[c]->x;
+        into.entry[1][c] = t[c]->y;
+        into.entry[2][c] = t[c]->z;
     }
-    from.entry[0][3] = fo.x; from.entry[1][3] = fo.y; from.entry[2][3] = fo.z;
-    into.entry[0][3] = to.x; into.entry[1][3] = to.y; into.entry[2][3] = to.z;
+    from.entry[0][3] = fo.x;
+    from.entry[1][3] = fo.y;
+    from.entry[2][3] = fo.z;
+    into.entry[0][3] = to.x;
+    into.entry[1][3] = to.y;
+    into.entry[2][3] = to.z;
     return into * from.inverse();
 }
 
@@ -182,6 +202,6 @@ bool OdGeExtents3d::contains(const OdGePoint3d& p, double tol) const {
 }
 
 bool OdGeExtents3d::intersects(const OdGeExtents3d& e) const {
-    return isValidExtents() && e.isValidExtents() && min_.x <= e.max_.x && e.min_.x <= max_.x &&
-           min_.y <= e.max_.y && e.min_.y <= max_.y && min_.z <= e.max_.z && e.min_.z <= max_.z;
+    return isValidExtents() && e.isValidExtents() && min_.x <= e.max_.x && e.min_.x <= max_.x && min_.y <= e.max_.y &&
+           e.min_.y <= max_.y && min_.z <= e.max_.z && e.min_.z <= max_.z;
 }

@@ -16,8 +16,8 @@ double normalizedSweep(double start, double end) {
 // Adds to ext the extreme points, along each world axis, of the curve p(t) = c + u cos t + v sin t
 // that lie within [start, start + sweep].
 template <class Curve>
-void addAxisExtremes(const Curve& curve, const OdGeVector3d& u, const OdGeVector3d& v, double start,
-                     double sweep, OdGeExtents3d& ext) {
+void addAxisExtremes(const Curve& curve, const OdGeVector3d& u, const OdGeVector3d& v, double start, double sweep,
+                     OdGeExtents3d& ext) {
     for (int axis = 0; axis < 3; ++axis) {
         double a = axis == 0 ? u.x : axis == 1 ? u.y : u.z;
         double b = axis == 0 ? v.x : axis == 1 ? v.y : v.z;
@@ -44,8 +44,11 @@ int odgeArcSegments(double radius, double sweep, double chordTolerance) {
 
 OdGeCircArc3d::OdGeCircArc3d(const OdGePoint3d& center, const OdGeVector3d& normal, const OdGeVector3d& refVec,
                              double radius, double startAngle, double endAngle)
-    : center_(center), normal_(normal.isZeroLength() ? OdGeVector3d::kZAxis : normal.normal()),
-      radius_(radius), start_(startAngle), end_(endAngle) {
+    : center_(center),
+      normal_(normal.isZeroLength() ? OdGeVector3d::kZAxis : normal.normal()),
+      radius_(radius),
+      start_(startAngle),
+      end_(endAngle) {
     xAxis_ = refVec.isZeroLength() ? odgeArbitraryXAxis(normal_) : refVec.normal();
     yAxis_ = normal_.crossProduct(xAxis_).normal();
 }
@@ -152,8 +155,7 @@ OdGeNurbCurve3d::OdGeNurbCurve3d(int degree, std::vector<double> knots, std::vec
     if (!weights_.empty() && weights_.size() != n)
         throw OdError(eInvalidInput, OdString(L"spline weights do not match its control points"));
     for (size_t i = 1; i < knots_.size(); ++i)
-        if (!(knots_[i] >= knots_[i - 1]))
-            throw OdError(eInvalidInput, OdString(L"spline knots are not ascending"));
+        if (!(knots_[i] >= knots_[i - 1])) throw OdError(eInvalidInput, OdString(L"spline knots are not ascending"));
 }
 
 double OdGeNurbCurve3d::startParam() const { return knots_.empty() ? 0 : knots_[degree_]; }
@@ -171,7 +173,10 @@ OdGePoint3d OdGeNurbCurve3d::evalPoint(double t) const {
     for (int j = 0; j <= p; ++j) {
         const OdGePoint3d& cp = points_[k - p + j];
         double wt = weights_.empty() ? 1.0 : weights_[k - p + j];
-        w[j][0] = cp.x * wt; w[j][1] = cp.y * wt; w[j][2] = cp.z * wt; w[j][3] = wt;
+        w[j][0] = cp.x * wt;
+        w[j][1] = cp.y * wt;
+        w[j][2] = cp.z * wt;
+        w[j][3] = wt;
     }
     for (int r = 1; r <= p; ++r)
         for (int j = p; j >= r; --j) {
@@ -190,7 +195,11 @@ void OdGeNurbCurve3d::appendSamplePoints(double chordTolerance, std::vector<OdGe
     int base = std::max(8, static_cast<int>(points_.size()) * 4);
     double tol = chordTolerance > 0 ? chordTolerance : 1e-3;
     out.push_back(evalPoint(t0));
-    struct Piece { double a, b; OdGePoint3d pa, pb; int depth; };
+    struct Piece {
+        double a, b;
+        OdGePoint3d pa, pb;
+        int depth;
+    };
     std::vector<Piece> stack;
     for (int i = base; i >= 1; --i) {
         double a = t0 + (t1 - t0) * (i - 1) / base, b = t0 + (t1 - t0) * i / base;
@@ -201,7 +210,8 @@ void OdGeNurbCurve3d::appendSamplePoints(double chordTolerance, std::vector<OdGe
         stack.pop_back();
         double m = (piece.a + piece.b) / 2;
         OdGePoint3d pm = evalPoint(m);
-        OdGePoint3d chordMid((piece.pa.x + piece.pb.x) / 2, (piece.pa.y + piece.pb.y) / 2, (piece.pa.z + piece.pb.z) / 2);
+        OdGePoint3d chordMid((piece.pa.x + piece.pb.x) / 2, (piece.pa.y + piece.pb.y) / 2,
+                             (piece.pa.z + piece.pb.z) / 2);
         if (piece.depth < 10 && pm.distanceTo(chordMid) > tol && out.size() < 100000) {
             stack.push_back({m, piece.b, pm, piece.pb, piece.depth + 1});
             stack.push_back({piece.a, m, piece.pa, pm, piece.depth + 1});

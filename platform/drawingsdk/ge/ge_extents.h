@@ -14,7 +14,10 @@ public:
     const OdGePoint3d& minPoint() const { return min_; }
     const OdGePoint3d& maxPoint() const { return max_; }
     bool isValidExtents() const { return min_.x <= max_.x && min_.y <= max_.y && min_.z <= max_.z; }
-    void set(const OdGePoint3d& min, const OdGePoint3d& max) { min_ = min; max_ = max; }
+    void set(const OdGePoint3d& min, const OdGePoint3d& max) {
+        min_ = min;
+        max_ = max;
+    }
     OdGeExtents3d& addPoint(const OdGePoint3d& p);
     OdGeExtents3d& addExt(const OdGeExtents3d& e);
     void expandBy(const OdGeVector3d& v);

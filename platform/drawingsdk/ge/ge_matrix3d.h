@@ -9,19 +9,25 @@ public:
 
     static const OdGeMatrix3d kIdentity;
     static OdGeMatrix3d translation(const OdGeVector3d& v);
-    static OdGeMatrix3d rotation(double angle, const OdGeVector3d& axis, const OdGePoint3d& center = OdGePoint3d::kOrigin);
+    static OdGeMatrix3d rotation(double angle, const OdGeVector3d& axis,
+                                 const OdGePoint3d& center = OdGePoint3d::kOrigin);
     static OdGeMatrix3d scaling(double factor, const OdGePoint3d& center = OdGePoint3d::kOrigin);
     static OdGeMatrix3d scaling(const OdGeVector3d& factors, const OdGePoint3d& center = OdGePoint3d::kOrigin);
     // From an entity's object coordinate system (its extrusion direction) to world coordinates.
     static OdGeMatrix3d planeToWorld(const OdGeVector3d& normal);
     static OdGeMatrix3d alignCoordSys(const OdGePoint3d& fromOrigin, const OdGeVector3d& fromX,
-                                      const OdGeVector3d& fromY, const OdGeVector3d& fromZ,
-                                      const OdGePoint3d& toOrigin, const OdGeVector3d& toX,
-                                      const OdGeVector3d& toY, const OdGeVector3d& toZ);
+                                      const OdGeVector3d& fromY, const OdGeVector3d& fromZ, const OdGePoint3d& toOrigin,
+                                      const OdGeVector3d& toX, const OdGeVector3d& toY, const OdGeVector3d& toZ);
 
     OdGeMatrix3d operator*(const OdGeMatrix3d& m) const;
-    OdGeMatrix3d& preMultBy(const OdGeMatrix3d& m) { *this = m * *this; return *this; }
-    OdGeMatrix3d& postMultBy(const OdGeMatrix3d& m) { *this = *this * m; return *this; }
+    OdGeMatrix3d& preMultBy(const OdGeMatrix3d& m) {
+        *this = m * *this;
+        return *this;
+    }
+    OdGeMatrix3d& postMultBy(const OdGeMatrix3d& m) {
+        *this = *this * m;
+        return *this;
+    }
     OdGeMatrix3d inverse() const;
     double det() const;
     bool isEqualTo(const OdGeMatrix3d& m, double tol = 1e-10) const;

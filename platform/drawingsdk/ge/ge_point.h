@@ -11,8 +11,14 @@ struct OdGeVector2d {
     OdGeVector2d() = default;
     OdGeVector2d(double xx, double yy) : x(xx), y(yy) {}
     double length() const { return std::hypot(x, y); }
-    double angle() const { double a = std::atan2(y, x); return a < 0 ? a + Oda2PI : a; }
-    OdGeVector2d normal() const { double l = length(); return l > 0 ? OdGeVector2d(x / l, y / l) : *this; }
+    double angle() const {
+        double a = std::atan2(y, x);
+        return a < 0 ? a + Oda2PI : a;
+    }
+    OdGeVector2d normal() const {
+        double l = length();
+        return l > 0 ? OdGeVector2d(x / l, y / l) : *this;
+    }
     OdGeVector2d perpVector() const { return {-y, x}; }
     double dotProduct(const OdGeVector2d& v) const { return x * v.x + y * v.y; }
     double crossProduct(const OdGeVector2d& v) const { return x * v.y - y * v.x; }
@@ -43,8 +49,14 @@ struct OdGeVector3d {
     OdGeVector3d() = default;
     OdGeVector3d(double xx, double yy, double zz) : x(xx), y(yy), z(zz) {}
     double length() const { return std::sqrt(x * x + y * y + z * z); }
-    OdGeVector3d normal() const { double l = length(); return l > 0 ? OdGeVector3d(x / l, y / l, z / l) : *this; }
-    OdGeVector3d& normalize() { *this = normal(); return *this; }
+    OdGeVector3d normal() const {
+        double l = length();
+        return l > 0 ? OdGeVector3d(x / l, y / l, z / l) : *this;
+    }
+    OdGeVector3d& normalize() {
+        *this = normal();
+        return *this;
+    }
     double dotProduct(const OdGeVector3d& v) const { return x * v.x + y * v.y + z * v.z; }
     OdGeVector3d crossProduct(const OdGeVector3d& v) const {
         return {y * v.z - z * v.y, z * v.x - x * v.z, x * v.y - y * v.x};

@@ -85,13 +85,16 @@ TEST(GeFitCurve, RebuildsTheCurveACadProgramSavedFromItsFitPoints) {
                                           {28.75808309486052, 13.34446201823445, 0},
                                           {29.62509858381896, 16.52739227801822, 0},
                                           {31.65932345994084, 14.49316740189634, 0}};
-    const OdGeNurbCurve3d saved(
-        3, {0, 0, 0, 0, 3.395125564783143, 7.354600289545956, 10.65350327337877, 13.53033168210706,
-            13.53033168210706, 13.53033168210706, 13.53033168210706},
-        {{25.62621049725817, 12.37189999821604, 0}, {25.34885040204111, 14.12682716616591, 0},
-         {24.74802648620394, 17.92839138264598, 0}, {29.5336468321851, 10.72643392370707, 0},
-         {29.05477696649714, 18.25518476135446, 0}, {30.83162019051585, 15.68870531066294, 0},
-         {31.65932345994084, 14.49316740189634, 0}});
+    const OdGeNurbCurve3d saved(3,
+                                {0, 0, 0, 0, 3.395125564783143, 7.354600289545956, 10.65350327337877, 13.53033168210706,
+                                 13.53033168210706, 13.53033168210706, 13.53033168210706},
+                                {{25.62621049725817, 12.37189999821604, 0},
+                                 {25.34885040204111, 14.12682716616591, 0},
+                                 {24.74802648620394, 17.92839138264598, 0},
+                                 {29.5336468321851, 10.72643392370707, 0},
+                                 {29.05477696649714, 18.25518476135446, 0},
+                                 {30.83162019051585, 15.68870531066294, 0},
+                                 {31.65932345994084, 14.49316740189634, 0}});
     const OdGeNurbCurve3d built = odgeFitPointCurve(fit, {}, {}, false);
     ASSERT_EQ(built.numControlPoints(), 7);
     EXPECT_NEAR(built.endParam(), saved.endParam(), 1e-9);
@@ -118,7 +121,8 @@ TEST(GeFitCurve, HonoursTangentsClosesAndRefusesTooFewPoints) {
     const OdGeNurbCurve3d loop = odgeFitPointCurve(square, {}, {}, true);
     const double end = loop.endParam();
     EXPECT_LT(loop.evalPoint(end).distanceTo(square[0]), 1e-9);
-    const OdGeVector3d out = loop.evalPoint(1e-6) - loop.evalPoint(0), in = loop.evalPoint(end) - loop.evalPoint(end - 1e-6);
+    const OdGeVector3d out = loop.evalPoint(1e-6) - loop.evalPoint(0),
+                       in = loop.evalPoint(end) - loop.evalPoint(end - 1e-6);
     EXPECT_LT((out.normal() - in.normal()).length(), 1e-4);  // no corner where it closes
 
     EXPECT_EQ(odgeFitPointCurve({{1, 1, 0}, {1, 1, 0}}, {}, {}, false).numControlPoints(), 0);

@@ -23,42 +23,46 @@ OdTextPoint apply(const OdAffine2d& t, const OdGePoint2d& p) { return t.apply({p
 std::uint32_t rgbOf(ODCOLORREF c) { return (ODGETRED(c) << 16) | (ODGETGREEN(c) << 8) | ODGETBLUE(c); }
 
 void setSource(cairo_t* cr, std::uint32_t rgb, std::uint8_t alpha) {
-  const double r = ((rgb >> 16) & 0xFF) / 255.0, g = ((rgb >> 8) & 0xFF) / 255.0, b = (rgb & 0xFF) / 255.0;
-  if (alpha == 255) cairo_set_source_rgb(cr, r, g, b);
-  else cairo_set_source_rgba(cr, r, g, b, alpha / 255.0);
+    const double r = ((rgb >> 16) & 0xFF) / 255.0, g = ((rgb >> 8) & 0xFF) / 255.0, b = (rgb & 0xFF) / 255.0;
+    if (alpha == 255)
+        cairo_set_source_rgb(cr, r, g, b);
+    else
+        cairo_set_source_rgba(cr, r, g, b, alpha / 255.0);
 }
 
 // Liang-Barsky: cuts the segment to the box; false when nothing of it is inside.
 bool clipSegment(const OdGsBox& box, OdTextPoint& p0, OdTextPoint& p1) {
-  double t0 = 0, t1 = 1;
-  const double dx = p1.x - p0.x, dy = p1.y - p0.y;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {p0.x - box.minX, box.maxX - p0.x, p0.y - box.minY, box.maxY - p0.y};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-      continue;
+    double t0 = 0, t1 = 1;
+    const double dx = p1.x - p0.x, dy = p1.y - p0.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {p0.x - box.minX, box.maxX - p0.x, p0.y - box.minY, box.maxY - p0.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double r = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
+        if (t0 > t1) return false;
     }
-    const double r = q[i] / p[i];
-    if (p[i] < 0) t0 = std::max(t0, r);
-    else t1 = std::min(t1, r);
-    if (t0 > t1) return false;
-  }
-  const OdTextPoint a{p0.x + t0 * dx, p0.y + t0 * dy}, b{p0.x + t1 * dx, p0.y + t1 * dy};
-  p0 = a;
-  p1 = b;
-  return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y);
+    const OdTextPoint a{p0.x + t0 * dx, p0.y + t0 * dy}, b{p0.x + t1 * dx, p0.y + t1 * dy};
+    p0 = a;
+    p1 = b;
+    return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y);
 }
 
 bool inside(const OdGsBox& box, const OdTextPoint& p) {
-  return p.x >= box.minX && p.x <= box.maxX && p.y >= box.minY && p.y <= box.maxY;
+    return p.x >= box.minX && p.x <= box.maxX && p.y >= box.minY && p.y <= box.maxY;
 }
 
 int arcSegments(double radiusPixels, double sweep) {
-  if (!(radiusPixels > 0.25)) return 1;
-  const double step = 2 * std::acos(std::max(-1.0, 1 - 0.3 / radiusPixels));
-  const double n = std::ceil(std::abs(sweep) / std::max(step, 1e-4));
-  return int(std::clamp(n, 4.0, 8192.0));
+    if (!(radiusPixels > 0.25)) return 1;
+    const double step = 2 * std::acos(std::max(-1.0, 1 - 0.3 / radiusPixels));
+    const double n = std::ceil(std::abs(sweep) / std::max(step, 1e-4));
+    return int(std::clamp(n, 4.0, 8192.0));
 }
 
 }  // namespace
@@ -66,553 +70,568 @@ int arcSegments(double radiusPixels, double sweep) {
 OdGsCairoPainter::OdGsCairoPainter(cairo_t* cr, const OdGsPaintStyle& style, const OdAffine2d& worldToDevice,
                                    const OdGsBox& clip)
     : cr_(cr), style_(style), worldToDevice_(worldToDevice), clip_(clip) {
-  guard_ = {clip.minX - kGuard, clip.minY - kGuard, clip.maxX + kGuard, clip.maxY + kGuard};
-  cairo_save(cr_);
-  cairo_new_path(cr_);
-  cairo_rectangle(cr_, clip.minX, clip.minY, clip.width(), clip.height());
-  cairo_clip(cr_);
-  cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
-  glyphRuns_ = OdGsGlyphRunWriter::forTarget(cr_, guard_);
+    guard_ = {clip.minX - kGuard, clip.minY - kGuard, clip.maxX + kGuard, clip.maxY + kGuard};
+    cairo_save(cr_);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, clip.minX, clip.minY, clip.width(), clip.height());
+    cairo_clip(cr_);
+    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+    glyphRuns_ = OdGsGlyphRunWriter::forTarget(cr_, guard_);
 
-  cairo_surface_t* target = cairo_get_target(cr_);
-  cairo_matrix_t m;
-  cairo_get_matrix(cr_, &m);
-  cairo_rectangle_list_t* rects = cairo_copy_clip_rectangle_list(cr_);
-  const bool plainClip = rects->status == CAIRO_STATUS_SUCCESS && rects->num_rectangles == 1;
-  if (plainClip && cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE && m.xx == 1 && m.yy == 1 &&
-      m.xy == 0 && m.yx == 0 &&
-      (cairo_image_surface_get_format(target) == CAIRO_FORMAT_RGB24 ||
-       cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32)) {
-    const cairo_rectangle_t& r = rects->rectangles[0];
-    rasterOffsetX_ = m.x0;
-    rasterOffsetY_ = m.y0;
-    rasterSurface_ = target;
-    raster_ = std::make_unique<OdGsHairlineRaster>(
-        cairo_image_surface_get_data(target), cairo_image_surface_get_width(target),
-        cairo_image_surface_get_height(target), cairo_image_surface_get_stride(target),
-        int(std::floor(r.x + m.x0)), int(std::floor(r.y + m.y0)), int(std::ceil(r.x + r.width + m.x0)),
-        int(std::ceil(r.y + r.height + m.y0)));
-  }
-  cairo_rectangle_list_destroy(rects);
+    cairo_surface_t* target = cairo_get_target(cr_);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    cairo_rectangle_list_t* rects = cairo_copy_clip_rectangle_list(cr_);
+    const bool plainClip = rects->status == CAIRO_STATUS_SUCCESS && rects->num_rectangles == 1;
+    if (plainClip && cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE && m.xx == 1 && m.yy == 1 &&
+        m.xy == 0 && m.yx == 0 &&
+        (cairo_image_surface_get_format(target) == CAIRO_FORMAT_RGB24 ||
+         cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32)) {
+        const cairo_rectangle_t& r = rects->rectangles[0];
+        rasterOffsetX_ = m.x0;
+        rasterOffsetY_ = m.y0;
+        rasterSurface_ = target;
+        raster_ = std::make_unique<OdGsHairlineRaster>(
+            cairo_image_surface_get_data(target), cairo_image_surface_get_width(target),
+            cairo_image_surface_get_height(target), cairo_image_surface_get_stride(target), int(std::floor(r.x + m.x0)),
+            int(std::floor(r.y + m.y0)), int(std::ceil(r.x + r.width + m.x0)), int(std::ceil(r.y + r.height + m.y0)));
+    }
+    cairo_rectangle_list_destroy(rects);
 }
 
-bool OdGsCairoPainter::hairline(const Pen& pen) const {
-  return raster_ && pen.linetype == 0 && pen.width <= 1.01f;
-}
+bool OdGsCairoPainter::hairline(const Pen& pen) const { return raster_ && pen.linetype == 0 && pen.width <= 1.01f; }
 
 void OdGsCairoPainter::rasterize(const Pen& pen, const Batch& batch) {
-  raster_->setColor(pen.rgb, pen.alpha);
-  const std::size_t count = batch.coords.size() / 2;
-  const double ox = rasterOffsetX_, oy = rasterOffsetY_;
-  for (std::size_t s = 0; s < batch.starts.size(); ++s) {
-    const std::size_t first = batch.starts[s] & 0x7FFFFFFFu;
-    const bool closed = batch.starts[s] & 0x80000000u;
-    const std::size_t end = s + 1 < batch.starts.size() ? (batch.starts[s + 1] & 0x7FFFFFFFu) : count;
-    const double* c = batch.coords.data();
-    if (end - first == 2 && c[2 * first] == c[2 * first + 2] && c[2 * first + 1] == c[2 * first + 3]) {
-      raster_->dot(c[2 * first] + ox, c[2 * first + 1] + oy);
-      continue;
+    raster_->setColor(pen.rgb, pen.alpha);
+    const std::size_t count = batch.coords.size() / 2;
+    const double ox = rasterOffsetX_, oy = rasterOffsetY_;
+    for (std::size_t s = 0; s < batch.starts.size(); ++s) {
+        const std::size_t first = batch.starts[s] & 0x7FFFFFFFu;
+        const bool closed = batch.starts[s] & 0x80000000u;
+        const std::size_t end = s + 1 < batch.starts.size() ? (batch.starts[s + 1] & 0x7FFFFFFFu) : count;
+        const double* c = batch.coords.data();
+        if (end - first == 2 && c[2 * first] == c[2 * first + 2] && c[2 * first + 1] == c[2 * first + 3]) {
+            raster_->dot(c[2 * first] + ox, c[2 * first + 1] + oy);
+            continue;
+        }
+        for (std::size_t i = first + 1; i < end; ++i)
+            raster_->line(c[2 * i - 2] + ox, c[2 * i - 1] + oy, c[2 * i] + ox, c[2 * i + 1] + oy);
+        if (closed && end - first > 2)
+            raster_->line(c[2 * end - 2] + ox, c[2 * end - 1] + oy, c[2 * first] + ox, c[2 * first + 1] + oy);
     }
-    for (std::size_t i = first + 1; i < end; ++i)
-      raster_->line(c[2 * i - 2] + ox, c[2 * i - 1] + oy, c[2 * i] + ox, c[2 * i + 1] + oy);
-    if (closed && end - first > 2)
-      raster_->line(c[2 * end - 2] + ox, c[2 * end - 1] + oy, c[2 * first] + ox, c[2 * first + 1] + oy);
-  }
 }
 
 OdGsCairoPainter::~OdGsCairoPainter() {
-  flush();
-  cairo_restore(cr_);
+    flush();
+    cairo_restore(cr_);
 }
 
 void OdGsCairoPainter::draw(const OdGsDisplayList& list, const std::vector<bool>* frozenInViewport) {
-  Context ctx;
-  ctx.rgb = rgbOf(style_.palette[7]);
-  ctx.layer = style_.layerZero;
-  drawList(list, worldToDevice_, ctx, frozenInViewport);
+    Context ctx;
+    ctx.rgb = rgbOf(style_.palette[7]);
+    ctx.layer = style_.layerZero;
+    drawList(list, worldToDevice_, ctx, frozenInViewport);
 }
 
 bool OdGsCairoPainter::resolve(const OdGsTraits& t, const Context& ctx, Resolved& out) const {
-  std::uint32_t layer = t.layer;
-  if (ctx.depth > 0 && layer == style_.layerZero) layer = ctx.layer;
-  const OdGsLayerState* state = layer < style_.layers.size() ? &style_.layers[layer] : nullptr;
-  if (state && (!state->on || state->frozen)) return false;
-  out.layer = layer;
-  switch (t.color.kind) {
-    case OdGsColor::Kind::kByLayer:
-      out.rgb = state ? (state->color.kind == OdGsColor::Kind::kTrueColor ? state->color.value
-                                                                          : rgbOf(style_.palette[state->color.value & 0xFF]))
-                      : rgbOf(style_.palette[7]);
-      break;
-    case OdGsColor::Kind::kByBlock: out.rgb = ctx.rgb; break;
-    case OdGsColor::Kind::kIndex: out.rgb = rgbOf(style_.palette[t.color.value & 0xFF]); break;
-    case OdGsColor::Kind::kTrueColor: out.rgb = t.color.value & 0xFFFFFF; break;
-  }
-  out.lineweight = t.lineweight == kLnWtByLayer ? (state ? state->lineweight : kLnWtByLwDefault)
-                   : t.lineweight == kLnWtByBlock ? ctx.lineweight
-                                                  : t.lineweight;
-  out.linetype = t.linetype == kGsLinetypeByLayer ? (state ? state->linetype : kGsLinetypeContinuous)
-                 : t.linetype == kGsLinetypeByBlock ? ctx.linetype
-                                                    : t.linetype;
-  out.alpha = t.alpha == -1 ? (state ? state->alpha : 255) : t.alpha == -2 ? ctx.alpha : std::uint8_t(t.alpha);
-  out.linetypeScale = t.linetypeScale;
-  return true;
+    std::uint32_t layer = t.layer;
+    if (ctx.depth > 0 && layer == style_.layerZero) layer = ctx.layer;
+    const OdGsLayerState* state = layer < style_.layers.size() ? &style_.layers[layer] : nullptr;
+    if (state && (!state->on || state->frozen)) return false;
+    out.layer = layer;
+    switch (t.color.kind) {
+        case OdGsColor::Kind::kByLayer:
+            out.rgb = state ? (state->color.kind == OdGsColor::Kind::kTrueColor
+                                   ? state->color.value
+                                   : rgbOf(style_.palette[state->color.value & 0xFF]))
+                            : rgbOf(style_.palette[7]);
+            break;
+        case OdGsColor::Kind::kByBlock: out.rgb = ctx.rgb; break;
+        case OdGsColor::Kind::kIndex: out.rgb = rgbOf(style_.palette[t.color.value & 0xFF]); break;
+        case OdGsColor::Kind::kTrueColor: out.rgb = t.color.value & 0xFFFFFF; break;
+    }
+    out.lineweight = t.lineweight == kLnWtByLayer   ? (state ? state->lineweight : kLnWtByLwDefault)
+                     : t.lineweight == kLnWtByBlock ? ctx.lineweight
+                                                    : t.lineweight;
+    out.linetype = t.linetype == kGsLinetypeByLayer   ? (state ? state->linetype : kGsLinetypeContinuous)
+                   : t.linetype == kGsLinetypeByBlock ? ctx.linetype
+                                                      : t.linetype;
+    out.alpha = t.alpha == -1 ? (state ? state->alpha : 255) : t.alpha == -2 ? ctx.alpha : std::uint8_t(t.alpha);
+    out.linetypeScale = t.linetypeScale;
+    return true;
 }
 
 std::uint32_t OdGsCairoPainter::indexColor(std::uint32_t index, const Resolved* r, const Context& ctx) const {
-  if (index == 0) return ctx.rgb;
-  if (index == 256 && r) {
-    const OdGsLayerState* state = r->layer < style_.layers.size() ? &style_.layers[r->layer] : nullptr;
-    if (state)
-      return state->color.kind == OdGsColor::Kind::kTrueColor ? state->color.value
-                                                              : rgbOf(style_.palette[state->color.value & 0xFF]);
-  }
-  return rgbOf(style_.palette[index & 0xFF]);
+    if (index == 0) return ctx.rgb;
+    if (index == 256 && r) {
+        const OdGsLayerState* state = r->layer < style_.layers.size() ? &style_.layers[r->layer] : nullptr;
+        if (state)
+            return state->color.kind == OdGsColor::Kind::kTrueColor ? state->color.value
+                                                                    : rgbOf(style_.palette[state->color.value & 0xFF]);
+    }
+    return rgbOf(style_.palette[index & 0xFF]);
 }
 
 OdGsCairoPainter::Pen OdGsCairoPainter::strokePen(const Resolved& r, const OdAffine2d& toDevice, double widthUnits,
                                                   bool highlighted) const {
-  Pen pen;
-  pen.rgb = r.rgb;
-  pen.alpha = r.alpha;
-  const double scale = toDevice.scale();
-  double width = 1.0;
-  if (style_.showLineweights) {
-    const int lw = r.lineweight >= 0 ? r.lineweight : 25;
-    width = std::max(1.0, lw / 100.0 * style_.pixelsPerMillimetre);
-  }
-  if (widthUnits > 0) width = std::max(width, widthUnits * scale);
-  pen.width = float(std::min(width, 1e5));
-  if (highlighted) {
-    pen.linetype = kHighlightDash;
-    pen.dashScale = 1.0f;
-  } else if (r.linetype != kGsLinetypeContinuous && r.linetype < style_.linetypes.size()) {
-    const OdGsLinetype& lt = style_.linetypes[r.linetype];
-    const double unitsToPixels = std::abs(r.linetypeScale * style_.linetypeScale) * scale;
-    if (lt.patternLength > 0 && lt.patternLength * unitsToPixels >= kMinPatternPixels && std::isfinite(unitsToPixels)) {
-      pen.linetype = r.linetype;
-      pen.dashScale = float(unitsToPixels);
+    Pen pen;
+    pen.rgb = r.rgb;
+    pen.alpha = r.alpha;
+    const double scale = toDevice.scale();
+    double width = 1.0;
+    if (style_.showLineweights) {
+        const int lw = r.lineweight >= 0 ? r.lineweight : 25;
+        width = std::max(1.0, lw / 100.0 * style_.pixelsPerMillimetre);
     }
-  }
-  return pen;
+    if (widthUnits > 0) width = std::max(width, widthUnits * scale);
+    pen.width = float(std::min(width, 1e5));
+    if (highlighted) {
+        pen.linetype = kHighlightDash;
+        pen.dashScale = 1.0f;
+    } else if (r.linetype != kGsLinetypeContinuous && r.linetype < style_.linetypes.size()) {
+        const OdGsLinetype& lt = style_.linetypes[r.linetype];
+        const double unitsToPixels = std::abs(r.linetypeScale * style_.linetypeScale) * scale;
+        if (lt.patternLength > 0 && lt.patternLength * unitsToPixels >= kMinPatternPixels &&
+            std::isfinite(unitsToPixels)) {
+            pen.linetype = r.linetype;
+            pen.dashScale = float(unitsToPixels);
+        }
+    }
+    return pen;
 }
 
 void OdGsCairoPainter::drawList(const OdGsDisplayList& list, const OdAffine2d& toDevice, const Context& ctx,
                                 const std::vector<bool>* frozen) {
-  if (ctx.depth > kMaxNesting) return;
-  // the visible part of the list in its own coordinates
-  const OdGsBox local = odgsTransformBox(clip_, toDevice.inverse());
-  const auto& entities = list.entities();
-  auto drawEntity = [&](const OdGsEntityRecord& e) {
-    const bool highlighted = ctx.highlighted || (ctx.depth == 0 && style_.highlighted.count(e.id));
-    for (std::uint32_t k = 0; k < e.primitiveCount; ++k) {
-      const OdGsPrimitive& prim = list.primitives()[e.firstPrimitive + k];
-      if (frozen) {
-        const std::uint32_t layer = list.traits()[prim.traits].layer;
-        if (layer < frozen->size() && (*frozen)[layer]) continue;
-      }
-      drawPrimitive(list, prim, toDevice, ctx, highlighted);
+    if (ctx.depth > kMaxNesting) return;
+    // the visible part of the list in its own coordinates
+    const OdGsBox local = odgsTransformBox(clip_, toDevice.inverse());
+    const auto& entities = list.entities();
+    auto drawEntity = [&](const OdGsEntityRecord& e) {
+        const bool highlighted = ctx.highlighted || (ctx.depth == 0 && style_.highlighted.count(e.id));
+        for (std::uint32_t k = 0; k < e.primitiveCount; ++k) {
+            const OdGsPrimitive& prim = list.primitives()[e.firstPrimitive + k];
+            if (frozen) {
+                const std::uint32_t layer = list.traits()[prim.traits].layer;
+                if (layer < frozen->size() && (*frozen)[layer]) continue;
+            }
+            drawPrimitive(list, prim, toDevice, ctx, highlighted);
+        }
+        ++entitiesDrawn_;
+    };
+    const OdGsBox all = list.extents();
+    const bool everything = all.valid() && local.minX <= all.minX && local.minY <= all.minY && local.maxX >= all.maxX &&
+                            local.maxY >= all.maxY;
+    if (everything) {
+        for (const auto& e : entities) drawEntity(e);
+    } else if (entities.size() > 32) {
+        for (std::uint32_t i : list.index().query(local)) drawEntity(entities[i]);
+    } else {
+        for (const auto& e : entities)
+            if (e.box.intersects(local)) drawEntity(e);
     }
-    ++entitiesDrawn_;
-  };
-  const OdGsBox all = list.extents();
-  const bool everything = all.valid() && local.minX <= all.minX && local.minY <= all.minY && local.maxX >= all.maxX &&
-                          local.maxY >= all.maxY;
-  if (everything) {
-    for (const auto& e : entities) drawEntity(e);
-  } else if (entities.size() > 32) {
-    for (std::uint32_t i : list.index().query(local)) drawEntity(entities[i]);
-  } else {
-    for (const auto& e : entities)
-      if (e.box.intersects(local)) drawEntity(e);
-  }
-  for (const auto& part : list.parts())
-    if (part->extents().intersects(local)) drawList(*part, toDevice, ctx, frozen);
+    for (const auto& part : list.parts())
+        if (part->extents().intersects(local)) drawList(*part, toDevice, ctx, frozen);
 }
 
-void OdGsCairoPainter::drawPrimitive(const OdGsDisplayList& list, const OdGsPrimitive& prim,
-                                     const OdAffine2d& toDevice, const Context& ctx, bool highlighted) {
-  Resolved r;
-  if (!resolve(list.traits()[prim.traits], ctx, r)) return;
-  switch (prim.kind) {
-    case OdGsPrimitiveKind::kPoint: {
-      const OdTextPoint p = apply(toDevice, list.points()[prim.first]);
-      dot(r.rgb, r.alpha, p.x, p.y);
-      break;
-    }
-    case OdGsPrimitiveKind::kPolyline: {
-      const Pen pen = strokePen(r, toDevice, prim.width, highlighted);
-      std::vector<OdTextPoint> pts;
-      pts.reserve(prim.count);
-      for (std::uint32_t i = 0; i < prim.count; ++i) pts.push_back(apply(toDevice, list.points()[prim.first + i]));
-      strokePath(pen, pts, prim.closed);
-      break;
-    }
-    case OdGsPrimitiveKind::kArc: {
-      const OdGsArc& arc = list.arcs()[prim.first];
-      const OdTextPoint c = apply(toDevice, arc.center);
-      const double m = toDevice.scale();
-      const double radius = std::max(arc.major.length(), arc.minor.length()) * m;
-      if (!(radius >= 0.5)) {
-        dot(r.rgb, r.alpha, c.x, c.y);
-        break;
-      }
-      const int n = arcSegments(radius, arc.end - arc.start);
-      std::vector<OdTextPoint> pts;
-      pts.reserve(std::size_t(n) + 1);
-      const bool full = arc.end - arc.start >= 2 * M_PI - 1e-12;
-      const int last = full ? n - 1 : n;
-      for (int i = 0; i <= last; ++i) {
-        const double t = arc.start + (arc.end - arc.start) * i / n;
-        const double ct = std::cos(t), st = std::sin(t);
-        pts.push_back(toDevice.apply({arc.center.x + arc.major.x * ct + arc.minor.x * st,
-                                      arc.center.y + arc.major.y * ct + arc.minor.y * st}));
-      }
-      strokePath(strokePen(r, toDevice, 0.0, highlighted), pts, full);
-      break;
-    }
-    case OdGsPrimitiveKind::kFill: {
-      const OdGsFill& fill = list.fills()[prim.first];
-      drawFill(list, fill, toDevice, fill.wipeout ? rgbOf(style_.background) : r.rgb, r.alpha);
-      if (highlighted) {
-        // outline the area so that a highlighted fill is told apart
-        const Pen pen = strokePen(r, toDevice, 0.0, true);
-        std::uint32_t start = fill.firstPoint;
-        for (std::uint32_t l = 0; l < fill.loopCount; ++l) {
-          const std::uint32_t end = list.loopEnds()[fill.firstLoop + l];
-          std::vector<OdTextPoint> pts;
-          for (std::uint32_t i = start; i < end; ++i) pts.push_back(apply(toDevice, list.points()[i]));
-          strokePath(pen, pts, true);
-          start = end;
+void OdGsCairoPainter::drawPrimitive(const OdGsDisplayList& list, const OdGsPrimitive& prim, const OdAffine2d& toDevice,
+                                     const Context& ctx, bool highlighted) {
+    Resolved r;
+    if (!resolve(list.traits()[prim.traits], ctx, r)) return;
+    switch (prim.kind) {
+        case OdGsPrimitiveKind::kPoint: {
+            const OdTextPoint p = apply(toDevice, list.points()[prim.first]);
+            dot(r.rgb, r.alpha, p.x, p.y);
+            break;
         }
-      }
-      break;
-    }
-    case OdGsPrimitiveKind::kText:
-      drawText(list.texts()[prim.first], toDevice, r, ctx, strokePen(r, toDevice, 0.0, highlighted));
-      break;
-    case OdGsPrimitiveKind::kImage: drawImage(list, list.images()[prim.first], toDevice, r.alpha); break;
-    case OdGsPrimitiveKind::kInstance: {
-      const OdGsInstance& inst = list.instances()[prim.first];
-      Context child = ctx;
-      child.depth = ctx.depth + 1;
-      child.layer = r.layer;
-      child.rgb = r.rgb;
-      child.lineweight = r.lineweight;
-      child.linetype = r.linetype;
-      child.alpha = r.alpha;
-      child.highlighted = highlighted;
-      const double c = std::cos(inst.rotation), s = std::sin(inst.rotation);
-      const OdGsBox blockBox = inst.block->extents();
-      for (int row = 0; row < inst.rows; ++row) {
-        for (int col = 0; col < inst.columns; ++col) {
-          const double ox = col * inst.columnSpacing, oy = row * inst.rowSpacing;
-          const OdAffine2d placed = inst.transform.then(OdAffine2d::translation(ox * c - oy * s, ox * s + oy * c));
-          const OdAffine2d childToDevice = placed.then(toDevice);
-          const OdGsBox deviceBox = odgsTransformBox(blockBox, childToDevice);
-          if (!deviceBox.intersects(clip_)) continue;
-          if (deviceBox.width() < 1.0 && deviceBox.height() < 1.0) {
-            dot(r.rgb, r.alpha, (deviceBox.minX + deviceBox.maxX) / 2, (deviceBox.minY + deviceBox.maxY) / 2);
-            continue;
-          }
-          drawList(*inst.block, childToDevice, child, nullptr);
+        case OdGsPrimitiveKind::kPolyline: {
+            const Pen pen = strokePen(r, toDevice, prim.width, highlighted);
+            std::vector<OdTextPoint> pts;
+            pts.reserve(prim.count);
+            for (std::uint32_t i = 0; i < prim.count; ++i)
+                pts.push_back(apply(toDevice, list.points()[prim.first + i]));
+            strokePath(pen, pts, prim.closed);
+            break;
         }
-      }
-      break;
+        case OdGsPrimitiveKind::kArc: {
+            const OdGsArc& arc = list.arcs()[prim.first];
+            const OdTextPoint c = apply(toDevice, arc.center);
+            const double m = toDevice.scale();
+            const double radius = std::max(arc.major.length(), arc.minor.length()) * m;
+            if (!(radius >= 0.5)) {
+                dot(r.rgb, r.alpha, c.x, c.y);
+                break;
+            }
+            const int n = arcSegments(radius, arc.end - arc.start);
+            std::vector<OdTextPoint> pts;
+            pts.reserve(std::size_t(n) + 1);
+            const bool full = arc.end - arc.start >= 2 * M_PI - 1e-12;
+            const int last = full ? n - 1 : n;
+            for (int i = 0; i <= last; ++i) {
+                const double t = arc.start + (arc.end - arc.start) * i / n;
+                const double ct = std::cos(t), st = std::sin(t);
+                pts.push_back(toDevice.apply({arc.center.x + arc.major.x * ct + arc.minor.x * st,
+                                              arc.center.y + arc.major.y * ct + arc.minor.y * st}));
+            }
+            strokePath(strokePen(r, toDevice, 0.0, highlighted), pts, full);
+            break;
+        }
+        case OdGsPrimitiveKind::kFill: {
+            const OdGsFill& fill = list.fills()[prim.first];
+            drawFill(list, fill, toDevice, fill.wipeout ? rgbOf(style_.background) : r.rgb, r.alpha);
+            if (highlighted) {
+                // outline the area so that a highlighted fill is told apart
+                const Pen pen = strokePen(r, toDevice, 0.0, true);
+                std::uint32_t start = fill.firstPoint;
+                for (std::uint32_t l = 0; l < fill.loopCount; ++l) {
+                    const std::uint32_t end = list.loopEnds()[fill.firstLoop + l];
+                    std::vector<OdTextPoint> pts;
+                    for (std::uint32_t i = start; i < end; ++i) pts.push_back(apply(toDevice, list.points()[i]));
+                    strokePath(pen, pts, true);
+                    start = end;
+                }
+            }
+            break;
+        }
+        case OdGsPrimitiveKind::kText:
+            drawText(list.texts()[prim.first], toDevice, r, ctx, strokePen(r, toDevice, 0.0, highlighted));
+            break;
+        case OdGsPrimitiveKind::kImage: drawImage(list, list.images()[prim.first], toDevice, r.alpha); break;
+        case OdGsPrimitiveKind::kInstance: {
+            const OdGsInstance& inst = list.instances()[prim.first];
+            Context child = ctx;
+            child.depth = ctx.depth + 1;
+            child.layer = r.layer;
+            child.rgb = r.rgb;
+            child.lineweight = r.lineweight;
+            child.linetype = r.linetype;
+            child.alpha = r.alpha;
+            child.highlighted = highlighted;
+            const double c = std::cos(inst.rotation), s = std::sin(inst.rotation);
+            const OdGsBox blockBox = inst.block->extents();
+            for (int row = 0; row < inst.rows; ++row) {
+                for (int col = 0; col < inst.columns; ++col) {
+                    const double ox = col * inst.columnSpacing, oy = row * inst.rowSpacing;
+                    const OdAffine2d placed =
+                        inst.transform.then(OdAffine2d::translation(ox * c - oy * s, ox * s + oy * c));
+                    const OdAffine2d childToDevice = placed.then(toDevice);
+                    const OdGsBox deviceBox = odgsTransformBox(blockBox, childToDevice);
+                    if (!deviceBox.intersects(clip_)) continue;
+                    if (deviceBox.width() < 1.0 && deviceBox.height() < 1.0) {
+                        dot(r.rgb, r.alpha, (deviceBox.minX + deviceBox.maxX) / 2,
+                            (deviceBox.minY + deviceBox.maxY) / 2);
+                        continue;
+                    }
+                    drawList(*inst.block, childToDevice, child, nullptr);
+                }
+            }
+            break;
+        }
     }
-  }
 }
 
 void OdGsCairoPainter::strokePath(const Pen& pen, const std::vector<OdTextPoint>& pts, bool closed) {
-  if (pts.empty()) return;
-  Batch& batch = strokes_[pen];
-  bool allInside = true;
-  for (const auto& p : pts)
-    if (!inside(guard_, p)) {
-      allInside = false;
-      break;
+    if (pts.empty()) return;
+    Batch& batch = strokes_[pen];
+    bool allInside = true;
+    for (const auto& p : pts)
+        if (!inside(guard_, p)) {
+            allInside = false;
+            break;
+        }
+    if (allInside) {
+        batch.starts.push_back(std::uint32_t(batch.coords.size() / 2) | (closed ? 0x80000000u : 0u));
+        for (const auto& p : pts) {
+            batch.coords.push_back(p.x);
+            batch.coords.push_back(p.y);
+        }
+        pending_ += pts.size();
+    } else {
+        // cut each segment to the guard box; pieces become separate subpaths
+        const std::size_t n = pts.size();
+        const std::size_t segments = closed ? n : n - 1;
+        bool open = false;
+        OdTextPoint lastEnd{};
+        for (std::size_t i = 0; i < segments; ++i) {
+            OdTextPoint a = pts[i], b = pts[(i + 1) % n];
+            if (!clipSegment(guard_, a, b)) {
+                open = false;
+                continue;
+            }
+            if (!open || a.x != lastEnd.x || a.y != lastEnd.y) {
+                batch.starts.push_back(std::uint32_t(batch.coords.size() / 2));
+                batch.coords.push_back(a.x);
+                batch.coords.push_back(a.y);
+            }
+            batch.coords.push_back(b.x);
+            batch.coords.push_back(b.y);
+            lastEnd = b;
+            open = true;
+            pending_ += 2;
+        }
     }
-  if (allInside) {
-    batch.starts.push_back(std::uint32_t(batch.coords.size() / 2) | (closed ? 0x80000000u : 0u));
-    for (const auto& p : pts) {
-      batch.coords.push_back(p.x);
-      batch.coords.push_back(p.y);
-    }
-    pending_ += pts.size();
-  } else {
-    // cut each segment to the guard box; pieces become separate subpaths
-    const std::size_t n = pts.size();
-    const std::size_t segments = closed ? n : n - 1;
-    bool open = false;
-    OdTextPoint lastEnd{};
-    for (std::size_t i = 0; i < segments; ++i) {
-      OdTextPoint a = pts[i], b = pts[(i + 1) % n];
-      if (!clipSegment(guard_, a, b)) {
-        open = false;
-        continue;
-      }
-      if (!open || a.x != lastEnd.x || a.y != lastEnd.y) {
-        batch.starts.push_back(std::uint32_t(batch.coords.size() / 2));
-        batch.coords.push_back(a.x);
-        batch.coords.push_back(a.y);
-      }
-      batch.coords.push_back(b.x);
-      batch.coords.push_back(b.y);
-      lastEnd = b;
-      open = true;
-      pending_ += 2;
-    }
-  }
-  if (pending_ > kFlushThreshold) flush();
+    if (pending_ > kFlushThreshold) flush();
 }
 
 void OdGsCairoPainter::dot(std::uint32_t rgb, std::uint8_t alpha, double x, double y) {
-  if (!inside(clip_, {x, y})) return;
-  Pen pen;
-  pen.rgb = rgb;
-  pen.alpha = alpha;
-  strokePath(pen, {{x, y}, {x, y}}, false);
+    if (!inside(clip_, {x, y})) return;
+    Pen pen;
+    pen.rgb = rgb;
+    pen.alpha = alpha;
+    strokePath(pen, {{x, y}, {x, y}}, false);
 }
 
 void OdGsCairoPainter::applyDash(const Pen& pen) {
-  if (pen.linetype == 0) {
-    cairo_set_dash(cr_, nullptr, 0, 0);
-    return;
-  }
-  if (pen.linetype == kHighlightDash) {
-    const double dashes[2] = {4.0, 3.0};
-    cairo_set_dash(cr_, dashes, 2, 0);
-    return;
-  }
-  // alternate on/off lengths in pixels, starting with "on"
-  std::vector<double> on;
-  double offset = 0.0;
-  bool wantOn = true;
-  for (double d : style_.linetypes[pen.linetype].dashes) {
-    const bool isOn = d >= 0;
-    const double length = d == 0 ? 0.5 : std::abs(d) * pen.dashScale;
-    if (on.empty() && !isOn) {
-      offset += length;  // a leading gap moves to the end
-      continue;
+    if (pen.linetype == 0) {
+        cairo_set_dash(cr_, nullptr, 0, 0);
+        return;
     }
-    if (isOn == wantOn) on.push_back(length);
-    else on.back() += length;
-    wantOn = on.size() % 2 == 0;
-  }
-  if (offset > 0) {
-    if (on.size() % 2 == 1) on.push_back(offset);
-    else if (!on.empty()) on.back() += offset;
-  }
-  if (on.size() % 2 == 1) on.push_back(0.0);
-  if (on.empty()) {
-    cairo_set_dash(cr_, nullptr, 0, 0);
-    return;
-  }
-  double total = 0;
-  for (double d : on) total += d;
-  if (total < kMinPatternPixels) {
-    cairo_set_dash(cr_, nullptr, 0, 0);
-    return;
-  }
-  const double start = offset > 0 ? total - offset : 0.0;
-  cairo_set_dash(cr_, on.data(), int(on.size()), start);
+    if (pen.linetype == kHighlightDash) {
+        const double dashes[2] = {4.0, 3.0};
+        cairo_set_dash(cr_, dashes, 2, 0);
+        return;
+    }
+    // alternate on/off lengths in pixels, starting with "on"
+    std::vector<double> on;
+    double offset = 0.0;
+    bool wantOn = true;
+    for (double d : style_.linetypes[pen.linetype].dashes) {
+        const bool isOn = d >= 0;
+        const double length = d == 0 ? 0.5 : std::abs(d) * pen.dashScale;
+        if (on.empty() && !isOn) {
+            offset += length;  // a leading gap moves to the end
+            continue;
+        }
+        if (isOn == wantOn)
+            on.push_back(length);
+        else
+            on.back() += length;
+        wantOn = on.size() % 2 == 0;
+    }
+    if (offset > 0) {
+        if (on.size() % 2 == 1)
+            on.push_back(offset);
+        else if (!on.empty())
+            on.back() += offset;
+    }
+    if (on.size() % 2 == 1) on.push_back(0.0);
+    if (on.empty()) {
+        cairo_set_dash(cr_, nullptr, 0, 0);
+        return;
+    }
+    double total = 0;
+    for (double d : on) total += d;
+    if (total < kMinPatternPixels) {
+        cairo_set_dash(cr_, nullptr, 0, 0);
+        return;
+    }
+    const double start = offset > 0 ? total - offset : 0.0;
+    cairo_set_dash(cr_, on.data(), int(on.size()), start);
 }
 
 void OdGsCairoPainter::flush() {
-  bool touched = false;
-  for (auto& [pen, batch] : strokes_) {
-    if (batch.starts.empty()) continue;
-    if (hairline(pen)) {
-      if (!touched) cairo_surface_flush(rasterSurface_);
-      touched = true;
-      rasterize(pen, batch);
-      continue;
+    bool touched = false;
+    for (auto& [pen, batch] : strokes_) {
+        if (batch.starts.empty()) continue;
+        if (hairline(pen)) {
+            if (!touched) cairo_surface_flush(rasterSurface_);
+            touched = true;
+            rasterize(pen, batch);
+            continue;
+        }
+        cairo_new_path(cr_);
+        const std::size_t count = batch.coords.size() / 2;
+        for (std::size_t s = 0; s < batch.starts.size(); ++s) {
+            const std::uint32_t first = batch.starts[s] & 0x7FFFFFFFu;
+            const bool closed = batch.starts[s] & 0x80000000u;
+            const std::size_t end = s + 1 < batch.starts.size() ? (batch.starts[s + 1] & 0x7FFFFFFFu) : count;
+            cairo_move_to(cr_, batch.coords[2 * first], batch.coords[2 * first + 1]);
+            for (std::size_t i = first + 1; i < end; ++i)
+                cairo_line_to(cr_, batch.coords[2 * i], batch.coords[2 * i + 1]);
+            if (closed) cairo_close_path(cr_);
+        }
+        setSource(cr_, pen.rgb, pen.alpha);
+        cairo_set_line_width(cr_, pen.width);
+        applyDash(pen);
+        cairo_stroke(cr_);
     }
-    cairo_new_path(cr_);
-    const std::size_t count = batch.coords.size() / 2;
-    for (std::size_t s = 0; s < batch.starts.size(); ++s) {
-      const std::uint32_t first = batch.starts[s] & 0x7FFFFFFFu;
-      const bool closed = batch.starts[s] & 0x80000000u;
-      const std::size_t end = s + 1 < batch.starts.size() ? (batch.starts[s + 1] & 0x7FFFFFFFu) : count;
-      cairo_move_to(cr_, batch.coords[2 * first], batch.coords[2 * first + 1]);
-      for (std::size_t i = first + 1; i < end; ++i) cairo_line_to(cr_, batch.coords[2 * i], batch.coords[2 * i + 1]);
-      if (closed) cairo_close_path(cr_);
+    for (auto& [pen, batch] : strokes_) {
+        batch.coords.clear();
+        batch.starts.clear();
     }
-    setSource(cr_, pen.rgb, pen.alpha);
-    cairo_set_line_width(cr_, pen.width);
-    applyDash(pen);
-    cairo_stroke(cr_);
-  }
-  for (auto& [pen, batch] : strokes_) {
-    batch.coords.clear();
-    batch.starts.clear();
-  }
-  if (touched) cairo_surface_mark_dirty(rasterSurface_);
-  for (auto& [key, batch] : glyphFills_) {
-    if (batch.starts.empty()) continue;
-    cairo_new_path(cr_);
-    const std::size_t count = batch.coords.size() / 2;
-    for (std::size_t s = 0; s < batch.starts.size(); ++s) {
-      const std::size_t first = batch.starts[s];
-      const std::size_t end = s + 1 < batch.starts.size() ? batch.starts[s + 1] : count;
-      cairo_move_to(cr_, batch.coords[2 * first], batch.coords[2 * first + 1]);
-      for (std::size_t i = first + 1; i < end; ++i) cairo_line_to(cr_, batch.coords[2 * i], batch.coords[2 * i + 1]);
-      cairo_close_path(cr_);
+    if (touched) cairo_surface_mark_dirty(rasterSurface_);
+    for (auto& [key, batch] : glyphFills_) {
+        if (batch.starts.empty()) continue;
+        cairo_new_path(cr_);
+        const std::size_t count = batch.coords.size() / 2;
+        for (std::size_t s = 0; s < batch.starts.size(); ++s) {
+            const std::size_t first = batch.starts[s];
+            const std::size_t end = s + 1 < batch.starts.size() ? batch.starts[s + 1] : count;
+            cairo_move_to(cr_, batch.coords[2 * first], batch.coords[2 * first + 1]);
+            for (std::size_t i = first + 1; i < end; ++i)
+                cairo_line_to(cr_, batch.coords[2 * i], batch.coords[2 * i + 1]);
+            cairo_close_path(cr_);
+        }
+        setSource(cr_, key.first, key.second);
+        cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+        cairo_fill(cr_);
     }
-    setSource(cr_, key.first, key.second);
-    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
-    cairo_fill(cr_);
-  }
-  for (auto& [key, batch] : glyphFills_) {
-    batch.coords.clear();
-    batch.starts.clear();
-  }
-  if (glyphRuns_) glyphRuns_->show(cr_);
-  cairo_set_dash(cr_, nullptr, 0, 0);
-  pending_ = 0;
+    for (auto& [key, batch] : glyphFills_) {
+        batch.coords.clear();
+        batch.starts.clear();
+    }
+    if (glyphRuns_) glyphRuns_->show(cr_);
+    cairo_set_dash(cr_, nullptr, 0, 0);
+    pending_ = 0;
 }
 
 void OdGsCairoPainter::fillGlyph(std::uint32_t rgb, std::uint8_t alpha,
                                  const std::vector<std::vector<OdTextPoint>>& contours) {
-  Batch& batch = glyphFills_[{rgb, alpha}];
-  for (const auto& contour : contours) {
-    if (contour.size() < 3) continue;
-    bool ok = true;
-    for (const auto& p : contour) ok = ok && inside(guard_, p);
-    if (!ok) continue;
-    batch.starts.push_back(std::uint32_t(batch.coords.size() / 2));
-    for (const auto& p : contour) {
-      batch.coords.push_back(p.x);
-      batch.coords.push_back(p.y);
+    Batch& batch = glyphFills_[{rgb, alpha}];
+    for (const auto& contour : contours) {
+        if (contour.size() < 3) continue;
+        bool ok = true;
+        for (const auto& p : contour) ok = ok && inside(guard_, p);
+        if (!ok) continue;
+        batch.starts.push_back(std::uint32_t(batch.coords.size() / 2));
+        for (const auto& p : contour) {
+            batch.coords.push_back(p.x);
+            batch.coords.push_back(p.y);
+        }
+        pending_ += contour.size();
     }
-    pending_ += contour.size();
-  }
 }
 
 void OdGsCairoPainter::appendLoops(const OdGsDisplayList& list, const OdGsFill& fill, const OdAffine2d& toDevice) {
-  std::uint32_t start = fill.firstPoint;
-  for (std::uint32_t l = 0; l < fill.loopCount; ++l) {
-    const std::uint32_t end = list.loopEnds()[fill.firstLoop + l];
-    bool first = true;
-    for (std::uint32_t i = start; i < end; ++i) {
-      OdTextPoint p = apply(toDevice, list.points()[i]);
-      // far-away vertices are pulled onto the guard box: the area inside the clip is unchanged
-      p.x = std::clamp(p.x, guard_.minX, guard_.maxX);
-      p.y = std::clamp(p.y, guard_.minY, guard_.maxY);
-      if (first) cairo_move_to(cr_, p.x, p.y);
-      else cairo_line_to(cr_, p.x, p.y);
-      first = false;
+    std::uint32_t start = fill.firstPoint;
+    for (std::uint32_t l = 0; l < fill.loopCount; ++l) {
+        const std::uint32_t end = list.loopEnds()[fill.firstLoop + l];
+        bool first = true;
+        for (std::uint32_t i = start; i < end; ++i) {
+            OdTextPoint p = apply(toDevice, list.points()[i]);
+            // far-away vertices are pulled onto the guard box: the area inside the clip is unchanged
+            p.x = std::clamp(p.x, guard_.minX, guard_.maxX);
+            p.y = std::clamp(p.y, guard_.minY, guard_.maxY);
+            if (first)
+                cairo_move_to(cr_, p.x, p.y);
+            else
+                cairo_line_to(cr_, p.x, p.y);
+            first = false;
+        }
+        cairo_close_path(cr_);
+        start = end;
     }
-    cairo_close_path(cr_);
-    start = end;
-  }
 }
 
 void OdGsCairoPainter::drawFill(const OdGsDisplayList& list, const OdGsFill& fill, const OdAffine2d& toDevice,
                                 std::uint32_t rgb, std::uint8_t alpha) {
-  flush();  // fills keep their place in the drawing order
-  cairo_new_path(cr_);
-  appendLoops(list, fill, toDevice);
-  cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
-  if (fill.gradient >= 0) {
-    const OdGsGradient& g = list.gradients()[std::size_t(fill.gradient)];
-    double x0, y0, x1, y1;
-    cairo_fill_extents(cr_, &x0, &y0, &x1, &y1);
-    const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
-    const double half = std::hypot(x1 - x0, y1 - y0) / 2;
-    // device y runs down: the gradient angle turns the other way
-    const double dx = std::cos(g.angle) * half, dy = -std::sin(g.angle) * half;
-    cairo_pattern_t* pattern = cairo_pattern_create_linear(cx - dx, cy - dy, cx + dx, cy + dy);
-    auto stop = [&](double at, std::uint32_t c) {
-      cairo_pattern_add_color_stop_rgba(pattern, at, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
-                                        (c & 0xFF) / 255.0, alpha / 255.0);
-    };
-    stop(0, rgb);
-    stop(1, g.oneColor ? 0xFFFFFF : g.color2);
-    cairo_set_source(cr_, pattern);
-    cairo_fill(cr_);
-    cairo_pattern_destroy(pattern);
-  } else {
-    setSource(cr_, rgb, alpha);
-    // a hairline edge closes the seams between neighbouring fills
-    cairo_fill_preserve(cr_);
-    cairo_set_line_width(cr_, 0.5);
-    cairo_stroke(cr_);
-  }
+    flush();  // fills keep their place in the drawing order
+    cairo_new_path(cr_);
+    appendLoops(list, fill, toDevice);
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+    if (fill.gradient >= 0) {
+        const OdGsGradient& g = list.gradients()[std::size_t(fill.gradient)];
+        double x0, y0, x1, y1;
+        cairo_fill_extents(cr_, &x0, &y0, &x1, &y1);
+        const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+        const double half = std::hypot(x1 - x0, y1 - y0) / 2;
+        // device y runs down: the gradient angle turns the other way
+        const double dx = std::cos(g.angle) * half, dy = -std::sin(g.angle) * half;
+        cairo_pattern_t* pattern = cairo_pattern_create_linear(cx - dx, cy - dy, cx + dx, cy + dy);
+        auto stop = [&](double at, std::uint32_t c) {
+            cairo_pattern_add_color_stop_rgba(pattern, at, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
+                                              (c & 0xFF) / 255.0, alpha / 255.0);
+        };
+        stop(0, rgb);
+        stop(1, g.oneColor ? 0xFFFFFF : g.color2);
+        cairo_set_source(cr_, pattern);
+        cairo_fill(cr_);
+        cairo_pattern_destroy(pattern);
+    } else {
+        setSource(cr_, rgb, alpha);
+        // a hairline edge closes the seams between neighbouring fills
+        cairo_fill_preserve(cr_);
+        cairo_set_line_width(cr_, 0.5);
+        cairo_stroke(cr_);
+    }
 }
 
 void OdGsCairoPainter::drawImage(const OdGsDisplayList& list, const OdGsImage& image, const OdAffine2d& toDevice,
                                  std::uint8_t alpha) {
-  flush();
-  const OdAffine2d m = image.pixelToWorld.then(toDevice);
-  const int w = cairo_image_surface_get_width(image.surface.get());
-  const int h = cairo_image_surface_get_height(image.surface.get());
-  const OdGsBox box = odgsTransformBox({0, 0, double(w), double(h)}, m);
-  if (!box.intersects(clip_) || !(std::abs(m.a * m.d - m.b * m.c) > 1e-12)) return;
-  cairo_save(cr_);
-  if (image.clipFill >= 0) {
-    cairo_new_path(cr_);
-    appendLoops(list, list.fills()[std::size_t(image.clipFill)], toDevice);
-    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+    flush();
+    const OdAffine2d m = image.pixelToWorld.then(toDevice);
+    const int w = cairo_image_surface_get_width(image.surface.get());
+    const int h = cairo_image_surface_get_height(image.surface.get());
+    const OdGsBox box = odgsTransformBox({0, 0, double(w), double(h)}, m);
+    if (!box.intersects(clip_) || !(std::abs(m.a * m.d - m.b * m.c) > 1e-12)) return;
+    cairo_save(cr_);
+    if (image.clipFill >= 0) {
+        cairo_new_path(cr_);
+        appendLoops(list, list.fills()[std::size_t(image.clipFill)], toDevice);
+        cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_clip(cr_);
+    }
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, m.a, m.b, m.c, m.d, m.e, m.f);
+    cairo_transform(cr_, &matrix);
+    cairo_set_source_surface(cr_, image.surface.get(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr_), m.scale() > 2 ? CAIRO_FILTER_FAST : CAIRO_FILTER_GOOD);
+    cairo_rectangle(cr_, 0, 0, w, h);
     cairo_clip(cr_);
-  }
-  cairo_matrix_t matrix;
-  cairo_matrix_init(&matrix, m.a, m.b, m.c, m.d, m.e, m.f);
-  cairo_transform(cr_, &matrix);
-  cairo_set_source_surface(cr_, image.surface.get(), 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr_), m.scale() > 2 ? CAIRO_FILTER_FAST : CAIRO_FILTER_GOOD);
-  cairo_rectangle(cr_, 0, 0, w, h);
-  cairo_clip(cr_);
-  cairo_paint_with_alpha(cr_, alpha / 255.0);
-  cairo_restore(cr_);
+    cairo_paint_with_alpha(cr_, alpha / 255.0);
+    cairo_restore(cr_);
 }
 
-void OdGsCairoPainter::drawText(const OdGsText& text, const OdAffine2d& toDevice, const Resolved& r,
-                                const Context& ctx, const Pen& pen) {
-  const OdTextLayout& layout = *text.layout;
-  const OdAffine2d toPixels = text.toWorld.then(toDevice);
-  const double heightPixels = layout.lineHeight * toPixels.scale();
-  if (!(heightPixels >= kTextGreekPixels)) {
-    // too small to read: a bar through the middle of the text's box
-    const double midY = (layout.minCorner.y + layout.maxCorner.y) / 2;
-    strokePath(pen, {toPixels.apply({layout.minCorner.x, midY}), toPixels.apply({layout.maxCorner.x, midY})}, false);
-    return;
-  }
-  std::vector<std::vector<OdTextPoint>> contours;
-  std::vector<OdTextPoint> pts;
-  for (const OdPlacedGlyph& placed : layout.glyphs) {
-    const OdAffine2d m = placed.transform.then(toPixels);
-    std::uint32_t rgb = r.rgb;
-    if (placed.color.kind == OdTextColor::Kind::kIndex) rgb = indexColor(placed.color.value, &r, ctx);
-    else if (placed.color.kind == OdTextColor::Kind::kTrueColor) rgb = placed.color.value;
-    if (glyphRuns_ && glyphRuns_->add(placed, m, rgb, r.alpha)) {
-      ++pending_;
-      continue;
+void OdGsCairoPainter::drawText(const OdGsText& text, const OdAffine2d& toDevice, const Resolved& r, const Context& ctx,
+                                const Pen& pen) {
+    const OdTextLayout& layout = *text.layout;
+    const OdAffine2d toPixels = text.toWorld.then(toDevice);
+    const double heightPixels = layout.lineHeight * toPixels.scale();
+    if (!(heightPixels >= kTextGreekPixels)) {
+        // too small to read: a bar through the middle of the text's box
+        const double midY = (layout.minCorner.y + layout.maxCorner.y) / 2;
+        strokePath(pen, {toPixels.apply({layout.minCorner.x, midY}), toPixels.apply({layout.maxCorner.x, midY})},
+                   false);
+        return;
     }
-    if (placed.glyph->filled) {
-      contours.clear();
-      for (const auto& contour : placed.glyph->contours) {
-        contours.emplace_back();
-        contours.back().reserve(contour.size());
-        for (const auto& p : contour) contours.back().push_back(m.apply(p));
-      }
-      fillGlyph(rgb, r.alpha, contours);
-    } else {
-      Pen glyphPen = pen;
-      glyphPen.rgb = rgb;
-      for (const auto& contour : placed.glyph->contours) {
-        pts.clear();
-        for (const auto& p : contour) pts.push_back(m.apply(p));
-        strokePath(glyphPen, pts, false);
-      }
+    std::vector<std::vector<OdTextPoint>> contours;
+    std::vector<OdTextPoint> pts;
+    for (const OdPlacedGlyph& placed : layout.glyphs) {
+        const OdAffine2d m = placed.transform.then(toPixels);
+        std::uint32_t rgb = r.rgb;
+        if (placed.color.kind == OdTextColor::Kind::kIndex)
+            rgb = indexColor(placed.color.value, &r, ctx);
+        else if (placed.color.kind == OdTextColor::Kind::kTrueColor)
+            rgb = placed.color.value;
+        if (glyphRuns_ && glyphRuns_->add(placed, m, rgb, r.alpha)) {
+            ++pending_;
+            continue;
+        }
+        if (placed.glyph->filled) {
+            contours.clear();
+            for (const auto& contour : placed.glyph->contours) {
+                contours.emplace_back();
+                contours.back().reserve(contour.size());
+                for (const auto& p : contour) contours.back().push_back(m.apply(p));
+            }
+            fillGlyph(rgb, r.alpha, contours);
+        } else {
+            Pen glyphPen = pen;
+            glyphPen.rgb = rgb;
+            for (const auto& contour : placed.glyph->contours) {
+                pts.clear();
+                for (const auto& p : contour) pts.push_back(m.apply(p));
+                strokePath(glyphPen, pts, false);
+            }
+        }
     }
-  }
-  if (glyphRuns_) glyphRuns_->endText();
-  for (const OdTextStroke& stroke : layout.strokes) {
-    Pen strokePen = pen;
-    if (stroke.color.kind == OdTextColor::Kind::kIndex) strokePen.rgb = indexColor(stroke.color.value, &r, ctx);
-    else if (stroke.color.kind == OdTextColor::Kind::kTrueColor) strokePen.rgb = stroke.color.value;
-    strokePath(strokePen, {toPixels.apply(stroke.from), toPixels.apply(stroke.to)}, false);
-  }
+    if (glyphRuns_) glyphRuns_->endText();
+    for (const OdTextStroke& stroke : layout.strokes) {
+        Pen strokePen = pen;
+        if (stroke.color.kind == OdTextColor::Kind::kIndex)
+            strokePen.rgb = indexColor(stroke.color.value, &r, ctx);
+        else if (stroke.color.kind == OdTextColor::Kind::kTrueColor)
+            strokePen.rgb = stroke.color.value;
+        strokePath(strokePen, {toPixels.apply(stroke.from), toPixels.apply(stroke.to)}, false);
+    }
 }

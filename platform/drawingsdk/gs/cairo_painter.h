@@ -16,85 +16,86 @@ typedef struct _cairo_surface cairo_surface_t;
 // Culls through the lists' spatial indexes, tessellates curves to the pixel size, simplifies
 // what is smaller than a pixel, and batches strokes of the same pen between filled areas.
 class OdGsCairoPainter {
- public:
-  OdGsCairoPainter(cairo_t* cr, const OdGsPaintStyle& style, const OdAffine2d& worldToDevice, const OdGsBox& clip);
-  ~OdGsCairoPainter();
+public:
+    OdGsCairoPainter(cairo_t* cr, const OdGsPaintStyle& style, const OdAffine2d& worldToDevice, const OdGsBox& clip);
+    ~OdGsCairoPainter();
 
-  // Draws a list whose top-level entities may be restricted to visible layers (per-viewport freeze).
-  void draw(const OdGsDisplayList& list, const std::vector<bool>* frozenInViewport = nullptr);
-  void flush();
+    // Draws a list whose top-level entities may be restricted to visible layers (per-viewport freeze).
+    void draw(const OdGsDisplayList& list, const std::vector<bool>* frozenInViewport = nullptr);
+    void flush();
 
-  // Counts for tests and benchmarks.
-  std::size_t entitiesDrawn() const { return entitiesDrawn_; }
+    // Counts for tests and benchmarks.
+    std::size_t entitiesDrawn() const { return entitiesDrawn_; }
 
- private:
-  struct Context {
-    std::uint32_t layer = 0;          // layer of an entity on layer 0 inside a block
-    std::uint32_t rgb = 0xFFFFFF;     // by-block colour
-    std::int16_t lineweight = kLnWtByLwDefault;
-    std::uint32_t linetype = kGsLinetypeContinuous;
-    std::uint8_t alpha = 255;
-    bool highlighted = false;
-    int depth = 0;
-  };
-  struct Pen {
-    std::uint32_t rgb = 0;
-    std::uint8_t alpha = 255;
-    float width = 1.0f;
-    std::uint32_t linetype = 0;       // 0 solid; highlight uses its own pattern
-    float dashScale = 0.0f;           // drawing units -> pixels for the pattern
-    bool operator<(const Pen& o) const {
-      return std::tie(rgb, alpha, width, linetype, dashScale) < std::tie(o.rgb, o.alpha, o.width, o.linetype, o.dashScale);
-    }
-  };
-  struct Batch {
-    std::vector<double> coords;          // x, y pairs
-    std::vector<std::uint32_t> starts;   // first pair of each subpath; the top bit marks closed ones
-  };
-  struct Resolved {
-    std::uint32_t layer;
-    std::uint32_t rgb;
-    std::uint8_t alpha;
-    std::int16_t lineweight;
-    std::uint32_t linetype;
-    double linetypeScale;
-  };
+private:
+    struct Context {
+        std::uint32_t layer = 0;       // layer of an entity on layer 0 inside a block
+        std::uint32_t rgb = 0xFFFFFF;  // by-block colour
+        std::int16_t lineweight = kLnWtByLwDefault;
+        std::uint32_t linetype = kGsLinetypeContinuous;
+        std::uint8_t alpha = 255;
+        bool highlighted = false;
+        int depth = 0;
+    };
+    struct Pen {
+        std::uint32_t rgb = 0;
+        std::uint8_t alpha = 255;
+        float width = 1.0f;
+        std::uint32_t linetype = 0;  // 0 solid; highlight uses its own pattern
+        float dashScale = 0.0f;      // drawing units -> pixels for the pattern
+        bool operator<(const Pen& o) const {
+            return std::tie(rgb, alpha, width, linetype, dashScale) <
+                   std::tie(o.rgb, o.alpha, o.width, o.linetype, o.dashScale);
+        }
+    };
+    struct Batch {
+        std::vector<double> coords;         // x, y pairs
+        std::vector<std::uint32_t> starts;  // first pair of each subpath; the top bit marks closed ones
+    };
+    struct Resolved {
+        std::uint32_t layer;
+        std::uint32_t rgb;
+        std::uint8_t alpha;
+        std::int16_t lineweight;
+        std::uint32_t linetype;
+        double linetypeScale;
+    };
 
-  void drawList(const OdGsDisplayList& list, const OdAffine2d& toDevice, const Context& ctx,
-                const std::vector<bool>* frozen);
-  void drawPrimitive(const OdGsDisplayList& list, const OdGsPrimitive& prim, const OdAffine2d& toDevice,
-                     const Context& ctx, bool highlighted);
-  bool resolve(const OdGsTraits& traits, const Context& ctx, Resolved& out) const;
-  Pen strokePen(const Resolved& r, const OdAffine2d& toDevice, double widthUnits, bool highlighted) const;
-  std::uint32_t indexColor(std::uint32_t index, const Resolved* r, const Context& ctx) const;
+    void drawList(const OdGsDisplayList& list, const OdAffine2d& toDevice, const Context& ctx,
+                  const std::vector<bool>* frozen);
+    void drawPrimitive(const OdGsDisplayList& list, const OdGsPrimitive& prim, const OdAffine2d& toDevice,
+                       const Context& ctx, bool highlighted);
+    bool resolve(const OdGsTraits& traits, const Context& ctx, Resolved& out) const;
+    Pen strokePen(const Resolved& r, const OdAffine2d& toDevice, double widthUnits, bool highlighted) const;
+    std::uint32_t indexColor(std::uint32_t index, const Resolved* r, const Context& ctx) const;
 
-  void strokePath(const Pen& pen, const std::vector<OdTextPoint>& devicePoints, bool closed);
-  void fillGlyph(std::uint32_t rgb, std::uint8_t alpha, const std::vector<std::vector<OdTextPoint>>& contours);
-  void drawFill(const OdGsDisplayList& list, const OdGsFill& fill, const OdAffine2d& toDevice, std::uint32_t rgb,
-                std::uint8_t alpha);
-  void appendLoops(const OdGsDisplayList& list, const OdGsFill& fill, const OdAffine2d& toDevice);
-  void drawImage(const OdGsDisplayList& list, const OdGsImage& image, const OdAffine2d& toDevice, std::uint8_t alpha);
-  void drawText(const OdGsText& text, const OdAffine2d& toDevice, const Resolved& r, const Context& ctx,
-                const Pen& pen);
-  void dot(std::uint32_t rgb, std::uint8_t alpha, double x, double y);
-  void applyDash(const Pen& pen);
-  bool hairline(const Pen& pen) const;
-  void rasterize(const Pen& pen, const Batch& batch);
+    void strokePath(const Pen& pen, const std::vector<OdTextPoint>& devicePoints, bool closed);
+    void fillGlyph(std::uint32_t rgb, std::uint8_t alpha, const std::vector<std::vector<OdTextPoint>>& contours);
+    void drawFill(const OdGsDisplayList& list, const OdGsFill& fill, const OdAffine2d& toDevice, std::uint32_t rgb,
+                  std::uint8_t alpha);
+    void appendLoops(const OdGsDisplayList& list, const OdGsFill& fill, const OdAffine2d& toDevice);
+    void drawImage(const OdGsDisplayList& list, const OdGsImage& image, const OdAffine2d& toDevice, std::uint8_t alpha);
+    void drawText(const OdGsText& text, const OdAffine2d& toDevice, const Resolved& r, const Context& ctx,
+                  const Pen& pen);
+    void dot(std::uint32_t rgb, std::uint8_t alpha, double x, double y);
+    void applyDash(const Pen& pen);
+    bool hairline(const Pen& pen) const;
+    void rasterize(const Pen& pen, const Batch& batch);
 
-  cairo_t* cr_;
-  const OdGsPaintStyle& style_;
-  OdAffine2d worldToDevice_;
-  OdGsBox clip_;   // device rectangle that is drawn
-  OdGsBox guard_;  // larger rectangle that coordinates are clipped to, so cairo never overflows
-  std::map<Pen, Batch> strokes_;
-  std::map<std::pair<std::uint32_t, std::uint8_t>, Batch> glyphFills_;
-  std::size_t pending_ = 0;
-  // thin solid lines go straight into the pixels when the target is an image with a plain
-  // rectangular clip and no scaling
-  std::unique_ptr<class OdGsHairlineRaster> raster_;
-  // set when the target keeps texts as text
-  std::unique_ptr<class OdGsGlyphRunWriter> glyphRuns_;
-  double rasterOffsetX_ = 0, rasterOffsetY_ = 0;
-  cairo_surface_t* rasterSurface_ = nullptr;
-  std::size_t entitiesDrawn_ = 0;
+    cairo_t* cr_;
+    const OdGsPaintStyle& style_;
+    OdAffine2d worldToDevice_;
+    OdGsBox clip_;   // device rectangle that is drawn
+    OdGsBox guard_;  // larger rectangle that coordinates are clipped to, so cairo never overflows
+    std::map<Pen, Batch> strokes_;
+    std::map<std::pair<std::uint32_t, std::uint8_t>, Batch> glyphFills_;
+    std::size_t pending_ = 0;
+    // thin solid lines go straight into the pixels when the target is an image with a plain
+    // rectangular clip and no scaling
+    std::unique_ptr<class OdGsHairlineRaster> raster_;
+    // set when the target keeps texts as text
+    std::unique_ptr<class OdGsGlyphRunWriter> glyphRuns_;
+    double rasterOffsetX_ = 0, rasterOffsetY_ = 0;
+    cairo_surface_t* rasterSurface_ = nullptr;
+    std::size_t entitiesDrawn_ = 0;
 };

@@ -19,20 +19,19 @@
 #include "platform/drawingsdk/gs/polyline_outline.h"
 
 OdAffine2d odgsOcsToWorld(const OdGeVector3d& normal, double elevation) {
-  if (normal.isZeroLength() || (std::abs(normal.x) < 1e-12 && std::abs(normal.y) < 1e-12 && normal.z > 0))
-    return {};
-  const OdGeMatrix3d m = OdGeMatrix3d::planeToWorld(normal);
-  const OdGePoint3d o = m * OdGePoint3d(0, 0, elevation);
-  const OdGeVector3d x = m * OdGeVector3d(1, 0, 0), y = m * OdGeVector3d(0, 1, 0);
-  return {x.x, x.y, y.x, y.y, o.x, o.y};
+    if (normal.isZeroLength() || (std::abs(normal.x) < 1e-12 && std::abs(normal.y) < 1e-12 && normal.z > 0)) return {};
+    const OdGeMatrix3d m = OdGeMatrix3d::planeToWorld(normal);
+    const OdGePoint3d o = m * OdGePoint3d(0, 0, elevation);
+    const OdGeVector3d x = m * OdGeVector3d(1, 0, 0), y = m * OdGeVector3d(0, 1, 0);
+    return {x.x, x.y, y.x, y.y, o.x, o.y};
 }
 
 void odgsDrawArrowHead(OdGsDisplayList& list, const OdGePoint2d& tip, const OdGeVector2d& back, double size) {
-  const OdGeVector2d dir = back.length() > 0 ? back.normal() : OdGeVector2d();
-  if (dir.length() == 0 || !(size > 0) || !std::isfinite(size)) return;
-  const OdGeVector2d side = dir.perpVector() * (size / 6);
-  const OdGePoint2d base = tip + dir * size;
-  list.addFill({{tip, base + side, base - side}});
+    const OdGeVector2d dir = back.length() > 0 ? back.normal() : OdGeVector2d();
+    if (dir.length() == 0 || !(size > 0) || !std::isfinite(size)) return;
+    const OdGeVector2d side = dir.perpVector() * (size / 6);
+    const OdGePoint2d base = tip + dir * size;
+    list.addFill({{tip, base + side, base - side}});
 }
 
 namespace {
@@ -40,28 +39,28 @@ namespace {
 // A multi-line text in a text style, before its placement.
 OdMultiLineText mtextInStyle(const std::wstring& contents, const OdDbObjectId& styleId, double height,
                              OdGsDbDrawContext& ctx) {
-  const auto& style = ctx.textStyle(styleId);
-  OdMultiLineText t;
-  t.contents = std::u32string(contents.begin(), contents.end());
-  t.fonts = style.fonts;
-  t.height = std::isfinite(height) && height > 0 ? height : style.fixedHeight > 0 ? style.fixedHeight : 2.5;
-  t.widthFactor = style.widthFactor;
-  t.oblique = style.oblique;
-  t.fontResolver = [&ctx](const std::string& name, bool family, bool bold, bool italic) {
-    return ctx.inlineFonts(name, family, bold, italic);
-  };
-  return t;
+    const auto& style = ctx.textStyle(styleId);
+    OdMultiLineText t;
+    t.contents = std::u32string(contents.begin(), contents.end());
+    t.fonts = style.fonts;
+    t.height = std::isfinite(height) && height > 0 ? height : style.fixedHeight > 0 ? style.fixedHeight : 2.5;
+    t.widthFactor = style.widthFactor;
+    t.oblique = style.oblique;
+    t.fontResolver = [&ctx](const std::string& name, bool family, bool bold, bool italic) {
+        return ctx.inlineFonts(name, family, bold, italic);
+    };
+    return t;
 }
 
 }  // namespace
 
 std::shared_ptr<OdTextLayout> odgsLayoutMText(const OdGsMTextRequest& r, OdGsDbDrawContext& ctx) {
-  OdMultiLineText t = mtextInStyle(r.contents, r.style, r.height, ctx);
-  t.rotation = std::isfinite(r.rotation) ? r.rotation : 0.0;
-  t.width = std::isfinite(r.width) && r.width > 0 ? r.width : 0.0;
-  t.attachment = std::clamp(r.attachment, 1, 9);
-  t.location = {r.location.x, r.location.y};
-  return std::make_shared<OdTextLayout>(layoutMultiLineText(t));
+    OdMultiLineText t = mtextInStyle(r.contents, r.style, r.height, ctx);
+    t.rotation = std::isfinite(r.rotation) ? r.rotation : 0.0;
+    t.width = std::isfinite(r.width) && r.width > 0 ? r.width : 0.0;
+    t.attachment = std::clamp(r.attachment, 1, 9);
+    t.location = {r.location.x, r.location.y};
+    return std::make_shared<OdTextLayout>(layoutMultiLineText(t));
 }
 
 namespace {
@@ -76,8 +75,8 @@ OdGeVector2d xy(const OdGeVector3d& v) { return {v.x, v.y}; }
 OdAffine2d ocsToWorld(const OdGeVector3d& normal, double elevation = 0.0) { return odgsOcsToWorld(normal, elevation); }
 
 OdGePoint2d apply(const OdAffine2d& t, const OdGePoint2d& p) {
-  const OdTextPoint q = t.apply({p.x, p.y});
-  return {q.x, q.y};
+    const OdTextPoint q = t.apply({p.x, p.y});
+    return {q.x, q.y};
 }
 
 // Chord tolerance for curves that are tessellated when recorded: a fraction of their size,
@@ -86,381 +85,380 @@ double tolerance(double size) { return std::max(std::abs(size) * 2e-3, 1e-9); }
 
 void drawArcProjected(OdGsDisplayList& list, const OdGePoint3d& center, const OdGeVector3d& normal, double radius,
                       double start, double end) {
-  if (!(radius > 0) || !std::isfinite(radius)) return;
-  const OdGeVector3d n = normal.isZeroLength() ? OdGeVector3d::kZAxis : normal.normal();
-  const OdGeVector3d xAxis = odgeArbitraryXAxis(n);
-  const OdGeVector3d yAxis = n.crossProduct(xAxis);
-  while (end <= start) end += Oda2PI;
-  list.addArc({xy(center), xy(xAxis * radius), xy(yAxis * radius), start, end});
+    if (!(radius > 0) || !std::isfinite(radius)) return;
+    const OdGeVector3d n = normal.isZeroLength() ? OdGeVector3d::kZAxis : normal.normal();
+    const OdGeVector3d xAxis = odgeArbitraryXAxis(n);
+    const OdGeVector3d yAxis = n.crossProduct(xAxis);
+    while (end <= start) end += Oda2PI;
+    list.addArc({xy(center), xy(xAxis * radius), xy(yAxis * radius), start, end});
 }
 
 void drawPolylineVertices(OdGsDisplayList& list, std::vector<OdGsPolylineVertex> vertices, bool closed,
                           const OdAffine2d& toWorld, double constantWidth) {
-  if (vertices.empty()) return;
-  bool wide = constantWidth > 0;
-  for (auto& v : vertices) {
-    if (constantWidth > 0) v.startWidth = v.endWidth = constantWidth;
-    if (v.startWidth > 0 || v.endWidth > 0) wide = true;
-  }
-  double size = 0;
-  for (std::size_t i = 1; i < vertices.size(); ++i)
-    size = std::max(size, vertices[i].point.distanceTo(vertices[0].point));
-  if (!wide) {
-    std::vector<OdGePoint2d> pts = odgsPolylinePoints(vertices, closed, tolerance(size));
-    for (auto& p : pts) p = apply(toWorld, p);
-    list.addPolyline(pts, closed);
-    return;
-  }
-  std::vector<std::vector<OdGePoint2d>> outlines, thin;
-  odgsWidePolyline(vertices, closed, tolerance(size), outlines, thin);
-  for (auto& outline : outlines) {
-    for (auto& p : outline) p = apply(toWorld, p);
-    list.addFill({outline});
-  }
-  for (auto& piece : thin) {
-    for (auto& p : piece) p = apply(toWorld, p);
-    list.addPolyline(piece, false);
-  }
+    if (vertices.empty()) return;
+    bool wide = constantWidth > 0;
+    for (auto& v : vertices) {
+        if (constantWidth > 0) v.startWidth = v.endWidth = constantWidth;
+        if (v.startWidth > 0 || v.endWidth > 0) wide = true;
+    }
+    double size = 0;
+    for (std::size_t i = 1; i < vertices.size(); ++i)
+        size = std::max(size, vertices[i].point.distanceTo(vertices[0].point));
+    if (!wide) {
+        std::vector<OdGePoint2d> pts = odgsPolylinePoints(vertices, closed, tolerance(size));
+        for (auto& p : pts) p = apply(toWorld, p);
+        list.addPolyline(pts, closed);
+        return;
+    }
+    std::vector<std::vector<OdGePoint2d>> outlines, thin;
+    odgsWidePolyline(vertices, closed, tolerance(size), outlines, thin);
+    for (auto& outline : outlines) {
+        for (auto& p : outline) p = apply(toWorld, p);
+        list.addFill({outline});
+    }
+    for (auto& piece : thin) {
+        for (auto& p : piece) p = apply(toWorld, p);
+        list.addPolyline(piece, false);
+    }
 }
 
 void drawLwPolyline(const OdDbPolyline& pl, OdGsDisplayList& list) {
-  std::vector<OdGsPolylineVertex> vertices;
-  for (const auto& v : pl.vertices()) vertices.push_back({v.point, v.bulge, v.startWidth, v.endWidth});
-  drawPolylineVertices(list, std::move(vertices), pl.isClosed(), ocsToWorld(pl.normal(), pl.elevation()),
-                       pl.constantWidth());
+    std::vector<OdGsPolylineVertex> vertices;
+    for (const auto& v : pl.vertices()) vertices.push_back({v.point, v.bulge, v.startWidth, v.endWidth});
+    drawPolylineVertices(list, std::move(vertices), pl.isClosed(), ocsToWorld(pl.normal(), pl.elevation()),
+                         pl.constantWidth());
 }
 
 void drawHeavyPolyline(const OdDbHeavyPolyline& pl, OdGsDisplayList& list) {
-  const int16_t flags = pl.polylineFlags();
-  std::vector<OdSmartPtr<OdDbVertex>> vertices;
-  for (const OdDbObjectId& id : pl.vertexIds())
-    if (OdSmartPtr<OdDbVertex> v = OdDbVertex::cast(id.openObject().get())) vertices.push_back(v);
-  if (flags & 64) {  // polyface mesh: vertices, then face records naming them
-    std::vector<OdGePoint3d> points;
-    for (const auto& v : vertices)
-      if (!(v->vertexFlags() & 128) || (v->vertexFlags() & 64)) points.push_back(v->position());
+    const int16_t flags = pl.polylineFlags();
+    std::vector<OdSmartPtr<OdDbVertex>> vertices;
+    for (const OdDbObjectId& id : pl.vertexIds())
+        if (OdSmartPtr<OdDbVertex> v = OdDbVertex::cast(id.openObject().get())) vertices.push_back(v);
+    if (flags & 64) {  // polyface mesh: vertices, then face records naming them
+        std::vector<OdGePoint3d> points;
+        for (const auto& v : vertices)
+            if (!(v->vertexFlags() & 128) || (v->vertexFlags() & 64)) points.push_back(v->position());
+        for (const auto& v : vertices) {
+            if ((v->vertexFlags() & 192) != 128) continue;
+            for (int corner = 0; corner < 4; ++corner) {
+                const int a = v->faceIndex(corner), b = v->faceIndex((corner + 1) % 4 == 0 ? 0 : corner + 1);
+                if (a <= 0 || b == 0) continue;  // invisible edge or missing corner
+                const std::size_t ia = std::size_t(std::abs(a)) - 1, ib = std::size_t(std::abs(b)) - 1;
+                if (ia < points.size() && ib < points.size()) list.addPolyline({xy(points[ia]), xy(points[ib])}, false);
+            }
+        }
+        return;
+    }
+    if (flags & 16) {  // polygon mesh: rows and columns
+        const int m = std::clamp<int>(pl.mSize(), 0, kMaxMeshSize), n = std::clamp<int>(pl.nSize(), 0, kMaxMeshSize);
+        if (m * n > int(vertices.size()) || m < 1 || n < 1) return;
+        for (int i = 0; i < m; ++i) {
+            std::vector<OdGePoint2d> row;
+            for (int j = 0; j < n; ++j) row.push_back(xy(vertices[std::size_t(i * n + j)]->position()));
+            list.addPolyline(row, (flags & 32) != 0);
+        }
+        for (int j = 0; j < n; ++j) {
+            std::vector<OdGePoint2d> column;
+            for (int i = 0; i < m; ++i) column.push_back(xy(vertices[std::size_t(i * n + j)]->position()));
+            list.addPolyline(column, (flags & 1) != 0);
+        }
+        return;
+    }
+    // vertices that only steer a spline are not on the curve
+    const bool splined = (flags & 4) != 0;
+    if (flags & 8) {  // 3D polyline
+        std::vector<OdGePoint2d> pts;
+        for (const auto& v : vertices)
+            if (!(splined && (v->vertexFlags() & 16))) pts.push_back(xy(v->position()));
+        list.addPolyline(pts, pl.isClosed());
+        return;
+    }
+    std::vector<OdGsPolylineVertex> out;
     for (const auto& v : vertices) {
-      if ((v->vertexFlags() & 192) != 128) continue;
-      for (int corner = 0; corner < 4; ++corner) {
-        const int a = v->faceIndex(corner), b = v->faceIndex((corner + 1) % 4 == 0 ? 0 : corner + 1);
-        if (a <= 0 || b == 0) continue;  // invisible edge or missing corner
-        const std::size_t ia = std::size_t(std::abs(a)) - 1, ib = std::size_t(std::abs(b)) - 1;
-        if (ia < points.size() && ib < points.size()) list.addPolyline({xy(points[ia]), xy(points[ib])}, false);
-      }
+        if (splined && (v->vertexFlags() & 16)) continue;
+        const OdGePoint3d p = v->position();
+        out.push_back({{p.x, p.y}, v->bulge(), v->startWidth(), v->endWidth()});
     }
-    return;
-  }
-  if (flags & 16) {  // polygon mesh: rows and columns
-    const int m = std::clamp<int>(pl.mSize(), 0, kMaxMeshSize), n = std::clamp<int>(pl.nSize(), 0, kMaxMeshSize);
-    if (m * n > int(vertices.size()) || m < 1 || n < 1) return;
-    for (int i = 0; i < m; ++i) {
-      std::vector<OdGePoint2d> row;
-      for (int j = 0; j < n; ++j) row.push_back(xy(vertices[std::size_t(i * n + j)]->position()));
-      list.addPolyline(row, (flags & 32) != 0);
-    }
-    for (int j = 0; j < n; ++j) {
-      std::vector<OdGePoint2d> column;
-      for (int i = 0; i < m; ++i) column.push_back(xy(vertices[std::size_t(i * n + j)]->position()));
-      list.addPolyline(column, (flags & 1) != 0);
-    }
-    return;
-  }
-  // vertices that only steer a spline are not on the curve
-  const bool splined = (flags & 4) != 0;
-  if (flags & 8) {  // 3D polyline
-    std::vector<OdGePoint2d> pts;
-    for (const auto& v : vertices)
-      if (!(splined && (v->vertexFlags() & 16))) pts.push_back(xy(v->position()));
-    list.addPolyline(pts, pl.isClosed());
-    return;
-  }
-  std::vector<OdGsPolylineVertex> out;
-  for (const auto& v : vertices) {
-    if (splined && (v->vertexFlags() & 16)) continue;
-    const OdGePoint3d p = v->position();
-    out.push_back({{p.x, p.y}, v->bulge(), v->startWidth(), v->endWidth()});
-  }
-  drawPolylineVertices(list, std::move(out), pl.isClosed(), ocsToWorld(pl.normal(), pl.elevation()), 0.0);
+    drawPolylineVertices(list, std::move(out), pl.isClosed(), ocsToWorld(pl.normal(), pl.elevation()), 0.0);
 }
 
 void drawSampled(const OdDbCurve& curve, OdGsDisplayList& list) {
-  OdGeExtents3d ext;
-  double size = 1.0;
-  if (curve.getGeomExtents(ext) == eOk && ext.isValidExtents())
-    size = (ext.maxPoint() - ext.minPoint()).length();
-  std::vector<OdGePoint3d> pts;
-  curve.getSamplePoints(tolerance(size), pts);
-  std::vector<OdGePoint2d> flat;
-  flat.reserve(pts.size());
-  for (const auto& p : pts) flat.push_back(xy(p));
-  list.addPolyline(flat, false);
+    OdGeExtents3d ext;
+    double size = 1.0;
+    if (curve.getGeomExtents(ext) == eOk && ext.isValidExtents()) size = (ext.maxPoint() - ext.minPoint()).length();
+    std::vector<OdGePoint3d> pts;
+    curve.getSamplePoints(tolerance(size), pts);
+    std::vector<OdGePoint2d> flat;
+    flat.reserve(pts.size());
+    for (const auto& p : pts) flat.push_back(xy(p));
+    list.addPolyline(flat, false);
 }
 
 // Heights of texts placed without one of their own fall back to the style's.
 double textHeight(double height, const OdGsDbDrawContext::TextStyle& style) {
-  if (std::isfinite(height) && height > 0) return height;
-  return style.fixedHeight > 0 ? style.fixedHeight : 2.5;
+    if (std::isfinite(height) && height > 0) return height;
+    return style.fixedHeight > 0 ? style.fixedHeight : 2.5;
 }
 
 void drawText(const OdDbText& text, OdGsDisplayList& list, OdGsDbDrawContext& ctx) {
-  const auto& style = ctx.textStyle(text.textStyle());
-  OdSingleLineText t;
-  const std::wstring& string = text.textString().str();
-  t.text.assign(string.begin(), string.end());
-  t.fonts = style.fonts;
-  t.height = textHeight(text.height(), style);
-  t.widthFactor = text.widthFactor() > 0 ? text.widthFactor() : style.widthFactor;
-  t.oblique = text.oblique() != 0 ? text.oblique() : style.oblique;
-  t.rotation = text.rotation();
-  t.horizontalMode = text.horizontalMode();
-  t.verticalMode = text.verticalMode();
-  t.position = {text.position().x, text.position().y};
-  t.alignmentPoint = {text.alignmentPoint().x, text.alignmentPoint().y};
-  t.backward = text.isMirroredInX();
-  t.upsideDown = text.isMirroredInY();
-  list.addText(std::make_shared<OdTextLayout>(layoutSingleLineText(t)), {});
+    const auto& style = ctx.textStyle(text.textStyle());
+    OdSingleLineText t;
+    const std::wstring& string = text.textString().str();
+    t.text.assign(string.begin(), string.end());
+    t.fonts = style.fonts;
+    t.height = textHeight(text.height(), style);
+    t.widthFactor = text.widthFactor() > 0 ? text.widthFactor() : style.widthFactor;
+    t.oblique = text.oblique() != 0 ? text.oblique() : style.oblique;
+    t.rotation = text.rotation();
+    t.horizontalMode = text.horizontalMode();
+    t.verticalMode = text.verticalMode();
+    t.position = {text.position().x, text.position().y};
+    t.alignmentPoint = {text.alignmentPoint().x, text.alignmentPoint().y};
+    t.backward = text.isMirroredInX();
+    t.upsideDown = text.isMirroredInY();
+    list.addText(std::make_shared<OdTextLayout>(layoutSingleLineText(t)), {});
 }
 
 void drawMText(const OdDbMText& mtext, OdGsDisplayList& list, OdGsDbDrawContext& ctx) {
-  OdMultiLineText t = mtextInStyle(mtext.contents().str(), mtext.textStyle(), mtext.textHeight(), ctx);
-  const OdGeVector3d dir = mtext.direction();
-  t.rotation = dir.isZeroLength() ? mtext.rotation() : std::atan2(dir.y, dir.x);
-  t.width = mtext.width();
-  t.attachment = mtext.attachment();
-  t.lineSpacingFactor = mtext.lineSpacingFactor();
-  t.location = {mtext.location().x, mtext.location().y};
-  auto layout = std::make_shared<OdTextLayout>(layoutMultiLineText(t));
-  if (mtext.backgroundFill() && !layout->empty()) {
-    // the background mask: the text's box, a little larger, in the background colour
-    const double m = t.height * 0.25;
-    const OdTextPoint lo = layout->minCorner, hi = layout->maxCorner;
-    list.addFill({{{lo.x - m, lo.y - m}, {hi.x + m, lo.y - m}, {hi.x + m, hi.y + m}, {lo.x - m, hi.y + m}}}, nullptr,
-                 true);
-  }
-  list.addText(std::move(layout), {});
+    OdMultiLineText t = mtextInStyle(mtext.contents().str(), mtext.textStyle(), mtext.textHeight(), ctx);
+    const OdGeVector3d dir = mtext.direction();
+    t.rotation = dir.isZeroLength() ? mtext.rotation() : std::atan2(dir.y, dir.x);
+    t.width = mtext.width();
+    t.attachment = mtext.attachment();
+    t.lineSpacingFactor = mtext.lineSpacingFactor();
+    t.location = {mtext.location().x, mtext.location().y};
+    auto layout = std::make_shared<OdTextLayout>(layoutMultiLineText(t));
+    if (mtext.backgroundFill() && !layout->empty()) {
+        // the background mask: the text's box, a little larger, in the background colour
+        const double m = t.height * 0.25;
+        const OdTextPoint lo = layout->minCorner, hi = layout->maxCorner;
+        list.addFill({{{lo.x - m, lo.y - m}, {hi.x + m, lo.y - m}, {hi.x + m, hi.y + m}, {lo.x - m, hi.y + m}}},
+                     nullptr, true);
+    }
+    list.addText(std::move(layout), {});
 }
 
 std::vector<OdGePoint2d> hatchLoopPoints(const OdDbHatchLoop& loop) {
-  std::vector<OdGePoint2d> pts;
-  if (loop.isPolyline()) {
-    std::vector<OdGsPolylineVertex> vertices;
-    for (std::size_t i = 0; i < loop.vertices.size(); ++i)
-      vertices.push_back({loop.vertices[i], i < loop.bulges.size() ? loop.bulges[i] : 0.0, 0, 0});
-    double size = 0;
-    for (const auto& v : vertices) size = std::max(size, v.point.distanceTo(vertices[0].point));
-    return odgsPolylinePoints(vertices, true, tolerance(size));
-  }
-  for (const auto& edge : loop.edges) {
-    switch (edge.type) {
-      case OdDbHatchEdge::kLine:
-        pts.push_back(edge.start);
-        pts.push_back(edge.end);
-        break;
-      case OdDbHatchEdge::kCirArc:
-      case OdDbHatchEdge::kEllArc: {
-        const bool circle = edge.type == OdDbHatchEdge::kCirArc;
-        const OdGeVector2d major = circle ? OdGeVector2d(edge.radius, 0) : edge.majorAxis;
-        const double ratio = circle ? 1.0 : edge.ratio;
-        const OdGeVector2d minor = major.perpVector() * ratio;
-        double a0 = edge.startAngle * OdaPI / 180, a1 = edge.endAngle * OdaPI / 180;
-        if (!std::isfinite(a0) || !std::isfinite(a1) || !std::isfinite(major.x + major.y)) break;
-        // clockwise arcs store their angles mirrored
-        if (!edge.counterClockwise) {
-          a0 = -a0;
-          a1 = -a1;
-        }
-        double sweep = a1 - a0;
-        if (edge.counterClockwise) {
-          while (sweep <= 0) sweep += Oda2PI;
-        } else {
-          while (sweep >= 0) sweep -= Oda2PI;
-        }
-        if (std::abs(sweep) > Oda2PI) sweep = sweep > 0 ? Oda2PI : -Oda2PI;
-        const int n = std::clamp(odgeArcSegments(major.length(), std::abs(sweep), tolerance(major.length())), 4, 720);
-        for (int i = 0; i <= n; ++i) {
-          const double a = a0 + sweep * i / n;
-          pts.push_back(edge.center + major * std::cos(a) + minor * std::sin(a));
-        }
-        break;
-      }
-      case OdDbHatchEdge::kSpline: {
-        try {
-          std::vector<OdGePoint3d> control;
-          for (const auto& p : edge.controlPoints) control.emplace_back(p.x, p.y, 0);
-          OdGeNurbCurve3d nurbs(edge.degree, edge.knots, control, edge.weights);
-          std::vector<OdGePoint3d> samples;
-          double size = 0;
-          for (const auto& p : edge.controlPoints) size = std::max(size, p.distanceTo(edge.controlPoints[0]));
-          nurbs.appendSamplePoints(tolerance(size), samples);
-          for (const auto& p : samples) pts.push_back(xy(p));
-        } catch (const OdError&) {
-          for (const auto& p : edge.fitPoints.empty() ? edge.controlPoints : edge.fitPoints) pts.push_back(p);
-        }
-        break;
-      }
+    std::vector<OdGePoint2d> pts;
+    if (loop.isPolyline()) {
+        std::vector<OdGsPolylineVertex> vertices;
+        for (std::size_t i = 0; i < loop.vertices.size(); ++i)
+            vertices.push_back({loop.vertices[i], i < loop.bulges.size() ? loop.bulges[i] : 0.0, 0, 0});
+        double size = 0;
+        for (const auto& v : vertices) size = std::max(size, v.point.distanceTo(vertices[0].point));
+        return odgsPolylinePoints(vertices, true, tolerance(size));
     }
-  }
-  return pts;
+    for (const auto& edge : loop.edges) {
+        switch (edge.type) {
+            case OdDbHatchEdge::kLine:
+                pts.push_back(edge.start);
+                pts.push_back(edge.end);
+                break;
+            case OdDbHatchEdge::kCirArc:
+            case OdDbHatchEdge::kEllArc: {
+                const bool circle = edge.type == OdDbHatchEdge::kCirArc;
+                const OdGeVector2d major = circle ? OdGeVector2d(edge.radius, 0) : edge.majorAxis;
+                const double ratio = circle ? 1.0 : edge.ratio;
+                const OdGeVector2d minor = major.perpVector() * ratio;
+                double a0 = edge.startAngle * OdaPI / 180, a1 = edge.endAngle * OdaPI / 180;
+                if (!std::isfinite(a0) || !std::isfinite(a1) || !std::isfinite(major.x + major.y)) break;
+                // clockwise arcs store their angles mirrored
+                if (!edge.counterClockwise) {
+                    a0 = -a0;
+                    a1 = -a1;
+                }
+                double sweep = a1 - a0;
+                if (edge.counterClockwise) {
+                    while (sweep <= 0) sweep += Oda2PI;
+                } else {
+                    while (sweep >= 0) sweep -= Oda2PI;
+                }
+                if (std::abs(sweep) > Oda2PI) sweep = sweep > 0 ? Oda2PI : -Oda2PI;
+                const int n =
+                    std::clamp(odgeArcSegments(major.length(), std::abs(sweep), tolerance(major.length())), 4, 720);
+                for (int i = 0; i <= n; ++i) {
+                    const double a = a0 + sweep * i / n;
+                    pts.push_back(edge.center + major * std::cos(a) + minor * std::sin(a));
+                }
+                break;
+            }
+            case OdDbHatchEdge::kSpline: {
+                try {
+                    std::vector<OdGePoint3d> control;
+                    for (const auto& p : edge.controlPoints) control.emplace_back(p.x, p.y, 0);
+                    OdGeNurbCurve3d nurbs(edge.degree, edge.knots, control, edge.weights);
+                    std::vector<OdGePoint3d> samples;
+                    double size = 0;
+                    for (const auto& p : edge.controlPoints) size = std::max(size, p.distanceTo(edge.controlPoints[0]));
+                    nurbs.appendSamplePoints(tolerance(size), samples);
+                    for (const auto& p : samples) pts.push_back(xy(p));
+                } catch (const OdError&) {
+                    for (const auto& p : edge.fitPoints.empty() ? edge.controlPoints : edge.fitPoints) pts.push_back(p);
+                }
+                break;
+            }
+        }
+    }
+    return pts;
 }
 
 void drawHatch(const OdDbHatch& hatch, OdGsDisplayList& list) {
-  const OdAffine2d toWorld = ocsToWorld(hatch.normal(), hatch.elevation());
-  std::vector<std::vector<OdGePoint2d>> loops;
-  for (const auto& loop : hatch.loops()) {
-    auto pts = hatchLoopPoints(loop);
-    if (pts.size() >= 3) loops.push_back(std::move(pts));
-  }
-  if (loops.empty()) return;
-  auto toWorldLoops = [&]() {
-    auto out = loops;
-    for (auto& loop : out)
-      for (auto& p : loop) p = apply(toWorld, p);
-    return out;
-  };
-  if (hatch.isGradient()) {
-    const auto colors = hatch.gradientColors();
-    OdGsGradient gradient;
-    gradient.angle = hatch.gradientAngle();
-    if (colors.size() >= 2) gradient.color2 = colors[1] & 0xFFFFFF;
-    gradient.oneColor = colors.size() < 2;
-    list.addFill(toWorldLoops(), &gradient);
-    return;
-  }
-  if (hatch.isSolidFill()) {
-    list.addFill(toWorldLoops());
-    return;
-  }
-  std::vector<OdGsHatchPatternLine> lines;
-  for (const auto& l : hatch.patternLines())
-    lines.push_back({l.angle * OdaPI / 180, l.base, l.offset, l.dashes});
-  if (lines.empty())
-    lines = odgsTransformHatchPattern(odgsPredefinedHatchPattern(hatch.patternName().toUtf8()), hatch.patternScale(),
-                                      hatch.patternAngle() * OdaPI / 180);
-  if (lines.empty()) lines = odgsTransformHatchPattern(odgsPredefinedHatchPattern("ANSI31"), hatch.patternScale(), 0);
-  std::vector<OdGsSegment> segments;
-  if (!odgsHatchPatternSegments(loops, lines, kMaxHatchSegments, segments)) {
-    // too dense to draw line by line: it reads as a filled area
-    list.addFill(toWorldLoops());
-    return;
-  }
-  for (const auto& [a, b] : segments) list.addPolyline({apply(toWorld, a), apply(toWorld, b)}, false);
+    const OdAffine2d toWorld = ocsToWorld(hatch.normal(), hatch.elevation());
+    std::vector<std::vector<OdGePoint2d>> loops;
+    for (const auto& loop : hatch.loops()) {
+        auto pts = hatchLoopPoints(loop);
+        if (pts.size() >= 3) loops.push_back(std::move(pts));
+    }
+    if (loops.empty()) return;
+    auto toWorldLoops = [&]() {
+        auto out = loops;
+        for (auto& loop : out)
+            for (auto& p : loop) p = apply(toWorld, p);
+        return out;
+    };
+    if (hatch.isGradient()) {
+        const auto colors = hatch.gradientColors();
+        OdGsGradient gradient;
+        gradient.angle = hatch.gradientAngle();
+        if (colors.size() >= 2) gradient.color2 = colors[1] & 0xFFFFFF;
+        gradient.oneColor = colors.size() < 2;
+        list.addFill(toWorldLoops(), &gradient);
+        return;
+    }
+    if (hatch.isSolidFill()) {
+        list.addFill(toWorldLoops());
+        return;
+    }
+    std::vector<OdGsHatchPatternLine> lines;
+    for (const auto& l : hatch.patternLines()) lines.push_back({l.angle * OdaPI / 180, l.base, l.offset, l.dashes});
+    if (lines.empty())
+        lines = odgsTransformHatchPattern(odgsPredefinedHatchPattern(hatch.patternName().toUtf8()),
+                                          hatch.patternScale(), hatch.patternAngle() * OdaPI / 180);
+    if (lines.empty()) lines = odgsTransformHatchPattern(odgsPredefinedHatchPattern("ANSI31"), hatch.patternScale(), 0);
+    std::vector<OdGsSegment> segments;
+    if (!odgsHatchPatternSegments(loops, lines, kMaxHatchSegments, segments)) {
+        // too dense to draw line by line: it reads as a filled area
+        list.addFill(toWorldLoops());
+        return;
+    }
+    for (const auto& [a, b] : segments) list.addPolyline({apply(toWorld, a), apply(toWorld, b)}, false);
 }
 
 OdAffine2d blockTransform2d(const OdGeMatrix3d& m) {
-  return {m.entry[0][0], m.entry[1][0], m.entry[0][1], m.entry[1][1], m.entry[0][3], m.entry[1][3]};
+    return {m.entry[0][0], m.entry[1][0], m.entry[0][1], m.entry[1][1], m.entry[0][3], m.entry[1][3]};
 }
 
 void drawBlockReference(const OdDbBlockReference& ref, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
-  OdGsDisplayList& list = wd.displayList();
-  if (auto block = wd.nestedList(ctx.blockDrawable(ref.blockTableRecord()))) {
-    OdGsInstance inst;
-    inst.block = block;
-    inst.transform = blockTransform2d(ref.blockTransform());
-    if (const auto* minsert = dynamic_cast<const OdDbMInsertBlock*>(&ref)) {
-      inst.columns = std::max<int>(1, minsert->columns());
-      inst.rows = std::max<int>(1, minsert->rows());
-      inst.columnSpacing = minsert->columnSpacing();
-      inst.rowSpacing = minsert->rowSpacing();
-      inst.rotation = ref.rotation();
+    OdGsDisplayList& list = wd.displayList();
+    if (auto block = wd.nestedList(ctx.blockDrawable(ref.blockTableRecord()))) {
+        OdGsInstance inst;
+        inst.block = block;
+        inst.transform = blockTransform2d(ref.blockTransform());
+        if (const auto* minsert = dynamic_cast<const OdDbMInsertBlock*>(&ref)) {
+            inst.columns = std::max<int>(1, minsert->columns());
+            inst.rows = std::max<int>(1, minsert->rows());
+            inst.columnSpacing = minsert->columnSpacing();
+            inst.rowSpacing = minsert->rowSpacing();
+            inst.rotation = ref.rotation();
+        }
+        list.addInstance(inst);
     }
-    list.addInstance(inst);
-  }
-  for (const OdDbObjectId& id : ref.attributeIds()) {
-    OdSmartPtr<OdDbAttribute> attribute = OdDbAttribute::cast(id.openObject().get());
-    if (!attribute || attribute->isInvisible() || attribute->visibility() == OdDb::kInvisible) continue;
-    list.setTraits(ctx.traitsOf(*attribute));
-    drawText(*attribute, list, ctx);
-  }
+    for (const OdDbObjectId& id : ref.attributeIds()) {
+        OdSmartPtr<OdDbAttribute> attribute = OdDbAttribute::cast(id.openObject().get());
+        if (!attribute || attribute->isInvisible() || attribute->visibility() == OdDb::kInvisible) continue;
+        list.setTraits(ctx.traitsOf(*attribute));
+        drawText(*attribute, list, ctx);
+    }
 }
 
 void drawImage(const OdDbRasterImage& image, OdGsDisplayList& list, OdGsDbDrawContext& ctx) {
-  const OdGePoint2d size = image.imageSize();
-  const OdGeVector3d u = image.uVector(), v = image.vVector();
-  const OdGePoint3d o = image.origin();
-  // pixel (x, y) with y down from the top row to drawing units
-  const OdAffine2d pixelToWorld{u.x, u.y, -v.x, -v.y, o.x + v.x * size.y, o.y + v.y * size.y};
-  std::vector<OdGePoint2d> clip;
-  if (image.isClipped())
-    for (const auto& p : image.clipBoundary()) clip.push_back(apply(pixelToWorld, {p.x + 0.5, p.y + 0.5}));
-  std::shared_ptr<cairo_surface_t> surface;
-  if (OdSmartPtr<OdDbRasterImageDef> def = OdDbRasterImageDef::cast(image.imageDefId().openObject().get())) {
-    const std::string name = def->sourceFileName().toUtf8();
-    std::string path = ctx.findFile(name, kEmbeddedImageFile);
-    surface = odgsLoadRasterImage(path.empty() ? name : path);
-  }
-  if (surface) {
-    // the surface's own pixels may differ from the size the drawing gives
-    const double sx = size.x / std::max(1, cairo_image_surface_get_width(surface.get()));
-    const double sy = size.y / std::max(1, cairo_image_surface_get_height(surface.get()));
-    list.addImage(surface, OdAffine2d{sx, 0, 0, sy, 0, 0}.then(pixelToWorld), clip);
-    return;
-  }
-  // no picture: its frame shows where it belongs
-  if (clip.size() >= 3) {
-    list.addPolyline(clip, true);
-  } else {
-    list.addPolyline({apply(pixelToWorld, {0, 0}), apply(pixelToWorld, {size.x, 0}), apply(pixelToWorld, {size.x, size.y}),
-                      apply(pixelToWorld, {0, size.y})},
-                     true);
-  }
+    const OdGePoint2d size = image.imageSize();
+    const OdGeVector3d u = image.uVector(), v = image.vVector();
+    const OdGePoint3d o = image.origin();
+    // pixel (x, y) with y down from the top row to drawing units
+    const OdAffine2d pixelToWorld{u.x, u.y, -v.x, -v.y, o.x + v.x * size.y, o.y + v.y * size.y};
+    std::vector<OdGePoint2d> clip;
+    if (image.isClipped())
+        for (const auto& p : image.clipBoundary()) clip.push_back(apply(pixelToWorld, {p.x + 0.5, p.y + 0.5}));
+    std::shared_ptr<cairo_surface_t> surface;
+    if (OdSmartPtr<OdDbRasterImageDef> def = OdDbRasterImageDef::cast(image.imageDefId().openObject().get())) {
+        const std::string name = def->sourceFileName().toUtf8();
+        std::string path = ctx.findFile(name, kEmbeddedImageFile);
+        surface = odgsLoadRasterImage(path.empty() ? name : path);
+    }
+    if (surface) {
+        // the surface's own pixels may differ from the size the drawing gives
+        const double sx = size.x / std::max(1, cairo_image_surface_get_width(surface.get()));
+        const double sy = size.y / std::max(1, cairo_image_surface_get_height(surface.get()));
+        list.addImage(surface, OdAffine2d{sx, 0, 0, sy, 0, 0}.then(pixelToWorld), clip);
+        return;
+    }
+    // no picture: its frame shows where it belongs
+    if (clip.size() >= 3) {
+        list.addPolyline(clip, true);
+    } else {
+        list.addPolyline({apply(pixelToWorld, {0, 0}), apply(pixelToWorld, {size.x, 0}),
+                          apply(pixelToWorld, {size.x, size.y}), apply(pixelToWorld, {0, size.y})},
+                         true);
+    }
 }
 
 void drawWipeout(const OdDbWipeout& wipeout, OdGsDisplayList& list) {
-  const OdGeVector3d u = wipeout.uVector(), v = wipeout.vVector();
-  const OdGePoint3d o = wipeout.origin();
-  std::vector<OdGePoint2d> outline;
-  for (const auto& p : wipeout.clipBoundary())
-    outline.push_back({o.x + u.x * (p.x + 0.5) + v.x * (0.5 - p.y), o.y + u.y * (p.x + 0.5) + v.y * (0.5 - p.y)});
-  if (outline.size() == 2) {  // a rectangle given by two corners
-    const OdGePoint2d a = outline[0], b = outline[1];
-    outline = {a, {b.x, a.y}, b, {a.x, b.y}};
-  }
-  if (outline.size() >= 3) list.addFill({outline}, nullptr, true);
+    const OdGeVector3d u = wipeout.uVector(), v = wipeout.vVector();
+    const OdGePoint3d o = wipeout.origin();
+    std::vector<OdGePoint2d> outline;
+    for (const auto& p : wipeout.clipBoundary())
+        outline.push_back({o.x + u.x * (p.x + 0.5) + v.x * (0.5 - p.y), o.y + u.y * (p.x + 0.5) + v.y * (0.5 - p.y)});
+    if (outline.size() == 2) {  // a rectangle given by two corners
+        const OdGePoint2d a = outline[0], b = outline[1];
+        outline = {a, {b.x, a.y}, b, {a.x, b.y}};
+    }
+    if (outline.size() >= 3) list.addFill({outline}, nullptr, true);
 }
 
 void drawLeader(const OdDbLeader& leader, OdGsDisplayList& list) {
-  const auto& vertices = leader.vertices();
-  std::vector<OdGePoint2d> pts;
-  for (const auto& p : vertices) pts.push_back(xy(p));
-  list.addPolyline(pts, false);
-  if (!leader.hasArrowHead() || pts.size() < 2) return;
-  double size = 0.18;
-  if (OdSmartPtr<OdDbDimStyleTableRecord> style =
-          OdDbDimStyleTableRecord::cast(leader.dimensionStyle().openObject().get()))
-    size = style->dimasz() * (style->dimscale() > 0 ? style->dimscale() : 1.0);
-  odgsDrawArrowHead(list, pts[0], pts[1] - pts[0], size);
+    const auto& vertices = leader.vertices();
+    std::vector<OdGePoint2d> pts;
+    for (const auto& p : vertices) pts.push_back(xy(p));
+    list.addPolyline(pts, false);
+    if (!leader.hasArrowHead() || pts.size() < 2) return;
+    double size = 0.18;
+    if (OdSmartPtr<OdDbDimStyleTableRecord> style =
+            OdDbDimStyleTableRecord::cast(leader.dimensionStyle().openObject().get()))
+        size = style->dimasz() * (style->dimscale() > 0 ? style->dimscale() : 1.0);
+    odgsDrawArrowHead(list, pts[0], pts[1] - pts[0], size);
 }
 
 void drawDimension(const OdDbDimension& dim, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
-  auto block = dim.dimBlockId().isNull() ? nullptr : wd.nestedList(ctx.blockDrawable(dim.dimBlockId()));
-  if (!block || block->empty()) {
-    odgsDrawDimensionFromData(dim, wd, ctx);
-    return;
-  }
-  OdGsInstance inst;
-  inst.block = block;
-  inst.transform = ocsToWorld(dim.normal());
-  wd.displayList().addInstance(inst);
+    auto block = dim.dimBlockId().isNull() ? nullptr : wd.nestedList(ctx.blockDrawable(dim.dimBlockId()));
+    if (!block || block->empty()) {
+        odgsDrawDimensionFromData(dim, wd, ctx);
+        return;
+    }
+    OdGsInstance inst;
+    inst.block = block;
+    inst.transform = ocsToWorld(dim.normal());
+    wd.displayList().addInstance(inst);
 }
 
 void drawViewportFrame(const OdDbViewport& viewport, OdGsDisplayList& list) {
-  // the outline of a floating viewport; what it shows is drawn by a view of its own
-  if (viewport.number() != 1 && viewport.width() > 0 && viewport.height() > 0) {
-    const OdGePoint3d c = viewport.centerPoint();
-    const double w = viewport.width() / 2, h = viewport.height() / 2;
-    list.addPolyline({{c.x - w, c.y - h}, {c.x + w, c.y - h}, {c.x + w, c.y + h}, {c.x - w, c.y + h}}, true);
-  }
+    // the outline of a floating viewport; what it shows is drawn by a view of its own
+    if (viewport.number() != 1 && viewport.width() > 0 && viewport.height() > 0) {
+        const OdGePoint3d c = viewport.centerPoint();
+        const double w = viewport.width() / 2, h = viewport.height() / 2;
+        list.addPolyline({{c.x - w, c.y - h}, {c.x + w, c.y - h}, {c.x + w, c.y + h}, {c.x - w, c.y + h}}, true);
+    }
 }
 
 void drawSolid(const OdDbSolid& solid, OdGsDisplayList& list) {
-  // corners are stored in the order 1 2 4 3
-  const OdAffine2d t = ocsToWorld(solid.normal());
-  std::vector<OdGePoint2d> quad = {xy(solid.getPointAt(0)), xy(solid.getPointAt(1)), xy(solid.getPointAt(3)),
-                                   xy(solid.getPointAt(2))};
-  for (auto& p : quad) p = apply(t, p);
-  if (quad[2].isEqualTo(quad[3])) quad.pop_back();
-  list.addFill({quad});
-  list.addPolyline(quad, true);
+    // corners are stored in the order 1 2 4 3
+    const OdAffine2d t = ocsToWorld(solid.normal());
+    std::vector<OdGePoint2d> quad = {xy(solid.getPointAt(0)), xy(solid.getPointAt(1)), xy(solid.getPointAt(3)),
+                                     xy(solid.getPointAt(2))};
+    for (auto& p : quad) p = apply(t, p);
+    if (quad[2].isEqualTo(quad[3])) quad.pop_back();
+    list.addFill({quad});
+    list.addPolyline(quad, true);
 }
 
 using DrawFunction = void (*)(const OdDbEntity&, OdGiWorldDraw&, OdGsDbDrawContext&);
@@ -468,146 +466,147 @@ using DrawFunction = void (*)(const OdDbEntity&, OdGiWorldDraw&, OdGsDbDrawConte
 // Adapts a drawing function of one entity class to the common signature.
 template <class Entity, auto Function>
 void adapt(const OdDbEntity& e, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
-  const auto& entity = static_cast<const Entity&>(e);
-  if constexpr (std::is_invocable_v<decltype(Function), const Entity&, OdGiWorldDraw&, OdGsDbDrawContext&>)
-    Function(entity, wd, ctx);
-  else if constexpr (std::is_invocable_v<decltype(Function), const Entity&, OdGsDisplayList&, OdGsDbDrawContext&>)
-    Function(entity, wd.displayList(), ctx);
-  else
-    Function(entity, wd.displayList());
+    const auto& entity = static_cast<const Entity&>(e);
+    if constexpr (std::is_invocable_v<decltype(Function), const Entity&, OdGiWorldDraw&, OdGsDbDrawContext&>)
+        Function(entity, wd, ctx);
+    else if constexpr (std::is_invocable_v<decltype(Function), const Entity&, OdGsDisplayList&, OdGsDbDrawContext&>)
+        Function(entity, wd.displayList(), ctx);
+    else
+        Function(entity, wd.displayList());
 }
 
 void drawLine(const OdDbLine& line, OdGsDisplayList& list) {
-  const OdGePoint2d ends[2] = {xy(line.startPoint()), xy(line.endPoint())};
-  list.addPolyline(ends, 2, false);
+    const OdGePoint2d ends[2] = {xy(line.startPoint()), xy(line.endPoint())};
+    list.addPolyline(ends, 2, false);
 }
 
 void drawArc(const OdDbArc& arc, OdGsDisplayList& list) {
-  drawArcProjected(list, arc.center(), arc.normal(), arc.radius(), arc.startAngle(), arc.endAngle());
+    drawArcProjected(list, arc.center(), arc.normal(), arc.radius(), arc.startAngle(), arc.endAngle());
 }
 
 void drawCircle(const OdDbCircle& circle, OdGsDisplayList& list) {
-  drawArcProjected(list, circle.center(), circle.normal(), circle.radius(), 0, Oda2PI);
+    drawArcProjected(list, circle.center(), circle.normal(), circle.radius(), 0, Oda2PI);
 }
 
 void drawEllipse(const OdDbEllipse& ellipse, OdGsDisplayList& list) {
-  const OdGeVector3d major = ellipse.majorAxis();
-  const OdGeVector3d minor = ellipse.normal().normal().crossProduct(major) * ellipse.radiusRatio();
-  double start = ellipse.startParam(), end = ellipse.endParam();
-  while (end <= start) end += Oda2PI;
-  list.addArc({xy(ellipse.center()), xy(major), xy(minor), start, end});
+    const OdGeVector3d major = ellipse.majorAxis();
+    const OdGeVector3d minor = ellipse.normal().normal().crossProduct(major) * ellipse.radiusRatio();
+    double start = ellipse.startParam(), end = ellipse.endParam();
+    while (end <= start) end += Oda2PI;
+    list.addArc({xy(ellipse.center()), xy(major), xy(minor), start, end});
 }
 
 void drawXline(const OdDbXline& xline, OdGsDisplayList& list) {
-  const OdGeVector3d d = xline.unitDir().normal() * kInfiniteLine;
-  list.addPolyline({xy(xline.basePoint() - d), xy(xline.basePoint() + d)}, false);
-  list.excludeFromExtents();
+    const OdGeVector3d d = xline.unitDir().normal() * kInfiniteLine;
+    list.addPolyline({xy(xline.basePoint() - d), xy(xline.basePoint() + d)}, false);
+    list.excludeFromExtents();
 }
 
 void drawRay(const OdDbRay& ray, OdGsDisplayList& list) {
-  const OdGeVector3d d = ray.unitDir().normal() * kInfiniteLine;
-  list.addPolyline({xy(ray.basePoint()), xy(ray.basePoint() + d)}, false);
-  list.excludeFromExtents();
+    const OdGeVector3d d = ray.unitDir().normal() * kInfiniteLine;
+    list.addPolyline({xy(ray.basePoint()), xy(ray.basePoint() + d)}, false);
+    list.excludeFromExtents();
 }
 
 void drawPoint(const OdDbPoint& point, OdGsDisplayList& list) { list.addPoint(xy(point.position())); }
 
 void drawFace(const OdDbFace& face, OdGsDisplayList& list) {
-  for (int i = 0; i < 4; ++i)
-    if (face.isEdgeVisibleAt(i)) list.addPolyline({xy(face.getVertexAt(i)), xy(face.getVertexAt((i + 1) % 4))}, false);
+    for (int i = 0; i < 4; ++i)
+        if (face.isEdgeVisibleAt(i))
+            list.addPolyline({xy(face.getVertexAt(i)), xy(face.getVertexAt((i + 1) % 4))}, false);
 }
 
 void drawAttributeDefinition(const OdDbAttributeDefinition& attdef, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
-  // inside a block the definitions are prompts, not drawing; on their own they show the tag
-  if (wd.depth() == 0 && !attdef.isInvisible()) drawText(attdef, wd.displayList(), ctx);
+    // inside a block the definitions are prompts, not drawing; on their own they show the tag
+    if (wd.depth() == 0 && !attdef.isInvisible()) drawText(attdef, wd.displayList(), ctx);
 }
 
 void drawMline(const OdDbMline& mline, OdGsDisplayList& list) {
-  std::vector<OdGePoint2d> pts;
-  for (const auto& p : mline.vertices()) pts.push_back(xy(p));
-  list.addPolyline(pts, false);
+    std::vector<OdGePoint2d> pts;
+    for (const auto& p : mline.vertices()) pts.push_back(xy(p));
+    list.addPolyline(pts, false);
 }
 
 // Entities known only by the graphics they were saved with: proxies, modeler solids.
 void drawSavedGraphics(const OdDbEntity& entity, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
-  std::vector<std::uint8_t> graphics;
-  if (odgsProxyGraphicsOf(entity, graphics)) odgsDrawProxyGraphics(graphics, wd, ctx, ctx.traitsOf(entity));
+    std::vector<std::uint8_t> graphics;
+    if (odgsProxyGraphicsOf(entity, graphics)) odgsDrawProxyGraphics(graphics, wd, ctx, ctx.traitsOf(entity));
 }
 
 void drawProxy(const OdDbProxyEntity& proxy, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
-  std::vector<std::uint8_t> graphics;
-  if (odgsProxyGraphicsOf(proxy, graphics)) {
-    odgsDrawProxyGraphics(graphics, wd, ctx, ctx.traitsOf(proxy));
-    return;
-  }
-  int degree = 0;
-  std::vector<double> knots, weights;
-  std::vector<OdGePoint3d> control;
-  if (!proxy.helixSpline(degree, knots, control, weights)) return;
-  try {
-    OdGeNurbCurve3d spline(degree, knots, control, weights);
-    double size = 0;
-    for (const auto& p : control) size = std::max(size, p.distanceTo(control[0]));
-    std::vector<OdGePoint3d> samples;
-    spline.appendSamplePoints(tolerance(size), samples);
-    std::vector<OdGePoint2d> pts;
-    pts.reserve(samples.size());
-    for (const auto& p : samples) pts.push_back(xy(p));
-    wd.displayList().addPolyline(pts, false);
-  } catch (const OdError&) {
-    // a spline that does not hold together draws nothing
-  }
+    std::vector<std::uint8_t> graphics;
+    if (odgsProxyGraphicsOf(proxy, graphics)) {
+        odgsDrawProxyGraphics(graphics, wd, ctx, ctx.traitsOf(proxy));
+        return;
+    }
+    int degree = 0;
+    std::vector<double> knots, weights;
+    std::vector<OdGePoint3d> control;
+    if (!proxy.helixSpline(degree, knots, control, weights)) return;
+    try {
+        OdGeNurbCurve3d spline(degree, knots, control, weights);
+        double size = 0;
+        for (const auto& p : control) size = std::max(size, p.distanceTo(control[0]));
+        std::vector<OdGePoint3d> samples;
+        spline.appendSamplePoints(tolerance(size), samples);
+        std::vector<OdGePoint2d> pts;
+        pts.reserve(samples.size());
+        for (const auto& p : samples) pts.push_back(xy(p));
+        wd.displayList().addPolyline(pts, false);
+    } catch (const OdError&) {
+        // a spline that does not hold together draws nothing
+    }
 }
 
 void drawMLeader(const OdDbEntity& entity, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
-  if (!odgsDrawMLeader(static_cast<const OdDbMLeader&>(entity), wd, ctx)) drawSavedGraphics(entity, wd, ctx);
+    if (!odgsDrawMLeader(static_cast<const OdDbMLeader&>(entity), wd, ctx)) drawSavedGraphics(entity, wd, ctx);
 }
 
 // The drawing function of an entity: that of its class or of the nearest base class that has
 // one. Looked up by class rather than by trying casts, since every entity of a space pays it.
 DrawFunction drawFunctionOf(const OdRxClass* cls) {
-  static const std::unordered_map<const OdRxClass*, DrawFunction> table = {
-      {OdDbLine::desc(), adapt<OdDbLine, drawLine>},
-      {OdDbArc::desc(), adapt<OdDbArc, drawArc>},
-      {OdDbCircle::desc(), adapt<OdDbCircle, drawCircle>},
-      {OdDbEllipse::desc(), adapt<OdDbEllipse, drawEllipse>},
-      {OdDbPolyline::desc(), adapt<OdDbPolyline, drawLwPolyline>},
-      {OdDbHeavyPolyline::desc(), adapt<OdDbHeavyPolyline, drawHeavyPolyline>},
-      {OdDbXline::desc(), adapt<OdDbXline, drawXline>},
-      {OdDbRay::desc(), adapt<OdDbRay, drawRay>},
-      {OdDbLeader::desc(), adapt<OdDbLeader, drawLeader>},
-      {OdDbCurve::desc(), adapt<OdDbCurve, drawSampled>},  // splines and other curves
-      {OdDbPoint::desc(), adapt<OdDbPoint, drawPoint>},
-      {OdDbSolid::desc(), adapt<OdDbSolid, drawSolid>},
-      {OdDbFace::desc(), adapt<OdDbFace, drawFace>},
-      {OdDbHatch::desc(), adapt<OdDbHatch, drawHatch>},
-      {OdDbAttributeDefinition::desc(), adapt<OdDbAttributeDefinition, drawAttributeDefinition>},
-      {OdDbText::desc(), adapt<OdDbText, drawText>},
-      {OdDbMText::desc(), adapt<OdDbMText, drawMText>},
-      {OdDbBlockReference::desc(), adapt<OdDbBlockReference, drawBlockReference>},
-      {OdDbDimension::desc(), adapt<OdDbDimension, drawDimension>},
-      {OdDbWipeout::desc(), adapt<OdDbWipeout, drawWipeout>},
-      {OdDbRasterImage::desc(), adapt<OdDbRasterImage, drawImage>},
-      {OdDbViewport::desc(), adapt<OdDbViewport, drawViewportFrame>},
-      {OdDbMline::desc(), adapt<OdDbMline, drawMline>},
-      {OdDbProxyEntity::desc(), adapt<OdDbProxyEntity, drawProxy>},
-      {OdDbModelerGeometry::desc(), drawSavedGraphics},
-      {OdDbMLeader::desc(), drawMLeader},
-  };
-  for (; cls; cls = cls->myParent())
-    if (auto it = table.find(cls); it != table.end()) return it->second;
-  return nullptr;
+    static const std::unordered_map<const OdRxClass*, DrawFunction> table = {
+        {OdDbLine::desc(), adapt<OdDbLine, drawLine>},
+        {OdDbArc::desc(), adapt<OdDbArc, drawArc>},
+        {OdDbCircle::desc(), adapt<OdDbCircle, drawCircle>},
+        {OdDbEllipse::desc(), adapt<OdDbEllipse, drawEllipse>},
+        {OdDbPolyline::desc(), adapt<OdDbPolyline, drawLwPolyline>},
+        {OdDbHeavyPolyline::desc(), adapt<OdDbHeavyPolyline, drawHeavyPolyline>},
+        {OdDbXline::desc(), adapt<OdDbXline, drawXline>},
+        {OdDbRay::desc(), adapt<OdDbRay, drawRay>},
+        {OdDbLeader::desc(), adapt<OdDbLeader, drawLeader>},
+        {OdDbCurve::desc(), adapt<OdDbCurve, drawSampled>},  // splines and other curves
+        {OdDbPoint::desc(), adapt<OdDbPoint, drawPoint>},
+        {OdDbSolid::desc(), adapt<OdDbSolid, drawSolid>},
+        {OdDbFace::desc(), adapt<OdDbFace, drawFace>},
+        {OdDbHatch::desc(), adapt<OdDbHatch, drawHatch>},
+        {OdDbAttributeDefinition::desc(), adapt<OdDbAttributeDefinition, drawAttributeDefinition>},
+        {OdDbText::desc(), adapt<OdDbText, drawText>},
+        {OdDbMText::desc(), adapt<OdDbMText, drawMText>},
+        {OdDbBlockReference::desc(), adapt<OdDbBlockReference, drawBlockReference>},
+        {OdDbDimension::desc(), adapt<OdDbDimension, drawDimension>},
+        {OdDbWipeout::desc(), adapt<OdDbWipeout, drawWipeout>},
+        {OdDbRasterImage::desc(), adapt<OdDbRasterImage, drawImage>},
+        {OdDbViewport::desc(), adapt<OdDbViewport, drawViewportFrame>},
+        {OdDbMline::desc(), adapt<OdDbMline, drawMline>},
+        {OdDbProxyEntity::desc(), adapt<OdDbProxyEntity, drawProxy>},
+        {OdDbModelerGeometry::desc(), drawSavedGraphics},
+        {OdDbMLeader::desc(), drawMLeader},
+    };
+    for (; cls; cls = cls->myParent())
+        if (auto it = table.find(cls); it != table.end()) return it->second;
+    return nullptr;
 }
 
 }  // namespace
 
 void odgsDrawEntity(const OdDbEntity& entity, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
-  if (entity.visibility() == OdDb::kInvisible) return;
-  const DrawFunction draw = drawFunctionOf(entity.isA());
-  if (!draw) return;
-  OdGsDisplayList& list = wd.displayList();
-  list.beginEntity(entity.getDbHandle());
-  list.setTraits(ctx.traitsOf(entity));
-  draw(entity, wd, ctx);
-  list.endEntity();
+    if (entity.visibility() == OdDb::kInvisible) return;
+    const DrawFunction draw = drawFunctionOf(entity.isA());
+    if (!draw) return;
+    OdGsDisplayList& list = wd.displayList();
+    list.beginEntity(entity.getDbHandle());
+    list.setTraits(ctx.traitsOf(entity));
+    draw(entity, wd, ctx);
+    list.endEntity();
 }

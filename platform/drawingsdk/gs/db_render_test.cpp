@@ -18,356 +18,366 @@ class Services : public OdStaticRxObject<OdDbHostAppServices2> {};
 // paper 0..200 x 0..100 whose only floating viewport (paper 80..120 x 30..70) shows model
 // space around (50, 50).
 std::string drawing(bool paperSpace) {
-  std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$TILEMODE\n70\n";
-  dxf += paperSpace ? "0\n" : "1\n";
-  dxf += "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
-         "0\nLINE\n8\nL1\n62\n1\n10\n0.0\n20\n50.0\n30\n0.0\n11\n1000.0\n21\n50.0\n31\n0.0\n";
-  if (paperSpace) {
-    dxf += "0\nVIEWPORT\n8\n0\n67\n1\n10\n100.0\n20\n50.0\n30\n0.0\n40\n200.0\n41\n100.0\n68\n1\n69\n1\n12\n100.0\n"
-           "22\n50.0\n45\n100.0\n";
-    dxf += "0\nVIEWPORT\n8\n0\n67\n1\n10\n100.0\n20\n50.0\n30\n0.0\n40\n40.0\n41\n40.0\n68\n2\n69\n2\n12\n50.0\n22\n"
-           "50.0\n45\n40.0\n";
-  }
-  return dxf + "0\nENDSEC\n0\nEOF\n";
+    std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$TILEMODE\n70\n";
+    dxf += paperSpace ? "0\n" : "1\n";
+    dxf +=
+        "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+        "0\nLINE\n8\nL1\n62\n1\n10\n0.0\n20\n50.0\n30\n0.0\n11\n1000.0\n21\n50.0\n31\n0.0\n";
+    if (paperSpace) {
+        dxf +=
+            "0\nVIEWPORT\n8\n0\n67\n1\n10\n100.0\n20\n50.0\n30\n0.0\n40\n200.0\n41\n100.0\n68\n1\n69\n1\n12\n100.0\n"
+            "22\n50.0\n45\n100.0\n";
+        dxf +=
+            "0\nVIEWPORT\n8\n0\n67\n1\n10\n100.0\n20\n50.0\n30\n0.0\n40\n40.0\n41\n40.0\n68\n2\n69\n2\n12\n50.0\n22\n"
+            "50.0\n45\n40.0\n";
+    }
+    return dxf + "0\nENDSEC\n0\nEOF\n";
 }
 
 OdDbDatabasePtr read(Services& services, const std::string& text) {
-  OdDbDatabasePtr db = services.createDatabase(false);
-  OdMemoryStreamPtr stream = OdMemoryStream::createNew();
-  stream->putBytes(text.data(), std::uint32_t(text.size()));
-  stream->rewind();
-  db->readFile(stream.get());
-  return db;
+    OdDbDatabasePtr db = services.createDatabase(false);
+    OdMemoryStreamPtr stream = OdMemoryStream::createNew();
+    stream->putBytes(text.data(), std::uint32_t(text.size()));
+    stream->rewind();
+    db->readFile(stream.get());
+    return db;
 }
 
 struct Picture {
-  OdGsLayoutHelperPtr layout;
-  OdSmartPtr<OdGiContextForDbDatabase> context;
-  OdGiRasterImagePtr render() {
-    layout->update();
-    return OdGiRasterImage::cast(layout->properties()->getAt(L"RasterImage").get());
-  }
+    OdGsLayoutHelperPtr layout;
+    OdSmartPtr<OdGiContextForDbDatabase> context;
+    OdGiRasterImagePtr render() {
+        layout->update();
+        return OdGiRasterImage::cast(layout->properties()->getAt(L"RasterImage").get());
+    }
 };
 
 Picture setUp(OdDbDatabase* db, int width, int height, bool zoomExtents) {
-  Picture p;
-  p.context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
-  p.context->setDatabase(db);
-  OdGsDevicePtr device = odgsCreateBitmapDevice();
-  device->setBackgroundColor(ODRGB(255, 255, 255));
-  device->setLogicalPalette(odcmAcadPalette(ODRGB(255, 255, 255)), 256);
-  p.layout = OdDbGsManager::setupActiveLayoutViews(device, p.context);
-  p.layout->onSize(OdGsDCRect(0, width, height, 0));
-  if (zoomExtents) OdAbstractViewPEPtr(p.layout->viewAt(0))->zoomExtents(p.layout->viewAt(0), nullptr, 1.0);
-  return p;
+    Picture p;
+    p.context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
+    p.context->setDatabase(db);
+    OdGsDevicePtr device = odgsCreateBitmapDevice();
+    device->setBackgroundColor(ODRGB(255, 255, 255));
+    device->setLogicalPalette(odcmAcadPalette(ODRGB(255, 255, 255)), 256);
+    p.layout = OdDbGsManager::setupActiveLayoutViews(device, p.context);
+    p.layout->onSize(OdGsDCRect(0, width, height, 0));
+    if (zoomExtents) OdAbstractViewPEPtr(p.layout->viewAt(0))->zoomExtents(p.layout->viewAt(0), nullptr, 1.0);
+    return p;
 }
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 TEST(DbRender, LayerOffLeavesTheBackgroundUntilSwitchedOn) {
-  Services services;
-  OdDbDatabasePtr db = read(services, drawing(false));
-  // the line goes on a layer of its own
-  OdSmartPtr<OdDbLayerTable> layers = OdDbLayerTable::cast(db->getLayerTableId().openObject(OdDb::kForWrite).get());
-  OdSmartPtr<OdDbLayerTableRecord> l1 = OdDbLayerTableRecord::createObject();
-  l1->setName(L"L2");
-  const OdDbObjectId l1Id = layers->add(l1);
-  OdSmartPtr<OdDbBlockTableRecord> model = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject().get());
-  ASSERT_TRUE(model && !model->entityIds().empty());
-  OdSmartPtr<OdDbEntity> line = OdDbEntity::cast(model->entityIds().front().openObject(OdDb::kForWrite).get());
-  line->setLayer(l1Id);
+    Services services;
+    OdDbDatabasePtr db = read(services, drawing(false));
+    // the line goes on a layer of its own
+    OdSmartPtr<OdDbLayerTable> layers = OdDbLayerTable::cast(db->getLayerTableId().openObject(OdDb::kForWrite).get());
+    OdSmartPtr<OdDbLayerTableRecord> l1 = OdDbLayerTableRecord::createObject();
+    l1->setName(L"L2");
+    const OdDbObjectId l1Id = layers->add(l1);
+    OdSmartPtr<OdDbBlockTableRecord> model = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject().get());
+    ASSERT_TRUE(model && !model->entityIds().empty());
+    OdSmartPtr<OdDbEntity> line = OdDbEntity::cast(model->entityIds().front().openObject(OdDb::kForWrite).get());
+    line->setLayer(l1Id);
 
-  Picture picture = setUp(db, 200, 100, true);
-  auto image = picture.render();
-  ASSERT_TRUE(image);
-  EXPECT_EQ(image->pixel(100, 50) & 0xFF0000, 0xFF0000u);
-  l1->setIsOff(true);
-  picture.layout->invalidate();
-  image = picture.render();
-  for (unsigned x = 0; x < 200; x += 7) EXPECT_EQ(image->pixel(x, 50), kWhite) << x;
-  l1->setIsOff(false);
-  picture.layout->invalidate();
-  EXPECT_NE(picture.render()->pixel(100, 50), kWhite);
+    Picture picture = setUp(db, 200, 100, true);
+    auto image = picture.render();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixel(100, 50) & 0xFF0000, 0xFF0000u);
+    l1->setIsOff(true);
+    picture.layout->invalidate();
+    image = picture.render();
+    for (unsigned x = 0; x < 200; x += 7) EXPECT_EQ(image->pixel(x, 50), kWhite) << x;
+    l1->setIsOff(false);
+    picture.layout->invalidate();
+    EXPECT_NE(picture.render()->pixel(100, 50), kWhite);
 }
 
 TEST(DbRender, GradientRunsAlongItsOwnAngleNotThePatternAngle) {
-  // A square from red (its colour) to blue turned a quarter (group 460, radians) while the pattern angle
-  // (group 52) says nothing: the colour changes from bottom to top, not from left to right.
-  const std::string dxf =
-      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nHATCH\n100\nAcDbEntity\n8\n0\n62\n1\n100\nAcDbHatch\n10\n0.0\n20\n0.0\n30\n0.0\n2\nSOLID\n70\n1\n71\n0\n91\n1\n"
-      "92\n2\n72\n0\n73\n1\n93\n4\n10\n0.0\n20\n0.0\n10\n100.0\n20\n0.0\n10\n100.0\n20\n100.0\n10\n0.0\n20\n100.0\n"
-      "97\n0\n75\n0\n76\n1\n52\n0.0\n98\n0\n450\n1\n451\n0\n452\n0\n453\n2\n460\n1.5707963267948966\n461\n0.0\n"
-      "463\n0.0\n421\n16711680\n463\n1.0\n421\n255\n470\nLINEAR\n0\nENDSEC\n0\nEOF\n";
-  Services services;
-  OdDbDatabasePtr db = read(services, dxf);
-  Picture picture = setUp(db, 100, 100, true);
-  auto image = picture.render();
-  ASSERT_TRUE(image);
-  const auto red = [&](unsigned x, unsigned y) { return int((image->pixel(x, y) >> 16) & 0xFF); };
-  EXPECT_GT(red(50, 90) - red(50, 10), 100) << "bottom red, top blue";
-  EXPECT_LT(std::abs(red(10, 50) - red(90, 50)), 30) << "no change from left to right";
+    // A square from red (its colour) to blue turned a quarter (group 460, radians) while the pattern angle
+    // (group 52) says nothing: the colour changes from bottom to top, not from left to right.
+    const std::string dxf =
+        "0\nSECTION\n2\nHEADER\n9\n$"
+        "ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nHATCH\n100\nAcDbEntity\n8\n0\n62\n1\n100\nAcDbHatch"
+        "\n10\n0.0\n20\n0.0\n30\n0.0\n2\nSOLID\n70\n1\n71\n0\n91\n1\n"
+        "92\n2\n72\n0\n73\n1\n93\n4\n10\n0.0\n20\n0.0\n10\n100.0\n20\n0.0\n10\n100.0\n20\n100.0\n10\n0.0\n20\n100.0\n"
+        "97\n0\n75\n0\n76\n1\n52\n0.0\n98\n0\n450\n1\n451\n0\n452\n0\n453\n2\n460\n1.5707963267948966\n461\n0.0\n"
+        "463\n0.0\n421\n16711680\n463\n1.0\n421\n255\n470\nLINEAR\n0\nENDSEC\n0\nEOF\n";
+    Services services;
+    OdDbDatabasePtr db = read(services, dxf);
+    Picture picture = setUp(db, 100, 100, true);
+    auto image = picture.render();
+    ASSERT_TRUE(image);
+    const auto red = [&](unsigned x, unsigned y) { return int((image->pixel(x, y) >> 16) & 0xFF); };
+    EXPECT_GT(red(50, 90) - red(50, 10), 100) << "bottom red, top blue";
+    EXPECT_LT(std::abs(red(10, 50) - red(90, 50)), 30) << "no change from left to right";
 }
 
 TEST(DbRender, PaperSpaceViewportClipsModelSpace) {
-  Services services;
-  OdDbDatabasePtr db = read(services, drawing(true));
-  Picture picture = setUp(db, 400, 200, false);
-  ASSERT_EQ(picture.layout->numViews(), 2);  // the sheet and one floating viewport
-  // the sheet shows paper 0..200 x 0..100: one paper unit is two pixels, y flipped
-  auto image = picture.render();
-  const unsigned row = 100;                     // paper y 50, where the model line passes
-  EXPECT_NE(image->pixel(200, row), kWhite);     // paper x 100: inside the viewport
-  EXPECT_EQ(image->pixel(100, row), kWhite);     // paper x 50: the line stops at the viewport
-  EXPECT_EQ(image->pixel(300, row), kWhite);     // paper x 150: beyond it on the other side
-  EXPECT_EQ(image->pixel(200, 20), kWhite);      // above the viewport
+    Services services;
+    OdDbDatabasePtr db = read(services, drawing(true));
+    Picture picture = setUp(db, 400, 200, false);
+    ASSERT_EQ(picture.layout->numViews(), 2);  // the sheet and one floating viewport
+    // the sheet shows paper 0..200 x 0..100: one paper unit is two pixels, y flipped
+    auto image = picture.render();
+    const unsigned row = 100;                   // paper y 50, where the model line passes
+    EXPECT_NE(image->pixel(200, row), kWhite);  // paper x 100: inside the viewport
+    EXPECT_EQ(image->pixel(100, row), kWhite);  // paper x 50: the line stops at the viewport
+    EXPECT_EQ(image->pixel(300, row), kWhite);  // paper x 150: beyond it on the other side
+    EXPECT_EQ(image->pixel(200, 20), kWhite);   // above the viewport
 }
 
 // Model-space drawing with the given tables and entities (DXF text of each section's body).
 std::string modelDrawing(const std::string& tables, const std::string& entities) {
-  return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n" + tables +
-         "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+    return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n" + tables +
+           "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
 }
 
 // Whether the colour channel at the shift (16 red, 8 green, 0 blue) clearly leads the others.
 bool dominant(std::uint32_t rgb, int shift) {
-  const int lead = int((rgb >> shift) & 0xFF);
-  for (int other : {16, 8, 0})
-    if (other != shift && lead < int((rgb >> other) & 0xFF) + 60) return false;
-  return true;
+    const int lead = int((rgb >> shift) & 0xFF);
+    for (int other : {16, 8, 0})
+        if (other != shift && lead < int((rgb >> other) & 0xFF) + 60) return false;
+    return true;
 }
 
 // Pixels that are neither background nor in the margin of the given device rectangle.
 int inkIn(const OdGiRasterImagePtr& image, unsigned x0, unsigned y0, unsigned x1, unsigned y1) {
-  int ink = 0;
-  for (unsigned y = y0; y < y1; ++y)
-    for (unsigned x = x0; x < x1; ++x) ink += image->pixel(x, y) != kWhite;
-  return ink;
+    int ink = 0;
+    for (unsigned y = y0; y < y1; ++y)
+        for (unsigned x = x0; x < x1; ++x) ink += image->pixel(x, y) != kWhite;
+    return ink;
 }
 
 TEST(DbRender, EveryTiledViewportShowsItsOwnRegion) {
-  // left tile: model 0..100 around (50, 50); right tile: model 1000..1100 around (1050, 50)
-  const std::string tables =
-      "0\nTABLE\n2\nVPORT\n70\n2\n"
-      "0\nVPORT\n2\n*Active\n70\n0\n10\n0.0\n20\n0.0\n11\n0.5\n21\n1.0\n12\n50.0\n22\n50.0\n40\n100.0\n41\n1.0\n"
-      "0\nVPORT\n2\n*Active\n70\n0\n10\n0.5\n20\n0.0\n11\n1.0\n21\n1.0\n12\n1050.0\n22\n50.0\n40\n100.0\n41\n1.0\n"
-      "0\nENDTAB\n";
-  const std::string entities =
-      "0\nCIRCLE\n8\n0\n62\n1\n10\n50.0\n20\n50.0\n30\n0.0\n40\n30.0\n"
-      "0\nLINE\n8\n0\n62\n3\n10\n1000.0\n20\n50.0\n30\n0.0\n11\n1100.0\n21\n50.0\n31\n0.0\n";
-  Services services;
-  OdDbDatabasePtr db = read(services, modelDrawing(tables, entities));
-  Picture picture = setUp(db, 200, 100, false);
-  ASSERT_EQ(picture.layout->numViews(), 2);
-  auto image = picture.render();
-  ASSERT_TRUE(image);
-  EXPECT_TRUE(dominant(image->pixel(20, 50), 16));  // red: the circle's left side, x 20
-  EXPECT_TRUE(dominant(image->pixel(150, 50), 8));  // green: the line in the right tile
-  EXPECT_EQ(inkIn(image, 105, 5, 195, 45), 0);            // the circle does not show on the right
-  EXPECT_EQ(inkIn(image, 5, 45, 15, 55), 0);              // nor the line on the left
+    // left tile: model 0..100 around (50, 50); right tile: model 1000..1100 around (1050, 50)
+    const std::string tables =
+        "0\nTABLE\n2\nVPORT\n70\n2\n"
+        "0\nVPORT\n2\n*Active\n70\n0\n10\n0.0\n20\n0.0\n11\n0.5\n21\n1.0\n12\n50.0\n22\n50.0\n40\n100.0\n41\n1.0\n"
+        "0\nVPORT\n2\n*Active\n70\n0\n10\n0.5\n20\n0.0\n11\n1.0\n21\n1.0\n12\n1050.0\n22\n50.0\n40\n100.0\n41\n1.0\n"
+        "0\nENDTAB\n";
+    const std::string entities =
+        "0\nCIRCLE\n8\n0\n62\n1\n10\n50.0\n20\n50.0\n30\n0.0\n40\n30.0\n"
+        "0\nLINE\n8\n0\n62\n3\n10\n1000.0\n20\n50.0\n30\n0.0\n11\n1100.0\n21\n50.0\n31\n0.0\n";
+    Services services;
+    OdDbDatabasePtr db = read(services, modelDrawing(tables, entities));
+    Picture picture = setUp(db, 200, 100, false);
+    ASSERT_EQ(picture.layout->numViews(), 2);
+    auto image = picture.render();
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(dominant(image->pixel(20, 50), 16));  // red: the circle's left side, x 20
+    EXPECT_TRUE(dominant(image->pixel(150, 50), 8));  // green: the line in the right tile
+    EXPECT_EQ(inkIn(image, 105, 5, 195, 45), 0);      // the circle does not show on the right
+    EXPECT_EQ(inkIn(image, 5, 45, 15, 55), 0);        // nor the line on the left
 }
 
 // Tables where model space shows x 0..200, y 0..100 at one unit per pixel of a 200 x 100
 // picture, with a dimension style "D" drawing lines red, extension lines green, texts blue.
 std::string onePixelPerUnitTables() {
-  return "0\nTABLE\n2\nVPORT\n70\n1\n0\nVPORT\n2\n*Active\n70\n0\n12\n100.0\n22\n50.0\n40\n100.0\n41\n2.0\n0\nENDTAB\n"
-         "0\nTABLE\n2\nDIMSTYLE\n70\n1\n0\nDIMSTYLE\n100\nAcDbSymbolTableRecord\n100\nAcDbDimStyleTableRecord\n2\nD\n"
-         "70\n0\n3\n<> mm\n41\n12.0\n42\n2.0\n44\n3.0\n140\n10.0\n78\n8\n176\n1\n177\n3\n178\n5\n271\n1\n0\nENDTAB\n";
+    return "0\nTABLE\n2\nVPORT\n70\n1\n0\nVPORT\n2\n*Active\n70\n0\n12\n100.0\n22\n50.0\n40\n100.0\n41\n2."
+           "0\n0\nENDTAB\n"
+           "0\nTABLE\n2\nDIMSTYLE\n70\n1\n0\nDIMSTYLE\n100\nAcDbSymbolTableRecord\n100\nAcDbDimStyleTableRecord\n2\nD\n"
+           "70\n0\n3\n<> mm\n41\n12.0\n42\n2.0\n44\n3.0\n140\n10.0\n78\n8\n176\n1\n177\n3\n178\n5\n271\n1\n0\nENDTAB\n";
 }
 
 // Pixel (x, y) of a picture whose model y runs up from its bottom row.
 std::uint32_t modelPixel(const OdGiRasterImagePtr& image, int x, int y) {
-  return image->pixel(unsigned(x), unsigned(int(image->pixelHeight()) - 1 - y));
+    return image->pixel(unsigned(x), unsigned(int(image->pixelHeight()) - 1 - y));
 }
 
 // Pixels of a colour family (by leading channel) inside and outside a model-space box.
 std::pair<int, int> colouredInAndOut(const OdGiRasterImagePtr& image, int shift, int x0, int y0, int x1, int y1) {
-  int in = 0, out = 0;
-  for (int y = 0; y < int(image->pixelHeight()); ++y)
-    for (int x = 0; x < int(image->pixelWidth()); ++x)
-      if (dominant(modelPixel(image, x, y), shift)) ++(x >= x0 && x <= x1 && y >= y0 && y <= y1 ? in : out);
-  return {in, out};
+    int in = 0, out = 0;
+    for (int y = 0; y < int(image->pixelHeight()); ++y)
+        for (int x = 0; x < int(image->pixelWidth()); ++x)
+            if (dominant(modelPixel(image, x, y), shift)) ++(x >= x0 && x <= x1 && y >= y0 && y <= y1 ? in : out);
+    return {in, out};
 }
 
 TEST(DbRender, LinearDimensionWithoutBlockDrawsFromItsData) {
-  const std::string entities =
-      "0\nDIMENSION\n8\n0\n100\nAcDbEntity\n100\nAcDbDimension\n3\nD\n10\n180.0\n20\n60.0\n30\n0.0\n"
-      "11\n100.0\n21\n75.0\n31\n0.0\n70\n0\n100\nAcDbAlignedDimension\n13\n20.0\n23\n20.0\n33\n0.0\n"
-      "14\n180.0\n24\n20.0\n34\n0.0\n100\nAcDbRotatedDimension\n50\n0.0\n";
-  Services services;
-  OdDbDatabasePtr db = read(services, modelDrawing(onePixelPerUnitTables(), entities));
-  Picture picture = setUp(db, 200, 100, false);
-  auto image = picture.render();
-  ASSERT_TRUE(image);
-  EXPECT_TRUE(dominant(modelPixel(image, 100, 60), 16) || dominant(modelPixel(image, 100, 59), 16));  // dimension line
-  EXPECT_TRUE(dominant(modelPixel(image, 30, 61), 16));   // the arrowhead at x 20 is wider than the line
-  EXPECT_FALSE(dominant(modelPixel(image, 100, 61), 16));  // where only the line runs
-  EXPECT_TRUE(dominant(modelPixel(image, 19, 40), 8) || dominant(modelPixel(image, 20, 40), 8));  // extension line
-  EXPECT_EQ(inkIn(image, 0, 100 - 21, 200, 100 - 0), 0);  // it starts DIMEXO above the measured point
-  // "160 mm": blue, around the text position only
-  const auto [in, out] = colouredInAndOut(image, 0, 50, 65, 150, 85);
-  EXPECT_GT(in, 30);
-  EXPECT_EQ(out, 0);
+    const std::string entities =
+        "0\nDIMENSION\n8\n0\n100\nAcDbEntity\n100\nAcDbDimension\n3\nD\n10\n180.0\n20\n60.0\n30\n0.0\n"
+        "11\n100.0\n21\n75.0\n31\n0.0\n70\n0\n100\nAcDbAlignedDimension\n13\n20.0\n23\n20.0\n33\n0.0\n"
+        "14\n180.0\n24\n20.0\n34\n0.0\n100\nAcDbRotatedDimension\n50\n0.0\n";
+    Services services;
+    OdDbDatabasePtr db = read(services, modelDrawing(onePixelPerUnitTables(), entities));
+    Picture picture = setUp(db, 200, 100, false);
+    auto image = picture.render();
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(dominant(modelPixel(image, 100, 60), 16) ||
+                dominant(modelPixel(image, 100, 59), 16));   // dimension line
+    EXPECT_TRUE(dominant(modelPixel(image, 30, 61), 16));    // the arrowhead at x 20 is wider than the line
+    EXPECT_FALSE(dominant(modelPixel(image, 100, 61), 16));  // where only the line runs
+    EXPECT_TRUE(dominant(modelPixel(image, 19, 40), 8) || dominant(modelPixel(image, 20, 40), 8));  // extension line
+    EXPECT_EQ(inkIn(image, 0, 100 - 21, 200, 100 - 0), 0);  // it starts DIMEXO above the measured point
+    // "160 mm": blue, around the text position only
+    const auto [in, out] = colouredInAndOut(image, 0, 50, 65, 150, 85);
+    EXPECT_GT(in, 30);
+    EXPECT_EQ(out, 0);
 }
 
 TEST(DbRender, EveryDimensionKindDrawsWithoutBlock) {
-  const std::string head = "0\nDIMENSION\n8\n0\n100\nAcDbEntity\n100\nAcDbDimension\n3\nD\n";
-  struct Case {
-    const char* name;
-    std::string body;
-    int lineX, lineY;  // a point of the dimension's red geometry
-  } cases[] = {
-      {"aligned",
-       "10\n40.0\n20\n80.0\n30\n0.0\n70\n1\n100\nAcDbAlignedDimension\n13\n20.0\n23\n20.0\n33\n0.0\n14\n80.0\n24\n20.0\n34\n0.0\n",
-       60, 80},
-      {"radius", "10\n100.0\n20\n50.0\n30\n0.0\n70\n4\n100\nAcDbRadialDimension\n15\n140.0\n25\n50.0\n35\n0.0\n40\n0.0\n",
-       120, 50},
-      {"diameter",
-       "10\n60.0\n20\n50.0\n30\n0.0\n70\n3\n100\nAcDbDiametricDimension\n15\n140.0\n25\n50.0\n35\n0.0\n40\n0.0\n", 100, 50},
-      {"angle of three points",
-       "10\n150.0\n20\n50.0\n30\n0.0\n70\n5\n100\nAcDb3PointAngularDimension\n13\n100.0\n23\n10.0\n33\n0.0\n"
-       "14\n100.0\n24\n90.0\n34\n0.0\n15\n100.0\n25\n50.0\n35\n0.0\n",
-       150, 50},
-      {"angle of two lines",
-       "10\n100.0\n20\n90.0\n30\n0.0\n70\n2\n100\nAcDb2LineAngularDimension\n13\n10.0\n23\n10.0\n33\n0.0\n"
-       "14\n190.0\n24\n10.0\n34\n0.0\n15\n100.0\n25\n10.0\n35\n0.0\n16\n150.0\n26\n60.0\n36\n0.0\n",
-       170, 10},
-  };
-  Services services;
-  for (const auto& c : cases) {
-    OdDbDatabasePtr db = read(services, modelDrawing(onePixelPerUnitTables(), head + c.body));
-    Picture picture = setUp(db, 200, 100, false);
-    auto image = picture.render();
-    ASSERT_TRUE(image) << c.name;
-    bool red = false;
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx) red = red || dominant(modelPixel(image, c.lineX + dx, c.lineY + dy), 16);
-    EXPECT_TRUE(red) << c.name;
-    EXPECT_GT(colouredInAndOut(image, 0, 0, 0, 200, 100).first, 20) << c.name;  // its text
-  }
+    const std::string head = "0\nDIMENSION\n8\n0\n100\nAcDbEntity\n100\nAcDbDimension\n3\nD\n";
+    struct Case {
+        const char* name;
+        std::string body;
+        int lineX, lineY;  // a point of the dimension's red geometry
+    } cases[] = {
+        {"aligned",
+         "10\n40.0\n20\n80.0\n30\n0.0\n70\n1\n100\nAcDbAlignedDimension\n13\n20.0\n23\n20.0\n33\n0.0\n14\n80.0\n24\n20."
+         "0\n34\n0.0\n",
+         60, 80},
+        {"radius",
+         "10\n100.0\n20\n50.0\n30\n0.0\n70\n4\n100\nAcDbRadialDimension\n15\n140.0\n25\n50.0\n35\n0.0\n40\n0.0\n", 120,
+         50},
+        {"diameter",
+         "10\n60.0\n20\n50.0\n30\n0.0\n70\n3\n100\nAcDbDiametricDimension\n15\n140.0\n25\n50.0\n35\n0.0\n40\n0.0\n",
+         100, 50},
+        {"angle of three points",
+         "10\n150.0\n20\n50.0\n30\n0.0\n70\n5\n100\nAcDb3PointAngularDimension\n13\n100.0\n23\n10.0\n33\n0.0\n"
+         "14\n100.0\n24\n90.0\n34\n0.0\n15\n100.0\n25\n50.0\n35\n0.0\n",
+         150, 50},
+        {"angle of two lines",
+         "10\n100.0\n20\n90.0\n30\n0.0\n70\n2\n100\nAcDb2LineAngularDimension\n13\n10.0\n23\n10.0\n33\n0.0\n"
+         "14\n190.0\n24\n10.0\n34\n0.0\n15\n100.0\n25\n10.0\n35\n0.0\n16\n150.0\n26\n60.0\n36\n0.0\n",
+         170, 10},
+    };
+    Services services;
+    for (const auto& c : cases) {
+        OdDbDatabasePtr db = read(services, modelDrawing(onePixelPerUnitTables(), head + c.body));
+        Picture picture = setUp(db, 200, 100, false);
+        auto image = picture.render();
+        ASSERT_TRUE(image) << c.name;
+        bool red = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) red = red || dominant(modelPixel(image, c.lineX + dx, c.lineY + dy), 16);
+        EXPECT_TRUE(red) << c.name;
+        EXPECT_GT(colouredInAndOut(image, 0, 0, 0, 200, 100).first, 20) << c.name;  // its text
+    }
 }
 
 // A graphics stream of records (type, then little-endian values) as hex for group 310.
 std::string graphicsHex(const std::vector<std::pair<std::uint32_t, std::vector<double>>>& records) {
-  std::string bytes;
-  auto u32 = [&](std::uint32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
-  std::string body;
-  std::swap(bytes, body);
-  for (const auto& [type, values] : records) {
-    u32(std::uint32_t(8 + values.size() * 8));
-    u32(type);
-    for (double v : values) bytes.append(reinterpret_cast<const char*>(&v), 8);
-  }
-  std::swap(bytes, body);
-  u32(std::uint32_t(8 + body.size()));
-  u32(std::uint32_t(records.size()));
-  bytes += body;
-  static const char* digits = "0123456789ABCDEF";
-  std::string hex;
-  for (unsigned char c : bytes) {
-    hex += digits[c >> 4];
-    hex += digits[c & 15];
-  }
-  return std::to_string(bytes.size()) + "\n310\n" + hex;
+    std::string bytes;
+    auto u32 = [&](std::uint32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+    std::string body;
+    std::swap(bytes, body);
+    for (const auto& [type, values] : records) {
+        u32(std::uint32_t(8 + values.size() * 8));
+        u32(type);
+        for (double v : values) bytes.append(reinterpret_cast<const char*>(&v), 8);
+    }
+    std::swap(bytes, body);
+    u32(std::uint32_t(8 + body.size()));
+    u32(std::uint32_t(records.size()));
+    bytes += body;
+    static const char* digits = "0123456789ABCDEF";
+    std::string hex;
+    for (unsigned char c : bytes) {
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return std::to_string(bytes.size()) + "\n310\n" + hex;
 }
 
 TEST(DbRender, ProxyGraphicsAreDrawnAndDamagedStreamsAreSafe) {
-  // a circle of radius 30 around (100, 50), red
-  const std::string circle = graphicsHex({{2, {100, 50, 0, 30, 0, 0, 1}}});
-  const std::string proxy = "0\nACAD_PROXY_ENTITY\n100\nAcDbEntity\n8\n0\n62\n1\n92\n" + circle +
-                            "\n100\nAcDbProxyEntity\n90\n498\n91\n500\n";
-  Services services;
-  OdDbDatabasePtr db = read(services, modelDrawing(onePixelPerUnitTables(), proxy));
-  Picture picture = setUp(db, 200, 100, false);
-  auto image = picture.render();
-  ASSERT_TRUE(image);
-  EXPECT_TRUE(dominant(modelPixel(image, 130, 50), 16) || dominant(modelPixel(image, 129, 50), 16));
-  EXPECT_TRUE(dominant(modelPixel(image, 100, 80), 16) || dominant(modelPixel(image, 100, 79), 16));
-  EXPECT_EQ(modelPixel(image, 100, 50), kWhite);
-  // a helix, kept as a proxy without graphics, draws its spline (here a straight one)
-  const std::string helix =
-      "0\nHELIX\n100\nAcDbEntity\n8\n0\n62\n1\n100\nAcDbSpline\n70\n0\n71\n1\n72\n4\n73\n2\n74\n0\n"
-      "40\n0.0\n40\n0.0\n40\n1.0\n40\n1.0\n10\n20.0\n20\n20.0\n30\n0.0\n10\n180.0\n20\n80.0\n30\n0.0\n"
-      "100\nAcDbHelix\n90\n29\n91\n63\n10\n100.0\n20\n50.0\n30\n0.0\n40\n5.0\n41\n3.0\n";
-  OdDbDatabasePtr helixDb = read(services, modelDrawing(onePixelPerUnitTables(), helix));
-  auto helixImage = setUp(helixDb, 200, 100, false).render();
-  EXPECT_TRUE(dominant(modelPixel(helixImage, 100, 50), 16) || dominant(modelPixel(helixImage, 100, 49), 16));
-  // record sizes and counts that lie, truncated data, and huge counts draw nothing and never hang
-  const std::string bad[] = {
-      "16\n310\n10000000FFFFFFFF0000000002000000",              // a record longer than the stream
-      "24\n310\n18000000010000001000000006000000FFFFFF7F00000000",  // a polyline of 2^31 points
-      "40\n310\n2800000001000000200000000900000001000000000000000000F03F000000000000F03F",  // cut shell
-  };
-  for (const auto& stream : bad) {
-    OdDbDatabasePtr broken = read(services, modelDrawing(onePixelPerUnitTables(),
-                                                          "0\nACAD_PROXY_ENTITY\n100\nAcDbEntity\n8\n0\n92\n" + stream +
-                                                              "\n100\nAcDbProxyEntity\n90\n498\n"));
-    Picture p = setUp(broken, 64, 48, true);
-    EXPECT_TRUE(p.render()) << stream;
-  }
+    // a circle of radius 30 around (100, 50), red
+    const std::string circle = graphicsHex({{2, {100, 50, 0, 30, 0, 0, 1}}});
+    const std::string proxy = "0\nACAD_PROXY_ENTITY\n100\nAcDbEntity\n8\n0\n62\n1\n92\n" + circle +
+                              "\n100\nAcDbProxyEntity\n90\n498\n91\n500\n";
+    Services services;
+    OdDbDatabasePtr db = read(services, modelDrawing(onePixelPerUnitTables(), proxy));
+    Picture picture = setUp(db, 200, 100, false);
+    auto image = picture.render();
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(dominant(modelPixel(image, 130, 50), 16) || dominant(modelPixel(image, 129, 50), 16));
+    EXPECT_TRUE(dominant(modelPixel(image, 100, 80), 16) || dominant(modelPixel(image, 100, 79), 16));
+    EXPECT_EQ(modelPixel(image, 100, 50), kWhite);
+    // a helix, kept as a proxy without graphics, draws its spline (here a straight one)
+    const std::string helix =
+        "0\nHELIX\n100\nAcDbEntity\n8\n0\n62\n1\n100\nAcDbSpline\n70\n0\n71\n1\n72\n4\n73\n2\n74\n0\n"
+        "40\n0.0\n40\n0.0\n40\n1.0\n40\n1.0\n10\n20.0\n20\n20.0\n30\n0.0\n10\n180.0\n20\n80.0\n30\n0.0\n"
+        "100\nAcDbHelix\n90\n29\n91\n63\n10\n100.0\n20\n50.0\n30\n0.0\n40\n5.0\n41\n3.0\n";
+    OdDbDatabasePtr helixDb = read(services, modelDrawing(onePixelPerUnitTables(), helix));
+    auto helixImage = setUp(helixDb, 200, 100, false).render();
+    EXPECT_TRUE(dominant(modelPixel(helixImage, 100, 50), 16) || dominant(modelPixel(helixImage, 100, 49), 16));
+    // record sizes and counts that lie, truncated data, and huge counts draw nothing and never hang
+    const std::string bad[] = {
+        "16\n310\n10000000FFFFFFFF0000000002000000",                  // a record longer than the stream
+        "24\n310\n18000000010000001000000006000000FFFFFF7F00000000",  // a polyline of 2^31 points
+        "40\n310\n2800000001000000200000000900000001000000000000000000F03F000000000000F03F",  // cut shell
+    };
+    for (const auto& stream : bad) {
+        OdDbDatabasePtr broken =
+            read(services, modelDrawing(onePixelPerUnitTables(), "0\nACAD_PROXY_ENTITY\n100\nAcDbEntity\n8\n0\n92\n" +
+                                                                     stream + "\n100\nAcDbProxyEntity\n90\n498\n"));
+        Picture p = setUp(broken, 64, 48, true);
+        EXPECT_TRUE(p.render()) << stream;
+    }
 }
 
 TEST(DbRender, MultileaderDrawsItsLeaderArrowLandingAndText) {
-  // a leader from (30, 20) to (120, 55), a landing to (128, 55), "NOTE" in blue at (130, 60)
-  const std::string mleader =
-      "0\nMULTILEADER\n100\nAcDbEntity\n8\n0\n62\n1\n100\nAcDbMLeader\n270\n2\n300\nCONTEXT_DATA{\n40\n1.0\n"
-      "10\n120.0\n20\n55.0\n30\n0.0\n41\n8.0\n140\n6.0\n145\n2.0\n290\n1\n304\nNOTE\n11\n0.0\n21\n0.0\n31\n1.0\n"
-      "12\n130.0\n22\n60.0\n32\n0.0\n13\n1.0\n23\n0.0\n33\n0.0\n42\n0.0\n43\n0.0\n90\n-1023410171\n171\n1\n296\n0\n"
-      "302\nLEADER{\n290\n1\n291\n1\n10\n120.0\n20\n55.0\n30\n0.0\n11\n1.0\n21\n0.0\n31\n0.0\n90\n0\n40\n8.0\n"
-      "304\nLEADER_LINE{\n10\n30.0\n20\n20.0\n30\n0.0\n91\n0\n305\n}\n303\n}\n301\n}\n"
-      "170\n1\n91\n-1056964608\n291\n1\n41\n8.0\n42\n6.0\n172\n2\n";
-  Services services;
-  OdDbDatabasePtr db = read(services, modelDrawing(onePixelPerUnitTables(), mleader));
-  Picture picture = setUp(db, 200, 100, false);
-  auto image = picture.render();
-  ASSERT_TRUE(image);
-  bool line = false, landing = false;
-  for (int dy = -1; dy <= 1; ++dy) {
-    line = line || dominant(modelPixel(image, 75, 37 + dy), 16);
-    landing = landing || dominant(modelPixel(image, 125, 55 + dy), 16);
-  }
-  EXPECT_TRUE(line);
-  EXPECT_TRUE(landing);
-  // the arrowhead at (30, 20) is wider than the line beside it
-  const OdGeVector2d along = OdGeVector2d(90, 35).normal(), across = along.perpVector();
-  const OdGePoint2d beside = OdGePoint2d(30, 20) + along * 5.5 + across * 0.8;
-  EXPECT_TRUE(dominant(modelPixel(image, int(beside.x), int(beside.y)), 16));
-  const auto [in, out] = colouredInAndOut(image, 0, 128, 48, 200, 62);
-  EXPECT_GT(in, 20);
-  EXPECT_EQ(out, 0);
+    // a leader from (30, 20) to (120, 55), a landing to (128, 55), "NOTE" in blue at (130, 60)
+    const std::string mleader =
+        "0\nMULTILEADER\n100\nAcDbEntity\n8\n0\n62\n1\n100\nAcDbMLeader\n270\n2\n300\nCONTEXT_DATA{\n40\n1.0\n"
+        "10\n120.0\n20\n55.0\n30\n0.0\n41\n8.0\n140\n6.0\n145\n2.0\n290\n1\n304\nNOTE\n11\n0.0\n21\n0.0\n31\n1.0\n"
+        "12\n130.0\n22\n60.0\n32\n0.0\n13\n1.0\n23\n0.0\n33\n0.0\n42\n0.0\n43\n0.0\n90\n-1023410171\n171\n1\n296\n0\n"
+        "302\nLEADER{\n290\n1\n291\n1\n10\n120.0\n20\n55.0\n30\n0.0\n11\n1.0\n21\n0.0\n31\n0.0\n90\n0\n40\n8.0\n"
+        "304\nLEADER_LINE{\n10\n30.0\n20\n20.0\n30\n0.0\n91\n0\n305\n}\n303\n}\n301\n}\n"
+        "170\n1\n91\n-1056964608\n291\n1\n41\n8.0\n42\n6.0\n172\n2\n";
+    Services services;
+    OdDbDatabasePtr db = read(services, modelDrawing(onePixelPerUnitTables(), mleader));
+    Picture picture = setUp(db, 200, 100, false);
+    auto image = picture.render();
+    ASSERT_TRUE(image);
+    bool line = false, landing = false;
+    for (int dy = -1; dy <= 1; ++dy) {
+        line = line || dominant(modelPixel(image, 75, 37 + dy), 16);
+        landing = landing || dominant(modelPixel(image, 125, 55 + dy), 16);
+    }
+    EXPECT_TRUE(line);
+    EXPECT_TRUE(landing);
+    // the arrowhead at (30, 20) is wider than the line beside it
+    const OdGeVector2d along = OdGeVector2d(90, 35).normal(), across = along.perpVector();
+    const OdGePoint2d beside = OdGePoint2d(30, 20) + along * 5.5 + across * 0.8;
+    EXPECT_TRUE(dominant(modelPixel(image, int(beside.x), int(beside.y)), 16));
+    const auto [in, out] = colouredInAndOut(image, 0, 128, 48, 200, 62);
+    EXPECT_GT(in, 20);
+    EXPECT_EQ(out, 0);
 }
 
 TEST(DbRender, BlockThatInsertsItselfEndsAndShowsItsLine) {
-  const std::string dxf =
-      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nLOOP\n70\n0\n10\n0.0\n20\n0.0\n30\n0.0\n3\nLOOP\n"
-      "0\nLINE\n8\n0\n62\n1\n10\n0.0\n20\n0.0\n30\n0.0\n11\n100.0\n21\n0.0\n31\n0.0\n"
-      "0\nINSERT\n8\n0\n2\nLOOP\n10\n0.0\n20\n10.0\n30\n0.0\n0\nENDBLK\n8\n0\n0\nENDSEC\n"
-      "0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\nLOOP\n10\n0.0\n20\n0.0\n30\n0.0\n0\nENDSEC\n0\nEOF\n";
-  Services services;
-  OdDbDatabasePtr db = read(services, dxf);
-  Picture picture = setUp(db, 200, 100, true);
-  auto image = picture.render();
-  ASSERT_TRUE(image);
-  int drawn = 0;
-  for (unsigned y = 0; y < 100; ++y) drawn += image->pixel(100, y) != kWhite;
-  EXPECT_GT(drawn, 0);
+    const std::string dxf =
+        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nLOOP\n70\n0\n10\n0.0\n20\n0.0\n30\n0.0\n3\nLOOP\n"
+        "0\nLINE\n8\n0\n62\n1\n10\n0.0\n20\n0.0\n30\n0.0\n11\n100.0\n21\n0.0\n31\n0.0\n"
+        "0\nINSERT\n8\n0\n2\nLOOP\n10\n0.0\n20\n10.0\n30\n0.0\n0\nENDBLK\n8\n0\n0\nENDSEC\n"
+        "0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\nLOOP\n10\n0.0\n20\n0.0\n30\n0.0\n0\nENDSEC\n0\nEOF\n";
+    Services services;
+    OdDbDatabasePtr db = read(services, dxf);
+    Picture picture = setUp(db, 200, 100, true);
+    auto image = picture.render();
+    ASSERT_TRUE(image);
+    int drawn = 0;
+    for (unsigned y = 0; y < 100; ++y) drawn += image->pixel(100, y) != kWhite;
+    EXPECT_GT(drawn, 0);
 }
 
 TEST(DbRender, EverySampleDrawingRendersOrFailsCleanly) {
-  Services services;
-  int rendered = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(velmora::testing::SamplesDir("dxf"))) {
-    if (entry.path().extension() != ".dxf") continue;
-    OdDbDatabasePtr db = services.createDatabase(false);
-    try {
-      db->readFile(OdString(std::string_view(entry.path().string())));
-    } catch (const OdError&) {
-      continue;  // damaged samples are the reader's business
+    Services services;
+    int rendered = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(velmora::testing::SamplesDir("dxf"))) {
+        if (entry.path().extension() != ".dxf") continue;
+        OdDbDatabasePtr db = services.createDatabase(false);
+        try {
+            db->readFile(OdString(std::string_view(entry.path().string())));
+        } catch (const OdError&) {
+            continue;  // damaged samples are the reader's business
+        }
+        Picture picture = setUp(db, 64, 48, true);
+        EXPECT_TRUE(picture.render()) << entry.path();
+        ++rendered;
     }
-    Picture picture = setUp(db, 64, 48, true);
-    EXPECT_TRUE(picture.render()) << entry.path();
-    ++rendered;
-  }
-  EXPECT_GT(rendered, 40);
+    EXPECT_GT(rendered, 40);
 }
 
 }  // namespace

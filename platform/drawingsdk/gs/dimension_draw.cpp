@@ -18,140 +18,147 @@ namespace {
 // The style variables that drawing needs, by their group codes, with the values of a drawing
 // that names no style.
 struct DimStyle {
-  double scale = 1.0;       // DIMSCALE 40
-  double arrowSize = 0.18;  // DIMASZ 41
-  double extOffset = 0.0625;  // DIMEXO 42
-  double extExtension = 0.18;  // DIMEXE 44
-  double rounding = 0.0;    // DIMRND 45
-  double textHeight = 0.18;  // DIMTXT 140
-  double tickSize = 0.0;    // DIMTSZ 142
-  double lengthFactor = 1.0;  // DIMLFAC 144
-  double gap = 0.09;        // DIMGAP 147
-  int textInsideHorizontal = 1;  // DIMTIH 73
-  int suppressExt1 = 0, suppressExt2 = 0;  // DIMSE1 75, DIMSE2 76
-  int zeroSuppression = 0;  // DIMZIN 78
-  int angularZeros = 0;     // DIMAZIN 79
-  int lineColor = 0, extColor = 0, textColor = 0;  // DIMCLRD 176, DIMCLRE 177, DIMCLRT 178
-  int angularDecimals = -1;  // DIMADEC 179
-  int decimals = 4;          // DIMDEC 271
-  int decimalSeparator = '.';  // DIMDSEP 278
-  std::wstring post;         // DIMPOST 3
-  OdDbObjectId textStyle;    // DIMTXSTY 340
+    double scale = 1.0;                              // DIMSCALE 40
+    double arrowSize = 0.18;                         // DIMASZ 41
+    double extOffset = 0.0625;                       // DIMEXO 42
+    double extExtension = 0.18;                      // DIMEXE 44
+    double rounding = 0.0;                           // DIMRND 45
+    double textHeight = 0.18;                        // DIMTXT 140
+    double tickSize = 0.0;                           // DIMTSZ 142
+    double lengthFactor = 1.0;                       // DIMLFAC 144
+    double gap = 0.09;                               // DIMGAP 147
+    int textInsideHorizontal = 1;                    // DIMTIH 73
+    int suppressExt1 = 0, suppressExt2 = 0;          // DIMSE1 75, DIMSE2 76
+    int zeroSuppression = 0;                         // DIMZIN 78
+    int angularZeros = 0;                            // DIMAZIN 79
+    int lineColor = 0, extColor = 0, textColor = 0;  // DIMCLRD 176, DIMCLRE 177, DIMCLRT 178
+    int angularDecimals = -1;                        // DIMADEC 179
+    int decimals = 4;                                // DIMDEC 271
+    int decimalSeparator = '.';                      // DIMDSEP 278
+    std::wstring post;                               // DIMPOST 3
+    OdDbObjectId textStyle;                          // DIMTXSTY 340
 
-  void set(int code, double real, const std::wstring& text) {
-    auto finite = [&](double& v) {
-      if (std::isfinite(real)) v = real;
-    };
-    auto integer = [&](int& v) {
-      if (std::isfinite(real) && std::abs(real) < 1e9) v = int(real);
-    };
-    switch (code) {
-      case 3: post = text; break;
-      case 40: finite(scale); break;
-      case 41: finite(arrowSize); break;
-      case 42: finite(extOffset); break;
-      case 44: finite(extExtension); break;
-      case 45: finite(rounding); break;
-      case 73: integer(textInsideHorizontal); break;
-      case 75: integer(suppressExt1); break;
-      case 76: integer(suppressExt2); break;
-      case 78: integer(zeroSuppression); break;
-      case 79: integer(angularZeros); break;
-      case 140: finite(textHeight); break;
-      case 142: finite(tickSize); break;
-      case 144: finite(lengthFactor); break;
-      case 147: finite(gap); break;
-      case 176: integer(lineColor); break;
-      case 177: integer(extColor); break;
-      case 178: integer(textColor); break;
-      case 179: integer(angularDecimals); break;
-      case 271: integer(decimals); break;
-      case 278: integer(decimalSeparator); break;
-      default: break;
+    void set(int code, double real, const std::wstring& text) {
+        auto finite = [&](double& v) {
+            if (std::isfinite(real)) v = real;
+        };
+        auto integer = [&](int& v) {
+            if (std::isfinite(real) && std::abs(real) < 1e9) v = int(real);
+        };
+        switch (code) {
+            case 3: post = text; break;
+            case 40: finite(scale); break;
+            case 41: finite(arrowSize); break;
+            case 42: finite(extOffset); break;
+            case 44: finite(extExtension); break;
+            case 45: finite(rounding); break;
+            case 73: integer(textInsideHorizontal); break;
+            case 75: integer(suppressExt1); break;
+            case 76: integer(suppressExt2); break;
+            case 78: integer(zeroSuppression); break;
+            case 79: integer(angularZeros); break;
+            case 140: finite(textHeight); break;
+            case 142: finite(tickSize); break;
+            case 144: finite(lengthFactor); break;
+            case 147: finite(gap); break;
+            case 176: integer(lineColor); break;
+            case 177: integer(extColor); break;
+            case 178: integer(textColor); break;
+            case 179: integer(angularDecimals); break;
+            case 271: integer(decimals); break;
+            case 278: integer(decimalSeparator); break;
+            default: break;
+        }
     }
-  }
-  double scaled(double v) const { return v * (scale > 0 ? scale : 1.0); }
+    double scaled(double v) const { return v * (scale > 0 ? scale : 1.0); }
 };
 
 DimStyle styleOf(const OdDbDimension& dim) {
-  DimStyle s;
-  OdDbDatabase* db = dim.database();
-  if (OdSmartPtr<OdDbDimStyleTableRecord> record = OdDbDimStyleTableRecord::cast(dim.dimensionStyle().openObject().get())) {
-    for (const auto& g : record->keptGroups()) {
-      const double value = g.type == OdDxfType::kDouble ? g.real : double(g.integer);
-      const std::string& t = g.text;
-      if (g.code == 340 && db) {
-        s.textStyle = db->getOdDbObjectId(OdDbHandle(std::strtoull(t.c_str(), nullptr, 16)));
-        continue;
-      }
-      s.set(g.code, value, g.code == 3 ? OdString::fromUtf8(t).str() : std::wstring());
+    DimStyle s;
+    OdDbDatabase* db = dim.database();
+    if (OdSmartPtr<OdDbDimStyleTableRecord> record =
+            OdDbDimStyleTableRecord::cast(dim.dimensionStyle().openObject().get())) {
+        for (const auto& g : record->keptGroups()) {
+            const double value = g.type == OdDxfType::kDouble ? g.real : double(g.integer);
+            const std::string& t = g.text;
+            if (g.code == 340 && db) {
+                s.textStyle = db->getOdDbObjectId(OdDbHandle(std::strtoull(t.c_str(), nullptr, 16)));
+                continue;
+            }
+            s.set(g.code, value, g.code == 3 ? OdString::fromUtf8(t).str() : std::wstring());
+        }
     }
-  }
-  // the dimension's own overrides: pairs of a group code (1070) and a value inside the
-  // "DSTYLE" list of the application data
-  if (OdResBufPtr rb = dim.xData(L"ACAD")) {
-    bool inList = false, afterName = false;
-    for (OdResBufPtr p = rb->next(); p; p = p->next()) {
-      if (p->restype() == 1000 && p->getString() == L"DSTYLE") {
-        afterName = true;
-        continue;
-      }
-      if (p->restype() == 1002) {
-        if (p->getString() == L"{" && afterName) inList = true;
-        else if (inList) break;
-        continue;
-      }
-      if (!inList || p->restype() != 1070) continue;
-      const int code = p->getInt16();
-      OdResBufPtr value = p->next();
-      if (!value) break;
-      p = value;
-      if (value->restype() == 1005 && code == 340 && db) s.textStyle = db->getOdDbObjectId(value->getHandle());
-      else if (value->restype() == 1000) s.set(code, 0.0, value->getString().str());
-      else if (value->restype() == 1040) s.set(code, value->getDouble(), {});
-      else if (value->restype() == 1070 || value->restype() == 1071) s.set(code, value->getInt32(), {});
+    // the dimension's own overrides: pairs of a group code (1070) and a value inside the
+    // "DSTYLE" list of the application data
+    if (OdResBufPtr rb = dim.xData(L"ACAD")) {
+        bool inList = false, afterName = false;
+        for (OdResBufPtr p = rb->next(); p; p = p->next()) {
+            if (p->restype() == 1000 && p->getString() == L"DSTYLE") {
+                afterName = true;
+                continue;
+            }
+            if (p->restype() == 1002) {
+                if (p->getString() == L"{" && afterName)
+                    inList = true;
+                else if (inList)
+                    break;
+                continue;
+            }
+            if (!inList || p->restype() != 1070) continue;
+            const int code = p->getInt16();
+            OdResBufPtr value = p->next();
+            if (!value) break;
+            p = value;
+            if (value->restype() == 1005 && code == 340 && db)
+                s.textStyle = db->getOdDbObjectId(value->getHandle());
+            else if (value->restype() == 1000)
+                s.set(code, 0.0, value->getString().str());
+            else if (value->restype() == 1040)
+                s.set(code, value->getDouble(), {});
+            else if (value->restype() == 1070 || value->restype() == 1071)
+                s.set(code, value->getInt32(), {});
+        }
     }
-  }
-  return s;
+    return s;
 }
 
 // A number as the style writes it: rounded, with its decimals, zeros and separator.
 std::wstring formatNumber(double value, int decimals, int zeros, int separator, double rounding) {
-  if (!std::isfinite(value)) return L"";
-  if (rounding > 0 && std::isfinite(rounding)) value = std::round(value / rounding) * rounding;
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", std::clamp(decimals, 0, 8), value);
-  std::string text = buffer;
-  if (text == "-0" || text.find_first_not_of("-0.") == std::string::npos) text.erase(0, text[0] == '-' ? 1 : 0);
-  const auto point = text.find('.');
-  if ((zeros & 8) && point != std::string::npos) {  // trailing zeros
-    text.erase(text.find_last_not_of('0') + 1);
-    if (text.back() == '.') text.pop_back();
-  }
-  if ((zeros & 4) && text.size() > 1 && text.compare(0, 2, "0.") == 0) text.erase(0, 1);  // leading zero
-  if ((zeros & 4) && text.compare(0, 3, "-0.") == 0) text.erase(1, 1);
-  std::wstring out(text.begin(), text.end());
-  if (separator > 0 && separator < 0x10000 && separator != '.')
-    std::replace(out.begin(), out.end(), L'.', wchar_t(separator));
-  return out;
+    if (!std::isfinite(value)) return L"";
+    if (rounding > 0 && std::isfinite(rounding)) value = std::round(value / rounding) * rounding;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", std::clamp(decimals, 0, 8), value);
+    std::string text = buffer;
+    if (text == "-0" || text.find_first_not_of("-0.") == std::string::npos) text.erase(0, text[0] == '-' ? 1 : 0);
+    const auto point = text.find('.');
+    if ((zeros & 8) && point != std::string::npos) {  // trailing zeros
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') text.pop_back();
+    }
+    if ((zeros & 4) && text.size() > 1 && text.compare(0, 2, "0.") == 0) text.erase(0, 1);  // leading zero
+    if ((zeros & 4) && text.compare(0, 3, "-0.") == 0) text.erase(1, 1);
+    std::wstring out(text.begin(), text.end());
+    if (separator > 0 && separator < 0x10000 && separator != '.')
+        std::replace(out.begin(), out.end(), L'.', wchar_t(separator));
+    return out;
 }
 
 // The text a dimension shows: its override with "<>" standing for the measurement, or the
 // measurement with the style's suffix; empty when the override hides it.
 std::wstring dimensionText(const OdDbDimension& dim, const std::wstring& measurement) {
-  const std::wstring& over = dim.dimensionText().str();
-  if (over == L" ") return {};
-  if (over.empty()) return measurement;
-  std::wstring text = over;
-  if (const auto at = text.find(L"<>"); at != std::wstring::npos) text.replace(at, 2, measurement);
-  return text;
+    const std::wstring& over = dim.dimensionText().str();
+    if (over == L" ") return {};
+    if (over.empty()) return measurement;
+    std::wstring text = over;
+    if (const auto at = text.find(L"<>"); at != std::wstring::npos) text.replace(at, 2, measurement);
+    return text;
 }
 
 std::wstring withPost(const std::wstring& value, const DimStyle& s) {
-  if (s.post.empty()) return value;
-  std::wstring text = s.post;
-  if (const auto at = text.find(L"<>"); at != std::wstring::npos) return text.replace(at, 2, value);
-  return value + text;
+    if (s.post.empty()) return value;
+    std::wstring text = s.post;
+    if (const auto at = text.find(L"<>"); at != std::wstring::npos) return text.replace(at, 2, value);
+    return value + text;
 }
 
 OdGePoint2d xy(const OdGePoint3d& p) { return {p.x, p.y}; }
@@ -160,317 +167,335 @@ bool finite(const OdGePoint2d& p) { return std::isfinite(p.x) && std::isfinite(p
 
 // Angle of a direction, turned so that text along it reads from left to right.
 double readableAngle(double a) {
-  while (a > M_PI / 2 + 1e-9) a -= M_PI;
-  while (a <= -M_PI / 2 + 1e-9) a += M_PI;
-  return a;
+    while (a > M_PI / 2 + 1e-9) a -= M_PI;
+    while (a <= -M_PI / 2 + 1e-9) a += M_PI;
+    return a;
 }
 
 class DimensionPainter {
- public:
-  DimensionPainter(const OdDbDimension& dim, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx)
-      : dim_(dim), list_(wd.displayList()), ctx_(ctx), style_(styleOf(dim)), base_(ctx.traitsOf(dim)) {
-  }
+public:
+    DimensionPainter(const OdDbDimension& dim, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx)
+        : dim_(dim), list_(wd.displayList()), ctx_(ctx), style_(styleOf(dim)), base_(ctx.traitsOf(dim)) {}
 
-  void draw() {
-    if (const auto* rotated = dynamic_cast<const OdDbRotatedDimension*>(&dim_)) linear(*rotated, rotated->rotation(), false);
-    else if (const auto* aligned = dynamic_cast<const OdDbAlignedDimension*>(&dim_)) linear(*aligned, 0.0, true);
-    else if (const auto* diameter = dynamic_cast<const OdDbDiametricDimension*>(&dim_)) diametric(*diameter);
-    else if (const auto* radius = dynamic_cast<const OdDbRadialDimension*>(&dim_)) radial(*radius);
-    else if (const auto* twoLine = dynamic_cast<const OdDb2LineAngularDimension*>(&dim_)) angular2(*twoLine);
-    else if (const auto* threePoint = dynamic_cast<const OdDb3PointAngularDimension*>(&dim_)) angular3(*threePoint);
-    else if (const auto* ordinate = dynamic_cast<const OdDbOrdinateDimension*>(&dim_)) ordinateDim(*ordinate);
-    else if (const auto* arc = dynamic_cast<const OdDbArcDimension*>(&dim_)) arcLength(*arc);
-  }
-
- private:
-  enum class Part { kLine, kExtension, kText };
-
-  void use(Part part) {
-    OdGsTraits t = base_;
-    const int color = part == Part::kLine ? style_.lineColor : part == Part::kExtension ? style_.extColor : style_.textColor;
-    if (color >= 256) t.color = {OdGsColor::Kind::kByLayer, 256};
-    else if (color > 0) t.color = OdGsColor::index(unsigned(color));
-    list_.setTraits(t);
-  }
-
-  void line(const OdGePoint2d& a, const OdGePoint2d& b) {
-    if (finite(a) && finite(b)) list_.addPolyline({a, b}, false);
-  }
-
-  double arrowSize() const { return style_.scaled(style_.arrowSize); }
-
-  // An arrowhead (or an oblique tick when the style asks for ticks) at the tip, pointing out
-  // of the body direction.
-  void arrow(const OdGePoint2d& tip, const OdGeVector2d& back) {
-    if (!finite(tip)) return;
-    if (style_.tickSize > 0) {
-      const OdGeVector2d d = back.length() > 0 ? back.normal() : OdGeVector2d(1, 0);
-      const OdGeVector2d tick = (d + d.perpVector()) * (style_.scaled(style_.tickSize) / std::sqrt(2.0));
-      line(tip - tick, tip + tick);
-      return;
+    void draw() {
+        if (const auto* rotated = dynamic_cast<const OdDbRotatedDimension*>(&dim_))
+            linear(*rotated, rotated->rotation(), false);
+        else if (const auto* aligned = dynamic_cast<const OdDbAlignedDimension*>(&dim_))
+            linear(*aligned, 0.0, true);
+        else if (const auto* diameter = dynamic_cast<const OdDbDiametricDimension*>(&dim_))
+            diametric(*diameter);
+        else if (const auto* radius = dynamic_cast<const OdDbRadialDimension*>(&dim_))
+            radial(*radius);
+        else if (const auto* twoLine = dynamic_cast<const OdDb2LineAngularDimension*>(&dim_))
+            angular2(*twoLine);
+        else if (const auto* threePoint = dynamic_cast<const OdDb3PointAngularDimension*>(&dim_))
+            angular3(*threePoint);
+        else if (const auto* ordinate = dynamic_cast<const OdDbOrdinateDimension*>(&dim_))
+            ordinateDim(*ordinate);
+        else if (const auto* arc = dynamic_cast<const OdDbArcDimension*>(&dim_))
+            arcLength(*arc);
     }
-    odgsDrawArrowHead(list_, tip, back, arrowSize());
-  }
 
-  // Extension line from a measured point to the dimension line, with the style's offset and
-  // extension.
-  void extension(const OdGePoint2d& from, const OdGePoint2d& to, bool suppressed) {
-    if (suppressed) return;
-    OdGeVector2d d = to - from;
-    const double length = d.length();
-    if (!(length > 0) || !std::isfinite(length)) return;
-    d = d * (1.0 / length);
-    const double offset = style_.scaled(style_.extOffset), beyond = style_.scaled(style_.extExtension);
-    if (offset >= length + beyond) return;
-    line(from + d * offset, to + d * beyond);
-  }
+private:
+    enum class Part { kLine, kExtension, kText };
 
-  // Both ends of a straight dimension line with arrows; arrows go outside when there is no room.
-  void dimensionLine(const OdGePoint2d& a, const OdGePoint2d& b) {
-    OdGeVector2d d = b - a;
-    const double length = d.length();
-    use(Part::kLine);
-    if (!(length > 0)) return;
-    d = d * (1.0 / length);
-    const double size = arrowSize();
-    if (length >= 2 * size || style_.tickSize > 0) {
-      line(a, b);
-      arrow(a, d);
-      arrow(b, -d);
-    } else {
-      line(a - d * (2 * size), b + d * (2 * size));
-      arrow(a, -d);
-      arrow(b, d);
+    void use(Part part) {
+        OdGsTraits t = base_;
+        const int color = part == Part::kLine        ? style_.lineColor
+                          : part == Part::kExtension ? style_.extColor
+                                                     : style_.textColor;
+        if (color >= 256)
+            t.color = {OdGsColor::Kind::kByLayer, 256};
+        else if (color > 0)
+            t.color = OdGsColor::index(unsigned(color));
+        list_.setTraits(t);
     }
-  }
 
-  void text(const std::wstring& contents, const OdGePoint2d& at, double angle) {
-    if (contents.empty() || !finite(at)) return;
-    use(Part::kText);
-    OdGsMTextRequest r;
-    r.contents = contents;
-    r.style = style_.textStyle;
-    r.height = style_.scaled(style_.textHeight);
-    r.rotation = dim_.textRotation() != 0 ? dim_.textRotation() : angle;
-    r.location = at;
-    r.attachment = 5;
-    auto layout = odgsLayoutMText(r, ctx_);
-    list_.addText(std::move(layout), {});
-  }
-
-  // Where the text goes: its stored position, or beside the middle of the dimension line when
-  // the dimension never got one.
-  OdGePoint2d textAt(const OdGePoint2d& fallback, const OdGeVector2d& lineDirection) const {
-    const OdGePoint2d stored = xy(dim_.textPosition());
-    if (finite(stored) && !(stored.x == 0 && stored.y == 0)) return stored;
-    const OdGeVector2d up = lineDirection.length() > 0 ? lineDirection.normal().perpVector() : OdGeVector2d(0, 1);
-    const double lift = style_.scaled(style_.gap + style_.textHeight / 2);
-    return fallback + (up.y < 0 ? -up : up) * lift;
-  }
-
-  std::wstring length(double value) const {
-    return dimensionText(dim_, withPost(formatNumber(value * style_.lengthFactor, style_.decimals, style_.zeroSuppression,
-                                                     style_.decimalSeparator, style_.rounding),
-                                        style_));
-  }
-
-  std::wstring angle(double radians) const {
-    const int decimals = style_.angularDecimals >= 0 ? style_.angularDecimals : style_.decimals;
-    return dimensionText(dim_, formatNumber(radians * 180 / M_PI, decimals, style_.angularZeros, style_.decimalSeparator, 0) +
-                                   L"%%d");
-  }
-
-  OdGePoint2d world(const OdGePoint3d& p) const {
-    // the points of a dimension are stored in world coordinates; only plan views are drawn
-    return {p.x, p.y};
-  }
-
-  void linear(const OdDbAlignedDimension& dim, double rotation, bool aligned) {
-    const OdGePoint2d p1 = world(dim.xLine1Point()), p2 = world(dim.xLine2Point()), on = world(dim.dimLinePoint());
-    OdGeVector2d dir = aligned ? p2 - p1 : OdGeVector2d(std::cos(rotation), std::sin(rotation));
-    if (!(dir.length() > 0) || !std::isfinite(dir.length())) dir = OdGeVector2d(1, 0);
-    dir = dir.normal();
-    // the feet of the measured points on the dimension line
-    const OdGePoint2d a = on + dir * (p1 - on).dotProduct(dir), b = on + dir * (p2 - on).dotProduct(dir);
-    use(Part::kExtension);
-    extension(p1, a, style_.suppressExt1 != 0);
-    extension(p2, b, style_.suppressExt2 != 0);
-    dimensionLine(a, b);
-    const double lineAngle = readableAngle(std::atan2(dir.y, dir.x));
-    const OdGePoint2d middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
-    text(length(a.distanceTo(b)), textAt(middle, dir), style_.textInsideHorizontal && !aligned ? 0.0 : lineAngle);
-  }
-
-  void radial(const OdDbRadialDimension& dim) {
-    const OdGePoint2d center = world(dim.definitionPoint()), chord = world(dim.chordPoint());
-    const double radius = center.distanceTo(chord);
-    const OdGeVector2d out = chord - center;
-    const OdGePoint2d at = textAt(OdGePoint2d((center.x + chord.x) / 2, (center.y + chord.y) / 2), out);
-    use(Part::kLine);
-    // the text outside the circle: the line runs from the chord point out to the text
-    if (center.distanceTo(at) > radius) {
-      line(chord, at);
-      arrow(chord, at - chord);
-    } else {
-      line(center, chord);
-      arrow(chord, center - chord);
+    void line(const OdGePoint2d& a, const OdGePoint2d& b) {
+        if (finite(a) && finite(b)) list_.addPolyline({a, b}, false);
     }
-    text(dimensionText(dim_, L"R" + withPost(formatNumber(radius * style_.lengthFactor, style_.decimals,
-                                                               style_.zeroSuppression, style_.decimalSeparator,
-                                                               style_.rounding),
-                                              style_)),
-         at, 0.0);
-  }
 
-  void diametric(const OdDbDiametricDimension& dim) {
-    const OdGePoint2d far = world(dim.definitionPoint()), near = world(dim.chordPoint());
-    use(Part::kLine);
-    line(near, far);
-    arrow(near, far - near);
-    arrow(far, near - far);
-    const OdGePoint2d middle{(near.x + far.x) / 2, (near.y + far.y) / 2};
-    text(dimensionText(dim_, L"%%c" + withPost(formatNumber(near.distanceTo(far) * style_.lengthFactor,
-                                                             style_.decimals, style_.zeroSuppression,
-                                                             style_.decimalSeparator, style_.rounding),
-                                                style_)),
-         textAt(middle, far - near), 0.0);
-  }
+    double arrowSize() const { return style_.scaled(style_.arrowSize); }
 
-  // The arc of an angular dimension from angle a0 counter-clockwise by sweep, with arrows
-  // and extension lines from the measured lines' ends.
-  void angularArc(const OdGePoint2d& center, double radius, double a0, double sweep, const OdGePoint2d& ext1,
-                  const OdGePoint2d& ext2) {
-    if (!(radius > 0) || !std::isfinite(radius) || !std::isfinite(a0) || !(sweep > 0)) return;
-    const OdGePoint2d e1 = center + OdGeVector2d(std::cos(a0), std::sin(a0)) * radius;
-    const OdGePoint2d e2 = center + OdGeVector2d(std::cos(a0 + sweep), std::sin(a0 + sweep)) * radius;
-    use(Part::kExtension);
-    // extension lines only where the arc ends beyond the measured lines
-    if (ext1.distanceTo(center) < radius) extension(ext1, e1, style_.suppressExt1 != 0);
-    if (ext2.distanceTo(center) < radius) extension(ext2, e2, style_.suppressExt2 != 0);
-    use(Part::kLine);
-    list_.addArc({center, {radius, 0}, {0, radius}, a0, a0 + sweep});
-    const OdGeVector2d t1(-std::sin(a0), std::cos(a0)), t2(std::sin(a0 + sweep), -std::cos(a0 + sweep));
-    arrow(e1, t1);
-    arrow(e2, t2);
-    const double mid = a0 + sweep / 2;
-    const OdGePoint2d middle = center + OdGeVector2d(std::cos(mid), std::sin(mid)) * radius;
-    text(angle(sweep), textAt(middle, OdGeVector2d(-std::sin(mid), std::cos(mid))),
-         style_.textInsideHorizontal ? 0.0 : readableAngle(mid + M_PI / 2));
-  }
-
-  // Of the sectors between two rays from the center (each either way), the one that holds the point.
-  static bool sectorHolding(double r1, double r2, double at, double& from, double& sweep) {
-    auto ccw = [](double a, double b) {
-      double d = std::fmod(b - a, 2 * M_PI);
-      return d < 0 ? d + 2 * M_PI : d;
-    };
-    for (double a : {r1, r1 + M_PI})
-      for (double b : {r2, r2 + M_PI}) {
-        for (const auto& [s, e] : {std::pair{a, b}, std::pair{b, a}}) {
-          const double sw = ccw(s, e);
-          if (sw > 0 && sw <= M_PI + 1e-9 && ccw(s, at) <= sw) {
-            from = s;
-            sweep = sw;
-            return true;
-          }
+    // An arrowhead (or an oblique tick when the style asks for ticks) at the tip, pointing out
+    // of the body direction.
+    void arrow(const OdGePoint2d& tip, const OdGeVector2d& back) {
+        if (!finite(tip)) return;
+        if (style_.tickSize > 0) {
+            const OdGeVector2d d = back.length() > 0 ? back.normal() : OdGeVector2d(1, 0);
+            const OdGeVector2d tick = (d + d.perpVector()) * (style_.scaled(style_.tickSize) / std::sqrt(2.0));
+            line(tip - tick, tip + tick);
+            return;
         }
-      }
-    return false;
-  }
-
-  void angular2(const OdDb2LineAngularDimension& dim) {
-    const OdGePoint2d s1 = world(dim.xLine1Start()), e1 = world(dim.xLine1End());
-    const OdGePoint2d s2 = world(dim.xLine2Start()), e2 = world(dim.xLine2End()), arc = world(dim.arcPoint());
-    const OdGeVector2d d1 = e1 - s1, d2 = e2 - s2;
-    const double cross = d1.x * d2.y - d1.y * d2.x;
-    if (!(std::abs(cross) > 1e-12 * d1.length() * d2.length()) || !std::isfinite(cross)) return;  // parallel
-    const double t = ((s2.x - s1.x) * d2.y - (s2.y - s1.y) * d2.x) / cross;
-    const OdGePoint2d center = s1 + d1 * t;
-    double from = 0, sweep = 0;
-    const double at = std::atan2(arc.y - center.y, arc.x - center.x);
-    if (!sectorHolding(std::atan2(d1.y, d1.x), std::atan2(d2.y, d2.x), at, from, sweep)) return;
-    const double radius = center.distanceTo(arc);
-    // each extension line starts at the end of its line nearer to the arc
-    auto nearer = [&](const OdGePoint2d& a, const OdGePoint2d& b, double angle) {
-      const OdGePoint2d end = center + OdGeVector2d(std::cos(angle), std::sin(angle)) * radius;
-      return a.distanceTo(end) < b.distanceTo(end) ? a : b;
-    };
-    const bool firstIsLine1 = std::abs(std::sin(from - std::atan2(d1.y, d1.x))) < 1e-6;
-    const OdGePoint2d x1 = firstIsLine1 ? nearer(s1, e1, from) : nearer(s2, e2, from);
-    const OdGePoint2d x2 = firstIsLine1 ? nearer(s2, e2, from + sweep) : nearer(s1, e1, from + sweep);
-    angularArc(center, radius, from, sweep, x1, x2);
-  }
-
-  void angular3(const OdDb3PointAngularDimension& dim) {
-    const OdGePoint2d center = world(dim.centerPoint()), p1 = world(dim.xLine1Point()), p2 = world(dim.xLine2Point());
-    const OdGePoint2d arc = world(dim.arcPoint());
-    const double a1 = std::atan2(p1.y - center.y, p1.x - center.x), a2 = std::atan2(p2.y - center.y, p2.x - center.x);
-    const double at = std::atan2(arc.y - center.y, arc.x - center.x);
-    auto ccw = [](double a, double b) {
-      double d = std::fmod(b - a, 2 * M_PI);
-      return d < 0 ? d + 2 * M_PI : d;
-    };
-    // the angle measured is the one between the two points on the side of the arc point
-    const bool forward = ccw(a1, at) <= ccw(a1, a2);
-    const double from = forward ? a1 : a2, sweep = forward ? ccw(a1, a2) : ccw(a2, a1);
-    angularArc(center, center.distanceTo(arc), from, sweep, forward ? p1 : p2, forward ? p2 : p1);
-  }
-
-  void arcLength(const OdDbArcDimension& dim) {
-    const OdGePoint2d center = world(dim.centerPoint()), p1 = world(dim.xLine1Point()), p2 = world(dim.xLine2Point());
-    const OdGePoint2d arc = world(dim.arcPoint());
-    const double a1 = std::atan2(p1.y - center.y, p1.x - center.x), a2 = std::atan2(p2.y - center.y, p2.x - center.x);
-    auto ccw = [](double a, double b) {
-      double d = std::fmod(b - a, 2 * M_PI);
-      return d < 0 ? d + 2 * M_PI : d;
-    };
-    const double at = std::atan2(arc.y - center.y, arc.x - center.x);
-    const bool forward = ccw(a1, at) <= ccw(a1, a2);
-    const double from = forward ? a1 : a2, sweep = forward ? ccw(a1, a2) : ccw(a2, a1);
-    const double radius = center.distanceTo(arc), measured = center.distanceTo(p1);
-    if (!(radius > 0) || !(sweep > 0)) return;
-    const OdGePoint2d e1 = center + OdGeVector2d(std::cos(from), std::sin(from)) * radius;
-    const OdGePoint2d e2 = center + OdGeVector2d(std::cos(from + sweep), std::sin(from + sweep)) * radius;
-    use(Part::kExtension);
-    extension(forward ? p1 : p2, e1, style_.suppressExt1 != 0);
-    extension(forward ? p2 : p1, e2, style_.suppressExt2 != 0);
-    use(Part::kLine);
-    list_.addArc({center, {radius, 0}, {0, radius}, from, from + sweep});
-    arrow(e1, OdGeVector2d(-std::sin(from), std::cos(from)));
-    arrow(e2, OdGeVector2d(std::sin(from + sweep), -std::cos(from + sweep)));
-    const double mid = from + sweep / 2;
-    const OdGePoint2d middle = center + OdGeVector2d(std::cos(mid), std::sin(mid)) * radius;
-    text(L"\\U+2322" + length(measured * sweep), textAt(middle, OdGeVector2d(-std::sin(mid), std::cos(mid))),
-         readableAngle(mid + M_PI / 2));
-  }
-
-  void ordinateDim(const OdDbOrdinateDimension& dim) {
-    const OdGePoint2d origin = world(dim.origin()), feature = world(dim.definingPoint()), end = world(dim.leaderEndPoint());
-    const bool alongX = dim.isUsingXAxis();
-    const double value = alongX ? feature.x - origin.x : feature.y - origin.y;
-    use(Part::kExtension);
-    // the leader leaves the feature across the measured axis and jogs to its end
-    const OdGePoint2d knee = alongX ? OdGePoint2d(feature.x, end.y + (feature.y > end.y ? 2 : -2) * arrowSize())
-                                    : OdGePoint2d(end.x + (feature.x > end.x ? 2 : -2) * arrowSize(), feature.y);
-    const OdGeVector2d d = knee - feature;
-    const double offset = style_.scaled(style_.extOffset);
-    if (d.length() > offset) {
-      const OdGePoint2d start = feature + d.normal() * offset;
-      if (finite(start) && finite(knee) && finite(end)) list_.addPolyline({start, knee, end}, false);
+        odgsDrawArrowHead(list_, tip, back, arrowSize());
     }
-    const OdGeVector2d across = alongX ? OdGeVector2d(0, 1) : OdGeVector2d(1, 0);
-    text(length(std::abs(value)), textAt(end, across), alongX && !style_.textInsideHorizontal ? M_PI / 2 : 0.0);
-  }
 
-  const OdDbDimension& dim_;
-  OdGsDisplayList& list_;
-  OdGsDbDrawContext& ctx_;
-  DimStyle style_;
-  OdGsTraits base_;
+    // Extension line from a measured point to the dimension line, with the style's offset and
+    // extension.
+    void extension(const OdGePoint2d& from, const OdGePoint2d& to, bool suppressed) {
+        if (suppressed) return;
+        OdGeVector2d d = to - from;
+        const double length = d.length();
+        if (!(length > 0) || !std::isfinite(length)) return;
+        d = d * (1.0 / length);
+        const double offset = style_.scaled(style_.extOffset), beyond = style_.scaled(style_.extExtension);
+        if (offset >= length + beyond) return;
+        line(from + d * offset, to + d * beyond);
+    }
+
+    // Both ends of a straight dimension line with arrows; arrows go outside when there is no room.
+    void dimensionLine(const OdGePoint2d& a, const OdGePoint2d& b) {
+        OdGeVector2d d = b - a;
+        const double length = d.length();
+        use(Part::kLine);
+        if (!(length > 0)) return;
+        d = d * (1.0 / length);
+        const double size = arrowSize();
+        if (length >= 2 * size || style_.tickSize > 0) {
+            line(a, b);
+            arrow(a, d);
+            arrow(b, -d);
+        } else {
+            line(a - d * (2 * size), b + d * (2 * size));
+            arrow(a, -d);
+            arrow(b, d);
+        }
+    }
+
+    void text(const std::wstring& contents, const OdGePoint2d& at, double angle) {
+        if (contents.empty() || !finite(at)) return;
+        use(Part::kText);
+        OdGsMTextRequest r;
+        r.contents = contents;
+        r.style = style_.textStyle;
+        r.height = style_.scaled(style_.textHeight);
+        r.rotation = dim_.textRotation() != 0 ? dim_.textRotation() : angle;
+        r.location = at;
+        r.attachment = 5;
+        auto layout = odgsLayoutMText(r, ctx_);
+        list_.addText(std::move(layout), {});
+    }
+
+    // Where the text goes: its stored position, or beside the middle of the dimension line when
+    // the dimension never got one.
+    OdGePoint2d textAt(const OdGePoint2d& fallback, const OdGeVector2d& lineDirection) const {
+        const OdGePoint2d stored = xy(dim_.textPosition());
+        if (finite(stored) && !(stored.x == 0 && stored.y == 0)) return stored;
+        const OdGeVector2d up = lineDirection.length() > 0 ? lineDirection.normal().perpVector() : OdGeVector2d(0, 1);
+        const double lift = style_.scaled(style_.gap + style_.textHeight / 2);
+        return fallback + (up.y < 0 ? -up : up) * lift;
+    }
+
+    std::wstring length(double value) const {
+        return dimensionText(dim_,
+                             withPost(formatNumber(value * style_.lengthFactor, style_.decimals, style_.zeroSuppression,
+                                                   style_.decimalSeparator, style_.rounding),
+                                      style_));
+    }
+
+    std::wstring angle(double radians) const {
+        const int decimals = style_.angularDecimals >= 0 ? style_.angularDecimals : style_.decimals;
+        return dimensionText(
+            dim_,
+            formatNumber(radians * 180 / M_PI, decimals, style_.angularZeros, style_.decimalSeparator, 0) + L"%%d");
+    }
+
+    OdGePoint2d world(const OdGePoint3d& p) const {
+        // the points of a dimension are stored in world coordinates; only plan views are drawn
+        return {p.x, p.y};
+    }
+
+    void linear(const OdDbAlignedDimension& dim, double rotation, bool aligned) {
+        const OdGePoint2d p1 = world(dim.xLine1Point()), p2 = world(dim.xLine2Point()), on = world(dim.dimLinePoint());
+        OdGeVector2d dir = aligned ? p2 - p1 : OdGeVector2d(std::cos(rotation), std::sin(rotation));
+        if (!(dir.length() > 0) || !std::isfinite(dir.length())) dir = OdGeVector2d(1, 0);
+        dir = dir.normal();
+        // the feet of the measured points on the dimension line
+        const OdGePoint2d a = on + dir * (p1 - on).dotProduct(dir), b = on + dir * (p2 - on).dotProduct(dir);
+        use(Part::kExtension);
+        extension(p1, a, style_.suppressExt1 != 0);
+        extension(p2, b, style_.suppressExt2 != 0);
+        dimensionLine(a, b);
+        const double lineAngle = readableAngle(std::atan2(dir.y, dir.x));
+        const OdGePoint2d middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
+        text(length(a.distanceTo(b)), textAt(middle, dir), style_.textInsideHorizontal && !aligned ? 0.0 : lineAngle);
+    }
+
+    void radial(const OdDbRadialDimension& dim) {
+        const OdGePoint2d center = world(dim.definitionPoint()), chord = world(dim.chordPoint());
+        const double radius = center.distanceTo(chord);
+        const OdGeVector2d out = chord - center;
+        const OdGePoint2d at = textAt(OdGePoint2d((center.x + chord.x) / 2, (center.y + chord.y) / 2), out);
+        use(Part::kLine);
+        // the text outside the circle: the line runs from the chord point out to the text
+        if (center.distanceTo(at) > radius) {
+            line(chord, at);
+            arrow(chord, at - chord);
+        } else {
+            line(center, chord);
+            arrow(chord, center - chord);
+        }
+        text(dimensionText(
+                 dim_, L"R" + withPost(formatNumber(radius * style_.lengthFactor, style_.decimals,
+                                                    style_.zeroSuppression, style_.decimalSeparator, style_.rounding),
+                                       style_)),
+             at, 0.0);
+    }
+
+    void diametric(const OdDbDiametricDimension& dim) {
+        const OdGePoint2d far = world(dim.definitionPoint()), near = world(dim.chordPoint());
+        use(Part::kLine);
+        line(near, far);
+        arrow(near, far - near);
+        arrow(far, near - far);
+        const OdGePoint2d middle{(near.x + far.x) / 2, (near.y + far.y) / 2};
+        text(dimensionText(
+                 dim_, L"%%c" + withPost(formatNumber(near.distanceTo(far) * style_.lengthFactor, style_.decimals,
+                                                      style_.zeroSuppression, style_.decimalSeparator, style_.rounding),
+                                         style_)),
+             textAt(middle, far - near), 0.0);
+    }
+
+    // The arc of an angular dimension from angle a0 counter-clockwise by sweep, with arrows
+    // and extension lines from the measured lines' ends.
+    void angularArc(const OdGePoint2d& center, double radius, double a0, double sweep, const OdGePoint2d& ext1,
+                    const OdGePoint2d& ext2) {
+        if (!(radius > 0) || !std::isfinite(radius) || !std::isfinite(a0) || !(sweep > 0)) return;
+        const OdGePoint2d e1 = center + OdGeVector2d(std::cos(a0), std::sin(a0)) * radius;
+        const OdGePoint2d e2 = center + OdGeVector2d(std::cos(a0 + sweep), std::sin(a0 + sweep)) * radius;
+        use(Part::kExtension);
+        // extension lines only where the arc ends beyond the measured lines
+        if (ext1.distanceTo(center) < radius) extension(ext1, e1, style_.suppressExt1 != 0);
+        if (ext2.distanceTo(center) < radius) extension(ext2, e2, style_.suppressExt2 != 0);
+        use(Part::kLine);
+        list_.addArc({center, {radius, 0}, {0, radius}, a0, a0 + sweep});
+        const OdGeVector2d t1(-std::sin(a0), std::cos(a0)), t2(std::sin(a0 + sweep), -std::cos(a0 + sweep));
+        arrow(e1, t1);
+        arrow(e2, t2);
+        const double mid = a0 + sweep / 2;
+        const OdGePoint2d middle = center + OdGeVector2d(std::cos(mid), std::sin(mid)) * radius;
+        text(angle(sweep), textAt(middle, OdGeVector2d(-std::sin(mid), std::cos(mid))),
+             style_.textInsideHorizontal ? 0.0 : readableAngle(mid + M_PI / 2));
+    }
+
+    // Of the sectors between two rays from the center (each either way), the one that holds the point.
+    static bool sectorHolding(double r1, double r2, double at, double& from, double& sweep) {
+        auto ccw = [](double a, double b) {
+            double d = std::fmod(b - a, 2 * M_PI);
+            return d < 0 ? d + 2 * M_PI : d;
+        };
+        for (double a : {r1, r1 + M_PI})
+            for (double b : {r2, r2 + M_PI}) {
+                for (const auto& [s, e] : {std::pair{a, b}, std::pair{b, a}}) {
+                    const double sw = ccw(s, e);
+                    if (sw > 0 && sw <= M_PI + 1e-9 && ccw(s, at) <= sw) {
+                        from = s;
+                        sweep = sw;
+                        return true;
+                    }
+                }
+            }
+        return false;
+    }
+
+    void angular2(const OdDb2LineAngularDimension& dim) {
+        const OdGePoint2d s1 = world(dim.xLine1Start()), e1 = world(dim.xLine1End());
+        const OdGePoint2d s2 = world(dim.xLine2Start()), e2 = world(dim.xLine2End()), arc = world(dim.arcPoint());
+        const OdGeVector2d d1 = e1 - s1, d2 = e2 - s2;
+        const double cross = d1.x * d2.y - d1.y * d2.x;
+        if (!(std::abs(cross) > 1e-12 * d1.length() * d2.length()) || !std::isfinite(cross)) return;  // parallel
+        const double t = ((s2.x - s1.x) * d2.y - (s2.y - s1.y) * d2.x) / cross;
+        const OdGePoint2d center = s1 + d1 * t;
+        double from = 0, sweep = 0;
+        const double at = std::atan2(arc.y - center.y, arc.x - center.x);
+        if (!sectorHolding(std::atan2(d1.y, d1.x), std::atan2(d2.y, d2.x), at, from, sweep)) return;
+        const double radius = center.distanceTo(arc);
+        // each extension line starts at the end of its line nearer to the arc
+        auto nearer = [&](const OdGePoint2d& a, const OdGePoint2d& b, double angle) {
+            const OdGePoint2d end = center + OdGeVector2d(std::cos(angle), std::sin(angle)) * radius;
+            return a.distanceTo(end) < b.distanceTo(end) ? a : b;
+        };
+        const bool firstIsLine1 = std::abs(std::sin(from - std::atan2(d1.y, d1.x))) < 1e-6;
+        const OdGePoint2d x1 = firstIsLine1 ? nearer(s1, e1, from) : nearer(s2, e2, from);
+        const OdGePoint2d x2 = firstIsLine1 ? nearer(s2, e2, from + sweep) : nearer(s1, e1, from + sweep);
+        angularArc(center, radius, from, sweep, x1, x2);
+    }
+
+    void angular3(const OdDb3PointAngularDimension& dim) {
+        const OdGePoint2d center = world(dim.centerPoint()), p1 = world(dim.xLine1Point()),
+                          p2 = world(dim.xLine2Point());
+        const OdGePoint2d arc = world(dim.arcPoint());
+        const double a1 = std::atan2(p1.y - center.y, p1.x - center.x),
+                     a2 = std::atan2(p2.y - center.y, p2.x - center.x);
+        const double at = std::atan2(arc.y - center.y, arc.x - center.x);
+        auto ccw = [](double a, double b) {
+            double d = std::fmod(b - a, 2 * M_PI);
+            return d < 0 ? d + 2 * M_PI : d;
+        };
+        // the angle measured is the one between the two points on the side of the arc point
+        const bool forward = ccw(a1, at) <= ccw(a1, a2);
+        const double from = forward ? a1 : a2, sweep = forward ? ccw(a1, a2) : ccw(a2, a1);
+        angularArc(center, center.distanceTo(arc), from, sweep, forward ? p1 : p2, forward ? p2 : p1);
+    }
+
+    void arcLength(const OdDbArcDimension& dim) {
+        const OdGePoint2d center = world(dim.centerPoint()), p1 = world(dim.xLine1Point()),
+                          p2 = world(dim.xLine2Point());
+        const OdGePoint2d arc = world(dim.arcPoint());
+        const double a1 = std::atan2(p1.y - center.y, p1.x - center.x),
+                     a2 = std::atan2(p2.y - center.y, p2.x - center.x);
+        auto ccw = [](double a, double b) {
+            double d = std::fmod(b - a, 2 * M_PI);
+            return d < 0 ? d + 2 * M_PI : d;
+        };
+        const double at = std::atan2(arc.y - center.y, arc.x - center.x);
+        const bool forward = ccw(a1, at) <= ccw(a1, a2);
+        const double from = forward ? a1 : a2, sweep = forward ? ccw(a1, a2) : ccw(a2, a1);
+        const double radius = center.distanceTo(arc), measured = center.distanceTo(p1);
+        if (!(radius > 0) || !(sweep > 0)) return;
+        const OdGePoint2d e1 = center + OdGeVector2d(std::cos(from), std::sin(from)) * radius;
+        const OdGePoint2d e2 = center + OdGeVector2d(std::cos(from + sweep), std::sin(from + sweep)) * radius;
+        use(Part::kExtension);
+        extension(forward ? p1 : p2, e1, style_.suppressExt1 != 0);
+        extension(forward ? p2 : p1, e2, style_.suppressExt2 != 0);
+        use(Part::kLine);
+        list_.addArc({center, {radius, 0}, {0, radius}, from, from + sweep});
+        arrow(e1, OdGeVector2d(-std::sin(from), std::cos(from)));
+        arrow(e2, OdGeVector2d(std::sin(from + sweep), -std::cos(from + sweep)));
+        const double mid = from + sweep / 2;
+        const OdGePoint2d middle = center + OdGeVector2d(std::cos(mid), std::sin(mid)) * radius;
+        text(L"\\U+2322" + length(measured * sweep), textAt(middle, OdGeVector2d(-std::sin(mid), std::cos(mid))),
+             readableAngle(mid + M_PI / 2));
+    }
+
+    void ordinateDim(const OdDbOrdinateDimension& dim) {
+        const OdGePoint2d origin = world(dim.origin()), feature = world(dim.definingPoint()),
+                          end = world(dim.leaderEndPoint());
+        const bool alongX = dim.isUsingXAxis();
+        const double value = alongX ? feature.x - origin.x : feature.y - origin.y;
+        use(Part::kExtension);
+        // the leader leaves the feature across the measured axis and jogs to its end
+        const OdGePoint2d knee = alongX ? OdGePoint2d(feature.x, end.y + (feature.y > end.y ? 2 : -2) * arrowSize())
+                                        : OdGePoint2d(end.x + (feature.x > end.x ? 2 : -2) * arrowSize(), feature.y);
+        const OdGeVector2d d = knee - feature;
+        const double offset = style_.scaled(style_.extOffset);
+        if (d.length() > offset) {
+            const OdGePoint2d start = feature + d.normal() * offset;
+            if (finite(start) && finite(knee) && finite(end)) list_.addPolyline({start, knee, end}, false);
+        }
+        const OdGeVector2d across = alongX ? OdGeVector2d(0, 1) : OdGeVector2d(1, 0);
+        text(length(std::abs(value)), textAt(end, across), alongX && !style_.textInsideHorizontal ? M_PI / 2 : 0.0);
+    }
+
+    const OdDbDimension& dim_;
+    OdGsDisplayList& list_;
+    OdGsDbDrawContext& ctx_;
+    DimStyle style_;
+    OdGsTraits base_;
 };
 
 }  // namespace
 
 void odgsDrawDimensionFromData(const OdDbDimension& dim, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
-  DimensionPainter(dim, wd, ctx).draw();
+    DimensionPainter(dim, wd, ctx).draw();
 }

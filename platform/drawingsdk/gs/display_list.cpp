@@ -10,228 +10,230 @@ bool finitePoint(const OdGePoint2d& p) { return std::isfinite(p.x) && std::isfin
 }  // namespace
 
 OdGsBox odgsArcBox(const OdGsArc& arc) {
-  OdGsBox box;
-  const double sweep = arc.end - arc.start;
-  if (!std::isfinite(sweep)) return box;
-  const OdGePoint2d c = arc.center;
-  const OdGeVector2d u = arc.major, v = arc.minor;
-  // x(t) = cx + ux cos t + vx sin t reaches its extremes cx ± hypot(ux, vx) at t = atan2(vx, ux) (+π)
-  const double hx = std::hypot(u.x, v.x), hy = std::hypot(u.y, v.y);
-  if (sweep >= 2 * M_PI) {
-    box.add(c.x - hx, c.y - hy);
-    box.add(c.x + hx, c.y + hy);
+    OdGsBox box;
+    const double sweep = arc.end - arc.start;
+    if (!std::isfinite(sweep)) return box;
+    const OdGePoint2d c = arc.center;
+    const OdGeVector2d u = arc.major, v = arc.minor;
+    // x(t) = cx + ux cos t + vx sin t reaches its extremes cx ± hypot(ux, vx) at t = atan2(vx, ux) (+π)
+    const double hx = std::hypot(u.x, v.x), hy = std::hypot(u.y, v.y);
+    if (sweep >= 2 * M_PI) {
+        box.add(c.x - hx, c.y - hy);
+        box.add(c.x + hx, c.y + hy);
+        return box;
+    }
+    auto point = [&](double t) {
+        const double ct = std::cos(t), st = std::sin(t);
+        box.add(c.x + u.x * ct + v.x * st, c.y + u.y * ct + v.y * st);
+    };
+    point(arc.start);
+    point(arc.end);
+    for (const double t0 : {std::atan2(v.x, u.x), std::atan2(v.y, u.y)}) {
+        const double first = t0 + std::ceil((arc.start - t0) / M_PI) * M_PI;
+        for (int k = 0; k < 3 && first + k * M_PI < arc.end; ++k) point(first + k * M_PI);
+    }
     return box;
-  }
-  auto point = [&](double t) {
-    const double ct = std::cos(t), st = std::sin(t);
-    box.add(c.x + u.x * ct + v.x * st, c.y + u.y * ct + v.y * st);
-  };
-  point(arc.start);
-  point(arc.end);
-  for (const double t0 : {std::atan2(v.x, u.x), std::atan2(v.y, u.y)}) {
-    const double first = t0 + std::ceil((arc.start - t0) / M_PI) * M_PI;
-    for (int k = 0; k < 3 && first + k * M_PI < arc.end; ++k) point(first + k * M_PI);
-  }
-  return box;
 }
 
 OdGsBox odgsTransformBox(const OdGsBox& box, const OdAffine2d& t) {
-  OdGsBox out;
-  if (!box.valid()) return out;
-  for (const OdTextPoint p : {OdTextPoint{box.minX, box.minY}, OdTextPoint{box.maxX, box.minY},
-                              OdTextPoint{box.minX, box.maxY}, OdTextPoint{box.maxX, box.maxY}}) {
-    const OdTextPoint q = t.apply(p);
-    out.add(q.x, q.y);
-  }
-  return out;
+    OdGsBox out;
+    if (!box.valid()) return out;
+    for (const OdTextPoint p : {OdTextPoint{box.minX, box.minY}, OdTextPoint{box.maxX, box.minY},
+                                OdTextPoint{box.minX, box.maxY}, OdTextPoint{box.maxX, box.maxY}}) {
+        const OdTextPoint q = t.apply(p);
+        out.add(q.x, q.y);
+    }
+    return out;
 }
 
 void OdGsDisplayList::beginEntity(std::uint64_t id) {
-  if (inEntity_) endEntity();
-  inEntity_ = true;
-  entityBox_ = OdGsBox{};
-  entities_.push_back({id, std::uint32_t(primitives_.size()), 0, {}});
+    if (inEntity_) endEntity();
+    inEntity_ = true;
+    entityBox_ = OdGsBox{};
+    entities_.push_back({id, std::uint32_t(primitives_.size()), 0, {}});
 }
 
 void OdGsDisplayList::endEntity() {
-  if (!inEntity_) return;
-  inEntity_ = false;
-  OdGsEntityRecord& e = entities_.back();
-  e.primitiveCount = std::uint32_t(primitives_.size()) - e.firstPrimitive;
-  e.box = entityBox_;
-  if (e.primitiveCount == 0) entities_.pop_back();
-  else if (!excludeEntity_) extents_.add(entityBox_);
-  excludeEntity_ = false;
+    if (!inEntity_) return;
+    inEntity_ = false;
+    OdGsEntityRecord& e = entities_.back();
+    e.primitiveCount = std::uint32_t(primitives_.size()) - e.firstPrimitive;
+    e.box = entityBox_;
+    if (e.primitiveCount == 0)
+        entities_.pop_back();
+    else if (!excludeEntity_)
+        extents_.add(entityBox_);
+    excludeEntity_ = false;
 }
 
 void OdGsDisplayList::reserve(std::size_t entities) {
-  entities_.reserve(entities_.size() + entities);
-  primitives_.reserve(primitives_.size() + entities);
+    entities_.reserve(entities_.size() + entities);
+    primitives_.reserve(primitives_.size() + entities);
 }
 
 std::size_t OdGsDisplayList::TraitsHash::operator()(const OdGsTraits& t) const noexcept {
-  std::size_t h = std::hash<std::uint32_t>()(t.color.value) ^ (std::size_t(t.color.kind) << 60);
-  h = h * 31 + t.layer;
-  h = h * 31 + std::size_t(std::uint16_t(t.lineweight));
-  h = h * 31 + t.linetype;
-  h = h * 31 + std::hash<double>()(t.linetypeScale);
-  return h * 31 + std::size_t(std::uint16_t(t.alpha));
+    std::size_t h = std::hash<std::uint32_t>()(t.color.value) ^ (std::size_t(t.color.kind) << 60);
+    h = h * 31 + t.layer;
+    h = h * 31 + std::size_t(std::uint16_t(t.lineweight));
+    h = h * 31 + t.linetype;
+    h = h * 31 + std::hash<double>()(t.linetypeScale);
+    return h * 31 + std::size_t(std::uint16_t(t.alpha));
 }
 
 void OdGsDisplayList::setTraits(const OdGsTraits& traits) {
-  if (!traits_.empty() && traits_[currentTraits_] == traits) return;
-  // entities share a handful of trait sets; each is stored once
-  auto [it, added] = traitsIndex_.emplace(traits, std::uint32_t(traits_.size()));
-  if (added) traits_.push_back(traits);
-  currentTraits_ = it->second;
+    if (!traits_.empty() && traits_[currentTraits_] == traits) return;
+    // entities share a handful of trait sets; each is stored once
+    auto [it, added] = traitsIndex_.emplace(traits, std::uint32_t(traits_.size()));
+    if (added) traits_.push_back(traits);
+    currentTraits_ = it->second;
 }
 
 void OdGsDisplayList::push(OdGsPrimitiveKind kind, std::uint32_t first, std::uint32_t count, bool closed,
                            double width) {
-  if (!inEntity_) beginEntity(0);
-  if (traits_.empty()) setTraits({});
-  primitives_.push_back({kind, closed, currentTraits_, first, count, std::isfinite(width) ? std::abs(width) : 0.0});
+    if (!inEntity_) beginEntity(0);
+    if (traits_.empty()) setTraits({});
+    primitives_.push_back({kind, closed, currentTraits_, first, count, std::isfinite(width) ? std::abs(width) : 0.0});
 }
 
 // Geometry added outside beginEntity/endEntity forms an entity of its own (id 0).
 void OdGsDisplayList::grow(double x, double y) {
-  if (!inEntity_) beginEntity(0);
-  entityBox_.add(x, y);
+    if (!inEntity_) beginEntity(0);
+    entityBox_.add(x, y);
 }
 
 void OdGsDisplayList::grow(const OdGsBox& box) {
-  if (!inEntity_) beginEntity(0);
-  entityBox_.add(box);
+    if (!inEntity_) beginEntity(0);
+    entityBox_.add(box);
 }
 
 void OdGsDisplayList::addPolyline(const std::vector<OdGePoint2d>& points, bool closed, double width) {
-  addPolyline(points.data(), points.size(), closed, width);
+    addPolyline(points.data(), points.size(), closed, width);
 }
 
 void OdGsDisplayList::addPolyline(const OdGePoint2d* pts, std::size_t count, bool closed, double width) {
-  const std::size_t first = points_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!finitePoint(pts[i])) continue;
-    points_.push_back(pts[i]);
-    grow(pts[i].x, pts[i].y);
-  }
-  const std::size_t n = points_.size() - first;
-  if (n == 0) return;
-  if (n == 1) {
-    push(OdGsPrimitiveKind::kPoint, std::uint32_t(first), 1);
-    return;
-  }
-  if (width > 0 && std::isfinite(width)) {
-    entityBox_.minX -= width / 2;
-    entityBox_.minY -= width / 2;
-    entityBox_.maxX += width / 2;
-    entityBox_.maxY += width / 2;
-  }
-  push(OdGsPrimitiveKind::kPolyline, std::uint32_t(first), std::uint32_t(n), closed, width);
+    const std::size_t first = points_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!finitePoint(pts[i])) continue;
+        points_.push_back(pts[i]);
+        grow(pts[i].x, pts[i].y);
+    }
+    const std::size_t n = points_.size() - first;
+    if (n == 0) return;
+    if (n == 1) {
+        push(OdGsPrimitiveKind::kPoint, std::uint32_t(first), 1);
+        return;
+    }
+    if (width > 0 && std::isfinite(width)) {
+        entityBox_.minX -= width / 2;
+        entityBox_.minY -= width / 2;
+        entityBox_.maxX += width / 2;
+        entityBox_.maxY += width / 2;
+    }
+    push(OdGsPrimitiveKind::kPolyline, std::uint32_t(first), std::uint32_t(n), closed, width);
 }
 
 void OdGsDisplayList::addArc(const OdGsArc& arc) {
-  if (!finitePoint(arc.center) || !std::isfinite(arc.major.x + arc.major.y + arc.minor.x + arc.minor.y) ||
-      !std::isfinite(arc.start) || !std::isfinite(arc.end) || arc.end <= arc.start)
-    return;
-  OdGsArc a = arc;
-  if (a.end - a.start > 2 * M_PI) a.end = a.start + 2 * M_PI;
-  arcs_.push_back(a);
-  grow(odgsArcBox(a));
-  push(OdGsPrimitiveKind::kArc, std::uint32_t(arcs_.size() - 1), 1);
+    if (!finitePoint(arc.center) || !std::isfinite(arc.major.x + arc.major.y + arc.minor.x + arc.minor.y) ||
+        !std::isfinite(arc.start) || !std::isfinite(arc.end) || arc.end <= arc.start)
+        return;
+    OdGsArc a = arc;
+    if (a.end - a.start > 2 * M_PI) a.end = a.start + 2 * M_PI;
+    arcs_.push_back(a);
+    grow(odgsArcBox(a));
+    push(OdGsPrimitiveKind::kArc, std::uint32_t(arcs_.size() - 1), 1);
 }
 
 void OdGsDisplayList::addPoint(const OdGePoint2d& point) { addPolyline(&point, 1, false); }
 
 std::int32_t OdGsDisplayList::addFill(const std::vector<std::vector<OdGePoint2d>>& loops, const OdGsGradient* gradient,
                                       bool wipeout) {
-  OdGsFill fill;
-  fill.firstLoop = std::uint32_t(loopEnds_.size());
-  fill.firstPoint = std::uint32_t(points_.size());
-  for (const auto& loop : loops) {
-    std::size_t added = 0;
-    for (const auto& p : loop) {
-      if (!finitePoint(p)) continue;
-      points_.push_back(p);
-      grow(p.x, p.y);
-      ++added;
+    OdGsFill fill;
+    fill.firstLoop = std::uint32_t(loopEnds_.size());
+    fill.firstPoint = std::uint32_t(points_.size());
+    for (const auto& loop : loops) {
+        std::size_t added = 0;
+        for (const auto& p : loop) {
+            if (!finitePoint(p)) continue;
+            points_.push_back(p);
+            grow(p.x, p.y);
+            ++added;
+        }
+        if (added < 3) {
+            points_.resize(points_.size() - added);
+            continue;
+        }
+        loopEnds_.push_back(std::uint32_t(points_.size()));
+        ++fill.loopCount;
     }
-    if (added < 3) {
-      points_.resize(points_.size() - added);
-      continue;
+    if (fill.loopCount == 0) return -1;
+    if (gradient) {
+        gradients_.push_back(*gradient);
+        fill.gradient = std::int32_t(gradients_.size() - 1);
     }
-    loopEnds_.push_back(std::uint32_t(points_.size()));
-    ++fill.loopCount;
-  }
-  if (fill.loopCount == 0) return -1;
-  if (gradient) {
-    gradients_.push_back(*gradient);
-    fill.gradient = std::int32_t(gradients_.size() - 1);
-  }
-  fill.wipeout = wipeout;
-  fills_.push_back(fill);
-  push(OdGsPrimitiveKind::kFill, std::uint32_t(fills_.size() - 1), 1);
-  return std::int32_t(fills_.size() - 1);
+    fill.wipeout = wipeout;
+    fills_.push_back(fill);
+    push(OdGsPrimitiveKind::kFill, std::uint32_t(fills_.size() - 1), 1);
+    return std::int32_t(fills_.size() - 1);
 }
 
 void OdGsDisplayList::addText(std::shared_ptr<const OdTextLayout> layout, const OdAffine2d& toWorld) {
-  if (!layout || layout->empty()) return;
-  OdGsBox box;
-  box.add(layout->minCorner.x, layout->minCorner.y);
-  box.add(layout->maxCorner.x, layout->maxCorner.y);
-  grow(odgsTransformBox(box, toWorld));
-  texts_.push_back({std::move(layout), toWorld});
-  push(OdGsPrimitiveKind::kText, std::uint32_t(texts_.size() - 1), 1);
+    if (!layout || layout->empty()) return;
+    OdGsBox box;
+    box.add(layout->minCorner.x, layout->minCorner.y);
+    box.add(layout->maxCorner.x, layout->maxCorner.y);
+    grow(odgsTransformBox(box, toWorld));
+    texts_.push_back({std::move(layout), toWorld});
+    push(OdGsPrimitiveKind::kText, std::uint32_t(texts_.size() - 1), 1);
 }
 
 void OdGsDisplayList::addImage(std::shared_ptr<cairo_surface_t> surface, const OdAffine2d& pixelToWorld,
                                const std::vector<OdGePoint2d>& clip) {
-  if (!surface) return;
-  OdGsImage image{std::move(surface), pixelToWorld, -1};
-  if (clip.size() >= 3) {
-    // the clip outline is kept as a fill that is never drawn itself
-    const std::size_t primitivesBefore = primitives_.size();
-    image.clipFill = addFill({clip});
-    primitives_.resize(primitivesBefore);
-  }
-  images_.push_back(std::move(image));
-  push(OdGsPrimitiveKind::kImage, std::uint32_t(images_.size() - 1), 1);
+    if (!surface) return;
+    OdGsImage image{std::move(surface), pixelToWorld, -1};
+    if (clip.size() >= 3) {
+        // the clip outline is kept as a fill that is never drawn itself
+        const std::size_t primitivesBefore = primitives_.size();
+        image.clipFill = addFill({clip});
+        primitives_.resize(primitivesBefore);
+    }
+    images_.push_back(std::move(image));
+    push(OdGsPrimitiveKind::kImage, std::uint32_t(images_.size() - 1), 1);
 }
 
 void OdGsDisplayList::addInstance(const OdGsInstance& instance) {
-  if (!instance.block || instance.block->empty()) return;
-  OdGsInstance inst = instance;
-  inst.columns = std::clamp(inst.columns, 1, 100000);
-  inst.rows = std::clamp(inst.rows, 1, 100000);
-  if (double(inst.columns) * inst.rows > 1e6) inst.rows = std::max(1, int(1e6 / inst.columns));
-  const OdGsBox one = odgsTransformBox(instance.block->extents(), inst.transform);
-  if (!one.valid()) return;
-  const double c = std::cos(inst.rotation), s = std::sin(inst.rotation);
-  const double cx = (inst.columns - 1) * inst.columnSpacing, ry = (inst.rows - 1) * inst.rowSpacing;
-  for (const OdTextPoint corner : {OdTextPoint{0, 0}, OdTextPoint{cx, 0}, OdTextPoint{0, ry}, OdTextPoint{cx, ry}}) {
-    const double dx = corner.x * c - corner.y * s, dy = corner.x * s + corner.y * c;
-    grow(one.minX + dx, one.minY + dy);
-    grow(one.maxX + dx, one.maxY + dy);
-  }
-  instances_.push_back(std::move(inst));
-  push(OdGsPrimitiveKind::kInstance, std::uint32_t(instances_.size() - 1), 1);
+    if (!instance.block || instance.block->empty()) return;
+    OdGsInstance inst = instance;
+    inst.columns = std::clamp(inst.columns, 1, 100000);
+    inst.rows = std::clamp(inst.rows, 1, 100000);
+    if (double(inst.columns) * inst.rows > 1e6) inst.rows = std::max(1, int(1e6 / inst.columns));
+    const OdGsBox one = odgsTransformBox(instance.block->extents(), inst.transform);
+    if (!one.valid()) return;
+    const double c = std::cos(inst.rotation), s = std::sin(inst.rotation);
+    const double cx = (inst.columns - 1) * inst.columnSpacing, ry = (inst.rows - 1) * inst.rowSpacing;
+    for (const OdTextPoint corner : {OdTextPoint{0, 0}, OdTextPoint{cx, 0}, OdTextPoint{0, ry}, OdTextPoint{cx, ry}}) {
+        const double dx = corner.x * c - corner.y * s, dy = corner.x * s + corner.y * c;
+        grow(one.minX + dx, one.minY + dy);
+        grow(one.maxX + dx, one.maxY + dy);
+    }
+    instances_.push_back(std::move(inst));
+    push(OdGsPrimitiveKind::kInstance, std::uint32_t(instances_.size() - 1), 1);
 }
 
 void OdGsDisplayList::finish() { endEntity(); }
 
 void OdGsDisplayList::addPart(std::shared_ptr<const OdGsDisplayList> part) {
-  endEntity();
-  if (!part || part->empty()) return;
-  extents_.add(part->extents());
-  parts_.push_back(std::move(part));
+    endEntity();
+    if (!part || part->empty()) return;
+    extents_.add(part->extents());
+    parts_.push_back(std::move(part));
 }
 
 const OdGsSpatialIndex& OdGsDisplayList::index() const {
-  std::call_once(indexOnce_, [this] {
-    std::vector<OdGsBox> boxes;
-    boxes.reserve(entities_.size());
-    for (const auto& e : entities_) boxes.push_back(e.box);
-    index_.build(boxes);
-  });
-  return index_;
+    std::call_once(indexOnce_, [this] {
+        std::vector<OdGsBox> boxes;
+        boxes.reserve(entities_.size());
+        for (const auto& e : entities_) boxes.push_back(e.box);
+        index_.build(boxes);
+    });
+    return index_;
 }

@@ -15,12 +15,12 @@ typedef struct _cairo_surface cairo_surface_t;
 
 // Colour of a primitive as the drawing gives it; layer and block colours are resolved when drawn.
 struct OdGsColor {
-  enum class Kind : std::uint8_t { kByLayer, kByBlock, kIndex, kTrueColor };
-  Kind kind = Kind::kByLayer;
-  std::uint32_t value = 7;  // colour index, or 0xRRGGBB
-  bool operator==(const OdGsColor&) const = default;
-  static OdGsColor index(unsigned i) { return {Kind::kIndex, i}; }
-  static OdGsColor rgb(std::uint32_t rgb) { return {Kind::kTrueColor, rgb}; }
+    enum class Kind : std::uint8_t { kByLayer, kByBlock, kIndex, kTrueColor };
+    Kind kind = Kind::kByLayer;
+    std::uint32_t value = 7;  // colour index, or 0xRRGGBB
+    bool operator==(const OdGsColor&) const = default;
+    static OdGsColor index(unsigned i) { return {Kind::kIndex, i}; }
+    static OdGsColor rgb(std::uint32_t rgb) { return {Kind::kTrueColor, rgb}; }
 };
 
 // Line weights in hundredths of a millimetre, with the drawing format's special values.
@@ -34,152 +34,153 @@ constexpr std::uint32_t kGsLinetypeContinuous = 0;
 
 // How an entity is drawn besides its geometry.
 struct OdGsTraits {
-  OdGsColor color;
-  std::uint32_t layer = 0;                          // index into the layer table
-  std::int16_t lineweight = kLnWtByLayer;
-  std::uint32_t linetype = kGsLinetypeByLayer;      // index into the linetype table
-  double linetypeScale = 1.0;
-  // 0..255 opacity; -1 by layer, -2 by block
-  std::int16_t alpha = -1;
-  bool operator==(const OdGsTraits&) const = default;
+    OdGsColor color;
+    std::uint32_t layer = 0;  // index into the layer table
+    std::int16_t lineweight = kLnWtByLayer;
+    std::uint32_t linetype = kGsLinetypeByLayer;  // index into the linetype table
+    double linetypeScale = 1.0;
+    // 0..255 opacity; -1 by layer, -2 by block
+    std::int16_t alpha = -1;
+    bool operator==(const OdGsTraits&) const = default;
 };
 
 enum class OdGsPrimitiveKind : std::uint8_t { kPolyline, kArc, kFill, kText, kImage, kInstance, kPoint };
 
 struct OdGsPrimitive {
-  OdGsPrimitiveKind kind = OdGsPrimitiveKind::kPolyline;
-  bool closed = false;
-  std::uint32_t traits = 0;   // index into the traits table
-  std::uint32_t first = 0;    // points of a polyline or point; index of the payload otherwise
-  std::uint32_t count = 0;
-  double width = 0.0;         // constant width of a polyline in drawing units
+    OdGsPrimitiveKind kind = OdGsPrimitiveKind::kPolyline;
+    bool closed = false;
+    std::uint32_t traits = 0;  // index into the traits table
+    std::uint32_t first = 0;   // points of a polyline or point; index of the payload otherwise
+    std::uint32_t count = 0;
+    double width = 0.0;  // constant width of a polyline in drawing units
 };
 
 // Circle, circular or elliptical arc: points at angle t are center + major cos t + minor sin t.
 struct OdGsArc {
-  OdGePoint2d center;
-  OdGeVector2d major, minor;
-  double start = 0.0, end = 0.0;  // end > start; a full ellipse spans 2π
+    OdGePoint2d center;
+    OdGeVector2d major, minor;
+    double start = 0.0, end = 0.0;  // end > start; a full ellipse spans 2π
 };
 
 struct OdGsGradient {
-  std::uint32_t color2 = 0xFFFFFF;  // 0xRRGGBB of the second colour; the first is the fill colour
-  double angle = 0.0;
-  bool oneColor = false;
-  double tint = 0.0;
+    std::uint32_t color2 = 0xFFFFFF;  // 0xRRGGBB of the second colour; the first is the fill colour
+    double angle = 0.0;
+    bool oneColor = false;
+    double tint = 0.0;
 };
 
 // Filled area: loops of points under the even-odd rule.
 struct OdGsFill {
-  std::uint32_t firstPoint = 0;
-  std::uint32_t firstLoop = 0, loopCount = 0;  // into loopEnds: each loop ends where the next starts
-  std::int32_t gradient = -1;                  // into gradients, or -1 for a solid fill
-  bool wipeout = false;                        // drawn in the background colour
+    std::uint32_t firstPoint = 0;
+    std::uint32_t firstLoop = 0, loopCount = 0;  // into loopEnds: each loop ends where the next starts
+    std::int32_t gradient = -1;                  // into gradients, or -1 for a solid fill
+    bool wipeout = false;                        // drawn in the background colour
 };
 
 struct OdGsText {
-  std::shared_ptr<const OdTextLayout> layout;
-  OdAffine2d toWorld;  // from the layout's plane to this list's coordinates
+    std::shared_ptr<const OdTextLayout> layout;
+    OdAffine2d toWorld;  // from the layout's plane to this list's coordinates
 };
 
 struct OdGsImage {
-  std::shared_ptr<cairo_surface_t> surface;
-  OdAffine2d pixelToWorld;   // pixel (0,0) top-left corner to drawing units
-  std::int32_t clipFill = -1;  // fill index whose loops clip the image, or -1
+    std::shared_ptr<cairo_surface_t> surface;
+    OdAffine2d pixelToWorld;     // pixel (0,0) top-left corner to drawing units
+    std::int32_t clipFill = -1;  // fill index whose loops clip the image, or -1
 };
 
 class OdGsDisplayList;
 
 // A block reference: the block's list drawn through a transform, repeated for arrays.
 struct OdGsInstance {
-  std::shared_ptr<const OdGsDisplayList> block;
-  OdAffine2d transform;
-  int columns = 1, rows = 1;
-  double columnSpacing = 0.0, rowSpacing = 0.0;  // along the transform's rotated axes, drawing units
-  double rotation = 0.0;
+    std::shared_ptr<const OdGsDisplayList> block;
+    OdAffine2d transform;
+    int columns = 1, rows = 1;
+    double columnSpacing = 0.0, rowSpacing = 0.0;  // along the transform's rotated axes, drawing units
+    double rotation = 0.0;
 };
 
 // One entity's primitives, for culling, picking and highlighting.
 struct OdGsEntityRecord {
-  std::uint64_t id = 0;
-  std::uint32_t firstPrimitive = 0, primitiveCount = 0;
-  OdGsBox box;
+    std::uint64_t id = 0;
+    std::uint32_t firstPrimitive = 0, primitiveCount = 0;
+    OdGsBox box;
 };
 
 // The primitives of a block or a space, tessellated once and drawn through any transform.
 class OdGsDisplayList {
- public:
-  // Entities are added between beginEntity and endEntity; every add* needs traits set first.
-  void beginEntity(std::uint64_t id);
-  void reserve(std::size_t entities);
-  void endEntity();
-  void setTraits(const OdGsTraits& traits);
+public:
+    // Entities are added between beginEntity and endEntity; every add* needs traits set first.
+    void beginEntity(std::uint64_t id);
+    void reserve(std::size_t entities);
+    void endEntity();
+    void setTraits(const OdGsTraits& traits);
 
-  void addPolyline(const std::vector<OdGePoint2d>& points, bool closed, double width = 0.0);
-  void addPolyline(const OdGePoint2d* points, std::size_t count, bool closed, double width = 0.0);
-  void addArc(const OdGsArc& arc);
-  void addPoint(const OdGePoint2d& point);
-  // Loops under the even-odd rule; returns the fill's index.
-  std::int32_t addFill(const std::vector<std::vector<OdGePoint2d>>& loops, const OdGsGradient* gradient = nullptr,
-                       bool wipeout = false);
-  void addText(std::shared_ptr<const OdTextLayout> layout, const OdAffine2d& toWorld);
-  void addImage(std::shared_ptr<cairo_surface_t> surface, const OdAffine2d& pixelToWorld,
-                const std::vector<OdGePoint2d>& clip);
-  void addInstance(const OdGsInstance& instance);
-  // The current entity does not count for the extents (infinite construction lines).
-  void excludeFromExtents() { excludeEntity_ = true; }
+    void addPolyline(const std::vector<OdGePoint2d>& points, bool closed, double width = 0.0);
+    void addPolyline(const OdGePoint2d* points, std::size_t count, bool closed, double width = 0.0);
+    void addArc(const OdGsArc& arc);
+    void addPoint(const OdGePoint2d& point);
+    // Loops under the even-odd rule; returns the fill's index.
+    std::int32_t addFill(const std::vector<std::vector<OdGePoint2d>>& loops, const OdGsGradient* gradient = nullptr,
+                         bool wipeout = false);
+    void addText(std::shared_ptr<const OdTextLayout> layout, const OdAffine2d& toWorld);
+    void addImage(std::shared_ptr<cairo_surface_t> surface, const OdAffine2d& pixelToWorld,
+                  const std::vector<OdGePoint2d>& clip);
+    void addInstance(const OdGsInstance& instance);
+    // The current entity does not count for the extents (infinite construction lines).
+    void excludeFromExtents() { excludeEntity_ = true; }
 
-  // Ends the last entity; call once all entities are in.
-  void finish();
-  // Adds a finished list as the next part: parts are drawn after the list's own entities, in
-  // order, and kept whole (the slices of a space drawn on several threads are joined so).
-  void addPart(std::shared_ptr<const OdGsDisplayList> part);
+    // Ends the last entity; call once all entities are in.
+    void finish();
+    // Adds a finished list as the next part: parts are drawn after the list's own entities, in
+    // order, and kept whole (the slices of a space drawn on several threads are joined so).
+    void addPart(std::shared_ptr<const OdGsDisplayList> part);
 
-  const std::vector<OdGsEntityRecord>& entities() const { return entities_; }
-  const std::vector<OdGsPrimitive>& primitives() const { return primitives_; }
-  const std::vector<OdGePoint2d>& points() const { return points_; }
-  const std::vector<OdGsTraits>& traits() const { return traits_; }
-  const std::vector<OdGsArc>& arcs() const { return arcs_; }
-  const std::vector<OdGsFill>& fills() const { return fills_; }
-  const std::vector<std::uint32_t>& loopEnds() const { return loopEnds_; }
-  const std::vector<OdGsGradient>& gradients() const { return gradients_; }
-  const std::vector<OdGsText>& texts() const { return texts_; }
-  const std::vector<OdGsImage>& images() const { return images_; }
-  const std::vector<OdGsInstance>& instances() const { return instances_; }
-  const std::vector<std::shared_ptr<const OdGsDisplayList>>& parts() const { return parts_; }
-  // Built on first use: a list that is always seen whole never needs one.
-  const OdGsSpatialIndex& index() const;
-  OdGsBox extents() const { return extents_; }
-  bool empty() const { return entities_.empty() && parts_.empty(); }
+    const std::vector<OdGsEntityRecord>& entities() const { return entities_; }
+    const std::vector<OdGsPrimitive>& primitives() const { return primitives_; }
+    const std::vector<OdGePoint2d>& points() const { return points_; }
+    const std::vector<OdGsTraits>& traits() const { return traits_; }
+    const std::vector<OdGsArc>& arcs() const { return arcs_; }
+    const std::vector<OdGsFill>& fills() const { return fills_; }
+    const std::vector<std::uint32_t>& loopEnds() const { return loopEnds_; }
+    const std::vector<OdGsGradient>& gradients() const { return gradients_; }
+    const std::vector<OdGsText>& texts() const { return texts_; }
+    const std::vector<OdGsImage>& images() const { return images_; }
+    const std::vector<OdGsInstance>& instances() const { return instances_; }
+    const std::vector<std::shared_ptr<const OdGsDisplayList>>& parts() const { return parts_; }
+    // Built on first use: a list that is always seen whole never needs one.
+    const OdGsSpatialIndex& index() const;
+    OdGsBox extents() const { return extents_; }
+    bool empty() const { return entities_.empty() && parts_.empty(); }
 
- private:
-  void push(OdGsPrimitiveKind kind, std::uint32_t first, std::uint32_t count, bool closed = false, double width = 0.0);
-  void grow(const OdGsBox& box);
-  void grow(double x, double y);
+private:
+    void push(OdGsPrimitiveKind kind, std::uint32_t first, std::uint32_t count, bool closed = false,
+              double width = 0.0);
+    void grow(const OdGsBox& box);
+    void grow(double x, double y);
 
-  std::vector<OdGsEntityRecord> entities_;
-  std::vector<OdGsPrimitive> primitives_;
-  std::vector<OdGePoint2d> points_;
-  std::vector<OdGsTraits> traits_;
-  std::vector<OdGsArc> arcs_;
-  std::vector<OdGsFill> fills_;
-  std::vector<std::uint32_t> loopEnds_;
-  std::vector<OdGsGradient> gradients_;
-  std::vector<OdGsText> texts_;
-  std::vector<OdGsImage> images_;
-  std::vector<OdGsInstance> instances_;
-  std::vector<std::shared_ptr<const OdGsDisplayList>> parts_;
-  std::uint32_t currentTraits_ = 0;
-  struct TraitsHash {
-    std::size_t operator()(const OdGsTraits& t) const noexcept;
-  };
-  std::unordered_map<OdGsTraits, std::uint32_t, TraitsHash> traitsIndex_;
-  bool inEntity_ = false;
-  bool excludeEntity_ = false;
-  OdGsBox entityBox_;
-  OdGsBox extents_;
-  mutable std::once_flag indexOnce_;
-  mutable OdGsSpatialIndex index_;
+    std::vector<OdGsEntityRecord> entities_;
+    std::vector<OdGsPrimitive> primitives_;
+    std::vector<OdGePoint2d> points_;
+    std::vector<OdGsTraits> traits_;
+    std::vector<OdGsArc> arcs_;
+    std::vector<OdGsFill> fills_;
+    std::vector<std::uint32_t> loopEnds_;
+    std::vector<OdGsGradient> gradients_;
+    std::vector<OdGsText> texts_;
+    std::vector<OdGsImage> images_;
+    std::vector<OdGsInstance> instances_;
+    std::vector<std::shared_ptr<const OdGsDisplayList>> parts_;
+    std::uint32_t currentTraits_ = 0;
+    struct TraitsHash {
+        std::size_t operator()(const OdGsTraits& t) const noexcept;
+    };
+    std::unordered_map<OdGsTraits, std::uint32_t, TraitsHash> traitsIndex_;
+    bool inEntity_ = false;
+    bool excludeEntity_ = false;
+    OdGsBox entityBox_;
+    OdGsBox extents_;
+    mutable std::once_flag indexOnce_;
+    mutable OdGsSpatialIndex index_;
 };
 
 using OdGsDisplayListPtr = std::shared_ptr<OdGsDisplayList>;

@@ -22,13 +22,13 @@ void odgsDrawArrowHead(OdGsDisplayList& list, const OdGePoint2d& tip, const OdGe
 
 // A text with multi-line text codes, laid out in a text style (attachment 1..9 at the location).
 struct OdGsMTextRequest {
-  std::wstring contents;
-  OdDbObjectId style;
-  double height = 0.0;  // 0: the style's
-  double rotation = 0.0;
-  double width = 0.0;   // 0: no wrapping
-  int attachment = 5;
-  OdGePoint2d location;
+    std::wstring contents;
+    OdDbObjectId style;
+    double height = 0.0;  // 0: the style's
+    double rotation = 0.0;
+    double width = 0.0;  // 0: no wrapping
+    int attachment = 5;
+    OdGePoint2d location;
 };
 std::shared_ptr<OdTextLayout> odgsLayoutMText(const OdGsMTextRequest& request, OdGsDbDrawContext& ctx);
 

@@ -19,231 +19,234 @@ constexpr std::size_t kParallelEntities = 20000;
 
 void drawRange(const std::vector<OdDbObjectId>& ids, std::size_t from, std::size_t to, OdGiWorldDraw& wd,
                OdGsDbDrawContext& ctx) {
-  for (std::size_t i = from; i < to; ++i) {
-    OdSmartPtr<OdDbEntity> entity = OdDbEntity::cast(ids[i].openObject().get());
-    if (!entity) continue;
-    try {
-      odgsDrawEntity(*entity, wd, ctx);
-    } catch (const OdError&) {
-      // an entity that cannot be drawn is left out; the rest of the block still shows
-      wd.displayList().endEntity();
+    for (std::size_t i = from; i < to; ++i) {
+        OdSmartPtr<OdDbEntity> entity = OdDbEntity::cast(ids[i].openObject().get());
+        if (!entity) continue;
+        try {
+            odgsDrawEntity(*entity, wd, ctx);
+        } catch (const OdError&) {
+            // an entity that cannot be drawn is left out; the rest of the block still shows
+            wd.displayList().endEntity();
+        }
     }
-  }
 }
 
 class BlockDrawable : public OdGiDrawable {
- public:
-  BlockDrawable(std::weak_ptr<OdGsDbDrawContext> ctx, OdDbObjectId block) : ctx_(std::move(ctx)), block_(block) {}
-  bool worldDraw(OdGiWorldDraw* wd) const override {
-    auto ctx = ctx_.lock();
-    if (!ctx) return false;
-    OdSmartPtr<OdDbBlockTableRecord> record = OdDbBlockTableRecord::cast(block_.openObject().get());
-    if (!record) return false;
-    const std::vector<OdDbObjectId>& ids = record->entityIds();
-    const unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
-    if (ids.size() < kParallelEntities || threads < 2) {
-      wd->displayList().reserve(ids.size());
-      drawRange(ids, 0, ids.size(), *wd, *ctx);
-      return true;
-    }
-    // large spaces are drawn in slices on several threads and joined in order; the database
-    // is only read, and the shared tables lock themselves
-    std::vector<std::shared_ptr<OdGsDisplayList>> parts(threads);
-    std::vector<std::exception_ptr> failures(threads);
-    std::vector<std::thread> workers;
-    for (unsigned t = 0; t < threads; ++t) {
-      workers.emplace_back([&, t] {
-        try {
-          parts[t] = std::make_shared<OdGsDisplayList>();
-          OdGiWorldDraw part(*parts[t], wd->model(), wd->depth());
-          part.setDeviation(wd->deviation());
-          const std::size_t from = ids.size() * t / threads, to = ids.size() * (t + 1) / threads;
-          part.displayList().reserve(to - from);
-          drawRange(ids, from, to, part, *ctx);
-          parts[t]->finish();
-        } catch (...) {
-          failures[t] = std::current_exception();
+public:
+    BlockDrawable(std::weak_ptr<OdGsDbDrawContext> ctx, OdDbObjectId block) : ctx_(std::move(ctx)), block_(block) {}
+    bool worldDraw(OdGiWorldDraw* wd) const override {
+        auto ctx = ctx_.lock();
+        if (!ctx) return false;
+        OdSmartPtr<OdDbBlockTableRecord> record = OdDbBlockTableRecord::cast(block_.openObject().get());
+        if (!record) return false;
+        const std::vector<OdDbObjectId>& ids = record->entityIds();
+        const unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+        if (ids.size() < kParallelEntities || threads < 2) {
+            wd->displayList().reserve(ids.size());
+            drawRange(ids, 0, ids.size(), *wd, *ctx);
+            return true;
         }
-      });
+        // large spaces are drawn in slices on several threads and joined in order; the database
+        // is only read, and the shared tables lock themselves
+        std::vector<std::shared_ptr<OdGsDisplayList>> parts(threads);
+        std::vector<std::exception_ptr> failures(threads);
+        std::vector<std::thread> workers;
+        for (unsigned t = 0; t < threads; ++t) {
+            workers.emplace_back([&, t] {
+                try {
+                    parts[t] = std::make_shared<OdGsDisplayList>();
+                    OdGiWorldDraw part(*parts[t], wd->model(), wd->depth());
+                    part.setDeviation(wd->deviation());
+                    const std::size_t from = ids.size() * t / threads, to = ids.size() * (t + 1) / threads;
+                    part.displayList().reserve(to - from);
+                    drawRange(ids, from, to, part, *ctx);
+                    parts[t]->finish();
+                } catch (...) {
+                    failures[t] = std::current_exception();
+                }
+            });
+        }
+        for (auto& worker : workers) worker.join();
+        for (const auto& failure : failures)
+            if (failure) std::rethrow_exception(failure);
+        for (auto& part : parts) wd->displayList().addPart(std::move(part));
+        return true;
     }
-    for (auto& worker : workers) worker.join();
-    for (const auto& failure : failures)
-      if (failure) std::rethrow_exception(failure);
-    for (auto& part : parts) wd->displayList().addPart(std::move(part));
-    return true;
-  }
-  std::uint64_t drawableId() const override { return block_.getHandle(); }
+    std::uint64_t drawableId() const override { return block_.getHandle(); }
 
- private:
-  std::weak_ptr<OdGsDbDrawContext> ctx_;
-  OdDbObjectId block_;
+private:
+    std::weak_ptr<OdGsDbDrawContext> ctx_;
+    OdDbObjectId block_;
 };
 
 OdGsColor toGsColor(const OdCmEntityColor& c) {
-  switch (c.colorMethod()) {
-    case OdCmEntityColor::kByLayer: return {OdGsColor::Kind::kByLayer, 256};
-    case OdCmEntityColor::kByBlock: return {OdGsColor::Kind::kByBlock, 0};
-    case OdCmEntityColor::kByColor: return OdGsColor::rgb(c.rgb());
-    case OdCmEntityColor::kForeground: return OdGsColor::index(7);
-    default: {
-      const int index = c.colorIndex();
-      if (index == 0) return {OdGsColor::Kind::kByBlock, 0};
-      if (index <= 0 || index >= 256) return {OdGsColor::Kind::kByLayer, 256};
-      return OdGsColor::index(unsigned(index));
+    switch (c.colorMethod()) {
+        case OdCmEntityColor::kByLayer: return {OdGsColor::Kind::kByLayer, 256};
+        case OdCmEntityColor::kByBlock: return {OdGsColor::Kind::kByBlock, 0};
+        case OdCmEntityColor::kByColor: return OdGsColor::rgb(c.rgb());
+        case OdCmEntityColor::kForeground: return OdGsColor::index(7);
+        default: {
+            const int index = c.colorIndex();
+            if (index == 0) return {OdGsColor::Kind::kByBlock, 0};
+            if (index <= 0 || index >= 256) return {OdGsColor::Kind::kByLayer, 256};
+            return OdGsColor::index(unsigned(index));
+        }
     }
-  }
 }
 
 }  // namespace
 
 OdGsDbDrawContext::OdGsDbDrawContext(OdDbDatabase* database)
     : database_(database), style_(std::make_shared<OdGsPaintStyle>()) {
-  style_->linetypes.push_back({});  // continuous
-  if (database_) {
-    byLayer_ = database_->getLinetypeByLayerId();
-    byBlock_ = database_->getLinetypeByBlockId();
-    continuous_ = database_->getLinetypeContinuousId();
-    const double ltscale = database_->getLTSCALE();
-    style_->linetypeScale = std::isfinite(ltscale) && ltscale > 0 ? ltscale : 1.0;
-    style_->layerZero = layerIndex(database_->getLayerZeroId());
-  }
+    style_->linetypes.push_back({});  // continuous
+    if (database_) {
+        byLayer_ = database_->getLinetypeByLayerId();
+        byBlock_ = database_->getLinetypeByBlockId();
+        continuous_ = database_->getLinetypeContinuousId();
+        const double ltscale = database_->getLTSCALE();
+        style_->linetypeScale = std::isfinite(ltscale) && ltscale > 0 ? ltscale : 1.0;
+        style_->layerZero = layerIndex(database_->getLayerZeroId());
+    }
 }
 
 void OdGsDbDrawContext::refreshLayers() {
-  std::lock_guard lock(mutex_);
-  for (const auto& [id, index] : layers_) {
-    OdGsLayerState& state = style_->layers[index];
-    OdSmartPtr<OdDbLayerTableRecord> layer = OdDbLayerTableRecord::cast(id.openObject().get());
-    if (!layer) continue;
-    const OdGsColor color = toGsColor(layer->color());
-    state.color = color.kind == OdGsColor::Kind::kTrueColor || color.kind == OdGsColor::Kind::kIndex
-                      ? color
-                      : OdGsColor::index(7);
-    state.on = !layer->isOff();
-    state.frozen = layer->isFrozen();
-    state.lineweight = layer->lineWeight();
-    state.linetype = linetypeIndex(layer->linetypeObjectId());
-    if (state.linetype == kGsLinetypeByLayer || state.linetype == kGsLinetypeByBlock) state.linetype = 0;
-    state.alpha = layer->transparency().method() == OdCmTransparency::kByAlpha ? layer->transparency().alpha() : 255;
-  }
+    std::lock_guard lock(mutex_);
+    for (const auto& [id, index] : layers_) {
+        OdGsLayerState& state = style_->layers[index];
+        OdSmartPtr<OdDbLayerTableRecord> layer = OdDbLayerTableRecord::cast(id.openObject().get());
+        if (!layer) continue;
+        const OdGsColor color = toGsColor(layer->color());
+        state.color = color.kind == OdGsColor::Kind::kTrueColor || color.kind == OdGsColor::Kind::kIndex
+                          ? color
+                          : OdGsColor::index(7);
+        state.on = !layer->isOff();
+        state.frozen = layer->isFrozen();
+        state.lineweight = layer->lineWeight();
+        state.linetype = linetypeIndex(layer->linetypeObjectId());
+        if (state.linetype == kGsLinetypeByLayer || state.linetype == kGsLinetypeByBlock) state.linetype = 0;
+        state.alpha =
+            layer->transparency().method() == OdCmTransparency::kByAlpha ? layer->transparency().alpha() : 255;
+    }
 }
 
 std::uint32_t OdGsDbDrawContext::layerIndex(const OdDbObjectId& layer) {
-  std::lock_guard lock(mutex_);
-  if (auto it = layers_.find(layer); it != layers_.end()) return it->second;
-  const auto index = std::uint32_t(style_->layers.size());
-  style_->layers.emplace_back();
-  layers_.emplace(layer, index);
-  refreshLayers();
-  return index;
+    std::lock_guard lock(mutex_);
+    if (auto it = layers_.find(layer); it != layers_.end()) return it->second;
+    const auto index = std::uint32_t(style_->layers.size());
+    style_->layers.emplace_back();
+    layers_.emplace(layer, index);
+    refreshLayers();
+    return index;
 }
 
 std::uint32_t OdGsDbDrawContext::linetypeIndex(const OdDbObjectId& linetype) {
-  if (linetype.isNull() || linetype == byLayer_) return kGsLinetypeByLayer;
-  if (linetype == byBlock_) return kGsLinetypeByBlock;
-  if (linetype == continuous_) return kGsLinetypeContinuous;
-  std::lock_guard lock(mutex_);
-  if (auto it = linetypes_.find(linetype); it != linetypes_.end()) return it->second;
-  OdGsLinetype lt;
-  if (OdSmartPtr<OdDbLinetypeTableRecord> record = OdDbLinetypeTableRecord::cast(linetype.openObject().get())) {
-    for (const auto& dash : record->dashes()) {
-      if (!std::isfinite(dash.length)) continue;
-      lt.dashes.push_back(dash.length);
-      lt.patternLength += std::abs(dash.length);
+    if (linetype.isNull() || linetype == byLayer_) return kGsLinetypeByLayer;
+    if (linetype == byBlock_) return kGsLinetypeByBlock;
+    if (linetype == continuous_) return kGsLinetypeContinuous;
+    std::lock_guard lock(mutex_);
+    if (auto it = linetypes_.find(linetype); it != linetypes_.end()) return it->second;
+    OdGsLinetype lt;
+    if (OdSmartPtr<OdDbLinetypeTableRecord> record = OdDbLinetypeTableRecord::cast(linetype.openObject().get())) {
+        for (const auto& dash : record->dashes()) {
+            if (!std::isfinite(dash.length)) continue;
+            lt.dashes.push_back(dash.length);
+            lt.patternLength += std::abs(dash.length);
+        }
     }
-  }
-  std::uint32_t index = kGsLinetypeContinuous;
-  if (lt.patternLength > 0) {
-    index = std::uint32_t(style_->linetypes.size());
-    style_->linetypes.push_back(std::move(lt));
-  }
-  linetypes_.emplace(linetype, index);
-  return index;
+    std::uint32_t index = kGsLinetypeContinuous;
+    if (lt.patternLength > 0) {
+        index = std::uint32_t(style_->linetypes.size());
+        style_->linetypes.push_back(std::move(lt));
+    }
+    linetypes_.emplace(linetype, index);
+    return index;
 }
 
 OdGsTraits OdGsDbDrawContext::traitsOf(const OdDbEntity& entity) {
-  OdGsTraits t;
-  t.color = toGsColor(entity.color());
-  t.layer = layerIndex(entity.layerId());
-  t.lineweight = entity.lineWeight();
-  t.linetype = linetypeIndex(entity.linetypeId());
-  const double scale = entity.linetypeScale();
-  t.linetypeScale = std::isfinite(scale) && scale > 0 ? scale : 1.0;
-  const OdCmTransparency& tr = entity.transparency();
-  t.alpha = tr.method() == OdCmTransparency::kByLayer ? -1 : tr.method() == OdCmTransparency::kByBlock ? -2 : tr.alpha();
-  return t;
+    OdGsTraits t;
+    t.color = toGsColor(entity.color());
+    t.layer = layerIndex(entity.layerId());
+    t.lineweight = entity.lineWeight();
+    t.linetype = linetypeIndex(entity.linetypeId());
+    const double scale = entity.linetypeScale();
+    t.linetypeScale = std::isfinite(scale) && scale > 0 ? scale : 1.0;
+    const OdCmTransparency& tr = entity.transparency();
+    t.alpha = tr.method() == OdCmTransparency::kByLayer   ? -1
+              : tr.method() == OdCmTransparency::kByBlock ? -2
+                                                          : tr.alpha();
+    return t;
 }
 
 OdGiDrawable* OdGsDbDrawContext::blockDrawable(const OdDbObjectId& block) {
-  std::lock_guard lock(mutex_);
-  auto& slot = blocks_[block];
-  if (!slot) slot = OdRxObjectImpl<BlockDrawable>::createObject(weak_from_this(), block);
-  return slot.get();
+    std::lock_guard lock(mutex_);
+    auto& slot = blocks_[block];
+    if (!slot) slot = OdRxObjectImpl<BlockDrawable>::createObject(weak_from_this(), block);
+    return slot.get();
 }
 
 std::string OdGsDbDrawContext::findFile(const std::string& name, int hint) {
-  if (!database_ || !database_->appServices()) return {};
-  try {
-    return database_->appServices()
-        ->findFile(OdString::fromUtf8(name), database_, static_cast<FindFileHint>(hint))
-        .toUtf8();
-  } catch (const OdError&) {
-    return {};
-  }
+    if (!database_ || !database_->appServices()) return {};
+    try {
+        return database_->appServices()
+            ->findFile(OdString::fromUtf8(name), database_, static_cast<FindFileHint>(hint))
+            .toUtf8();
+    } catch (const OdError&) {
+        return {};
+    }
 }
 
 const OdGsDbDrawContext::TextStyle& OdGsDbDrawContext::textStyle(const OdDbObjectId& id) {
-  std::lock_guard lock(mutex_);
-  if (auto it = textStyles_.find(id); it != textStyles_.end()) return it->second;
-  TextStyle style;
-  OdFontFileFinder finder = [this](const std::string& name, OdFontFileHint hint) {
-    return findFile(name, int(hint));
-  };
-  if (OdSmartPtr<OdDbTextStyleTableRecord> record = OdDbTextStyleTableRecord::cast(id.openObject().get())) {
-    const std::string family = record->fontFamily().toUtf8();
-    if (!family.empty()) style.fonts.primary = OdFontCache::instance().family(family);
-    if (!style.fonts.primary)
-      style.fonts = OdFontCache::instance().fontSet(record->fileName().toUtf8(), record->bigFontFileName().toUtf8(),
-                                                    finder);
-    else if (!record->bigFontFileName().isEmpty())
-      style.fonts.bigFont = OdFontCache::instance().font(record->bigFontFileName().toUtf8(),
-                                                         OdFontFileHint::kCompiledShapeFile, finder);
-    if (record->xScale() > 0 && std::isfinite(record->xScale())) style.widthFactor = record->xScale();
-    if (std::isfinite(record->obliquingAngle())) style.oblique = record->obliquingAngle();
-    if (std::isfinite(record->textSize())) style.fixedHeight = record->textSize();
-  } else {
-    style.fonts = OdFontCache::instance().fontSet("txt.shx", "", finder);
-  }
-  return textStyles_.emplace(id, std::move(style)).first->second;
+    std::lock_guard lock(mutex_);
+    if (auto it = textStyles_.find(id); it != textStyles_.end()) return it->second;
+    TextStyle style;
+    OdFontFileFinder finder = [this](const std::string& name, OdFontFileHint hint) {
+        return findFile(name, int(hint));
+    };
+    if (OdSmartPtr<OdDbTextStyleTableRecord> record = OdDbTextStyleTableRecord::cast(id.openObject().get())) {
+        const std::string family = record->fontFamily().toUtf8();
+        if (!family.empty()) style.fonts.primary = OdFontCache::instance().family(family);
+        if (!style.fonts.primary)
+            style.fonts = OdFontCache::instance().fontSet(record->fileName().toUtf8(),
+                                                          record->bigFontFileName().toUtf8(), finder);
+        else if (!record->bigFontFileName().isEmpty())
+            style.fonts.bigFont = OdFontCache::instance().font(record->bigFontFileName().toUtf8(),
+                                                               OdFontFileHint::kCompiledShapeFile, finder);
+        if (record->xScale() > 0 && std::isfinite(record->xScale())) style.widthFactor = record->xScale();
+        if (std::isfinite(record->obliquingAngle())) style.oblique = record->obliquingAngle();
+        if (std::isfinite(record->textSize())) style.fixedHeight = record->textSize();
+    } else {
+        style.fonts = OdFontCache::instance().fontSet("txt.shx", "", finder);
+    }
+    return textStyles_.emplace(id, std::move(style)).first->second;
 }
 
 OdFontSet OdGsDbDrawContext::inlineFonts(const std::string& name, bool family, bool bold, bool italic) {
-  OdFontSet set;
-  if (family) {
-    set.primary = OdFontCache::instance().family(name, bold, italic);
-  } else {
-    OdFontFileFinder finder = [this](const std::string& n, OdFontFileHint hint) { return findFile(n, int(hint)); };
-    set = OdFontCache::instance().fontSet(name, "", finder);
-  }
-  return set;
+    OdFontSet set;
+    if (family) {
+        set.primary = OdFontCache::instance().family(name, bold, italic);
+    } else {
+        OdFontFileFinder finder = [this](const std::string& n, OdFontFileHint hint) { return findFile(n, int(hint)); };
+        set = OdFontCache::instance().fontSet(name, "", finder);
+    }
+    return set;
 }
 
 void OdGiContextForDbDatabase::setDatabase(OdDbDatabase* database, bool enableGsModel) {
-  database_ = database;
-  gsModel_ = enableGsModel;
-  context_.reset();
+    database_ = database;
+    gsModel_ = enableGsModel;
+    context_.reset();
 }
 
 void OdGiContextForDbDatabase::setPlotGeneration(bool plot) {
-  plot_ = plot;
-  if (context_) context_->setPlotGeneration(plot);
+    plot_ = plot;
+    if (context_) context_->setPlotGeneration(plot);
 }
 
 std::shared_ptr<OdGsDbDrawContext> OdGiContextForDbDatabase::drawContext() {
-  if (!database_) return nullptr;
-  if (!context_) {
-    context_ = std::make_shared<OdGsDbDrawContext>(database_.get());
-    context_->setPlotGeneration(plot_);
-  }
-  return context_;
+    if (!database_) return nullptr;
+    if (!context_) {
+        context_ = std::make_shared<OdGsDbDrawContext>(database_.get());
+        context_->setPlotGeneration(plot_);
+    }
+    return context_;
 }

@@ -19,68 +19,68 @@ class OdDbTextStyleTableRecord;
 // painter reads them, the fonts of the text styles, and one drawable per block so that each
 // block is tessellated once per model.
 class OdGsDbDrawContext : public std::enable_shared_from_this<OdGsDbDrawContext> {
- public:
-  explicit OdGsDbDrawContext(OdDbDatabase* database);
-  OdDbDatabase* database() const { return database_; }
+public:
+    explicit OdGsDbDrawContext(OdDbDatabase* database);
+    OdDbDatabase* database() const { return database_; }
 
-  std::uint32_t layerIndex(const OdDbObjectId& layer);
-  std::uint32_t linetypeIndex(const OdDbObjectId& linetype);
-  OdGsTraits traitsOf(const OdDbEntity& entity);
-  // The drawable of a block table record (space or block definition).
-  OdGiDrawable* blockDrawable(const OdDbObjectId& block);
+    std::uint32_t layerIndex(const OdDbObjectId& layer);
+    std::uint32_t linetypeIndex(const OdDbObjectId& linetype);
+    OdGsTraits traitsOf(const OdDbEntity& entity);
+    // The drawable of a block table record (space or block definition).
+    OdGiDrawable* blockDrawable(const OdDbObjectId& block);
 
-  struct TextStyle {
-    OdFontSet fonts;
-    double widthFactor = 1.0;
-    double oblique = 0.0;
-    double fixedHeight = 0.0;
-  };
-  const TextStyle& textStyle(const OdDbObjectId& style);
-  // Fonts named inline by multi-line texts.
-  OdFontSet inlineFonts(const std::string& name, bool family, bool bold, bool italic);
-  // A file the drawing refers to (fonts, images), through the host's search.
-  std::string findFile(const std::string& name, int hint);
+    struct TextStyle {
+        OdFontSet fonts;
+        double widthFactor = 1.0;
+        double oblique = 0.0;
+        double fixedHeight = 0.0;
+    };
+    const TextStyle& textStyle(const OdDbObjectId& style);
+    // Fonts named inline by multi-line texts.
+    OdFontSet inlineFonts(const std::string& name, bool family, bool bold, bool italic);
+    // A file the drawing refers to (fonts, images), through the host's search.
+    std::string findFile(const std::string& name, int hint);
 
-  // The painter's view of the tables; rebuilt by refreshLayers after layers change.
-  std::shared_ptr<OdGsPaintStyle> paintStyle() const { return style_; }
-  void refreshLayers();
-  void setPlotGeneration(bool plot) { style_->showLineweights = plot; }
+    // The painter's view of the tables; rebuilt by refreshLayers after layers change.
+    std::shared_ptr<OdGsPaintStyle> paintStyle() const { return style_; }
+    void refreshLayers();
+    void setPlotGeneration(bool plot) { style_->showLineweights = plot; }
 
- private:
-  OdDbDatabase* database_;
-  std::recursive_mutex mutex_;
-  std::shared_ptr<OdGsPaintStyle> style_;
-  std::unordered_map<OdDbObjectId, std::uint32_t> layers_;
-  std::unordered_map<OdDbObjectId, std::uint32_t> linetypes_;
-  std::unordered_map<OdDbObjectId, OdGiDrawablePtr> blocks_;
-  std::unordered_map<OdDbObjectId, TextStyle> textStyles_;
-  OdDbObjectId byLayer_, byBlock_, continuous_;
+private:
+    OdDbDatabase* database_;
+    std::recursive_mutex mutex_;
+    std::shared_ptr<OdGsPaintStyle> style_;
+    std::unordered_map<OdDbObjectId, std::uint32_t> layers_;
+    std::unordered_map<OdDbObjectId, std::uint32_t> linetypes_;
+    std::unordered_map<OdDbObjectId, OdGiDrawablePtr> blocks_;
+    std::unordered_map<OdDbObjectId, TextStyle> textStyles_;
+    OdDbObjectId byLayer_, byBlock_, continuous_;
 };
 
 // The drawing context of a database for the graphics system.
 class OdGiContextForDbDatabase : public OdRxObject {
-  ODRX_DECLARE_MEMBERS(OdGiContextForDbDatabase);
-  OdGiContextForDbDatabase() = default;
-  // The database whose entities are drawn; null detaches it.
-  void setDatabase(OdDbDatabase* database, bool enableGsModel = true);
-  OdDbDatabase* getDatabase() const { return database_.get(); }
-  void enableGsModel(bool enable) { gsModel_ = enable; }
-  bool useGsModel() const { return gsModel_; }
-  // Plotting shows lineweights as printed.
-  void setPlotGeneration(bool plot);
-  bool isPlotGeneration() const { return plot_; }
-  // How a device wants hatches (1: solid fills as filled polygons); kept for the devices that
-  // ask, the common painter draws solid fills as filled polygons in any mode.
-  void setHatchAsPolygon(int mode) { hatchAsPolygon_ = mode; }
-  int hatchAsPolygon() const { return hatchAsPolygon_; }
-  std::shared_ptr<OdGsDbDrawContext> drawContext();
+    ODRX_DECLARE_MEMBERS(OdGiContextForDbDatabase);
+    OdGiContextForDbDatabase() = default;
+    // The database whose entities are drawn; null detaches it.
+    void setDatabase(OdDbDatabase* database, bool enableGsModel = true);
+    OdDbDatabase* getDatabase() const { return database_.get(); }
+    void enableGsModel(bool enable) { gsModel_ = enable; }
+    bool useGsModel() const { return gsModel_; }
+    // Plotting shows lineweights as printed.
+    void setPlotGeneration(bool plot);
+    bool isPlotGeneration() const { return plot_; }
+    // How a device wants hatches (1: solid fills as filled polygons); kept for the devices that
+    // ask, the common painter draws solid fills as filled polygons in any mode.
+    void setHatchAsPolygon(int mode) { hatchAsPolygon_ = mode; }
+    int hatchAsPolygon() const { return hatchAsPolygon_; }
+    std::shared_ptr<OdGsDbDrawContext> drawContext();
 
- private:
-  OdDbDatabasePtr database_;
-  bool gsModel_ = true;
-  bool plot_ = false;
-  int hatchAsPolygon_ = 0;
-  std::shared_ptr<OdGsDbDrawContext> context_;
+private:
+    OdDbDatabasePtr database_;
+    bool gsModel_ = true;
+    bool plot_ = false;
+    int hatchAsPolygon_ = 0;
+    std::shared_ptr<OdGsDbDrawContext> context_;
 };
 using OdGiContextForDbDatabasePtr = OdSmartPtr<OdGiContextForDbDatabase>;
 

@@ -13,39 +13,39 @@ class OdGsModel;
 // Something a view can show. Drawables draw themselves into a display list through
 // OdGiWorldDraw; a model keeps that list until the drawable is invalidated.
 class OdGiDrawable : public OdRxObject {
-  ODRX_DECLARE_MEMBERS(OdGiDrawable);
-  // Returns false when the drawable has nothing to show.
-  virtual bool worldDraw(OdGiWorldDraw* wd) const = 0;
-  // Identity in display lists (a handle for database objects).
-  virtual std::uint64_t drawableId() const { return reinterpret_cast<std::uintptr_t>(this); }
+    ODRX_DECLARE_MEMBERS(OdGiDrawable);
+    // Returns false when the drawable has nothing to show.
+    virtual bool worldDraw(OdGiWorldDraw* wd) const = 0;
+    // Identity in display lists (a handle for database objects).
+    virtual std::uint64_t drawableId() const { return reinterpret_cast<std::uintptr_t>(this); }
 };
 using OdGiDrawablePtr = OdSmartPtr<OdGiDrawable>;
 
 // The target of worldDraw: records primitives into a display list. Block contents are drawn
 // once per model and referenced through instances.
 class OdGiWorldDraw {
- public:
-  OdGiWorldDraw(OdGsDisplayList& list, OdGsModel* model, int depth = 0)
-      : list_(list), model_(model), depth_(depth), traits_(list), geometry_(list, traits_) {}
+public:
+    OdGiWorldDraw(OdGsDisplayList& list, OdGsModel* model, int depth = 0)
+        : list_(list), model_(model), depth_(depth), traits_(list), geometry_(list, traits_) {}
 
-  OdGiSubEntityTraits& subEntityTraits() { return traits_; }
-  OdGiWorldGeometry& geometry() { return geometry_; }
-  // The list being recorded, for drawing code of the kernel that places primitives itself.
-  OdGsDisplayList& displayList() { return list_; }
-  OdGsModel* model() const { return model_; }
-  int depth() const { return depth_; }
-  // The display list of a nested drawable (a block), built once per model; null for a
-  // nesting deeper than the limit, which also stops reference cycles.
-  std::shared_ptr<const OdGsDisplayList> nestedList(const OdGiDrawable* drawable);
-  // Chord tolerance for geometry that is tessellated when recorded (bulges, splines).
-  double deviation() const { return deviation_; }
-  void setDeviation(double d) { deviation_ = d; }
+    OdGiSubEntityTraits& subEntityTraits() { return traits_; }
+    OdGiWorldGeometry& geometry() { return geometry_; }
+    // The list being recorded, for drawing code of the kernel that places primitives itself.
+    OdGsDisplayList& displayList() { return list_; }
+    OdGsModel* model() const { return model_; }
+    int depth() const { return depth_; }
+    // The display list of a nested drawable (a block), built once per model; null for a
+    // nesting deeper than the limit, which also stops reference cycles.
+    std::shared_ptr<const OdGsDisplayList> nestedList(const OdGiDrawable* drawable);
+    // Chord tolerance for geometry that is tessellated when recorded (bulges, splines).
+    double deviation() const { return deviation_; }
+    void setDeviation(double d) { deviation_ = d; }
 
- private:
-  OdGsDisplayList& list_;
-  OdGsModel* model_;
-  int depth_;
-  double deviation_ = 0.0;
-  OdGiSubEntityTraits traits_;
-  OdGiWorldGeometry geometry_;
+private:
+    OdGsDisplayList& list_;
+    OdGsModel* model_;
+    int depth_;
+    double deviation_ = 0.0;
+    OdGiSubEntityTraits traits_;
+    OdGiWorldGeometry geometry_;
 };

@@ -15,40 +15,41 @@ namespace {
 constexpr int kPrintLineweights = 0x80;
 
 OdDbDatabase* databaseOf(OdRxObject* object) {
-  OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(object);
-  if (!db) throw OdError_NotThatKindOfClass(object ? object->isA() : nullptr, OdDbDatabase::desc());
-  return db;
+    OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(object);
+    if (!db) throw OdError_NotThatKindOfClass(object ? object->isA() : nullptr, OdDbDatabase::desc());
+    return db;
 }
 
 }  // namespace
 
 void OdDbBaseDatabasePE::setupContext(OdGiContextForDbDatabase* context, OdRxObject* database) const {
-  OdDbDatabase* db = databaseOf(database);
-  if (!context) throw OdError(eNullObjectPointer, OdString(L"no display context to set up"));
-  if (context->getDatabase() != db) context->setDatabase(db);
+    OdDbDatabase* db = databaseOf(database);
+    if (!context) throw OdError(eNullObjectPointer, OdString(L"no display context to set up"));
+    if (context->getDatabase() != db) context->setDatabase(db);
 }
 
 OdGsDevicePtr OdDbBaseDatabasePE::setupLayoutDevice(OdGsDevice* device, OdGiContextForDbDatabase* context) const {
-  if (!device || !context || !context->getDatabase())
-    throw OdError(eNullObjectPointer, OdString(L"no device or drawing to set up a layout device for"));
-  return OdGsDevicePtr(OdDbGsManager::setupActiveLayoutViews(device, context).get());
+    if (!device || !context || !context->getDatabase())
+        throw OdError(eNullObjectPointer, OdString(L"no device or drawing to set up a layout device for"));
+    return OdGsDevicePtr(OdDbGsManager::setupActiveLayoutViews(device, context).get());
 }
 
 OdRxObjectPtr OdDbBaseDatabasePE::currentLayout(OdRxObject* database) const {
-  OdDbObjectPtr layout = databaseOf(database)->currentLayoutId().safeOpenObject();
-  return OdRxObjectPtr(layout.get());
+    OdDbObjectPtr layout = databaseOf(database)->currentLayoutId().safeOpenObject();
+    return OdRxObjectPtr(layout.get());
 }
 
 bool OdDbBaseLayoutPE::plotLineweights(OdRxObject* layout) const {
-  const OdDbLayout* l = dynamic_cast<const OdDbLayout*>(layout);
-  if (!l) throw OdError_NotThatKindOfClass(layout ? layout->isA() : nullptr, OdDbLayout::desc());
-  return (l->plotLayoutFlags() & kPrintLineweights) != 0;
+    const OdDbLayout* l = dynamic_cast<const OdDbLayout*>(layout);
+    if (!l) throw OdError_NotThatKindOfClass(layout ? layout->isA() : nullptr, OdDbLayout::desc());
+    return (l->plotLayoutFlags() & kPrintLineweights) != 0;
 }
 
 void odgsRegisterDatabaseProtocol() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    OdDbDatabase::desc()->addX(OdDbBaseDatabasePE::desc(), OdRxObjectImpl<OdDbBaseDatabasePE>::createObject().get());
-    OdDbLayout::desc()->addX(OdDbBaseLayoutPE::desc(), OdRxObjectImpl<OdDbBaseLayoutPE>::createObject().get());
-  });
+    static std::once_flag once;
+    std::call_once(once, [] {
+        OdDbDatabase::desc()->addX(OdDbBaseDatabasePE::desc(),
+                                   OdRxObjectImpl<OdDbBaseDatabasePE>::createObject().get());
+        OdDbLayout::desc()->addX(OdDbBaseLayoutPE::desc(), OdRxObjectImpl<OdDbBaseLayoutPE>::createObject().get());
+    });
 }

@@ -6,20 +6,20 @@
 #include "platform/drawingsdk/gs/gs_device.h"
 
 class OdDbBaseDatabasePE : public OdRxObject {
-  ODRX_DECLARE_MEMBERS(OdDbBaseDatabasePE);
-  // Makes the display context draw the database (attaching it when it draws another one).
-  virtual void setupContext(OdGiContextForDbDatabase* context, OdRxObject* database) const;
-  // The layout device of the database's active layout over the device.
-  virtual OdGsDevicePtr setupLayoutDevice(OdGsDevice* device, OdGiContextForDbDatabase* context) const;
-  // The database's current layout object.
-  virtual OdRxObjectPtr currentLayout(OdRxObject* database) const;
+    ODRX_DECLARE_MEMBERS(OdDbBaseDatabasePE);
+    // Makes the display context draw the database (attaching it when it draws another one).
+    virtual void setupContext(OdGiContextForDbDatabase* context, OdRxObject* database) const;
+    // The layout device of the database's active layout over the device.
+    virtual OdGsDevicePtr setupLayoutDevice(OdGsDevice* device, OdGiContextForDbDatabase* context) const;
+    // The database's current layout object.
+    virtual OdRxObjectPtr currentLayout(OdRxObject* database) const;
 };
 using OdDbBaseDatabasePEPtr = OdSmartPtr<OdDbBaseDatabasePE>;
 
 class OdDbBaseLayoutPE : public OdRxObject {
-  ODRX_DECLARE_MEMBERS(OdDbBaseLayoutPE);
-  // Whether the layout's plot settings print lineweights.
-  virtual bool plotLineweights(OdRxObject* layout) const;
+    ODRX_DECLARE_MEMBERS(OdDbBaseLayoutPE);
+    // Whether the layout's plot settings print lineweights.
+    virtual bool plotLineweights(OdRxObject* layout) const;
 };
 using OdDbBaseLayoutPEPtr = OdSmartPtr<OdDbBaseLayoutPE>;
 

@@ -20,26 +20,25 @@ constexpr int kMaxSide = 32768;
 constexpr long long kMaxPixels = 1LL << 28;
 
 void setRgb(cairo_t* cr, ODCOLORREF c) {
-  cairo_set_source_rgb(cr, ODGETRED(c) / 255.0, ODGETGREEN(c) / 255.0, ODGETBLUE(c) / 255.0);
+    cairo_set_source_rgb(cr, ODGETRED(c) / 255.0, ODGETGREEN(c) / 255.0, ODGETBLUE(c) / 255.0);
 }
 
 int intProperty(const OdRxDictionaryPtr& props, const wchar_t* name, int fallback) {
-  OdRxObjectPtr value = props->getAt(name);
-  if (auto v = OdRxVariantValue::cast(value.get())) {
-    try {
-      return v->value().getInt32();
-    } catch (const OdError&) {
+    OdRxObjectPtr value = props->getAt(name);
+    if (auto v = OdRxVariantValue::cast(value.get())) {
+        try {
+            return v->value().getInt32();
+        } catch (const OdError&) {}
     }
-  }
-  return fallback;
+    return fallback;
 }
 
 }  // namespace
 
 OdGsDevice::OdGsDevice() : properties_(odrxCreateRxDictionary()) {
-  const ODCOLORREF* p = odcmAcadPalette(background_);
-  palette_.assign(p, p + 256);
-  properties_->putAt(L"BitPerPixel", OdRxVariantValue::createObject(OdVariant(int32_t(24))).get());
+    const ODCOLORREF* p = odcmAcadPalette(background_);
+    palette_.assign(p, p + 256);
+    properties_->putAt(L"BitPerPixel", OdRxVariantValue::createObject(OdVariant(int32_t(24))).get());
 }
 
 OdGsDevice::~OdGsDevice() = default;
@@ -47,35 +46,35 @@ OdGsDevice::~OdGsDevice() = default;
 OdGsViewPtr OdGsDevice::createView() { return OdRxObjectImpl<OdGsView>::createObject(); }
 
 void OdGsDevice::addView(OdGsView* view) {
-  if (!view) return;
-  view->attach(this);
-  views_.emplace_back(view);
+    if (!view) return;
+    view->attach(this);
+    views_.emplace_back(view);
 }
 
 void OdGsDevice::insertView(int index, OdGsView* view) {
-  if (!view) return;
-  view->attach(this);
-  index = std::clamp(index, 0, numViews());
-  views_.insert(views_.begin() + index, OdGsViewPtr(view));
+    if (!view) return;
+    view->attach(this);
+    index = std::clamp(index, 0, numViews());
+    views_.insert(views_.begin() + index, OdGsViewPtr(view));
 }
 
 bool OdGsDevice::eraseView(OdGsView* view) {
-  for (auto it = views_.begin(); it != views_.end(); ++it)
-    if (it->get() == view) {
-      (*it)->attach(nullptr);
-      views_.erase(it);
-      return true;
-    }
-  return false;
+    for (auto it = views_.begin(); it != views_.end(); ++it)
+        if (it->get() == view) {
+            (*it)->attach(nullptr);
+            views_.erase(it);
+            return true;
+        }
+    return false;
 }
 
 void OdGsDevice::eraseAllViews() {
-  for (auto& v : views_) v->attach(nullptr);
-  views_.clear();
+    for (auto& v : views_) v->attach(nullptr);
+    views_.clear();
 }
 
 OdGsView* OdGsDevice::viewAt(int index) const {
-  return index >= 0 && index < numViews() ? views_[std::size_t(index)].get() : nullptr;
+    return index >= 0 && index < numViews() ? views_[std::size_t(index)].get() : nullptr;
 }
 
 OdGsModelPtr OdGsDevice::createModel() { return OdRxObjectImpl<OdGsModel>::createObject(); }
@@ -85,150 +84,150 @@ void OdGsDevice::onSize(const OdGsDCRect& rect) { outputRect_ = rect; }
 void OdGsDevice::update(OdGsDCRect*) {}
 
 void OdGsDevice::invalidate() {
-  for (auto& v : views_) v->invalidate();
+    for (auto& v : views_) v->invalidate();
 }
 
 bool OdGsDevice::setBackgroundColor(ODCOLORREF color) {
-  background_ = color & 0xFFFFFF;
-  return true;
+    background_ = color & 0xFFFFFF;
+    return true;
 }
 
 void OdGsDevice::setLogicalPalette(const ODCOLORREF* palette, int numColors) {
-  if (!palette || numColors <= 0) return;
-  const ODCOLORREF* base = odcmAcadPalette(background_);
-  palette_.assign(base, base + 256);
-  std::copy(palette, palette + std::min(numColors, 256), palette_.begin());
+    if (!palette || numColors <= 0) return;
+    const ODCOLORREF* base = odcmAcadPalette(background_);
+    palette_.assign(base, base + 256);
+    std::copy(palette, palette + std::min(numColors, 256), palette_.begin());
 }
 
 const ODCOLORREF* OdGsDevice::getLogicalPalette(int& numColors) const {
-  numColors = int(palette_.size());
-  return palette_.data();
+    numColors = int(palette_.size());
+    return palette_.data();
 }
 
 int OdGsDevice::widthPixels() const {
-  return int(std::clamp<long>(std::abs(outputRect_.m_max.x - outputRect_.m_min.x), 0, kMaxSide));
+    return int(std::clamp<long>(std::abs(outputRect_.m_max.x - outputRect_.m_min.x), 0, kMaxSide));
 }
 
 int OdGsDevice::heightPixels() const {
-  return int(std::clamp<long>(std::abs(outputRect_.m_max.y - outputRect_.m_min.y), 0, kMaxSide));
+    return int(std::clamp<long>(std::abs(outputRect_.m_max.y - outputRect_.m_min.y), 0, kMaxSide));
 }
 
 void OdGsDevice::paint(cairo_t* cr) {
-  cairo_save(cr);
-  const double left = std::min(outputRect_.m_min.x, outputRect_.m_max.x);
-  const double top = std::min(outputRect_.m_min.y, outputRect_.m_max.y);
-  cairo_rectangle(cr, left, top, widthPixels(), heightPixels());
-  setRgb(cr, background_);
-  cairo_fill(cr);
-  cairo_restore(cr);
-  // direct (transient) content comes last, above every view
-  for (auto& view : views_) paintView(cr, *view);
+    cairo_save(cr);
+    const double left = std::min(outputRect_.m_min.x, outputRect_.m_max.x);
+    const double top = std::min(outputRect_.m_min.y, outputRect_.m_max.y);
+    cairo_rectangle(cr, left, top, widthPixels(), heightPixels());
+    setRgb(cr, background_);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    // direct (transient) content comes last, above every view
+    for (auto& view : views_) paintView(cr, *view);
 }
 
 void OdGsDevice::paintView(cairo_t* cr, OdGsView& view) {
-  const OdGsBox rect = view.deviceRect();
-  if (!(rect.width() > 0 && rect.height() > 0)) return;
-  cairo_save(cr);
-  if (view.viewportClipRegion().size() >= 3) {
-    cairo_new_path(cr);
-    for (const auto& p : view.viewportClipRegion()) cairo_line_to(cr, p.x, p.y);
-    cairo_close_path(cr);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_clip(cr);
-  }
-  const OdAffine2d toDevice = view.worldToDevice2d();
-  auto drawContent = [&](bool direct) {
-    for (const auto& content : view.contents()) {
-      if (!content.model || (content.model->renderType() == OdGsModel::kDirect) != direct) continue;
-      auto list = content.model->displayList(content.drawable.get());
-      if (!list) continue;
-      OdGsPaintStyle style;
-      if (auto shared = content.model->paintStyle()) style = *shared;
-      style.background = background_;
-      style.palette = palette_.data();
-      style.showLineweights = style.showLineweights || lineweights_;
-      style.highlighted = content.model->highlighted();
-      OdGsCairoPainter painter(cr, style, toDevice, rect);
-      painter.draw(*list, view.frozenLayers().empty() ? nullptr : &view.frozenLayers());
-    }
-  };
-  drawContent(false);
-  drawContent(true);
-  cairo_restore(cr);
-  if (view.isViewportBorderVisible()) {
-    ODCOLORREF color;
-    int width;
-    view.getViewportBorderProperties(color, width);
+    const OdGsBox rect = view.deviceRect();
+    if (!(rect.width() > 0 && rect.height() > 0)) return;
     cairo_save(cr);
-    cairo_new_path(cr);
     if (view.viewportClipRegion().size() >= 3) {
-      for (const auto& p : view.viewportClipRegion()) cairo_line_to(cr, p.x, p.y);
-      cairo_close_path(cr);
-    } else {
-      cairo_rectangle(cr, rect.minX + 0.5, rect.minY + 0.5, rect.width() - 1, rect.height() - 1);
+        cairo_new_path(cr);
+        for (const auto& p : view.viewportClipRegion()) cairo_line_to(cr, p.x, p.y);
+        cairo_close_path(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_clip(cr);
     }
-    setRgb(cr, color);
-    cairo_set_line_width(cr, std::max(1, width));
-    cairo_stroke(cr);
+    const OdAffine2d toDevice = view.worldToDevice2d();
+    auto drawContent = [&](bool direct) {
+        for (const auto& content : view.contents()) {
+            if (!content.model || (content.model->renderType() == OdGsModel::kDirect) != direct) continue;
+            auto list = content.model->displayList(content.drawable.get());
+            if (!list) continue;
+            OdGsPaintStyle style;
+            if (auto shared = content.model->paintStyle()) style = *shared;
+            style.background = background_;
+            style.palette = palette_.data();
+            style.showLineweights = style.showLineweights || lineweights_;
+            style.highlighted = content.model->highlighted();
+            OdGsCairoPainter painter(cr, style, toDevice, rect);
+            painter.draw(*list, view.frozenLayers().empty() ? nullptr : &view.frozenLayers());
+        }
+    };
+    drawContent(false);
+    drawContent(true);
     cairo_restore(cr);
-  }
+    if (view.isViewportBorderVisible()) {
+        ODCOLORREF color;
+        int width;
+        view.getViewportBorderProperties(color, width);
+        cairo_save(cr);
+        cairo_new_path(cr);
+        if (view.viewportClipRegion().size() >= 3) {
+            for (const auto& p : view.viewportClipRegion()) cairo_line_to(cr, p.x, p.y);
+            cairo_close_path(cr);
+        } else {
+            cairo_rectangle(cr, rect.minX + 0.5, rect.minY + 0.5, rect.width() - 1, rect.height() - 1);
+        }
+        setRgb(cr, color);
+        cairo_set_line_width(cr, std::max(1, width));
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    }
 }
 
 void OdGsBitmapDevice::update(OdGsDCRect*) {
-  int w = std::max(1, widthPixels()), h = std::max(1, heightPixels());
-  if (static_cast<long long>(w) * h > kMaxPixels) h = int(kMaxPixels / w);
-  const int bits = intProperty(properties(), L"BitPerPixel", 24);
-  cairo_surface_t* surface = cairo_image_surface_create(bits == 32 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, w, h);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    int w = std::max(1, widthPixels()), h = std::max(1, heightPixels());
+    if (static_cast<long long>(w) * h > kMaxPixels) h = int(kMaxPixels / w);
+    const int bits = intProperty(properties(), L"BitPerPixel", 24);
+    cairo_surface_t* surface = cairo_image_surface_create(bits == 32 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, w, h);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        throw OdError(eOutOfMemory, OdString(L"the picture is too large to draw"));
+    }
+    cairo_t* cr = cairo_create(surface);
+    const double left = std::min(outputRect().m_min.x, outputRect().m_max.x);
+    const double top = std::min(outputRect().m_min.y, outputRect().m_max.y);
+    cairo_translate(cr, -left, -top);
+    paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    OdGiRasterImagePtr image = OdGiRasterImage::fromSurface(surface, bits == 32 ? 32 : 24);
     cairo_surface_destroy(surface);
-    throw OdError(eOutOfMemory, OdString(L"the picture is too large to draw"));
-  }
-  cairo_t* cr = cairo_create(surface);
-  const double left = std::min(outputRect().m_min.x, outputRect().m_max.x);
-  const double top = std::min(outputRect().m_min.y, outputRect().m_max.y);
-  cairo_translate(cr, -left, -top);
-  paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  OdGiRasterImagePtr image = OdGiRasterImage::fromSurface(surface, bits == 32 ? 32 : 24);
-  cairo_surface_destroy(surface);
-  properties()->putAt(L"RasterImage", image.get());
+    properties()->putAt(L"RasterImage", image.get());
 }
 
 OdGiRasterImagePtr OdGsBitmapDevice::rasterImage() const {
-  return OdGiRasterImage::cast(properties()->getAt(L"RasterImage").get());
+    return OdGiRasterImage::cast(properties()->getAt(L"RasterImage").get());
 }
 
 OdGiRasterImage::~OdGiRasterImage() {
-  if (surface_) cairo_surface_destroy(surface_);
+    if (surface_) cairo_surface_destroy(surface_);
 }
 
 OdGiRasterImagePtr OdGiRasterImage::fromSurface(cairo_surface_t* surface, int bitsPerPixel) {
-  auto image = OdRxObjectImpl<OdGiRasterImage>::createObject();
-  image->surface_ = cairo_surface_reference(surface);
-  image->width_ = unsigned(cairo_image_surface_get_width(surface));
-  image->height_ = unsigned(cairo_image_surface_get_height(surface));
-  image->bitsPerPixel_ = unsigned(bitsPerPixel);
-  return image;
+    auto image = OdRxObjectImpl<OdGiRasterImage>::createObject();
+    image->surface_ = cairo_surface_reference(surface);
+    image->width_ = unsigned(cairo_image_surface_get_width(surface));
+    image->height_ = unsigned(cairo_image_surface_get_height(surface));
+    image->bitsPerPixel_ = unsigned(bitsPerPixel);
+    return image;
 }
 
 std::uint32_t OdGiRasterImage::pixel(unsigned x, unsigned y) const {
-  if (!surface_ || x >= width_ || y >= height_) return 0;
-  const unsigned char* data = cairo_image_surface_get_data(surface_);
-  const int stride = cairo_image_surface_get_stride(surface_);
-  std::uint32_t v;
-  std::memcpy(&v, data + std::size_t(y) * std::size_t(stride) + x * 4u, 4);
-  return bitsPerPixel_ == 32 ? v : (v & 0xFFFFFF);
+    if (!surface_ || x >= width_ || y >= height_) return 0;
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    std::uint32_t v;
+    std::memcpy(&v, data + std::size_t(y) * std::size_t(stride) + x * 4u, 4);
+    return bitsPerPixel_ == 32 ? v : (v & 0xFFFFFF);
 }
 
 std::vector<std::uint8_t> OdGiRasterImage::toPng() const {
-  std::vector<std::uint8_t> out;
-  if (!surface_) return out;
-  auto write = [](void* closure, const unsigned char* data, unsigned int length) {
-    auto* v = static_cast<std::vector<std::uint8_t>*>(closure);
-    v->insert(v->end(), data, data + length);
-    return CAIRO_STATUS_SUCCESS;
-  };
-  if (cairo_surface_write_to_png_stream(surface_, write, &out) != CAIRO_STATUS_SUCCESS) out.clear();
-  return out;
+    std::vector<std::uint8_t> out;
+    if (!surface_) return out;
+    auto write = [](void* closure, const unsigned char* data, unsigned int length) {
+        auto* v = static_cast<std::vector<std::uint8_t>*>(closure);
+        v->insert(v->end(), data, data + length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    if (cairo_surface_write_to_png_stream(surface_, write, &out) != CAIRO_STATUS_SUCCESS) out.clear();
+    return out;
 }

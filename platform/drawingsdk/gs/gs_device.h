@@ -17,81 +17,81 @@ typedef struct _cairo_surface cairo_surface_t;
 // cairo context, so bitmap, window, PDF and SVG output share it; a derived device says
 // where the context comes from.
 class OdGsDevice : public OdRxObject {
-  ODRX_DECLARE_MEMBERS(OdGsDevice);
-  OdGsDevice();
-  ~OdGsDevice() override;
+    ODRX_DECLARE_MEMBERS(OdGsDevice);
+    OdGsDevice();
+    ~OdGsDevice() override;
 
-  OdGsViewPtr createView();
-  void addView(OdGsView* view);
-  void insertView(int index, OdGsView* view);
-  bool eraseView(OdGsView* view);
-  void eraseAllViews();
-  int numViews() const { return int(views_.size()); }
-  OdGsView* viewAt(int index) const;
+    OdGsViewPtr createView();
+    void addView(OdGsView* view);
+    void insertView(int index, OdGsView* view);
+    bool eraseView(OdGsView* view);
+    void eraseAllViews();
+    int numViews() const { return int(views_.size()); }
+    OdGsView* viewAt(int index) const;
 
-  OdGsModelPtr createModel();
-  virtual void onSize(const OdGsDCRect& outputRect);
-  const OdGsDCRect& outputRect() const { return outputRect_; }
-  // Draws every view; the rectangle (ignored) is the part the caller needs.
-  virtual void update(OdGsDCRect* updatedRect = nullptr);
-  virtual void invalidate();
-  bool setBackgroundColor(ODCOLORREF color);
-  ODCOLORREF getBackgroundColor() const { return background_; }
-  void setLogicalPalette(const ODCOLORREF* palette, int numColors);
-  const ODCOLORREF* getLogicalPalette(int& numColors) const;
-  // Named settings: "BitPerPixel", "WindowHDC", and after an update of a raster device "RasterImage".
-  OdRxDictionaryPtr properties() const { return properties_; }
-  // Whether plotted lineweights are drawn.
-  void setLineweightDisplay(bool on) { lineweights_ = on; }
+    OdGsModelPtr createModel();
+    virtual void onSize(const OdGsDCRect& outputRect);
+    const OdGsDCRect& outputRect() const { return outputRect_; }
+    // Draws every view; the rectangle (ignored) is the part the caller needs.
+    virtual void update(OdGsDCRect* updatedRect = nullptr);
+    virtual void invalidate();
+    bool setBackgroundColor(ODCOLORREF color);
+    ODCOLORREF getBackgroundColor() const { return background_; }
+    void setLogicalPalette(const ODCOLORREF* palette, int numColors);
+    const ODCOLORREF* getLogicalPalette(int& numColors) const;
+    // Named settings: "BitPerPixel", "WindowHDC", and after an update of a raster device "RasterImage".
+    OdRxDictionaryPtr properties() const { return properties_; }
+    // Whether plotted lineweights are drawn.
+    void setLineweightDisplay(bool on) { lineweights_ = on; }
 
-  // Draws all views onto a cairo context whose units are device pixels.
-  void paint(cairo_t* cr);
+    // Draws all views onto a cairo context whose units are device pixels.
+    void paint(cairo_t* cr);
 
- protected:
-  // A device that draws through another shares that device's settings.
-  void shareProperties(const OdRxDictionaryPtr& properties) { properties_ = properties; }
-  static void attachView(OdGsView* view, OdGsDevice* device) { view->attach(device); }
-  bool lineweightDisplay() const { return lineweights_; }
-  int widthPixels() const;
-  int heightPixels() const;
+protected:
+    // A device that draws through another shares that device's settings.
+    void shareProperties(const OdRxDictionaryPtr& properties) { properties_ = properties; }
+    static void attachView(OdGsView* view, OdGsDevice* device) { view->attach(device); }
+    bool lineweightDisplay() const { return lineweights_; }
+    int widthPixels() const;
+    int heightPixels() const;
 
- private:
-  void paintView(cairo_t* cr, OdGsView& view);
+private:
+    void paintView(cairo_t* cr, OdGsView& view);
 
-  std::vector<OdGsViewPtr> views_;
-  OdGsDCRect outputRect_;
-  ODCOLORREF background_ = ODRGB(0, 0, 0);
-  std::vector<ODCOLORREF> palette_;
-  OdRxDictionaryPtr properties_;
-  bool lineweights_ = false;
+    std::vector<OdGsViewPtr> views_;
+    OdGsDCRect outputRect_;
+    ODCOLORREF background_ = ODRGB(0, 0, 0);
+    std::vector<ODCOLORREF> palette_;
+    OdRxDictionaryPtr properties_;
+    bool lineweights_ = false;
 };
 using OdGsDevicePtr = OdSmartPtr<OdGsDevice>;
 
 // Pixels read back from a raster device: 24-bit RGB or 32-bit with alpha.
 class OdGiRasterImage : public OdRxObject {
-  ODRX_DECLARE_MEMBERS(OdGiRasterImage);
-  OdGiRasterImage() = default;
-  ~OdGiRasterImage() override;
-  static OdSmartPtr<OdGiRasterImage> fromSurface(cairo_surface_t* surface, int bitsPerPixel);
+    ODRX_DECLARE_MEMBERS(OdGiRasterImage);
+    OdGiRasterImage() = default;
+    ~OdGiRasterImage() override;
+    static OdSmartPtr<OdGiRasterImage> fromSurface(cairo_surface_t* surface, int bitsPerPixel);
 
-  unsigned pixelWidth() const { return width_; }
-  unsigned pixelHeight() const { return height_; }
-  unsigned colorDepth() const { return bitsPerPixel_; }
-  // 0x00RRGGBB (alpha in the top byte for 32-bit images) of a pixel, y from the top.
-  std::uint32_t pixel(unsigned x, unsigned y) const;
-  // PNG of the image; empty when encoding fails.
-  std::vector<std::uint8_t> toPng() const;
+    unsigned pixelWidth() const { return width_; }
+    unsigned pixelHeight() const { return height_; }
+    unsigned colorDepth() const { return bitsPerPixel_; }
+    // 0x00RRGGBB (alpha in the top byte for 32-bit images) of a pixel, y from the top.
+    std::uint32_t pixel(unsigned x, unsigned y) const;
+    // PNG of the image; empty when encoding fails.
+    std::vector<std::uint8_t> toPng() const;
 
- private:
-  cairo_surface_t* surface_ = nullptr;
-  unsigned width_ = 0, height_ = 0, bitsPerPixel_ = 24;
+private:
+    cairo_surface_t* surface_ = nullptr;
+    unsigned width_ = 0, height_ = 0, bitsPerPixel_ = 24;
 };
 using OdGiRasterImagePtr = OdSmartPtr<OdGiRasterImage>;
 
 // The raster device: draws into an image surface the size of its output rectangle.
 class OdGsBitmapDevice : public OdGsDevice {
-  ODRX_DECLARE_MEMBERS(OdGsBitmapDevice);
-  OdGsBitmapDevice() = default;
-  void update(OdGsDCRect* updatedRect = nullptr) override;
-  OdGiRasterImagePtr rasterImage() const;
+    ODRX_DECLARE_MEMBERS(OdGsBitmapDevice);
+    OdGsBitmapDevice() = default;
+    void update(OdGsDCRect* updatedRect = nullptr) override;
+    OdGiRasterImagePtr rasterImage() const;
 };

@@ -8,89 +8,89 @@
 
 namespace {
 
-const std::vector<std::vector<OdGePoint2d>> kSquareWithIsland = {
-    {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{4, 4}, {6, 4}, {6, 6}, {4, 6}}};
+const std::vector<std::vector<OdGePoint2d>> kSquareWithIsland = {{{0, 0}, {10, 0}, {10, 10}, {0, 10}},
+                                                                 {{4, 4}, {6, 4}, {6, 6}, {4, 6}}};
 
 TEST(HatchPattern, HorizontalLinesStopAtTheBoundaryAndSkipTheIsland) {
-  OdGsHatchPatternLine line;
-  line.base = {0, 0.5};  // no line runs along an edge
-  line.offset = {0, 1};
-  std::vector<OdGsSegment> segments;
-  ASSERT_TRUE(odgsHatchPatternSegments(kSquareWithIsland, {line}, 1000, segments));
-  double length = 0;
-  for (const auto& [a, b] : segments) {
-    length += a.distanceTo(b);
-    EXPECT_GE(std::min(a.x, b.x), -1e-9);
-    EXPECT_LE(std::max(a.x, b.x), 10 + 1e-9);
-    const double midX = (a.x + b.x) / 2;
-    EXPECT_FALSE(a.y > 4 && a.y < 6 && midX > 4 && midX < 6) << "inside the island";
-  }
-  // lines y = 0.5..9.5 (10 lines of 10) minus y = 4.5 and 5.5 crossing the island (2 each)
-  EXPECT_NEAR(length, 10 * 10 - 4, 1e-9);
+    OdGsHatchPatternLine line;
+    line.base = {0, 0.5};  // no line runs along an edge
+    line.offset = {0, 1};
+    std::vector<OdGsSegment> segments;
+    ASSERT_TRUE(odgsHatchPatternSegments(kSquareWithIsland, {line}, 1000, segments));
+    double length = 0;
+    for (const auto& [a, b] : segments) {
+        length += a.distanceTo(b);
+        EXPECT_GE(std::min(a.x, b.x), -1e-9);
+        EXPECT_LE(std::max(a.x, b.x), 10 + 1e-9);
+        const double midX = (a.x + b.x) / 2;
+        EXPECT_FALSE(a.y > 4 && a.y < 6 && midX > 4 && midX < 6) << "inside the island";
+    }
+    // lines y = 0.5..9.5 (10 lines of 10) minus y = 4.5 and 5.5 crossing the island (2 each)
+    EXPECT_NEAR(length, 10 * 10 - 4, 1e-9);
 }
 
 TEST(HatchPattern, DashesAndTheSegmentLimit) {
-  auto pattern = odgsTransformHatchPattern(odgsPredefinedHatchPattern("ansi31"), 1.0, 0.0);
-  ASSERT_EQ(pattern.size(), 1u);
-  std::vector<OdGsSegment> segments;
-  EXPECT_TRUE(odgsHatchPatternSegments({kSquareWithIsland[0]}, pattern, 100000, segments));
-  EXPECT_GT(segments.size(), 4u);
-  OdGsHatchPatternLine dashed;
-  dashed.offset = {0, 1};
-  dashed.dashes = {1, -1};
-  segments.clear();
-  ASSERT_TRUE(odgsHatchPatternSegments({kSquareWithIsland[0]}, {dashed}, 1000, segments));
-  EXPECT_EQ(segments.size(), 9u * 5u);
-  // a dense pattern over a huge area gives up instead of exhausting memory
-  OdGsHatchPatternLine dense;
-  dense.offset = {0, 1e-6};
-  segments.clear();
-  EXPECT_FALSE(odgsHatchPatternSegments({{{0, 0}, {1e6, 0}, {1e6, 1e6}}}, {dense}, 100000, segments));
-  EXPECT_TRUE(odgsPredefinedHatchPattern("NO_SUCH").empty());
+    auto pattern = odgsTransformHatchPattern(odgsPredefinedHatchPattern("ansi31"), 1.0, 0.0);
+    ASSERT_EQ(pattern.size(), 1u);
+    std::vector<OdGsSegment> segments;
+    EXPECT_TRUE(odgsHatchPatternSegments({kSquareWithIsland[0]}, pattern, 100000, segments));
+    EXPECT_GT(segments.size(), 4u);
+    OdGsHatchPatternLine dashed;
+    dashed.offset = {0, 1};
+    dashed.dashes = {1, -1};
+    segments.clear();
+    ASSERT_TRUE(odgsHatchPatternSegments({kSquareWithIsland[0]}, {dashed}, 1000, segments));
+    EXPECT_EQ(segments.size(), 9u * 5u);
+    // a dense pattern over a huge area gives up instead of exhausting memory
+    OdGsHatchPatternLine dense;
+    dense.offset = {0, 1e-6};
+    segments.clear();
+    EXPECT_FALSE(odgsHatchPatternSegments({{{0, 0}, {1e6, 0}, {1e6, 1e6}}}, {dense}, 100000, segments));
+    EXPECT_TRUE(odgsPredefinedHatchPattern("NO_SUCH").empty());
 }
 
 TEST(PolylineOutline, WidthsBecomeOutlinesAndBulgesArcs) {
-  std::vector<OdGsPolylineVertex> v = {{{0, 0}, 0, 2, 2}, {{10, 0}, 1, 0, 0}, {{10, 10}, 0, 0, 0}};
-  std::vector<std::vector<OdGePoint2d>> outlines, thin;
-  odgsWidePolyline(v, false, 0.01, outlines, thin);
-  ASSERT_EQ(outlines.size(), 1u);
-  ASSERT_EQ(thin.size(), 1u);
-  double minY = 1e9, maxY = -1e9;
-  for (const auto& p : outlines[0]) {
-    minY = std::min(minY, p.y);
-    maxY = std::max(maxY, p.y);
-  }
-  EXPECT_NEAR(minY, -1, 1e-9);
-  EXPECT_NEAR(maxY, 1, 1e-9);
-  // the half circle from (10,0) to (10,10), counter-clockwise: bulges to the right (x = 15)
-  double maxX = 0;
-  for (const auto& p : thin[0]) maxX = std::max(maxX, p.x);
-  EXPECT_NEAR(maxX, 15, 0.02);
-  const auto centre = odgsPolylinePoints(v, false, 0.01);
-  EXPECT_GT(centre.size(), 10u);
-  EXPECT_NEAR(centre.back().y, 10, 1e-12);
+    std::vector<OdGsPolylineVertex> v = {{{0, 0}, 0, 2, 2}, {{10, 0}, 1, 0, 0}, {{10, 10}, 0, 0, 0}};
+    std::vector<std::vector<OdGePoint2d>> outlines, thin;
+    odgsWidePolyline(v, false, 0.01, outlines, thin);
+    ASSERT_EQ(outlines.size(), 1u);
+    ASSERT_EQ(thin.size(), 1u);
+    double minY = 1e9, maxY = -1e9;
+    for (const auto& p : outlines[0]) {
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    EXPECT_NEAR(minY, -1, 1e-9);
+    EXPECT_NEAR(maxY, 1, 1e-9);
+    // the half circle from (10,0) to (10,10), counter-clockwise: bulges to the right (x = 15)
+    double maxX = 0;
+    for (const auto& p : thin[0]) maxX = std::max(maxX, p.x);
+    EXPECT_NEAR(maxX, 15, 0.02);
+    const auto centre = odgsPolylinePoints(v, false, 0.01);
+    EXPECT_GT(centre.size(), 10u);
+    EXPECT_NEAR(centre.back().y, 10, 1e-12);
 }
 
 TEST(ArcBox, IsExactForCirclesArcsAndTurnedEllipses) {
-  const double h = std::sqrt(0.5);
-  struct Case {
-    OdGsArc arc;
-    OdGsBox expected;
-  } cases[] = {
-      {{{1, 2}, {3, 0}, {0, 3}, 0, 2 * M_PI}, {-2, -1, 4, 5}},                  // circle
-      {{{0, 0}, {1, 0}, {0, 1}, 0, M_PI / 2}, {0, 0, 1, 1}},                    // first quarter
-      {{{0, 0}, {1, 0}, {0, 1}, M_PI / 4, 3 * M_PI / 4}, {-h, h, h, 1}},        // over the top
-      {{{0, 0}, {1, 0}, {0, 1}, 3 * M_PI / 2 - 0.1, 5 * M_PI / 2}, {-std::sin(0.1), -1, 1, 1}},  // across 0
-      {{{0, 0}, {2 * h, 2 * h}, {-h, h}, 0, 2 * M_PI},                          // ellipse turned 45°
-       {-std::sqrt(2.5), -std::sqrt(2.5), std::sqrt(2.5), std::sqrt(2.5)}},
-  };
-  for (const auto& c : cases) {
-    const OdGsBox b = odgsArcBox(c.arc);
-    EXPECT_NEAR(b.minX, c.expected.minX, 1e-9) << c.arc.start;
-    EXPECT_NEAR(b.minY, c.expected.minY, 1e-9) << c.arc.start;
-    EXPECT_NEAR(b.maxX, c.expected.maxX, 1e-9) << c.arc.start;
-    EXPECT_NEAR(b.maxY, c.expected.maxY, 1e-9) << c.arc.start;
-  }
+    const double h = std::sqrt(0.5);
+    struct Case {
+        OdGsArc arc;
+        OdGsBox expected;
+    } cases[] = {
+        {{{1, 2}, {3, 0}, {0, 3}, 0, 2 * M_PI}, {-2, -1, 4, 5}},                                   // circle
+        {{{0, 0}, {1, 0}, {0, 1}, 0, M_PI / 2}, {0, 0, 1, 1}},                                     // first quarter
+        {{{0, 0}, {1, 0}, {0, 1}, M_PI / 4, 3 * M_PI / 4}, {-h, h, h, 1}},                         // over the top
+        {{{0, 0}, {1, 0}, {0, 1}, 3 * M_PI / 2 - 0.1, 5 * M_PI / 2}, {-std::sin(0.1), -1, 1, 1}},  // across 0
+        {{{0, 0}, {2 * h, 2 * h}, {-h, h}, 0, 2 * M_PI},  // ellipse turned 45°
+         {-std::sqrt(2.5), -std::sqrt(2.5), std::sqrt(2.5), std::sqrt(2.5)}},
+    };
+    for (const auto& c : cases) {
+        const OdGsBox b = odgsArcBox(c.arc);
+        EXPECT_NEAR(b.minX, c.expected.minX, 1e-9) << c.arc.start;
+        EXPECT_NEAR(b.minY, c.expected.minY, 1e-9) << c.arc.start;
+        EXPECT_NEAR(b.maxX, c.expected.maxX, 1e-9) << c.arc.start;
+        EXPECT_NEAR(b.maxY, c.expected.maxY, 1e-9) << c.arc.start;
+    }
 }
 
 }  // namespace

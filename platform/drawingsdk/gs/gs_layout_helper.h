@@ -10,46 +10,46 @@
 // device it was given. In paper space view 0 is the sheet and every further view shows model
 // space through a floating viewport, following the sheet when it is zoomed or panned.
 class OdGsLayoutHelper : public OdGsDevice {
-  ODRX_DECLARE_MEMBERS(OdGsLayoutHelper);
-  OdGsLayoutHelper() = default;
-  void update(OdGsDCRect* updatedRect = nullptr) override;
-  // Also re-reads the layer table: layers switched on or off show at the next update.
-  void invalidate() override;
-  OdGsDevice* underlyingDevice() const { return device_.get(); }
-  OdGsModel* gsModel() const { return model_.get(); }
-  bool isPaperSpace() const { return paper_; }
+    ODRX_DECLARE_MEMBERS(OdGsLayoutHelper);
+    OdGsLayoutHelper() = default;
+    void update(OdGsDCRect* updatedRect = nullptr) override;
+    // Also re-reads the layer table: layers switched on or off show at the next update.
+    void invalidate() override;
+    OdGsDevice* underlyingDevice() const { return device_.get(); }
+    OdGsModel* gsModel() const { return model_.get(); }
+    bool isPaperSpace() const { return paper_; }
 
-  // A floating viewport: where it lies on the sheet and the model-space window it shows.
-  struct ViewportLink {
-    OdGsViewPtr view;
-    OdGePoint2d paperCenter;
-    double paperWidth = 0, paperHeight = 0;
-    OdGePoint2d modelCenter;
-    double modelHeight = 1;
-    double twist = 0;
-    std::vector<OdGePoint2d> paperClip;  // non-rectangular outline on the sheet, if any
-  };
+    // A floating viewport: where it lies on the sheet and the model-space window it shows.
+    struct ViewportLink {
+        OdGsViewPtr view;
+        OdGePoint2d paperCenter;
+        double paperWidth = 0, paperHeight = 0;
+        OdGePoint2d modelCenter;
+        double modelHeight = 1;
+        double twist = 0;
+        std::vector<OdGePoint2d> paperClip;  // non-rectangular outline on the sheet, if any
+    };
 
- private:
-  friend struct OdDbGsManager;
-  void syncViewports();
-  static void setupTiledViews(OdGsLayoutHelper& helper, OdGsView* main, OdDbDatabase* db, OdGiDrawable* modelSpace);
+private:
+    friend struct OdDbGsManager;
+    void syncViewports();
+    static void setupTiledViews(OdGsLayoutHelper& helper, OdGsView* main, OdDbDatabase* db, OdGiDrawable* modelSpace);
 
-  OdGsDevicePtr device_;
-  OdGsModelPtr model_;
-  std::shared_ptr<OdGsDbDrawContext> context_;
-  std::vector<ViewportLink> viewports_;
-  bool paper_ = false;
-  ODCOLORREF adoptedBackground_ = 0;
-  std::vector<ODCOLORREF> adoptedPalette_;
+    OdGsDevicePtr device_;
+    OdGsModelPtr model_;
+    std::shared_ptr<OdGsDbDrawContext> context_;
+    std::vector<ViewportLink> viewports_;
+    bool paper_ = false;
+    ODCOLORREF adoptedBackground_ = 0;
+    std::vector<ODCOLORREF> adoptedPalette_;
 };
 using OdGsLayoutHelperPtr = OdSmartPtr<OdGsLayoutHelper>;
 
 struct OdDbGsManager {
-  // Makes the views of the database's active layout on a layout device over the given device.
-  // Model space: the tiled viewports of the active configuration; paper space: the sheet and its floating viewports,
-  // clipped to their outlines and with their own frozen layers.
-  static OdGsLayoutHelperPtr setupActiveLayoutViews(OdGsDevice* device, OdGiContextForDbDatabase* context);
+    // Makes the views of the database's active layout on a layout device over the given device.
+    // Model space: the tiled viewports of the active configuration; paper space: the sheet and its floating viewports,
+    // clipped to their outlines and with their own frozen layers.
+    static OdGsLayoutHelperPtr setupActiveLayoutViews(OdGsDevice* device, OdGiContextForDbDatabase* context);
 };
 
 // A new raster device (what the host's bitmap-device request gives).

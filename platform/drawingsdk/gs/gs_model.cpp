@@ -11,50 +11,52 @@ constexpr int kMaxBlockNesting = 24;
 }
 
 std::shared_ptr<const OdGsDisplayList> OdGiWorldDraw::nestedList(const OdGiDrawable* drawable) {
-  if (!drawable || !model_ || depth_ + 1 > kMaxBlockNesting) return nullptr;
-  return model_->displayList(drawable, depth_ + 1);
+    if (!drawable || !model_ || depth_ + 1 > kMaxBlockNesting) return nullptr;
+    return model_->displayList(drawable, depth_ + 1);
 }
 
 std::shared_ptr<const OdGsDisplayList> OdGsModel::displayList(const OdGiDrawable* drawable, int depth) {
-  if (!drawable) return nullptr;
-  std::lock_guard lock(mutex_);
-  if (renderType_ != kDirect)
-    if (auto it = cache_.find(drawable); it != cache_.end()) return it->second.second;
-  auto list = std::make_shared<OdGsDisplayList>();
-  if (renderType_ != kDirect) {
-    // a placeholder while drawing: a block that reaches itself again finds an empty list
-    cache_[drawable] = {OdGiDrawablePtr(drawable), std::make_shared<OdGsDisplayList>()};
-  }
-  OdGiWorldDraw wd(*list, this, depth);
-  wd.setDeviation(deviation_);
-  drawable->worldDraw(&wd);
-  list->finish();
-  if (renderType_ != kDirect) cache_[drawable].second = list;
-  return list;
+    if (!drawable) return nullptr;
+    std::lock_guard lock(mutex_);
+    if (renderType_ != kDirect)
+        if (auto it = cache_.find(drawable); it != cache_.end()) return it->second.second;
+    auto list = std::make_shared<OdGsDisplayList>();
+    if (renderType_ != kDirect) {
+        // a placeholder while drawing: a block that reaches itself again finds an empty list
+        cache_[drawable] = {OdGiDrawablePtr(drawable), std::make_shared<OdGsDisplayList>()};
+    }
+    OdGiWorldDraw wd(*list, this, depth);
+    wd.setDeviation(deviation_);
+    drawable->worldDraw(&wd);
+    list->finish();
+    if (renderType_ != kDirect) cache_[drawable].second = list;
+    return list;
 }
 
 void OdGsModel::invalidate() {
-  std::lock_guard lock(mutex_);
-  cache_.clear();
+    std::lock_guard lock(mutex_);
+    cache_.clear();
 }
 
 void OdGsModel::invalidate(const OdGiDrawable* drawable) {
-  std::lock_guard lock(mutex_);
-  cache_.erase(drawable);
+    std::lock_guard lock(mutex_);
+    cache_.erase(drawable);
 }
 
 void OdGsModel::highlight(std::uint64_t id, bool on) {
-  std::lock_guard lock(mutex_);
-  if (on) highlighted_.insert(id);
-  else highlighted_.erase(id);
+    std::lock_guard lock(mutex_);
+    if (on)
+        highlighted_.insert(id);
+    else
+        highlighted_.erase(id);
 }
 
 bool OdGsModel::isHighlighted(std::uint64_t id) const {
-  std::lock_guard lock(mutex_);
-  return highlighted_.count(id) != 0;
+    std::lock_guard lock(mutex_);
+    return highlighted_.count(id) != 0;
 }
 
 std::unordered_set<std::uint64_t> OdGsModel::highlighted() const {
-  std::lock_guard lock(mutex_);
-  return highlighted_;
+    std::lock_guard lock(mutex_);
+    return highlighted_;
 }

@@ -13,32 +13,32 @@
 // Keeps the display lists of the drawables shown through it. The direct render type keeps
 // nothing: its drawables (rubber bands, markers) are drawn anew at every update, on top.
 class OdGsModel : public OdRxObject {
-  ODRX_DECLARE_MEMBERS(OdGsModel);
-  enum RenderType { kMain = 0, kSprite = 1, kDirect = 2, kHighlighted = 3 };
+    ODRX_DECLARE_MEMBERS(OdGsModel);
+    enum RenderType { kMain = 0, kSprite = 1, kDirect = 2, kHighlighted = 3 };
 
-  OdGsModel() = default;
-  void setRenderType(RenderType type) { renderType_ = type; }
-  RenderType renderType() const { return renderType_; }
+    OdGsModel() = default;
+    void setRenderType(RenderType type) { renderType_ = type; }
+    RenderType renderType() const { return renderType_; }
 
-  // The drawable's display list: cached unless the model renders direct.
-  std::shared_ptr<const OdGsDisplayList> displayList(const OdGiDrawable* drawable, int depth = 0);
-  void invalidate();
-  void invalidate(const OdGiDrawable* drawable);
-  // Paint style (layers, linetypes, palette) of what the model shows; set by its owner.
-  void setPaintStyle(std::shared_ptr<const struct OdGsPaintStyle> style) { style_ = std::move(style); }
-  std::shared_ptr<const OdGsPaintStyle> paintStyle() const { return style_; }
-  void setDeviation(double d) { deviation_ = d; }
-  // Entities (by drawable id) drawn highlighted: dashed, so they stand out in any colour.
-  void highlight(std::uint64_t id, bool on);
-  bool isHighlighted(std::uint64_t id) const;
-  std::unordered_set<std::uint64_t> highlighted() const;
+    // The drawable's display list: cached unless the model renders direct.
+    std::shared_ptr<const OdGsDisplayList> displayList(const OdGiDrawable* drawable, int depth = 0);
+    void invalidate();
+    void invalidate(const OdGiDrawable* drawable);
+    // Paint style (layers, linetypes, palette) of what the model shows; set by its owner.
+    void setPaintStyle(std::shared_ptr<const struct OdGsPaintStyle> style) { style_ = std::move(style); }
+    std::shared_ptr<const OdGsPaintStyle> paintStyle() const { return style_; }
+    void setDeviation(double d) { deviation_ = d; }
+    // Entities (by drawable id) drawn highlighted: dashed, so they stand out in any colour.
+    void highlight(std::uint64_t id, bool on);
+    bool isHighlighted(std::uint64_t id) const;
+    std::unordered_set<std::uint64_t> highlighted() const;
 
- private:
-  RenderType renderType_ = kMain;
-  mutable std::recursive_mutex mutex_;
-  std::map<const OdGiDrawable*, std::pair<OdGiDrawablePtr, std::shared_ptr<const OdGsDisplayList>>> cache_;
-  std::shared_ptr<const OdGsPaintStyle> style_;
-  double deviation_ = 0.0;
-  std::unordered_set<std::uint64_t> highlighted_;
+private:
+    RenderType renderType_ = kMain;
+    mutable std::recursive_mutex mutex_;
+    std::map<const OdGiDrawable*, std::pair<OdGiDrawablePtr, std::shared_ptr<const OdGsDisplayList>>> cache_;
+    std::shared_ptr<const OdGsPaintStyle> style_;
+    double deviation_ = 0.0;
+    std::unordered_set<std::uint64_t> highlighted_;
 };
 using OdGsModelPtr = OdSmartPtr<OdGsModel>;

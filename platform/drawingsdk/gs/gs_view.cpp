@@ -14,158 +14,158 @@ namespace {
 bool usable(double v) { return std::isfinite(v) && v > 0; }
 
 const OdAbstractViewPE& viewPE() {
-  static OdStaticRxObject<OdAbstractViewPE> pe;
-  return pe;
+    static OdStaticRxObject<OdAbstractViewPE> pe;
+    return pe;
 }
 
 }  // namespace
 
 bool OdAbstractViewPE::zoomExtents(OdRxObject* view, const OdRxObject*, double coefficient) const {
-  OdSmartPtr<OdGsView> gsView = OdGsView::cast(view);
-  if (!gsView) throw OdError_NotThatKindOfClass(view ? view->isA() : nullptr, OdGsView::desc());
-  return gsView->zoomExtents(coefficient);
+    OdSmartPtr<OdGsView> gsView = OdGsView::cast(view);
+    if (!gsView) throw OdError_NotThatKindOfClass(view ? view->isA() : nullptr, OdGsView::desc());
+    return gsView->zoomExtents(coefficient);
 }
 
 OdGsView::OdGsView() = default;
 
 OdRxObject* OdGsView::queryX(const OdRxClass* cls) const {
-  if (cls == OdAbstractViewPE::desc()) {
-    auto* pe = const_cast<OdAbstractViewPE*>(&viewPE());
-    pe->addRef();
-    return pe;
-  }
-  return OdRxObject::queryX(cls);
+    if (cls == OdAbstractViewPE::desc()) {
+        auto* pe = const_cast<OdAbstractViewPE*>(&viewPE());
+        pe->addRef();
+        return pe;
+    }
+    return OdRxObject::queryX(cls);
 }
 
 void OdGsView::setView(const OdGePoint3d& position, const OdGePoint3d& target, const OdGeVector3d& upVector,
                        double fieldWidth, double fieldHeight, Projection) {
-  position_ = position;
-  target_ = target;
-  if (!upVector.isZeroLength()) up_ = upVector;
-  if (usable(fieldWidth)) fieldWidth_ = fieldWidth;
-  if (usable(fieldHeight)) fieldHeight_ = fieldHeight;
+    position_ = position;
+    target_ = target;
+    if (!upVector.isZeroLength()) up_ = upVector;
+    if (usable(fieldWidth)) fieldWidth_ = fieldWidth;
+    if (usable(fieldHeight)) fieldHeight_ = fieldHeight;
 }
 
 double OdGsView::twist() const { return std::atan2(up_.y, up_.x) - OdaPI2; }
 
 void OdGsView::zoom(double factor) {
-  if (!usable(factor)) return;
-  const double w = fieldWidth_ / factor, h = fieldHeight_ / factor;
-  // stay within what doubles can draw
-  if (w > 1e-9 && h > 1e-9 && w < 1e30 && h < 1e30) {
-    fieldWidth_ = w;
-    fieldHeight_ = h;
-  }
+    if (!usable(factor)) return;
+    const double w = fieldWidth_ / factor, h = fieldHeight_ / factor;
+    // stay within what doubles can draw
+    if (w > 1e-9 && h > 1e-9 && w < 1e30 && h < 1e30) {
+        fieldWidth_ = w;
+        fieldHeight_ = h;
+    }
 }
 
 void OdGsView::dolly(const OdGeVector3d& v) {
-  if (!std::isfinite(v.x) || !std::isfinite(v.y)) return;
-  const double t = twist(), c = std::cos(t), s = std::sin(t);
-  const OdGeVector3d world(v.x * c - v.y * s, v.x * s + v.y * c, 0);
-  target_ = target_ + world;
-  position_ = position_ + world;
+    if (!std::isfinite(v.x) || !std::isfinite(v.y)) return;
+    const double t = twist(), c = std::cos(t), s = std::sin(t);
+    const OdGeVector3d world(v.x * c - v.y * s, v.x * s + v.y * c, 0);
+    target_ = target_ + world;
+    position_ = position_ + world;
 }
 
 void OdGsView::zoomExtents(const OdGePoint3d& minPt, const OdGePoint3d& maxPt, double coefficient) {
-  if (!std::isfinite(minPt.x + minPt.y + maxPt.x + maxPt.y) || minPt.x > maxPt.x || minPt.y > maxPt.y) return;
-  if (!usable(coefficient)) coefficient = 1.0;
-  const OdGePoint3d centre((minPt.x + maxPt.x) / 2, (minPt.y + maxPt.y) / 2, 0);
-  double w = (maxPt.x - minPt.x) * coefficient, h = (maxPt.y - minPt.y) * coefficient;
-  // a point or a line still gets a field to show it in
-  const double fallback = std::max({w, h, std::abs(centre.x) * 1e-6, std::abs(centre.y) * 1e-6, 1.0});
-  if (!(w > 0)) w = h > 0 ? h : fallback;
-  if (!(h > 0)) h = w > 0 ? w : fallback;
-  const OdGeVector3d offset = position_ - target_;
-  target_ = centre;
-  position_ = centre + (offset.isZeroLength() ? OdGeVector3d(0, 0, 1) : offset);
-  fieldWidth_ = w;
-  fieldHeight_ = h;
+    if (!std::isfinite(minPt.x + minPt.y + maxPt.x + maxPt.y) || minPt.x > maxPt.x || minPt.y > maxPt.y) return;
+    if (!usable(coefficient)) coefficient = 1.0;
+    const OdGePoint3d centre((minPt.x + maxPt.x) / 2, (minPt.y + maxPt.y) / 2, 0);
+    double w = (maxPt.x - minPt.x) * coefficient, h = (maxPt.y - minPt.y) * coefficient;
+    // a point or a line still gets a field to show it in
+    const double fallback = std::max({w, h, std::abs(centre.x) * 1e-6, std::abs(centre.y) * 1e-6, 1.0});
+    if (!(w > 0)) w = h > 0 ? h : fallback;
+    if (!(h > 0)) h = w > 0 ? w : fallback;
+    const OdGeVector3d offset = position_ - target_;
+    target_ = centre;
+    position_ = centre + (offset.isZeroLength() ? OdGeVector3d(0, 0, 1) : offset);
+    fieldWidth_ = w;
+    fieldHeight_ = h;
 }
 
 bool OdGsView::zoomExtents(double coefficient) {
-  OdGsBox box;
-  for (const auto& c : contents_) {
-    if (!c.model || c.model->renderType() == OdGsModel::kDirect) continue;
-    if (auto list = c.model->displayList(c.drawable.get())) box.add(list->extents());
-  }
-  if (!box.valid()) return false;
-  zoomExtents(OdGePoint3d(box.minX, box.minY, 0), OdGePoint3d(box.maxX, box.maxY, 0), coefficient);
-  return true;
+    OdGsBox box;
+    for (const auto& c : contents_) {
+        if (!c.model || c.model->renderType() == OdGsModel::kDirect) continue;
+        if (auto list = c.model->displayList(c.drawable.get())) box.add(list->extents());
+    }
+    if (!box.valid()) return false;
+    zoomExtents(OdGePoint3d(box.minX, box.minY, 0), OdGePoint3d(box.maxX, box.maxY, 0), coefficient);
+    return true;
 }
 
 void OdGsView::setViewport(const OdGePoint2d& lowerLeft, const OdGePoint2d& upperRight) {
-  vpLower_ = lowerLeft;
-  vpUpper_ = upperRight;
-  pixelViewport_ = false;
+    vpLower_ = lowerLeft;
+    vpUpper_ = upperRight;
+    pixelViewport_ = false;
 }
 
 void OdGsView::setViewport(const OdGsDCRect& rect) {
-  pixelRect_ = rect;
-  pixelViewport_ = true;
+    pixelRect_ = rect;
+    pixelViewport_ = true;
 }
 
 void OdGsView::getViewport(OdGsDCRect& rect) const {
-  const OdGsBox b = deviceRect();
-  rect = OdGsDCRect(long(b.minX), long(b.maxX), long(b.maxY), long(b.minY));
+    const OdGsBox b = deviceRect();
+    rect = OdGsDCRect(long(b.minX), long(b.maxX), long(b.maxY), long(b.minY));
 }
 
 OdGsBox OdGsView::deviceRect() const {
-  OdGsDCRect r = pixelViewport_ ? pixelRect_ : (device_ ? device_->outputRect() : OdGsDCRect());
-  const double left = std::min(r.m_min.x, r.m_max.x), right = std::max(r.m_min.x, r.m_max.x);
-  const double top = std::min(r.m_min.y, r.m_max.y), bottom = std::max(r.m_min.y, r.m_max.y);
-  if (pixelViewport_) return {left, top, right, bottom};
-  OdGsBox b;
-  b.minX = left + (right - left) * std::min(vpLower_.x, vpUpper_.x);
-  b.maxX = left + (right - left) * std::max(vpLower_.x, vpUpper_.x);
-  b.minY = bottom - (bottom - top) * std::max(vpLower_.y, vpUpper_.y);
-  b.maxY = bottom - (bottom - top) * std::min(vpLower_.y, vpUpper_.y);
-  return b;
+    OdGsDCRect r = pixelViewport_ ? pixelRect_ : (device_ ? device_->outputRect() : OdGsDCRect());
+    const double left = std::min(r.m_min.x, r.m_max.x), right = std::max(r.m_min.x, r.m_max.x);
+    const double top = std::min(r.m_min.y, r.m_max.y), bottom = std::max(r.m_min.y, r.m_max.y);
+    if (pixelViewport_) return {left, top, right, bottom};
+    OdGsBox b;
+    b.minX = left + (right - left) * std::min(vpLower_.x, vpUpper_.x);
+    b.maxX = left + (right - left) * std::max(vpLower_.x, vpUpper_.x);
+    b.minY = bottom - (bottom - top) * std::max(vpLower_.y, vpUpper_.y);
+    b.maxY = bottom - (bottom - top) * std::min(vpLower_.y, vpUpper_.y);
+    return b;
 }
 
 bool OdGsView::add(OdGiDrawable* drawable, OdGsModel* model) {
-  if (!drawable) return false;
-  contents_.push_back({OdGiDrawablePtr(drawable), OdGsModelPtr(model)});
-  return true;
+    if (!drawable) return false;
+    contents_.push_back({OdGiDrawablePtr(drawable), OdGsModelPtr(model)});
+    return true;
 }
 
 bool OdGsView::erase(OdGiDrawable* drawable) {
-  const auto before = contents_.size();
-  std::erase_if(contents_, [&](const Content& c) { return c.drawable.get() == drawable; });
-  return contents_.size() != before;
+    const auto before = contents_.size();
+    std::erase_if(contents_, [&](const Content& c) { return c.drawable.get() == drawable; });
+    return contents_.size() != before;
 }
 
 void OdGsView::eraseAll() { contents_.clear(); }
 
 void OdGsView::invalidate() {
-  for (auto& c : contents_)
-    if (c.model) c.model->invalidate(c.drawable.get());
+    for (auto& c : contents_)
+        if (c.model) c.model->invalidate(c.drawable.get());
 }
 
 OdAffine2d OdGsView::worldToDevice2d() const {
-  const OdGsBox r = deviceRect();
-  const double w = std::max(r.width(), 1.0), h = std::max(r.height(), 1.0);
-  double s = std::min(w / fieldWidth_, h / fieldHeight_);
-  if (!usable(s)) s = 1.0;
-  const double t = -twist(), c = std::cos(t), sn = std::sin(t);
-  const double cx = (r.minX + r.maxX) / 2, cy = (r.minY + r.maxY) / 2;
-  // rotate about the target, scale, flip y (device y runs down), move to the rectangle's centre
-  OdAffine2d m = OdAffine2d::translation(-target_.x, -target_.y);
-  m = m.then({c, sn, -sn, c, 0, 0});
-  m = m.then({s, 0, 0, -s, cx, cy});
-  return m;
+    const OdGsBox r = deviceRect();
+    const double w = std::max(r.width(), 1.0), h = std::max(r.height(), 1.0);
+    double s = std::min(w / fieldWidth_, h / fieldHeight_);
+    if (!usable(s)) s = 1.0;
+    const double t = -twist(), c = std::cos(t), sn = std::sin(t);
+    const double cx = (r.minX + r.maxX) / 2, cy = (r.minY + r.maxY) / 2;
+    // rotate about the target, scale, flip y (device y runs down), move to the rectangle's centre
+    OdAffine2d m = OdAffine2d::translation(-target_.x, -target_.y);
+    m = m.then({c, sn, -sn, c, 0, 0});
+    m = m.then({s, 0, 0, -s, cx, cy});
+    return m;
 }
 
 namespace {
 
 OdGeMatrix3d fromAffine(const OdAffine2d& a) {
-  OdGeMatrix3d m;
-  m.entry[0][0] = a.a;
-  m.entry[0][1] = a.c;
-  m.entry[0][3] = a.e;
-  m.entry[1][0] = a.b;
-  m.entry[1][1] = a.d;
-  m.entry[1][3] = a.f;
-  return m;
+    OdGeMatrix3d m;
+    m.entry[0][0] = a.a;
+    m.entry[0][1] = a.c;
+    m.entry[0][3] = a.e;
+    m.entry[1][0] = a.b;
+    m.entry[1][1] = a.d;
+    m.entry[1][3] = a.f;
+    return m;
 }
 
 }  // namespace
@@ -173,22 +173,22 @@ OdGeMatrix3d fromAffine(const OdAffine2d& a) {
 OdGeMatrix3d OdGsView::worldToDeviceMatrix() const { return fromAffine(worldToDevice2d()); }
 
 OdGeMatrix3d OdGsView::viewingMatrix() const {
-  const double t = -twist(), c = std::cos(t), s = std::sin(t);
-  return fromAffine(OdAffine2d::translation(-target_.x, -target_.y).then({c, s, -s, c, 0, 0}));
+    const double t = -twist(), c = std::cos(t), s = std::sin(t);
+    return fromAffine(OdAffine2d::translation(-target_.x, -target_.y).then({c, s, -s, c, 0, 0}));
 }
 
 OdGeMatrix3d OdGsView::projectionMatrix() const {
-  const OdGsBox r = deviceRect();
-  const double w = std::max(r.width(), 1.0), h = std::max(r.height(), 1.0);
-  double s = std::min(w / fieldWidth_, h / fieldHeight_);
-  if (!usable(s)) s = 1.0;
-  // the field actually shown, after fitting the rectangle's shape
-  const double halfW = w / s / 2, halfH = h / s / 2;
-  return fromAffine({1 / halfW, 0, 0, 1 / halfH, 0, 0});
+    const OdGsBox r = deviceRect();
+    const double w = std::max(r.width(), 1.0), h = std::max(r.height(), 1.0);
+    double s = std::min(w / fieldWidth_, h / fieldHeight_);
+    if (!usable(s)) s = 1.0;
+    // the field actually shown, after fitting the rectangle's shape
+    const double halfW = w / s / 2, halfH = h / s / 2;
+    return fromAffine({1 / halfW, 0, 0, 1 / halfH, 0, 0});
 }
 
 OdGeMatrix3d OdGsView::screenMatrix() const {
-  const OdGsBox r = deviceRect();
-  const double w = std::max(r.width(), 1.0), h = std::max(r.height(), 1.0);
-  return fromAffine({w / 2, 0, 0, -h / 2, (r.minX + r.maxX) / 2, (r.minY + r.maxY) / 2});
+    const OdGsBox r = deviceRect();
+    const double w = std::max(r.width(), 1.0), h = std::max(r.height(), 1.0);
+    return fromAffine({w / 2, 0, 0, -h / 2, (r.minX + r.maxX) / 2, (r.minY + r.maxY) / 2});
 }

@@ -15,104 +15,104 @@ class OdGsDevice;
 // A view: a camera over the drawables it shows, drawn into a rectangle of its device.
 // Plan views only: the camera looks down its direction onto the target's plane.
 class OdGsView : public OdRxObject {
-  ODRX_DECLARE_MEMBERS(OdGsView);
-  enum RenderMode { k2DOptimized = 0, kWireframe = 1, kHiddenLine = 2, kFlatShaded = 3, kGouraudShaded = 4 };
-  enum Projection { kParallel = 0, kPerspective = 1 };
+    ODRX_DECLARE_MEMBERS(OdGsView);
+    enum RenderMode { k2DOptimized = 0, kWireframe = 1, kHiddenLine = 2, kFlatShaded = 3, kGouraudShaded = 4 };
+    enum Projection { kParallel = 0, kPerspective = 1 };
 
-  OdGsView();
-  OdGsDevice* device() const { return device_; }
-  OdRxObject* queryX(const OdRxClass* cls) const override;
+    OdGsView();
+    OdGsDevice* device() const { return device_; }
+    OdRxObject* queryX(const OdRxClass* cls) const override;
 
-  // Camera.
-  void setView(const OdGePoint3d& position, const OdGePoint3d& target, const OdGeVector3d& upVector,
-               double fieldWidth, double fieldHeight, Projection projection = kParallel);
-  OdGePoint3d position() const { return position_; }
-  OdGePoint3d target() const { return target_; }
-  OdGeVector3d upVector() const { return up_; }
-  double fieldWidth() const { return fieldWidth_; }
-  double fieldHeight() const { return fieldHeight_; }
-  void zoom(double factor);
-  // Moves camera and target by a vector in view coordinates (x right, y up on the screen).
-  void dolly(const OdGeVector3d& vector);
-  void dolly(double x, double y, double z) { dolly(OdGeVector3d(x, y, z)); }
-  // Fits the box (world coordinates) into the view, enlarged by the coefficient.
-  void zoomExtents(const OdGePoint3d& minPt, const OdGePoint3d& maxPt, double coefficient = 1.0);
-  // Fits everything the view shows; false when it shows nothing.
-  bool zoomExtents(double coefficient = 1.0);
+    // Camera.
+    void setView(const OdGePoint3d& position, const OdGePoint3d& target, const OdGeVector3d& upVector,
+                 double fieldWidth, double fieldHeight, Projection projection = kParallel);
+    OdGePoint3d position() const { return position_; }
+    OdGePoint3d target() const { return target_; }
+    OdGeVector3d upVector() const { return up_; }
+    double fieldWidth() const { return fieldWidth_; }
+    double fieldHeight() const { return fieldHeight_; }
+    void zoom(double factor);
+    // Moves camera and target by a vector in view coordinates (x right, y up on the screen).
+    void dolly(const OdGeVector3d& vector);
+    void dolly(double x, double y, double z) { dolly(OdGeVector3d(x, y, z)); }
+    // Fits the box (world coordinates) into the view, enlarged by the coefficient.
+    void zoomExtents(const OdGePoint3d& minPt, const OdGePoint3d& maxPt, double coefficient = 1.0);
+    // Fits everything the view shows; false when it shows nothing.
+    bool zoomExtents(double coefficient = 1.0);
 
-  // Viewport in normalised device coordinates (0..1, y up) or in device pixels.
-  void setViewport(const OdGePoint2d& lowerLeft, const OdGePoint2d& upperRight);
-  void setViewport(const OdGsDCRect& screenRect);
-  void getViewport(OdGsDCRect& screenRect) const;
-  // Clip outline in device pixels (paper-space viewports that are not rectangles).
-  void setViewportClipRegion(const std::vector<OdGePoint2d>& devicePolygon) { clipRegion_ = devicePolygon; }
-  const std::vector<OdGePoint2d>& viewportClipRegion() const { return clipRegion_; }
-  void setViewportBorderVisibility(bool visible) { borderVisible_ = visible; }
-  bool isViewportBorderVisible() const { return borderVisible_; }
-  void setViewportBorderProperties(ODCOLORREF color, int width) {
-    borderColor_ = color;
-    borderWidth_ = width;
-  }
-  void getViewportBorderProperties(ODCOLORREF& color, int& width) const {
-    color = borderColor_;
-    width = borderWidth_;
-  }
+    // Viewport in normalised device coordinates (0..1, y up) or in device pixels.
+    void setViewport(const OdGePoint2d& lowerLeft, const OdGePoint2d& upperRight);
+    void setViewport(const OdGsDCRect& screenRect);
+    void getViewport(OdGsDCRect& screenRect) const;
+    // Clip outline in device pixels (paper-space viewports that are not rectangles).
+    void setViewportClipRegion(const std::vector<OdGePoint2d>& devicePolygon) { clipRegion_ = devicePolygon; }
+    const std::vector<OdGePoint2d>& viewportClipRegion() const { return clipRegion_; }
+    void setViewportBorderVisibility(bool visible) { borderVisible_ = visible; }
+    bool isViewportBorderVisible() const { return borderVisible_; }
+    void setViewportBorderProperties(ODCOLORREF color, int width) {
+        borderColor_ = color;
+        borderWidth_ = width;
+    }
+    void getViewportBorderProperties(ODCOLORREF& color, int& width) const {
+        color = borderColor_;
+        width = borderWidth_;
+    }
 
-  void setMode(RenderMode mode) { mode_ = mode; }
-  RenderMode mode() const { return mode_; }
+    void setMode(RenderMode mode) { mode_ = mode; }
+    RenderMode mode() const { return mode_; }
 
-  // Content.
-  bool add(OdGiDrawable* drawable, OdGsModel* model);
-  bool erase(OdGiDrawable* drawable);
-  void eraseAll();
-  void invalidate();
-  // Layers frozen in this view only (indexes of the paint style's layer table).
-  void setFrozenLayers(std::vector<bool> frozen) { frozenLayers_ = std::move(frozen); }
-  const std::vector<bool>& frozenLayers() const { return frozenLayers_; }
+    // Content.
+    bool add(OdGiDrawable* drawable, OdGsModel* model);
+    bool erase(OdGiDrawable* drawable);
+    void eraseAll();
+    void invalidate();
+    // Layers frozen in this view only (indexes of the paint style's layer table).
+    void setFrozenLayers(std::vector<bool> frozen) { frozenLayers_ = std::move(frozen); }
+    const std::vector<bool>& frozenLayers() const { return frozenLayers_; }
 
-  // Transforms. World to device pixels; the screen matrix maps normalised coordinates
-  // (-1..1) to pixels; the projection matrix maps view coordinates (relative to the target,
-  // rotated by the twist) to normalised coordinates.
-  OdGeMatrix3d worldToDeviceMatrix() const;
-  OdGeMatrix3d screenMatrix() const;
-  OdGeMatrix3d projectionMatrix() const;
-  OdGeMatrix3d viewingMatrix() const;
-  OdAffine2d worldToDevice2d() const;
+    // Transforms. World to device pixels; the screen matrix maps normalised coordinates
+    // (-1..1) to pixels; the projection matrix maps view coordinates (relative to the target,
+    // rotated by the twist) to normalised coordinates.
+    OdGeMatrix3d worldToDeviceMatrix() const;
+    OdGeMatrix3d screenMatrix() const;
+    OdGeMatrix3d projectionMatrix() const;
+    OdGeMatrix3d viewingMatrix() const;
+    OdAffine2d worldToDevice2d() const;
 
-  struct Content {
-    OdGiDrawablePtr drawable;
-    OdGsModelPtr model;
-  };
-  const std::vector<Content>& contents() const { return contents_; }
-  // Device rectangle with min < max on both axes, as doubles.
-  OdGsBox deviceRect() const;
+    struct Content {
+        OdGiDrawablePtr drawable;
+        OdGsModelPtr model;
+    };
+    const std::vector<Content>& contents() const { return contents_; }
+    // Device rectangle with min < max on both axes, as doubles.
+    OdGsBox deviceRect() const;
 
- private:
-  friend class OdGsDevice;
-  void attach(OdGsDevice* device) { device_ = device; }
-  double twist() const;
+private:
+    friend class OdGsDevice;
+    void attach(OdGsDevice* device) { device_ = device; }
+    double twist() const;
 
-  OdGsDevice* device_ = nullptr;
-  OdGePoint3d position_{0, 0, 1}, target_{0, 0, 0};
-  OdGeVector3d up_{0, 1, 0};
-  double fieldWidth_ = 1.0, fieldHeight_ = 1.0;
-  OdGePoint2d vpLower_{0, 0}, vpUpper_{1, 1};
-  bool pixelViewport_ = false;
-  OdGsDCRect pixelRect_;
-  std::vector<OdGePoint2d> clipRegion_;
-  bool borderVisible_ = false;
-  ODCOLORREF borderColor_ = ODRGB(255, 255, 255);
-  int borderWidth_ = 1;
-  RenderMode mode_ = k2DOptimized;
-  std::vector<Content> contents_;
-  std::vector<bool> frozenLayers_;
+    OdGsDevice* device_ = nullptr;
+    OdGePoint3d position_{0, 0, 1}, target_{0, 0, 0};
+    OdGeVector3d up_{0, 1, 0};
+    double fieldWidth_ = 1.0, fieldHeight_ = 1.0;
+    OdGePoint2d vpLower_{0, 0}, vpUpper_{1, 1};
+    bool pixelViewport_ = false;
+    OdGsDCRect pixelRect_;
+    std::vector<OdGePoint2d> clipRegion_;
+    bool borderVisible_ = false;
+    ODCOLORREF borderColor_ = ODRGB(255, 255, 255);
+    int borderWidth_ = 1;
+    RenderMode mode_ = k2DOptimized;
+    std::vector<Content> contents_;
+    std::vector<bool> frozenLayers_;
 };
 using OdGsViewPtr = OdSmartPtr<OdGsView>;
 
 // The zoom operations of a view that callers reach through the view as a protocol extension.
 class OdAbstractViewPE : public OdRxObject {
-  ODRX_DECLARE_MEMBERS(OdAbstractViewPE);
-  // Zooms the view to the extents of what it shows; the viewport object is not used.
-  virtual bool zoomExtents(OdRxObject* view, const OdRxObject* viewport = nullptr, double coefficient = 1.0) const;
+    ODRX_DECLARE_MEMBERS(OdAbstractViewPE);
+    // Zooms the view to the extents of what it shows; the viewport object is not used.
+    virtual bool zoomExtents(OdRxObject* view, const OdRxObject* viewport = nullptr, double coefficient = 1.0) const;
 };
 using OdAbstractViewPEPtr = OdSmartPtr<OdAbstractViewPE>;

@@ -15,76 +15,80 @@ OdGsHairlineRaster::OdGsHairlineRaster(unsigned char* data, int width, int heigh
       maxY_(std::min(height, maxY)) {}
 
 void OdGsHairlineRaster::setColor(std::uint32_t rgb, std::uint8_t alpha) {
-  r_ = (rgb >> 16) & 0xFF;
-  g_ = (rgb >> 8) & 0xFF;
-  b_ = rgb & 0xFF;
-  alpha_ = alpha / 255.0;
+    r_ = (rgb >> 16) & 0xFF;
+    g_ = (rgb >> 8) & 0xFF;
+    b_ = rgb & 0xFF;
+    alpha_ = alpha / 255.0;
 }
 
 void OdGsHairlineRaster::plot(int x, int y, double coverage) {
-  if (x < minX_ || y < minY_ || x >= maxX_ || y >= maxY_) return;
-  const double a = std::clamp(coverage, 0.0, 1.0) * alpha_;
-  if (a <= 0.0) return;
-  auto* p = reinterpret_cast<std::uint32_t*>(data_ + std::size_t(y) * std::size_t(stride_)) + x;
-  const std::uint32_t d = *p;
-  const double k = 1.0 - a;
-  const auto mix = [&](std::uint32_t src, unsigned shift) {
-    return std::uint32_t(src * a + double((d >> shift) & 0xFF) * k + 0.5) << shift;
-  };
-  const std::uint32_t outA = std::uint32_t(255.0 * a + double((d >> 24) & 0xFF) * k + 0.5) << 24;
-  *p = outA | mix(r_, 16) | mix(g_, 8) | mix(b_, 0);
+    if (x < minX_ || y < minY_ || x >= maxX_ || y >= maxY_) return;
+    const double a = std::clamp(coverage, 0.0, 1.0) * alpha_;
+    if (a <= 0.0) return;
+    auto* p = reinterpret_cast<std::uint32_t*>(data_ + std::size_t(y) * std::size_t(stride_)) + x;
+    const std::uint32_t d = *p;
+    const double k = 1.0 - a;
+    const auto mix = [&](std::uint32_t src, unsigned shift) {
+        return std::uint32_t(src * a + double((d >> shift) & 0xFF) * k + 0.5) << shift;
+    };
+    const std::uint32_t outA = std::uint32_t(255.0 * a + double((d >> 24) & 0xFF) * k + 0.5) << 24;
+    *p = outA | mix(r_, 16) | mix(g_, 8) | mix(b_, 0);
 }
 
 void OdGsHairlineRaster::dot(double x, double y) { plot(int(std::floor(x)), int(std::floor(y)), 1.0); }
 
 // Xiaolin Wu's line: two pixels across the line share the coverage by distance.
 void OdGsHairlineRaster::line(double x0, double y0, double x1, double y1) {
-  // half a pixel more at each end, as the caps of a stroked line cover
-  const double len = std::hypot(x1 - x0, y1 - y0);
-  if (len > 0) {
-    const double ex = (x1 - x0) / len * 0.5, ey = (y1 - y0) / len * 0.5;
-    x0 -= ex;
-    y0 -= ey;
-    x1 += ex;
-    y1 += ey;
-  }
-  // pixel centres sit at half coordinates
-  x0 -= 0.5;
-  y0 -= 0.5;
-  x1 -= 0.5;
-  y1 -= 0.5;
-  const bool steep = std::abs(y1 - y0) > std::abs(x1 - x0);
-  if (steep) {
-    std::swap(x0, y0);
-    std::swap(x1, y1);
-  }
-  if (x0 > x1) {
-    std::swap(x0, x1);
-    std::swap(y0, y1);
-  }
-  const double dx = x1 - x0, dy = y1 - y0;
-  if (dx < 1e-9) {
-    plot(int(std::lround(steep ? y0 : x0)), int(std::lround(steep ? x0 : y0)), 1.0);
-    return;
-  }
-  const double gradient = dy / dx;
-  auto put = [&](int major, int minor, double c) {
-    if (steep) plot(minor, major, c);
-    else plot(major, minor, c);
-  };
-  // the rows/columns the line spans, limited to the clip window
-  const int lo = steep ? minY_ : minX_, hi = steep ? maxY_ : maxX_;
-  int from = int(std::lround(x0)), to = int(std::lround(x1));
-  const double endWeightStart = 1.0 - (x0 + 0.5 - std::floor(x0 + 0.5));
-  const double endWeightEnd = x1 + 0.5 - std::floor(x1 + 0.5);
-  for (int x = std::max(from, lo - 1); x <= std::min(to, hi); ++x) {
-    const double y = y0 + gradient * (x - x0);
-    const int yi = int(std::floor(y));
-    const double f = y - yi;
-    double w = 1.0;
-    if (x == from) w = from == to ? (x1 - x0) : endWeightStart;
-    else if (x == to) w = endWeightEnd;
-    put(x, yi, (1.0 - f) * w);
-    put(x, yi + 1, f * w);
-  }
+    // half a pixel more at each end, as the caps of a stroked line cover
+    const double len = std::hypot(x1 - x0, y1 - y0);
+    if (len > 0) {
+        const double ex = (x1 - x0) / len * 0.5, ey = (y1 - y0) / len * 0.5;
+        x0 -= ex;
+        y0 -= ey;
+        x1 += ex;
+        y1 += ey;
+    }
+    // pixel centres sit at half coordinates
+    x0 -= 0.5;
+    y0 -= 0.5;
+    x1 -= 0.5;
+    y1 -= 0.5;
+    const bool steep = std::abs(y1 - y0) > std::abs(x1 - x0);
+    if (steep) {
+        std::swap(x0, y0);
+        std::swap(x1, y1);
+    }
+    if (x0 > x1) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+    }
+    const double dx = x1 - x0, dy = y1 - y0;
+    if (dx < 1e-9) {
+        plot(int(std::lround(steep ? y0 : x0)), int(std::lround(steep ? x0 : y0)), 1.0);
+        return;
+    }
+    const double gradient = dy / dx;
+    auto put = [&](int major, int minor, double c) {
+        if (steep)
+            plot(minor, major, c);
+        else
+            plot(major, minor, c);
+    };
+    // the rows/columns the line spans, limited to the clip window
+    const int lo = steep ? minY_ : minX_, hi = steep ? maxY_ : maxX_;
+    int from = int(std::lround(x0)), to = int(std::lround(x1));
+    const double endWeightStart = 1.0 - (x0 + 0.5 - std::floor(x0 + 0.5));
+    const double endWeightEnd = x1 + 0.5 - std::floor(x1 + 0.5);
+    for (int x = std::max(from, lo - 1); x <= std::min(to, hi); ++x) {
+        const double y = y0 + gradient * (x - x0);
+        const int yi = int(std::floor(y));
+        const double f = y - yi;
+        double w = 1.0;
+        if (x == from)
+            w = from == to ? (x1 - x0) : endWeightStart;
+        else if (x == to)
+            w = endWeightEnd;
+        put(x, yi, (1.0 - f) * w);
+        put(x, yi + 1, f * w);
+    }
 }

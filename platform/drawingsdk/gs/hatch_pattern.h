@@ -7,10 +7,10 @@
 
 // One line family of a hatch pattern, in drawing units (already scaled and rotated).
 struct OdGsHatchPatternLine {
-  double angle = 0.0;
-  OdGePoint2d base;
-  OdGeVector2d offset;          // from one line of the family to the next
-  std::vector<double> dashes;   // empty: continuous; positive dash, negative gap, 0 dot
+    double angle = 0.0;
+    OdGePoint2d base;
+    OdGeVector2d offset;         // from one line of the family to the next
+    std::vector<double> dashes;  // empty: continuous; positive dash, negative gap, 0 dot
 };
 
 using OdGsSegment = std::pair<OdGePoint2d, OdGePoint2d>;

@@ -6,7 +6,7 @@
 using ODCOLORREF = std::uint32_t;
 
 constexpr ODCOLORREF ODRGB(unsigned r, unsigned g, unsigned b) {
-  return ODCOLORREF((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+    return ODCOLORREF((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
 constexpr unsigned ODGETRED(ODCOLORREF c) { return c & 0xFF; }
 constexpr unsigned ODGETGREEN(ODCOLORREF c) { return (c >> 8) & 0xFF; }

@@ -7,10 +7,10 @@
 // A 2D polyline vertex as drawings store it: bulge of the segment that starts here and the
 // widths at its start and end.
 struct OdGsPolylineVertex {
-  OdGePoint2d point;
-  double bulge = 0.0;
-  double startWidth = 0.0;
-  double endWidth = 0.0;
+    OdGePoint2d point;
+    double bulge = 0.0;
+    double startWidth = 0.0;
+    double endWidth = 0.0;
 };
 
 // The centre line with arcs tessellated to the chord tolerance.

@@ -15,21 +15,21 @@ using Box = bg::model::box<Point>;
 using Value = std::pair<Box, std::uint32_t>;
 
 struct OdGsSpatialIndex::Tree {
-  bgi::rtree<Value, bgi::quadratic<16>> rtree;
+    bgi::rtree<Value, bgi::quadratic<16>> rtree;
 };
 
 void OdGsBox::add(double x, double y) {
-  if (!std::isfinite(x) || !std::isfinite(y)) return;
-  minX = std::min(minX, x);
-  minY = std::min(minY, y);
-  maxX = std::max(maxX, x);
-  maxY = std::max(maxY, y);
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    minX = std::min(minX, x);
+    minY = std::min(minY, y);
+    maxX = std::max(maxX, x);
+    maxY = std::max(maxY, y);
 }
 
 void OdGsBox::add(const OdGsBox& b) {
-  if (!b.valid()) return;
-  add(b.minX, b.minY);
-  add(b.maxX, b.maxY);
+    if (!b.valid()) return;
+    add(b.minX, b.minY);
+    add(b.maxX, b.maxY);
 }
 
 OdGsSpatialIndex::OdGsSpatialIndex() = default;
@@ -38,25 +38,24 @@ OdGsSpatialIndex::OdGsSpatialIndex(OdGsSpatialIndex&&) noexcept = default;
 OdGsSpatialIndex& OdGsSpatialIndex::operator=(OdGsSpatialIndex&&) noexcept = default;
 
 void OdGsSpatialIndex::build(const std::vector<OdGsBox>& boxes) {
-  std::vector<Value> values;
-  values.reserve(boxes.size());
-  for (std::uint32_t i = 0; i < boxes.size(); ++i) {
-    const OdGsBox& b = boxes[i];
-    if (b.valid()) values.emplace_back(Box(Point(b.minX, b.minY), Point(b.maxX, b.maxY)), i);
-  }
-  tree_ = std::make_unique<Tree>();
-  tree_->rtree = bgi::rtree<Value, bgi::quadratic<16>>(values.begin(), values.end());  // packing build
+    std::vector<Value> values;
+    values.reserve(boxes.size());
+    for (std::uint32_t i = 0; i < boxes.size(); ++i) {
+        const OdGsBox& b = boxes[i];
+        if (b.valid()) values.emplace_back(Box(Point(b.minX, b.minY), Point(b.maxX, b.maxY)), i);
+    }
+    tree_ = std::make_unique<Tree>();
+    tree_->rtree = bgi::rtree<Value, bgi::quadratic<16>>(values.begin(), values.end());  // packing build
 }
 
 bool OdGsSpatialIndex::built() const { return tree_ != nullptr; }
 
 std::vector<std::uint32_t> OdGsSpatialIndex::query(const OdGsBox& box) const {
-  std::vector<std::uint32_t> out;
-  if (!tree_ || !box.valid()) return out;
-  const Box q(Point(box.minX, box.minY), Point(box.maxX, box.maxY));
-  tree_->rtree.query(bgi::intersects(q), boost::make_function_output_iterator([&](const Value& v) {
-                       out.push_back(v.second);
-                     }));
-  std::sort(out.begin(), out.end());
-  return out;
+    std::vector<std::uint32_t> out;
+    if (!tree_ || !box.valid()) return out;
+    const Box q(Point(box.minX, box.minY), Point(box.maxX, box.maxY));
+    tree_->rtree.query(bgi::intersects(q),
+                       boost::make_function_output_iterator([&](const Value& v) { out.push_back(v.second); }));
+    std::sort(out.begin(), out.end());
+    return out;
 }

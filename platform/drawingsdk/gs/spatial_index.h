@@ -7,31 +7,31 @@
 
 // Axis-aligned box in a display list's coordinates; empty until something is added.
 struct OdGsBox {
-  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
-  bool valid() const { return minX <= maxX && minY <= maxY; }
-  void add(double x, double y);
-  void add(const OdGsBox& b);
-  bool intersects(const OdGsBox& b) const {
-    return valid() && b.valid() && minX <= b.maxX && b.minX <= maxX && minY <= b.maxY && b.minY <= maxY;
-  }
-  double width() const { return maxX - minX; }
-  double height() const { return maxY - minY; }
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    bool valid() const { return minX <= maxX && minY <= maxY; }
+    void add(double x, double y);
+    void add(const OdGsBox& b);
+    bool intersects(const OdGsBox& b) const {
+        return valid() && b.valid() && minX <= b.maxX && b.minX <= maxX && minY <= b.maxY && b.minY <= maxY;
+    }
+    double width() const { return maxX - minX; }
+    double height() const { return maxY - minY; }
 };
 
 // R-tree over the entity boxes of one display list, for culling and picking.
 class OdGsSpatialIndex {
- public:
-  OdGsSpatialIndex();
-  ~OdGsSpatialIndex();
-  OdGsSpatialIndex(OdGsSpatialIndex&&) noexcept;
-  OdGsSpatialIndex& operator=(OdGsSpatialIndex&&) noexcept;
+public:
+    OdGsSpatialIndex();
+    ~OdGsSpatialIndex();
+    OdGsSpatialIndex(OdGsSpatialIndex&&) noexcept;
+    OdGsSpatialIndex& operator=(OdGsSpatialIndex&&) noexcept;
 
-  void build(const std::vector<OdGsBox>& boxes);
-  bool built() const;
-  // Indexes of the boxes that meet the query box, in ascending order (drawing order).
-  std::vector<std::uint32_t> query(const OdGsBox& box) const;
+    void build(const std::vector<OdGsBox>& boxes);
+    bool built() const;
+    // Indexes of the boxes that meet the query box, in ascending order (drawing order).
+    std::vector<std::uint32_t> query(const OdGsBox& box) const;
 
- private:
-  struct Tree;
-  std::unique_ptr<Tree> tree_;
+private:
+    struct Tree;
+    std::unique_ptr<Tree> tree_;
 };

@@ -31,7 +31,8 @@ struct Placement {
 };
 
 OdDb::LineWeight nearestLineWeight(double hundredthsOfMillimetre) {
-    static const int kWeights[] = {0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
+    static const int kWeights[] = {0,  5,  9,  13, 15, 18,  20,  25,  30,  35,  40,  50,
+                                   53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
     int best = 0;
     for (int w : kWeights)
         if (std::fabs(w - hundredthsOfMillimetre) < std::fabs(best - hundredthsOfMillimetre)) best = w;
@@ -48,12 +49,12 @@ public:
         for (const OdW2dPrimitive& p : drawing.primitives) {
             if ((p.rgba & 0xFF) == 0) continue;  // fully transparent: not drawn
             switch (p.kind) {
-            case OdW2dPrimitive::kPolyline: polyline(p); break;
-            case OdW2dPrimitive::kPolygon: hatch(p, {points(p, 0, p.xy.size() / 2)}); break;
-            case OdW2dPrimitive::kPolytriangle: triangles(p); break;
-            case OdW2dPrimitive::kContourSet: contours(p); break;
-            case OdW2dPrimitive::kEllipse: ellipse(p); break;
-            case OdW2dPrimitive::kText: text(p); break;
+                case OdW2dPrimitive::kPolyline: polyline(p); break;
+                case OdW2dPrimitive::kPolygon: hatch(p, {points(p, 0, p.xy.size() / 2)}); break;
+                case OdW2dPrimitive::kPolytriangle: triangles(p); break;
+                case OdW2dPrimitive::kContourSet: contours(p); break;
+                case OdW2dPrimitive::kEllipse: ellipse(p); break;
+                case OdW2dPrimitive::kText: text(p); break;
             }
         }
     }
@@ -82,9 +83,11 @@ private:
         auto known = layers_.find(number);
         if (known != layers_.end()) return known->second;
         auto named = layerNames_.find(number);
-        OdString name = named != layerNames_.end() && !named->second.empty() ? OdString(named->second)
-                                                                             : OdString(L"Layer " + std::to_wstring(number));
-        OdSmartPtr<OdDbLayerTable> table = OdDbLayerTable::cast(db_.getLayerTableId().safeOpenObject(OdDb::kForWrite).get());
+        OdString name = named != layerNames_.end() && !named->second.empty()
+                            ? OdString(named->second)
+                            : OdString(L"Layer " + std::to_wstring(number));
+        OdSmartPtr<OdDbLayerTable> table =
+            OdDbLayerTable::cast(db_.getLayerTableId().safeOpenObject(OdDb::kForWrite).get());
         OdDbObjectId id = table->getAt(name);
         if (id.isNull()) {
             OdSmartPtr<OdDbLayerTableRecord> record = OdDbLayerTableRecord::createObject();
@@ -133,7 +136,8 @@ private:
         for (std::size_t i = 2; i < pts.size(); ++i) {
             OdSmartPtr<OdDbSolid> solid = OdDbSolid::createObject();
             const OdGePoint2d* corner[3] = {&pts[i - 2], &pts[i - 1], &pts[i]};
-            for (int k = 0; k < 4; ++k) solid->setPointAt(k, OdGePoint3d(corner[std::min(k, 2)]->x, corner[std::min(k, 2)]->y, 0));
+            for (int k = 0; k < 4; ++k)
+                solid->setPointAt(k, OdGePoint3d(corner[std::min(k, 2)]->x, corner[std::min(k, 2)]->y, 0));
             append(solid.get(), p);
         }
     }
@@ -228,7 +232,8 @@ private:
 // A layout name not yet in use, from the sheet's name.
 OdString freeLayoutName(OdDbDatabase& db, const OdString& wanted) {
     OdString name = wanted.isEmpty() ? OdString(L"Sheet") : wanted;
-    for (int n = 2; !db.findLayoutNamed(name).isNull(); ++n) name = wanted + OdString(L" (" + std::to_wstring(n) + L")");
+    for (int n = 2; !db.findLayoutNamed(name).isNull(); ++n)
+        name = wanted + OdString(L" (" + std::to_wstring(n) + L")");
     return name;
 }
 
@@ -253,7 +258,8 @@ OdDbObjectId sheetSpace(OdDbDatabase& db, const OdString& sheetName, bool& paper
         }
     }
     const OdString name = freeLayoutName(db, sheetName);
-    OdSmartPtr<OdDbBlockTable> blocks = OdDbBlockTable::cast(db.getBlockTableId().safeOpenObject(OdDb::kForWrite).get());
+    OdSmartPtr<OdDbBlockTable> blocks =
+        OdDbBlockTable::cast(db.getBlockTableId().safeOpenObject(OdDb::kForWrite).get());
     OdString blockName;
     for (int n = 0; blockName.isEmpty() || blocks->has(blockName); ++n)
         blockName = OdDbBlockTableRecord::paperSpaceStr() + OdString(std::to_wstring(n));
@@ -360,8 +366,7 @@ public:
 void odDwfImportRegisterModule() {
     static std::once_flag once;
     std::call_once(once, [] {
-        odrxDynamicLinker()->registerModule(L"TD_Dwf7Import", [] {
-            return OdRxModulePtr(OdRxObjectImpl<DwfImportModule>::createObject().get());
-        });
+        odrxDynamicLinker()->registerModule(
+            L"TD_Dwf7Import", [] { return OdRxModulePtr(OdRxObjectImpl<DwfImportModule>::createObject().get()); });
     });
 }

@@ -59,7 +59,8 @@ std::map<std::string, int> kindsIn(OdDbDatabase* db, const OdString& layoutName)
     std::map<std::string, int> kinds;
     OdDbLayoutPtr layout = OdDbLayout::cast(db->findLayoutNamed(layoutName).openObject().get());
     if (!layout) return kinds;
-    OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::cast(layout->getBlockTableRecordId().openObject().get());
+    OdSmartPtr<OdDbBlockTableRecord> block =
+        OdDbBlockTableRecord::cast(layout->getBlockTableRecordId().openObject().get());
     for (const OdDbObjectId& id : block->entityIds()) ++kinds[OdString(id.openObject()->isA()->dxfName()).toUtf8()];
     return kinds;
 }
@@ -100,8 +101,9 @@ TEST(DwfImport, OurExportReadsBackWithTheSameGeometry) {
             EXPECT_EQ(kindsIn(db.get(), OdString(sheet.name)), written);
         }
         EXPECT_GT(kindsIn(db.get(), L"Model")["LWPOLYLINE"], 0);
-        EXPECT_EQ(OdDbLayout::cast(db->currentLayoutId().openObject().get())->getLayoutName().iCompare(
-                      OdString(package.sheets[0].name)),
+        EXPECT_EQ(OdDbLayout::cast(db->currentLayoutId().openObject().get())
+                      ->getLayoutName()
+                      .iCompare(OdString(package.sheets[0].name)),
                   0);
     }
 }
@@ -121,20 +123,24 @@ TEST(DwfImport, PrimitivesBecomeEntitiesInMillimetres) {
     Services services;
     const double mm = 25.4 / 9600;
     // circle r=9600 at (9600, 9600); arc; ellipse; polytriangle; text; layer; contour set
-    std::string ops = "(Layer 2 'Doors')(Color 255,0,0,255)(Circle 9600,9600 9600)(Circle 0,0 960 0,16384)"
-                      "(Ellipse 0,0 1920,960 0,0 0)T 4 0,0 960,0 0,960 960,960"
-                      "(Font (Height 480) (Rotation 16384))(Text 96,96 'Door 1')F(Circle 0,0 960)";
-    const fs::path file = writePackage(env.tempDir() / "hand.dwf", {{"Plan", w2d(ops)}, {"Model", w2d("L 0,0 9600,0")}});
+    std::string ops =
+        "(Layer 2 'Doors')(Color 255,0,0,255)(Circle 9600,9600 9600)(Circle 0,0 960 0,16384)"
+        "(Ellipse 0,0 1920,960 0,0 0)T 4 0,0 960,0 0,960 960,960"
+        "(Font (Height 480) (Rotation 16384))(Text 96,96 'Door 1')F(Circle 0,0 960)";
+    const fs::path file =
+        writePackage(env.tempDir() / "hand.dwf", {{"Plan", w2d(ops)}, {"Model", w2d("L 0,0 9600,0")}});
     OdDbDatabasePtr db = services.createDatabase(true);
     const Imported imported = importDwf(db.get(), file);
     ASSERT_EQ(imported.result, kImportOk) << imported.error.toUtf8();
-    EXPECT_EQ(kindsIn(db.get(), L"Plan"), (std::map<std::string, int>{
-                                              {"CIRCLE", 1}, {"ARC", 1}, {"ELLIPSE", 1}, {"SOLID", 2}, {"TEXT", 1}, {"HATCH", 1}}));
+    EXPECT_EQ(kindsIn(db.get(), L"Plan"),
+              (std::map<std::string, int>{
+                  {"CIRCLE", 1}, {"ARC", 1}, {"ELLIPSE", 1}, {"SOLID", 2}, {"TEXT", 1}, {"HATCH", 1}}));
     EXPECT_EQ(kindsIn(db.get(), L"Model"), (std::map<std::string, int>{{"LWPOLYLINE", 1}}));
     EXPECT_EQ(OdDbLayout::cast(db->currentLayoutId().openObject().get())->getLayoutName().toUtf8(), "Plan");
 
     OdDbLayoutPtr plan = OdDbLayout::cast(db->findLayoutNamed(L"Plan").openObject().get());
-    OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::cast(plan->getBlockTableRecordId().openObject().get());
+    OdSmartPtr<OdDbBlockTableRecord> block =
+        OdDbBlockTableRecord::cast(plan->getBlockTableRecordId().openObject().get());
     for (const OdDbObjectId& id : block->entityIds()) {
         OdDbObjectPtr object = id.openObject();
         EXPECT_EQ(OdDbEntity::cast(object.get())->layer(), OdString(L"Doors"));
@@ -205,9 +211,9 @@ TEST(DwfImport, BadFilesFailCleanly) {
     EXPECT_EQ(importDwf(db.get(), env.tempDir() / "missing.dwf").result, kImportFailed);
 
     // cut and damaged packages end in a result, never a crash or a hang
-    const std::string good = slurp(writePackage(env.tempDir() / "good.dwf",
-                                                 {{"A", w2d("(Color 1,2,3,255)P 3 0,0 10,0 10,10(Text 1,1 'x')")},
-                                                  {"B", w2d("F(Circle 5,5 5)")}}));
+    const std::string good =
+        slurp(writePackage(env.tempDir() / "good.dwf", {{"A", w2d("(Color 1,2,3,255)P 3 0,0 10,0 10,10(Text 1,1 'x')")},
+                                                        {"B", w2d("F(Circle 5,5 5)")}}));
     const fs::path file = env.tempDir() / "damaged.dwf";
     std::mt19937 random(11);
     for (int round = 0; round < 200; ++round) {

@@ -55,7 +55,9 @@ struct Box {
 
     bool empty() const { return !(x0 <= x1 && y0 <= y1); }
     bool bounded() const { return std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1); }
-    bool overlaps(const Box& o) const { return !empty() && !o.empty() && o.x0 <= x1 && x0 <= o.x1 && o.y0 <= y1 && y0 <= o.y1; }
+    bool overlaps(const Box& o) const {
+        return !empty() && !o.empty() && o.x0 <= x1 && x0 <= o.x1 && o.y0 <= y1 && y0 <= o.y1;
+    }
     bool contains(const Box& o) const { return o.x0 >= x0 && o.x1 <= x1 && o.y0 >= y0 && o.y1 <= y1; }
     Box intersection(const Box& o) const {
         return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
@@ -191,7 +193,8 @@ std::vector<OdGePoint2d> flatten(const Subpath& s) {
             continue;
         }
         const OdGePoint2d p0 = out.back(), p1 = s.points[at], p2 = s.points[at + 1], p3 = s.points[at + 2];
-        for (int i = 1; i <= kFillCurveSegments; ++i) out.push_back(bezier(p0, p1, p2, p3, double(i) / kFillCurveSegments));
+        for (int i = 1; i <= kFillCurveSegments; ++i)
+            out.push_back(bezier(p0, p1, p2, p3, double(i) / kFillCurveSegments));
         at += 3;
     }
     return out;
@@ -372,7 +375,9 @@ void fillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, 
     if (sink.options.useImageClipping && clip.bounded() && ctm.b == 0 && ctm.c == 0 &&
         !clip.contains(sink.toBox(fz_transform_rect(fz_unit_rect, ctm)))) {
         // an upright image is cut to the clip's bounds
-        const auto unit = [](double value, double at0, double at1) { return std::clamp((value - at0) / (at1 - at0), 0.0, 1.0); };
+        const auto unit = [](double value, double at0, double at1) {
+            return std::clamp((value - at0) / (at1 - at0), 0.0, 1.0);
+        };
         const fz_point p00 = fz_transform_point_xy(0, 0, toDrawing), p11 = fz_transform_point_xy(1, 1, toDrawing);
         const double ua = unit(clip.x0, p00.x, p11.x), ub = unit(clip.x1, p00.x, p11.x);
         const double va = unit(clip.y0, p00.y, p11.y), vb = unit(clip.y1, p00.y, p11.y);
@@ -403,7 +408,8 @@ void fillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, 
             source = rgb;
         }
         // the decoded picture may have another size than the image says
-        const double sx = double(fz_pixmap_width(ctx, source)) / image->w, sy = double(fz_pixmap_height(ctx, source)) / image->h;
+        const double sx = double(fz_pixmap_width(ctx, source)) / image->w,
+                     sy = double(fz_pixmap_height(ctx, source)) / image->h;
         fz_irect r = {int(crop.x0 * sx), int(crop.y0 * sy), int(std::ceil(crop.x1 * sx)), int(std::ceil(crop.y1 * sy))};
         if (r.x0 != 0 || r.y0 != 0 || r.x1 != fz_pixmap_width(ctx, source) || r.y1 != fz_pixmap_height(ctx, source)) {
             part = fz_new_pixmap_from_pixmap(ctx, source, &r);
@@ -421,9 +427,9 @@ void fillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, 
 
     try {
         addImage(sink, file, crop.x1, crop.y1, fz_transform_point_xy(float(u0), float(v1), toDrawing),
-                 fz_transform_point_xy(float(u1), float(v1), toDrawing), fz_transform_point_xy(float(u0), float(v0), toDrawing));
-    } catch (const OdError&) {
-    }
+                 fz_transform_point_xy(float(u1), float(v1), toDrawing),
+                 fz_transform_point_xy(float(u0), float(v0), toDrawing));
+    } catch (const OdError&) {}
 }
 
 void addImage(PageSink& sink, const std::string& file, int width, int height, fz_point bottomLeft, fz_point bottomRight,
@@ -439,10 +445,11 @@ void addImage(PageSink& sink, const std::string& file, int width, int height, fz
     const OdDbObjectId defId = images->setAt(name, def.get());
     OdSmartPtr<OdDbRasterImage> raster = OdDbRasterImage::createObject();
     raster->setImageDefId(defId);
-    raster->setPlacement(OdGePoint3d(bottomLeft.x, bottomLeft.y, 0),
-                         OdGeVector3d((bottomRight.x - bottomLeft.x) / width, (bottomRight.y - bottomLeft.y) / width, 0),
-                         OdGeVector3d((topLeft.x - bottomLeft.x) / height, (topLeft.y - bottomLeft.y) / height, 0),
-                         OdGePoint2d(width, height));
+    raster->setPlacement(
+        OdGePoint3d(bottomLeft.x, bottomLeft.y, 0),
+        OdGeVector3d((bottomRight.x - bottomLeft.x) / width, (bottomRight.y - bottomLeft.y) / width, 0),
+        OdGeVector3d((topLeft.x - bottomLeft.x) / height, (topLeft.y - bottomLeft.y) / height, 0),
+        OdGePoint2d(width, height));
     raster->setDatabaseDefaults(sink.database);
     sink.space->appendOdDbEntity(raster.get());
     ++sink.entities;
@@ -450,8 +457,8 @@ void addImage(PageSink& sink, const std::string& file, int width, int height, fz
 
 // The shading painted on a small square (the matrix maps to its pixels) and its colours at two
 // of those pixels as 0xRRGGBB.
-void sampleShade(fz_context* ctx, fz_shade* shade, fz_matrix toPixels, fz_point from, fz_point to, fz_color_params params,
-                 std::uint32_t colors[2]) {
+void sampleShade(fz_context* ctx, fz_shade* shade, fz_matrix toPixels, fz_point from, fz_point to,
+                 fz_color_params params, std::uint32_t colors[2]) {
     fz_pixmap* pixels = fz_new_pixmap(ctx, fz_device_rgb(ctx), kShadeSide, kShadeSide, nullptr, 0);
     fz_try(ctx) {
         fz_clear_pixmap_with_value(ctx, pixels, 255);
@@ -469,8 +476,8 @@ void sampleShade(fz_context* ctx, fz_shade* shade, fz_matrix toPixels, fz_point 
     fz_catch(ctx) { fz_rethrow(ctx); }
 }
 
-void addShading(PageSink& sink, const std::vector<OdGePoint2d>& outline, const std::uint32_t colors[2], const char* name,
-                fz_point a, fz_point b);
+void addShading(PageSink& sink, const std::vector<OdGePoint2d>& outline, const std::uint32_t colors[2],
+                const char* name, fz_point a, fz_point b);
 
 // A shading fills the clip in force (or its own bounds) as a hatch: a two-colour gradient
 // sampled from the shading, or a solid fill of its middle colour.
@@ -487,10 +494,12 @@ void fillShade(fz_context* ctx, fz_device* dev, fz_shade* shade, fz_matrix ctm, 
 
     // the shading painted small over the area, and its colours read where the gradient runs
     const fz_matrix fromDrawing = fz_invert_matrix(sink.toDrawing);
-    const fz_rect device = fz_transform_rect(fz_make_rect(float(area.x0), float(area.y0), float(area.x1), float(area.y1)), fromDrawing);
+    const fz_rect device =
+        fz_transform_rect(fz_make_rect(float(area.x0), float(area.y0), float(area.x1), float(area.y1)), fromDrawing);
     if (device.x1 - device.x0 <= 0 || device.y1 - device.y0 <= 0) return;
-    const fz_matrix toPixels = fz_concat(fz_translate(-device.x0, -device.y0),
-                                         fz_scale(kShadeSide / (device.x1 - device.x0), kShadeSide / (device.y1 - device.y0)));
+    const fz_matrix toPixels =
+        fz_concat(fz_translate(-device.x0, -device.y0),
+                  fz_scale(kShadeSide / (device.x1 - device.x0), kShadeSide / (device.y1 - device.y0)));
     // linear: along the axis; radial: from the outer circle's centre to its edge; others: corner to corner
     const char* const name = shade->type == FZ_RADIAL ? "SPHERICAL" : "LINEAR";
     const float(*c)[3] = shade->u.l_or_r.coords;
@@ -502,26 +511,29 @@ void fillShade(fz_context* ctx, fz_device* dev, fz_shade* shade, fz_matrix ctm, 
                                                    : fz_make_point(device.x1, device.y1);
 
     std::uint32_t colors[2] = {0, 0};
-    sampleShade(ctx, shade, fz_concat(ctm, toPixels), fz_transform_point(from, toPixels), fz_transform_point(to, toPixels),
-                params, colors);
+    sampleShade(ctx, shade, fz_concat(ctm, toPixels), fz_transform_point(from, toPixels),
+                fz_transform_point(to, toPixels), params, colors);
 
     try {
-        addShading(sink, outline, colors, name, fz_transform_point(from, sink.toDrawing), fz_transform_point(to, sink.toDrawing));
-    } catch (const OdError&) {
-    }
+        addShading(sink, outline, colors, name, fz_transform_point(from, sink.toDrawing),
+                   fz_transform_point(to, sink.toDrawing));
+    } catch (const OdError&) {}
 }
 
-void addShading(PageSink& sink, const std::vector<OdGePoint2d>& outline, const std::uint32_t colors[2], const char* name,
-                fz_point a, fz_point b) {
+void addShading(PageSink& sink, const std::vector<OdGePoint2d>& outline, const std::uint32_t colors[2],
+                const char* name, fz_point a, fz_point b) {
     OdSmartPtr<OdDbHatch> hatch = OdDbHatch::createObject();
     hatch->setSolidFill();
     hatch->setPolylineLoops({outline}, {{}});
     const auto channel = [](std::uint32_t c, int shift) { return std::uint8_t((c >> shift) & 0xFF); };
     if (sink.options.shadingAsGradient) {
         hatch->setGradient(OdString(name), colors[0], colors[1], std::atan2(b.y - a.y, b.x - a.x));
-        append(sink, hatch.get(), OdCmColor(OdCmEntityColor(channel(colors[0], 16), channel(colors[0], 8), channel(colors[0], 0))));
+        append(sink, hatch.get(),
+               OdCmColor(OdCmEntityColor(channel(colors[0], 16), channel(colors[0], 8), channel(colors[0], 0))));
     } else {
-        const auto mid = [&](int shift) { return std::uint8_t((channel(colors[0], shift) + channel(colors[1], shift)) / 2); };
+        const auto mid = [&](int shift) {
+            return std::uint8_t((channel(colors[0], shift) + channel(colors[1], shift)) / 2);
+        };
         append(sink, hatch.get(), OdCmColor(OdCmEntityColor(mid(16), mid(8), mid(0))));
     }
 }
@@ -545,8 +557,10 @@ public:
         ctx_ = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
         if (!ctx_) return fail(L"the PDF reader could not be started");
         // Failures are reported through lastError, not printed.
-        fz_set_error_callback(ctx_, [](void*, const char*) {}, nullptr);
-        fz_set_warning_callback(ctx_, [](void*, const char*) {}, nullptr);
+        fz_set_error_callback(
+            ctx_, [](void*, const char*) {}, nullptr);
+        fz_set_warning_callback(
+            ctx_, [](void*, const char*) {}, nullptr);
         volatile OdImportResult result = kImportOk;
         const std::string file = path.toUtf8();
         fz_try(ctx_) {
@@ -559,7 +573,8 @@ public:
             }
         }
         fz_catch(ctx_) {
-            result = fail(OdString(L"the PDF file cannot be read: ") + OdString(std::string_view(fz_caught_message(ctx_))));
+            result =
+                fail(OdString(L"the PDF file cannot be read: ") + OdString(std::string_view(fz_caught_message(ctx_))));
         }
         if (result == kImportEncrypted) {
             pages_ = 0;
@@ -571,8 +586,9 @@ public:
     OdImportResult import() override {
         if (!doc_ || pages_ == 0) return fail(L"no PDF document is loaded");
         OdVariant dbValue = odImportProperty(*properties_, L"Database");
-        OdDbDatabasePtr database =
-            dbValue.type() == OdVariant::Type::kRxObject ? OdDbDatabase::cast(dbValue.getRxObjectPtr().get()) : OdDbDatabasePtr();
+        OdDbDatabasePtr database = dbValue.type() == OdVariant::Type::kRxObject
+                                       ? OdDbDatabase::cast(dbValue.getRxObjectPtr().get())
+                                       : OdDbDatabasePtr();
         if (!database) return fail(L"no database to import into");
         const unsigned first = numberProperty(L"PageStart");
         unsigned count = numberProperty(L"PageNumber");
@@ -609,7 +625,8 @@ private:
                    : 0;
     }
 
-    bool importPage(unsigned index, OdDbDatabase& database, OdDbBlockTableRecord& space, double offsetX, double& width) {
+    bool importPage(unsigned index, OdDbDatabase& database, OdDbBlockTableRecord& space, double offsetX,
+                    double& width) {
         PageSink sink;
         sink.space = &space;
         sink.database = &database;
@@ -627,8 +644,9 @@ private:
             const fz_rect bounds = fz_bound_page(ctx_, page);
             width = (bounds.x1 - bounds.x0) * kMillimetresPerPoint;
             // Points with y down from the page's top-left to millimetres with y up from its bottom-left.
-            sink.toDrawing = fz_make_matrix(kMillimetresPerPoint, 0, 0, -kMillimetresPerPoint,
-                                            offsetX - bounds.x0 * kMillimetresPerPoint, bounds.y1 * kMillimetresPerPoint);
+            sink.toDrawing =
+                fz_make_matrix(kMillimetresPerPoint, 0, 0, -kMillimetresPerPoint,
+                               offsetX - bounds.x0 * kMillimetresPerPoint, bounds.y1 * kMillimetresPerPoint);
             const Box sheet = sink.toBox(bounds);
             sink.clips.push_back({options_.usePageBorderClipping ? sheet : Box(), sheet, {}});
             auto* device = reinterpret_cast<ImportDevice*>(fz_new_device_of_size(ctx_, sizeof(ImportDevice)));
@@ -697,8 +715,7 @@ public:
 void odPdfImportRegisterModule() {
     static std::once_flag once;
     std::call_once(once, [] {
-        odrxDynamicLinker()->registerModule(L"TD_PdfImport", [] {
-            return OdRxModulePtr(OdRxObjectImpl<PdfImportModule>::createObject().get());
-        });
+        odrxDynamicLinker()->registerModule(
+            L"TD_PdfImport", [] { return OdRxModulePtr(OdRxObjectImpl<PdfImportModule>::createObject().get()); });
     });
 }

@@ -120,9 +120,11 @@ TEST(PdfImportTest, PathsFillsAndTextsOfTwoPages) {
             if (std::abs(a.x - 10 * kMm) < 1e-3 && std::abs(a.y - (pageHeight - 20 * kMm)) < 1e-3 &&
                 std::abs(b.x - 110 * kMm) < 1e-3)
                 redLine = entity->color().red() == 255 && entity->color().blue() == 0;
-            if (a.x > pageWidth) secondPage = std::abs(a.x - pageWidth * 1.1) < 1e-3 && std::abs(a.y - pageHeight) < 1e-3;
+            if (a.x > pageWidth)
+                secondPage = std::abs(a.x - pageWidth * 1.1) < 1e-3 && std::abs(a.y - pageHeight) < 1e-3;
         }
-        if (auto spline = OdDbSpline::cast(entity.get())) curve = spline->degree() == 3 && spline->controlPoints().size() == 4;
+        if (auto spline = OdDbSpline::cast(entity.get()))
+            curve = spline->degree() == 3 && spline->controlPoints().size() == 4;
         if (auto hatch = OdDbHatch::cast(entity.get())) {
             OdGeExtents3d ext;
             hatch->getGeomExtents(ext);
@@ -174,15 +176,17 @@ fs::path WriteRawPdf(const std::string& content) {
 
 TEST(PdfImportTest, ClippingDropsWhatTheClipHides) {
     // a line inside a clip, one outside it, one beyond the page's right edge
-    const fs::path pdf = WriteRawPdf("1 w q 50 250 100 100 re W n 60 340 m 70 330 l S 200 100 m 250 100 l S Q "
-                                     "330 390 m 380 390 l S");
+    const fs::path pdf = WriteRawPdf(
+        "1 w q 50 250 100 100 re W n 60 340 m 70 330 l S 200 100 m 250 100 l S Q "
+        "330 390 m 380 390 l S");
     const struct {
         bool clipping, pageBorder;
         int lines;
     } cases[] = {{false, false, 3}, {true, false, 2}, {false, true, 2}, {true, true, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.clipping << c.pageBorder);
-        Imported imported = Import(pdf, 0, 0, false, {{L"UseClipping", c.clipping}, {L"UsePageBorderClipping", c.pageBorder}});
+        Imported imported =
+            Import(pdf, 0, 0, false, {{L"UseClipping", c.clipping}, {L"UsePageBorderClipping", c.pageBorder}});
         ASSERT_EQ(imported.result, kImportOk);
         EXPECT_EQ(int(Entities(imported.db.get()).size()), c.lines);
     }

@@ -35,14 +35,25 @@ std::wstring odUtf8ToWide(std::string_view s) {
     size_t i = 0;
     while (i < s.size()) {
         unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) { out.push_back(c); ++i; continue; }
+        if (c < 0x80) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
         int len = (c >= 0xF0 && c < 0xF8) ? 4 : (c >= 0xE0) ? 3 : (c >= 0xC2 && c < 0xE0) ? 2 : 0;
-        if (len == 0 || c >= 0xF8 || i + len > s.size()) { out.push_back(0xFFFD); ++i; continue; }
+        if (len == 0 || c >= 0xF8 || i + len > s.size()) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
         char32_t cp = c & (0xFF >> (len + 1));
         bool ok = true;
         for (int k = 1; k < len; ++k) {
             unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) { ok = false; break; }
+            if ((cc & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
             cp = (cp << 6) | (cc & 0x3F);
         }
         if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000) || (len == 3 && cp < 0x800) ||

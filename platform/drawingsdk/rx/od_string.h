@@ -34,8 +34,14 @@ public:
     int iCompare(const OdString& other) const;
     int compare(const OdString& other) const { return text_.compare(other.text_); }
 
-    OdString& operator+=(const OdString& other) { text_ += other.text_; return *this; }
-    friend OdString operator+(OdString a, const OdString& b) { a += b; return a; }
+    OdString& operator+=(const OdString& other) {
+        text_ += other.text_;
+        return *this;
+    }
+    friend OdString operator+(OdString a, const OdString& b) {
+        a += b;
+        return a;
+    }
     friend bool operator==(const OdString& a, const OdString& b) { return a.text_ == b.text_; }
     friend bool operator==(const OdString& a, const wchar_t* b) { return a.text_ == (b ? b : L""); }
     friend auto operator<=>(const OdString& a, const OdString& b) { return a.text_ <=> b.text_; }

@@ -10,8 +10,13 @@ ODRX_NO_CONS_DEFINE_MEMBERS(OdRxClass, OdRxObject)
 
 OdRxClass::OdRxClass(OdString name, OdRxClass* parent, OdPseudoConstructorType constructor, OdString dxfName,
                      OdString appName, int dwgVersion, int maintenanceVersion, int proxyFlags)
-    : name_(std::move(name)), parent_(parent), constructor_(constructor), dxfName_(std::move(dxfName)),
-      appName_(std::move(appName)), dwgVersion_(dwgVersion), maintenanceVersion_(maintenanceVersion),
+    : name_(std::move(name)),
+      parent_(parent),
+      constructor_(constructor),
+      dxfName_(std::move(dxfName)),
+      appName_(std::move(appName)),
+      dwgVersion_(dwgVersion),
+      maintenanceVersion_(maintenanceVersion),
       proxyFlags_(proxyFlags) {}
 
 void OdRxClass::release() {
@@ -34,9 +39,9 @@ OdRxObjectPtr OdRxClass::create() const { return constructor_ ? constructor_() :
 OdRxClass* newOdRxClass(const OdString& name, OdRxClass* parent, OdPseudoConstructorType constructor, int dwgVersion,
                         int maintenanceVersion, int proxyFlags, const OdString& dxfName, const OdString& appName) {
     if (name.isEmpty()) throw OdError(eInvalidArgs, OdString(L"a class needs a name"));
-    OdRxClassPtr cls(new OdRxClass(name, parent, constructor, dxfName, appName, dwgVersion, maintenanceVersion,
-                                   proxyFlags),
-                     kOdRxObjAttach);
+    OdRxClassPtr cls(
+        new OdRxClass(name, parent, constructor, dxfName, appName, dwgVersion, maintenanceVersion, proxyFlags),
+        kOdRxObjAttach);
     OdRxDictionary* dict = odrxClassDictionary();
     if (dict->has(name)) throw OdError(eDuplicateKey, OdString(L"class ") + name + OdString(L" is registered already"));
     dict->putAt(name, cls.get());
@@ -47,7 +52,8 @@ void deleteOdRxClass(OdRxClass* cls) {
     if (!cls) throw OdError(eNullObjectPointer);
     OdRxDictionary* dict = odrxClassDictionary();
     OdRxObjectPtr held = dict->getAt(cls->name());
-    if (held.get() != cls) throw OdError(eKeyNotFound, OdString(L"class ") + cls->name() + OdString(L" is not registered"));
+    if (held.get() != cls)
+        throw OdError(eKeyNotFound, OdString(L"class ") + cls->name() + OdString(L" is not registered"));
     dict->remove(cls->name());
 }
 

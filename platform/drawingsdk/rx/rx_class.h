@@ -9,8 +9,8 @@ class OdRxClass : public OdRxObject {
 public:
     ODRX_DECLARE_MEMBERS(OdRxClass);
 
-    OdRxClass(OdString name, OdRxClass* parent, OdPseudoConstructorType constructor, OdString dxfName,
-              OdString appName, int dwgVersion, int maintenanceVersion, int proxyFlags);
+    OdRxClass(OdString name, OdRxClass* parent, OdPseudoConstructorType constructor, OdString dxfName, OdString appName,
+              int dwgVersion, int maintenanceVersion, int proxyFlags);
     void addRef() override { refs_.fetch_add(1, std::memory_order_relaxed); }
     void release() override;
     long numRefs() const override { return refs_.load(); }
@@ -53,23 +53,22 @@ void deleteOdRxClass(OdRxClass* cls);
 OdRxClass* odrxBuiltInClass(const wchar_t* name, OdRxClass* parent, OdPseudoConstructorType constructor,
                             const wchar_t* dxfName = L"", const wchar_t* appName = L"");
 
-#define ODRX_DEFINE_RTTI(ClassName, ParentName, Constructor, DxfName, AppName)                           \
-    OdRxClass* ClassName::desc() {                                                                      \
-        static OdRxClass* const cls = odrxBuiltInClass(L## #ClassName, ParentName::desc(), Constructor,  \
-                                                       DxfName, AppName);                               \
-        return cls;                                                                                     \
-    }                                                                                                   \
-    OdRxClass* ClassName::isA() const { return desc(); }                                             \
+#define ODRX_DEFINE_RTTI(ClassName, ParentName, Constructor, DxfName, AppName)                   \
+    OdRxClass* ClassName::desc() {                                                               \
+        static OdRxClass* const cls =                                                            \
+            odrxBuiltInClass(L## #ClassName, ParentName::desc(), Constructor, DxfName, AppName); \
+        return cls;                                                                              \
+    }                                                                                            \
+    OdRxClass* ClassName::isA() const { return desc(); }                                         \
     [[maybe_unused]] static const bool ClassName##Registered = (ClassName::desc(), true);
 
 // A class without instances of its own (abstract, or made only by its owner).
-#define ODRX_NO_CONS_DEFINE_MEMBERS(ClassName, ParentName) \
-    ODRX_DEFINE_RTTI(ClassName, ParentName, nullptr, L"", L"")
+#define ODRX_NO_CONS_DEFINE_MEMBERS(ClassName, ParentName) ODRX_DEFINE_RTTI(ClassName, ParentName, nullptr, L"", L"")
 
 // A class whose instances are OdRxObjectImpl<Impl>; DxfName may be L"".
-#define ODRX_CONS_DEFINE_MEMBERS(ClassName, ParentName, Impl, DxfName, AppName)                 \
-    static OdRxObjectPtr ClassName##PseudoConstructor() {                                       \
-        return OdRxObjectPtr(OdRxObjectImpl<Impl, ClassName>::createObject());                  \
-    }                                                                                           \
-    ODRX_DEFINE_RTTI(ClassName, ParentName, ClassName##PseudoConstructor, DxfName, AppName)     \
+#define ODRX_CONS_DEFINE_MEMBERS(ClassName, ParentName, Impl, DxfName, AppName)             \
+    static OdRxObjectPtr ClassName##PseudoConstructor() {                                   \
+        return OdRxObjectPtr(OdRxObjectImpl<Impl, ClassName>::createObject());              \
+    }                                                                                       \
+    ODRX_DEFINE_RTTI(ClassName, ParentName, ClassName##PseudoConstructor, DxfName, AppName) \
     OdSmartPtr<ClassName> ClassName::createObject() { return OdRxObjectImpl<Impl, ClassName>::createObject(); }

@@ -16,7 +16,10 @@ class SnapshotIterator : public OdRxDictionaryIterator {
 public:
     explicit SnapshotIterator(Entries entries) : entries_(std::move(entries)) {}
     bool done() const override { return pos_ >= entries_.size(); }
-    bool next() override { if (pos_ < entries_.size()) ++pos_; return !done(); }
+    bool next() override {
+        if (pos_ < entries_.size()) ++pos_;
+        return !done();
+    }
     OdString getKey() const override { return done() ? OdString() : entries_[pos_].first; }
     OdRxObjectPtr object() const override { return done() ? OdRxObjectPtr() : entries_[pos_].second; }
 

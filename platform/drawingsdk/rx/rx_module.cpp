@@ -97,8 +97,10 @@ OdRxModulePtr OdRxDynamicLinker::getModule(const OdString& name) const {
 void OdRxDynamicLinker::setModuleMissing(const OdString& name, bool missing) {
     LinkerState& s = state();
     std::lock_guard lock(s.mutex);
-    if (missing) s.missing.insert(moduleKey(name));
-    else s.missing.erase(moduleKey(name));
+    if (missing)
+        s.missing.insert(moduleKey(name));
+    else
+        s.missing.erase(moduleKey(name));
 }
 
 void OdRxDynamicLinker::unloadAll() {

@@ -9,7 +9,8 @@
 #include "platform/drawingsdk/rx/od_error.h"
 
 class OdRxClass;
-template <class T> class OdSmartPtr;
+template <class T>
+class OdSmartPtr;
 
 enum OdRxObjMod { kOdRxObjAttach };
 
@@ -37,19 +38,30 @@ class OdSmartPtr {
 public:
     OdSmartPtr() = default;
     OdSmartPtr(std::nullptr_t) {}
-    OdSmartPtr(const T* object) : p_(const_cast<T*>(object)) { if (p_) p_->addRef(); }
+    OdSmartPtr(const T* object) : p_(const_cast<T*>(object)) {
+        if (p_) p_->addRef();
+    }
     OdSmartPtr(const T* object, OdRxObjMod) : p_(const_cast<T*>(object)) {}
     OdSmartPtr(const OdSmartPtr& other) : OdSmartPtr(other.p_) {}
     OdSmartPtr(OdSmartPtr&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
     // Any other object: an up-cast is free, anything else is checked against T's class and throws
     // OdError_NotThatKindOfClass when the object is of another kind.
     template <class U, class = std::enable_if_t<!std::is_same_v<U, T>>>
-    OdSmartPtr(const OdSmartPtr<U>& other) { assign(other.get()); }
+    OdSmartPtr(const OdSmartPtr<U>& other) {
+        assign(other.get());
+    }
     template <class U, class = std::enable_if_t<!std::is_same_v<U, T> && std::is_base_of_v<OdRxObject, U>>>
-    OdSmartPtr(const U* object) { assign(object); }
-    ~OdSmartPtr() { if (p_) p_->release(); }
+    OdSmartPtr(const U* object) {
+        assign(object);
+    }
+    ~OdSmartPtr() {
+        if (p_) p_->release();
+    }
 
-    OdSmartPtr& operator=(OdSmartPtr other) noexcept { std::swap(p_, other.p_); return *this; }
+    OdSmartPtr& operator=(OdSmartPtr other) noexcept {
+        std::swap(p_, other.p_);
+        return *this;
+    }
 
     T* get() const { return p_; }
     T* operator->() const { return p_; }
@@ -57,9 +69,17 @@ public:
     bool isNull() const { return p_ == nullptr; }
     explicit operator bool() const { return p_ != nullptr; }
     operator T*() const { return p_; }
-    void release() { if (p_) { p_->release(); p_ = nullptr; } }
+    void release() {
+        if (p_) {
+            p_->release();
+            p_ = nullptr;
+        }
+    }
     T* detach() { return std::exchange(p_, nullptr); }
-    void attach(T* object) { release(); p_ = object; }
+    void attach(T* object) {
+        release();
+        p_ = object;
+    }
 
 private:
     template <class U>
@@ -112,12 +132,12 @@ public:
 };
 
 // Members of a run-time class: its class descriptor, isA and the checked cast.
-#define ODRX_DECLARE_MEMBERS(ClassName)                                                         \
-public:                                                                                         \
-    static OdRxClass* desc();                                                                   \
-    OdRxClass* isA() const override;                                                            \
-    static OdSmartPtr<ClassName> cast(const OdRxObject* object) {                               \
-        if (!object) return OdSmartPtr<ClassName>();                                            \
+#define ODRX_DECLARE_MEMBERS(ClassName)                                                                \
+public:                                                                                                \
+    static OdRxClass* desc();                                                                          \
+    OdRxClass* isA() const override;                                                                   \
+    static OdSmartPtr<ClassName> cast(const OdRxObject* object) {                                      \
+        if (!object) return OdSmartPtr<ClassName>();                                                   \
         return OdSmartPtr<ClassName>(static_cast<ClassName*>(object->queryX(desc())), kOdRxObjAttach); \
-    }                                                                                           \
+    }                                                                                                  \
     static OdSmartPtr<ClassName> createObject()

@@ -9,7 +9,11 @@ namespace Oda {
 enum FileAccessMode : uint32_t { kFileRead = 0x80000000, kFileWrite = 0x40000000 };
 enum FileShareMode : uint32_t { kShareDenyNo = 0x40, kShareDenyReadWrite = 0x10 };
 enum FileCreationDisposition : uint32_t {
-    kCreateNew = 1, kCreateAlways = 2, kOpenExisting = 3, kOpenAlways = 4, kTruncateExisting = 5
+    kCreateNew = 1,
+    kCreateAlways = 2,
+    kOpenExisting = 3,
+    kOpenAlways = 4,
+    kTruncateExisting = 5
 };
 }  // namespace Oda
 

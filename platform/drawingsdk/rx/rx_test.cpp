@@ -132,7 +132,11 @@ TEST(RxStrings, Utf8RoundTripAndCaseInsensitiveCompare) {
     OdString s = OdString::fromUtf8("图层 Ä 😀");
     EXPECT_EQ(s.getLength(), 6);
     EXPECT_EQ(s.toUtf8(), "图层 Ä 😀");
-    EXPECT_EQ(OdString::fromUtf8("\xff" "a").str(), L"\xFFFD" L"a");
+    EXPECT_EQ(OdString::fromUtf8("\xff"
+                                 "a")
+                  .str(),
+              L"\xFFFD"
+              L"a");
     EXPECT_EQ(OdString(L"Layer1").iCompare(L"LAYER1"), 0);
     EXPECT_LT(OdString(L"A").iCompare(L"b"), 0);
 }

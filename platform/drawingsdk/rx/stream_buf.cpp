@@ -15,8 +15,7 @@ void OdStreamBuf::copyDataTo(OdStreamBuf* destination, uint64_t start, uint64_t 
         end = length();
     }
     if (start >= end) return;
-    if (tell() != start && seek(static_cast<int64_t>(start), OdDb::kSeekFromStart) != start)
-        throw OdError(eEndOfFile);
+    if (tell() != start && seek(static_cast<int64_t>(start), OdDb::kSeekFromStart) != start) throw OdError(eEndOfFile);
     std::vector<uint8_t> block(static_cast<size_t>(std::min<uint64_t>(end - start, 1u << 20)));
     for (uint64_t at = start; at < end;) {
         uint32_t chunk = static_cast<uint32_t>(std::min<uint64_t>(end - at, block.size()));
@@ -33,8 +32,9 @@ OdSmartPtr<OdMemoryStream> OdMemoryStream::createNew(uint32_t growBy) {
 }
 
 uint64_t OdMemoryStream::seek(int64_t offset, OdDb::FilerSeekType from) {
-    int64_t base = from == OdDb::kSeekFromStart ? 0 : from == OdDb::kSeekFromCurrent ? static_cast<int64_t>(pos_)
-                                                                                     : static_cast<int64_t>(data_.size());
+    int64_t base = from == OdDb::kSeekFromStart     ? 0
+                   : from == OdDb::kSeekFromCurrent ? static_cast<int64_t>(pos_)
+                                                    : static_cast<int64_t>(data_.size());
     int64_t target = base + offset;
     if (target < 0) throw OdError(eFileInternalErr, OdString(L"seek before the start of a memory stream"));
     pos_ = static_cast<uint64_t>(target);

@@ -6,31 +6,31 @@
 
 // The face a font was loaded from, as outputs that embed fonts (PDF) or name them (SVG) need it.
 struct OdFontFaceInfo {
-  std::string file;
-  long faceIndex = 0;  // face of a collection
-  std::string family;
-  bool bold = false;
-  bool italic = false;
-  double emSize = 1.0;  // the em square in text units
+    std::string file;
+    long faceIndex = 0;  // face of a collection
+    std::string family;
+    bool bold = false;
+    bool italic = false;
+    double emSize = 1.0;  // the em square in text units
 };
 
 // One loaded font file. Glyphs are looked up by Unicode code point; a font that lacks a
 // character answers null so that the caller can try its fallbacks. Glyphs belong to their font
 // and live as long as it does (fonts of OdFontCache live for the whole process).
 class OdFont {
- public:
-  virtual ~OdFont() = default;
-  virtual const OdGlyph* glyph(char32_t ch) const = 0;
-  // Distance below the baseline reached by descenders, in text units.
-  virtual double descent() const = 0;
-  virtual bool isShapeFont() const = 0;
-  // Null for fonts without glyph programs (shape fonts): their texts can only be drawn.
-  virtual const OdFontFaceInfo* faceInfo() const { return nullptr; }
-  const std::string& path() const { return path_; }
+public:
+    virtual ~OdFont() = default;
+    virtual const OdGlyph* glyph(char32_t ch) const = 0;
+    // Distance below the baseline reached by descenders, in text units.
+    virtual double descent() const = 0;
+    virtual bool isShapeFont() const = 0;
+    // Null for fonts without glyph programs (shape fonts): their texts can only be drawn.
+    virtual const OdFontFaceInfo* faceInfo() const { return nullptr; }
+    const std::string& path() const { return path_; }
 
- protected:
-  explicit OdFont(std::string path) : path_(std::move(path)) {}
+protected:
+    explicit OdFont(std::string path) : path_(std::move(path)) {}
 
- private:
-  std::string path_;
+private:
+    std::string path_;
 };

@@ -12,161 +12,161 @@
 namespace {
 
 std::string lowerExtension(const std::string& name) {
-  const auto slash = name.find_last_of("/\\");
-  const auto dot = name.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  std::string ext = name.substr(dot + 1);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return ext;
+    const auto slash = name.find_last_of("/\\");
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string ext = name.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return ext;
 }
 
 std::string stem(const std::string& name) {
-  const auto slash = name.find_last_of("/\\");
-  std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-  const auto dot = base.rfind('.');
-  return dot == std::string::npos ? base : base.substr(0, dot);
+    const auto slash = name.find_last_of("/\\");
+    std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    const auto dot = base.rfind('.');
+    return dot == std::string::npos ? base : base.substr(0, dot);
 }
 
 std::mutex& fontconfigMutex() {
-  static std::mutex m;
-  return m;
+    static std::mutex m;
+    return m;
 }
 
 }  // namespace
 
 const OdGlyph* OdFontSet::glyph(char32_t ch) const {
-  if (bigFont && ch >= 0x80)
-    if (auto g = bigFont->glyph(ch)) return g;
-  if (primary)
-    if (auto g = primary->glyph(ch)) return g;
-  auto& cache = OdFontCache::instance();
-  if (ch >= 0x2E80)
+    if (bigFont && ch >= 0x80)
+        if (auto g = bigFont->glyph(ch)) return g;
+    if (primary)
+        if (auto g = primary->glyph(ch)) return g;
+    auto& cache = OdFontCache::instance();
+    if (ch >= 0x2E80)
+        if (auto cjk = cache.cjkFont())
+            if (auto g = cjk->glyph(ch)) return g;
+    if (auto fallback = cache.defaultFont())
+        if (auto g = fallback->glyph(ch)) return g;
     if (auto cjk = cache.cjkFont())
-      if (auto g = cjk->glyph(ch)) return g;
-  if (auto fallback = cache.defaultFont())
-    if (auto g = fallback->glyph(ch)) return g;
-  if (auto cjk = cache.cjkFont())
-    if (auto g = cjk->glyph(ch)) return g;
-  return nullptr;
+        if (auto g = cjk->glyph(ch)) return g;
+    return nullptr;
 }
 
 const OdGlyph* OdFontSet::glyphOrSubstitute(char32_t ch, double& advance) const {
-  const bool space = ch == ' ' || ch == 0xA0;
-  const OdGlyph* g = glyph(space ? U' ' : ch);
-  if (!g && !space) g = glyph(U'?');
-  advance = g ? g->advance : 0.0;
-  if (advance <= 0.0 && space) advance = 0.5;
-  return g;
+    const bool space = ch == ' ' || ch == 0xA0;
+    const OdGlyph* g = glyph(space ? U' ' : ch);
+    if (!g && !space) g = glyph(U'?');
+    advance = g ? g->advance : 0.0;
+    if (advance <= 0.0 && space) advance = 0.5;
+    return g;
 }
 
 double OdFontSet::descent() const {
-  if (primary) return primary->descent();
-  const auto fallback = OdFontCache::instance().defaultFont();
-  return fallback ? fallback->descent() : 0.25;
+    if (primary) return primary->descent();
+    const auto fallback = OdFontCache::instance().defaultFont();
+    return fallback ? fallback->descent() : 0.25;
 }
 
 OdFontCache& OdFontCache::instance() {
-  static OdFontCache cache;
-  return cache;
+    static OdFontCache cache;
+    return cache;
 }
 
 std::shared_ptr<const OdFont> OdFontCache::loadPath(const std::string& path) {
-  // called with mutex_ held
-  if (auto it = byPath_.find(path); it != byPath_.end()) return it->second;
-  std::shared_ptr<const OdFont> font;
-  if (lowerExtension(path) == "shx") {
-    font = OdShxFont::load(path);
-    if (!font) font = OdTrueTypeFont::load(path);  // some "shx" names are TrueType files
-  } else {
-    font = OdTrueTypeFont::load(path);
-    if (!font) font = OdShxFont::load(path);
-  }
-  byPath_[path] = font;
-  return font;
+    // called with mutex_ held
+    if (auto it = byPath_.find(path); it != byPath_.end()) return it->second;
+    std::shared_ptr<const OdFont> font;
+    if (lowerExtension(path) == "shx") {
+        font = OdShxFont::load(path);
+        if (!font) font = OdTrueTypeFont::load(path);  // some "shx" names are TrueType files
+    } else {
+        font = OdTrueTypeFont::load(path);
+        if (!font) font = OdShxFont::load(path);
+    }
+    byPath_[path] = font;
+    return font;
 }
 
 std::shared_ptr<const OdFont> OdFontCache::fontconfigMatch(const std::string& pattern) {
-  std::string file;
-  int index = 0;
-  {
-    std::lock_guard lock(fontconfigMutex());
-    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
-    if (!pat) return nullptr;
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pat, &result);
-    FcPatternDestroy(pat);
-    if (!match) return nullptr;
-    FcChar8* path = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) file = reinterpret_cast<char*>(path);
-    FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    FcPatternDestroy(match);
-  }
-  if (file.empty()) return nullptr;
-  const std::string key = file + "#" + std::to_string(index);
-  if (auto it = byPath_.find(key); it != byPath_.end()) return it->second;
-  std::shared_ptr<const OdFont> font = OdTrueTypeFont::load(file, index);
-  byPath_[key] = font;
-  return font;
+    std::string file;
+    int index = 0;
+    {
+        std::lock_guard lock(fontconfigMutex());
+        FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+        if (!pat) return nullptr;
+        FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+        FcDefaultSubstitute(pat);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(nullptr, pat, &result);
+        FcPatternDestroy(pat);
+        if (!match) return nullptr;
+        FcChar8* path = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) file = reinterpret_cast<char*>(path);
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        FcPatternDestroy(match);
+    }
+    if (file.empty()) return nullptr;
+    const std::string key = file + "#" + std::to_string(index);
+    if (auto it = byPath_.find(key); it != byPath_.end()) return it->second;
+    std::shared_ptr<const OdFont> font = OdTrueTypeFont::load(file, index);
+    byPath_[key] = font;
+    return font;
 }
 
 std::shared_ptr<const OdFont> OdFontCache::font(const std::string& name, OdFontFileHint hint,
-                                                  const OdFontFileFinder& finder) {
-  if (name.empty()) return nullptr;
-  std::string path = finder ? finder(name, hint) : std::string();
-  std::lock_guard lock(mutex_);
-  const std::string request = name + "\n" + path;
-  if (auto it = byRequest_.find(request); it != byRequest_.end()) return it->second;
-  std::shared_ptr<const OdFont> font;
-  if (!path.empty() && std::filesystem::is_regular_file(path)) font = loadPath(path);
-  if (!font && std::filesystem::is_regular_file(name)) font = loadPath(name);
-  // A TrueType file we cannot find is replaced by the installed family of the same name;
-  // fontconfig always answers with something, so only names that look like TrueType go there.
-  const std::string ext = lowerExtension(name);
-  if (!font && ext != "shx" && (ext.empty() || ext == "ttf" || ext == "ttc" || ext == "otf"))
-    font = fontconfigMatch(stem(name));
-  byRequest_[request] = font;
-  return font;
+                                                const OdFontFileFinder& finder) {
+    if (name.empty()) return nullptr;
+    std::string path = finder ? finder(name, hint) : std::string();
+    std::lock_guard lock(mutex_);
+    const std::string request = name + "\n" + path;
+    if (auto it = byRequest_.find(request); it != byRequest_.end()) return it->second;
+    std::shared_ptr<const OdFont> font;
+    if (!path.empty() && std::filesystem::is_regular_file(path)) font = loadPath(path);
+    if (!font && std::filesystem::is_regular_file(name)) font = loadPath(name);
+    // A TrueType file we cannot find is replaced by the installed family of the same name;
+    // fontconfig always answers with something, so only names that look like TrueType go there.
+    const std::string ext = lowerExtension(name);
+    if (!font && ext != "shx" && (ext.empty() || ext == "ttf" || ext == "ttc" || ext == "otf"))
+        font = fontconfigMatch(stem(name));
+    byRequest_[request] = font;
+    return font;
 }
 
 std::shared_ptr<const OdFont> OdFontCache::family(const std::string& familyName, bool bold, bool italic) {
-  std::lock_guard lock(mutex_);
-  std::string pattern = familyName;
-  if (bold) pattern += ":bold";
-  if (italic) pattern += ":italic";
-  return fontconfigMatch(pattern);
+    std::lock_guard lock(mutex_);
+    std::string pattern = familyName;
+    if (bold) pattern += ":bold";
+    if (italic) pattern += ":italic";
+    return fontconfigMatch(pattern);
 }
 
 OdFontSet OdFontCache::fontSet(const std::string& fontFile, const std::string& bigFontFile,
                                const OdFontFileFinder& finder) {
-  OdFontSet set;
-  const bool shape = lowerExtension(fontFile) == "shx" || lowerExtension(fontFile).empty();
-  set.primary = font(fontFile.empty() ? std::string("txt.shx") : fontFile,
-                     shape ? OdFontFileHint::kFontFile : OdFontFileHint::kTrueTypeFontFile, finder);
-  if (!bigFontFile.empty()) set.bigFont = font(bigFontFile, OdFontFileHint::kCompiledShapeFile, finder);
-  if (!set.primary) set.primary = defaultFont();
-  return set;
+    OdFontSet set;
+    const bool shape = lowerExtension(fontFile) == "shx" || lowerExtension(fontFile).empty();
+    set.primary = font(fontFile.empty() ? std::string("txt.shx") : fontFile,
+                       shape ? OdFontFileHint::kFontFile : OdFontFileHint::kTrueTypeFontFile, finder);
+    if (!bigFontFile.empty()) set.bigFont = font(bigFontFile, OdFontFileHint::kCompiledShapeFile, finder);
+    if (!set.primary) set.primary = defaultFont();
+    return set;
 }
 
 std::shared_ptr<const OdFont> OdFontCache::defaultFont() {
-  std::lock_guard lock(mutex_);
-  if (!defaultTried_) {
-    defaultTried_ = true;
-    default_ = fontconfigMatch("sans-serif");
-  }
-  return default_;
+    std::lock_guard lock(mutex_);
+    if (!defaultTried_) {
+        defaultTried_ = true;
+        default_ = fontconfigMatch("sans-serif");
+    }
+    return default_;
 }
 
 std::shared_ptr<const OdFont> OdFontCache::cjkFont() {
-  std::lock_guard lock(mutex_);
-  if (!cjkTried_) {
-    cjkTried_ = true;
-    for (const char* pattern : {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "sans-serif:lang=zh-cn"}) {
-      cjk_ = fontconfigMatch(pattern);
-      if (cjk_ && cjk_->glyph(U'中')) break;
-      cjk_.reset();
+    std::lock_guard lock(mutex_);
+    if (!cjkTried_) {
+        cjkTried_ = true;
+        for (const char* pattern : {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "sans-serif:lang=zh-cn"}) {
+            cjk_ = fontconfigMatch(pattern);
+            if (cjk_ && cjk_->glyph(U'中')) break;
+            cjk_.reset();
+        }
     }
-  }
-  return cjk_;
+    return cjk_;
 }

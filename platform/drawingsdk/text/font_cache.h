@@ -16,43 +16,43 @@ using OdFontFileFinder = std::function<std::string(const std::string& name, OdFo
 
 // The fonts a text is drawn with, in the order they are asked for a character.
 struct OdFontSet {
-  std::shared_ptr<const OdFont> primary;
-  std::shared_ptr<const OdFont> bigFont;
-  // The glyph for ch from the set, then from the fallbacks; null only when no font has it.
-  const OdGlyph* glyph(char32_t ch) const;
-  // As glyph(), with "?" standing in for a missing character; advance is set for spaces too.
-  const OdGlyph* glyphOrSubstitute(char32_t ch, double& advance) const;
-  // How far descenders reach below the baseline, in text units.
-  double descent() const;
+    std::shared_ptr<const OdFont> primary;
+    std::shared_ptr<const OdFont> bigFont;
+    // The glyph for ch from the set, then from the fallbacks; null only when no font has it.
+    const OdGlyph* glyph(char32_t ch) const;
+    // As glyph(), with "?" standing in for a missing character; advance is set for spaces too.
+    const OdGlyph* glyphOrSubstitute(char32_t ch, double& advance) const;
+    // How far descenders reach below the baseline, in text units.
+    double descent() const;
 };
 
 // Process-wide cache of loaded fonts, shared by every database and thread.
 class OdFontCache {
- public:
-  static OdFontCache& instance();
+public:
+    static OdFontCache& instance();
 
-  // Finds and loads a font named by a text style or an inline font code: through the finder
-  // first, then through fontconfig (TrueType names and family names), else null.
-  std::shared_ptr<const OdFont> font(const std::string& name, OdFontFileHint hint, const OdFontFileFinder& finder);
-  // A TrueType family by name through fontconfig (for styles that name a family, not a file).
-  std::shared_ptr<const OdFont> family(const std::string& familyName, bool bold = false, bool italic = false);
-  // The font set for a text style's font file and big font file.
-  OdFontSet fontSet(const std::string& fontFile, const std::string& bigFontFile, const OdFontFileFinder& finder);
+    // Finds and loads a font named by a text style or an inline font code: through the finder
+    // first, then through fontconfig (TrueType names and family names), else null.
+    std::shared_ptr<const OdFont> font(const std::string& name, OdFontFileHint hint, const OdFontFileFinder& finder);
+    // A TrueType family by name through fontconfig (for styles that name a family, not a file).
+    std::shared_ptr<const OdFont> family(const std::string& familyName, bool bold = false, bool italic = false);
+    // The font set for a text style's font file and big font file.
+    OdFontSet fontSet(const std::string& fontFile, const std::string& bigFontFile, const OdFontFileFinder& finder);
 
-  // Fallbacks: a Latin sans serif, and a CJK font so Chinese text always shows.
-  std::shared_ptr<const OdFont> defaultFont();
-  std::shared_ptr<const OdFont> cjkFont();
+    // Fallbacks: a Latin sans serif, and a CJK font so Chinese text always shows.
+    std::shared_ptr<const OdFont> defaultFont();
+    std::shared_ptr<const OdFont> cjkFont();
 
- private:
-  OdFontCache() = default;
-  std::shared_ptr<const OdFont> loadPath(const std::string& path);
-  std::shared_ptr<const OdFont> fontconfigMatch(const std::string& pattern);
+private:
+    OdFontCache() = default;
+    std::shared_ptr<const OdFont> loadPath(const std::string& path);
+    std::shared_ptr<const OdFont> fontconfigMatch(const std::string& pattern);
 
-  std::mutex mutex_;
-  std::map<std::string, std::shared_ptr<const OdFont>> byPath_;
-  std::map<std::string, std::shared_ptr<const OdFont>> byRequest_;
-  std::shared_ptr<const OdFont> default_;
-  std::shared_ptr<const OdFont> cjk_;
-  bool defaultTried_ = false;
-  bool cjkTried_ = false;
+    std::mutex mutex_;
+    std::map<std::string, std::shared_ptr<const OdFont>> byPath_;
+    std::map<std::string, std::shared_ptr<const OdFont>> byRequest_;
+    std::shared_ptr<const OdFont> default_;
+    std::shared_ptr<const OdFont> cjk_;
+    bool defaultTried_ = false;
+    bool cjkTried_ = false;
 };

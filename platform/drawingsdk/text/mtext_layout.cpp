@@ -15,424 +15,444 @@ constexpr double kLineSpacing = 5.0 / 3.0;
 constexpr double kStackScale = 0.7;
 
 struct Style {
-  OdFontSet fonts;
-  double height = 1.0;
-  double widthFactor = 1.0;
-  double oblique = 0.0;
-  double tracking = 1.0;
-  OdTextColor color;
-  bool underline = false, overline = false, strike = false;
+    OdFontSet fonts;
+    double height = 1.0;
+    double widthFactor = 1.0;
+    double oblique = 0.0;
+    double tracking = 1.0;
+    OdTextColor color;
+    bool underline = false, overline = false, strike = false;
 };
 
 enum class ItemKind { kChar, kSpace, kTab, kStack, kBreak };
 
 struct Item {
-  ItemKind kind = ItemKind::kChar;
-  char32_t ch = 0;
-  std::size_t style = 0;
-  int paragraphAlign = -1;  // -1: follows the attachment; 0 left, 1 centre, 2 right
-  std::u32string top, bottom;
-  char32_t stackKind = '/';
-  double width = 0.0;  // filled by measure()
+    ItemKind kind = ItemKind::kChar;
+    char32_t ch = 0;
+    std::size_t style = 0;
+    int paragraphAlign = -1;  // -1: follows the attachment; 0 left, 1 centre, 2 right
+    std::u32string top, bottom;
+    char32_t stackKind = '/';
+    double width = 0.0;  // filled by measure()
 };
 
 std::string narrow(const std::u32string& s) {
-  std::string out;
-  for (char32_t c : s) appendUtf8(out, c);
-  return out;
+    std::string out;
+    for (char32_t c : s) appendUtf8(out, c);
+    return out;
 }
 
 double parseNumber(const std::u32string& s) {
-  const std::string n = narrow(s);
-  const double v = std::strtod(n.c_str(), nullptr);
-  return std::isfinite(v) ? v : 0.0;
+    const std::string n = narrow(s);
+    const double v = std::strtod(n.c_str(), nullptr);
+    return std::isfinite(v) ? v : 0.0;
 }
 
 // Splits the formatting codes of a multi-line text into characters with their styles.
 class Parser {
- public:
-  explicit Parser(const OdMultiLineText& text) : text_(text) {
-    Style base;
-    base.fonts = text.fonts;
-    base.height = text.height;
-    base.widthFactor = text.widthFactor > 0 ? text.widthFactor : 1.0;
-    base.oblique = text.oblique;
-    styles_.push_back(base);
-  }
+public:
+    explicit Parser(const OdMultiLineText& text) : text_(text) {
+        Style base;
+        base.fonts = text.fonts;
+        base.height = text.height;
+        base.widthFactor = text.widthFactor > 0 ? text.widthFactor : 1.0;
+        base.oblique = text.oblique;
+        styles_.push_back(base);
+    }
 
-  void run() {
-    const std::u32string& s = text_.contents;
-    const std::size_t n = std::min(s.size(), kMaxContents);
-    std::size_t i = 0;
-    while (i < n) {
-      const char32_t c = s[i];
-      char32_t decoded = 0;
-      if (std::size_t used = decodePercentCode(s, i, decoded); used && decoded < 0xE000) {
-        addChar(decoded);
-        i += used;
-        continue;
-      }
-      if (c == '{') {
-        if (stack_.size() < kMaxNesting) stack_.push_back(current_);
-        ++i;
-      } else if (c == '}') {
-        if (!stack_.empty()) {
-          current_ = stack_.back();
-          stack_.pop_back();
+    void run() {
+        const std::u32string& s = text_.contents;
+        const std::size_t n = std::min(s.size(), kMaxContents);
+        std::size_t i = 0;
+        while (i < n) {
+            const char32_t c = s[i];
+            char32_t decoded = 0;
+            if (std::size_t used = decodePercentCode(s, i, decoded); used && decoded < 0xE000) {
+                addChar(decoded);
+                i += used;
+                continue;
+            }
+            if (c == '{') {
+                if (stack_.size() < kMaxNesting) stack_.push_back(current_);
+                ++i;
+            } else if (c == '}') {
+                if (!stack_.empty()) {
+                    current_ = stack_.back();
+                    stack_.pop_back();
+                }
+                ++i;
+            } else if (c == '\\' && i + 1 < n) {
+                i = escape(s, i, n);
+            } else if (c == '^' && i + 1 < n && (s[i + 1] == 'J' || s[i + 1] == 'I')) {
+                add(s[i + 1] == 'J' ? ItemKind::kBreak : ItemKind::kTab);
+                i += 2;
+            } else if (c == '\n' || c == '\r') {
+                if (c == '\r' && i + 1 < n && s[i + 1] == '\n') ++i;
+                add(ItemKind::kBreak);
+                ++i;
+            } else if (c == '\t') {
+                add(ItemKind::kTab);
+                ++i;
+            } else if (c == ' ') {
+                add(ItemKind::kSpace, ' ');
+                ++i;
+            } else {
+                addChar(c);
+                ++i;
+            }
         }
-        ++i;
-      } else if (c == '\\' && i + 1 < n) {
-        i = escape(s, i, n);
-      } else if (c == '^' && i + 1 < n && (s[i + 1] == 'J' || s[i + 1] == 'I')) {
-        add(s[i + 1] == 'J' ? ItemKind::kBreak : ItemKind::kTab);
-        i += 2;
-      } else if (c == '\n' || c == '\r') {
-        if (c == '\r' && i + 1 < n && s[i + 1] == '\n') ++i;
-        add(ItemKind::kBreak);
-        ++i;
-      } else if (c == '\t') {
-        add(ItemKind::kTab);
-        ++i;
-      } else if (c == ' ') {
-        add(ItemKind::kSpace, ' ');
-        ++i;
-      } else {
-        addChar(c);
-        ++i;
-      }
     }
-  }
 
-  std::vector<Item> items;
-  std::vector<Style> styles_;
+    std::vector<Item> items;
+    std::vector<Style> styles_;
 
- private:
-  Style& current() { return styles_[current_]; }
+private:
+    Style& current() { return styles_[current_]; }
 
-  // Starts a new style entry from the current one, so earlier items keep theirs.
-  Style& change() {
-    Style copy = styles_[current_];
-    styles_.push_back(std::move(copy));
-    current_ = styles_.size() - 1;
-    return styles_.back();
-  }
-
-  void add(ItemKind kind, char32_t ch = 0) {
-    Item item;
-    item.kind = kind;
-    item.ch = ch;
-    item.style = current_;
-    item.paragraphAlign = paragraphAlign_;
-    items.push_back(std::move(item));
-  }
-  void addChar(char32_t ch) { add(ItemKind::kChar, ch); }
-
-  // Reads an argument up to ';' (or the end); returns the index after it.
-  static std::size_t argument(const std::u32string& s, std::size_t from, std::size_t n, std::u32string& arg) {
-    std::size_t j = from;
-    while (j < n && s[j] != ';') ++j;
-    arg = s.substr(from, j - from);
-    return j < n ? j + 1 : j;
-  }
-
-  std::size_t escape(const std::u32string& s, std::size_t i, std::size_t n) {
-    char32_t decoded = 0;
-    if (std::size_t used = decodeUnicodeEscape(s, i, decoded)) {
-      addChar(decoded);
-      return i + used;
+    // Starts a new style entry from the current one, so earlier items keep theirs.
+    Style& change() {
+        Style copy = styles_[current_];
+        styles_.push_back(std::move(copy));
+        current_ = styles_.size() - 1;
+        return styles_.back();
     }
-    const char32_t code = s[i + 1];
-    std::u32string arg;
-    switch (code) {
-      case 'P': case 'N': case 'X': add(ItemKind::kBreak); return i + 2;
-      case '~': addChar(0xA0); return i + 2;
-      case '\\': case '{': case '}': addChar(code); return i + 2;
-      case 'L': change().underline = true; return i + 2;
-      case 'l': change().underline = false; return i + 2;
-      case 'O': change().overline = true; return i + 2;
-      case 'o': change().overline = false; return i + 2;
-      case 'K': change().strike = true; return i + 2;
-      case 'k': change().strike = false; return i + 2;
-      case 'H': case 'W': case 'Q': case 'T': case 'C': case 'c': case 'A': case 'F': case 'f': case 'p': {
-        const std::size_t next = argument(s, i + 2, n, arg);
-        apply(code, arg);
-        return next;
-      }
-      case 'S': {
-        const std::size_t next = stackArgument(s, i + 2, n);
-        return next;
-      }
-      default:
-        return i + 2;  // unknown code: dropped
-    }
-  }
 
-  std::size_t stackArgument(const std::u32string& s, std::size_t from, std::size_t n) {
-    Item item;
-    item.kind = ItemKind::kStack;
-    item.style = current_;
-    item.paragraphAlign = paragraphAlign_;
-    bool bottom = false;
-    std::size_t j = from;
-    for (; j < n && s[j] != ';'; ++j) {
-      char32_t c = s[j];
-      if (c == '\\' && j + 1 < n) c = s[++j];  // escaped separator
-      else if (!bottom && (c == '^' || c == '/' || c == '#')) {
-        bottom = true;
-        item.stackKind = c;
-        continue;
-      }
-      (bottom ? item.bottom : item.top).push_back(c);
+    void add(ItemKind kind, char32_t ch = 0) {
+        Item item;
+        item.kind = kind;
+        item.ch = ch;
+        item.style = current_;
+        item.paragraphAlign = paragraphAlign_;
+        items.push_back(std::move(item));
     }
-    items.push_back(std::move(item));
-    return j < n ? j + 1 : j;
-  }
+    void addChar(char32_t ch) { add(ItemKind::kChar, ch); }
 
-  void apply(char32_t code, const std::u32string& arg) {
-    switch (code) {
-      case 'H': {
-        const double v = parseNumber(arg);
-        const bool relative = !arg.empty() && (arg.back() == 'x' || arg.back() == 'X');
-        if (v > 0) change().height = relative ? current().height * v : v;
-        break;
-      }
-      case 'W': {
-        const double v = parseNumber(arg);
-        const bool relative = !arg.empty() && (arg.back() == 'x' || arg.back() == 'X');
-        if (v > 0) change().widthFactor = relative ? current().widthFactor * v : v;
-        break;
-      }
-      case 'Q': change().oblique = parseNumber(arg) * M_PI / 180.0; break;
-      case 'T': {
-        const double v = parseNumber(arg);
-        if (v > 0) change().tracking = std::clamp(v, 0.75, 4.0);
-        break;
-      }
-      case 'C': change().color = {OdTextColor::Kind::kIndex, std::uint32_t(std::clamp(parseNumber(arg), 0.0, 257.0))}; break;
-      case 'c': {
-        const auto bgr = std::uint32_t(std::clamp(parseNumber(arg), 0.0, double(0xFFFFFF)));
-        const std::uint32_t rgb = ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
-        change().color = {OdTextColor::Kind::kTrueColor, rgb};
-        break;
-      }
-      case 'F': case 'f': font(code == 'f', arg); break;
-      case 'p': paragraph(arg); break;
-      default: break;  // \A: vertical alignment within the line is not drawn differently
+    // Reads an argument up to ';' (or the end); returns the index after it.
+    static std::size_t argument(const std::u32string& s, std::size_t from, std::size_t n, std::u32string& arg) {
+        std::size_t j = from;
+        while (j < n && s[j] != ';') ++j;
+        arg = s.substr(from, j - from);
+        return j < n ? j + 1 : j;
     }
-  }
 
-  void font(bool family, const std::u32string& arg) {
-    if (!text_.fontResolver) return;
-    std::u32string name = arg;
-    bool bold = false, italic = false;
-    if (const auto bar = arg.find('|'); bar != std::u32string::npos) {
-      name = arg.substr(0, bar);
-      const std::string options = narrow(arg.substr(bar));
-      bold = options.find("|b1") != std::string::npos;
-      italic = options.find("|i1") != std::string::npos;
+    std::size_t escape(const std::u32string& s, std::size_t i, std::size_t n) {
+        char32_t decoded = 0;
+        if (std::size_t used = decodeUnicodeEscape(s, i, decoded)) {
+            addChar(decoded);
+            return i + used;
+        }
+        const char32_t code = s[i + 1];
+        std::u32string arg;
+        switch (code) {
+            case 'P':
+            case 'N':
+            case 'X': add(ItemKind::kBreak); return i + 2;
+            case '~': addChar(0xA0); return i + 2;
+            case '\\':
+            case '{':
+            case '}': addChar(code); return i + 2;
+            case 'L': change().underline = true; return i + 2;
+            case 'l': change().underline = false; return i + 2;
+            case 'O': change().overline = true; return i + 2;
+            case 'o': change().overline = false; return i + 2;
+            case 'K': change().strike = true; return i + 2;
+            case 'k': change().strike = false; return i + 2;
+            case 'H':
+            case 'W':
+            case 'Q':
+            case 'T':
+            case 'C':
+            case 'c':
+            case 'A':
+            case 'F':
+            case 'f':
+            case 'p': {
+                const std::size_t next = argument(s, i + 2, n, arg);
+                apply(code, arg);
+                return next;
+            }
+            case 'S': {
+                const std::size_t next = stackArgument(s, i + 2, n);
+                return next;
+            }
+            default: return i + 2;  // unknown code: dropped
+        }
     }
-    OdFontSet set = text_.fontResolver(narrow(name), family, bold, italic);
-    if (set.primary) change().fonts = std::move(set);
-  }
 
-  void paragraph(const std::u32string& arg) {
-    for (std::size_t k = 0; k + 1 < arg.size(); ++k) {
-      if (arg[k] != 'q') continue;
-      switch (arg[k + 1]) {
-        case 'l': paragraphAlign_ = 0; break;
-        case 'c': paragraphAlign_ = 1; break;
-        case 'r': paragraphAlign_ = 2; break;
-        case '*': paragraphAlign_ = -1; break;
-        default: paragraphAlign_ = 0; break;  // justified and distributed are drawn left aligned
-      }
+    std::size_t stackArgument(const std::u32string& s, std::size_t from, std::size_t n) {
+        Item item;
+        item.kind = ItemKind::kStack;
+        item.style = current_;
+        item.paragraphAlign = paragraphAlign_;
+        bool bottom = false;
+        std::size_t j = from;
+        for (; j < n && s[j] != ';'; ++j) {
+            char32_t c = s[j];
+            if (c == '\\' && j + 1 < n)
+                c = s[++j];  // escaped separator
+            else if (!bottom && (c == '^' || c == '/' || c == '#')) {
+                bottom = true;
+                item.stackKind = c;
+                continue;
+            }
+            (bottom ? item.bottom : item.top).push_back(c);
+        }
+        items.push_back(std::move(item));
+        return j < n ? j + 1 : j;
     }
-  }
 
-  const OdMultiLineText& text_;
-  std::size_t current_ = 0;
-  std::vector<std::size_t> stack_;
-  int paragraphAlign_ = -1;
+    void apply(char32_t code, const std::u32string& arg) {
+        switch (code) {
+            case 'H': {
+                const double v = parseNumber(arg);
+                const bool relative = !arg.empty() && (arg.back() == 'x' || arg.back() == 'X');
+                if (v > 0) change().height = relative ? current().height * v : v;
+                break;
+            }
+            case 'W': {
+                const double v = parseNumber(arg);
+                const bool relative = !arg.empty() && (arg.back() == 'x' || arg.back() == 'X');
+                if (v > 0) change().widthFactor = relative ? current().widthFactor * v : v;
+                break;
+            }
+            case 'Q': change().oblique = parseNumber(arg) * M_PI / 180.0; break;
+            case 'T': {
+                const double v = parseNumber(arg);
+                if (v > 0) change().tracking = std::clamp(v, 0.75, 4.0);
+                break;
+            }
+            case 'C':
+                change().color = {OdTextColor::Kind::kIndex, std::uint32_t(std::clamp(parseNumber(arg), 0.0, 257.0))};
+                break;
+            case 'c': {
+                const auto bgr = std::uint32_t(std::clamp(parseNumber(arg), 0.0, double(0xFFFFFF)));
+                const std::uint32_t rgb = ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+                change().color = {OdTextColor::Kind::kTrueColor, rgb};
+                break;
+            }
+            case 'F':
+            case 'f': font(code == 'f', arg); break;
+            case 'p': paragraph(arg); break;
+            default: break;  // \A: vertical alignment within the line is not drawn differently
+        }
+    }
+
+    void font(bool family, const std::u32string& arg) {
+        if (!text_.fontResolver) return;
+        std::u32string name = arg;
+        bool bold = false, italic = false;
+        if (const auto bar = arg.find('|'); bar != std::u32string::npos) {
+            name = arg.substr(0, bar);
+            const std::string options = narrow(arg.substr(bar));
+            bold = options.find("|b1") != std::string::npos;
+            italic = options.find("|i1") != std::string::npos;
+        }
+        OdFontSet set = text_.fontResolver(narrow(name), family, bold, italic);
+        if (set.primary) change().fonts = std::move(set);
+    }
+
+    void paragraph(const std::u32string& arg) {
+        for (std::size_t k = 0; k + 1 < arg.size(); ++k) {
+            if (arg[k] != 'q') continue;
+            switch (arg[k + 1]) {
+                case 'l': paragraphAlign_ = 0; break;
+                case 'c': paragraphAlign_ = 1; break;
+                case 'r': paragraphAlign_ = 2; break;
+                case '*': paragraphAlign_ = -1; break;
+                default: paragraphAlign_ = 0; break;  // justified and distributed are drawn left aligned
+            }
+        }
+    }
+
+    const OdMultiLineText& text_;
+    std::size_t current_ = 0;
+    std::vector<std::size_t> stack_;
+    int paragraphAlign_ = -1;
 };
 
 bool breaksAnywhere(char32_t ch) { return ch >= 0x2E80 && ch <= 0xFFEF; }
 
 struct Line {
-  std::size_t first = 0, last = 0;  // item range [first, last)
-  double width = 0.0;
-  double height = 0.0;
-  int align = -1;
+    std::size_t first = 0, last = 0;  // item range [first, last)
+    double width = 0.0;
+    double height = 0.0;
+    int align = -1;
 };
 
 double advanceOf(const OdFontSet& fonts, char32_t ch) {
-  double advance = 0.0;
-  fonts.glyphOrSubstitute(ch, advance);
-  return advance;
+    double advance = 0.0;
+    fonts.glyphOrSubstitute(ch, advance);
+    return advance;
 }
 
 double stackPartWidth(const std::u32string& part, const Style& style) {
-  double w = 0;
-  for (char32_t ch : part) w += advanceOf(style.fonts, ch);
-  return w * style.height * kStackScale * style.widthFactor;
+    double w = 0;
+    for (char32_t ch : part) w += advanceOf(style.fonts, ch);
+    return w * style.height * kStackScale * style.widthFactor;
 }
 
 void measure(std::vector<Item>& items, const std::vector<Style>& styles, double baseHeight) {
-  for (auto& item : items) {
-    const Style& style = styles[item.style];
-    const double unit = style.height * style.widthFactor;
-    switch (item.kind) {
-      case ItemKind::kChar:
-      case ItemKind::kSpace: item.width = advanceOf(style.fonts, item.ch) * unit * style.tracking; break;
-      case ItemKind::kTab: item.width = 4 * baseHeight; break;
-      case ItemKind::kStack:
-        item.width = std::max(stackPartWidth(item.top, style), stackPartWidth(item.bottom, style));
-        break;
-      case ItemKind::kBreak: item.width = 0; break;
+    for (auto& item : items) {
+        const Style& style = styles[item.style];
+        const double unit = style.height * style.widthFactor;
+        switch (item.kind) {
+            case ItemKind::kChar:
+            case ItemKind::kSpace: item.width = advanceOf(style.fonts, item.ch) * unit * style.tracking; break;
+            case ItemKind::kTab: item.width = 4 * baseHeight; break;
+            case ItemKind::kStack:
+                item.width = std::max(stackPartWidth(item.top, style), stackPartWidth(item.bottom, style));
+                break;
+            case ItemKind::kBreak: item.width = 0; break;
+        }
     }
-  }
 }
 
 // Breaks the items into lines at paragraph ends and, with a reference width, between words.
 std::vector<Line> breakLines(const std::vector<Item>& items, const std::vector<Style>& styles, double width) {
-  std::vector<Line> lines;
-  Line line;
-  auto finish = [&](std::size_t end) {
-    line.last = end;
-    // trailing spaces neither count for the width nor for alignment
-    double w = 0, trailing = 0;
-    for (std::size_t k = line.first; k < end; ++k) {
-      if (items[k].kind == ItemKind::kBreak) continue;
-      w += items[k].width;
-      trailing = items[k].kind == ItemKind::kSpace ? trailing + items[k].width : 0;
-      line.height = std::max(line.height, styles[items[k].style].height);
+    std::vector<Line> lines;
+    Line line;
+    auto finish = [&](std::size_t end) {
+        line.last = end;
+        // trailing spaces neither count for the width nor for alignment
+        double w = 0, trailing = 0;
+        for (std::size_t k = line.first; k < end; ++k) {
+            if (items[k].kind == ItemKind::kBreak) continue;
+            w += items[k].width;
+            trailing = items[k].kind == ItemKind::kSpace ? trailing + items[k].width : 0;
+            line.height = std::max(line.height, styles[items[k].style].height);
+        }
+        line.width = w - trailing;
+        if (line.height <= 0) line.height = styles[items[std::min(line.first, items.size() - 1)].style].height;
+        lines.push_back(line);
+        line = Line{};
+        line.first = end;
+    };
+    double x = 0;
+    std::size_t k = 0;
+    line.align = items.empty() ? -1 : items[0].paragraphAlign;
+    while (k < items.size()) {
+        const Item& item = items[k];
+        if (item.kind == ItemKind::kBreak) {
+            finish(k + 1);
+            x = 0;
+            if (k + 1 < items.size()) line.align = items[k + 1].paragraphAlign;
+            ++k;
+            continue;
+        }
+        // the unit that must stay on one line: a word, or one ideograph, space, tab or stack
+        std::size_t end = k + 1;
+        double unitWidth = item.width;
+        if (item.kind == ItemKind::kChar && !breaksAnywhere(item.ch)) {
+            while (end < items.size() && items[end].kind == ItemKind::kChar && !breaksAnywhere(items[end].ch)) {
+                unitWidth += items[end].width;
+                ++end;
+            }
+        }
+        if (width > 0 && x > 0 && x + unitWidth > width * 1.0001 && item.kind != ItemKind::kSpace) {
+            finish(k);
+            line.align = item.paragraphAlign;
+            x = 0;
+        }
+        x += unitWidth;
+        k = end;
     }
-    line.width = w - trailing;
-    if (line.height <= 0) line.height = styles[items[std::min(line.first, items.size() - 1)].style].height;
-    lines.push_back(line);
-    line = Line{};
-    line.first = end;
-  };
-  double x = 0;
-  std::size_t k = 0;
-  line.align = items.empty() ? -1 : items[0].paragraphAlign;
-  while (k < items.size()) {
-    const Item& item = items[k];
-    if (item.kind == ItemKind::kBreak) {
-      finish(k + 1);
-      x = 0;
-      if (k + 1 < items.size()) line.align = items[k + 1].paragraphAlign;
-      ++k;
-      continue;
-    }
-    // the unit that must stay on one line: a word, or one ideograph, space, tab or stack
-    std::size_t end = k + 1;
-    double unitWidth = item.width;
-    if (item.kind == ItemKind::kChar && !breaksAnywhere(item.ch)) {
-      while (end < items.size() && items[end].kind == ItemKind::kChar && !breaksAnywhere(items[end].ch)) {
-        unitWidth += items[end].width;
-        ++end;
-      }
-    }
-    if (width > 0 && x > 0 && x + unitWidth > width * 1.0001 && item.kind != ItemKind::kSpace) {
-      finish(k);
-      line.align = item.paragraphAlign;
-      x = 0;
-    }
-    x += unitWidth;
-    k = end;
-  }
-  if (line.first < items.size() || lines.empty()) finish(items.size());
-  return lines;
+    if (line.first < items.size() || lines.empty()) finish(items.size());
+    return lines;
 }
 
 }  // namespace
 
 OdTextLayout layoutMultiLineText(const OdMultiLineText& text) {
-  OdTextLayout out;
-  if (!std::isfinite(text.height) || text.height <= 0 || !std::isfinite(text.rotation) ||
-      !std::isfinite(text.location.x) || !std::isfinite(text.location.y))
-    return out;
-  Parser parser(text);
-  parser.run();
-  std::vector<Item>& items = parser.items;
-  const std::vector<Style>& styles = parser.styles_;
-  if (items.empty()) return out;
-  measure(items, styles, text.height);
-  const double refWidth = std::isfinite(text.width) && text.width > 0 ? text.width : 0.0;
-  const std::vector<Line> lines = breakLines(items, styles, refWidth);
+    OdTextLayout out;
+    if (!std::isfinite(text.height) || text.height <= 0 || !std::isfinite(text.rotation) ||
+        !std::isfinite(text.location.x) || !std::isfinite(text.location.y))
+        return out;
+    Parser parser(text);
+    parser.run();
+    std::vector<Item>& items = parser.items;
+    const std::vector<Style>& styles = parser.styles_;
+    if (items.empty()) return out;
+    measure(items, styles, text.height);
+    const double refWidth = std::isfinite(text.width) && text.width > 0 ? text.width : 0.0;
+    const std::vector<Line> lines = breakLines(items, styles, refWidth);
 
-  const int attachment = std::clamp(text.attachment, 1, 9);
-  const int column = (attachment - 1) % 3;  // 0 left, 1 centre, 2 right
-  const int row = (attachment - 1) / 3;     // 0 top, 1 middle, 2 bottom
-  const double spacing = kLineSpacing * (text.lineSpacingFactor > 0 ? std::min(text.lineSpacingFactor, 4.0) : 1.0);
+    const int attachment = std::clamp(text.attachment, 1, 9);
+    const int column = (attachment - 1) % 3;  // 0 left, 1 centre, 2 right
+    const int row = (attachment - 1) / 3;     // 0 top, 1 middle, 2 bottom
+    const double spacing = kLineSpacing * (text.lineSpacingFactor > 0 ? std::min(text.lineSpacingFactor, 4.0) : 1.0);
 
-  std::vector<double> baselines(lines.size());
-  double y = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    y -= i == 0 ? lines[i].height : lines[i].height * spacing;
-    baselines[i] = y;
-  }
-  const double totalHeight = -baselines.back();
-  const double shiftY = row == 0 ? 0.0 : row == 1 ? totalHeight / 2 : totalHeight;
-  double maxLine = 0;
-  for (const auto& line : lines) maxLine = std::max(maxLine, line.width);
-  const double boxWidth = refWidth > 0 ? refWidth : maxLine;
-  const double boxLeft = -boxWidth * column / 2.0;
-
-  const OdAffine2d place =
-      OdAffine2d::rotation(text.rotation).then(OdAffine2d::translation(text.location.x, text.location.y));
-  out.lineHeight = text.height;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const Line& line = lines[i];
-    const int align = line.align >= 0 ? line.align : column;
-    double x = boxLeft + (boxWidth - line.width) * align / 2.0;
-    const double base = baselines[i] + shiftY;
-    for (std::size_t k = line.first; k < line.last; ++k) {
-      const Item& item = items[k];
-      const Style& style = styles[item.style];
-      if (item.kind == ItemKind::kBreak) continue;
-      out.lineHeight = std::max(out.lineHeight, style.height);
-      const double descent = style.fonts.descent() * style.height;
-      if (item.kind == ItemKind::kChar || item.kind == ItemKind::kSpace) {
-        double advance = 0.0;
-        const OdGlyph* g = style.fonts.glyphOrSubstitute(item.ch, advance);
-        if (g && (item.kind == ItemKind::kChar ? !g->contours.empty() : k + 1 < line.last))
-          out.glyphs.push_back({g, glyphFrame(style.height, style.widthFactor, style.oblique, x, base).then(place),
-                                style.color, item.ch});
-      } else if (item.kind == ItemKind::kStack) {
-        const double h = style.height * kStackScale;
-        const bool fraction = item.stackKind != '^';
-        auto part = [&](const std::u32string& s, double py, double partWidth) {
-          double px = x + (item.width - partWidth) / 2;
-          for (char32_t ch : s) {
-            double advance = 0.0;
-            const OdGlyph* g = style.fonts.glyphOrSubstitute(ch, advance);
-            if (g && !g->contours.empty())
-              out.glyphs.push_back(
-                  {g, glyphFrame(h, style.widthFactor, style.oblique, px, py).then(place), style.color, ch});
-            px += advance * h * style.widthFactor;
-          }
-        };
-        part(item.top, base + style.height * 0.55, stackPartWidth(item.top, style));
-        part(item.bottom, base - style.height * 0.35, stackPartWidth(item.bottom, style));
-        if (fraction) {
-          const OdTextPoint from = item.stackKind == '#' ? OdTextPoint{x, base - style.height * 0.35}
-                                                          : OdTextPoint{x, base + style.height * 0.45};
-          const OdTextPoint to = item.stackKind == '#' ? OdTextPoint{x + item.width, base + style.height * 1.25}
-                                                        : OdTextPoint{x + item.width, base + style.height * 0.45};
-          out.strokes.push_back({place.apply(from), place.apply(to), style.color});
-        }
-      }
-      if (item.kind != ItemKind::kSpace || k + 1 < line.last) {
-        out.addBox(place, x, base - descent, x + item.width, base + style.height);
-        auto stroke = [&](double dy) {
-          out.strokes.push_back({place.apply({x, base + dy}), place.apply({x + item.width, base + dy}), style.color});
-        };
-        if (style.underline) stroke(-0.2 * style.height);
-        if (style.overline) stroke(1.2 * style.height);
-        if (style.strike) stroke(0.5 * style.height);
-      }
-      x += item.width;
+    std::vector<double> baselines(lines.size());
+    double y = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        y -= i == 0 ? lines[i].height : lines[i].height * spacing;
+        baselines[i] = y;
     }
-  }
-  return out;
+    const double totalHeight = -baselines.back();
+    const double shiftY = row == 0 ? 0.0 : row == 1 ? totalHeight / 2 : totalHeight;
+    double maxLine = 0;
+    for (const auto& line : lines) maxLine = std::max(maxLine, line.width);
+    const double boxWidth = refWidth > 0 ? refWidth : maxLine;
+    const double boxLeft = -boxWidth * column / 2.0;
+
+    const OdAffine2d place =
+        OdAffine2d::rotation(text.rotation).then(OdAffine2d::translation(text.location.x, text.location.y));
+    out.lineHeight = text.height;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& line = lines[i];
+        const int align = line.align >= 0 ? line.align : column;
+        double x = boxLeft + (boxWidth - line.width) * align / 2.0;
+        const double base = baselines[i] + shiftY;
+        for (std::size_t k = line.first; k < line.last; ++k) {
+            const Item& item = items[k];
+            const Style& style = styles[item.style];
+            if (item.kind == ItemKind::kBreak) continue;
+            out.lineHeight = std::max(out.lineHeight, style.height);
+            const double descent = style.fonts.descent() * style.height;
+            if (item.kind == ItemKind::kChar || item.kind == ItemKind::kSpace) {
+                double advance = 0.0;
+                const OdGlyph* g = style.fonts.glyphOrSubstitute(item.ch, advance);
+                if (g && (item.kind == ItemKind::kChar ? !g->contours.empty() : k + 1 < line.last))
+                    out.glyphs.push_back(
+                        {g, glyphFrame(style.height, style.widthFactor, style.oblique, x, base).then(place),
+                         style.color, item.ch});
+            } else if (item.kind == ItemKind::kStack) {
+                const double h = style.height * kStackScale;
+                const bool fraction = item.stackKind != '^';
+                auto part = [&](const std::u32string& s, double py, double partWidth) {
+                    double px = x + (item.width - partWidth) / 2;
+                    for (char32_t ch : s) {
+                        double advance = 0.0;
+                        const OdGlyph* g = style.fonts.glyphOrSubstitute(ch, advance);
+                        if (g && !g->contours.empty())
+                            out.glyphs.push_back({g,
+                                                  glyphFrame(h, style.widthFactor, style.oblique, px, py).then(place),
+                                                  style.color, ch});
+                        px += advance * h * style.widthFactor;
+                    }
+                };
+                part(item.top, base + style.height * 0.55, stackPartWidth(item.top, style));
+                part(item.bottom, base - style.height * 0.35, stackPartWidth(item.bottom, style));
+                if (fraction) {
+                    const OdTextPoint from = item.stackKind == '#' ? OdTextPoint{x, base - style.height * 0.35}
+                                                                   : OdTextPoint{x, base + style.height * 0.45};
+                    const OdTextPoint to = item.stackKind == '#'
+                                               ? OdTextPoint{x + item.width, base + style.height * 1.25}
+                                               : OdTextPoint{x + item.width, base + style.height * 0.45};
+                    out.strokes.push_back({place.apply(from), place.apply(to), style.color});
+                }
+            }
+            if (item.kind != ItemKind::kSpace || k + 1 < line.last) {
+                out.addBox(place, x, base - descent, x + item.width, base + style.height);
+                auto stroke = [&](double dy) {
+                    out.strokes.push_back(
+                        {place.apply({x, base + dy}), place.apply({x + item.width, base + dy}), style.color});
+                };
+                if (style.underline) stroke(-0.2 * style.height);
+                if (style.overline) stroke(1.2 * style.height);
+                if (style.strike) stroke(0.5 * style.height);
+            }
+            x += item.width;
+        }
+    }
+    return out;
 }

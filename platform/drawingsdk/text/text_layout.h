@@ -11,51 +11,51 @@
 
 // Colour of a piece of text: the entity's own, or one given inline in a multi-line text.
 struct OdTextColor {
-  enum class Kind : std::uint8_t { kEntity, kIndex, kTrueColor };
-  Kind kind = Kind::kEntity;
-  std::uint32_t value = 0;  // colour index, or 0xRRGGBB
-  bool operator==(const OdTextColor&) const = default;
+    enum class Kind : std::uint8_t { kEntity, kIndex, kTrueColor };
+    Kind kind = Kind::kEntity;
+    std::uint32_t value = 0;  // colour index, or 0xRRGGBB
+    bool operator==(const OdTextColor&) const = default;
 };
 
 // Spaces are placed too (their glyphs have no contours), so that outputs keeping texts as text
 // get them back.
 struct OdPlacedGlyph {
-  const OdGlyph* glyph = nullptr;  // owned by its font
-  OdAffine2d transform;  // glyph text units -> the text's plane
-  OdTextColor color;
-  char32_t character = 0;  // what the text says here (a missing character's stand-in shows "?")
+    const OdGlyph* glyph = nullptr;  // owned by its font
+    OdAffine2d transform;            // glyph text units -> the text's plane
+    OdTextColor color;
+    char32_t character = 0;  // what the text says here (a missing character's stand-in shows "?")
 };
 
 struct OdTextStroke {  // underline, overline, strike-through and fraction bars
-  OdTextPoint from, to;
-  OdTextColor color;
+    OdTextPoint from, to;
+    OdTextColor color;
 };
 
 // A laid-out text in its own plane (object coordinates of the entity, z left to the caller).
 struct OdTextLayout {
-  std::vector<OdPlacedGlyph> glyphs;
-  std::vector<OdTextStroke> strokes;
-  // Box of the character cells, descenders included; empty when there is nothing to show.
-  OdTextPoint minCorner{1e300, 1e300}, maxCorner{-1e300, -1e300};
-  double lineHeight = 0.0;  // the largest character height, for "is it below a pixel" tests
-  bool empty() const { return minCorner.x > maxCorner.x; }
-  void addBox(const OdAffine2d& t, double x0, double y0, double x1, double y1);
+    std::vector<OdPlacedGlyph> glyphs;
+    std::vector<OdTextStroke> strokes;
+    // Box of the character cells, descenders included; empty when there is nothing to show.
+    OdTextPoint minCorner{1e300, 1e300}, maxCorner{-1e300, -1e300};
+    double lineHeight = 0.0;  // the largest character height, for "is it below a pixel" tests
+    bool empty() const { return minCorner.x > maxCorner.x; }
+    void addBox(const OdAffine2d& t, double x0, double y0, double x1, double y1);
 };
 
 // Single-line text with the alignment codes of the drawing format.
 struct OdSingleLineText {
-  std::u32string text;       // raw: %% codes and \U+ escapes are decoded here
-  OdFontSet fonts;
-  double height = 1.0;
-  double widthFactor = 1.0;
-  double oblique = 0.0;      // radians
-  double rotation = 0.0;     // radians
-  int horizontalMode = 0;    // 0 left, 1 center, 2 right, 3 aligned, 4 middle, 5 fit
-  int verticalMode = 0;      // 0 baseline, 1 bottom, 2 middle, 3 top
-  OdTextPoint position;      // first alignment point
-  OdTextPoint alignmentPoint;
-  bool backward = false;
-  bool upsideDown = false;
+    std::u32string text;  // raw: %% codes and \U+ escapes are decoded here
+    OdFontSet fonts;
+    double height = 1.0;
+    double widthFactor = 1.0;
+    double oblique = 0.0;    // radians
+    double rotation = 0.0;   // radians
+    int horizontalMode = 0;  // 0 left, 1 center, 2 right, 3 aligned, 4 middle, 5 fit
+    int verticalMode = 0;    // 0 baseline, 1 bottom, 2 middle, 3 top
+    OdTextPoint position;    // first alignment point
+    OdTextPoint alignmentPoint;
+    bool backward = false;
+    bool upsideDown = false;
 };
 
 // Resolves an inline font code of a multi-line text (\F file or \f family) to fonts.
@@ -63,17 +63,17 @@ using OdInlineFontResolver =
     std::function<OdFontSet(const std::string& name, bool trueTypeFamily, bool bold, bool italic)>;
 
 struct OdMultiLineText {
-  std::u32string contents;
-  OdFontSet fonts;
-  double height = 1.0;
-  double widthFactor = 1.0;
-  double oblique = 0.0;
-  double rotation = 0.0;
-  double width = 0.0;            // reference width; 0 means no wrapping
-  int attachment = 1;            // 1 top left ... 9 bottom right
-  double lineSpacingFactor = 1.0;
-  OdTextPoint location;
-  OdInlineFontResolver fontResolver;
+    std::u32string contents;
+    OdFontSet fonts;
+    double height = 1.0;
+    double widthFactor = 1.0;
+    double oblique = 0.0;
+    double rotation = 0.0;
+    double width = 0.0;  // reference width; 0 means no wrapping
+    int attachment = 1;  // 1 top left ... 9 bottom right
+    double lineSpacingFactor = 1.0;
+    OdTextPoint location;
+    OdInlineFontResolver fontResolver;
 };
 
 // Frame of one glyph: text units scaled by height and width factor, slanted, moved to (x, y).
@@ -88,7 +88,7 @@ std::u32string decodeSpecialCharacters(const std::u32string& text);
 
 // Width and height of a plain string at a height, for labels measured before they are drawn.
 struct OdTextSize {
-  double width = 0.0;
-  double height = 0.0;
+    double width = 0.0;
+    double height = 0.0;
 };
 OdTextSize measureText(const std::u32string& text, const OdFontSet& fonts, double height, double widthFactor = 1.0);

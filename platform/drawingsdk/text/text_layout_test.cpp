@@ -11,125 +11,125 @@ namespace {
 OdFontSet sans() { return {OdFontCache::instance().defaultFont(), nullptr}; }
 
 OdSingleLineText single(const char32_t* s, int h, int v) {
-  OdSingleLineText t;
-  t.text = s;
-  t.fonts = sans();
-  t.height = 2.0;
-  t.horizontalMode = h;
-  t.verticalMode = v;
-  t.position = {0, 0};
-  t.alignmentPoint = {10, 10};
-  return t;
+    OdSingleLineText t;
+    t.text = s;
+    t.fonts = sans();
+    t.height = 2.0;
+    t.horizontalMode = h;
+    t.verticalMode = v;
+    t.position = {0, 0};
+    t.alignmentPoint = {10, 10};
+    return t;
 }
 
 TEST(SpecialCharacters, PercentCodesAndUnicodeEscapes) {
-  EXPECT_EQ(decodeSpecialCharacters(U"%%c50 %%d %%p1 100%%%"), U"\u230050 \u00B0 \u00B11 100%");
-  EXPECT_EQ(decodeSpecialCharacters(U"\\U+4E2D\\U+6587"), U"中文");
-  EXPECT_EQ(decodeSpecialCharacters(U"%%065"), U"A");
-  EXPECT_EQ(decodeSpecialCharacters(U"\\U+12"), U"\\U+12");  // too short: kept as typed
-  EXPECT_EQ(decodeSpecialCharacters(U"\\M+5D6D0"), U"中");   // GBK D6D0
+    EXPECT_EQ(decodeSpecialCharacters(U"%%c50 %%d %%p1 100%%%"), U"\u230050 \u00B0 \u00B11 100%");
+    EXPECT_EQ(decodeSpecialCharacters(U"\\U+4E2D\\U+6587"), U"中文");
+    EXPECT_EQ(decodeSpecialCharacters(U"%%065"), U"A");
+    EXPECT_EQ(decodeSpecialCharacters(U"\\U+12"), U"\\U+12");  // too short: kept as typed
+    EXPECT_EQ(decodeSpecialCharacters(U"\\M+5D6D0"), U"中");   // GBK D6D0
 }
 
 TEST(SingleLineText, AlignmentsPlaceTheBoxAroundTheAnchor) {
-  ASSERT_TRUE(OdFontCache::instance().defaultFont());
-  const OdTextLayout left = layoutSingleLineText(single(U"HELLO", 0, 0));
-  ASSERT_FALSE(left.empty());
-  const double width = left.maxCorner.x - left.minCorner.x;
-  EXPECT_NEAR(left.minCorner.x, 0.0, 1e-9);
-  EXPECT_NEAR(left.maxCorner.y, 2.0, 1e-9);  // cap height equals the text height
+    ASSERT_TRUE(OdFontCache::instance().defaultFont());
+    const OdTextLayout left = layoutSingleLineText(single(U"HELLO", 0, 0));
+    ASSERT_FALSE(left.empty());
+    const double width = left.maxCorner.x - left.minCorner.x;
+    EXPECT_NEAR(left.minCorner.x, 0.0, 1e-9);
+    EXPECT_NEAR(left.maxCorner.y, 2.0, 1e-9);  // cap height equals the text height
 
-  const OdTextLayout centre = layoutSingleLineText(single(U"HELLO", 1, 0));
-  EXPECT_NEAR((centre.minCorner.x + centre.maxCorner.x) / 2, 10.0, 1e-9);
-  const OdTextLayout right = layoutSingleLineText(single(U"HELLO", 2, 0));
-  EXPECT_NEAR(right.maxCorner.x, 10.0, 1e-9);
-  const OdTextLayout top = layoutSingleLineText(single(U"HELLO", 0, 3));
-  EXPECT_NEAR(top.maxCorner.y, 10.0, 1e-9);
-  EXPECT_NEAR(top.minCorner.x, 10.0, 1e-9);
-  const OdTextLayout middle = layoutSingleLineText(single(U"HELLO", 4, 0));
-  EXPECT_NEAR(middle.maxCorner.y, 11.0, 1e-9);
+    const OdTextLayout centre = layoutSingleLineText(single(U"HELLO", 1, 0));
+    EXPECT_NEAR((centre.minCorner.x + centre.maxCorner.x) / 2, 10.0, 1e-9);
+    const OdTextLayout right = layoutSingleLineText(single(U"HELLO", 2, 0));
+    EXPECT_NEAR(right.maxCorner.x, 10.0, 1e-9);
+    const OdTextLayout top = layoutSingleLineText(single(U"HELLO", 0, 3));
+    EXPECT_NEAR(top.maxCorner.y, 10.0, 1e-9);
+    EXPECT_NEAR(top.minCorner.x, 10.0, 1e-9);
+    const OdTextLayout middle = layoutSingleLineText(single(U"HELLO", 4, 0));
+    EXPECT_NEAR(middle.maxCorner.y, 11.0, 1e-9);
 
-  // aligned: stretched between the two points along their direction
-  OdTextLayout aligned = layoutSingleLineText(single(U"HELLO", 3, 0));
-  ASSERT_FALSE(aligned.glyphs.empty());
-  const double angle = std::atan2(aligned.glyphs[0].transform.b, aligned.glyphs[0].transform.a);
-  EXPECT_NEAR(angle, M_PI / 4, 1e-9);
+    // aligned: stretched between the two points along their direction
+    OdTextLayout aligned = layoutSingleLineText(single(U"HELLO", 3, 0));
+    ASSERT_FALSE(aligned.glyphs.empty());
+    const double angle = std::atan2(aligned.glyphs[0].transform.b, aligned.glyphs[0].transform.a);
+    EXPECT_NEAR(angle, M_PI / 4, 1e-9);
 
-  // fit: stretched between the points, the height kept
-  OdSingleLineText fitText = single(U"HELLO", 5, 0);
-  fitText.alignmentPoint = {40, 0};
-  const OdTextLayout fit = layoutSingleLineText(fitText);
-  EXPECT_NEAR(fit.maxCorner.x, 40.0, 1e-6);
-  EXPECT_NEAR(fit.maxCorner.y, 2.0, 1e-9);
+    // fit: stretched between the points, the height kept
+    OdSingleLineText fitText = single(U"HELLO", 5, 0);
+    fitText.alignmentPoint = {40, 0};
+    const OdTextLayout fit = layoutSingleLineText(fitText);
+    EXPECT_NEAR(fit.maxCorner.x, 40.0, 1e-6);
+    EXPECT_NEAR(fit.maxCorner.y, 2.0, 1e-9);
 
-  OdSingleLineText wide = single(U"HELLO", 0, 0);
-  wide.widthFactor = 2.0;
-  const OdTextLayout wider = layoutSingleLineText(wide);
-  EXPECT_NEAR(wider.maxCorner.x - wider.minCorner.x, 2 * width, 1e-9);
+    OdSingleLineText wide = single(U"HELLO", 0, 0);
+    wide.widthFactor = 2.0;
+    const OdTextLayout wider = layoutSingleLineText(wide);
+    EXPECT_NEAR(wider.maxCorner.x - wider.minCorner.x, 2 * width, 1e-9);
 }
 
 TEST(SingleLineText, BadInputGivesNothing) {
-  OdSingleLineText t = single(U"X", 0, 0);
-  for (double h : {0.0, -1.0, double(NAN), double(INFINITY)}) {
-    t.height = h;
-    EXPECT_TRUE(layoutSingleLineText(t).empty()) << h;
-  }
+    OdSingleLineText t = single(U"X", 0, 0);
+    for (double h : {0.0, -1.0, double(NAN), double(INFINITY)}) {
+        t.height = h;
+        EXPECT_TRUE(layoutSingleLineText(t).empty()) << h;
+    }
 }
 
 TEST(SingleLineText, ChineseFallsBackToTheCjkFont) {
-  const OdTextLayout layout = layoutSingleLineText(single(U"中文", 0, 0));
-  ASSERT_EQ(layout.glyphs.size(), 2u);
-  EXPECT_GT(layout.glyphs[0].glyph->contours.size(), 1u);
+    const OdTextLayout layout = layoutSingleLineText(single(U"中文", 0, 0));
+    ASSERT_EQ(layout.glyphs.size(), 2u);
+    EXPECT_GT(layout.glyphs[0].glyph->contours.size(), 1u);
 }
 
 OdMultiLineText mtext(const char32_t* contents, double width, int attachment) {
-  OdMultiLineText t;
-  t.contents = contents;
-  t.fonts = sans();
-  t.height = 1.0;
-  t.width = width;
-  t.attachment = attachment;
-  return t;
+    OdMultiLineText t;
+    t.contents = contents;
+    t.fonts = sans();
+    t.height = 1.0;
+    t.width = width;
+    t.attachment = attachment;
+    return t;
 }
 
 TEST(MultiLineText, ParagraphsAndWrappingMakeLines) {
-  const OdTextLayout one = layoutMultiLineText(mtext(U"AAA BBB CCC", 0, 1));
-  const OdTextLayout paragraphs = layoutMultiLineText(mtext(U"AAA\\PBBB\\PCCC", 0, 1));
-  const double lineHeight = one.maxCorner.y - one.minCorner.y;
-  EXPECT_NEAR(one.maxCorner.y, 0.0, 1e-9);  // top attachment: caps touch the location
-  EXPECT_GT(paragraphs.maxCorner.y - paragraphs.minCorner.y, 2.5 * lineHeight);
-  const double wordWidth = layoutMultiLineText(mtext(U"AAA", 0, 1)).maxCorner.x;
-  const OdTextLayout wrapped = layoutMultiLineText(mtext(U"AAA BBB CCC", wordWidth * 1.5, 1));
-  EXPECT_NEAR(wrapped.maxCorner.y - wrapped.minCorner.y, paragraphs.maxCorner.y - paragraphs.minCorner.y, 1e-6);
-  EXPECT_LE(wrapped.maxCorner.x, wordWidth * 1.5);
+    const OdTextLayout one = layoutMultiLineText(mtext(U"AAA BBB CCC", 0, 1));
+    const OdTextLayout paragraphs = layoutMultiLineText(mtext(U"AAA\\PBBB\\PCCC", 0, 1));
+    const double lineHeight = one.maxCorner.y - one.minCorner.y;
+    EXPECT_NEAR(one.maxCorner.y, 0.0, 1e-9);  // top attachment: caps touch the location
+    EXPECT_GT(paragraphs.maxCorner.y - paragraphs.minCorner.y, 2.5 * lineHeight);
+    const double wordWidth = layoutMultiLineText(mtext(U"AAA", 0, 1)).maxCorner.x;
+    const OdTextLayout wrapped = layoutMultiLineText(mtext(U"AAA BBB CCC", wordWidth * 1.5, 1));
+    EXPECT_NEAR(wrapped.maxCorner.y - wrapped.minCorner.y, paragraphs.maxCorner.y - paragraphs.minCorner.y, 1e-6);
+    EXPECT_LE(wrapped.maxCorner.x, wordWidth * 1.5);
 
-  const OdTextLayout bottomRight = layoutMultiLineText(mtext(U"AAA", 0, 9));
-  EXPECT_NEAR(bottomRight.maxCorner.x, 0.0, 1e-9);
+    const OdTextLayout bottomRight = layoutMultiLineText(mtext(U"AAA", 0, 9));
+    EXPECT_NEAR(bottomRight.maxCorner.x, 0.0, 1e-9);
 }
 
 TEST(MultiLineText, InlineCodesChangeHeightColourAndStack) {
-  const OdTextLayout big = layoutMultiLineText(mtext(U"{\\H3x;A}", 0, 7));
-  EXPECT_NEAR(big.maxCorner.y, 3.0, 1e-9);
-  const OdTextLayout coloured = layoutMultiLineText(mtext(U"A{\\C1;B}C", 0, 1));
-  ASSERT_EQ(coloured.glyphs.size(), 3u);
-  EXPECT_EQ(coloured.glyphs[0].color.kind, OdTextColor::Kind::kEntity);
-  EXPECT_EQ(coloured.glyphs[1].color, (OdTextColor{OdTextColor::Kind::kIndex, 1}));
-  EXPECT_EQ(coloured.glyphs[2].color.kind, OdTextColor::Kind::kEntity);
-  const OdTextLayout stacked = layoutMultiLineText(mtext(U"1\\S1/2;", 0, 7));
-  EXPECT_EQ(stacked.glyphs.size(), 3u);
-  EXPECT_EQ(stacked.strokes.size(), 1u);  // the fraction bar
-  const OdTextLayout underlined = layoutMultiLineText(mtext(U"\\LAB\\l", 0, 7));
-  EXPECT_EQ(underlined.strokes.size(), 2u);
-  // unterminated codes and stray braces do not break the text
-  EXPECT_FALSE(layoutMultiLineText(mtext(U"}}{\\H", 0, 1)).glyphs.size());
-  EXPECT_EQ(layoutMultiLineText(mtext(U"}A{\\fArial|b1;B", 0, 1)).glyphs.size(), 2u);
+    const OdTextLayout big = layoutMultiLineText(mtext(U"{\\H3x;A}", 0, 7));
+    EXPECT_NEAR(big.maxCorner.y, 3.0, 1e-9);
+    const OdTextLayout coloured = layoutMultiLineText(mtext(U"A{\\C1;B}C", 0, 1));
+    ASSERT_EQ(coloured.glyphs.size(), 3u);
+    EXPECT_EQ(coloured.glyphs[0].color.kind, OdTextColor::Kind::kEntity);
+    EXPECT_EQ(coloured.glyphs[1].color, (OdTextColor{OdTextColor::Kind::kIndex, 1}));
+    EXPECT_EQ(coloured.glyphs[2].color.kind, OdTextColor::Kind::kEntity);
+    const OdTextLayout stacked = layoutMultiLineText(mtext(U"1\\S1/2;", 0, 7));
+    EXPECT_EQ(stacked.glyphs.size(), 3u);
+    EXPECT_EQ(stacked.strokes.size(), 1u);  // the fraction bar
+    const OdTextLayout underlined = layoutMultiLineText(mtext(U"\\LAB\\l", 0, 7));
+    EXPECT_EQ(underlined.strokes.size(), 2u);
+    // unterminated codes and stray braces do not break the text
+    EXPECT_FALSE(layoutMultiLineText(mtext(U"}}{\\H", 0, 1)).glyphs.size());
+    EXPECT_EQ(layoutMultiLineText(mtext(U"}A{\\fArial|b1;B", 0, 1)).glyphs.size(), 2u);
 }
 
 TEST(TextMeasure, WidthGrowsWithTheText) {
-  const OdTextSize one = measureText(U"M", sans(), 10.0);
-  const OdTextSize two = measureText(U"MM", sans(), 10.0);
-  EXPECT_GT(one.width, 0.0);
-  EXPECT_NEAR(two.width, 2 * one.width, 1e-9);
-  EXPECT_GT(one.height, 10.0);  // cap height plus descent
+    const OdTextSize one = measureText(U"M", sans(), 10.0);
+    const OdTextSize two = measureText(U"MM", sans(), 10.0);
+    EXPECT_GT(one.width, 0.0);
+    EXPECT_NEAR(two.width, 2 * one.width, 1e-9);
+    EXPECT_GT(one.height, 10.0);  // cap height plus descent
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ std::array<std::uint32_t, 256> defaultColorMap() {
     int i = 10;
     for (int r = 0; r < 6; ++r)
         for (int g = 0; g < 6; ++g)
-            for (int b = 0; b < 6; ++b) map[i++] = (std::uint32_t(r * 51) << 24) | (g * 51 << 16) | (b * 51 << 8) | 0xFF;
+            for (int b = 0; b < 6; ++b)
+                map[i++] = (std::uint32_t(r * 51) << 24) | (g * 51 << 16) | (b * 51 << 8) | 0xFF;
     for (int k = 0; i < 256; ++i, ++k) {
         const std::uint32_t v = std::uint32_t(k * 255 / 29);
         map[i] = (v << 24) | (v << 16) | (v << 8) | 0xFF;
@@ -84,7 +85,8 @@ public:
             }
             for (std::size_t i = 0; i < units.size(); ++i) {
                 const char32_t u = units[i];
-                if (u >= 0xD800 && u < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+                if (u >= 0xD800 && u < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+                    units[i + 1] < 0xE000) {
                     out.push_back(wchar_t(0x10000 + ((u - 0xD800) << 10) + (units[++i] - 0xDC00)));
                 } else {
                     out.push_back(wchar_t(u));
@@ -283,117 +285,107 @@ private:
         const char op = char(u8());
         std::vector<std::int64_t> xy;
         switch (std::uint8_t(op)) {
-        case ' ': case '\t': case '\r': case '\n': case 0x0E:
-            return;
-        case 0x03: {
-            need(4);
-            rgba_ = 0;
-            for (int i = 0; i < 4; ++i) rgba_ = (rgba_ << 8) | u8();
-            return;
-        }
-        case 'c':
-            rgba_ = colorMap_[u8()];
-            return;
-        case 'C': {
-            const std::int64_t index = asciiInteger();
-            if (index >= 0 && index < 256) rgba_ = colorMap_[std::size_t(index)];
-            return;
-        }
-        case 0x17:
-            weight_ = i32();
-            return;
-        case 'F': fill_ = true; return;
-        case 'f': fill_ = false; return;
-        case 'V': visible_ = true; return;
-        case 'v': visible_ = false; return;
-        case 'N':
-            need(4);
-            at_ += 4;
-            return;
-        case 'O':
-            cx_ = i32();
-            cy_ = i32();
-            return;
-        case 'L':
-            asciiPoints(xy, 2);
-            break;
-        case 'l': case 0x0C:
-            relativePoints(xy, 2, op == 'l');
-            break;
-        case 0x8C: {
-            const std::size_t n = u8();
-            for (std::size_t i = 0; i < n; ++i) {
-                std::vector<std::int64_t> line;
-                relativePoints(line, 2, false);
-                polyline(std::move(line));
+            case ' ':
+            case '\t':
+            case '\r':
+            case '\n':
+            case 0x0E: return;
+            case 0x03: {
+                need(4);
+                rgba_ = 0;
+                for (int i = 0; i < 4; ++i) rgba_ = (rgba_ << 8) | u8();
+                return;
             }
-            return;
-        }
-        case 'P':
-            asciiPoints(xy, asciiCount());
-            break;
-        case 'p': case 0x10:
-            relativePoints(xy, count(), op == 'p');
-            break;
-        case 'T': case 't': case 0x14: {
-            OdW2dPrimitive p = primitive(OdW2dPrimitive::kPolytriangle);
-            if (op == 'T')
-                asciiPoints(p.xy, asciiCount());
-            else
-                relativePoints(p.xy, count(), op == 't');
-            add(std::move(p));
-            return;
-        }
-        case 'k': case 0x0B:
-            contourSet(op == 'k');
-            return;
-        case 'R': {
-            asciiPoints(xy, 1);
-            const auto r = std::uint32_t(std::clamp<std::int64_t>(asciiInteger(), 0, UINT32_MAX));
-            ellipse(xy[0], xy[1], r, r, 0, 0, 0);
-            return;
-        }
-        case 'r': case 0x12: case 0x92: {
-            const bool wide = op != 0x12;
-            relativePoints(xy, 1, wide);
-            const std::uint32_t r = wide ? u32() : u16();
-            std::uint16_t start = 0, end = 0;
-            if (std::uint8_t(op) == 0x92) {
-                start = u16();
-                end = u16();
+            case 'c': rgba_ = colorMap_[u8()]; return;
+            case 'C': {
+                const std::int64_t index = asciiInteger();
+                if (index >= 0 && index < 256) rgba_ = colorMap_[std::size_t(index)];
+                return;
             }
-            ellipse(xy[0], xy[1], r, r, start, end, 0);
-            return;
-        }
-        case 'E': {
-            asciiPoints(xy, 1);
-            const std::int64_t major = asciiInteger(), minor = asciiInteger();
-            ellipse(xy[0], xy[1], std::uint32_t(std::clamp<std::int64_t>(major, 0, UINT32_MAX)),
-                    std::uint32_t(std::clamp<std::int64_t>(minor, 0, UINT32_MAX)), 0, 0, 0);
-            return;
-        }
-        case 'e': {
-            relativePoints(xy, 1, true);
-            const std::uint32_t major = u32(), minor = u32();
-            const std::uint16_t start = u16(), end = u16(), tilt = u16();
-            ellipse(xy[0], xy[1], major, minor, start, end, tilt);
-            return;
-        }
-        case 'b':
-            bezier();
-            return;
-        case '(':
-            extendedAscii();
-            return;
-        case '{':
-            extendedBinary();
-            return;
-        default: {
-            char text[80];
-            std::snprintf(text, sizeof text, "unknown opcode 0x%02X at byte %zu of the graphics stream",
-                          unsigned(std::uint8_t(op)), at_ - 1);
-            throw Stop{text};
-        }
+            case 0x17: weight_ = i32(); return;
+            case 'F': fill_ = true; return;
+            case 'f': fill_ = false; return;
+            case 'V': visible_ = true; return;
+            case 'v': visible_ = false; return;
+            case 'N':
+                need(4);
+                at_ += 4;
+                return;
+            case 'O':
+                cx_ = i32();
+                cy_ = i32();
+                return;
+            case 'L': asciiPoints(xy, 2); break;
+            case 'l':
+            case 0x0C: relativePoints(xy, 2, op == 'l'); break;
+            case 0x8C: {
+                const std::size_t n = u8();
+                for (std::size_t i = 0; i < n; ++i) {
+                    std::vector<std::int64_t> line;
+                    relativePoints(line, 2, false);
+                    polyline(std::move(line));
+                }
+                return;
+            }
+            case 'P': asciiPoints(xy, asciiCount()); break;
+            case 'p':
+            case 0x10: relativePoints(xy, count(), op == 'p'); break;
+            case 'T':
+            case 't':
+            case 0x14: {
+                OdW2dPrimitive p = primitive(OdW2dPrimitive::kPolytriangle);
+                if (op == 'T')
+                    asciiPoints(p.xy, asciiCount());
+                else
+                    relativePoints(p.xy, count(), op == 't');
+                add(std::move(p));
+                return;
+            }
+            case 'k':
+            case 0x0B: contourSet(op == 'k'); return;
+            case 'R': {
+                asciiPoints(xy, 1);
+                const auto r = std::uint32_t(std::clamp<std::int64_t>(asciiInteger(), 0, UINT32_MAX));
+                ellipse(xy[0], xy[1], r, r, 0, 0, 0);
+                return;
+            }
+            case 'r':
+            case 0x12:
+            case 0x92: {
+                const bool wide = op != 0x12;
+                relativePoints(xy, 1, wide);
+                const std::uint32_t r = wide ? u32() : u16();
+                std::uint16_t start = 0, end = 0;
+                if (std::uint8_t(op) == 0x92) {
+                    start = u16();
+                    end = u16();
+                }
+                ellipse(xy[0], xy[1], r, r, start, end, 0);
+                return;
+            }
+            case 'E': {
+                asciiPoints(xy, 1);
+                const std::int64_t major = asciiInteger(), minor = asciiInteger();
+                ellipse(xy[0], xy[1], std::uint32_t(std::clamp<std::int64_t>(major, 0, UINT32_MAX)),
+                        std::uint32_t(std::clamp<std::int64_t>(minor, 0, UINT32_MAX)), 0, 0, 0);
+                return;
+            }
+            case 'e': {
+                relativePoints(xy, 1, true);
+                const std::uint32_t major = u32(), minor = u32();
+                const std::uint16_t start = u16(), end = u16(), tilt = u16();
+                ellipse(xy[0], xy[1], major, minor, start, end, tilt);
+                return;
+            }
+            case 'b': bezier(); return;
+            case '(': extendedAscii(); return;
+            case '{': extendedBinary(); return;
+            default: {
+                char text[80];
+                std::snprintf(text, sizeof text, "unknown opcode 0x%02X at byte %zu of the graphics stream",
+                              unsigned(std::uint8_t(op)), at_ - 1);
+                throw Stop{text};
+            }
         }
         polyline(std::move(xy));
     }
@@ -421,7 +413,8 @@ private:
         AsciiOperands operands(s_.substr(operandStart, at_ - 1 - operandStart));
         if (name == "Color") {
             std::uint32_t v = 0;
-            for (int i = 0; i < 4; ++i) v = (v << 8) | std::uint32_t(std::clamp<std::int64_t>(operands.integer(), 0, 255));
+            for (int i = 0; i < 4; ++i)
+                v = (v << 8) | std::uint32_t(std::clamp<std::int64_t>(operands.integer(), 0, 255));
             rgba_ = v;
         } else if (name == "ColorMap") {
             const std::int64_t n = operands.integer();

@@ -61,27 +61,70 @@ TEST(W2dStream, ReadsTheCommonOpcodes) {
         std::vector<std::int64_t> xy;
         std::uint32_t rgba;
     } cases[] = {
-        {"16-bit polyline", Bytes().op(0x10).u8(2).i16(5).i16(6).i16(-1).i16(1), OdW2dPrimitive::kPolyline,
-         {5, 6, 4, 7}, 0x000000FF},
-        {"32-bit polygon in fill mode", Bytes().op('F').op('p').u8(3).i32(100000).i32(0).i32(1).i32(1).i32(-1).i32(0),
-         OdW2dPrimitive::kPolygon, {100000, 0, 100001, 1, 100000, 1}, 0x000000FF},
+        {"16-bit polyline",
+         Bytes().op(0x10).u8(2).i16(5).i16(6).i16(-1).i16(1),
+         OdW2dPrimitive::kPolyline,
+         {5, 6, 4, 7},
+         0x000000FF},
+        {"32-bit polygon in fill mode",
+         Bytes().op('F').op('p').u8(3).i32(100000).i32(0).i32(1).i32(1).i32(-1).i32(0),
+         OdW2dPrimitive::kPolygon,
+         {100000, 0, 100001, 1, 100000, 1},
+         0x000000FF},
         {"ASCII polyline", Bytes().text("P 2 10,20 -30,40"), OdW2dPrimitive::kPolyline, {10, 20, -30, 40}, 0x000000FF},
         {"ASCII line", Bytes().text("L 1,2 3,4"), OdW2dPrimitive::kPolyline, {1, 2, 3, 4}, 0x000000FF},
-        {"32-bit line after RGBA colour", Bytes().op(0x03).u8(10).u8(20).u8(30).u8(255).op('l').i32(7).i32(8).i32(1).i32(1),
-         OdW2dPrimitive::kPolyline, {7, 8, 8, 9}, 0x0A141EFF},
-        {"16-bit line, extended ASCII colour", Bytes().text("(Color 1,2,3,255)").op(0x0C).i16(1).i16(1).i16(2).i16(2),
-         OdW2dPrimitive::kPolyline, {1, 1, 3, 3}, 0x010203FF},
-        {"indexed colour of a colour map", Bytes().text("(ColorMap 2 9,9,9,255 40,50,60,255)").op('c').u8(1).op('P').text("2 0,0 1,1"),
-         OdW2dPrimitive::kPolyline, {0, 0, 1, 1}, 0x28323CFF},
-        {"polytriangle", Bytes().op('t').u8(3).i32(0).i32(0).i32(10).i32(0).i32(0).i32(10), OdW2dPrimitive::kPolytriangle,
-         {0, 0, 10, 0, 10, 10}, 0x000000FF},
-        {"contour set", Bytes().op('k').u8(2).u8(3).u8(3).i32(0).i32(0).i32(9).i32(0).i32(0).i32(9).i32(1).i32(1).i32(1).i32(0).i32(-1).i32(0),
-         OdW2dPrimitive::kContourSet, {0, 0, 9, 0, 9, 9, 10, 10, 11, 10, 10, 10}, 0x000000FF},
+        {"32-bit line after RGBA colour",
+         Bytes().op(0x03).u8(10).u8(20).u8(30).u8(255).op('l').i32(7).i32(8).i32(1).i32(1),
+         OdW2dPrimitive::kPolyline,
+         {7, 8, 8, 9},
+         0x0A141EFF},
+        {"16-bit line, extended ASCII colour",
+         Bytes().text("(Color 1,2,3,255)").op(0x0C).i16(1).i16(1).i16(2).i16(2),
+         OdW2dPrimitive::kPolyline,
+         {1, 1, 3, 3},
+         0x010203FF},
+        {"indexed colour of a colour map",
+         Bytes().text("(ColorMap 2 9,9,9,255 40,50,60,255)").op('c').u8(1).op('P').text("2 0,0 1,1"),
+         OdW2dPrimitive::kPolyline,
+         {0, 0, 1, 1},
+         0x28323CFF},
+        {"polytriangle",
+         Bytes().op('t').u8(3).i32(0).i32(0).i32(10).i32(0).i32(0).i32(10),
+         OdW2dPrimitive::kPolytriangle,
+         {0, 0, 10, 0, 10, 10},
+         0x000000FF},
+        {"contour set",
+         Bytes()
+             .op('k')
+             .u8(2)
+             .u8(3)
+             .u8(3)
+             .i32(0)
+             .i32(0)
+             .i32(9)
+             .i32(0)
+             .i32(0)
+             .i32(9)
+             .i32(1)
+             .i32(1)
+             .i32(1)
+             .i32(0)
+             .i32(-1)
+             .i32(0),
+         OdW2dPrimitive::kContourSet,
+         {0, 0, 9, 0, 9, 9, 10, 10, 11, 10, 10, 10},
+         0x000000FF},
         {"circle", Bytes().op('r').i32(50).i32(60).i32(7), OdW2dPrimitive::kEllipse, {50, 60}, 0x000000FF},
-        {"extended binary skipped", Bytes().op('{').i32(7).i16(0x0123).text("abcd").op('}').op('r').i32(1).i32(1).i32(7),
-         OdW2dPrimitive::kEllipse, {1, 1}, 0x000000FF},
-        {"Bezier flattened", Bytes().op('b').u8(1).i32(0).i32(0).i32(0).i32(10).i32(10).i32(0).i32(0).i32(-10),
-         OdW2dPrimitive::kPolyline, {}, 0x000000FF},
+        {"extended binary skipped",
+         Bytes().op('{').i32(7).i16(0x0123).text("abcd").op('}').op('r').i32(1).i32(1).i32(7),
+         OdW2dPrimitive::kEllipse,
+         {1, 1},
+         0x000000FF},
+        {"Bezier flattened",
+         Bytes().op('b').u8(1).i32(0).i32(0).i32(0).i32(10).i32(10).i32(0).i32(0).i32(-10),
+         OdW2dPrimitive::kPolyline,
+         {},
+         0x000000FF},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,9 +144,23 @@ TEST(W2dStream, ReadsTheCommonOpcodes) {
     // arcs, ellipses, layers, visibility, text
     const OdW2dDrawing d = odW2dRead(Bytes()
                                          .text("(Layer 3 'Walls and doors')")
-                                         .op(0x92).i32(5).i32(5).i32(4).i16(0).i16(16384)
-                                         .op('e').i32(0).i32(0).i32(8).i32(3).i16(0).i16(0).i16(8192)
-                                         .op('v').text("P 2 0,0 1,1").op('V')
+                                         .op(0x92)
+                                         .i32(5)
+                                         .i32(5)
+                                         .i32(4)
+                                         .i16(0)
+                                         .i16(16384)
+                                         .op('e')
+                                         .i32(0)
+                                         .i32(0)
+                                         .i32(8)
+                                         .i32(3)
+                                         .i16(0)
+                                         .i16(0)
+                                         .i16(8192)
+                                         .op('v')
+                                         .text("P 2 0,0 1,1")
+                                         .op('V')
                                          .text("(Font (Height 120) (Rotation 0))(Text 3,4 'Hi there')")
                                          .s);
     EXPECT_EQ(d.problem, "");
@@ -138,12 +195,13 @@ TEST(W2dStream, DamagedStreamsEndCleanly) {
     g.paths.push_back({0x123456FF, true, {0, 0, 500, 0, 500, 500, 0, 0}});
     g.paths.push_back({0x000000FF, false, {1, 2, 3, 4, 5, 6}});
     g.texts.push_back({0x000000FF, 1, 1, 10, 0, L"text"});
-    const std::string good = odW2dWrite(g) + Bytes().text("(ColorMap 1 1,2,3,4)").op('k').u8(1).u8(2).i32(1).i32(1).i32(2).i32(2).s.substr(12);
+    const std::string good =
+        odW2dWrite(g) +
+        Bytes().text("(ColorMap 1 1,2,3,4)").op('k').u8(1).u8(2).i32(1).i32(1).i32(2).i32(2).s.substr(12);
     for (std::size_t cut = 0; cut < good.size(); ++cut) {
         try {
             odW2dRead(good.substr(0, cut));
-        } catch (const OdError&) {
-        }
+        } catch (const OdError&) {}
     }
     std::mt19937 random(7);
     for (int round = 0; round < 3000; ++round) {
@@ -151,8 +209,7 @@ TEST(W2dStream, DamagedStreamsEndCleanly) {
         for (int k = 0; k < 4; ++k) bad[12 + random() % (bad.size() - 12)] = char(random());
         try {
             odW2dRead(bad);
-        } catch (const OdError&) {
-        }
+        } catch (const OdError&) {}
     }
 }
 

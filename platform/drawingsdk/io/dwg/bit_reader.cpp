@@ -66,7 +66,9 @@ std::uint8_t DwgBitReader::B3() {
     return v;
 }
 
-std::int16_t DwgBitReader::RS() { return static_cast<std::int16_t>(__builtin_bswap16(static_cast<std::uint16_t>(bits(16)))); }
+std::int16_t DwgBitReader::RS() {
+    return static_cast<std::int16_t>(__builtin_bswap16(static_cast<std::uint16_t>(bits(16))));
+}
 
 std::int32_t DwgBitReader::RL() { return static_cast<std::int32_t>(__builtin_bswap32(bits(32))); }
 
@@ -269,8 +271,7 @@ std::wstring WideFromUtf16(const std::uint16_t* units, std::size_t count) {
     out.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t u = units[i];
-        if (u >= 0xD800 && u < 0xDC00 && i + 1 < count && units[i + 1] >= 0xDC00 &&
-            units[i + 1] < 0xE000) {
+        if (u >= 0xD800 && u < 0xDC00 && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
             out.push_back(static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00)));
             ++i;
         } else if (u >= 0xD800 && u < 0xE000) {

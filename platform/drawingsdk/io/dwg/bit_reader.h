@@ -29,10 +29,10 @@ struct DwgHandleRef {
 };
 
 struct DwgColor {
-    std::int16_t index = 256;       // 256 by layer, 0 by block, 1..255 indexed
-    std::uint32_t rgb = 0;          // raw true-colour word (method byte in the top 8 bits)
+    std::int16_t index = 256;  // 256 by layer, 0 by block, 1..255 indexed
+    std::uint32_t rgb = 0;     // raw true-colour word (method byte in the top 8 bits)
     bool hasRgb = false;
-    bool hasBookHandle = false;     // the colour's book reference follows in the handle stream
+    bool hasBookHandle = false;  // the colour's book reference follows in the handle stream
     bool hasTransparency = false;
     std::uint32_t transparency = 0;
     std::wstring name;
@@ -80,12 +80,12 @@ public:
     std::uint64_t BLL();
     double BD();
     double DD(double defaultValue);
-    double BT();                         // thickness
-    DwgPoint3 BE();                      // extrusion
+    double BT();     // thickness
+    DwgPoint3 BE();  // extrusion
     std::int64_t MC();
     std::uint64_t UMC();
     std::uint32_t MS();
-    std::uint16_t OT();                  // object type code of AC1024+
+    std::uint16_t OT();  // object type code of AC1024+
     DwgHandleRef H();
     DwgPoint2 RD2() { return {RD(), RD()}; }
     DwgPoint3 RD3() { return {RD(), RD(), RD()}; }

@@ -95,7 +95,8 @@ TEST(DwgBitReader, ReadsTextInBothEncodings) {
     const auto narrow = Bits("01 00000010 01001000 01101001");
     DwgBitReader a(narrow.data(), narrow.size(), DwgVersion::R2000);
     EXPECT_EQ(a.TV(), L"Hi");
-    const auto wide = Bits("01 00000001 00000000 11011000 00000000 11011110");  // U+10000 as a surrogate pair... one unit only
+    const auto wide =
+        Bits("01 00000001 00000000 11011000 00000000 11011110");  // U+10000 as a surrogate pair... one unit only
     DwgBitReader b(wide.data(), wide.size(), DwgVersion::R2007);
     EXPECT_EQ(b.TV(), std::wstring(1, L'\xFFFD'));
     const auto pair = Bits("01 00000010 00000000 11011000 00000000 11011100");

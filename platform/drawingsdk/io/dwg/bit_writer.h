@@ -61,11 +61,28 @@ public:
     void OT(std::uint16_t type);
     // A handle reference with its code; the value is stored in as few bytes as it needs.
     void H(std::uint8_t code, std::uint64_t value);
-    void RD2(const DwgPoint2& p) { RD(p.x); RD(p.y); }
-    void RD3(const DwgPoint3& p) { RD(p.x); RD(p.y); RD(p.z); }
-    void BD2(const DwgPoint2& p) { BD(p.x); BD(p.y); }
-    void BD3(const DwgPoint3& p) { BD(p.x); BD(p.y); BD(p.z); }
-    void DD2(const DwgPoint2& p, const DwgPoint2& d) { DD(p.x, d.x); DD(p.y, d.y); }
+    void RD2(const DwgPoint2& p) {
+        RD(p.x);
+        RD(p.y);
+    }
+    void RD3(const DwgPoint3& p) {
+        RD(p.x);
+        RD(p.y);
+        RD(p.z);
+    }
+    void BD2(const DwgPoint2& p) {
+        BD(p.x);
+        BD(p.y);
+    }
+    void BD3(const DwgPoint3& p) {
+        BD(p.x);
+        BD(p.y);
+        BD(p.z);
+    }
+    void DD2(const DwgPoint2& p, const DwgPoint2& d) {
+        DD(p.x, d.x);
+        DD(p.y, d.y);
+    }
     void CMC(const DwgColor& c);
     void ENC(const DwgColor& c);
     // Text in this stream's form: code-page bytes before AC1021, UTF-16 after.

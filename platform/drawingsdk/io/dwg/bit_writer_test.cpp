@@ -27,8 +27,14 @@ TEST(DwgBitWriter, EveryCodeReadsBackAsWritten) {
         SCOPED_TRACE(SignatureOf(v));
         DwgBitWriter w(v);
         w.B(true);  // misalign everything that follows
-        for (auto s : shorts) { w.BS(s); w.RS(s); }
-        for (auto l : longs) { w.BL(l); w.RL(l); }
+        for (auto s : shorts) {
+            w.BS(s);
+            w.RS(s);
+        }
+        for (auto l : longs) {
+            w.BL(l);
+            w.RL(l);
+        }
         for (auto d : doubles) {
             w.BD(d);
             w.RD(d);
@@ -67,13 +73,20 @@ TEST(DwgBitWriter, EveryCodeReadsBackAsWritten) {
 
         DwgBitReader r(w.bytes().data(), w.bytes().size(), v);
         EXPECT_TRUE(r.B());
-        for (auto s : shorts) { EXPECT_EQ(r.BS(), s); EXPECT_EQ(r.RS(), s); }
-        for (auto l : longs) { EXPECT_EQ(r.BL(), l); EXPECT_EQ(r.RL(), l); }
+        for (auto s : shorts) {
+            EXPECT_EQ(r.BS(), s);
+            EXPECT_EQ(r.RS(), s);
+        }
+        for (auto l : longs) {
+            EXPECT_EQ(r.BL(), l);
+            EXPECT_EQ(r.RL(), l);
+        }
         for (auto d : doubles) {
             EXPECT_TRUE(SameBits(r.BD(), d)) << d;
             EXPECT_TRUE(SameBits(r.RD(), d)) << d;
             EXPECT_TRUE(SameBits(r.BT(), d)) << d;
-            for (double dflt : {d, 0.0, 1.0, d * 1.0000001, -d}) EXPECT_TRUE(SameBits(r.DD(dflt), d)) << d << " " << dflt;
+            for (double dflt : {d, 0.0, 1.0, d * 1.0000001, -d})
+                EXPECT_TRUE(SameBits(r.DD(dflt), d)) << d << " " << dflt;
         }
         for (auto m : modular) {
             const std::uint64_t u = static_cast<std::uint64_t>(m < 0 ? -m : m);

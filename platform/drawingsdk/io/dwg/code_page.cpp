@@ -49,7 +49,8 @@ std::uint16_t CodePageNumber(std::string_view dxfName) {
     for (const auto& c : kCodePages) {
         if (dxfName.size() == std::char_traits<char>::length(c.dxfName)) {
             bool same = true;
-            for (std::size_t i = 0; i < dxfName.size() && same; ++i) same = std::toupper(static_cast<unsigned char>(dxfName[i])) == c.dxfName[i];
+            for (std::size_t i = 0; i < dxfName.size() && same; ++i)
+                same = std::toupper(static_cast<unsigned char>(dxfName[i])) == c.dxfName[i];
             if (same) return c.number;
         }
     }

@@ -80,11 +80,12 @@ private:
     void Match(const LzMatch& m) {
         if (m.length <= 18 && m.back <= 0x2000) {
             const std::size_t offset = m.back - 1;
-            out_.insert(out_.end(), {static_cast<std::uint8_t>(0x10 | (m.length - 3)), static_cast<std::uint8_t>(offset),
-                                     static_cast<std::uint8_t>((offset >> 8) << 3)});
+            out_.insert(out_.end(), {static_cast<std::uint8_t>(0x10 | (m.length - 3)),
+                                     static_cast<std::uint8_t>(offset), static_cast<std::uint8_t>((offset >> 8) << 3)});
         } else if (m.length < 0x100) {
-            out_.insert(out_.end(), {static_cast<std::uint8_t>(0x20 | (m.length & 7)), static_cast<std::uint8_t>(m.back),
-                                     static_cast<std::uint8_t>(m.back >> 8), static_cast<std::uint8_t>(m.length & 0xF8)});
+            out_.insert(out_.end(),
+                        {static_cast<std::uint8_t>(0x20 | (m.length & 7)), static_cast<std::uint8_t>(m.back),
+                         static_cast<std::uint8_t>(m.back >> 8), static_cast<std::uint8_t>(m.length & 0xF8)});
         } else {
             const std::size_t extra = m.length - 0x100;
             const std::size_t offset = m.back - 1;

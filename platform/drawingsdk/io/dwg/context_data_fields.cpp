@@ -19,7 +19,10 @@ constexpr ContextField kMtext[] = {
 
 // Horizontal alignment, rotation, insertion and alignment points.
 constexpr ContextField kText[] = {
-    {BS, 70}, {BD, 50}, {Point2, 10}, {Point2, 11},
+    {BS, 70},
+    {BD, 50},
+    {Point2, 10},
+    {Point2, 11},
 };
 
 // A text's fields, then whether a multiline text's context follows (not described here).
@@ -30,8 +33,10 @@ constexpr ContextField kMtextAttribute[] = {
 // The dimension's text position, default position flag and rotation, its block, its fitting
 // flags and arrow flips; aligned dimensions add the dimension line's point.
 constexpr ContextField kAlignedDimension[] = {
-    {Point2, 10}, {B, 294}, {BD, 140}, {Block, 2}, {B, 293}, {B, 291}, {B, 295}, {B, 296}, {B, 297}, {B, 298},
-    {RC, 70},     {B, 294}, {B, 297},  {B, 298},   {Marker, 100, "AcDbAlignedDimensionObjectContextData"}, {Point3, 11},
+    {Point2, 10}, {B, 294}, {BD, 140}, {Block, 2}, {B, 293},
+    {B, 291},     {B, 295}, {B, 296},  {B, 297},   {B, 298},
+    {RC, 70},     {B, 294}, {B, 297},  {B, 298},   {Marker, 100, "AcDbAlignedDimensionObjectContextData"},
+    {Point3, 11},
 };
 
 constexpr ContextKind kKinds[] = {

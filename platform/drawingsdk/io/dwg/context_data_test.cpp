@@ -68,7 +68,8 @@ struct Source {
 std::vector<Source> Sources() {
     std::vector<Source> out;
     for (const char* year : {"2000", "2004", "2007", "2010", "2013", "2018"}) {
-        out.push_back({velmora::testing::SamplesDir("corpus") / year / "Leader.dxf", {{"ACDB_LEADEROBJECTCONTEXTDATA_CLASS", 1}}});
+        out.push_back({velmora::testing::SamplesDir("corpus") / year / "Leader.dxf",
+                       {{"ACDB_LEADEROBJECTCONTEXTDATA_CLASS", 1}}});
     }
     out.push_back({velmora::testing::SamplesDir("corpus") / "2013/gh44-error.dwg",
                    {{"ACDB_MTEXTOBJECTCONTEXTDATA_CLASS", 595},
@@ -98,14 +99,17 @@ TEST(DwgContextData, SavedInEveryVersionKeepHandlesAndGroups) {
         // Read from DWG, every one is decoded, none kept as data.
         ASSERT_EQ(Kinds(before), kinds);
         for (std::size_t v = 0; v < std::size(kVersions); ++v) {
-            if (large && kVersions[v] != OdDb::vAC15 && kVersions[v] != OdDb::vAC21 && kVersions[v] != OdDb::vAC27) continue;
+            if (large && kVersions[v] != OdDb::vAC15 && kVersions[v] != OdDb::vAC21 && kVersions[v] != OdDb::vAC27)
+                continue;
             SCOPED_TRACE(odDbVersionName(kVersions[v]));
             OdSmartPtr<OdMemoryStream> stream = OdMemoryStream::createNew();
             db->writeFile(stream.get(), OdDb::kDwg, kVersions[v]);
-            const fs::path file = env.tempDir() / (source.parent_path().filename().string() + "_" + source.stem().string() + "_" +
-                                                   odDbVersionName(kVersions[v]) + ".dwg");
-            std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(stream->data().data()),
-                                                        static_cast<std::streamsize>(stream->data().size()));
+            const fs::path file =
+                env.tempDir() / (source.parent_path().filename().string() + "_" + source.stem().string() + "_" +
+                                 odDbVersionName(kVersions[v]) + ".dwg");
+            std::ofstream(file, std::ios::binary)
+                .write(reinterpret_cast<const char*>(stream->data().data()),
+                       static_cast<std::streamsize>(stream->data().size()));
             OdDbDatabasePtr back = services.createDatabase(false);
             back->readFile(OdString(std::string_view(file.string())));
             const auto after = ContextData(*back);
@@ -125,11 +129,13 @@ TEST(DwgContextData, SavedInEveryVersionKeepHandlesAndGroups) {
     // The independent reader raises no flag on our files that it does not raise on real ones of
     // the version, or on the source drawing where that is a DWG.
     std::vector<fs::path> real;
-    for (const char* year : {"2000", "2004", "2007", "2010", "2013", "2018"}) real.push_back(velmora::testing::SamplesDir("corpus") / year / "Leader.dwg");
+    for (const char* year : {"2000", "2004", "2007", "2010", "2013", "2018"})
+        real.push_back(velmora::testing::SamplesDir("corpus") / year / "Leader.dwg");
     const auto reference = testing::ReadWithIndependentDwgReader(real);
     std::map<fs::path, unsigned> sourceFlags;
     for (const auto& [source, kinds, large] : Sources()) {
-        if (source.extension() == ".dwg") sourceFlags[source] = testing::ReadWithIndependentDwgReader({source}).at(0).error;
+        if (source.extension() == ".dwg")
+            sourceFlags[source] = testing::ReadWithIndependentDwgReader({source}).at(0).error;
     }
     const auto ours = testing::ReadWithIndependentDwgReader(written);
     for (std::size_t i = 0; i < ours.size(); ++i) {

@@ -109,7 +109,8 @@ private:
         const std::uint32_t size = r_.U32(entry + 8);
         r_.Need(offset, size);
         if (size < kSegmentHeaderSize || r_.U16(offset) != kSegmentSignature) Fail("a data store segment is damaged");
-        if (name && r_.Bytes(offset + 2, 6) != name) Fail(std::string("the data store's ") + name + " segment is missing");
+        if (name && r_.Bytes(offset + 2, 6) != name)
+            Fail(std::string("the data store's ") + name + " segment is missing");
         Segment s;
         s.start = offset;
         s.data = offset + kSegmentHeaderSize;
@@ -129,7 +130,8 @@ private:
         };
         auto entries = [&](std::uint32_t count) {
             std::vector<Entry> list;
-            for (std::uint32_t i = 0; i < count; ++i, at += 12) list.push_back({r_.U32(at), r_.U32(at + 4), r_.U32(at + 8)});
+            for (std::uint32_t i = 0; i < count; ++i, at += 12)
+                list.push_back({r_.U32(at), r_.U32(at + 4), r_.U32(at + 8)});
             return list;
         };
         const std::vector<Entry> schemas = entries(schemaCount);  // name, segment, offset
@@ -160,7 +162,8 @@ private:
                 const std::uint32_t name = r_.U32(pos + 4);
                 if (name >= names.size()) Fail("the data store names a property it does not have");
                 p.name = names[name];
-                if (p.flags != 0 && p.flags != kFlagDefault) Fail("the data store has a property of a kind not known here");
+                if (p.flags != 0 && p.flags != kFlagDefault)
+                    Fail("the data store has a property of a kind not known here");
                 p.type = r_.U32(pos + 8);
                 pos += 12;
                 if (p.type == 0x0E) Fail("the data store has a property of a kind not known here");
@@ -200,7 +203,8 @@ private:
 
     const std::vector<std::string>& PropertyNames(const Segment& s) {
         auto it = propertyNames_.find(s.start);
-        if (it == propertyNames_.end()) it = propertyNames_.emplace(s.start, r_.Names(s.start + std::size_t(s.dataAlign) * 16)).first;
+        if (it == propertyNames_.end())
+            it = propertyNames_.emplace(s.start, r_.Names(s.start + std::size_t(s.dataAlign) * 16)).first;
         return it->second;
     }
 
@@ -283,9 +287,10 @@ std::uint32_t ModelerDataSchema(DataStore& store) {
     const auto base = static_cast<std::uint32_t>(store.schemas.size());
     const auto firstAttribute = static_cast<std::uint32_t>(store.attributes.size());
     // Object data, legacy, an indexed id and the id's handle attribute, each a schema of its own.
-    const std::pair<const char*, const char*> marks[] = {{"AcDbDs::TreatedAsObjectDataSchema", "AcDbDs::TreatedAsObjectData"},
-                                                         {"AcDbDs::LegacySchema", "AcDbDs::Legacy"},
-                                                         {"AcDbDs::IndexedPropertySchema", "AcDs:Indexable"}};
+    const std::pair<const char*, const char*> marks[] = {
+        {"AcDbDs::TreatedAsObjectDataSchema", "AcDbDs::TreatedAsObjectData"},
+        {"AcDbDs::LegacySchema", "AcDbDs::Legacy"},
+        {"AcDbDs::IndexedPropertySchema", "AcDs:Indexable"}};
     DsSchema modeler{kName, {firstAttribute, firstAttribute + 1}, {}};
     modeler.properties.push_back({"AcDbDs::ID", 0, kTypeId, 0, 0, {}, {firstAttribute + 2, firstAttribute + 3}});
     modeler.properties.push_back({"ASM_Data", 0, kTypeData, 0, 0, {}, {}});
@@ -294,7 +299,8 @@ std::uint32_t ModelerDataSchema(DataStore& store) {
         store.schemas.push_back({marks[k].first, {}, {{marks[k].second, 0, 1, 0, 0, {}, {}}}});
         store.attributes.push_back({base + 1 + k, 1});
     }
-    store.schemas.push_back({"AcDbDs::HandleAttributeSchema", {}, {{"AcDbDs::HandleAttribute", kFlagDefault, 7, 1, 1, {}, {}}}});
+    store.schemas.push_back(
+        {"AcDbDs::HandleAttributeSchema", {}, {{"AcDbDs::HandleAttribute", kFlagDefault, 7, 1, 1, {}, {}}}});
     store.attributes.push_back({base + 4, 0});
     return base;
 }
@@ -302,7 +308,15 @@ std::uint32_t ModelerDataSchema(DataStore& store) {
 DataStore ParseDataStore(const std::uint8_t* data, std::size_t size) { return Parser(data, size).Run(); }
 
 std::vector<std::uint8_t> BuildDataStore(const DataStore& store) {
-    enum : std::uint32_t { kSegIndex = 1, kSegData, kSegDataIndex, kSegSchemaData, kSegSchemaIndex, kSegSearch, kSegCount };
+    enum : std::uint32_t {
+        kSegIndex = 1,
+        kSegData,
+        kSegDataIndex,
+        kSegSchemaData,
+        kSegSchemaIndex,
+        kSegSearch,
+        kSegCount
+    };
 
     ByteSink data;
     SegmentHeader(data, "_data_", kSegData);
@@ -399,7 +413,8 @@ std::vector<std::uint8_t> BuildDataStore(const DataStore& store) {
     ByteSink search;
     SegmentHeader(search, "search", kSegSearch);
     std::vector<std::vector<std::uint32_t>> bySchema(store.schemas.size());
-    for (std::size_t i = 0; i < store.records.size(); ++i) bySchema[store.records[i].schema].push_back(static_cast<std::uint32_t>(i));
+    for (std::size_t i = 0; i < store.records.size(); ++i)
+        bySchema[store.records[i].schema].push_back(static_cast<std::uint32_t>(i));
     std::uint32_t searched = 0;
     for (const auto& list : bySchema) searched += list.empty() ? 0 : 1;
     search.U32(searched);
@@ -440,7 +455,8 @@ std::vector<std::uint8_t> BuildDataStore(const DataStore& store) {
     offsets[kSegIndex] = at;
     ByteSink index;
     SegmentHeader(index, "segidx", kSegIndex);
-    const std::size_t indexSize = ((kSegmentHeaderSize + kSegCount * 12) + kSegmentAlignment - 1) / kSegmentAlignment * kSegmentAlignment;
+    const std::size_t indexSize =
+        ((kSegmentHeaderSize + kSegCount * 12) + kSegmentAlignment - 1) / kSegmentAlignment * kSegmentAlignment;
     sizes[kSegIndex] = indexSize;
     for (std::uint32_t i = 0; i < kSegCount; ++i) {
         index.U64(offsets[i]);
@@ -533,7 +549,8 @@ DataStore DataStoreFromGroups(const OdDbKeptGroups& groups) {
     DsRecord* record = nullptr;
     auto hexBytes = [](const std::string& hex, std::string& out) {
         auto nibble = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
-        for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<char>((nibble(hex[i]) << 4) | nibble(hex[i + 1])));
+        for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+            out.push_back(static_cast<char>((nibble(hex[i]) << 4) | nibble(hex[i + 1])));
     };
     for (const OdDbKeptGroup& g : groups) {
         const auto u32 = static_cast<std::uint32_t>(g.integer);
@@ -578,7 +595,8 @@ DataStore DataStoreFromGroups(const OdDbKeptGroups& groups) {
                 const DsSchema& s = store.schemas.back();
                 if (g.code == 101) pending.push_back({store.schemas.size() - 1, -1});
                 if (g.code == 1) {
-                    auto it = std::find_if(s.properties.begin(), s.properties.end(), [&](const DsProperty& p) { return p.name == g.text; });
+                    auto it = std::find_if(s.properties.begin(), s.properties.end(),
+                                           [&](const DsProperty& p) { return p.name == g.text; });
                     if (it == s.properties.end()) Fail("a data store attribute names a property its schema lacks");
                     a.property = static_cast<int>(it - s.properties.begin());
                 }

@@ -38,8 +38,10 @@ Acds AcdsOf(const std::vector<Group>& groups) {
     bool in = false, record = false;
     std::string handle, text;
     auto flush = [&] {
-        if (record) out.records[handle] = text;
-        else if (!text.empty()) out.schemas.push_back(text);
+        if (record)
+            out.records[handle] = text;
+        else if (!text.empty())
+            out.schemas.push_back(text);
         text.clear();
         handle.clear();
     };
@@ -152,8 +154,9 @@ TEST(DataStore, DamagedStoresFailCleanly) {
         std::uint8_t value;
     };
     // Offsets into the header: signature, segment index offset, segment count, schema index.
-    for (const Damage& d : {Damage{"signature", 0, 0}, Damage{"segment index", 26, 0x7F}, Damage{"segment count", 35, 0x7F},
-                            Damage{"schema index segment", 36, 0x55}, Damage{"data index segment", 40, 0x55}}) {
+    for (const Damage& d :
+         {Damage{"signature", 0, 0}, Damage{"segment index", 26, 0x7F}, Damage{"segment count", 35, 0x7F},
+          Damage{"schema index segment", 36, 0x55}, Damage{"data index segment", 40, 0x55}}) {
         SCOPED_TRACE(d.what);
         std::vector<std::uint8_t> bad = good;
         bad[d.at] = d.value;
@@ -163,16 +166,14 @@ TEST(DataStore, DamagedStoresFailCleanly) {
     for (std::size_t n = 0; n < good.size(); n += 7) {
         try {
             ParseDataStore(good.data(), n);
-        } catch (const DwgReadError&) {
-        }
+        } catch (const DwgReadError&) {}
     }
     for (std::size_t i = 0; i < good.size(); ++i) {
         std::vector<std::uint8_t> bad = good;
         bad[i] ^= 0xA5;
         try {
             ParseDataStore(bad.data(), bad.size());
-        } catch (const DwgReadError&) {
-        }
+        } catch (const DwgReadError&) {}
     }
 }
 
@@ -188,7 +189,8 @@ std::map<std::string, std::string> ModelerEntities(const std::vector<Group>& gro
         for (const Group& g : e.groups) {
             if (std::find(codes.begin(), codes.end(), g.code) == codes.end()) continue;
             const std::size_t first = g.value.find_first_not_of(' ');
-            s += std::to_string(g.code) + "=" + (first == std::string::npos ? std::string() : g.value.substr(first)) + ";";
+            s += std::to_string(g.code) + "=" + (first == std::string::npos ? std::string() : g.value.substr(first)) +
+                 ";";
         }
     }
     return out;
@@ -218,7 +220,8 @@ TEST(DataStore, TextModelerDataTravelsThroughEveryVersion) {
         for (const std::string& w : services.warnings) EXPECT_EQ(w.find("modeler data"), std::string::npos) << w;
         written.push_back(env.tempDir() / (std::string("TS1_") + odDbVersionName(v) + ".dwg"));
         std::ofstream(written.back(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(stream->data().data()), static_cast<std::streamsize>(stream->data().size()));
+            .write(reinterpret_cast<const char*>(stream->data().data()),
+                   static_cast<std::streamsize>(stream->data().size()));
     }
 
     if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;

@@ -10,8 +10,14 @@ namespace dwgio {
 namespace {
 
 enum : std::uint16_t {
-    kTypeShape = 33, kTypeViewport = 34, kTypeRegion = 37, kTypeSolid3d = 38, kTypeBody = 39,
-    kTypeLeader = 45, kTypeTolerance = 46, kTypeMline = 47,
+    kTypeShape = 33,
+    kTypeViewport = 34,
+    kTypeRegion = 37,
+    kTypeSolid3d = 38,
+    kTypeBody = 39,
+    kTypeLeader = 45,
+    kTypeTolerance = 46,
+    kTypeMline = 47,
 };
 
 void P(DxfGroupWriter& w, int code, const DwgPoint3& p) { w.point(code, p.x, p.y, p.z); }
@@ -217,8 +223,10 @@ void WriteViewport(Decoding& x, const ViewportFields& f) {
 
 bool Viewport(Decoding& x) {
     ViewportFields f;
-    if (x.atLeast(DwgVersion::R2000)) f = ReadViewport(x);
-    else if (!ReadOldViewport(x, f)) return false;
+    if (x.atLeast(DwgVersion::R2000))
+        f = ReadViewport(x);
+    else if (!ReadOldViewport(x, f))
+        return false;
     WriteViewport(x, f);
     return true;
 }
@@ -421,8 +429,10 @@ void SkipWire(Decoding& x) {
     DwgBitReader& r = x.d();
     r.RC();
     r.BL();
-    if (x.atLeast(DwgVersion::R2004)) r.BL();
-    else r.BS();
+    if (x.atLeast(DwgVersion::R2004))
+        r.BL();
+    else
+        r.BS();
     r.BL();
     const std::uint32_t points = static_cast<std::uint32_t>(r.BL());
     CheckCount(x, points, 6);
@@ -480,8 +490,8 @@ bool ModelerRevision(Decoding& x, int version, bool& hasGuid, std::string& guid)
     r.BL();
     if (r.remaining() >= 8) return false;
     char text[40];
-    std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", major, minor1, minor2, bytes[0],
-                  bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7]);
+    std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", major, minor1, minor2,
+                  bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7]);
     guid = text;
     return true;
 }

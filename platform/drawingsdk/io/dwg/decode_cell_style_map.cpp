@@ -73,7 +73,8 @@ void CellFormat(Decoding& x, const TableCellFormat& f) {
 bool DecodeCellStyleMap(Decoding& x) {
     DwgBitReader& r = x.d();
     const std::int32_t count = r.BL();
-    if (count < 0 || static_cast<std::size_t>(count) > r.remaining() / 16) Fail("a cell style map's style count is damaged");
+    if (count < 0 || static_cast<std::size_t>(count) > r.remaining() / 16)
+        Fail("a cell style map's style count is damaged");
     struct Style {
         TableCellFormat format;
         std::int32_t id, kind;

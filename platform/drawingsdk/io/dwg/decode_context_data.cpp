@@ -71,7 +71,8 @@ bool DecodeContextDataBody(Decoding& x) {
         if (f.bits == ContextBits::Count) {
             repeat = r.BL();
             // Each repeated field takes at least two bits.
-            if (repeat < 0 || static_cast<std::uint64_t>(repeat) > r.remaining() / 2) Fail("an object's context data is damaged");
+            if (repeat < 0 || static_cast<std::uint64_t>(repeat) > r.remaining() / 2)
+                Fail("an object's context data is damaged");
             w.integer(f.code, repeat);
         }
     }

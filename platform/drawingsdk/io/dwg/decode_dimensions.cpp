@@ -6,8 +6,13 @@ namespace dwgio {
 namespace {
 
 enum : std::uint16_t {
-    kTypeDimOrdinate = 20, kTypeDimLinear = 21, kTypeDimAligned = 22, kTypeDimAngular3Pt = 23,
-    kTypeDimAngular2Line = 24, kTypeDimRadius = 25, kTypeDimDiameter = 26,
+    kTypeDimOrdinate = 20,
+    kTypeDimLinear = 21,
+    kTypeDimAligned = 22,
+    kTypeDimAngular3Pt = 23,
+    kTypeDimAngular2Line = 24,
+    kTypeDimRadius = 25,
+    kTypeDimDiameter = 26,
 };
 
 struct DimensionCommon {

@@ -332,8 +332,10 @@ void Lwpolyline(Decoding& x) {
     CheckCount(x, widths, 4);
     std::vector<DwgPoint2> points(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (i == 0 || !x.atLeast(DwgVersion::R2000)) points[i] = r.RD2();
-        else points[i] = r.DD2(points[i - 1]);
+        if (i == 0 || !x.atLeast(DwgVersion::R2000))
+            points[i] = r.RD2();
+        else
+            points[i] = r.DD2(points[i - 1]);
     }
     std::vector<double> bulge(count, 0.0);
     for (std::uint32_t i = 0; i < bulges; ++i) {
@@ -466,8 +468,10 @@ void Vertex(Decoding& x, std::uint16_t type) {
     double startWidth = 0, endWidth = 0, bulge = 0, tangent = 0;
     if (type == kTypeVertex2d) {
         startWidth = r.BD();
-        if (startWidth < 0) endWidth = startWidth = -startWidth;
-        else endWidth = r.BD();
+        if (startWidth < 0)
+            endWidth = startWidth = -startWidth;
+        else
+            endWidth = r.BD();
         bulge = r.BD();
         if (x.atLeast(DwgVersion::R2010)) r.BL();
         tangent = r.BD();
@@ -593,8 +597,10 @@ void Spline(Decoding& x) {
         w.real(43, controlTolerance);
     } else {
         w.real(44, fitTolerance);
-        if (startTangent.x != 0 || startTangent.y != 0 || startTangent.z != 0) w.point(12, startTangent.x, startTangent.y, startTangent.z);
-        if (endTangent.x != 0 || endTangent.y != 0 || endTangent.z != 0) w.point(13, endTangent.x, endTangent.y, endTangent.z);
+        if (startTangent.x != 0 || startTangent.y != 0 || startTangent.z != 0)
+            w.point(12, startTangent.x, startTangent.y, startTangent.z);
+        if (endTangent.x != 0 || endTangent.y != 0 || endTangent.z != 0)
+            w.point(13, endTangent.x, endTangent.y, endTangent.z);
     }
     for (double k : knots) w.real(40, k);
     for (double wt : weights) w.real(41, wt);
@@ -682,13 +688,12 @@ bool DecodeEntityBody(Decoding& x) {
         case kTypePolyline3d: Polyline3d(x); return true;
         case kTypePolylinePface: PolylinePface(x); return true;
         case kTypePolylineMesh: PolylineMesh(x); return true;
-        case kTypeVertex2d: case kTypeVertex3d: case kTypeVertexMesh: case kTypeVertexPface:
-        case kTypeVertexPfaceFace:
-            Vertex(x, x.out.type);
-            return true;
-        case kTypeSeqend:
-            x.WriteEntityStart("SEQEND");
-            return true;
+        case kTypeVertex2d:
+        case kTypeVertex3d:
+        case kTypeVertexMesh:
+        case kTypeVertexPface:
+        case kTypeVertexPfaceFace: Vertex(x, x.out.type); return true;
+        case kTypeSeqend: x.WriteEntityStart("SEQEND"); return true;
         case kTypeSolid: SolidOrTrace(x, false); return true;
         case kTypeTrace: SolidOrTrace(x, true); return true;
         case kTypeFace3d: Face3d(x); return true;
@@ -704,8 +709,7 @@ bool DecodeEntityBody(Decoding& x) {
     }
     if (DecodeProxyBody(x)) return true;
     return DecodeDimensionBody(x) || DecodeHatchBody(x) || DecodeSpecialEntityBody(x) || DecodeTableBody(x) ||
-           DecodeMultileaderBody(x) ||
-           DecodeShapeOleBody(x);
+           DecodeMultileaderBody(x) || DecodeShapeOleBody(x);
 }
 
 }  // namespace dwgio

@@ -25,7 +25,8 @@ void FieldValue(Decoding& x) {
     w.integer(90, type);
     if (!(flags & 1)) {
         switch (type) {
-            case kValueUnknown: case kValueLong: w.integer(91, r.BL()); break;
+            case kValueUnknown:
+            case kValueLong: w.integer(91, r.BL()); break;
             case kValueDouble: w.real(140, r.BD()); break;
             case kValueString: w.text(1, x.T()); break;
             case kValueHandle: w.handle(330, x.H()); break;
@@ -139,10 +140,14 @@ void DimAssoc(Decoding& x) {
 bool DecodeFieldObjectBody(Decoding& x) {
     const DwgClass* c = x.ctx.classes->Find(x.out.type);
     if (!c) return false;
-    if (c->dxfName == L"FIELD") Field(x);
-    else if (c->dxfName == L"FIELDLIST") FieldList(x);
-    else if (c->dxfName == L"DIMASSOC") DimAssoc(x);
-    else return false;
+    if (c->dxfName == L"FIELD")
+        Field(x);
+    else if (c->dxfName == L"FIELDLIST")
+        FieldList(x);
+    else if (c->dxfName == L"DIMASSOC")
+        DimAssoc(x);
+    else
+        return false;
     return true;
 }
 

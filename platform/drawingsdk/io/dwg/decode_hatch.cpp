@@ -82,8 +82,7 @@ void Edges(Decoding& x, std::uint32_t count) {
                 }
                 break;
             }
-            default:
-                Fail("a hatch boundary edge has an unknown kind");
+            default: Fail("a hatch boundary edge has an unknown kind");
         }
     }
 }

@@ -114,17 +114,18 @@ void Layer(Decoding& x) {
     if (values & 1) h.flags |= 1;
     if (values & 4) h.flags |= 2;
     if (values & 8) h.flags |= 4;
-    static const std::int16_t kWeights[32] = {0,   5,   9,   13,  15,  18,  20,  25,  30,  35,  40,
-                                              50,  53,  60,  70,  80,  90,  100, 106, 120, 140, 158,
-                                              200, 211, -3,  -3,  -3,  -3,  -3,  -1,  -2,  -3};
+    static const std::int16_t kWeights[32] = {0,  5,   9,   13,  15,  18,  20,  25,  30, 35, 40, 50, 53, 60, 70, 80,
+                                              90, 100, 106, 120, 140, 158, 200, 211, -3, -3, -3, -3, -3, -1, -2, -3};
     WriteRecordStart(x, "LAYER", "AcDbLayerTableRecord", h);
     DxfGroupWriter& w = x.w;
     const int index = color.index == 0 ? 7 : color.index;
     w.integer(62, (values & 2) ? -std::abs(index) : std::abs(index));
     if (color.hasRgb && (color.rgb >> 24) == 0xC2) w.integer(420, color.rgb & 0xFFFFFF);
     if (!color.name.empty()) w.text(430, color.name);
-    if (const std::wstring* n = x.ctx.NameOf(linetype)) w.text(6, *n);
-    else w.ascii(6, "Continuous");
+    if (const std::wstring* n = x.ctx.NameOf(linetype))
+        w.text(6, *n);
+    else
+        w.ascii(6, "Continuous");
     if (!(values & 16)) w.integer(290, 0);
     w.integer(370, kWeights[(values >> 5) & 31]);
     if (plotStyle != 0) w.handle(390, plotStyle);
@@ -513,9 +514,7 @@ void Group(Decoding& x) {
     for (std::uint64_t h : members) w.handle(340, h);
 }
 
-void Placeholder(Decoding& x) {
-    x.WriteObjectStart("ACDBPLACEHOLDER", x.out.owner);
-}
+void Placeholder(Decoding& x) { x.WriteObjectStart("ACDBPLACEHOLDER", x.out.owner); }
 
 void DictionaryVar(Decoding& x) {
     DwgBitReader& r = x.d();
@@ -560,12 +559,30 @@ bool DecodeObjectBody(Decoding& x) {
     }
     if (DecodeRenderObjectBody(x)) return true;
     if (const DwgClass* c = x.ctx.classes->Find(x.out.type)) {
-        if (c->dxfName == L"LAYOUT") { Layout(x); return true; }
-        if (c->dxfName == L"ACDBDICTIONARYWDFLT") { Dictionary(x, true); return true; }
-        if (c->dxfName == L"ACDBPLACEHOLDER") { Placeholder(x); return true; }
-        if (c->dxfName == L"DICTIONARYVAR") { DictionaryVar(x); return true; }
-        if (c->dxfName == L"PLOTSETTINGS") { PageSetup(x); return true; }
-        if (c->dxfName == L"XRECORD") { Xrecord(x); return true; }  // a class in R13 and R14
+        if (c->dxfName == L"LAYOUT") {
+            Layout(x);
+            return true;
+        }
+        if (c->dxfName == L"ACDBDICTIONARYWDFLT") {
+            Dictionary(x, true);
+            return true;
+        }
+        if (c->dxfName == L"ACDBPLACEHOLDER") {
+            Placeholder(x);
+            return true;
+        }
+        if (c->dxfName == L"DICTIONARYVAR") {
+            DictionaryVar(x);
+            return true;
+        }
+        if (c->dxfName == L"PLOTSETTINGS") {
+            PageSetup(x);
+            return true;
+        }
+        if (c->dxfName == L"XRECORD") {
+            Xrecord(x);
+            return true;
+        }  // a class in R13 and R14
     }
     if (DecodeVisualStyleBody(x)) return true;
     if (DecodeFieldObjectBody(x)) return true;

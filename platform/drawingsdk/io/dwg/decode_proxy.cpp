@@ -30,8 +30,10 @@ bool DecodeProxyBody(Decoding& x) {
     }
     p.hasGraphics = entity && !x.entity.graphics.empty();
     if (p.hasGraphics) p.graphics.assign(x.entity.graphics.begin(), x.entity.graphics.end());
-    if (entity) x.WriteEntityStart("ACAD_PROXY_ENTITY");
-    else x.WriteObjectStart("ACAD_PROXY_OBJECT", x.out.owner);
+    if (entity)
+        x.WriteEntityStart("ACAD_PROXY_ENTITY");
+    else
+        x.WriteObjectStart("ACAD_PROXY_OBJECT", x.out.owner);
     x.w.ascii(100, entity ? "AcDbProxyEntity" : "AcDbProxyObject");
     x.w.integer(90, x.out.type);
     WriteProxyGroups(x.w, p, x.version());

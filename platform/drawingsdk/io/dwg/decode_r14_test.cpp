@@ -27,7 +27,7 @@ std::vector<std::uint8_t> MviewData(bool withView) {
     d.RC(10);
     d.RD3({1, 2, 3});  // target
     d.RC(10);
-    d.RD3({0, 0, 1});  // direction
+    d.RD3({0, 0, 1});                                         // direction
     for (double v : {0.5, 40.0, 7.0, 8.0, 50.0, 0.0, 0.0}) {  // twist, height, centre, lens, clips
         d.RC(40);
         d.RD(v);
@@ -67,20 +67,20 @@ std::vector<std::uint8_t> R14Viewport(bool withView) {
     body.B(false);  // no graphics
     const std::size_t sizeAt = body.position();
     body.RL(0);
-    body.BB(1);       // paper space
-    body.BL(0);       // reactors
-    body.B(true);     // by-layer linetype
-    body.B(true);     // no links
-    body.BS(256);     // colour by layer
-    body.BD(1);       // linetype scale
-    body.BS(0);       // visible
+    body.BB(1);    // paper space
+    body.BL(0);    // reactors
+    body.B(true);  // by-layer linetype
+    body.B(true);  // no links
+    body.BS(256);  // colour by layer
+    body.BD(1);    // linetype scale
+    body.BS(0);    // visible
     body.BD3({5, 4, 0});
     body.BD(6);
     body.BD(3);
     body.patchRL(sizeAt, static_cast<std::uint32_t>(body.position()));
-    body.H(3, 0);        // extension dictionary
+    body.H(3, 0);  // extension dictionary
     body.H(5, kLayer);
-    body.H(5, 0x40);     // its entry in the VX table
+    body.H(5, 0x40);  // its entry in the VX table
     body.alignToByte();
     DwgBitWriter head(DwgVersion::R14);
     head.MS(static_cast<std::uint32_t>(body.bytes().size()));
@@ -120,7 +120,7 @@ TEST(DwgR14Decoding, ViewportTakesItsViewFromItsExtendedData) {
     EXPECT_FALSE(decoded.keptAsData);
     EXPECT_EQ(First(groups, 0), "VIEWPORT");
     const std::pair<int, const char*> expected[] = {
-        {10, "5"}, {20, "4"}, {40, "6"}, {41, "3"}, {12, "7"}, {22, "8"}, {17, "1"}, {27, "2"}, {37, "3"},
+        {10, "5"}, {20, "4"}, {40, "6"},  {41, "3"},  {12, "7"},   {22, "8"}, {17, "1"}, {27, "2"},   {37, "3"},
         {16, "0"}, {36, "1"}, {45, "40"}, {42, "50"}, {72, "250"}, {14, "1"}, {15, "2"}, {331, "11"}, {67, "1"},
     };
     for (const auto& [code, value] : expected) EXPECT_EQ(First(groups, code), value) << code;

@@ -9,7 +9,8 @@ bool DecodeSpatialFilterBody(Decoding& x) {
     if (!c || c->dxfName != L"SPATIAL_FILTER") return false;
     DwgBitReader& r = x.d();
     const int count = r.BS();
-    if (count < 0 || static_cast<std::size_t>(count) > r.remaining() / 128) Fail("a clip boundary's point count is damaged");
+    if (count < 0 || static_cast<std::size_t>(count) > r.remaining() / 128)
+        Fail("a clip boundary's point count is damaged");
     std::vector<DwgPoint2> points(static_cast<std::size_t>(count));
     for (DwgPoint2& p : points) p = r.RD2();
     const DwgPoint3 normal = r.BD3(), origin = r.BD3();

@@ -77,21 +77,27 @@ bool MlineStyle(Decoding& x) {
         if (x.atLeast(DwgVersion::R2018)) {
             const std::uint64_t linetype = x.H();
             const std::wstring* n = x.ctx.NameOf(linetype);
-            if (!n || *n == L"ByLayer") e.linetype = L"BYLAYER";
-            else if (*n == L"ByBlock") e.linetype = L"BYBLOCK";
-            else e.linetype = *n;
+            if (!n || *n == L"ByLayer")
+                e.linetype = L"BYLAYER";
+            else if (*n == L"ByBlock")
+                e.linetype = L"BYBLOCK";
+            else
+                e.linetype = *n;
         } else {
             const int index = r.BS();
-            if (index == 32767) e.linetype = L"BYLAYER";
-            else if (index == 32766) e.linetype = L"BYBLOCK";
-            else return false;
+            if (index == 32767)
+                e.linetype = L"BYLAYER";
+            else if (index == 32766)
+                e.linetype = L"BYBLOCK";
+            else
+                return false;
         }
     }
     // Stored flags number the options differently from DXF.
     int dxfFlags = 0;
-    if (flags & 1) dxfFlags |= 2;     // miters shown
-    if (flags & 2) dxfFlags |= 1;     // filled
-    if (flags & 16) dxfFlags |= 16;   // start caps: line, inner arcs, outer arc
+    if (flags & 1) dxfFlags |= 2;    // miters shown
+    if (flags & 2) dxfFlags |= 1;    // filled
+    if (flags & 16) dxfFlags |= 16;  // start caps: line, inner arcs, outer arc
     if (flags & 32) dxfFlags |= 64;
     if (flags & 64) dxfFlags |= 32;
     if (flags & 256) dxfFlags |= 256;  // end caps
@@ -268,14 +274,22 @@ bool DecodeSupportObjectBody(Decoding& x) {
     const DwgClass* c = x.ctx.classes->Find(x.out.type);
     if (!c) return false;
     const std::wstring& n = c->dxfName;
-    if (n == L"IMAGEDEF") ImageDefinition(x);
-    else if (n == L"IMAGEDEF_REACTOR") ImageDefinitionReactor(x);
-    else if (n == L"RASTERVARIABLES") RasterVariables(x);
-    else if (n == L"WIPEOUTVARIABLES") WipeoutVariables(x);
-    else if (n == L"SCALE") Scale(x);
-    else if (n == L"SORTENTSTABLE") SortentsTable(x);
-    else if (n == L"MLEADERSTYLE") MleaderStyle(x);
-    else return false;
+    if (n == L"IMAGEDEF")
+        ImageDefinition(x);
+    else if (n == L"IMAGEDEF_REACTOR")
+        ImageDefinitionReactor(x);
+    else if (n == L"RASTERVARIABLES")
+        RasterVariables(x);
+    else if (n == L"WIPEOUTVARIABLES")
+        WipeoutVariables(x);
+    else if (n == L"SCALE")
+        Scale(x);
+    else if (n == L"SORTENTSTABLE")
+        SortentsTable(x);
+    else if (n == L"MLEADERSTYLE")
+        MleaderStyle(x);
+    else
+        return false;
     return true;
 }
 

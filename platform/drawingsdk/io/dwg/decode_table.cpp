@@ -44,16 +44,19 @@ void CellValue(Decoding& x) {
     w.integer(90, type);
     if (!(flags & 1)) {
         switch (type) {
-            case kValueUnknown: case kValueLong: w.integer(91, r.BL()); break;
+            case kValueUnknown:
+            case kValueLong: w.integer(91, r.BL()); break;
             case kValueDouble: w.real(140, r.BD()); break;
             case kValueString: {
                 // Stored in the data stream as counted UTF-16 bytes, terminator included.
                 const std::int32_t size = r.BL();
-                if (size < 0 || size % 2 != 0 || static_cast<std::size_t>(size) > r.remaining() / 8) Fail("a table cell's text is damaged");
+                if (size < 0 || size % 2 != 0 || static_cast<std::size_t>(size) > r.remaining() / 8)
+                    Fail("a table cell's text is damaged");
                 const std::string bytes = r.rawBytes(static_cast<std::size_t>(size));
                 std::vector<std::uint16_t> units(bytes.size() / 2);
                 for (std::size_t i = 0; i < units.size(); ++i) {
-                    units[i] = static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[2 * i]) | static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8);
+                    units[i] = static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
+                                                          static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8);
                 }
                 while (!units.empty() && units.back() == 0) units.pop_back();
                 w.text(1, WideFromUtf16(units.data(), units.size()));
@@ -61,7 +64,8 @@ void CellValue(Decoding& x) {
             }
             case kValueDate: {
                 const std::int32_t size = r.BL();
-                if (size < 0 || static_cast<std::size_t>(size) > r.remaining() / 8) Fail("a table cell's date is damaged");
+                if (size < 0 || static_cast<std::size_t>(size) > r.remaining() / 8)
+                    Fail("a table cell's date is damaged");
                 const std::string bytes = r.rawBytes(static_cast<std::size_t>(size));
                 w.integer(92, size);
                 if (size > 0) w.binary(310, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
@@ -142,7 +146,8 @@ void Cell(Decoding& x) {
             c.real(144, scale);
             if (additional) {
                 const int count = r.BS();
-                if (count < 0 || static_cast<std::size_t>(count) > r.remaining() / 4) Fail("a table cell's attribute count is damaged");
+                if (count < 0 || static_cast<std::size_t>(count) > r.remaining() / 4)
+                    Fail("a table cell's attribute count is damaged");
                 c.integer(179, count);
                 for (int i = 0; i < count; ++i) {
                     c.handle(331, x.H());

@@ -59,7 +59,7 @@ struct TableCell {
     int type = kCellText;
     std::uint64_t handle = 0;  // the field of a text cell, the block of a block cell
     double blockScale = 1, rotation = 0;
-    std::string value;         // CELL_VALUE groups; empty for cells without a value
+    std::string value;  // CELL_VALUE groups; empty for cells without a value
 };
 
 // One content of a cell; the first one is what the cell shows in the older form.
@@ -71,7 +71,8 @@ void CellContent(Decoding& x, TableCell& cell, bool first) {
     switch (type) {
         case kContentNone: break;
         case kContentValue: value = TakeValue(x); break;
-        case kContentField: case kContentBlock: handle = x.H(); break;
+        case kContentField:
+        case kContentBlock: handle = x.H(); break;
         default: Fail("a table cell's content has an unknown type");
     }
     const std::int32_t attributes = Count(x, x.s.handles, 8, "cell attribute");
@@ -172,8 +173,10 @@ bool DecodeTableContentEntity(Decoding& x) {
     r.RC();
     const std::uint64_t leadingStyle = x.H();
     r.BL();
-    if (x.atLeast(DwgVersion::R2013)) r.BL();
-    else r.B();
+    if (x.atLeast(DwgVersion::R2013))
+        r.BL();
+    else
+        r.B();
 
     x.T();  // name and description of the linked data
     x.T();

@@ -18,8 +18,17 @@ constexpr std::uint64_t kLayer = 0x10, kTextStyle = 0x11, kBlock = 0x30, kCellBl
                         kModelSpace = 0x1F, kTable = 0x80;
 
 enum class Damage {
-    None, ExtraDataBit, ExtraText, ExtraHandle, Truncated, MergedOutside, MergedOverlap, ShortRow,
-    UnknownContent, HugeColumnCount, GeometryCount,
+    None,
+    ExtraDataBit,
+    ExtraText,
+    ExtraHandle,
+    Truncated,
+    MergedOutside,
+    MergedOverlap,
+    ShortRow,
+    UnknownContent,
+    HugeColumnCount,
+    GeometryCount,
 };
 
 std::vector<std::uint8_t> ClassesSection(DwgVersion v) {
@@ -68,10 +77,10 @@ void ContentFormat(ObjectStreamsOut& o, double scale) {
     o.data.BL(512);
     o.data.BL(0);
     o.text().TV(L"");
-    o.data.BD(0);      // rotation
+    o.data.BD(0);  // rotation
     o.data.BD(scale);
-    o.data.BL(5);      // alignment
-    o.data.BS(0);      // colour by block
+    o.data.BL(5);  // alignment
+    o.data.BS(0);  // colour by block
     o.data.BL(static_cast<std::int32_t>(0xC1000000u));
     o.data.RC(0);
     o.handles.H(5, kTextStyle);
@@ -88,8 +97,10 @@ void Cell(ObjectStreamsOut& o, int kind, const std::wstring& text, Damage damage
     o.data.BL(kind == 0 ? 0 : 1);
     if (kind != 0) {
         o.data.BL(damage == Damage::UnknownContent ? 3 : kind);
-        if (kind == 1) Value(o, text);
-        else o.handles.H(5, kCellBlockRecord);
+        if (kind == 1)
+            Value(o, text);
+        else
+            o.handles.H(5, kCellBlockRecord);
         o.data.BL(0);  // attributes
         o.data.BS(1);
         ContentFormat(o, kind == 4 ? 2.0 : 1.0);
@@ -140,8 +151,10 @@ std::vector<std::uint8_t> TableObject(DwgVersion v, Damage damage) {
     d.RC(0);
     o.handles.H(5, 0);
     d.BL(0);
-    if (v >= DwgVersion::R2013) d.BL(0);
-    else d.B(true);
+    if (v >= DwgVersion::R2013)
+        d.BL(0);
+    else
+        d.B(true);
     // Table content.
     o.text().TV(L"");
     o.text().TV(L"");
@@ -217,7 +230,8 @@ Decoded Decode(DwgVersion v, Damage damage) {
     std::string arena;
     Decoded out;
     out.object = DecodeObject(context, 0, arena, 0);
-    out.groups = testing::ParseAsciiDxf(BinaryDxfToAscii(arena.substr(out.object.groupsOffset, out.object.groupsLength)));
+    out.groups =
+        testing::ParseAsciiDxf(BinaryDxfToAscii(arena.substr(out.object.groupsOffset, out.object.groupsLength)));
     return out;
 }
 

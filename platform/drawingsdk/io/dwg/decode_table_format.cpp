@@ -31,7 +31,8 @@ void WriteRowStyle(Decoding& x, const TableCellFormat& f) {
     w.integer(62, TableColorIndex(c.colorIndex, c.colorWord));
     // Without fill the colour word says so and the index keeps the colour last chosen.
     const bool filled = (f.backgroundWord >> 24) != kNoColorMethod;
-    w.integer(63, filled || f.backgroundIndex == 0 ? TableColorIndex(f.backgroundIndex, f.backgroundWord) : f.backgroundIndex);
+    w.integer(63, filled || f.backgroundIndex == 0 ? TableColorIndex(f.backgroundIndex, f.backgroundWord)
+                                                   : f.backgroundIndex);
     w.integer(283, filled ? 1 : 0);
     w.integer(90, c.valueType);
     w.integer(91, c.unitType);
@@ -120,7 +121,8 @@ bool DecodeTableStyleContent(Decoding& x) {
     r.BL();
     x.T();  // the table's own cell style: its id, class and name
     const std::int32_t count = r.BL();
-    if (count < 0 || static_cast<std::size_t>(count) > r.remaining() / 16) Fail("a table style's cell style count is damaged");
+    if (count < 0 || static_cast<std::size_t>(count) > r.remaining() / 16)
+        Fail("a table style's cell style count is damaged");
     static const wchar_t* const kRows[] = {L"_DATA", L"_TITLE", L"_HEADER"};
     TableCellFormat rows[3];
     bool found[3] = {};

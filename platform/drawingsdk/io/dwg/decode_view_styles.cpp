@@ -30,7 +30,8 @@ StoredValue Read(Decoding& x, ViewStyleWidth width) {
             v.color = x.atLeast(DwgVersion::R2004) ? c.rgb : ColorWordOfIndex(c.index);
             break;
         }
-        case ViewStyleWidth::Marker: case ViewStyleWidth::H: break;
+        case ViewStyleWidth::Marker:
+        case ViewStyleWidth::H: break;
     }
     return v;
 }
@@ -67,7 +68,8 @@ void ViewStyle(Decoding& x, const ViewStyleKind& kind) {
     std::vector<double> angles;
     if (&kind == &kSectionViewStyle) {
         const std::int32_t count = r.BL();
-        if (count < 0 || static_cast<std::uint64_t>(count) > r.remaining() / 2) Fail("a section view style's hatch angles are damaged");
+        if (count < 0 || static_cast<std::uint64_t>(count) > r.remaining() / 2)
+            Fail("a section view style's hatch angles are damaged");
         for (std::int32_t i = 0; i < count; ++i) angles.push_back(r.BD());
     }
     std::vector<std::uint64_t> handles(references);
@@ -85,9 +87,12 @@ void ViewStyle(Decoding& x, const ViewStyleKind& kind) {
     }
     w.ascii(100, kind.subclass);
     for (const ViewStyleField& f : kind.fields) {
-        if (f.width == ViewStyleWidth::Marker) w.integer(f.code, f.stored);
-        else if (f.width == ViewStyleWidth::H) w.handle(f.code, handles[static_cast<std::size_t>(f.stored)]);
-        else Write(x, f, values[static_cast<std::size_t>(std::find(stored.begin(), stored.end(), &f) - stored.begin())]);
+        if (f.width == ViewStyleWidth::Marker)
+            w.integer(f.code, f.stored);
+        else if (f.width == ViewStyleWidth::H)
+            w.handle(f.code, handles[static_cast<std::size_t>(f.stored)]);
+        else
+            Write(x, f, values[static_cast<std::size_t>(std::find(stored.begin(), stored.end(), &f) - stored.begin())]);
     }
     if (&kind == &kSectionViewStyle) {
         w.integer(90, static_cast<std::int32_t>(angles.size()));

@@ -27,10 +27,14 @@ void ReadLegacy(Decoding& x, VisualStyle& s) {
             case VsWidth::BD: real = r.BD(); break;
             case VsWidth::CMC: s.properties[f.property].color = ColorWord(x); continue;
         }
-        if (f.property == kVsApplyFlag) s.applyFlag = integer;
-        else if (f.property == kVsInternal) s.internalOnly = integer != 0;
-        else if (kVisualStylePropertyTypes[f.property].kind == VsKind::Real) s.properties[f.property].real = f.width == VsWidth::BD ? real : integer;
-        else s.properties[f.property].integer = integer;
+        if (f.property == kVsApplyFlag)
+            s.applyFlag = integer;
+        else if (f.property == kVsInternal)
+            s.internalOnly = integer != 0;
+        else if (kVisualStylePropertyTypes[f.property].kind == VsKind::Real)
+            s.properties[f.property].real = f.width == VsWidth::BD ? real : integer;
+        else
+            s.properties[f.property].integer = integer;
     }
 }
 
@@ -57,8 +61,10 @@ void VisualStyleObject(Decoding& x) {
     s.description = x.T();
     s.type = x.d().BL();
     s.signedLevels = !x.atLeast(DwgVersion::R2010);
-    if (s.signedLevels) ReadLegacy(x, s);
-    else ReadProperties(x, s);
+    if (s.signedLevels)
+        ReadLegacy(x, s);
+    else
+        ReadProperties(x, s);
     x.WriteObjectStart("VISUALSTYLE", x.out.owner);
     x.w.ascii(100, "AcDbVisualStyle");
     WriteVisualStyleGroups(s, x.version(), x.w);
@@ -70,8 +76,10 @@ bool DecodeVisualStyleBody(Decoding& x) {
     if (!x.atLeast(DwgVersion::R2000)) return false;
     const DwgClass* c = x.ctx.classes->Find(x.out.type);
     if (!c) return false;
-    if (c->dxfName == L"VISUALSTYLE") VisualStyleObject(x);
-    else return false;
+    if (c->dxfName == L"VISUALSTYLE")
+        VisualStyleObject(x);
+    else
+        return false;
     return true;
 }
 

@@ -178,7 +178,8 @@ private:
         written_ += count;
     }
     void Copy(std::size_t back, std::size_t count) {
-        if (back == 0 || back > written_ || count > out_.size() - written_) Fail("a compressed page refers outside its data");
+        if (back == 0 || back > written_ || count > out_.size() - written_)
+            Fail("a compressed page refers outside its data");
         for (std::size_t i = 0; i < count; ++i, ++written_) out_[written_] = out_[written_ - back];
     }
 

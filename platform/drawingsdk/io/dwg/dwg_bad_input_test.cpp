@@ -102,7 +102,8 @@ TEST(DwgBadInput, DamagedObjectsAreReportedAndTheRestIsKept) {
 }
 
 std::uint32_t Le32At(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 | std::uint32_t(b[at + 3]) << 24;
+    return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
+           std::uint32_t(b[at + 3]) << 24;
 }
 
 // Where a section's payload starts and ends in an R2000 file, whose sections are views into it.
@@ -135,10 +136,12 @@ TEST(DwgBadInput, CheckValueFailuresAreReportedAndTheDrawingStillReads) {
         const char* message;
     };
     const Case cases[] = {
-        {"2000/Line.dwg", "file header CRC", [](const Bytes& b) { return 0x19 + Le32At(b, 0x15) * 9; }, "CRC mismatch in the file header"},
+        {"2000/Line.dwg", "file header CRC", [](const Bytes& b) { return 0x19 + Le32At(b, 0x15) * 9; },
+         "CRC mismatch in the file header"},
         {"2000/Line.dwg", "header section CRC", [](const Bytes& b) { return SectionSpan(b, &DwgFile::header).second; },
          "CRC mismatch in the header section"},
-        {"2000/Line.dwg", "classes section CRC", [](const Bytes& b) { return SectionSpan(b, &DwgFile::classes).second; },
+        {"2000/Line.dwg", "classes section CRC",
+         [](const Bytes& b) { return SectionSpan(b, &DwgFile::classes).second; },
          "CRC mismatch in the classes section"},
         {"2000/Line.dwg", "handle map CRC",  // after its first part, whose big-endian size leads it
          [](const Bytes& b) {
@@ -146,13 +149,19 @@ TEST(DwgBadInput, CheckValueFailuresAreReportedAndTheDrawingStillReads) {
              return at + (std::size_t(b[at]) << 8 | b[at + 1]);
          },
          "CRC mismatch in the handle map"},
-        {"2004/Line.dwg", "file header CRC", [](const Bytes&) { return std::size_t(0x80 + 0x68); }, "CRC mismatch in the file header"},
-        {"2004/Line.dwg", "data page checksum", [](const Bytes&) { return std::size_t(0x100 + 28); }, "checksum mismatch in the"},
-        {"2004/Line.dwg", "page map checksum", [](const Bytes& b) { return PageMapAddress(b) + 16; }, "checksum mismatch in the page map"},
-        {"2010/Arc.dwg", "data page checksum", [](const Bytes&) { return std::size_t(0x100 + 24); }, "checksum mismatch in the"},
-        {"2018/Polyline.dwg", "page map checksum", [](const Bytes& b) { return PageMapAddress(b) + 16; }, "checksum mismatch in the page map"},
+        {"2004/Line.dwg", "file header CRC", [](const Bytes&) { return std::size_t(0x80 + 0x68); },
+         "CRC mismatch in the file header"},
+        {"2004/Line.dwg", "data page checksum", [](const Bytes&) { return std::size_t(0x100 + 28); },
+         "checksum mismatch in the"},
+        {"2004/Line.dwg", "page map checksum", [](const Bytes& b) { return PageMapAddress(b) + 16; },
+         "checksum mismatch in the page map"},
+        {"2010/Arc.dwg", "data page checksum", [](const Bytes&) { return std::size_t(0x100 + 24); },
+         "checksum mismatch in the"},
+        {"2018/Polyline.dwg", "page map checksum", [](const Bytes& b) { return PageMapAddress(b) + 16; },
+         "checksum mismatch in the page map"},
         // Byte 16 of the first of the header's three interleaved blocks.
-        {"2007/Line.dwg", "file header CRC", [](const Bytes&) { return std::size_t(0x80 + 16 * 3); }, "CRC mismatch in the file header"},
+        {"2007/Line.dwg", "file header CRC", [](const Bytes&) { return std::size_t(0x80 + 16 * 3); },
+         "CRC mismatch in the file header"},
         {"2007/Line.dwg", "preview page data", [](const Bytes& b) { return std::size_t(Le32At(b, 0x0D)) + 0x400; },
          "checksum mismatch in the Preview section"},
         {"2007/Line.dwg", "preview page data", [](const Bytes& b) { return std::size_t(Le32At(b, 0x0D)) + 0x400; },
@@ -166,9 +175,9 @@ TEST(DwgBadInput, CheckValueFailuresAreReportedAndTheDrawingStillReads) {
         bytes[c.byteToFlip(bytes)] ^= 0x10;
         DwgReadResult damaged;
         ASSERT_NO_THROW(damaged = ReadDwgAsDxf(bytes.data(), bytes.size()));
-        EXPECT_TRUE(std::any_of(damaged.warnings.begin(), damaged.warnings.end(),
-                                [&](const std::string& w) { return w.find(c.message) != std::string::npos; }))
-            << ::testing::PrintToString(damaged.warnings);
+        EXPECT_TRUE(std::any_of(damaged.warnings.begin(), damaged.warnings.end(), [&](const std::string& w) {
+            return w.find(c.message) != std::string::npos;
+        })) << ::testing::PrintToString(damaged.warnings);
         EXPECT_EQ(damaged.statistics.objects, clean.statistics.objects);
     }
 }

@@ -37,7 +37,8 @@ TEST(DwgChecksums2007, SmallPagesOfARealFile) {
 
 TEST(DwgChecksums2007, EveryRealFileChecksClean) {
     std::vector<fs::path> drawings = {velmora::testing::SamplesDir("corpus") / "example_2007.dwg"};
-    for (const auto& e : fs::directory_iterator(velmora::testing::SamplesDir("corpus/2007"))) drawings.push_back(e.path());
+    for (const auto& e : fs::directory_iterator(velmora::testing::SamplesDir("corpus/2007")))
+        drawings.push_back(e.path());
     int checked = 0;
     for (const fs::path& path : drawings) {
         const Bytes bytes = testing::ReadBytes(path);

@@ -64,15 +64,16 @@ TEST(DwgCorpus, EveryDrawingReadsWithoutLoss) {
 
 // Kinds decoded field by field: where the paired DXF has one of them, ours must be the same kind,
 // never a proxy. Modeler data is decoded where it is stored as text (files saved as R2000 here).
-const std::set<std::string> kDecodedEntities = {"DIMENSION", "ARC_DIMENSION", "HATCH", "VIEWPORT", "LEADER",
-                                                "TOLERANCE", "IMAGE", "WIPEOUT", "MLINE", "MULTILEADER"};
+const std::set<std::string> kDecodedEntities = {"DIMENSION", "ARC_DIMENSION", "HATCH",   "VIEWPORT", "LEADER",
+                                                "TOLERANCE", "IMAGE",         "WIPEOUT", "MLINE",    "MULTILEADER"};
 const std::set<std::string> kDecodedModelerEntities = {"REGION", "3DSOLID", "BODY"};
 // Tables of AC1024 and later files hold their cells in another form, kept as data.
 const std::set<std::string> kDecodedBeforeR2010 = {"ACAD_TABLE"};
-const std::set<std::string> kDecodedObjects = {"IMAGEDEF", "IMAGEDEF_REACTOR", "RASTERVARIABLES", "WIPEOUTVARIABLES",
-                                               "MLINESTYLE", "SCALE", "SORTENTSTABLE", "ACDBPLACEHOLDER",
-                                               "MLEADERSTYLE", "PLOTSETTINGS", "TABLESTYLE",
-                                               "ACDB_LEADEROBJECTCONTEXTDATA_CLASS"};
+const std::set<std::string> kDecodedObjects = {
+    "IMAGEDEF",         "IMAGEDEF_REACTOR", "RASTERVARIABLES",
+    "WIPEOUTVARIABLES", "MLINESTYLE",       "SCALE",
+    "SORTENTSTABLE",    "ACDBPLACEHOLDER",  "MLEADERSTYLE",
+    "PLOTSETTINGS",     "TABLESTYLE",       "ACDB_LEADEROBJECTCONTEXTDATA_CLASS"};
 
 std::uint64_t HandleSeed(const std::vector<testing::Group>& groups) {
     for (std::size_t i = 0; i + 1 < groups.size(); ++i) {
@@ -110,9 +111,10 @@ TEST(DwgCorpus, EntitiesAndLayersMatchThePairedDxf) {
                 EXPECT_EQ(it->second.layer, entity.layer) << handle;
             }
             // Kinds this reader keeps as data appear as proxies; all others keep their type.
-            const bool mustDecode = kDecodedEntities.count(entity.type) ||
-                                    (Read(path).version == DwgVersion::R2000 && kDecodedModelerEntities.count(entity.type)) ||
-                                    (Read(path).version < DwgVersion::R2010 && kDecodedBeforeR2010.count(entity.type));
+            const bool mustDecode =
+                kDecodedEntities.count(entity.type) ||
+                (Read(path).version == DwgVersion::R2000 && kDecodedModelerEntities.count(entity.type)) ||
+                (Read(path).version < DwgVersion::R2010 && kDecodedBeforeR2010.count(entity.type));
             if (it->second.type != "ACAD_PROXY_ENTITY" || mustDecode) {
                 EXPECT_EQ(it->second.type, entity.type) << handle;
             }
@@ -167,7 +169,8 @@ TEST(DwgCorpus, TextStyleFlagsMatchThePairedDxf) {
 TEST(DwgCorpus, R14EntitiesHandlesAndLayersEqualThePairedDxf) {
     const fs::path dwg = velmora::testing::SamplesDir("corpus") / "r14/Leader.dwg";
     const auto ours = ContentsOf(Groups(dwg));
-    const auto theirs = ContentsOf(ParseAsciiDxf(testing::ReadText(velmora::testing::SamplesDir("corpus") / "r14/Leader.dxf")));
+    const auto theirs =
+        ContentsOf(ParseAsciiDxf(testing::ReadText(velmora::testing::SamplesDir("corpus") / "r14/Leader.dxf")));
     auto kinds = [](const testing::DrawingContents& c) {
         std::map<std::string, std::pair<std::string, std::string>> out;
         for (const auto& [handle, e] : c.entities) out[handle] = {e.type, e.layer};
@@ -186,7 +189,9 @@ std::map<std::string, int> EntityKinds(const std::vector<testing::Group>& groups
         const testing::Group& g = groups[i];
         if (g.code == 0 && g.value == "SECTION") section = groups[i + 1].value;
         if (section == "CLASSES" && g.code == 1) classes.push_back(g.value);
-        if (g.code != 0 || (section != "ENTITIES" && section != "BLOCKS") || g.value == "SECTION" || g.value == "ENDSEC") continue;
+        if (g.code != 0 || (section != "ENTITIES" && section != "BLOCKS") || g.value == "SECTION" ||
+            g.value == "ENDSEC")
+            continue;
         std::string kind = g.value;
         for (std::size_t j = i + 1; kind == "ACAD_PROXY_ENTITY" && j < groups.size() && groups[j].code != 0; ++j) {
             const int type = groups[j].code == 91 ? std::stoi(groups[j].value) - 500 : -1;
@@ -200,7 +205,8 @@ std::map<std::string, int> EntityKinds(const std::vector<testing::Group>& groups
 TEST(DwgCorpus, R14EntityCountsAgreeWithTheIndependentReader) {
     if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
     std::vector<fs::path> files;
-    for (const char* name : {"Leader.dwg", "v.dwg", "Constraints.dwg"}) files.push_back(velmora::testing::SamplesDir("corpus/r14") / name);
+    for (const char* name : {"Leader.dwg", "v.dwg", "Constraints.dwg"})
+        files.push_back(velmora::testing::SamplesDir("corpus/r14") / name);
     const auto views = testing::ReadWithIndependentDwgReader(files);
     for (std::size_t i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(files[i].string());
@@ -251,23 +257,27 @@ TEST(DwgCorpus, DecodedKindsKeyPropertiesMatchThePairedDxf) {
         // context data (scale, content base, text and its place, leader roots and lines with
         // their points and markers), then the style, arrow and text style handles and the
         // leader properties (92 is also the saved graphics' size there)
-        {"MULTILEADER", {270, 300, 40, 10, 20, 30, 41, 140, 145, 174, 175, 176, 177, 290, 304, 11, 21, 340, 12, 22, 13, 42, 43,
-                         44, 45, 170, 90, 171, 172, 91, 141, 291, 173, 296, 341, 14, 15, 16, 110, 120, 111, 112, 297, 302,
-                         303, 305, 271, 272, 273, 342, 343, 344, 95, 93, 43, 176, 293, 294, 178, 179, 295}},
+        {"MULTILEADER",
+         {270, 300, 40,  10,  20,  30,  41,  140, 145, 174, 175, 176, 177, 290, 304, 11,  21,  340, 12,  22,  13,
+          42,  43,  44,  45,  170, 90,  171, 172, 91,  141, 291, 173, 296, 341, 14,  15,  16,  110, 120, 111, 112,
+          297, 302, 303, 305, 271, 272, 273, 342, 343, 344, 95,  93,  43,  176, 293, 294, 178, 179, 295}},
         {"IMAGEDEF", {1, 10, 20, 11, 21, 280, 281}},
         {"IMAGEDEF_REACTOR", {90, 330}},
         {"RASTERVARIABLES", {70, 71, 72}},
         {"MLINESTYLE", {2, 70, 3, 62, 51, 52, 71, 49, 6}},
         {"SCALE", {70, 300, 140, 141, 290}},
-        {"MLEADERSTYLE", {179, 170, 171, 172, 90, 173, 91, 340, 92, 42, 43, 3, 44, 342, 45, 93, 94, 142, 143, 271, 272, 273}},
+        {"MLEADERSTYLE",
+         {179, 170, 171, 172, 90, 173, 91, 340, 92, 42, 43, 3, 44, 342, 45, 93, 94, 142, 143, 271, 272, 273}},
         {"PLOTSETTINGS", {1, 2, 4, 40, 41, 44, 45, 70, 72, 73, 74, 7, 75, 147, 76, 77, 78}},
         // style and block handles, direction, row count, heights and widths; per cell
         // its kind, merging, rotation, text and (AC1021) value
-        {"ACAD_TABLE", {342, 343, 11, 21, 90, 91, 141, 142, 171, 172, 173, 174, 175, 176, 178, 145, 1, 93, 94, 300, 302}},
+        {"ACAD_TABLE",
+         {342, 343, 11, 21, 90, 91, 141, 142, 171, 172, 173, 174, 175, 176, 178, 145, 1, 93, 94, 300, 302}},
         // margins, suppressed rows; per row style its text style, height, alignment, colours, edges
         {"TABLESTYLE", {3, 70, 71, 40, 41, 280, 281, 7, 140, 170, 62, 63, 283, 274, 279, 284, 289, 64, 69, 90, 91}},
         // every group: version and default flag, scale, then the leader's vertices and offsets at it
-        {"ACDB_LEADEROBJECTCONTEXTDATA_CLASS", {100, 330, 70, 290, 340, 10, 20, 30, 11, 21, 31, 12, 22, 32, 13, 23, 33}},
+        {"ACDB_LEADEROBJECTCONTEXTDATA_CLASS",
+         {100, 330, 70, 290, 340, 10, 20, 30, 11, 21, 31, 12, 22, 32, 13, 23, 33}},
     };
     std::map<std::string, int> checked;
     for (const fs::path& path : CorpusDrawings()) {
@@ -293,12 +303,15 @@ TEST(DwgCorpus, DecodedKindsKeyPropertiesMatchThePairedDxf) {
                     if (expected.empty()) continue;  // some DXF writers leave optional groups out
                     // Without fill a row's background colour means nothing; writers put 7 or none there.
                     const auto fills = ValuesOf(record, 283);
-                    if (record.type == "TABLESTYLE" && code == 63 && std::any_of(fills.begin(), fills.end(), [](const std::string& v) { return std::stoi(v) == 0; })) continue;
+                    if (record.type == "TABLESTYLE" && code == 63 &&
+                        std::any_of(fills.begin(), fills.end(), [](const std::string& v) { return std::stoi(v) == 0; }))
+                        continue;
                     const auto actual = ValuesOf(it->second, code);
                     bool same = actual.size() == expected.size();
                     for (std::size_t i = 0; same && i < actual.size(); ++i) same = SameValue(actual[i], expected[i]);
-                    EXPECT_TRUE(same) << record.type << " " << handle << " group " << code << ": " << (actual.empty() ? "none" : actual[0])
-                                      << " vs " << expected[0] << " (" << actual.size() << " vs " << expected.size() << " values)";
+                    EXPECT_TRUE(same) << record.type << " " << handle << " group " << code << ": "
+                                      << (actual.empty() ? "none" : actual[0]) << " vs " << expected[0] << " ("
+                                      << actual.size() << " vs " << expected.size() << " values)";
                 }
                 ++checked[record.type];
             }

@@ -62,7 +62,8 @@ public:
             std::vector<Group>& groups = vars_[v.name];
             for (const OdDbKeptGroup& g : v.groups) {
                 groups.push_back({g.code, g.type == OdDxfType::kDouble ? g.real : static_cast<double>(g.integer),
-                                  g.type == OdDxfType::kDouble ? static_cast<std::int64_t>(g.real) : g.integer, g.text});
+                                  g.type == OdDxfType::kDouble ? static_cast<std::int64_t>(g.real) : g.integer,
+                                  g.text});
             }
         }
         if (OdSmartPtr<OdDbDictionary> root = OpenAs<OdDbDictionary>(db.getNamedObjectsDictionaryId())) {
@@ -128,7 +129,9 @@ private:
 class Encoder {
 public:
     Encoder(OdDbDatabase& db, DwgVersion version, DwgEncodeReport& report)
-        : db_(db), report_(report), codePage_(CodePageNumber(db.header().getString("$DWGCODEPAGE", "ANSI_1252"))),
+        : db_(db),
+          report_(report),
+          codePage_(CodePageNumber(db.header().getString("$DWGCODEPAGE", "ANSI_1252"))),
           text_(codePage_) {
         ctx_.version = version;
         ctx_.dbVersion = DatabaseVersion(version);
@@ -151,10 +154,12 @@ public:
         HeaderFromDatabase header(db_, ctx_);
         out.header = EncodeHeaderVariables(ctx_.version, &text_, header);
         out.keyHandles[0] = header.HandSeed();
-        const HeaderRef keys[] = {HeaderRef::BlockControl, HeaderRef::LayerControl, HeaderRef::StyleControl, HeaderRef::LinetypeControl,
-                                  HeaderRef::ViewControl, HeaderRef::UcsControl, HeaderRef::VportControl, HeaderRef::AppidControl,
-                                  HeaderRef::DimstyleControl, HeaderRef::ViewportEntityControl, HeaderRef::NamedObjects,
-                                  HeaderRef::MlineStyleDictionary, HeaderRef::GroupDictionary};
+        const HeaderRef keys[] = {
+            HeaderRef::BlockControl,          HeaderRef::LayerControl, HeaderRef::StyleControl,
+            HeaderRef::LinetypeControl,       HeaderRef::ViewControl,  HeaderRef::UcsControl,
+            HeaderRef::VportControl,          HeaderRef::AppidControl, HeaderRef::DimstyleControl,
+            HeaderRef::ViewportEntityControl, HeaderRef::NamedObjects, HeaderRef::MlineStyleDictionary,
+            HeaderRef::GroupDictionary};
         for (std::size_t i = 0; i < std::size(keys); ++i) out.keyHandles[i + 1] = header.Resolve(keys[i], {});
         out.classes = EncodeClasses();
         out.preview = PreviewBlock(ThumbnailBitmap(db_), ctx_.version);
@@ -166,12 +171,13 @@ public:
         }
         for (const auto& [kind, count] : skipped_) {
             // Kinds this writer has no encoder for, or kept as the bits of another version.
-            report_.warnings.push_back(std::to_string(count) + " " + kind + " left out: this program cannot write them to DWG " +
-                                       SignatureOf(ctx_.version));
+            report_.warnings.push_back(std::to_string(count) + " " + kind +
+                                       " left out: this program cannot write them to DWG " + SignatureOf(ctx_.version));
         }
         if (tablesAsInserts_ > 0) {
-            report_.warnings.push_back(std::to_string(tablesAsInserts_) + " ACAD_TABLE saved as inserts of their blocks: DWG " +
-                                       SignatureOf(ctx_.version) + " stores table cells in a form this writer does not produce");
+            report_.warnings.push_back(
+                std::to_string(tablesAsInserts_) + " ACAD_TABLE saved as inserts of their blocks: DWG " +
+                SignatureOf(ctx_.version) + " stores table cells in a form this writer does not produce");
         }
         return out;
     }
@@ -210,20 +216,23 @@ private:
                         if (!o || !o->isKindOf(OdDbEntity::desc())) continue;
                         const OdString type = o->dxfName();
                         const bool solid = type == L"REGION" || type == L"3DSOLID" || type == L"BODY";
-                        if (solid && IsBinaryModelerData(r.data)) CarryModelerData(type.toUtf8(), r);
-                        else ++dropped;
+                        if (solid && IsBinaryModelerData(r.data))
+                            CarryModelerData(type.toUtf8(), r);
+                        else
+                            ++dropped;
                     }
                     if (dropped) {
                         report_.warnings.push_back("the binary modeler data of " + std::to_string(dropped) +
-                                                   " solids, regions or surfaces left out: DWG " + SignatureOf(ctx_.version) +
-                                                   " cannot hold it");
+                                                   " solids, regions or surfaces left out: DWG " +
+                                                   SignatureOf(ctx_.version) + " cannot hold it");
                     }
                     return {};
                 }
                 for (const DsRecord& r : store.records) ctx_.dataStoreHandles.insert(r.handle);
                 return BuildDataStore(store);
             } catch (const DwgReadError& e) {
-                report_.warnings.push_back(std::string("the data store (binary modeler data) was left out: ") + e.what());
+                report_.warnings.push_back(std::string("the data store (binary modeler data) was left out: ") +
+                                           e.what());
             }
         }
         return {};
@@ -247,7 +256,8 @@ private:
         if (ctx_.version >= DwgVersion::R2004) {
             try {
                 // Inside the entity the data's end mark is all that ends it: it must be whole.
-                ctx_.modelerData[record.handle] = {2, record.data.substr(0, BinaryModelerDataSize(bytes, record.data.size()))};
+                ctx_.modelerData[record.handle] = {
+                    2, record.data.substr(0, BinaryModelerDataSize(bytes, record.data.size()))};
                 return;
             } catch (const DwgReadError& e) {
                 why = e.what();
@@ -255,8 +265,8 @@ private:
         }
         char handle[24];
         std::snprintf(handle, sizeof handle, "%llX", static_cast<unsigned long long>(record.handle));
-        report_.warnings.push_back("the modeler data of " + type + " " + handle + " left out: DWG " + SignatureOf(ctx_.version) +
-                                   " cannot hold it as the drawing has it: " + why);
+        report_.warnings.push_back("the modeler data of " + type + " " + handle + " left out: DWG " +
+                                   SignatureOf(ctx_.version) + " cannot hold it as the drawing has it: " + why);
     }
 
     void Symbols(const OdDbObjectId& tableId, SymbolKind kind) {
@@ -264,7 +274,8 @@ private:
         if (!table) return;
         for (const OdDbObjectId& id : table->recordIds()) {
             if (id.isErased()) continue;
-            if (OdSmartPtr<OdDbSymbolTableRecord> r = OpenAs<OdDbSymbolTableRecord>(id)) ctx_.AddSymbol(kind, r->getName().str(), HandleOf(id));
+            if (OdSmartPtr<OdDbSymbolTableRecord> r = OpenAs<OdDbSymbolTableRecord>(id))
+                ctx_.AddSymbol(kind, r->getName().str(), HandleOf(id));
         }
     }
 
@@ -284,14 +295,27 @@ private:
 
     bool Encodable(const OdDbObject& o) const {
         if (KeptBits(o)) return true;
-        static const std::unordered_set<std::wstring> kEntities = {
-            L"LINE", L"CIRCLE", L"ARC", L"POINT", L"ELLIPSE", L"RAY", L"XLINE", L"TEXT", L"ATTRIB", L"ATTDEF",
-            L"MTEXT", L"INSERT", L"LWPOLYLINE", L"POLYLINE", L"VERTEX", L"SEQEND", L"SOLID", L"TRACE", L"3DFACE",
-            L"SPLINE", L"BLOCK", L"ENDBLK", L"DIMENSION", L"HATCH", L"VIEWPORT", L"TOLERANCE", L"MLINE", L"LEADER", L"REGION", L"3DSOLID", L"BODY",
-            L"SHAPE", L"OLE2FRAME", L"ACAD_PROXY_ENTITY"};
+        static const std::unordered_set<std::wstring> kEntities = {L"LINE",       L"CIRCLE",
+                                                                   L"ARC",        L"POINT",
+                                                                   L"ELLIPSE",    L"RAY",
+                                                                   L"XLINE",      L"TEXT",
+                                                                   L"ATTRIB",     L"ATTDEF",
+                                                                   L"MTEXT",      L"INSERT",
+                                                                   L"LWPOLYLINE", L"POLYLINE",
+                                                                   L"VERTEX",     L"SEQEND",
+                                                                   L"SOLID",      L"TRACE",
+                                                                   L"3DFACE",     L"SPLINE",
+                                                                   L"BLOCK",      L"ENDBLK",
+                                                                   L"DIMENSION",  L"HATCH",
+                                                                   L"VIEWPORT",   L"TOLERANCE",
+                                                                   L"MLINE",      L"LEADER",
+                                                                   L"REGION",     L"3DSOLID",
+                                                                   L"BODY",       L"SHAPE",
+                                                                   L"OLE2FRAME",  L"ACAD_PROXY_ENTITY"};
         if (o.isKindOf(OdDbMLeader::desc())) return true;  // its class is added where missing
         // Later versions hold tables in another form: they get the insert of the table's block.
-        if (o.isKindOf(OdDbTable::desc())) return ctx_.version >= DwgVersion::R2010 || ctx_.ClassNumber(L"ACAD_TABLE") != 0;
+        if (o.isKindOf(OdDbTable::desc()))
+            return ctx_.version >= DwgVersion::R2010 || ctx_.ClassNumber(L"ACAD_TABLE") != 0;
         for (const wchar_t* classed : {L"ARC_DIMENSION", L"IMAGE", L"WIPEOUT"}) {
             if (o.dxfName() == OdString(classed)) return ctx_.ClassNumber(classed) != 0;
         }
@@ -313,7 +337,8 @@ private:
         Symbols(db_.getRegAppTableId(), SymbolKind::Appid);
         if (OdSmartPtr<OdDbDictionary> root = OpenAs<OdDbDictionary>(db_.getNamedObjectsDictionaryId())) {
             if (OdSmartPtr<OdDbDictionary> styles = OpenAs<OdDbDictionary>(root->getAt(L"ACAD_MLINESTYLE"))) {
-                for (const auto& e : styles->entries()) ctx_.AddSymbol(SymbolKind::MlineStyle, e.name.str(), HandleOf(e.id));
+                for (const auto& e : styles->entries())
+                    ctx_.AddSymbol(SymbolKind::MlineStyle, e.name.str(), HandleOf(e.id));
             }
             // From AC1018 on the drawing's properties live in the summary info section only.
             if (ctx_.version >= DwgVersion::R2004) {
@@ -352,9 +377,10 @@ private:
             for (const OdDbObjectId& e : contents) owned.push_back(HandleOf(e));
         }
         // Table entries, the special records last.
-        for (const OdDbObjectId& tableId : {db_.getBlockTableId(), db_.getLayerTableId(), db_.getTextStyleTableId(),
-                                            db_.getLinetypeTableId(), db_.getViewTableId(), db_.getUCSTableId(),
-                                            db_.getViewportTableId(), db_.getRegAppTableId(), db_.getDimStyleTableId()}) {
+        for (const OdDbObjectId& tableId :
+             {db_.getBlockTableId(), db_.getLayerTableId(), db_.getTextStyleTableId(), db_.getLinetypeTableId(),
+              db_.getViewTableId(), db_.getUCSTableId(), db_.getViewportTableId(), db_.getRegAppTableId(),
+              db_.getDimStyleTableId()}) {
             OdSmartPtr<OdDbSymbolTable> table = OpenAs<OdDbSymbolTable>(tableId);
             if (!table) continue;
             std::vector<std::uint64_t> special;
@@ -395,8 +421,9 @@ private:
             children = insert.attributeIds();
             seqend = insert.seqendId();
         }
-        children.erase(std::remove_if(children.begin(), children.end(), [](const OdDbObjectId& id) { return id.isErased(); }),
-                       children.end());
+        children.erase(
+            std::remove_if(children.begin(), children.end(), [](const OdDbObjectId& id) { return id.isErased(); }),
+            children.end());
         if (children.empty() || seqend.isNull()) return;
         std::vector<OdDbObjectId> chain = children;
         chain.push_back(seqend);
@@ -408,8 +435,10 @@ private:
 
     // The bits of an object that was read from a DWG file of this version and not understood.
     const OdDbObject* KeptBits(const OdDbObject& o) const {
-        const bool proxy = o.dxfName() == OdString(L"ACAD_PROXY_ENTITY") || o.dxfName() == OdString(L"ACAD_PROXY_OBJECT");
-        if (!proxy || db_.originalFileType() != OdDb::kDwg || db_.originalFileVersion() != ctx_.dbVersion) return nullptr;
+        const bool proxy =
+            o.dxfName() == OdString(L"ACAD_PROXY_ENTITY") || o.dxfName() == OdString(L"ACAD_PROXY_OBJECT");
+        if (!proxy || db_.originalFileType() != OdDb::kDwg || db_.originalFileVersion() != ctx_.dbVersion)
+            return nullptr;
         // Version 0 marks the whole object kept as read; proxies with data of their own are encoded.
         const ObjectGroups groups = CaptureGroups(&o, ctx_.dbVersion);
         return groups.all().Int(95, -1) == 0 ? &o : nullptr;
@@ -542,7 +571,8 @@ DwgVersion DwgVersionOf(OdDb::DwgVersion version) {
 
 DwgSectionsOut EncodeDwgSections(OdDbDatabase& database, DwgVersion version, DwgEncodeReport* report) {
     if (version < DwgVersion::R2000 || version > DwgVersion::R2018) {
-        throw DwgWriteError(std::string("DWG ") + SignatureOf(version) + " files are not written; choose AC1015 to AC1032");
+        throw DwgWriteError(std::string("DWG ") + SignatureOf(version) +
+                            " files are not written; choose AC1015 to AC1032");
     }
     DwgEncodeReport scratch;
     return Encoder(database, version, report ? *report : scratch).Run();

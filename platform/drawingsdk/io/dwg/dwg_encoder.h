@@ -11,8 +11,8 @@
 namespace dwgio {
 
 struct DwgEncodeReport {
-    std::size_t objects = 0;     // written
-    std::size_t keptAsData = 0;  // written back as they were read
+    std::size_t objects = 0;            // written
+    std::size_t keptAsData = 0;         // written back as they were read
     std::vector<std::string> warnings;  // kinds left out, by name and count
 };
 

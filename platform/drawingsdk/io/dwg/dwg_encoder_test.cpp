@@ -119,14 +119,19 @@ DwgVersion StoredSince(const std::string& kind, int code) {
 // without the fields the version or the drawing's own version does not store. A null reference
 // is the same as none. DXF writers differ in the order of fields and leave some out, so groups
 // of a drawing read from DXF come in the order of their codes.
-std::map<std::uint64_t, std::vector<std::string>> SupportObjects(OdDbDatabase& source, OdDbDatabase& db, DwgVersion version) {
-    static const std::set<std::string> kKinds = {"SCALE", "IMAGEDEF", "IMAGEDEF_REACTOR", "RASTERVARIABLES", "WIPEOUTVARIABLES", "MLINESTYLE", "SORTENTSTABLE", "PLOTSETTINGS", "MLEADERSTYLE",
-                                                 "ACAD_TABLE", "TABLESTYLE", "CELLSTYLEMAP"};
+std::map<std::uint64_t, std::vector<std::string>> SupportObjects(OdDbDatabase& source, OdDbDatabase& db,
+                                                                 DwgVersion version) {
+    static const std::set<std::string> kKinds = {
+        "SCALE",         "IMAGEDEF",     "IMAGEDEF_REACTOR", "RASTERVARIABLES", "WIPEOUTVARIABLES", "MLINESTYLE",
+        "SORTENTSTABLE", "PLOTSETTINGS", "MLEADERSTYLE",     "ACAD_TABLE",      "TABLESTYLE",       "CELLSTYLEMAP"};
     // Tables: their cells, sizes, texts, style and block; the cells' flags and values change form
     // with the version.
-    static const std::set<int> kTableCodes = {342, 343, 11, 21, 31, 141, 142, 171, 172, 173, 174, 175, 176, 178, 145, 1};
+    static const std::set<int> kTableCodes = {342, 343, 11,  21,  31,  141, 142, 171,
+                                              172, 173, 174, 175, 176, 178, 145, 1};
     const bool fromDxf = source.originalFileType() == OdDb::kDxf;
-    const DwgVersion sourceVersion = source.originalFileType() == OdDb::kDwg || fromDxf ? DwgVersionOf(source.originalFileVersion()) : DwgVersion::R2018;
+    const DwgVersion sourceVersion = source.originalFileType() == OdDb::kDwg || fromDxf
+                                         ? DwgVersionOf(source.originalFileVersion())
+                                         : DwgVersion::R2018;
     const DwgVersion stored = sourceVersion == DwgVersion::Unknown ? version : std::min(version, sourceVersion);
     std::map<std::uint64_t, std::vector<std::string>> out;
     db.forEachObject([&](const OdDbObjectId& id) {
@@ -137,8 +142,10 @@ std::map<std::uint64_t, std::vector<std::string>> SupportObjects(OdDbDatabase& s
         std::vector<CapturedGroup> groups = CaptureGroups(o.get(), OdDb::vAC32).groups;
         if (kind == "TABLESTYLE") {
             // Later DXF files lead with a version, which no DWG version up to AC1021 stores.
-            auto description = std::find_if(groups.begin(), groups.end(), [](const CapturedGroup& g) { return g.code == 3; });
-            auto version = std::find_if(groups.begin(), description, [](const CapturedGroup& g) { return g.code == 280; });
+            auto description =
+                std::find_if(groups.begin(), groups.end(), [](const CapturedGroup& g) { return g.code == 3; });
+            auto version =
+                std::find_if(groups.begin(), description, [](const CapturedGroup& g) { return g.code == 280; });
             if (version != description) groups.erase(version);
         }
         if (kind == "ACAD_TABLE") {
@@ -157,12 +164,15 @@ std::map<std::uint64_t, std::vector<std::string>> SupportObjects(OdDbDatabase& s
                 if (g.code == 272 && ++bottoms == 2) g.code = 273;
             }
         }
-        if (fromDxf) std::stable_sort(groups.begin(), groups.end(), [](const CapturedGroup& a, const CapturedGroup& b) { return a.code < b.code; });
+        if (fromDxf)
+            std::stable_sort(groups.begin(), groups.end(),
+                             [](const CapturedGroup& a, const CapturedGroup& b) { return a.code < b.code; });
         std::vector<std::string>& s = out[o->getDbHandle().value()];
         for (const CapturedGroup& g : groups) {
             if (StoredSince(kind, g.code) > stored) continue;
             if (g.code >= 330 && g.code <= 369 && g.isText && ParseHandle(g.text) == 0) continue;
-            s.push_back(std::to_string(g.code) + "=" + (g.isText ? g.text : std::to_string(g.real) + "/" + std::to_string(g.integer)));
+            s.push_back(std::to_string(g.code) + "=" +
+                        (g.isText ? g.text : std::to_string(g.real) + "/" + std::to_string(g.integer)));
         }
     });
     return out;
@@ -174,7 +184,6 @@ std::string GroupText(const CapturedGroup& g, const char* realFormat) {
     std::snprintf(real, sizeof real, realFormat, g.real);
     return std::string(real) + "/" + std::to_string(g.integer);
 }
-
 
 // Multileaders as their groups after the subclass marker, without those `version` does not store:
 // what came with AC1024 (format version, attachment directions, a leader line's own properties),
@@ -193,7 +202,8 @@ std::map<std::uint64_t, std::string> Multileaders(OdDbDatabase& db, DwgVersion v
             const bool ended = g.code == 301 || g.code == 303 || g.code == 305;
             bool stored = true;
             if (version < DwgVersion::R2010) {
-                static const std::set<int> kLater[] = {{270, 271, 272, 273, 295}, {272, 273}, {271}, {170, 92, 340, 171, 40, 341, 93}};
+                static const std::set<int> kLater[] = {
+                    {270, 271, 272, 273, 295}, {272, 273}, {271}, {170, 92, 340, 171, 40, 341, 93}};
                 stored = !kLater[depth].count(g.code);
             } else if (depth == 0 && (g.code == 94 || g.code == 345)) {
                 stored = false;
@@ -208,7 +218,8 @@ std::map<std::uint64_t, std::string> Multileaders(OdDbDatabase& db, DwgVersion v
 
 // The written object has every group of the source's; a DWG object always stores all its fields,
 // so one read from DXF may gain those the file left out.
-void ExpectSameGroups(const std::vector<std::string>& source, const std::vector<std::string>* back, bool fromDxf, std::uint64_t handle) {
+void ExpectSameGroups(const std::vector<std::string>& source, const std::vector<std::string>* back, bool fromDxf,
+                      std::uint64_t handle) {
     if (!back) {
         ADD_FAILURE() << "object " << std::hex << handle << " is missing";
         return;
@@ -217,7 +228,8 @@ void ExpectSameGroups(const std::vector<std::string>& source, const std::vector<
     if (fromDxf) {
         std::set<std::string> codes;
         for (const std::string& g : source) codes.insert(g.substr(0, g.find('=')));
-        kept.erase(std::remove_if(kept.begin(), kept.end(), [&](const std::string& g) { return !codes.count(g.substr(0, g.find('='))); }),
+        kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                  [&](const std::string& g) { return !codes.count(g.substr(0, g.find('='))); }),
                    kept.end());
     }
     auto join = [](const std::vector<std::string>& groups) {
@@ -238,9 +250,11 @@ std::set<std::string> Layers(OdDbDatabase& db) {
 }
 
 bool Written(const std::string& type, bool keptAsData) {
-    static const std::set<std::string> kKinds = {"LINE", "CIRCLE", "ARC", "POINT", "ELLIPSE", "RAY", "XLINE", "TEXT",
-                                                 "ATTDEF", "MTEXT", "INSERT", "LWPOLYLINE", "POLYLINE", "SOLID",
-                                                 "TRACE", "3DFACE", "SPLINE", "DIMENSION", "HATCH", "VIEWPORT", "TOLERANCE", "IMAGE", "WIPEOUT", "MLINE", "LEADER", "REGION", "3DSOLID", "BODY", "MULTILEADER", "ACAD_TABLE"};
+    static const std::set<std::string> kKinds = {
+        "LINE",   "CIRCLE",    "ARC",     "POINT",      "ELLIPSE",     "RAY",       "XLINE",   "TEXT",
+        "ATTDEF", "MTEXT",     "INSERT",  "LWPOLYLINE", "POLYLINE",    "SOLID",     "TRACE",   "3DFACE",
+        "SPLINE", "DIMENSION", "HATCH",   "VIEWPORT",   "TOLERANCE",   "IMAGE",     "WIPEOUT", "MLINE",
+        "LEADER", "REGION",    "3DSOLID", "BODY",       "MULTILEADER", "ACAD_TABLE"};
     return kKinds.count(type) || (keptAsData && type == "ACAD_PROXY_ENTITY");
 }
 
@@ -248,7 +262,8 @@ bool Written(const std::string& type, bool keptAsData) {
 int ExpectSameDrawing(OdDbDatabase& source, const std::map<std::uint64_t, EntitySummary>& before,
                       const std::set<std::string>& layers, OdDbDatabase& back, DwgVersion version) {
     const auto after = Entities(back);
-    const bool sameVersion = source.originalFileType() == OdDb::kDwg && DwgVersionOf(source.originalFileVersion()) == version;
+    const bool sameVersion =
+        source.originalFileType() == OdDb::kDwg && DwgVersionOf(source.originalFileVersion()) == version;
     int compared = 0, reported = 0;
     for (const auto& [handle, e] : before) {
         if (!Written(e.type, sameVersion) || TableLeftOut(e.type, version)) continue;
@@ -267,11 +282,13 @@ int ExpectSameDrawing(OdDbDatabase& source, const std::map<std::uint64_t, Entity
             // Later versions keep a leader's annotation box with the annotation only.
             if (e.type == "LEADER" && code == 40 && version >= DwgVersion::R2010) continue;
             auto v = a.values.find(code);
-            same = same && v != a.values.end() && std::fabs(v->second - value) <= 1e-9 * std::max(1.0, std::fabs(value));
+            same =
+                same && v != a.values.end() && std::fabs(v->second - value) <= 1e-9 * std::max(1.0, std::fabs(value));
         }
         if (!same && reported++ < 5) {
-            ADD_FAILURE() << "entity " << std::hex << handle << " (" << e.type << "/" << a.type << ") differs: layer " << e.layer << "/"
-                          << a.layer << ", text " << e.text << "/" << a.text << ", values " << e.values.size() << "/" << a.values.size();
+            ADD_FAILURE() << "entity " << std::hex << handle << " (" << e.type << "/" << a.type << ") differs: layer "
+                          << e.layer << "/" << a.layer << ", text " << e.text << "/" << a.text << ", values "
+                          << e.values.size() << "/" << a.values.size();
         }
         ++compared;
     }
@@ -292,7 +309,8 @@ std::vector<fs::path> Drawings(const char* folder, const char* extension) {
 // Writes each drawing in every version and compares; drawings are independent, so several run
 // at once, the largest first.
 int RoundTripAll(std::vector<fs::path> paths, int* multileadersCompared = nullptr) {
-    std::sort(paths.begin(), paths.end(), [](const fs::path& a, const fs::path& b) { return fs::file_size(a) > fs::file_size(b); });
+    std::sort(paths.begin(), paths.end(),
+              [](const fs::path& a, const fs::path& b) { return fs::file_size(a) > fs::file_size(b); });
     std::atomic<std::size_t> next{0};
     std::atomic<int> compared{0}, multileaders{0};
     auto work = [&] {
@@ -311,7 +329,8 @@ int RoundTripAll(std::vector<fs::path> paths, int* multileadersCompared = nullpt
                 const auto objectsBack = SupportObjects(*db, *back, v);
                 for (const auto& [handle, groups] : objects) {
                     auto it = objectsBack.find(handle);
-                    ExpectSameGroups(groups, it == objectsBack.end() ? nullptr : &it->second, db->originalFileType() == OdDb::kDxf, handle);
+                    ExpectSameGroups(groups, it == objectsBack.end() ? nullptr : &it->second,
+                                     db->originalFileType() == OdDb::kDxf, handle);
                 }
                 // What one of the two versions lacks is left out of both.
                 const DwgVersion source = DwgVersionOf(db->originalFileVersion());
@@ -319,14 +338,16 @@ int RoundTripAll(std::vector<fs::path> paths, int* multileadersCompared = nullpt
                 const auto multileadersBack = Multileaders(*back, common);
                 for (const auto& [handle, groups] : Multileaders(*db, common)) {
                     auto it = multileadersBack.find(handle);
-                    EXPECT_EQ(groups, it == multileadersBack.end() ? std::string("(missing)") : it->second) << std::hex << handle;
+                    EXPECT_EQ(groups, it == multileadersBack.end() ? std::string("(missing)") : it->second)
+                        << std::hex << handle;
                     ++multileaders;
                 }
             }
         }
     };
     std::vector<std::thread> pool;
-    for (unsigned t = 1; t < std::max(2u, std::min(8u, std::thread::hardware_concurrency())); ++t) pool.emplace_back(work);
+    for (unsigned t = 1; t < std::max(2u, std::min(8u, std::thread::hardware_concurrency())); ++t)
+        pool.emplace_back(work);
     work();
     for (auto& t : pool) t.join();
     if (multileadersCompared) *multileadersCompared = multileaders;
@@ -341,8 +362,8 @@ TEST(DwgEncoder, EveryCorpusDrawingReadsBackInEveryVersion) {
 
 TEST(DwgEncoder, DxfOnlyDrawingsReadBack) {
     std::vector<fs::path> paths;
-    for (const char* name : {"3dface.dxf", "custom_blocks.dxf", "dimension_in_block.dxf", "groups.dxf", "dxf_unicode.dxf",
-                             "multi_insert_with_attribs.dxf", "ASCII_R12.dxf", "caret_encoding.dxf",
+    for (const char* name : {"3dface.dxf", "custom_blocks.dxf", "dimension_in_block.dxf", "groups.dxf",
+                             "dxf_unicode.dxf", "multi_insert_with_attribs.dxf", "ASCII_R12.dxf", "caret_encoding.dxf",
                              "acad_table_simple.dxf", "acad_table_with_blk_ref.dxf"}) {
         paths.push_back(velmora::testing::SamplesDir("dxf") / name);
     }
@@ -370,7 +391,8 @@ TEST(DwgEncoder, TableStylesKeepTheirGroupsInTheCellStyleForm) {
             const auto objectsBack = SupportObjects(*db, *back, v);
             for (std::uint64_t handle : styles) {
                 auto it = objectsBack.find(handle);
-                ExpectSameGroups(objects.at(handle), it == objectsBack.end() ? nullptr : &it->second, db->originalFileType() == OdDb::kDxf, handle);
+                ExpectSameGroups(objects.at(handle), it == objectsBack.end() ? nullptr : &it->second,
+                                 db->originalFileType() == OdDb::kDxf, handle);
             }
         }
     }
@@ -382,31 +404,40 @@ TEST(DwgEncoder, TableStylesKeepTheirGroupsInTheCellStyleForm) {
 std::string MultileaderDrawing() {
     const std::string blockContent =
         "0\nMULTILEADER\n5\nA1\n100\nAcDbEntity\n8\n0\n100\nAcDbMLeader\n270\n2\n300\nCONTEXT_DATA{\n40\n2.0\n"
-        "10\n50.0\n20\n40.0\n30\n0.0\n41\n3.0\n140\n4.0\n145\n1.0\n174\n1\n175\n1\n176\n0\n177\n1\n290\n0\n296\n1\n341\n1F\n"
+        "10\n50.0\n20\n40.0\n30\n0.0\n41\n3.0\n140\n4.0\n145\n1."
+        "0\n174\n1\n175\n1\n176\n0\n177\n1\n290\n0\n296\n1\n341\n1F\n"
         "14\n0.0\n24\n0.0\n34\n1.0\n15\n60.0\n25\n45.0\n35\n0.0\n16\n2.0\n26\n2.0\n36\n1.0\n46\n0.5\n93\n-1023410171\n"
         "47\n2.0\n47\n0.0\n47\n0.0\n47\n60.0\n47\n0.0\n47\n2.0\n47\n0.0\n47\n45.0\n47\n0.0\n47\n0.0\n47\n1.0\n47\n0.0\n"
         "47\n0.0\n47\n0.0\n47\n0.0\n47\n1.0\n110\n60.0\n120\n45.0\n130\n0.0\n111\n1.0\n121\n0.0\n131\n0.0\n"
         "112\n0.0\n122\n1.0\n132\n0.0\n297\n0\n"
-        "302\nLEADER{\n290\n1\n291\n1\n10\n55.0\n20\n45.0\n30\n0.0\n11\n1.0\n21\n0.0\n31\n0.0\n12\n52.0\n22\n45.0\n32\n0.0\n"
-        "13\n53.0\n23\n45.0\n33\n0.0\n90\n0\n40\n5.0\n304\nLEADER_LINE{\n10\n10.0\n20\n10.0\n30\n0.0\n10\n30.0\n20\n30.0\n"
-        "30\n0.0\n90\n0\n11\n15.0\n21\n15.0\n31\n0.0\n12\n20.0\n22\n20.0\n32\n0.0\n91\n0\n170\n2\n92\n-1023410171\n171\n35\n"
+        "302\nLEADER{\n290\n1\n291\n1\n10\n55.0\n20\n45.0\n30\n0.0\n11\n1.0\n21\n0.0\n31\n0.0\n12\n52.0\n22\n45."
+        "0\n32\n0.0\n"
+        "13\n53.0\n23\n45.0\n33\n0.0\n90\n0\n40\n5.0\n304\nLEADER_LINE{\n10\n10.0\n20\n10.0\n30\n0.0\n10\n30.0\n20\n30."
+        "0\n"
+        "30\n0.0\n90\n0\n11\n15.0\n21\n15.0\n31\n0.0\n12\n20.0\n22\n20.0\n32\n0.0\n91\n0\n170\n2\n92\n-"
+        "1023410171\n171\n35\n"
         "40\n2.5\n93\n3\n305\n}\n271\n0\n303\n}\n"
         "302\nLEADER{\n290\n1\n291\n0\n10\n65.0\n20\n45.0\n30\n0.0\n11\n-1.0\n21\n0.0\n31\n0.0\n90\n1\n40\n5.0\n"
-        "304\nLEADER_LINE{\n10\n100.0\n20\n10.0\n30\n0.0\n91\n1\n305\n}\n304\nLEADER_LINE{\n10\n110.0\n20\n30.0\n30\n0.0\n"
+        "304\nLEADER_LINE{\n10\n100.0\n20\n10.0\n30\n0.0\n91\n1\n305\n}\n304\nLEADER_LINE{\n10\n110.0\n20\n30.0\n30\n0."
+        "0\n"
         "91\n2\n305\n}\n271\n2\n303\n}\n272\n9\n273\n9\n301\n}\n"
-        "90\n0\n170\n1\n91\n-1056964608\n171\n-2\n290\n1\n291\n1\n41\n5.0\n42\n4.0\n172\n1\n173\n1\n95\n1\n174\n1\n175\n0\n"
-        "92\n-1056964608\n292\n0\n344\n1F\n93\n-1056964608\n10\n1.0\n20\n1.0\n30\n1.0\n43\n0.0\n176\n1\n293\n0\n294\n0\n"
+        "90\n0\n170\n1\n91\n-1056964608\n171\n-2\n290\n1\n291\n1\n41\n5.0\n42\n4."
+        "0\n172\n1\n173\n1\n95\n1\n174\n1\n175\n0\n"
+        "92\n-1056964608\n292\n0\n344\n1F\n93\n-1056964608\n10\n1.0\n20\n1.0\n30\n1.0\n43\n0."
+        "0\n176\n1\n293\n0\n294\n0\n"
         "178\n0\n179\n1\n45\n2.0\n271\n0\n272\n9\n273\n9\n295\n0\n";
     const std::string textContent =
         "0\nMULTILEADER\n5\nA2\n100\nAcDbEntity\n8\n0\n100\nAcDbMLeader\n270\n2\n300\nCONTEXT_DATA{\n40\n1.0\n"
         "10\n80.0\n20\n70.0\n30\n0.0\n41\n2.5\n140\n2.0\n145\n0.5\n174\n3\n175\n5\n176\n0\n177\n0\n290\n1\n"
-        "304\nGr\xC3\xBC\xC3\x9F" "e\\Pzwei\n11\n0.0\n21\n0.0\n31\n1.0\n12\n80.0\n22\n70.0\n32\n0.0\n13\n1.0\n23\n0.0\n33\n0.0\n"
+        "304\nGr\xC3\xBC\xC3\x9F"
+        "e\\Pzwei\n11\n0.0\n21\n0.0\n31\n1.0\n12\n80.0\n22\n70.0\n32\n0.0\n13\n1.0\n23\n0.0\n33\n0.0\n"
         "42\n0.0\n43\n30.0\n44\n0.0\n45\n1.25\n170\n2\n90\n-1023410171\n171\n1\n172\n5\n91\n-1040187137\n141\n1.5\n"
         "92\n0\n291\n1\n292\n0\n173\n2\n293\n0\n142\n12.0\n143\n1.5\n294\n0\n144\n10.0\n144\n12.0\n295\n1\n296\n0\n"
         "110\n80.0\n120\n70.0\n130\n0.0\n111\n1.0\n121\n0.0\n131\n0.0\n112\n0.0\n122\n1.0\n132\n0.0\n297\n0\n"
         "302\nLEADER{\n290\n1\n291\n1\n10\n79.0\n20\n70.0\n30\n0.0\n11\n-1.0\n21\n0.0\n31\n0.0\n90\n0\n40\n2.0\n"
         "304\nLEADER_LINE{\n10\n40.0\n20\n40.0\n30\n0.0\n91\n0\n305\n}\n271\n0\n303\n}\n272\n9\n273\n9\n301\n}\n"
-        "90\n6\n170\n2\n91\n-1023410174\n171\n50\n290\n1\n291\n1\n41\n2.0\n42\n2.0\n172\n2\n173\n3\n95\n5\n174\n1\n175\n0\n"
+        "90\n6\n170\n2\n91\n-1023410174\n171\n50\n290\n1\n291\n1\n41\n2.0\n42\n2."
+        "0\n172\n2\n173\n3\n95\n5\n174\n1\n175\n0\n"
         "92\n-1023410171\n292\n1\n93\n-1056964608\n10\n1.0\n20\n1.0\n30\n1.0\n43\n0.0\n176\n0\n293\n1\n294\n0\n"
         "178\n0\n179\n1\n45\n1.0\n271\n0\n272\n9\n273\n9\n295\n1\n";
     return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1032\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + blockContent +
@@ -444,7 +475,8 @@ TEST(DwgEncoder, MultileadersOfEveryShapeKeepTheirGroupsInEveryVersion) {
 // Reads the drawing saved in each version with one bit flipped in any byte of the given objects:
 // each copy decodes, with those objects decoded or kept as data, or fails cleanly. Returns the
 // number of copies read.
-int ReadEachDamagedCopy(OdDbDatabase& db, std::initializer_list<DwgVersion> versions, const std::set<std::uint64_t>& handles) {
+int ReadEachDamagedCopy(OdDbDatabase& db, std::initializer_list<DwgVersion> versions,
+                        const std::set<std::uint64_t>& handles) {
     int damaged = 0;
     for (DwgVersion v : versions) {
         SCOPED_TRACE(SignatureOf(v));
@@ -461,8 +493,7 @@ int ReadEachDamagedCopy(OdDbDatabase& db, std::initializer_list<DwgVersion> vers
                 try {
                     const DwgReadResult result = DecodeSections(copy);
                     EXPECT_FALSE(result.dxf.empty());
-                } catch (const DwgReadError&) {
-                }
+                } catch (const DwgReadError&) {}
                 ++damaged;
             }
         }
@@ -477,8 +508,11 @@ TEST(DwgEncoder, DamagedMultileadersAndTablesAreReadOrKeptAsData) {
     OdDbDatabasePtr leaders = ReadDxf(services, MultileaderDrawing());
     EXPECT_GT(ReadEachDamagedCopy(*leaders, {DwgVersion::R2000, DwgVersion::R2018}, {0xA1, 0xA2}), 400);
     OdDbDatabasePtr tables = services.createDatabase(false);
-    tables->readFile(OdString(std::string_view((velmora::testing::SamplesDir("dxf") / "acad_table_with_blk_ref.dxf").string())));
-    EXPECT_GT(ReadEachDamagedCopy(*tables, {DwgVersion::R2000, DwgVersion::R2007, DwgVersion::R2010, DwgVersion::R2018}, {0xCF, 0x6B}), 400);
+    tables->readFile(
+        OdString(std::string_view((velmora::testing::SamplesDir("dxf") / "acad_table_with_blk_ref.dxf").string())));
+    EXPECT_GT(ReadEachDamagedCopy(*tables, {DwgVersion::R2000, DwgVersion::R2007, DwgVersion::R2010, DwgVersion::R2018},
+                                  {0xCF, 0x6B}),
+              400);
 }
 
 // A visual style (in the fixed layout before AC1024 and as a property list) and a section view

@@ -30,8 +30,7 @@ void ReadDwgLayout(DwgFile& file) {
         case DwgVersion::R2010:
         case DwgVersion::R2013:
         case DwgVersion::R2018: ReadLayoutR2004(file); break;
-        default:
-            Fail("the DWG version " + std::string(signature) + " is not supported");
+        default: Fail("the DWG version " + std::string(signature) + " is not supported");
     }
 }
 
@@ -46,15 +45,18 @@ std::size_t FramedSizeWords(DwgVersion version, std::uint8_t maintenance) {
 
 ByteView UnframeSection(DwgFile& file, ByteView framed, const std::uint8_t* sentinel, const char* what) {
     if (framed.size < 16 + 4 + 2) Fail(std::string("the ") + what + " section is truncated");
-    if (std::memcmp(framed.data, sentinel, 16) != 0) Fail(std::string("the ") + what + " section is damaged (no start marker)");
+    if (std::memcmp(framed.data, sentinel, 16) != 0)
+        Fail(std::string("the ") + what + " section is damaged (no start marker)");
     const std::uint8_t* p = framed.data + 16;
-    const std::uint32_t size = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    const std::uint32_t size =
+        std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
     const std::size_t start = FramedSizeWords(file.version, file.maintenance);
     if (size > framed.size - 16 - start) Fail(std::string("the ") + what + " section is truncated");
     if (framed.size - 16 - start - size >= 2) {
         const std::uint8_t* crcAt = p + start + size;
         const std::uint16_t stored = static_cast<std::uint16_t>(crcAt[0] | crcAt[1] << 8);
-        if (Crc16(0xC0C1, p, start + size) != stored) file.warnings.push_back(std::string("CRC mismatch in the ") + what + " section");
+        if (Crc16(0xC0C1, p, start + size) != stored)
+            file.warnings.push_back(std::string("CRC mismatch in the ") + what + " section");
     }
     return {p + start, size};
 }

@@ -38,11 +38,11 @@ struct DwgFile {
     ByteView header;
     ByteView classes;
     ByteView handles;
-    ByteView objects;       // object offsets of the handle map count from its start
+    ByteView objects;  // object offsets of the handle map count from its start
     ByteView preview;
     ByteView summaryInfo;
     ByteView auxHeader;
-    ByteView dataStore;     // AC1027+: modeler data and thumbnails keyed by object handle
+    ByteView dataStore;  // AC1027+: modeler data and thumbnails keyed by object handle
 
     std::vector<std::vector<std::uint8_t>> owned;
     // Check failures that did not stop reading (CRCs, checksums); the caller reports them.

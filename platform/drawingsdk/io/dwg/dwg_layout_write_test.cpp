@@ -96,7 +96,8 @@ Bytes PreviewImages(ByteView v) {
 }
 
 void ExpectSameView(ByteView a, ByteView b, const char* what) {
-    EXPECT_TRUE(a.size == b.size && std::equal(a.data, a.data + a.size, b.data)) << what << " differs (" << a.size << " vs " << b.size << " bytes)";
+    EXPECT_TRUE(a.size == b.size && std::equal(a.data, a.data + a.size, b.data))
+        << what << " differs (" << a.size << " vs " << b.size << " bytes)";
 }
 
 // Corpus folder and file name prefix.
@@ -125,25 +126,32 @@ TEST_P(DwgRelayout, ReadsBackTheSameHereAndInAnIndependentReader) {
         ExpectSameView(back.file.auxHeader, original.file.auxHeader, "aux header");
         ExpectSameView(back.file.dataStore, original.file.dataStore, "data store");
         // Where the drawing has none, the writer adds an empty one.
-        if (original.file.summaryInfo.size > 0) ExpectSameView(back.file.summaryInfo, original.file.summaryInfo, "summary info");
+        if (original.file.summaryInfo.size > 0)
+            ExpectSameView(back.file.summaryInfo, original.file.summaryInfo, "summary info");
         // The objects data, and each object at the same place in it.
         Laid again = SectionsOf(back.file);
-        EXPECT_TRUE(again.sections.objects.size() >= laid.sections.objects.size() &&
-                    std::equal(laid.sections.objects.begin(), laid.sections.objects.end(), again.sections.objects.begin()))
+        EXPECT_TRUE(
+            again.sections.objects.size() >= laid.sections.objects.size() &&
+            std::equal(laid.sections.objects.begin(), laid.sections.objects.end(), again.sections.objects.begin()))
             << "objects differ";
         EXPECT_TRUE(again.sections.objectMap.size() == laid.sections.objectMap.size() &&
-                    std::equal(laid.sections.objectMap.begin(), laid.sections.objectMap.end(), again.sections.objectMap.begin(),
-                               [](const DwgObjectOffset& a, const DwgObjectOffset& b) { return a.handle == b.handle && a.offset == b.offset; }))
+                    std::equal(laid.sections.objectMap.begin(), laid.sections.objectMap.end(),
+                               again.sections.objectMap.begin(),
+                               [](const DwgObjectOffset& a, const DwgObjectOffset& b) {
+                                   return a.handle == b.handle && a.offset == b.offset;
+                               }))
             << "handle map differs";
         // The full reader makes the same drawing of both; where not, the entities tell how.
-        if (!damagedOnPurpose && ReadDwgAsDxf(out.data(), out.size()).dxf != ReadDwgAsDxf(original.bytes.data(), original.bytes.size()).dxf) {
+        if (!damagedOnPurpose && ReadDwgAsDxf(out.data(), out.size()).dxf !=
+                                     ReadDwgAsDxf(original.bytes.data(), original.bytes.size()).dxf) {
             EXPECT_EQ(Entities(out), Entities(original.bytes));
             ADD_FAILURE() << "the drawing read from the written file differs";
         }
 
         originals.push_back(path);
         written.push_back(env.root() / path.filename());
-        std::ofstream(written.back(), std::ios::binary).write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+        std::ofstream(written.back(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
     }
     ASSERT_FALSE(originals.empty());
 
@@ -156,7 +164,8 @@ TEST_P(DwgRelayout, ReadsBackTheSameHereAndInAnIndependentReader) {
         const auto& ours = views[originals.size() + i];
         SCOPED_TRACE(originals[i].string());
         EXPECT_EQ(ours.failure, theirs.failure);
-        EXPECT_EQ(ours.error & ~theirs.error, 0u) << "new error flags " << ours.error << " (original " << theirs.error << ")";
+        EXPECT_EQ(ours.error & ~theirs.error, 0u)
+            << "new error flags " << ours.error << " (original " << theirs.error << ")";
         EXPECT_EQ(ours.objects, theirs.objects);
         EXPECT_EQ(ours.entities, theirs.entities);
     }
@@ -167,7 +176,11 @@ INSTANTIATE_TEST_SUITE_P(Corpus, DwgRelayout,
                                            std::make_pair("corpus/2007", ""), std::make_pair("corpus/2010", ""),
                                            std::make_pair("corpus/2013", ""), std::make_pair("corpus/2018", ""),
                                            std::make_pair("corpus", "example_")),
-                         [](const auto& info) { return std::string(info.param.first).substr(6).empty() ? std::string("Examples") : "R" + std::string(info.param.first).substr(7); });
+                         [](const auto& info) {
+                             return std::string(info.param.first).substr(6).empty()
+                                        ? std::string("Examples")
+                                        : "R" + std::string(info.param.first).substr(7);
+                         });
 
 DwgSectionsOut Small(DwgVersion version) {
     DwgSectionsOut s;
@@ -221,7 +234,8 @@ TEST(DwgLayoutWrite, Ac1021CheckValuesAreFilledAndChecked) {
         bytes[0x80 + (at % 239) * 3 + at / 239] ^= 0x10;
         std::vector<std::string> warnings;
         ASSERT_NO_THROW(warnings = Parsed(bytes).file.warnings);
-        EXPECT_NE(std::find(warnings.begin(), warnings.end(), message), warnings.end()) << ::testing::PrintToString(warnings);
+        EXPECT_NE(std::find(warnings.begin(), warnings.end(), message), warnings.end())
+            << ::testing::PrintToString(warnings);
     }
 }
 

@@ -66,7 +66,8 @@ DwgPrebuiltObjects::DwgPrebuiltObjects(OdDbDatabase& database) : database_(datab
 DwgPrebuiltObjects::~DwgPrebuiltObjects() = default;
 
 void DwgPrebuiltObjects::Prepare(DwgVersion version, std::span<const std::uint64_t> handles,
-                                 std::span<const std::uint8_t> opened, const DwgSymbolRecords& records, unsigned threads) {
+                                 std::span<const std::uint8_t> opened, const DwgSymbolRecords& records,
+                                 unsigned threads) {
     // Objects that cannot be opened get no id here: the DXF reader makes one where it is named,
     // as it does for any handle it does not know.
     database_.reserveObjects(handles.size());
@@ -80,13 +81,15 @@ void DwgPrebuiltObjects::Prepare(DwgVersion version, std::span<const std::uint64
     for (int t = 0; t < 5; ++t) {
         symbols_[t].clear();
         for (const DwgSymbolRecords::Record& r : *lists[t]) {
-            symbols_[t].emplace(OdDbSymbolTable::nameKey(OdString(r.name)), database_.getOdDbObjectId(OdDbHandle(r.handle), true));
+            symbols_[t].emplace(OdDbSymbolTable::nameKey(OdString(r.name)),
+                                database_.getOdDbObjectId(OdDbHandle(r.handle), true));
         }
     }
     const char* signature = SignatureOf(version);
     const OdDb::DwgVersion fileVersion = odDbVersionFromName(signature, static_cast<unsigned>(std::strlen(signature)));
     contexts_.clear();
-    for (unsigned t = 0; t < threads; ++t) contexts_.push_back(std::make_unique<Context>(database_, symbols_, fileVersion));
+    for (unsigned t = 0; t < threads; ++t)
+        contexts_.push_back(std::make_unique<Context>(database_, symbols_, fileVersion));
 }
 
 bool DwgPrebuiltObjects::Build(std::size_t number, std::string_view groups, bool entity, unsigned thread) {

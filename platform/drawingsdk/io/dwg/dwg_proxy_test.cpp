@@ -46,12 +46,14 @@ std::map<std::uint64_t, Kept> KeptObjects(OdDbDatabase& db) {
         Kept k{type, {}, {}};
         if (type == "SPATIAL_FILTER") {
             for (const auto& g : groups.all().Subclass("AcDbSpatialFilter")) {
-                k.groups += std::to_string(g.code) + "=" + (g.isText ? g.text : std::to_string(g.real + double(g.integer))) + " ";
+                k.groups += std::to_string(g.code) + "=" +
+                            (g.isText ? g.text : std::to_string(g.real + double(g.integer))) + " ";
             }
         } else {
             std::string why;
-            EXPECT_TRUE(dwgio::ProxyDataOf(groups.all().Subclass(type == "ACAD_PROXY_ENTITY" ? "AcDbProxyEntity" : "AcDbProxyObject"),
-                                           k.proxy, why))
+            EXPECT_TRUE(dwgio::ProxyDataOf(
+                groups.all().Subclass(type == "ACAD_PROXY_ENTITY" ? "AcDbProxyEntity" : "AcDbProxyObject"), k.proxy,
+                why))
                 << why;
         }
         out[o->getDbHandle().value()] = k;
@@ -76,8 +78,9 @@ bool Holds(const dwgio::ProxyData& p, OdDbDatabase& source, OdDb::DwgVersion v) 
 fs::path Save(OdDbDatabase& db, OdDb::DwgVersion v, const fs::path& file) {
     OdSmartPtr<OdMemoryStream> stream = OdMemoryStream::createNew();
     db.writeFile(stream.get(), OdDb::kDwg, v);
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(stream->data().data()),
-                                                static_cast<std::streamsize>(stream->data().size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(stream->data().data()),
+               static_cast<std::streamsize>(stream->data().size()));
     return file;
 }
 
@@ -124,10 +127,10 @@ TEST(DwgProxies, ProxiesAndClipBoundariesFromDxfReadBackTheSameInEveryVersion) {
                     expected.hasVersion = true;
                     expected.dwgVersion = OdDb::vAC14;
                 }
-                EXPECT_TRUE(it->second.proxy == expected) << "class " << it->second.proxy.classId << " data bits "
-                                                          << it->second.proxy.data.bits << "/" << expected.data.bits
-                                                          << " references " << it->second.proxy.references.size() << "/"
-                                                          << expected.references.size();
+                EXPECT_TRUE(it->second.proxy == expected)
+                    << "class " << it->second.proxy.classId << " data bits " << it->second.proxy.data.bits << "/"
+                    << expected.data.bits << " references " << it->second.proxy.references.size() << "/"
+                    << expected.references.size();
                 if (k.type != "SPATIAL_FILTER") {
                     EXPECT_EQ(ClassOf(*back, it->second.proxy.classId), ClassOf(*db, k.proxy.classId));
                 }
@@ -144,7 +147,8 @@ TEST(DwgProxies, ProxiesAndClipBoundariesFromDxfReadBackTheSameInEveryVersion) {
             if (OdDbObjectPtr o = id.openObject()) o->erase();
         });
         for (OdDb::DwgVersion v : kVersions) {
-            baselines.push_back(Save(*db, v, env.tempDir() / (fs::path(name).stem().string() + "_without_" + odDbVersionName(v) + ".dwg")));
+            baselines.push_back(Save(
+                *db, v, env.tempDir() / (fs::path(name).stem().string() + "_without_" + odDbVersionName(v) + ".dwg")));
         }
     }
     EXPECT_GT(compared, 400);
@@ -158,7 +162,8 @@ TEST(DwgProxies, ProxiesAndClipBoundariesFromDxfReadBackTheSameInEveryVersion) {
         // It takes no data bits from a proxy entity that has graphics (flag 64, a value out of
         // bounds), as it does on real files with custom entities; that alone is accepted.
         const unsigned accepted = reference[i].error | (proxyGraphics[i] ? 64u : 0u);
-        EXPECT_EQ(views[i].error & ~accepted, 0u) << "error flags " << views[i].error << ", without them " << reference[i].error;
+        EXPECT_EQ(views[i].error & ~accepted, 0u)
+            << "error flags " << views[i].error << ", without them " << reference[i].error;
     }
 }
 

@@ -10,7 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.threads = 1;
     try {
         dwgio::ReadDwgAsDxf(data, size, options);
-    } catch (const dwgio::DwgReadError&) {
-    }
+    } catch (const dwgio::DwgReadError&) {}
     return 0;
 }

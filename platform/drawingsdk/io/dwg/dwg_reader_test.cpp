@@ -66,12 +66,14 @@ Summary Summarize(OdDbDatabase& db) {
         if (!record) continue;
         for (const OdDbObjectId& e : record->entityIds()) {
             OdSmartPtr<OdDbEntity> entity = OpenAs<OdDbEntity>(e);
-            if (entity) s.entities[entity->getDbHandle().ascii()] = {entity->dxfName().toUtf8(), entity->layer().toUtf8()};
+            if (entity)
+                s.entities[entity->getDbHandle().ascii()] = {entity->dxfName().toUtf8(), entity->layer().toUtf8()};
         }
     }
     OdSmartPtr<OdDbLayerTable> layers = OpenAs<OdDbLayerTable>(db.getLayerTableId());
     for (const OdDbObjectId& id : layers->recordIds()) {
-        if (OdSmartPtr<OdDbSymbolTableRecord> r = OpenAs<OdDbSymbolTableRecord>(id)) s.layers.insert(r->getName().toUtf8());
+        if (OdSmartPtr<OdDbSymbolTableRecord> r = OpenAs<OdDbSymbolTableRecord>(id))
+            s.layers.insert(r->getName().toUtf8());
     }
     return s;
 }
@@ -127,25 +129,31 @@ std::string KeyProperties(const OdDbEntity& e) {
     if (e.isKindOf(OdDbDimension::desc())) {
         const auto& d = static_cast<const OdDbDimension&>(e);
         const OdGePoint3d p = d.definitionPoint(), t = d.textPosition();
-        return text("%s measures %.6f at %.6f,%.6f text %.6f,%.6f", e.isA()->name().toUtf8().c_str(), d.measurement(), p.x, p.y, t.x, t.y);
+        return text("%s measures %.6f at %.6f,%.6f text %.6f,%.6f", e.isA()->name().toUtf8().c_str(), d.measurement(),
+                    p.x, p.y, t.x, t.y);
     }
     if (e.isKindOf(OdDbHatch::desc())) {
         const auto& h = static_cast<const OdDbHatch&>(e);
         std::string loops;
         for (const auto& loop : h.loops()) loops += text(" %zu/%zu", loop.vertices.size(), loop.edges.size());
-        return text("hatch %s lines %zu style %d", h.patternName().toUtf8().c_str(), h.patternLines().size(), int(h.hatchStyle())) + loops;
+        return text("hatch %s lines %zu style %d", h.patternName().toUtf8().c_str(), h.patternLines().size(),
+                    int(h.hatchStyle())) +
+               loops;
     }
     if (e.isKindOf(OdDbViewport::desc())) {
         const auto& v = static_cast<const OdDbViewport&>(e);
         const OdGePoint3d c = v.centerPoint();
-        return text("viewport %.6f,%.6f size %.6f x %.6f view height %.6f", c.x, c.y, v.width(), v.height(), v.viewHeight());
+        return text("viewport %.6f,%.6f size %.6f x %.6f view height %.6f", c.x, c.y, v.width(), v.height(),
+                    v.viewHeight());
     }
     if (e.isKindOf(OdDbRasterImage::desc())) {
         const auto& i = static_cast<const OdDbRasterImage&>(e);
         std::string definition;
         OdDbObjectPtr def = i.imageDefId().openObject();
-        if (def && def->isKindOf(OdDbRasterImageDef::desc())) definition = static_cast<OdDbRasterImageDef*>(def.get())->sourceFileName().toUtf8();
-        return text("image %.3f x %.3f clip %zu ", i.imageSize().x, i.imageSize().y, i.clipBoundary().size()) + definition;
+        if (def && def->isKindOf(OdDbRasterImageDef::desc()))
+            definition = static_cast<OdDbRasterImageDef*>(def.get())->sourceFileName().toUtf8();
+        return text("image %.3f x %.3f clip %zu ", i.imageSize().x, i.imageSize().y, i.clipBoundary().size()) +
+               definition;
     }
     if (e.isKindOf(OdDbMline::desc())) {
         const auto& m = static_cast<const OdDbMline&>(e);
@@ -155,7 +163,8 @@ std::string KeyProperties(const OdDbEntity& e) {
         const OdDbMLeaderData d = static_cast<const OdDbMLeader&>(e).data();
         std::string leaders;
         for (const auto& leader : d.leaders) {
-            leaders += text(" leader to %.6f,%.6f dogleg %.6f", leader.lastPoint.x, leader.lastPoint.y, leader.doglegLength);
+            leaders +=
+                text(" leader to %.6f,%.6f dogleg %.6f", leader.lastPoint.x, leader.lastPoint.y, leader.doglegLength);
             for (const auto& line : leader.lines) {
                 leaders += text(" line of %zu", line.size());
                 for (const OdGePoint3d& p : line) leaders += text(" %.6f,%.6f", p.x, p.y);
@@ -164,7 +173,8 @@ std::string KeyProperties(const OdDbEntity& e) {
         const OdDbHandle style = d.textStyle.isNull() ? OdDbHandle() : d.textStyle.getHandle();
         return text("mleader text '%s' at %.6f,%.6f height %.6f style %s arrow %.6f type %d colours %x/%x",
                     d.text.toUtf8().c_str(), d.textLocation.x, d.textLocation.y, d.textHeight, style.ascii().c_str(),
-                    d.arrowSize, d.leaderType, unsigned(d.leaderColor), unsigned(d.textColor)) + leaders;
+                    d.arrowSize, d.leaderType, unsigned(d.leaderColor), unsigned(d.textColor)) +
+               leaders;
     }
     return {};
 }
@@ -238,7 +248,8 @@ TEST(DwgReader, DamagedObjectsBuiltApartGiveTheDatabaseOfTheGroupStream) {
     int read = 0;
     for (const char* name : {"2000/Line.dwg", "2000/Leader.dwg", "2000/Constraints.dwg", "2000/entities-2d.dwg"}) {
         SCOPED_TRACE(name);
-        const std::vector<std::uint8_t> original = dwgio::testing::ReadBytes(velmora::testing::SamplesDir("corpus") / name);
+        const std::vector<std::uint8_t> original =
+            dwgio::testing::ReadBytes(velmora::testing::SamplesDir("corpus") / name);
         dwgio::DwgFile layout;
         layout.bytes = {original.data(), original.size()};
         dwgio::ReadDwgLayout(layout);
@@ -286,7 +297,8 @@ TEST(DwgReader, DrawingPropertiesAreKeptInTheNamedObjectDictionary) {
                           Case{"2000/TS1", "Guruprasad", 2455870.7048}}) {
         SCOPED_TRACE(c.file);
         OdDbDatabasePtr db = services.createDatabase(false);
-        db->readFile(OdString(std::string_view((velmora::testing::SamplesDir("corpus") / (std::string(c.file) + ".dwg")).string())));
+        db->readFile(OdString(
+            std::string_view((velmora::testing::SamplesDir("corpus") / (std::string(c.file) + ".dwg")).string())));
         OdSmartPtr<OdDbDictionary> root = OpenAs<OdDbDictionary>(db->getNamedObjectsDictionaryId());
         ASSERT_TRUE(root);
         OdSmartPtr<OdDbXrecord> record = OpenAs<OdDbXrecord>(root->getAt(L"DWGPROPS"));

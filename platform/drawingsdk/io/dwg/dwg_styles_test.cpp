@@ -48,7 +48,8 @@ std::vector<fs::path> PairedDrawings() {
 bool SameValue(const std::string& a, const std::string& b) {
     char *endA = nullptr, *endB = nullptr;
     const double x = std::strtod(a.c_str(), &endA), y = std::strtod(b.c_str(), &endB);
-    if (endA != a.c_str() && *endA == '\0' && endB != b.c_str() && *endB == '\0') return std::fabs(x - y) <= 1e-9 * std::max(1.0, std::fabs(y));
+    if (endA != a.c_str() && *endA == '\0' && endB != b.c_str() && *endB == '\0')
+        return std::fabs(x - y) <= 1e-9 * std::max(1.0, std::fabs(y));
     auto trim = [](std::string s) { return s.erase(0, s.find_first_not_of(' ')); };
     return trim(a) == trim(b);
 }
@@ -73,10 +74,10 @@ struct LaterValue {
     const char *stored, *written;
 };
 constexpr LaterValue kLaterValues[] = {
-    {"VISUALSTYLE", 177, "2", "3"},   // lighting model of AC1027+ styles
-    {"VISUALSTYLE", 72, "2", "3"},    // lighting quality of "Realistic"
-    {"VISUALSTYLE", 91, "10", "2"},   // edge style of two styles, at its own code
-    {"VISUALSTYLE", 90, "10", "2"},   // and at its generic code of AC1027+
+    {"VISUALSTYLE", 177, "2", "3"},  // lighting model of AC1027+ styles
+    {"VISUALSTYLE", 72, "2", "3"},   // lighting quality of "Realistic"
+    {"VISUALSTYLE", 91, "10", "2"},  // edge style of two styles, at its own code
+    {"VISUALSTYLE", 90, "10", "2"},  // and at its generic code of AC1027+
 };
 
 const std::set<std::string> kStyleKinds = {"VISUALSTYLE", "ACDBDETAILVIEWSTYLE", "ACDBSECTIONVIEWSTYLE"};
@@ -95,7 +96,8 @@ TEST(DwgStyles, DecodedGroupsEqualThoseOfThePairedDxf) {
         fs::path dxf = path;
         dxf.replace_extension(".dxf");
         const auto bytes = testing::ReadBytes(path);
-        const auto ours = testing::ContentsOf(testing::ParseAsciiDxf(BinaryDxfToAscii(ReadDwgAsDxf(bytes.data(), bytes.size()).dxf)));
+        const auto ours =
+            testing::ContentsOf(testing::ParseAsciiDxf(BinaryDxfToAscii(ReadDwgAsDxf(bytes.data(), bytes.size()).dxf)));
         const auto theirs = testing::ContentsOf(testing::ParseAsciiDxf(testing::ReadText(dxf)));
         for (const auto& [handle, object] : theirs.objects) {
             if (!kStyleKinds.count(object.type)) continue;
@@ -107,9 +109,13 @@ TEST(DwgStyles, DecodedGroupsEqualThoseOfThePairedDxf) {
             for (std::size_t i = 0; i < a.size(); ++i) {
                 EXPECT_EQ(a[i].code, b[i].code) << handle << " group " << i;
                 // A true colour's index is the writer's choice; its value follows at 420 to 425.
-                const bool trueColorIndex = a[i].code >= 62 && a[i].code <= 67 && i + 1 < b.size() && b[i + 1].code >= 420 && b[i + 1].code <= 425;
-                if (trueColorIndex || SameValue(a[i].value, b[i].value) || LaterValueOf(object.type, a[i].code, a[i].value, b[i].value)) continue;
-                ADD_FAILURE() << object.type << " " << handle << " group " << a[i].code << ": " << a[i].value << " vs " << b[i].value;
+                const bool trueColorIndex = a[i].code >= 62 && a[i].code <= 67 && i + 1 < b.size() &&
+                                            b[i + 1].code >= 420 && b[i + 1].code <= 425;
+                if (trueColorIndex || SameValue(a[i].value, b[i].value) ||
+                    LaterValueOf(object.type, a[i].code, a[i].value, b[i].value))
+                    continue;
+                ADD_FAILURE() << object.type << " " << handle << " group " << a[i].code << ": " << a[i].value << " vs "
+                              << b[i].value;
             }
             ++compared[object.type];
         }
@@ -191,7 +197,9 @@ std::map<std::uint64_t, std::string> ViewStyles(OdDbDatabase& db, DwgVersion com
     std::map<std::uint64_t, std::string> out;
     db.forEachObject([&](const OdDbObjectId& id) {
         OdDbObjectPtr o = id.isErased() ? OdDbObjectPtr() : id.openObject();
-        if (!o || (o->dxfName() != OdString(L"ACDBDETAILVIEWSTYLE") && o->dxfName() != OdString(L"ACDBSECTIONVIEWSTYLE"))) return;
+        if (!o ||
+            (o->dxfName() != OdString(L"ACDBDETAILVIEWSTYLE") && o->dxfName() != OdString(L"ACDBSECTIONVIEWSTYLE")))
+            return;
         std::string& s = out[o->getDbHandle().value()];
         const ObjectGroups groups = CaptureGroups(o.get(), OdDb::vAC32);
         std::string subclass;
@@ -199,8 +207,10 @@ std::map<std::uint64_t, std::string> ViewStyles(OdDbDatabase& db, DwgVersion com
             if (g.code >= 1000) break;
             if (g.code == 100) subclass = g.text;
             if (subclass.empty() || (common < DwgVersion::R2004 && (g.code == 62 || g.code == 420))) continue;
-            if (subclass == "AcDbModelDocViewStyle" && common < DwgVersion::R2018 && (g.code == 300 || g.code == 90)) continue;
-            s += std::to_string(g.code) + "=" + (g.isText ? g.text : std::to_string(g.real) + "/" + std::to_string(g.integer)) + " ";
+            if (subclass == "AcDbModelDocViewStyle" && common < DwgVersion::R2018 && (g.code == 300 || g.code == 90))
+                continue;
+            s += std::to_string(g.code) + "=" +
+                 (g.isText ? g.text : std::to_string(g.real) + "/" + std::to_string(g.integer)) + " ";
         }
     });
     return out;
@@ -218,9 +228,12 @@ TEST(DwgStyles, StylesSurviveSavingInEveryVersion) {
     for (const fs::path& dwg : PairedDrawings()) {
         fs::path dxf = dwg;
         dxf.replace_extension(".dxf");
-        if (dwg.parent_path().filename() != "r14" && testing::ReadText(dxf).find("AcDbVisualStyle") != std::string::npos) sources.push_back(dxf);
+        if (dwg.parent_path().filename() != "r14" &&
+            testing::ReadText(dxf).find("AcDbVisualStyle") != std::string::npos)
+            sources.push_back(dxf);
     }
-    for (const char* name : {"2000/Leader.dwg", "2007/Line.dwg", "2018/Leader.dwg"}) sources.push_back(velmora::testing::SamplesDir("corpus") / name);
+    for (const char* name : {"2000/Leader.dwg", "2007/Line.dwg", "2018/Leader.dwg"})
+        sources.push_back(velmora::testing::SamplesDir("corpus") / name);
     // Drawings are independent: several are saved at once.
     std::mutex mutex;
     std::vector<fs::path> written;
@@ -256,8 +269,10 @@ TEST(DwgStyles, StylesSurviveSavingInEveryVersion) {
                     ++compared;
                 }
                 if (path.parent_path().filename() == "2018" && path.stem() == "Leader") {
-                    const fs::path file = env.tempDir() / (path.extension().string().substr(1) + "_" + odDbVersionName(v) + ".dwg");
-                    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+                    const fs::path file =
+                        env.tempDir() / (path.extension().string().substr(1) + "_" + odDbVersionName(v) + ".dwg");
+                    std::ofstream(file, std::ios::binary)
+                        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
                     std::lock_guard<std::mutex> lock(mutex);
                     written.push_back(file);
                 }
@@ -265,7 +280,8 @@ TEST(DwgStyles, StylesSurviveSavingInEveryVersion) {
         }
     };
     std::vector<std::thread> pool;
-    for (unsigned t = 1; t < std::max(2u, std::min(8u, std::thread::hardware_concurrency())); ++t) pool.emplace_back(work);
+    for (unsigned t = 1; t < std::max(2u, std::min(8u, std::thread::hardware_concurrency())); ++t)
+        pool.emplace_back(work);
     work();
     for (auto& t : pool) t.join();
     EXPECT_GE(compared, 6 * 30 * 24);

@@ -37,34 +37,36 @@ bool IEquals(const std::wstring& a, const wchar_t* b) {
 
 bool IsSubEntity(std::uint16_t type) {
     switch (type) {
-        case kTypeSeqend: case kTypeVertex2d: case kTypeVertex3d: case kTypeVertexMesh:
-        case kTypeVertexPface: case kTypeVertexPfaceFace: case kTypeAttrib:
-            return true;
-        default:
-            return false;
+        case kTypeSeqend:
+        case kTypeVertex2d:
+        case kTypeVertex3d:
+        case kTypeVertexMesh:
+        case kTypeVertexPface:
+        case kTypeVertexPfaceFace:
+        case kTypeAttrib: return true;
+        default: return false;
     }
 }
 
 using DecodedObjects = std::vector<DecodedObject, OdDbLargeAllocator<DecodedObject>>;
 
-bool IsTableType(std::uint16_t type) {
-    return type >= kTypeBlockControl && type <= kTypeVx;
-}
+bool IsTableType(std::uint16_t type) { return type >= kTypeBlockControl && type <= kTypeVx; }
 
 // The tables in the order a DXF file has them, each with its DWG record type.
 struct TableKind {
     const char* name;
     std::uint16_t recordType;
 };
-constexpr TableKind kTables[] = {{"VPORT", kTypeVport},       {"LTYPE", kTypeLtype}, {"LAYER", kTypeLayer},
-                                 {"STYLE", kTypeStyle},       {"VIEW", kTypeView},   {"UCS", kTypeUcs},
-                                 {"APPID", kTypeAppid},       {"DIMSTYLE", kTypeDimstyle},
-                                 {"BLOCK_RECORD", kTypeBlockHeader}};
+constexpr TableKind kTables[] = {
+    {"VPORT", kTypeVport}, {"LTYPE", kTypeLtype},       {"LAYER", kTypeLayer},
+    {"STYLE", kTypeStyle}, {"VIEW", kTypeView},         {"UCS", kTypeUcs},
+    {"APPID", kTypeAppid}, {"DIMSTYLE", kTypeDimstyle}, {"BLOCK_RECORD", kTypeBlockHeader}};
 
 // The decoded objects by handle (the handle map's order).
 class ObjectIndex {
 public:
-    ObjectIndex(DecodedObjects& objects, std::span<const std::uint64_t> handles) : objects_(objects), handles_(handles) {}
+    ObjectIndex(DecodedObjects& objects, std::span<const std::uint64_t> handles)
+        : objects_(objects), handles_(handles) {}
 
     DecodedObject* Find(std::uint64_t handle) const {
         auto it = std::lower_bound(handles_.begin(), handles_.end(), handle);
@@ -107,22 +109,23 @@ private:
 bool ListSymbolRecords(const ObjectIndex& index, DwgSymbolRecords& out) {
     std::vector<std::uint64_t> seen;
     bool sound = true;
-    index.ForEachTable([&](const TableKind& table, const DecodedObject&, const std::vector<const DecodedObject*>& records) {
-        std::vector<DwgSymbolRecords::Record>* list = nullptr;
-        switch (table.recordType) {
-            case kTypeLayer: list = &out.layers; break;
-            case kTypeLtype: list = &out.linetypes; break;
-            case kTypeStyle: list = &out.textStyles; break;
-            case kTypeDimstyle: list = &out.dimStyles; break;
-            case kTypeBlockHeader: list = &out.blocks; break;
-            default: break;
-        }
-        for (const DecodedObject* r : records) {
-            seen.push_back(r->handle);
-            if (r->type != table.recordType) sound = false;
-            if (list) list->push_back({r->details->name, r->handle});
-        }
-    });
+    index.ForEachTable(
+        [&](const TableKind& table, const DecodedObject&, const std::vector<const DecodedObject*>& records) {
+            std::vector<DwgSymbolRecords::Record>* list = nullptr;
+            switch (table.recordType) {
+                case kTypeLayer: list = &out.layers; break;
+                case kTypeLtype: list = &out.linetypes; break;
+                case kTypeStyle: list = &out.textStyles; break;
+                case kTypeDimstyle: list = &out.dimStyles; break;
+                case kTypeBlockHeader: list = &out.blocks; break;
+                default: break;
+            }
+            for (const DecodedObject* r : records) {
+                seen.push_back(r->handle);
+                if (r->type != table.recordType) sound = false;
+                if (list) list->push_back({r->details->name, r->handle});
+            }
+        });
     std::sort(seen.begin(), seen.end());
     return sound && std::adjacent_find(seen.begin(), seen.end()) == seen.end();
 }
@@ -149,11 +152,12 @@ public:
 
     void Tables() {
         Section("TABLES");
-        index_.ForEachTable([&](const TableKind&, const DecodedObject& control, const std::vector<const DecodedObject*>& records) {
-            Emit(control);
-            for (const DecodedObject* r : records) Emit(*r);
-            w_.ascii(0, "ENDTAB");
-        });
+        index_.ForEachTable(
+            [&](const TableKind&, const DecodedObject& control, const std::vector<const DecodedObject*>& records) {
+                Emit(control);
+                for (const DecodedObject* r : records) Emit(*r);
+                w_.ascii(0, "ENDTAB");
+            });
         EndSection();
     }
 
@@ -261,14 +265,16 @@ private:
         if (!parent.details || parent.details->seqend == 0) return;
         if (!parent.details->owned.empty()) {
             for (std::uint64_t h : parent.details->owned) {
-                if (const DecodedObject* e = Find(h); e && e->kind == ObjectKind::Entity && e->type != kTypeSeqend) EmitEntry(*e);
+                if (const DecodedObject* e = Find(h); e && e->kind == ObjectKind::Entity && e->type != kTypeSeqend)
+                    EmitEntry(*e);
             }
         } else if (auto it = children_.find(parent.handle); it != children_.end()) {
             for (std::size_t i : it->second) {
                 if (objects_[i].type != kTypeSeqend) EmitEntry(objects_[i]);
             }
         }
-        if (const DecodedObject* end = Find(parent.details->seqend); end && end->kind == ObjectKind::Entity) EmitEntry(*end);
+        if (const DecodedObject* end = Find(parent.details->seqend); end && end->kind == ObjectKind::Entity)
+            EmitEntry(*end);
     }
 
     const ObjectIndex& index_;
@@ -299,7 +305,8 @@ void WriteThumbnail(DxfGroupWriter& w, const DwgFile& file) {
             // Paged files keep the original addresses; the images follow the list in order.
             const std::size_t listEnd = 1 + std::size_t(count) * 9;
             std::size_t at = listEnd;
-            for (std::size_t k = 0; k < i; ++k) at += p.data[1 + k * 9 + 5] | p.data[1 + k * 9 + 6] << 8 | p.data[1 + k * 9 + 7] << 16;
+            for (std::size_t k = 0; k < i; ++k)
+                at += p.data[1 + k * 9 + 5] | p.data[1 + k * 9 + 6] << 8 | p.data[1 + k * 9 + 7] << 16;
             if (at <= p.size && size <= p.size - at) image = p.data + at;
         }
         if (!image) continue;
@@ -323,13 +330,15 @@ void WriteThumbnail(DxfGroupWriter& w, const DwgFile& file) {
 
 // AC1027+ keep modeler data and block previews in a data store; DXF has it as ACDSDATA. Binary
 // modeler data that earlier files keep inside their solids joins it there.
-void WriteDataStore(DxfGroupWriter& w, const DwgFile& file, DecodedObjects& objects, std::vector<std::string>& warnings) {
+void WriteDataStore(DxfGroupWriter& w, const DwgFile& file, DecodedObjects& objects,
+                    std::vector<std::string>& warnings) {
     DataStore store;
     if (!file.dataStore.empty()) {
         try {
             store = ParseDataStore(file.dataStore.data, file.dataStore.size);
         } catch (const DwgReadError& e) {
-            warnings.push_back(std::string("the data store (modeler data of solids and block previews) was left out: ") + e.what());
+            warnings.push_back(
+                std::string("the data store (modeler data of solids and block previews) was left out: ") + e.what());
             return;
         }
     }
@@ -382,8 +391,7 @@ DwgReadResult DecodeDwgSections(const DwgFile& file, const ObjectMap& map, const
         try {
             std::wstring name = ReadRecordName(context, entries[i].offset, &types[i], &handle);
             if (!name.empty()) found[thread].emplace_back(i, std::move(name));
-        } catch (const DwgReadError&) {
-        }
+        } catch (const DwgReadError&) {}
         opened[i] = handle == entries[i].handle;
     });
     std::vector<std::size_t> blockRecords;
@@ -465,14 +473,17 @@ DwgReadResult DecodeDwgSections(const DwgFile& file, const ObjectMap& map, const
         if (arena.capacity() == 0) arena.reserve(chunk + chunk / 8);
         DecodedObject& o = objects[i] = DecodeObject(context, entries[i].offset, arena, arenaIndex[thread]);
         // Numbered viewports get their number written into their groups later.
-        if (!builder || (o.kind != ObjectKind::Entity && o.kind != ObjectKind::Object) || o.handle != entries[i].handle ||
-            (o.details && o.details->viewportNumberAt != 0)) {
+        if (!builder || (o.kind != ObjectKind::Entity && o.kind != ObjectKind::Object) ||
+            o.handle != entries[i].handle || (o.details && o.details->viewportNumberAt != 0)) {
             return;
         }
         const std::size_t begin = static_cast<std::size_t>(o.groupsOffset);
         const std::size_t typeEnd = arena.find('\0', begin + 2);
-        if (o.groupsLength < 3 || arena[begin] != 0 || arena[begin + 1] != 0 || typeEnd >= begin + o.groupsLength) return;
-        if (!builder->Build(i, std::string_view(arena).substr(begin, o.groupsLength), o.kind == ObjectKind::Entity, thread)) return;
+        if (o.groupsLength < 3 || arena[begin] != 0 || arena[begin + 1] != 0 || typeEnd >= begin + o.groupsLength)
+            return;
+        if (!builder->Build(i, std::string_view(arena).substr(begin, o.groupsLength), o.kind == ObjectKind::Entity,
+                            thread))
+            return;
         o.built = true;
         const std::string_view type = std::string_view(arena).substr(begin, typeEnd + 1 - begin);
         o.groupsLength = static_cast<std::uint32_t>(type.size());
@@ -537,7 +548,8 @@ DwgReadResult DecodeDwgSections(const DwgFile& file, const ObjectMap& map, const
             ++stats.decoded;
         }
     }
-    if (stats.crcFailures) result.warnings.push_back(std::to_string(stats.crcFailures) + " objects failed their CRC check");
+    if (stats.crcFailures)
+        result.warnings.push_back(std::to_string(stats.crcFailures) + " objects failed their CRC check");
 
     std::size_t total = 4096;
     for (const auto& a : arenas) total += a.size();
@@ -557,7 +569,8 @@ DwgReadResult DecodeDwgSections(const DwgFile& file, const ObjectMap& map, const
     try {
         DecodeHeaderVariables(file.header.data, file.header.size, file.version, &decoder, headerContext, w);
     } catch (const DwgReadError& e) {
-        result.warnings.push_back(std::string("the header variables are damaged; the rest take their defaults: ") + e.what());
+        result.warnings.push_back(std::string("the header variables are damaged; the rest take their defaults: ") +
+                                  e.what());
     }
     assembler.EndSection();
 

@@ -16,9 +16,9 @@ namespace dwgio {
 
 struct DwgReadStatistics {
     std::size_t objects = 0;
-    std::size_t decoded = 0;        // decoded field by field
-    std::size_t keptAsData = 0;     // kept as proxies with their data
-    std::size_t unreadable = 0;     // dropped: not even their common data could be read
+    std::size_t decoded = 0;     // decoded field by field
+    std::size_t keptAsData = 0;  // kept as proxies with their data
+    std::size_t unreadable = 0;  // dropped: not even their common data could be read
     std::size_t crcFailures = 0;
 };
 
@@ -52,8 +52,8 @@ public:
     // Once, before any entity or object is decoded: the handles of all objects the handle map
     // lists (their numbers are their places there), which of them could be opened, and the
     // table records.
-    virtual void Prepare(DwgVersion version, std::span<const std::uint64_t> handles, std::span<const std::uint8_t> opened,
-                         const DwgSymbolRecords& records, unsigned threads) = 0;
+    virtual void Prepare(DwgVersion version, std::span<const std::uint64_t> handles,
+                         std::span<const std::uint8_t> opened, const DwgSymbolRecords& records, unsigned threads) = 0;
     // The groups of entity or object `number`; true when it was built. Called from several
     // threads at once, `thread` telling which.
     virtual bool Build(std::size_t number, std::string_view groups, bool entity, unsigned thread) = 0;

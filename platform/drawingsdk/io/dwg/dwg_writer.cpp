@@ -12,7 +12,8 @@ void odDwgWrite(OdDbDatabase& database, OdStreamBuf& stream, OdDb::DwgVersion ve
     try {
         bytes = dwgio::WriteDwgLayout(dwgio::EncodeDwgSections(database, v, &report));
     } catch (const dwgio::DwgWriteError& e) {
-        throw OdError(eInvalidInput, OdString::fromUtf8(std::string("the drawing cannot be saved as DWG: ") + e.what()));
+        throw OdError(eInvalidInput,
+                      OdString::fromUtf8(std::string("the drawing cannot be saved as DWG: ") + e.what()));
     }
     stream.putBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     if (OdDbHostAppServices* services = database.appServices()) {

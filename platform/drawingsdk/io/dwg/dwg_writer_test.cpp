@@ -46,7 +46,8 @@ TEST(DwgWriter, SavedFilesOfEveryVersionReadBackInBothReaders) {
     Services services;
     const fs::path corpus = velmora::testing::SamplesDir("corpus");
     std::vector<fs::path> written, sources;
-    for (const char* name : {"2007/Arc.dwg", "2013/Line.dwg", "2004/Donut.dwg", "2018/Ellipse.dwg", "2000/Leader.dwg", "2018/Leader.dwg"}) {
+    for (const char* name : {"2007/Arc.dwg", "2013/Line.dwg", "2004/Donut.dwg", "2018/Ellipse.dwg", "2000/Leader.dwg",
+                             "2018/Leader.dwg"}) {
         SCOPED_TRACE(name);
         OdDbDatabasePtr db = services.createDatabase(false);
         db->readFile(OdString(std::string_view((corpus / name).string())));
@@ -55,10 +56,12 @@ TEST(DwgWriter, SavedFilesOfEveryVersionReadBackInBothReaders) {
             SCOPED_TRACE(odDbVersionName(v));
             OdSmartPtr<OdMemoryStream> stream = OdMemoryStream::createNew();
             db->writeFile(stream.get(), OdDb::kDwg, v);
-            const fs::path file = env.tempDir() / (fs::path(name).parent_path().string() + "_" + fs::path(name).stem().string() + "_" + odDbVersionName(v) + ".dwg");
+            const fs::path file = env.tempDir() / (fs::path(name).parent_path().string() + "_" +
+                                                   fs::path(name).stem().string() + "_" + odDbVersionName(v) + ".dwg");
             fs::create_directories(file.parent_path());
-            std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(stream->data().data()),
-                                                        static_cast<std::streamsize>(stream->data().size()));
+            std::ofstream(file, std::ios::binary)
+                .write(reinterpret_cast<const char*>(stream->data().data()),
+                       static_cast<std::streamsize>(stream->data().size()));
             OdDbDatabasePtr back = services.createDatabase(false);
             back->readFile(OdString(std::string_view(file.string())));
             EXPECT_EQ(back->originalFileVersion(), v);
@@ -76,7 +79,8 @@ TEST(DwgWriter, SavedFilesOfEveryVersionReadBackInBothReaders) {
     const auto theirs = dwgio::testing::ReadWithIndependentDwgReader(sources);
     // It raises no error flag on the real files of these versions, so none is accepted on ours.
     std::vector<fs::path> real;
-    for (const char* folder : {"2000", "2004", "2007", "2010", "2013", "2018"}) real.push_back(corpus / folder / "Arc.dwg");
+    for (const char* folder : {"2000", "2004", "2007", "2010", "2013", "2018"})
+        real.push_back(corpus / folder / "Arc.dwg");
     const auto reference = dwgio::testing::ReadWithIndependentDwgReader(real);
     for (std::size_t i = 0; i < ours.size(); ++i) {
         SCOPED_TRACE(written[i].filename().string());
@@ -97,7 +101,8 @@ OdDbDatabasePtr ReadBack(Services& services, const std::vector<std::uint8_t>& by
 // The image codes of a preview block, in order.
 std::vector<int> PreviewImageCodes(const std::vector<std::uint8_t>& preview) {
     std::vector<int> out;
-    for (std::size_t i = 0; !preview.empty() && i < preview[0] && 1 + (i + 1) * 9 <= preview.size(); ++i) out.push_back(preview[1 + i * 9]);
+    for (std::size_t i = 0; !preview.empty() && i < preview[0] && 1 + (i + 1) * 9 <= preview.size(); ++i)
+        out.push_back(preview[1 + i * 9]);
     return out;
 }
 
@@ -111,7 +116,8 @@ TEST(DwgWriter, TablesAreSavedUpToAC1021AndAsTheirBlocksLater) {
         std::string said;
     } services;
     OdDbDatabasePtr db = services.createDatabase(false);
-    db->readFile(OdString(std::string_view((velmora::testing::SamplesDir("dxf") / "acad_table_with_blk_ref.dxf").string())));
+    db->readFile(
+        OdString(std::string_view((velmora::testing::SamplesDir("dxf") / "acad_table_with_blk_ref.dxf").string())));
     const auto tables = EntityTypes(*db);
     auto inserts = tables;
     for (auto& [handle, type] : inserts) {
@@ -124,19 +130,23 @@ TEST(DwgWriter, TablesAreSavedUpToAC1021AndAsTheirBlocksLater) {
         const auto bytes = Saved(*db, v);
         const bool stored = v <= OdDb::vAC21;
         const auto types = EntityTypes(*ReadBack(services, bytes));
-        EXPECT_EQ(std::count_if(types.begin(), types.end(), [](const auto& t) { return t.second == "ACAD_TABLE"; }), stored ? 1 : 0);
+        EXPECT_EQ(std::count_if(types.begin(), types.end(), [](const auto& t) { return t.second == "ACAD_TABLE"; }),
+                  stored ? 1 : 0);
         EXPECT_EQ(types, stored ? tables : inserts);
-        EXPECT_EQ(services.said.find("ACAD_TABLE saved as inserts of their blocks") != std::string::npos, !stored) << services.said;
+        EXPECT_EQ(services.said.find("ACAD_TABLE saved as inserts of their blocks") != std::string::npos, !stored)
+            << services.said;
         EXPECT_EQ(services.said.find("ACAD_TABLE left out"), std::string::npos) << services.said;
         const fs::path file = env.tempDir() / (std::string("table_") + odDbVersionName(v) + ".dwg");
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         written.push_back(file);
     }
     if (auto why = dwgio::testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
     const auto views = dwgio::testing::ReadWithIndependentDwgReader(written);
     // It flags a value out of bounds (64) in the real files with tables too: those are the reference.
     std::vector<fs::path> real;
-    for (const char* name : {"2000/TS1.dwg", "example_2004.dwg", "example_2007.dwg", "2010/Arc.dwg", "2013/Arc.dwg", "2018/Arc.dwg"}) {
+    for (const char* name :
+         {"2000/TS1.dwg", "example_2004.dwg", "example_2007.dwg", "2010/Arc.dwg", "2013/Arc.dwg", "2018/Arc.dwg"}) {
         real.push_back(velmora::testing::SamplesDir("corpus") / name);
     }
     const auto reference = dwgio::testing::ReadWithIndependentDwgReader(real);
@@ -189,14 +199,16 @@ TEST(DwgWriter, FitPointSplinesKeepTheirFitPointsAndShape) {
 TEST(DwgWriter, TextStylesKeepTheirVerticalAndShapeFileFlags) {
     Services services;
     OdDbDatabasePtr db = services.createDatabase(false);
-    db->readFile(OdString(std::string_view((velmora::testing::SamplesDir("dxf") / "text_stacked_shx_font.dxf").string())));
+    db->readFile(
+        OdString(std::string_view((velmora::testing::SamplesDir("dxf") / "text_stacked_shx_font.dxf").string())));
     auto flagsOf = [](OdDbDatabase& d) {
         std::map<std::string, int> out;
         OdDbObjectPtr table = d.getTextStyleTableId().openObject();
         for (const OdDbObjectId& id : static_cast<OdDbSymbolTable*>(table.get())->recordIds()) {
             OdDbObjectPtr record = id.openObject();
             const auto* style = static_cast<const OdDbTextStyleTableRecord*>(record.get());
-            out[style->getName().toUtf8() + "|" + style->fileName().toUtf8()] = (style->isShapeFile() ? 1 : 0) | (style->isVertical() ? 4 : 0);
+            out[style->getName().toUtf8() + "|" + style->fileName().toUtf8()] =
+                (style->isShapeFile() ? 1 : 0) | (style->isVertical() ? 4 : 0);
         }
         return out;
     };
@@ -219,7 +231,8 @@ TEST(DwgWriter, ThumbnailIsSavedInEveryVersion) {
     std::vector<std::size_t> objects;
     for (const char* name : {"corpus/2000/Arc.dwg", "corpus/2013/Arc.dwg", "dxf/groups.dxf"}) {
         SCOPED_TRACE(name);
-        const fs::path path = velmora::testing::SamplesDir(fs::path(name).parent_path().string().c_str()) / fs::path(name).filename();
+        const fs::path path =
+            velmora::testing::SamplesDir(fs::path(name).parent_path().string().c_str()) / fs::path(name).filename();
         OdDbDatabasePtr db = services.createDatabase(false);
         db->readFile(OdString(std::string_view(path.string())));
         const std::string bitmap = dwgio::ThumbnailBitmap(*db);
@@ -234,8 +247,10 @@ TEST(DwgWriter, ThumbnailIsSavedInEveryVersion) {
             const dwgio::DwgReadResult file = dwgio::ReadDwgAsDxf(bytes.data(), bytes.size());
             EXPECT_EQ(PreviewImageCodes(file.preview), (std::vector<int>{1, code}));
             EXPECT_TRUE(dwgio::ThumbnailBitmap(*ReadBack(services, bytes)) == (code == 6 ? viaPng : bitmap));
-            written.push_back(env.tempDir() / (fs::path(name).stem().string() + std::to_string(written.size()) + ".dwg"));
-            std::ofstream(written.back(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            written.push_back(env.tempDir() /
+                              (fs::path(name).stem().string() + std::to_string(written.size()) + ".dwg"));
+            std::ofstream(written.back(), std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
             codes.push_back(code);
             objects.push_back(file.statistics.objects);
         }
@@ -277,23 +292,29 @@ TEST(DwgWriter, PreviewImagesConvertBetweenPngAndBitmap) {
 // The drawing's properties as the record in the named object dictionary holds them.
 std::vector<std::string> DrawingProperties(OdDbDatabase& db) {
     OdDbObjectPtr root = db.getNamedObjectsDictionaryId().openObject();
-    OdDbObjectPtr record = root ? static_cast<OdDbDictionary*>(root.get())->getAt(L"DWGPROPS").openObject() : OdDbObjectPtr();
+    OdDbObjectPtr record =
+        root ? static_cast<OdDbDictionary*>(root.get())->getAt(L"DWGPROPS").openObject() : OdDbObjectPtr();
     std::vector<std::string> out;
     if (!record || !record->isKindOf(OdDbXrecord::desc())) return out;
     for (const OdDbKeptGroup& g : static_cast<OdDbXrecord*>(record.get())->data()) {
         // Times are kept to the millisecond.
-        out.push_back(std::to_string(g.code) + "=" + (g.type == OdDxfType::kDouble ? std::to_string(std::llround(g.real * 86400000.0)) : g.text));
+        out.push_back(std::to_string(g.code) + "=" +
+                      (g.type == OdDxfType::kDouble ? std::to_string(std::llround(g.real * 86400000.0)) : g.text));
     }
     return out;
 }
 
 TEST(DwgWriter, DrawingPropertiesAreSavedInEveryVersion) {
-    std::string dxf = "0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\nC\n100\nAcDbDictionary\n3\nDWGPROPS\n350\n1F\n"
-                      "0\nXRECORD\n5\n1F\n330\nC\n100\nAcDbXrecord\n280\n1\n1\nDWGPROPS COOKIE\n"
-                      "2\nGrundriss Süd\n3\nErdgeschoss\n4\nJ. Müller\n6\nzweite Fassung\n7\nWand; Tür\n8\nPlaner\n9\nB\n";
+    std::string dxf =
+        "0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\nC\n100\nAcDbDictionary\n3\nDWGPROPS\n350\n1F\n"
+        "0\nXRECORD\n5\n1F\n330\nC\n100\nAcDbXrecord\n280\n1\n1\nDWGPROPS COOKIE\n"
+        "2\nGrundriss Süd\n3\nErdgeschoss\n4\nJ. Müller\n6\nzweite Fassung\n7\nWand; Tür\n8\nPlaner\n9\nB\n";
     // Twelve custom properties: ten in groups of their own, two after the count.
-    for (int i = 0; i < 10; ++i) dxf += std::to_string(300 + i) + "\nFeld" + std::to_string(i) + "=Wert " + std::to_string(i) + "\n";
-    dxf += "40\n0.0421875\n41\n2458202.3552083\n42\n2460001.5\n1\nhttps://example.org/plans\n90\n2\n1\nFeld10=Wert=10\n1\nFeld11=\n";
+    for (int i = 0; i < 10; ++i)
+        dxf += std::to_string(300 + i) + "\nFeld" + std::to_string(i) + "=Wert " + std::to_string(i) + "\n";
+    dxf +=
+        "40\n0.0421875\n41\n2458202.3552083\n42\n2460001.5\n1\nhttps://example.org/"
+        "plans\n90\n2\n1\nFeld10=Wert=10\n1\nFeld11=\n";
     dxf += "0\nENDSEC\n0\nEOF\n";
     Services services;
     OdDbDatabasePtr db = services.createDatabase(false);
@@ -328,7 +349,8 @@ TEST(DwgWriter, SecondFileHeaderOfR2000PassesTheIndependentReadersChecks) {
                                                    0x53, 0x24, 0x40, 0x09, 0x12, 0x3C, 0xAA, 0x01};
     auto write = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) {
         const fs::path file = env.tempDir() / name;
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return file;
     };
     std::vector<fs::path> intact, damaged;
@@ -357,8 +379,10 @@ TEST(DwgWriter, SecondFileHeaderOfR2000PassesTheIndependentReadersChecks) {
     for (std::size_t i = 0; i < views.size(); ++i) {
         SCOPED_TRACE(all[i].filename().string());
         EXPECT_EQ(views[i].failure, "");
-        if (i < intact.size()) EXPECT_EQ(views[i].error, 0u);
-        else EXPECT_NE(views[i].error, 0u);
+        if (i < intact.size())
+            EXPECT_EQ(views[i].error, 0u);
+        else
+            EXPECT_NE(views[i].error, 0u);
     }
 }
 

@@ -6,8 +6,8 @@
 
 namespace dwgio {
 
-const char kBinaryDxfSentinel[22] = {'A', 'u', 't', 'o', 'C', 'A', 'D', ' ', 'B', 'i', 'n', 'a', 'r', 'y',
-                                     ' ', 'D', 'X', 'F', '\r', '\n', '\x1a', '\0'};
+const char kBinaryDxfSentinel[22] = {'A', 'u', 't', 'o', 'C', 'A', 'D', ' ',  'B',  'i',    'n',
+                                     'a', 'r', 'y', ' ', 'D', 'X', 'F', '\r', '\n', '\x1a', '\0'};
 
 DxfValueKind DxfKindOfCode(int c) {
     if (c >= 10 && c <= 59) return DxfValueKind::Double;
@@ -118,7 +118,8 @@ void DxfGroupWriter::integer(int c, std::int64_t value) {
             return;
         }
     }
-    for (int i = 0; i < width; ++i) out_.push_back(static_cast<char>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xFF));
+    for (int i = 0; i < width; ++i)
+        out_.push_back(static_cast<char>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xFF));
 }
 
 void DxfGroupWriter::handle(int c, std::uint64_t value) {
@@ -144,7 +145,8 @@ void DxfGroupWriter::binary(int c, const std::uint8_t* data, std::size_t size) {
 std::string BinaryDxfToAscii(std::string_view in) {
     std::string out;
     std::size_t pos = 0;
-    if (in.size() >= sizeof kBinaryDxfSentinel && std::memcmp(in.data(), kBinaryDxfSentinel, sizeof kBinaryDxfSentinel) == 0) {
+    if (in.size() >= sizeof kBinaryDxfSentinel &&
+        std::memcmp(in.data(), kBinaryDxfSentinel, sizeof kBinaryDxfSentinel) == 0) {
         pos = sizeof kBinaryDxfSentinel;
     }
     auto u8 = [&](std::size_t i) { return static_cast<std::uint8_t>(in[i]); };
@@ -176,10 +178,22 @@ std::string BinaryDxfToAscii(std::string_view in) {
                 out += line;
                 break;
             }
-            case DxfValueKind::Bool: take(1); out += std::to_string(v) + "\n"; break;
-            case DxfValueKind::Int16: take(2); out += std::to_string(static_cast<std::int16_t>(v)) + "\n"; break;
-            case DxfValueKind::Int32: take(4); out += std::to_string(static_cast<std::int32_t>(v)) + "\n"; break;
-            case DxfValueKind::Int64: take(8); out += std::to_string(static_cast<std::int64_t>(v)) + "\n"; break;
+            case DxfValueKind::Bool:
+                take(1);
+                out += std::to_string(v) + "\n";
+                break;
+            case DxfValueKind::Int16:
+                take(2);
+                out += std::to_string(static_cast<std::int16_t>(v)) + "\n";
+                break;
+            case DxfValueKind::Int32:
+                take(4);
+                out += std::to_string(static_cast<std::int32_t>(v)) + "\n";
+                break;
+            case DxfValueKind::Int64:
+                take(8);
+                out += std::to_string(static_cast<std::int64_t>(v)) + "\n";
+                break;
             case DxfValueKind::Binary: {
                 const std::size_t n = pos < in.size() ? u8(pos++) : 0;
                 for (std::size_t i = 0; i < n && pos < in.size(); ++i) {

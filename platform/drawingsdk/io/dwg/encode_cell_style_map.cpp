@@ -53,8 +53,10 @@ void Color(Cursor& c, std::int16_t& index, std::uint32_t& word) {
     const std::int32_t i = c.Int(62, 0);
     const CapturedGroup* rgb = c.Take(420);
     index = static_cast<std::int16_t>(i == 257 ? 0 : i);
-    if (i == 257) word = kNoColorMethod << 24;
-    else word = ColorWord(index, rgb != nullptr, rgb ? static_cast<std::uint32_t>(rgb->integer) : 0);
+    if (i == 257)
+        word = kNoColorMethod << 24;
+    else
+        word = ColorWord(index, rgb != nullptr, rgb ? static_cast<std::uint32_t>(rgb->integer) : 0);
 }
 
 void Content(Cursor& c, TableContentFormat& f) {

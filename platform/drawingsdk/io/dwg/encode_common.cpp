@@ -30,7 +30,8 @@ std::int16_t NearestIndex(std::uint32_t rgb) {
     for (int i = 1; i < 256; ++i) {
         const std::uint32_t p = OdCmEntityColor::lookUpRGB(i);
         int distance = 0;
-        for (int shift : {16, 8, 0}) distance += (channel(p, shift) - channel(rgb, shift)) * (channel(p, shift) - channel(rgb, shift));
+        for (int shift : {16, 8, 0})
+            distance += (channel(p, shift) - channel(rgb, shift)) * (channel(p, shift) - channel(rgb, shift));
         if (distance < bestDistance) {
             bestDistance = distance;
             best = static_cast<std::int16_t>(i);
@@ -113,8 +114,10 @@ void Encoding::ExtendedData() {
                     }
                 } else {
                     std::string bytes;
-                    if (ctx.text) bytes = ctx.text->Encode(text);
-                    else for (wchar_t c : text) bytes.push_back(c < 0x100 ? static_cast<char>(c) : '?');
+                    if (ctx.text)
+                        bytes = ctx.text->Encode(text);
+                    else
+                        for (wchar_t c : text) bytes.push_back(c < 0x100 ? static_cast<char>(c) : '?');
                     if (bytes.size() > 255) bytes.resize(255);
                     items.push_back(static_cast<char>(bytes.size()));
                     items.push_back(30);  // the code page word: ANSI 1252
@@ -142,7 +145,10 @@ void Encoding::ExtendedData() {
                 items.push_back(5);
                 Le64(items, ParseHandle(grp.text));
                 break;
-            case 1010: case 1011: case 1012: case 1013: {
+            case 1010:
+            case 1011:
+            case 1012:
+            case 1013: {
                 items.push_back(static_cast<char>(grp.code - 1000));
                 std::uint64_t raw;
                 const CapturedGroup* y = &grp + 1;
@@ -155,7 +161,9 @@ void Encoding::ExtendedData() {
                 }
                 break;
             }
-            case 1040: case 1041: case 1042: {
+            case 1040:
+            case 1041:
+            case 1042: {
                 items.push_back(static_cast<char>(grp.code - 1000));
                 std::uint64_t raw;
                 std::memcpy(&raw, &grp.real, 8);
@@ -200,8 +208,10 @@ void Encoding::EntityHeader() {
     const bool graphics = !proxyGroups.empty() && ProxyDataOf(proxyGroups, proxy, why) && !proxy.graphics.empty();
     w.B(graphics);
     if (graphics) {
-        if (atLeast(DwgVersion::R2010)) w.BLL(proxy.graphics.size());
-        else w.RL(static_cast<std::int32_t>(proxy.graphics.size()));
+        if (atLeast(DwgVersion::R2010))
+            w.BLL(proxy.graphics.size());
+        else
+            w.RL(static_cast<std::int32_t>(proxy.graphics.size()));
         w.rawBytes(proxy.graphics.data(), proxy.graphics.size());
     }
     w.BB(place.mode);
@@ -229,9 +239,14 @@ void Encoding::EntityHeader() {
     if (e.Has(6)) {
         const std::wstring name = e.Text(6);
         const std::uint64_t h = ctx.Symbol(SymbolKind::Linetype, name);
-        if (h == ctx.byBlock && h != 0) linetypeFlags = 1;
-        else if (h == ctx.continuous && h != 0) linetypeFlags = 2;
-        else if (h != 0 && h != ctx.byLayer) { linetypeFlags = 3; linetype = h; }
+        if (h == ctx.byBlock && h != 0)
+            linetypeFlags = 1;
+        else if (h == ctx.continuous && h != 0)
+            linetypeFlags = 2;
+        else if (h != 0 && h != ctx.byLayer) {
+            linetypeFlags = 3;
+            linetype = h;
+        }
     }
     const std::uint64_t plotStyle = e.Handle(390);
     const std::uint64_t material = e.Handle(347);

@@ -63,7 +63,8 @@ public:
     // How many groups of the code follow in one run (other codes of a point between them).
     std::int32_t RunOf(int code) const {
         std::int32_t n = 0;
-        for (const CapturedGroup* g = at_; g != end_ && (g->code == code || g->code == code + 10 || g->code == code + 20); ++g) {
+        for (const CapturedGroup* g = at_;
+             g != end_ && (g->code == code || g->code == code + 10 || g->code == code + 20); ++g) {
             if (g->code == code) ++n;
         }
         return n;

@@ -13,7 +13,8 @@ namespace dwgio {
 namespace {
 
 constexpr DwgPoint3 kZAxis{0, 0, 1};
-constexpr std::uint16_t kTypeRegion = 37, kTypeSolid3d = 38, kTypeBody = 39, kTypeLeader = 45, kTypeTolerance = 46, kTypeMline = 47;
+constexpr std::uint16_t kTypeRegion = 37, kTypeSolid3d = 38, kTypeBody = 39, kTypeLeader = 45, kTypeTolerance = 46,
+                        kTypeMline = 47;
 
 bool Is(const OdDbObject& o, OdRxClass* c) { return o.isKindOf(c); }
 
@@ -144,8 +145,10 @@ void Mtext(Encoding& x) {
     w.BD3(m.Point(10));
     w.BD3(m.Point(210, kZAxis));
     DwgPoint3 direction{1, 0, 0};
-    if (m.Has(11)) direction = m.Point(11, direction);
-    else if (m.Has(50)) direction = {std::cos(m.Angle(50)), std::sin(m.Angle(50)), 0};
+    if (m.Has(11))
+        direction = m.Point(11, direction);
+    else if (m.Has(50))
+        direction = {std::cos(m.Angle(50)), std::sin(m.Angle(50)), 0};
     w.BD3(direction);
     w.BD(m.Real(41));
     if (x.atLeast(DwgVersion::R2007)) w.BD(m.Real(46));
@@ -163,7 +166,8 @@ void Mtext(Encoding& x) {
     w.BD(m.Real(44, 1.0));
     w.B(false);
     if (x.atLeast(DwgVersion::R2004)) {
-        const std::int32_t background = static_cast<std::int32_t>(m.Int(90)) & (x.atLeast(DwgVersion::R2018) ? 0x1F : 0x0F);
+        const std::int32_t background =
+            static_cast<std::int32_t>(m.Int(90)) & (x.atLeast(DwgVersion::R2018) ? 0x1F : 0x0F);
         w.BL(background);
         if (background & 1) {
             w.BD(m.Real(45, 1.5));
@@ -220,10 +224,14 @@ void Lwpolyline(Encoding& x) {
     for (const CapturedGroup& grp : p) {
         if (grp.code == 10) vertices.push_back({grp.real});
         if (vertices.empty()) continue;
-        if (grp.code == 20) vertices.back().y = grp.real;
-        else if (grp.code == 40) vertices.back().start = grp.real;
-        else if (grp.code == 41) vertices.back().end = grp.real;
-        else if (grp.code == 42) vertices.back().bulge = grp.real;
+        if (grp.code == 20)
+            vertices.back().y = grp.real;
+        else if (grp.code == 40)
+            vertices.back().start = grp.real;
+        else if (grp.code == 41)
+            vertices.back().end = grp.real;
+        else if (grp.code == 42)
+            vertices.back().bulge = grp.real;
     }
     bool bulges = false, widths = false;
     for (const Vertex& v : vertices) {
@@ -251,8 +259,10 @@ void Lwpolyline(Encoding& x) {
     if (flags & 16) w.BL(static_cast<std::int32_t>(vertices.size()));
     if (flags & 32) w.BL(static_cast<std::int32_t>(vertices.size()));
     for (std::size_t i = 0; i < vertices.size(); ++i) {
-        if (i == 0) w.RD2({vertices[i].x, vertices[i].y});
-        else w.DD2({vertices[i].x, vertices[i].y}, {vertices[i - 1].x, vertices[i - 1].y});
+        if (i == 0)
+            w.RD2({vertices[i].x, vertices[i].y});
+        else
+            w.DD2({vertices[i].x, vertices[i].y}, {vertices[i - 1].x, vertices[i - 1].y});
     }
     if (flags & 16) {
         for (const Vertex& v : vertices) w.BD(v.bulge);
@@ -432,8 +442,10 @@ String CaretDecoded(const String& text) {
             continue;
         }
         const auto n = text[++i];
-        if (n == ' ') out += '^';
-        else if (n >= 0x40 && n < 0x60) out += static_cast<typename String::value_type>(n - 0x40);
+        if (n == ' ')
+            out += '^';
+        else if (n >= 0x40 && n < 0x60)
+            out += static_cast<typename String::value_type>(n - 0x40);
         else {
             out += c;
             out += n;
@@ -473,8 +485,10 @@ void RasterImage(Encoding& x, bool wipeout) {
     // The points of group 14 in order, read pairwise from the group run.
     std::vector<DwgPoint3> boundary;
     for (const CapturedGroup* g = v.begin(); g != v.end(); ++g) {
-        if (g->code == 14) boundary.push_back({g->real, 0, 0});
-        else if (g->code == 24 && !boundary.empty()) boundary.back().y = g->real;
+        if (g->code == 14)
+            boundary.push_back({g->real, 0, 0});
+        else if (g->code == 24 && !boundary.empty())
+            boundary.back().y = g->real;
     }
     const int type = static_cast<int>(v.Int(71, 1));
     w.BS(static_cast<std::int16_t>(type));
@@ -482,7 +496,8 @@ void RasterImage(Encoding& x, bool wipeout) {
         boundary.resize(2);
     } else {
         // DXF repeats a polygon's first vertex at its end; DWG does not.
-        if (boundary.size() >= 4 && boundary.front().x == boundary.back().x && boundary.front().y == boundary.back().y) {
+        if (boundary.size() >= 4 && boundary.front().x == boundary.back().x &&
+            boundary.front().y == boundary.back().y) {
             boundary.pop_back();
         }
         w.BL(static_cast<std::int32_t>(boundary.size()));
@@ -498,7 +513,7 @@ void RasterImage(Encoding& x, bool wipeout) {
 void Mline(Encoding& x) {
     const GroupView m = x.g.Subclass("AcDbMline");
     struct Vertex {
-        DwgPoint3 points[3];  // position, direction, miter
+        DwgPoint3 points[3];                                 // position, direction, miter
         std::vector<std::vector<double>> parameters, fills;  // per line
     };
     std::vector<Vertex> vertices;
@@ -548,9 +563,12 @@ void Leader(Encoding& x) {
     const GroupView l = x.g.Subclass("AcDbLeader");
     std::vector<DwgPoint3> points;
     for (const CapturedGroup* g = l.begin(); g != l.end(); ++g) {
-        if (g->code == 10) points.push_back({g->real, 0, 0});
-        else if (g->code == 20 && !points.empty()) points.back().y = g->real;
-        else if (g->code == 30 && !points.empty()) points.back().z = g->real;
+        if (g->code == 10)
+            points.push_back({g->real, 0, 0});
+        else if (g->code == 20 && !points.empty())
+            points.back().y = g->real;
+        else if (g->code == 30 && !points.empty())
+            points.back().z = g->real;
     }
     DwgBitWriter& w = x.d();
     w.B(false);
@@ -585,14 +603,18 @@ void RevisionGuid(DwgBitWriter& w, const std::wstring& guid) {
     for (std::size_t i = 0; i < guid.size() && n < 32; ++i) {
         const wchar_t c = guid[i];
         int v = -1;
-        if (c >= L'0' && c <= L'9') v = c - L'0';
-        else if (c >= L'a' && c <= L'f') v = c - L'a' + 10;
-        else if (c >= L'A' && c <= L'F') v = c - L'A' + 10;
+        if (c >= L'0' && c <= L'9')
+            v = c - L'0';
+        else if (c >= L'a' && c <= L'f')
+            v = c - L'a' + 10;
+        else if (c >= L'A' && c <= L'F')
+            v = c - L'A' + 10;
         if (v < 0) continue;
         bytes[n / 2] = static_cast<std::uint8_t>(bytes[n / 2] << 4 | v);
         ++n;
     }
-    w.BL(static_cast<std::int32_t>(std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 | std::uint32_t(bytes[2]) << 8 | bytes[3]));
+    w.BL(static_cast<std::int32_t>(std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 |
+                                   std::uint32_t(bytes[2]) << 8 | bytes[3]));
     w.BS(static_cast<std::int16_t>(bytes[4] << 8 | bytes[5]));
     w.BS(static_cast<std::int16_t>(bytes[6] << 8 | bytes[7]));
     for (int i = 8; i < 16; ++i) w.RC(bytes[i]);
@@ -671,36 +693,102 @@ void WriteInsertScale(Encoding& x, const GroupView& reference) {
 std::uint16_t EncodeEntityBody(Encoding& x) {
     const OdDbObject& o = x.object;
     const std::wstring name = o.dxfName().c_str();
-    if (name == L"LINE") { Line(x); return kTypeLine; }
-    if (name == L"CIRCLE") { CircleOrArc(x, false); return kTypeCircle; }
-    if (name == L"ARC") { CircleOrArc(x, true); return kTypeArc; }
-    if (name == L"POINT") { Point(x); return kTypePoint; }
-    if (name == L"ELLIPSE") { Ellipse(x); return kTypeEllipse; }
-    if (name == L"RAY") { RayOrXline(x, true); return kTypeRay; }
-    if (name == L"XLINE") { RayOrXline(x, false); return kTypeXline; }
-    if (name == L"TEXT") { Text(x); return kTypeText; }
-    if (name == L"ATTRIB") { Attribute(x, false); return kTypeAttrib; }
-    if (name == L"ATTDEF") { Attribute(x, true); return kTypeAttdef; }
-    if (name == L"MTEXT") { Mtext(x); return kTypeMtext; }
+    if (name == L"LINE") {
+        Line(x);
+        return kTypeLine;
+    }
+    if (name == L"CIRCLE") {
+        CircleOrArc(x, false);
+        return kTypeCircle;
+    }
+    if (name == L"ARC") {
+        CircleOrArc(x, true);
+        return kTypeArc;
+    }
+    if (name == L"POINT") {
+        Point(x);
+        return kTypePoint;
+    }
+    if (name == L"ELLIPSE") {
+        Ellipse(x);
+        return kTypeEllipse;
+    }
+    if (name == L"RAY") {
+        RayOrXline(x, true);
+        return kTypeRay;
+    }
+    if (name == L"XLINE") {
+        RayOrXline(x, false);
+        return kTypeXline;
+    }
+    if (name == L"TEXT") {
+        Text(x);
+        return kTypeText;
+    }
+    if (name == L"ATTRIB") {
+        Attribute(x, false);
+        return kTypeAttrib;
+    }
+    if (name == L"ATTDEF") {
+        Attribute(x, true);
+        return kTypeAttdef;
+    }
+    if (name == L"MTEXT") {
+        Mtext(x);
+        return kTypeMtext;
+    }
     if (name == L"INSERT" && !Is(o, OdDbTable::desc())) {
         const bool multiple = Is(o, OdDbMInsertBlock::desc());
         Insert(x, multiple);
         return multiple ? kTypeMinsert : kTypeInsert;
     }
-    if (name == L"LWPOLYLINE") { Lwpolyline(x); return kTypeLwpolyline; }
+    if (name == L"LWPOLYLINE") {
+        Lwpolyline(x);
+        return kTypeLwpolyline;
+    }
     if (name == L"POLYLINE") return Polyline(x);
     if (name == L"VERTEX") return Vertex(x);
     if (name == L"SEQEND") return kTypeSeqend;
-    if (name == L"SOLID") { SolidOrTrace(x); return kTypeSolid; }
-    if (name == L"TRACE") { SolidOrTrace(x); return kTypeTrace; }
-    if (name == L"3DFACE") { Face3d(x); return kTypeFace3d; }
-    if (name == L"SPLINE") { Spline(x); return kTypeSpline; }
-    if (name == L"TOLERANCE") { Tolerance(x); return kTypeTolerance; }
-    if (name == L"MLINE") { Mline(x); return kTypeMline; }
-    if (name == L"LEADER") { Leader(x); return kTypeLeader; }
-    if (name == L"REGION") { ModelerGeometry(x, false); return kTypeRegion; }
-    if (name == L"3DSOLID") { ModelerGeometry(x, true); return kTypeSolid3d; }
-    if (name == L"BODY") { ModelerGeometry(x, false); return kTypeBody; }
+    if (name == L"SOLID") {
+        SolidOrTrace(x);
+        return kTypeSolid;
+    }
+    if (name == L"TRACE") {
+        SolidOrTrace(x);
+        return kTypeTrace;
+    }
+    if (name == L"3DFACE") {
+        Face3d(x);
+        return kTypeFace3d;
+    }
+    if (name == L"SPLINE") {
+        Spline(x);
+        return kTypeSpline;
+    }
+    if (name == L"TOLERANCE") {
+        Tolerance(x);
+        return kTypeTolerance;
+    }
+    if (name == L"MLINE") {
+        Mline(x);
+        return kTypeMline;
+    }
+    if (name == L"LEADER") {
+        Leader(x);
+        return kTypeLeader;
+    }
+    if (name == L"REGION") {
+        ModelerGeometry(x, false);
+        return kTypeRegion;
+    }
+    if (name == L"3DSOLID") {
+        ModelerGeometry(x, true);
+        return kTypeSolid3d;
+    }
+    if (name == L"BODY") {
+        ModelerGeometry(x, false);
+        return kTypeBody;
+    }
     if (name == L"IMAGE" || name == L"WIPEOUT") {
         const std::uint16_t number = x.ctx.ClassNumber(name.c_str());
         if (number) RasterImage(x, name == L"WIPEOUT");

@@ -20,7 +20,8 @@ FieldValue ReadValue(const CapturedGroup*& at, const CapturedGroup* end) {
     FieldValue v;
     if (at != end && at->code == 93) v.flags = static_cast<std::int32_t>((at++)->integer);
     if (at != end && at->code == 90) v.type = static_cast<std::int32_t>((at++)->integer);
-    if (at != end && (at->code == 91 || at->code == 140 || at->code == 1 || at->code == 330 || at->code == 92)) v.datum = at++;
+    if (at != end && (at->code == 91 || at->code == 140 || at->code == 1 || at->code == 330 || at->code == 92))
+        v.datum = at++;
     if (at != end && at->code == 94) v.unit = static_cast<std::int32_t>((at++)->integer);
     if (at != end && at->code == 300) v.format = Wide(*at++);
     if (at != end && at->code == 302) v.text = Wide(*at++);
@@ -38,7 +39,8 @@ bool WriteValue(Encoding& x, const FieldValue& v) {
     } else {
         const CapturedGroup* d = v.datum;
         switch (v.type) {
-            case kValueUnknown: case kValueLong: w.BL(static_cast<std::int32_t>(d ? d->integer : 0)); break;
+            case kValueUnknown:
+            case kValueLong: w.BL(static_cast<std::int32_t>(d ? d->integer : 0)); break;
             case kValueDouble: w.BD(d ? d->real : 0); break;
             case kValueString: x.T(d ? Wide(*d) : std::wstring()); break;
             case kValueHandle: x.H(5, d ? ParseHandle(d->text) : 0); break;
@@ -86,9 +88,12 @@ bool Field(Encoding& x) {
             ++at;
             own = ReadValue(at, all.end());
         } else {
-            if (at->code == 301) ownText = Wide(*at);
-            else if (at->code == 9) ownText += Wide(*at);
-            else if (at->code == 98) ownLength = static_cast<std::int32_t>(at->integer);
+            if (at->code == 301)
+                ownText = Wide(*at);
+            else if (at->code == 9)
+                ownText += Wide(*at);
+            else if (at->code == 98)
+                ownLength = static_cast<std::int32_t>(at->integer);
             ++at;
         }
     }
@@ -161,7 +166,10 @@ std::uint16_t EncodeFieldObjectBody(Encoding& x) {
     const std::uint16_t number = x.ctx.ClassNumber(name.c_str());
     if (number == 0) return 0;
     if (name == L"FIELD") return Field(x) ? number : 0;
-    if (name == L"FIELDLIST") { FieldList(x); return number; }
+    if (name == L"FIELDLIST") {
+        FieldList(x);
+        return number;
+    }
     if (name == L"DIMASSOC") return DimAssoc(x) ? number : 0;
     return 0;
 }

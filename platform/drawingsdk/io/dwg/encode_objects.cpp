@@ -21,10 +21,14 @@ struct ControlType {
     std::uint16_t control, record;
 };
 constexpr ControlType kControls[] = {
-    {"BLOCK_RECORD", kTypeBlockControl, kTypeBlockHeader}, {"LAYER", kTypeLayerControl, kTypeLayer},
-    {"STYLE", kTypeStyleControl, kTypeStyle},              {"LTYPE", kTypeLtypeControl, kTypeLtype},
-    {"VIEW", kTypeViewControl, kTypeView},                 {"UCS", kTypeUcsControl, kTypeUcs},
-    {"VPORT", kTypeVportControl, kTypeVport},              {"APPID", kTypeAppidControl, kTypeAppid},
+    {"BLOCK_RECORD", kTypeBlockControl, kTypeBlockHeader},
+    {"LAYER", kTypeLayerControl, kTypeLayer},
+    {"STYLE", kTypeStyleControl, kTypeStyle},
+    {"LTYPE", kTypeLtypeControl, kTypeLtype},
+    {"VIEW", kTypeViewControl, kTypeView},
+    {"UCS", kTypeUcsControl, kTypeUcs},
+    {"VPORT", kTypeVportControl, kTypeVport},
+    {"APPID", kTypeAppidControl, kTypeAppid},
     {"DIMSTYLE", kTypeDimstyleControl, kTypeDimstyle},
 };
 
@@ -256,7 +260,9 @@ void Dimstyle(Encoding& x) {
             const int code = DimstyleCode(v.name);
             switch (v.type) {
                 case HeaderType::B: w.B(s.Int(code, static_cast<std::int64_t>(v.value[0])) != 0); break;
-                case HeaderType::BS: w.BS(static_cast<std::int16_t>(s.Int(code, static_cast<std::int64_t>(v.value[0])))); break;
+                case HeaderType::BS:
+                    w.BS(static_cast<std::int16_t>(s.Int(code, static_cast<std::int64_t>(v.value[0]))));
+                    break;
                 case HeaderType::BD: w.BD(s.Real(code, v.value[0])); break;
                 case HeaderType::TV: x.T(s.Text(code)); break;
                 case HeaderType::CMC: {
@@ -328,7 +334,8 @@ void Dictionary(Encoding& x, const GroupView& d, bool withDefault) {
         }
     }
     if (x.ctx.drawingProperties != 0) {
-        items.erase(std::remove_if(items.begin(), items.end(), [&](const auto& item) { return item.second == x.ctx.drawingProperties; }),
+        items.erase(std::remove_if(items.begin(), items.end(),
+                                   [&](const auto& item) { return item.second == x.ctx.drawingProperties; }),
                     items.end());
     }
     w.BL(static_cast<std::int32_t>(items.size()));
@@ -377,8 +384,10 @@ void Xrecord(Encoding& x) {
                 }
                 break;
             case DxfValueKind::Int16:
-                if (code >= 280 && code <= 289) data.RC(static_cast<std::uint8_t>(g->integer));
-                else data.RS(static_cast<std::int16_t>(g->integer));
+                if (code >= 280 && code <= 289)
+                    data.RC(static_cast<std::uint8_t>(g->integer));
+                else
+                    data.RS(static_cast<std::int16_t>(g->integer));
                 break;
             case DxfValueKind::Int32: data.RL(static_cast<std::int32_t>(g->integer)); break;
             case DxfValueKind::Int64: data.RLL(static_cast<std::uint64_t>(g->integer)); break;
@@ -547,9 +556,12 @@ bool MlineStyle(Encoding& x) {
     };
     std::vector<Element> elements;
     for (const CapturedGroup* g = v.begin(); g != v.end(); ++g) {
-        if (g->code == 49) elements.push_back({g->real});
-        else if (g->code == 62 && !elements.empty()) elements.back().color = g->integer;
-        else if (g->code == 6 && !elements.empty()) elements.back().linetype = GroupView(g, g + 1).Text(6);
+        if (g->code == 49)
+            elements.push_back({g->real});
+        else if (g->code == 62 && !elements.empty())
+            elements.back().color = g->integer;
+        else if (g->code == 6 && !elements.empty())
+            elements.back().linetype = GroupView(g, g + 1).Text(6);
     }
     const bool handles = x.atLeast(DwgVersion::R2018);
     for (Element& e : elements) {
@@ -562,7 +574,8 @@ bool MlineStyle(Encoding& x) {
     x.T(v.Text(3));
     const std::int64_t dxfFlags = v.Int(70);
     int flags = 0;
-    static constexpr std::pair<int, int> kFlags[] = {{2, 1}, {1, 2}, {16, 16}, {64, 32}, {32, 64}, {256, 256}, {1024, 512}, {512, 1024}};
+    static constexpr std::pair<int, int> kFlags[] = {{2, 1},   {1, 2},     {16, 16},    {64, 32},
+                                                     {32, 64}, {256, 256}, {1024, 512}, {512, 1024}};
     for (const auto& [dxf, stored] : kFlags) {
         if (dxfFlags & dxf) flags |= stored;
     }
@@ -575,9 +588,12 @@ bool MlineStyle(Encoding& x) {
         w.BD(e.offset);
         w.CMC(IndexedColor(x, e.color));
         if (handles) {
-            if (e.linetype == L"BYLAYER") x.H(5, x.ctx.byLayer);
-            else if (e.linetype == L"BYBLOCK") x.H(5, x.ctx.byBlock);
-            else x.H(5, x.ctx.Symbol(SymbolKind::Linetype, e.linetype));
+            if (e.linetype == L"BYLAYER")
+                x.H(5, x.ctx.byLayer);
+            else if (e.linetype == L"BYBLOCK")
+                x.H(5, x.ctx.byBlock);
+            else
+                x.H(5, x.ctx.Symbol(SymbolKind::Linetype, e.linetype));
         } else {
             w.BS(e.linetype == L"BYLAYER" ? 32767 : 32766);
         }
@@ -590,8 +606,10 @@ void SortentsTable(Encoding& x) {
     const GroupView v = x.g.Subclass("AcDbSortentsTable");
     std::vector<std::pair<std::uint64_t, std::uint64_t>> entries;  // entity, sort key
     for (const CapturedGroup* g = v.begin(); g != v.end(); ++g) {
-        if (g->code == 331) entries.push_back({ParseHandle(g->text), 0});
-        else if (g->code == 5 && !entries.empty()) entries.back().second = ParseHandle(g->text);
+        if (g->code == 331)
+            entries.push_back({ParseHandle(g->text), 0});
+        else if (g->code == 5 && !entries.empty())
+            entries.back().second = ParseHandle(g->text);
     }
     DwgBitWriter& w = x.d();
     w.BL(static_cast<std::int32_t>(entries.size()));
@@ -605,7 +623,9 @@ void MleaderStyle(Encoding& x) {
     x.ObjectHeader();
     const GroupView v = x.g.Subclass("AcDbMLeaderStyle");
     DwgBitWriter& w = x.d();
-    const auto bs = [&](int code, std::int64_t fallback = 0) { w.BS(static_cast<std::int16_t>(v.Int(code, fallback))); };
+    const auto bs = [&](int code, std::int64_t fallback = 0) {
+        w.BS(static_cast<std::int16_t>(v.Int(code, fallback)));
+    };
     const auto b = [&](int code) { w.B(v.Int(code) != 0); };
     if (x.atLeast(DwgVersion::R2010)) bs(179, 2);
     bs(170, 2);
@@ -663,18 +683,54 @@ std::uint16_t EncodeObjectBody(Encoding& x) {
     const OdDbObject& o = x.object;
     if (o.isKindOf(OdDbSymbolTable::desc())) return TableControl(x, static_cast<const OdDbSymbolTable&>(o));
     const std::wstring name = o.dxfName().c_str();
-    if (name == L"LAYER") { Layer(x); return kTypeLayer; }
-    if (name == L"STYLE") { Style(x); return kTypeStyle; }
-    if (name == L"LTYPE") { Linetype(x, static_cast<const OdDbLinetypeTableRecord&>(o)); return kTypeLtype; }
-    if (name == L"VIEW") { View(x); return kTypeView; }
-    if (name == L"UCS") { Ucs(x); return kTypeUcs; }
-    if (name == L"VPORT") { Vport(x); return kTypeVport; }
-    if (name == L"APPID") { Appid(x); return kTypeAppid; }
-    if (name == L"DIMSTYLE") { Dimstyle(x); return kTypeDimstyle; }
-    if (name == L"BLOCK_RECORD") { BlockHeader(x, static_cast<const OdDbBlockTableRecord&>(o)); return kTypeBlockHeader; }
-    if (name == L"DICTIONARY") { Dictionary(x, x.g.Subclass("AcDbDictionary"), false); return kTypeDictionary; }
-    if (name == L"XRECORD") { Xrecord(x); return kTypeXrecord; }
-    if (name == L"GROUP") { Group(x); return kTypeGroup; }
+    if (name == L"LAYER") {
+        Layer(x);
+        return kTypeLayer;
+    }
+    if (name == L"STYLE") {
+        Style(x);
+        return kTypeStyle;
+    }
+    if (name == L"LTYPE") {
+        Linetype(x, static_cast<const OdDbLinetypeTableRecord&>(o));
+        return kTypeLtype;
+    }
+    if (name == L"VIEW") {
+        View(x);
+        return kTypeView;
+    }
+    if (name == L"UCS") {
+        Ucs(x);
+        return kTypeUcs;
+    }
+    if (name == L"VPORT") {
+        Vport(x);
+        return kTypeVport;
+    }
+    if (name == L"APPID") {
+        Appid(x);
+        return kTypeAppid;
+    }
+    if (name == L"DIMSTYLE") {
+        Dimstyle(x);
+        return kTypeDimstyle;
+    }
+    if (name == L"BLOCK_RECORD") {
+        BlockHeader(x, static_cast<const OdDbBlockTableRecord&>(o));
+        return kTypeBlockHeader;
+    }
+    if (name == L"DICTIONARY") {
+        Dictionary(x, x.g.Subclass("AcDbDictionary"), false);
+        return kTypeDictionary;
+    }
+    if (name == L"XRECORD") {
+        Xrecord(x);
+        return kTypeXrecord;
+    }
+    if (name == L"GROUP") {
+        Group(x);
+        return kTypeGroup;
+    }
     if (name == L"MLINESTYLE") return MlineStyle(x) ? kTypeMlineStyle : 0;
     if (name == L"LAYOUT") {
         Layout(x);
@@ -683,17 +739,50 @@ std::uint16_t EncodeObjectBody(Encoding& x) {
     }
     if (const std::uint16_t type = EncodeRenderObjectBody(x)) return type;
     if (const std::uint16_t number = x.ctx.ClassNumber(name.c_str())) {
-        if (name == L"ACDBDICTIONARYWDFLT") { Dictionary(x, x.g.Subclass("AcDbDictionary"), true); return number; }
-        if (name == L"ACDBPLACEHOLDER") { x.ObjectHeader(); return number; }
-        if (name == L"DICTIONARYVAR") { DictionaryVar(x); return number; }
-        if (name == L"SCALE") { Scale(x); return number; }
-        if (name == L"MLEADERSTYLE") { MleaderStyle(x); return number; }
-        if (name == L"PLOTSETTINGS") { PageSetup(x); return number; }
-        if (name == L"SORTENTSTABLE") { SortentsTable(x); return number; }
-        if (name == L"IMAGEDEF") { ImageDefinition(x); return number; }
-        if (name == L"IMAGEDEF_REACTOR") { ImageDefinitionReactor(x); return number; }
-        if (name == L"RASTERVARIABLES") { RasterVariables(x); return number; }
-        if (name == L"WIPEOUTVARIABLES") { WipeoutVariables(x); return number; }
+        if (name == L"ACDBDICTIONARYWDFLT") {
+            Dictionary(x, x.g.Subclass("AcDbDictionary"), true);
+            return number;
+        }
+        if (name == L"ACDBPLACEHOLDER") {
+            x.ObjectHeader();
+            return number;
+        }
+        if (name == L"DICTIONARYVAR") {
+            DictionaryVar(x);
+            return number;
+        }
+        if (name == L"SCALE") {
+            Scale(x);
+            return number;
+        }
+        if (name == L"MLEADERSTYLE") {
+            MleaderStyle(x);
+            return number;
+        }
+        if (name == L"PLOTSETTINGS") {
+            PageSetup(x);
+            return number;
+        }
+        if (name == L"SORTENTSTABLE") {
+            SortentsTable(x);
+            return number;
+        }
+        if (name == L"IMAGEDEF") {
+            ImageDefinition(x);
+            return number;
+        }
+        if (name == L"IMAGEDEF_REACTOR") {
+            ImageDefinitionReactor(x);
+            return number;
+        }
+        if (name == L"RASTERVARIABLES") {
+            RasterVariables(x);
+            return number;
+        }
+        if (name == L"WIPEOUTVARIABLES") {
+            WipeoutVariables(x);
+            return number;
+        }
     }
     if (const std::uint16_t type = EncodeVisualStyleBody(x)) return type;
     if (const std::uint16_t number = EncodeFieldObjectBody(x)) return number;

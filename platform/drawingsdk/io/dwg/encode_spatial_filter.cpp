@@ -16,14 +16,21 @@ std::uint16_t EncodeSpatialFilterBody(Encoding& x) {
     for (const CapturedGroup* g = v.begin(); g != v.end(); ++g) {
         switch (g->code) {
             case 10: points.push_back({g->real, 0}); break;
-            case 20: if (!points.empty()) points.back().y = g->real; break;
+            case 20:
+                if (!points.empty()) points.back().y = g->real;
+                break;
             case 72: front = static_cast<int>(g->integer); break;
-            case 73: back = static_cast<int>(g->integer); seenBack = true; break;
+            case 73:
+                back = static_cast<int>(g->integer);
+                seenBack = true;
+                break;
             case 41: backDistance = g->real; break;
             // The front distance comes before the back clipping flag, the matrices after it.
             case 40:
-                if (!seenBack && front == 1) frontDistance = g->real;
-                else matrices.push_back(g->real);
+                if (!seenBack && front == 1)
+                    frontDistance = g->real;
+                else
+                    matrices.push_back(g->real);
                 break;
             default: break;
         }
@@ -43,7 +50,8 @@ std::uint16_t EncodeSpatialFilterBody(Encoding& x) {
     w.BS(static_cast<std::int16_t>(back));
     if (back == 1) w.BD(backDistance);
     // Identity where the drawing has fewer entries than the two 4x3 matrices.
-    for (std::size_t i = 0; i < 24; ++i) w.BD(i < matrices.size() ? matrices[i] : (i % 12) % 4 == (i % 12) / 4 ? 1.0 : 0.0);
+    for (std::size_t i = 0; i < 24; ++i)
+        w.BD(i < matrices.size() ? matrices[i] : (i % 12) % 4 == (i % 12) / 4 ? 1.0 : 0.0);
     return number;
 }
 

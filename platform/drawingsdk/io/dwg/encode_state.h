@@ -15,7 +15,18 @@
 
 namespace dwgio {
 
-enum class SymbolKind : std::uint8_t { Layer, Linetype, TextStyle, DimStyle, Block, Ucs, Appid, MlineStyle, View, Count };
+enum class SymbolKind : std::uint8_t {
+    Layer,
+    Linetype,
+    TextStyle,
+    DimStyle,
+    Block,
+    Ucs,
+    Appid,
+    MlineStyle,
+    View,
+    Count
+};
 
 // What every encoder may look up: table records by name, the fixed objects, class numbers.
 struct EncodeContext {
@@ -23,10 +34,10 @@ struct EncodeContext {
     OdDb::DwgVersion dbVersion = OdDb::vAC15;
     const TextEncoder* text = nullptr;
     std::unordered_map<std::wstring, std::uint64_t> symbols[static_cast<int>(SymbolKind::Count)];  // upper-case names
-    std::unordered_map<std::wstring, std::uint16_t> classNumbers;  // by DXF name
+    std::unordered_map<std::wstring, std::uint16_t> classNumbers;                                  // by DXF name
     std::uint64_t modelSpace = 0, paperSpace = 0;
     std::uint64_t byLayer = 0, byBlock = 0, continuous = 0;
-    std::uint64_t drawingProperties = 0;  // the record that goes to the summary info section instead
+    std::uint64_t drawingProperties = 0;                 // the record that goes to the summary info section instead
     std::unordered_set<std::uint64_t> dataStoreHandles;  // AC1027+: objects with data in the data store
     // Before AC1027: the modeler data of solids the drawing holds in binary form, as the entity
     // carries it: its format (1 flipped text, 2 binary) and data.

@@ -81,7 +81,8 @@ void CellValue(Encoding& x, const GroupView& v, const std::wstring& text) {
     w.BL(type);
     if (!(flags & 1)) {
         switch (type) {
-            case kValueUnknown: case kValueLong: w.BL(static_cast<std::int32_t>(v.Int(91))); break;
+            case kValueUnknown:
+            case kValueLong: w.BL(static_cast<std::int32_t>(v.Int(91))); break;
             case kValueDouble: w.BD(v.Real(140)); break;
             case kValueString: Utf16Value(x, v.Text(1)); break;
             case kValueDate: {

@@ -112,7 +112,10 @@ void EncodeTableStyleContent(Encoding& x, const GroupView& head, const GroupView
     w.BL(2);
     x.T(L"Table");
     // Title, header and data with their ids and classes.
-    struct Style { int row, id, kind; const wchar_t* name; };
+    struct Style {
+        int row, id, kind;
+        const wchar_t* name;
+    };
     static constexpr Style kStyles[] = {{1, 1, 1, L"_TITLE"}, {2, 2, 1, L"_HEADER"}, {0, 3, 2, L"_DATA"}};
     w.BL(3);
     for (const Style& s : kStyles) {

@@ -17,13 +17,16 @@ const CapturedGroup* Take(const CapturedGroup*& at, const CapturedGroup* end, co
 
 void WriteValue(Encoding& x, const ViewStyleField& f, const CapturedGroup* g, std::uint32_t color) {
     DwgBitWriter& w = x.d();
-    const std::int64_t integer = g && !g->isText ? (g->integer != 0 || g->real == 0 ? g->integer : static_cast<std::int64_t>(g->real)) : 0;
+    const std::int64_t integer =
+        g && !g->isText ? (g->integer != 0 || g->real == 0 ? g->integer : static_cast<std::int64_t>(g->real)) : 0;
     switch (f.width) {
         case ViewStyleWidth::BS: w.BS(static_cast<std::int16_t>(integer)); break;
         case ViewStyleWidth::BL: w.BL(static_cast<std::int32_t>(integer)); break;
         case ViewStyleWidth::RC: w.RC(static_cast<std::uint8_t>(integer)); break;
         case ViewStyleWidth::B: w.B(integer != 0); break;
-        case ViewStyleWidth::BD: w.BD(g && !g->isText ? (g->real != 0 || g->integer == 0 ? g->real : static_cast<double>(g->integer)) : 0); break;
+        case ViewStyleWidth::BD:
+            w.BD(g && !g->isText ? (g->real != 0 || g->integer == 0 ? g->real : static_cast<double>(g->integer)) : 0);
+            break;
         case ViewStyleWidth::T: x.T(g ? GroupView(g, g + 1).Text(f.code) : std::wstring()); break;
         case ViewStyleWidth::CMC: {
             DwgColor c;
@@ -33,7 +36,8 @@ void WriteValue(Encoding& x, const ViewStyleField& f, const CapturedGroup* g, st
             w.CMC(c);
             break;
         }
-        case ViewStyleWidth::Marker: case ViewStyleWidth::H: break;
+        case ViewStyleWidth::Marker:
+        case ViewStyleWidth::H: break;
     }
 }
 
@@ -60,7 +64,8 @@ void ViewStyle(Encoding& x, const ViewStyleKind& kind) {
         groups[i] = Take(at, own.end(), f);
         if (f.width != ViewStyleWidth::CMC || !groups[i]) continue;
         colors[i] = ColorWordOfIndex(static_cast<int>(groups[i]->integer));
-        if (at != own.end() && at->code == 420) colors[i] = 0xC2000000u | (static_cast<std::uint32_t>((at++)->integer) & 0xFFFFFF);
+        if (at != own.end() && at->code == 420)
+            colors[i] = 0xC2000000u | (static_cast<std::uint32_t>((at++)->integer) & 0xFFFFFF);
     }
     for (const ViewStyleField* f : stored) {
         const std::size_t i = static_cast<std::size_t>(f - kind.fields.data());
@@ -77,7 +82,8 @@ void ViewStyle(Encoding& x, const ViewStyleKind& kind) {
     std::vector<std::uint64_t> handles(references, 0);
     for (std::size_t i = 0; i < kind.fields.size(); ++i) {
         const ViewStyleField& f = kind.fields[i];
-        if (f.width == ViewStyleWidth::H && groups[i]) handles[static_cast<std::size_t>(f.stored)] = ParseHandle(groups[i]->text);
+        if (f.width == ViewStyleWidth::H && groups[i])
+            handles[static_cast<std::size_t>(f.stored)] = ParseHandle(groups[i]->text);
     }
     for (std::uint64_t h : handles) x.H(5, h);
 }

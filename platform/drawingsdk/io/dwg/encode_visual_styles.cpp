@@ -32,8 +32,12 @@ void WriteLegacy(Encoding& x, const VisualStyle& s) {
             integer = s.internalOnly ? 1 : 0;
         } else {
             const VsProperty& p = s.properties[f.property];
-            integer = kVisualStylePropertyTypes[f.property].kind == VsKind::Real ? static_cast<std::int32_t>(std::lround(p.real)) : p.integer;
-            real = f.property == kVsFaceOpacity || f.property == kVsFaceSpecular ? VisualStyleLevel(s, f.property, x.version()) : p.real;
+            integer = kVisualStylePropertyTypes[f.property].kind == VsKind::Real
+                          ? static_cast<std::int32_t>(std::lround(p.real))
+                          : p.integer;
+            real = f.property == kVsFaceOpacity || f.property == kVsFaceSpecular
+                       ? VisualStyleLevel(s, f.property, x.version())
+                       : p.real;
         }
         switch (f.width) {
             case VsWidth::BS: w.BS(static_cast<std::int16_t>(integer)); break;
@@ -55,7 +59,9 @@ void WriteProperties(Encoding& x, const VisualStyle& s) {
         const VsProperty& p = s.properties[i];
         switch (kVisualStylePropertyTypes[i].kind) {
             case VsKind::Int: w.BL(p.integer); break;
-            case VsKind::Real: w.BD(i == kVsFaceOpacity || i == kVsFaceSpecular ? VisualStyleLevel(s, i, x.version()) : p.real); break;
+            case VsKind::Real:
+                w.BD(i == kVsFaceOpacity || i == kVsFaceSpecular ? VisualStyleLevel(s, i, x.version()) : p.real);
+                break;
             case VsKind::Color: WriteColor(x, p.color); break;
             case VsKind::Bool: w.B(p.integer != 0); break;
             case VsKind::Text: x.T(p.text); break;
@@ -69,8 +75,10 @@ void VisualStyleObject(Encoding& x) {
     x.ObjectHeader();
     x.T(s.description);
     x.d().BL(s.type);
-    if (x.atLeast(DwgVersion::R2010)) WriteProperties(x, s);
-    else WriteLegacy(x, s);
+    if (x.atLeast(DwgVersion::R2010))
+        WriteProperties(x, s);
+    else
+        WriteLegacy(x, s);
 }
 
 }  // namespace
@@ -79,8 +87,10 @@ std::uint16_t EncodeVisualStyleBody(Encoding& x) {
     const std::wstring name = x.object.dxfName().c_str();
     const std::uint16_t number = x.ctx.ClassNumber(name.c_str());
     if (number == 0) return 0;
-    if (name == L"VISUALSTYLE") VisualStyleObject(x);
-    else return 0;
+    if (name == L"VISUALSTYLE")
+        VisualStyleObject(x);
+    else
+        return 0;
     return number;
 }
 

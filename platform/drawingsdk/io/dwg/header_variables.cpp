@@ -15,8 +15,9 @@ namespace {
 
 using T = HeaderType;
 using R = HeaderRef;
-constexpr DwgVersion k13 = DwgVersion::R13, k14 = DwgVersion::R14, k2000 = DwgVersion::R2000, k2004 = DwgVersion::R2004, k2007 = DwgVersion::R2007,
-                     k2010 = DwgVersion::R2010, k2013 = DwgVersion::R2013, kLast = DwgVersion::R2018;
+constexpr DwgVersion k13 = DwgVersion::R13, k14 = DwgVersion::R14, k2000 = DwgVersion::R2000, k2004 = DwgVersion::R2004,
+                     k2007 = DwgVersion::R2007, k2010 = DwgVersion::R2010, k2013 = DwgVersion::R2013,
+                     kLast = DwgVersion::R2018;
 
 struct Def {
     double x = 0, y = 0, z = 0;
@@ -29,7 +30,8 @@ HeaderVariable Span(DwgVersion from, DwgVersion to, const char* name, HeaderType
                     const char* text = nullptr) {
     return {name, type, static_cast<std::int16_t>(code), from, to, R::None, {d.x, d.y, d.z}, text};
 }
-HeaderVariable Ref(DwgVersion from, DwgVersion to, const char* name, HeaderRef ref, int code = 0, const char* text = "") {
+HeaderVariable Ref(DwgVersion from, DwgVersion to, const char* name, HeaderRef ref, int code = 0,
+                   const char* text = "") {
     return {name, T::H, static_cast<std::int16_t>(code), from, to, ref, {0, 0, 0}, text};
 }
 HeaderVariable Fixed(DwgVersion from, DwgVersion to, HeaderRef ref) { return Ref(from, to, nullptr, ref); }
@@ -418,11 +420,12 @@ struct FlagBit {
 };
 // The packed switches after the lineweight (bits 0-4).
 constexpr FlagBit kFlagBits[] = {
-    {"$ENDCAPS", 280, 5, 3, false},     {"$JOINSTYLE", 280, 7, 3, false},  {"$LWDISPLAY", 290, 9, 1, true},
-    {"$XEDIT", 290, 10, 1, true},       {"$EXTNAMES", 290, 11, 1, false},  {"$PSTYLEMODE", 290, 13, 1, false},
+    {"$ENDCAPS", 280, 5, 3, false},     {"$JOINSTYLE", 280, 7, 3, false}, {"$LWDISPLAY", 290, 9, 1, true},
+    {"$XEDIT", 290, 10, 1, true},       {"$EXTNAMES", 290, 11, 1, false}, {"$PSTYLEMODE", 290, 13, 1, false},
     {"$OLESTARTUP", 290, 14, 1, false},
 };
-constexpr std::int32_t kDefaultFlags = 29 | 0x800 | 0x2000 | 0x200;  // by layer, long names, colour plot styles, no lineweights shown
+constexpr std::int32_t kDefaultFlags =
+    29 | 0x800 | 0x2000 | 0x200;  // by layer, long names, colour plot styles, no lineweights shown
 
 void WriteColor(DxfGroupWriter& w, int code, const DwgColor& c) {
     w.integer(code, c.index);
@@ -437,21 +440,21 @@ int DimstyleCode(std::string_view name) {
         int code;
     };
     static constexpr Code kCodes[] = {
-        {"$DIMPOST", 3},     {"$DIMAPOST", 4},    {"$DIMSCALE", 40},   {"$DIMASZ", 41},     {"$DIMEXO", 42},
-        {"$DIMDLI", 43},     {"$DIMEXE", 44},     {"$DIMRND", 45},     {"$DIMDLE", 46},     {"$DIMTP", 47},
-        {"$DIMTM", 48},      {"$DIMFXL", 49},     {"$DIMJOGANG", 50},  {"$DIMTFILL", 69},   {"$DIMTFILLCLR", 70},
-        {"$DIMTOL", 71},     {"$DIMLIM", 72},     {"$DIMTIH", 73},     {"$DIMTOH", 74},     {"$DIMSE1", 75},
-        {"$DIMSE2", 76},     {"$DIMTAD", 77},     {"$DIMZIN", 78},     {"$DIMAZIN", 79},    {"$DIMARCSYM", 90},
-        {"$DIMTXT", 140},    {"$DIMCEN", 141},    {"$DIMTSZ", 142},    {"$DIMALTF", 143},   {"$DIMLFAC", 144},
-        {"$DIMTVP", 145},    {"$DIMTFAC", 146},   {"$DIMGAP", 147},    {"$DIMALTRND", 148}, {"$DIMALT", 170},
-        {"$DIMALTD", 171},   {"$DIMTOFL", 172},   {"$DIMSAH", 173},    {"$DIMTIX", 174},    {"$DIMSOXD", 175},
-        {"$DIMCLRD", 176},   {"$DIMCLRE", 177},   {"$DIMCLRT", 178},   {"$DIMADEC", 179},   {"$DIMDEC", 271},
-        {"$DIMTDEC", 272},   {"$DIMALTU", 273},   {"$DIMALTTD", 274},  {"$DIMAUNIT", 275},  {"$DIMFRAC", 276},
-        {"$DIMLUNIT", 277},  {"$DIMDSEP", 278},   {"$DIMTMOVE", 279},  {"$DIMJUST", 280},   {"$DIMSD1", 281},
-        {"$DIMSD2", 282},    {"$DIMTOLJ", 283},   {"$DIMTZIN", 284},   {"$DIMALTZ", 285},   {"$DIMALTTZ", 286},
-        {"$DIMUPT", 288},    {"$DIMATFIT", 289},  {"$DIMFXLON", 290},  {"$DIMTXTDIRECTION", 294},
-        {"$DIMTXSTY", 340},  {"$DIMLDRBLK", 341}, {"$DIMBLK", 342},    {"$DIMBLK1", 343},   {"$DIMBLK2", 344},
-        {"$DIMLTYPE", 345},  {"$DIMLTEX1", 346},  {"$DIMLTEX2", 347},  {"$DIMLWD", 371},    {"$DIMLWE", 372},
+        {"$DIMPOST", 3},     {"$DIMAPOST", 4},   {"$DIMSCALE", 40},  {"$DIMASZ", 41},           {"$DIMEXO", 42},
+        {"$DIMDLI", 43},     {"$DIMEXE", 44},    {"$DIMRND", 45},    {"$DIMDLE", 46},           {"$DIMTP", 47},
+        {"$DIMTM", 48},      {"$DIMFXL", 49},    {"$DIMJOGANG", 50}, {"$DIMTFILL", 69},         {"$DIMTFILLCLR", 70},
+        {"$DIMTOL", 71},     {"$DIMLIM", 72},    {"$DIMTIH", 73},    {"$DIMTOH", 74},           {"$DIMSE1", 75},
+        {"$DIMSE2", 76},     {"$DIMTAD", 77},    {"$DIMZIN", 78},    {"$DIMAZIN", 79},          {"$DIMARCSYM", 90},
+        {"$DIMTXT", 140},    {"$DIMCEN", 141},   {"$DIMTSZ", 142},   {"$DIMALTF", 143},         {"$DIMLFAC", 144},
+        {"$DIMTVP", 145},    {"$DIMTFAC", 146},  {"$DIMGAP", 147},   {"$DIMALTRND", 148},       {"$DIMALT", 170},
+        {"$DIMALTD", 171},   {"$DIMTOFL", 172},  {"$DIMSAH", 173},   {"$DIMTIX", 174},          {"$DIMSOXD", 175},
+        {"$DIMCLRD", 176},   {"$DIMCLRE", 177},  {"$DIMCLRT", 178},  {"$DIMADEC", 179},         {"$DIMDEC", 271},
+        {"$DIMTDEC", 272},   {"$DIMALTU", 273},  {"$DIMALTTD", 274}, {"$DIMAUNIT", 275},        {"$DIMFRAC", 276},
+        {"$DIMLUNIT", 277},  {"$DIMDSEP", 278},  {"$DIMTMOVE", 279}, {"$DIMJUST", 280},         {"$DIMSD1", 281},
+        {"$DIMSD2", 282},    {"$DIMTOLJ", 283},  {"$DIMTZIN", 284},  {"$DIMALTZ", 285},         {"$DIMALTTZ", 286},
+        {"$DIMUPT", 288},    {"$DIMATFIT", 289}, {"$DIMFXLON", 290}, {"$DIMTXTDIRECTION", 294}, {"$DIMTXSTY", 340},
+        {"$DIMLDRBLK", 341}, {"$DIMBLK", 342},   {"$DIMBLK1", 343},  {"$DIMBLK2", 344},         {"$DIMLTYPE", 345},
+        {"$DIMLTEX1", 346},  {"$DIMLTEX2", 347}, {"$DIMLWD", 371},   {"$DIMLWE", 372},
     };
     for (const Code& c : kCodes) {
         if (name == c.name) return c.code;
@@ -464,8 +467,8 @@ const std::vector<HeaderVariable>& HeaderVariables() {
     return table;
 }
 
-std::size_t DecodeHeaderVariables(const std::uint8_t* data, std::size_t size, DwgVersion version, const TextDecoder* text,
-                                  const HeaderDecodeContext& context, DxfGroupWriter& w) {
+std::size_t DecodeHeaderVariables(const std::uint8_t* data, std::size_t size, DwgVersion version,
+                                  const TextDecoder* text, const HeaderDecodeContext& context, DxfGroupWriter& w) {
     DwgBitReader r(data, size, version);
     r.setTextDecoder(text);
     DwgBitReader strings = r, handles = r;
@@ -496,9 +499,12 @@ std::size_t DecodeHeaderVariables(const std::uint8_t* data, std::size_t size, Dw
                 // From AC1018 on the colour word's method byte says what the index means.
                 if (c.hasRgb) {
                     const std::uint32_t method = c.rgb >> 24;
-                    if (method == 0xC0) c.index = 256;
-                    else if (method == 0xC1) c.index = 0;
-                    else if (method == 0xC3) c.index = static_cast<std::int16_t>(c.rgb & 0xFF);
+                    if (method == 0xC0)
+                        c.index = 256;
+                    else if (method == 0xC1)
+                        c.index = 0;
+                    else if (method == 0xC3)
+                        c.index = static_cast<std::int16_t>(c.rgb & 0xFF);
                 }
                 WriteColor(g, v.code, c);
                 break;
@@ -608,7 +614,8 @@ private:
         return fallback;
     }
     std::int64_t Integer(const HeaderVariable& v) const {
-        return v.name ? Integer(v.name, v.code, static_cast<std::int64_t>(v.value[0])) : static_cast<std::int64_t>(v.value[0]);
+        return v.name ? Integer(v.name, v.code, static_cast<std::int64_t>(v.value[0]))
+                      : static_cast<std::int64_t>(v.value[0]);
     }
     std::string Text(const HeaderVariable& v) const {
         if (const auto* groups = Find(v)) {
@@ -693,7 +700,8 @@ private:
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeHeaderVariables(DwgVersion version, const TextEncoder* text, const HeaderSource& source) {
+std::vector<std::uint8_t> EncodeHeaderVariables(DwgVersion version, const TextEncoder* text,
+                                                const HeaderSource& source) {
     return HeaderEncoder(version, text, source).Run();
 }
 

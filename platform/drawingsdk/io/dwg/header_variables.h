@@ -16,7 +16,14 @@
 namespace dwgio {
 
 enum class HeaderType : std::uint8_t {
-    B, BS, BL, BD, RC, BLL, TV, CMC,
+    B,
+    BS,
+    BL,
+    BD,
+    RC,
+    BLL,
+    TV,
+    CMC,
     RD2,        // two raw doubles (limits)
     BD3,        // points and vectors
     H,          // a reference, in the handle stream from AC1021 on
@@ -30,12 +37,39 @@ enum class HeaderType : std::uint8_t {
 // What a reference points at: a table record or object named in DXF, or one of the fixed objects
 // every drawing has (no DXF variable).
 enum class HeaderRef : std::uint8_t {
-    None, Layer, TextStyle, Linetype, DimStyle, Ucs, Block, MlineStyle, Handle,
-    BlockControl, LayerControl, StyleControl, LinetypeControl, ViewControl, UcsControl, VportControl,
-    AppidControl, DimstyleControl, ViewportEntityControl,
-    GroupDictionary, MlineStyleDictionary, NamedObjects, LayoutDictionary, PlotSettingsDictionary,
-    PlotStyleDictionary, MaterialDictionary, ColorDictionary, VisualStyleDictionary,
-    PaperSpace, ModelSpace, ByLayer, ByBlock, Continuous,
+    None,
+    Layer,
+    TextStyle,
+    Linetype,
+    DimStyle,
+    Ucs,
+    Block,
+    MlineStyle,
+    Handle,
+    BlockControl,
+    LayerControl,
+    StyleControl,
+    LinetypeControl,
+    ViewControl,
+    UcsControl,
+    VportControl,
+    AppidControl,
+    DimstyleControl,
+    ViewportEntityControl,
+    GroupDictionary,
+    MlineStyleDictionary,
+    NamedObjects,
+    LayoutDictionary,
+    PlotSettingsDictionary,
+    PlotStyleDictionary,
+    MaterialDictionary,
+    ColorDictionary,
+    VisualStyleDictionary,
+    PaperSpace,
+    ModelSpace,
+    ByLayer,
+    ByBlock,
+    Continuous,
 };
 
 struct HeaderVariable {
@@ -59,8 +93,8 @@ struct HeaderDecodeContext {
 };
 // Decodes the section into `w` as "9 $NAME" groups followed by each value's groups; returns the
 // number of data bits left after the last variable (padding only, in a sound section).
-std::size_t DecodeHeaderVariables(const std::uint8_t* data, std::size_t size, DwgVersion version, const TextDecoder* text,
-                                  const HeaderDecodeContext& context, DxfGroupWriter& w);
+std::size_t DecodeHeaderVariables(const std::uint8_t* data, std::size_t size, DwgVersion version,
+                                  const TextDecoder* text, const HeaderDecodeContext& context, DxfGroupWriter& w);
 
 // Writing: where the values come from.
 class HeaderSource {
@@ -78,6 +112,7 @@ public:
     virtual std::uint64_t Resolve(HeaderRef ref, std::string_view name) const = 0;
     virtual std::uint64_t HandSeed() const = 0;
 };
-std::vector<std::uint8_t> EncodeHeaderVariables(DwgVersion version, const TextEncoder* text, const HeaderSource& source);
+std::vector<std::uint8_t> EncodeHeaderVariables(DwgVersion version, const TextEncoder* text,
+                                                const HeaderSource& source);
 
 }  // namespace dwgio

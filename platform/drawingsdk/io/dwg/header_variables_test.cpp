@@ -24,8 +24,10 @@ Header HeaderOf(const std::vector<testing::Group>& groups) {
     std::vector<testing::Group>* current = nullptr;
     for (const auto& g : groups) {
         if (g.code == 0 && g.value == "ENDSEC") break;
-        if (g.code == 9) current = &out[g.value];
-        else if (current) current->push_back(g);
+        if (g.code == 9)
+            current = &out[g.value];
+        else if (current)
+            current->push_back(g);
     }
     return out;
 }
@@ -34,7 +36,8 @@ Header DecodeToHeader(const DwgFile& file, const HeaderDecodeContext& context = 
     std::string binary;
     DxfGroupWriter w(binary);
     CodePageDecoder decoder(file.codePage);
-    const std::size_t left = DecodeHeaderVariables(file.header.data, file.header.size, file.version, &decoder, context, w);
+    const std::size_t left =
+        DecodeHeaderVariables(file.header.data, file.header.size, file.version, &decoder, context, w);
     // The table accounts for every bit but the padding.
     EXPECT_LE(left, 8u);
     return HeaderOf(testing::ParseAsciiDxf(BinaryDxfToAscii(binary)));
@@ -53,9 +56,9 @@ bool SameValue(const std::string& a, const std::string& b) {
 // Variables the program writes differently to the two files (times of saving, extents of a later
 // state, visual styles it names in DXF only, a switch the R14 sample changed after saving).
 bool Volatile(const std::string& name) {
-    static const char* kNames[] = {"$TDCREATE", "$TDUPDATE", "$TDINDWG", "$TDUSRTIMER", "$HANDSEED", "$VERSIONGUID",
-                                   "$REQUIREDVERSIONS", "$EXTMIN", "$EXTMAX", "$INTERFEREOBJVS", "$INTERFEREVPVS",
-                                   "$ATTDIA"};
+    static const char* kNames[] = {"$TDCREATE", "$TDUPDATE",       "$TDINDWG",          "$TDUSRTIMER",
+                                   "$HANDSEED", "$VERSIONGUID",    "$REQUIREDVERSIONS", "$EXTMIN",
+                                   "$EXTMAX",   "$INTERFEREOBJVS", "$INTERFEREVPVS",    "$ATTDIA"};
     for (const char* n : kNames) {
         if (name == n) return true;
     }
@@ -90,7 +93,8 @@ TEST(DwgHeaderVariables, DecodedValuesAgreeWithThePairedDxf) {
             for (std::size_t i = 0; i < n; ++i) {
                 if (groups[i].code != it->second[i].code) continue;
                 if (!SameValue(groups[i].value, it->second[i].value) && mismatches++ < 10) {
-                    ADD_FAILURE() << name << " group " << groups[i].code << ": " << groups[i].value << " vs " << it->second[i].value;
+                    ADD_FAILURE() << name << " group " << groups[i].code << ": " << groups[i].value << " vs "
+                                  << it->second[i].value;
                 }
                 ++compared;
             }

@@ -27,7 +27,7 @@ struct IndependentDwgView {
     unsigned error = 0;
     unsigned objects = 0;
     std::map<std::string, int> entities;  // by its type names (LINE, POLYLINE_3D, VERTEX_3D, ...)
-    int previewType = 0;                   // the thumbnail it found: 2 a bitmap, 6 a PNG image
+    int previewType = 0;                  // the thumbnail it found: 2 a bitmap, 6 a PNG image
     std::size_t previewSize = 0;
 };
 
@@ -71,7 +71,8 @@ inline std::vector<IndependentDwgView> ReadWithIndependentDwgReader(const std::v
     }
     std::vector<IndependentDwgView> views;
     if (files.empty()) return views;
-    std::string command = "node " + ShellQuoted(IndependentDwgReaderScript().string()) + " " + ShellQuoted(folder.string());
+    std::string command =
+        "node " + ShellQuoted(IndependentDwgReaderScript().string()) + " " + ShellQuoted(folder.string());
     for (const auto& f : files) command += " " + ShellQuoted(f.string());
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) throw std::runtime_error("cannot start node");

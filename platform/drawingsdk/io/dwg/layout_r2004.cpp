@@ -80,14 +80,16 @@ public:
 private:
     // A system page: 20-byte header, then compressed data.
     std::vector<std::uint8_t> SystemPage(std::uint64_t address, std::uint32_t expectedType, const char* what) {
-        if (address > file_.bytes.size() || file_.bytes.size() - address < 20) Fail(std::string("the file is truncated in its ") + what);
+        if (address > file_.bytes.size() || file_.bytes.size() - address < 20)
+            Fail(std::string("the file is truncated in its ") + what);
         const std::uint8_t* p = file_.bytes.data() + address;
         if (Le32(p) != expectedType) Fail(std::string("the DWG ") + what + " is damaged");
         const std::uint32_t decompressed = Le32(p + 4);
         const std::uint32_t compressed = Le32(p + 8);
         const std::uint32_t type = Le32(p + 12);
         if (compressed > file_.bytes.size() - address - 20) Fail(std::string("the file is truncated in its ") + what);
-        if (decompressed > kMaxSectionSize || decompressed > std::uint64_t(compressed) * 1024 + 1024) Fail(std::string("the DWG ") + what + " has an impossible size");
+        if (decompressed > kMaxSectionSize || decompressed > std::uint64_t(compressed) * 1024 + 1024)
+            Fail(std::string("the DWG ") + what + " has an impossible size");
         std::uint8_t head[20];
         std::memcpy(head, p, 20);
         std::memset(head + 16, 0, 4);
@@ -164,7 +166,8 @@ private:
             auto at = pages_.find(sp.number);
             if (at == pages_.end()) Fail("a page of the " + name.substr(5) + " section is missing");
             const std::uint64_t address = at->second;
-            if (address > file_.bytes.size() || file_.bytes.size() - address < 32) Fail("the file is truncated in its " + name.substr(5) + " section");
+            if (address > file_.bytes.size() || file_.bytes.size() - address < 32)
+                Fail("the file is truncated in its " + name.substr(5) + " section");
             std::uint8_t head[32];
             const std::uint32_t mask = 0x4164536B ^ static_cast<std::uint32_t>(address);
             for (int w = 0; w < 8; ++w) {
@@ -174,7 +177,8 @@ private:
             if (Le32(head) != 0x4163043B) Fail("a page of the " + name.substr(5) + " section is damaged");
             const std::uint32_t compressed = Le32(head + 8);
             const std::uint64_t startOffset = Le64(head + 16);
-            if (compressed > file_.bytes.size() - address - 32) Fail("the file is truncated in its " + name.substr(5) + " section");
+            if (compressed > file_.bytes.size() - address - 32)
+                Fail("the file is truncated in its " + name.substr(5) + " section");
             const std::uint8_t* src = file_.bytes.data() + address + 32;
             const std::uint32_t dataSum = PageChecksum(0, src, compressed);
             std::uint8_t zeroed[32];

@@ -48,13 +48,15 @@ public:
         file_.securityFlags = static_cast<std::uint32_t>(b[0x18] | b[0x19] << 8 | b[0x1A] << 16 | b[0x1B] << 24);
         if (file_.bytes.size() < 0x80 + 3 * 255) Fail("the file is truncated in its header");
         const auto headerData = Deinterleave(b + 0x80, 3, 239);
-        const std::int32_t compressedSize = static_cast<std::int32_t>(headerData[24] | headerData[25] << 8 | headerData[26] << 16 | std::uint32_t(headerData[27]) << 24);
+        const std::int32_t compressedSize = static_cast<std::int32_t>(
+            headerData[24] | headerData[25] << 8 | headerData[26] << 16 | std::uint32_t(headerData[27]) << 24);
         std::vector<std::uint8_t> header(0x110);
         std::size_t storedSize = 0;
         if (compressedSize > 0 && compressedSize <= static_cast<std::int32_t>(headerData.size() - 32)) {
             storedSize = static_cast<std::size_t>(compressedSize);
             Decompress2007(headerData.data() + 32, storedSize, header);
-        } else if (compressedSize < 0 && -static_cast<std::int64_t>(compressedSize) <= std::int64_t(headerData.size() - 32)) {
+        } else if (compressedSize < 0 &&
+                   -static_cast<std::int64_t>(compressedSize) <= std::int64_t(headerData.size() - 32)) {
             storedSize = static_cast<std::size_t>(-static_cast<std::int64_t>(compressedSize));
             std::memcpy(header.data(), headerData.data() + 32, std::min<std::size_t>(0x110, storedSize));
         } else {
@@ -112,7 +114,8 @@ private:
         const std::uint64_t protectedSize = ((compressed + 7) & ~std::uint64_t(7)) * correction;
         const std::uint64_t blocks = (protectedSize + 238) / 239;
         const std::uint64_t onDisk = blocks * 255;
-        if (offset > file_.bytes.size() || onDisk > file_.bytes.size() - offset) Fail(std::string("the file is truncated in its ") + what);
+        if (offset > file_.bytes.size() || onDisk > file_.bytes.size() - offset)
+            Fail(std::string("the file is truncated in its ") + what);
         const auto data = Deinterleave(file_.bytes.data() + offset, blocks, 239);
         auto out = Unpack(data.data(), compressed, size, what);
         if (PageCrc64(data.data(), compressed) != crcs.stored || PageCrc64(out.data(), out.size()) != crcs.data) {
@@ -121,7 +124,8 @@ private:
         return out;
     }
 
-    std::vector<std::uint8_t> Unpack(const std::uint8_t* data, std::uint64_t compressed, std::uint64_t size, const char* what) {
+    std::vector<std::uint8_t> Unpack(const std::uint8_t* data, std::uint64_t compressed, std::uint64_t size,
+                                     const char* what) {
         std::vector<std::uint8_t> out(size);
         if (compressed < size) {
             Decompress2007(data, compressed, out);
@@ -165,7 +169,8 @@ private:
             pos += 64;
             if (nameLength > map.size() - pos) Fail("the DWG section map is damaged");
             std::vector<std::uint16_t> units(nameLength / 2);
-            for (std::size_t k = 0; k < units.size(); ++k) units[k] = static_cast<std::uint16_t>(map[pos + 2 * k] | map[pos + 2 * k + 1] << 8);
+            for (std::size_t k = 0; k < units.size(); ++k)
+                units[k] = static_cast<std::uint16_t>(map[pos + 2 * k] | map[pos + 2 * k + 1] << 8);
             while (!units.empty() && units.back() == 0) units.pop_back();
             const std::wstring wide = WideFromUtf16(units.data(), units.size());
             const std::string name(wide.begin(), wide.end());
@@ -173,7 +178,8 @@ private:
             if (pageCount > (map.size() - pos) / 56) Fail("the DWG section map is damaged");
             for (std::uint64_t k = 0; k < pageCount; ++k) {
                 const std::uint8_t* e = &map[pos];
-                info.pages.push_back({Le64(e), Le64(e + 8), Le64(e + 16), Le64(e + 24), Le64(e + 32), Le64(e + 40), Le64(e + 48)});
+                info.pages.push_back(
+                    {Le64(e), Le64(e + 8), Le64(e + 16), Le64(e + 24), Le64(e + 32), Le64(e + 40), Le64(e + 48)});
                 pos += 56;
             }
             if (!name.empty()) sections_[name] = std::move(info);
@@ -189,14 +195,17 @@ private:
         const SectionInfo& info = it->second;
         const std::string what = name.substr(5) + " section";
         if (info.encrypted == 1) Fail("the drawing is password-protected; encrypted drawings cannot be opened");
-        if (info.size > kMaxSectionSize || info.size > std::uint64_t(file_.bytes.size()) * 1024) Fail("the " + what + " has an impossible size");
+        if (info.size > kMaxSectionSize || info.size > std::uint64_t(file_.bytes.size()) * 1024)
+            Fail("the " + what + " has an impossible size");
         std::vector<std::uint8_t> data(info.size);
         for (const SectionPage& sp : info.pages) {
             auto at = pages_.find(sp.id);
             if (at == pages_.end()) Fail("a page of the " + what + " is missing");
-            if (sp.compressed > kMaxSectionSize || sp.uncompressed > kMaxSectionSize) Fail("the " + what + " has an impossible size");
+            if (sp.compressed > kMaxSectionSize || sp.uncompressed > kMaxSectionSize)
+                Fail("the " + what + " has an impossible size");
             const Page& page = at->second;
-            if (page.offset > file_.bytes.size() || page.size > file_.bytes.size() - page.offset) Fail("the file is truncated in its " + what);
+            if (page.offset > file_.bytes.size() || page.size > file_.bytes.size() - page.offset)
+                Fail("the file is truncated in its " + what);
             std::vector<std::uint8_t> stored;
             if (info.encoded == 4) {
                 const std::uint64_t blocks = (((sp.compressed + 7) & ~std::uint64_t(7)) + 250) / 251;
@@ -208,10 +217,13 @@ private:
             }
             if (sp.compressed > stored.size()) Fail("a page of the " + what + " is damaged");
             const auto unpacked = Unpack(stored.data(), sp.compressed, sp.uncompressed, what.c_str());
-            if (PageChecksum2007(unpacked.data(), unpacked.size()) != sp.checksum) file_.warnings.push_back("checksum mismatch in the " + what);
-            if (PageCrc64(stored.data(), sp.compressed) != sp.crc) file_.warnings.push_back("CRC mismatch in the " + what);
+            if (PageChecksum2007(unpacked.data(), unpacked.size()) != sp.checksum)
+                file_.warnings.push_back("checksum mismatch in the " + what);
+            if (PageCrc64(stored.data(), sp.compressed) != sp.crc)
+                file_.warnings.push_back("CRC mismatch in the " + what);
             if (sp.offset > data.size()) Fail("a page of the " + what + " lies outside it");
-            std::memcpy(data.data() + sp.offset, unpacked.data(), std::min<std::size_t>(unpacked.size(), data.size() - sp.offset));
+            std::memcpy(data.data() + sp.offset, unpacked.data(),
+                        std::min<std::size_t>(unpacked.size(), data.size() - sp.offset));
         }
         return file_.Own(std::move(data));
     }

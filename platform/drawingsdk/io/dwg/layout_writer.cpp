@@ -47,7 +47,8 @@ std::vector<std::uint8_t> FramePreview(const std::vector<std::uint8_t>& payload,
     for (std::size_t i = 0; i < count && at <= payload.size(); ++i) {
         const std::size_t entry = start + 1 + i * 9;
         const auto& b = out.bytes();
-        const std::uint32_t size = b[entry + 5] | b[entry + 6] << 8 | b[entry + 7] << 16 | std::uint32_t(b[entry + 8]) << 24;
+        const std::uint32_t size =
+            b[entry + 5] | b[entry + 6] << 8 | b[entry + 7] << 16 | std::uint32_t(b[entry + 8]) << 24;
         if (payloadAddress + at > 0xFFFFFFFFu) break;
         out.Put32At(entry + 1, static_cast<std::uint32_t>(payloadAddress + at));
         at += size;
@@ -100,10 +101,12 @@ void CheckSections(const DwgSectionsOut& s) {
     std::uint64_t previous = 0;
     for (const DwgObjectOffset& o : s.objectMap) {
         if (o.handle == 0 || o.handle <= previous) {
-            throw DwgWriteError("the object map is not in ascending order of handles (at handle " + std::to_string(o.handle) + ")");
+            throw DwgWriteError("the object map is not in ascending order of handles (at handle " +
+                                std::to_string(o.handle) + ")");
         }
         if (o.offset >= s.objects.size()) {
-            throw DwgWriteError("the object with handle " + std::to_string(o.handle) + " lies outside the objects data");
+            throw DwgWriteError("the object with handle " + std::to_string(o.handle) +
+                                " lies outside the objects data");
         }
         previous = o.handle;
     }
@@ -140,8 +143,10 @@ std::vector<std::uint8_t> MinimalSummaryInfo(DwgVersion version) {
     // Title, subject, author, keywords, comments, last saved by, revision, hyperlink base.
     for (int i = 0; i < 8; ++i) {
         out.U16(1);
-        if (version >= DwgVersion::R2007) out.U16(0);
-        else out.U8(0);
+        if (version >= DwgVersion::R2007)
+            out.U16(0);
+        else
+            out.U8(0);
     }
     out.Zeros(8 * 3);  // editing time, creation and update dates
     out.U16(0);        // custom properties
@@ -224,7 +229,8 @@ std::vector<std::uint8_t> WriteDwgLayout(const DwgSectionsOut& s) {
         case DwgVersion::R2007: CheckSections(s); return WriteLayoutR2007(s);
         case DwgVersion::R13:
         case DwgVersion::R14:
-            throw DwgWriteError("DWG files older than AC1015 (R2000) are not written; save the drawing as DWG 2000 or later");
+            throw DwgWriteError(
+                "DWG files older than AC1015 (R2000) are not written; save the drawing as DWG 2000 or later");
         default: throw DwgWriteError("the DWG version to write is unknown");
     }
 }

@@ -58,7 +58,12 @@ public:
         const std::uint64_t objectsSize = objects.size();
         // Numbered as readers expect them; written in the order below.
         std::vector<Section> sections;
-        sections.push_back({"AcDb:SummaryInfo", 9, s_.summaryInfo.empty() ? MinimalSummaryInfo(s_.version) : s_.summaryInfo, false, 0, {}});
+        sections.push_back({"AcDb:SummaryInfo",
+                            9,
+                            s_.summaryInfo.empty() ? MinimalSummaryInfo(s_.version) : s_.summaryInfo,
+                            false,
+                            0,
+                            {}});
         // Framed when its page's address is known.
         sections.push_back({"AcDb:Preview", 10, {}, false, 0, {}});
         sections.push_back({"AcDb:AppInfo", 11, ApplicationInfo(), false, 0, {}});
@@ -72,21 +77,25 @@ public:
         sections.push_back({"AcDb:Template", 5, TemplateSection(s_.version), true, 0, {}});
         sections.push_back({"AcDb:Handles", 4, BuildHandleMap(s_.objectMap, 4), true, 0, {}});
         sections.push_back({"AcDb:Classes", 3, FrameSection(s_, s_.classes, kClassesSentinel), true, 0, {}});
-        sections.push_back({"AcDb:AuxHeader", 2, s_.auxHeader.empty() ? MinimalAuxHeader(s_) : s_.auxHeader, true, 0, {}});
+        sections.push_back(
+            {"AcDb:AuxHeader", 2, s_.auxHeader.empty() ? MinimalAuxHeader(s_) : s_.auxHeader, true, 0, {}});
         sections.push_back({"AcDb:Header", 1, FrameSection(s_, s_.header, kHeaderSentinel), true, 0, {}});
 
         out_.Zeros(kFileHeaderSize);
         std::uint32_t summaryAt = 0, previewAt = 0, appInfoAt = 0;
         for (Section& section : sections) {
             const std::size_t start = out_.size() + 32;
-            if (section.id == 10) section.data = FramePreview(s_.preview.empty() ? MinimalPreview() : s_.preview, start + kPreviewPayloadOffset);
+            if (section.id == 10)
+                section.data =
+                    FramePreview(s_.preview.empty() ? MinimalPreview() : s_.preview, start + kPreviewPayloadOffset);
             WriteDataPages(section);
             if (section.id == 9) summaryAt = static_cast<std::uint32_t>(start);
             if (section.id == 10) previewAt = static_cast<std::uint32_t>(start);
             if (section.id == 11) appInfoAt = static_cast<std::uint32_t>(start);
         }
         const std::uint32_t sectionMapId = nextPageId_++;
-        pages_.push_back({sectionMapId, static_cast<std::uint32_t>(WriteSystemPage(kSectionMapType, SectionMap(sections), 0))});
+        pages_.push_back(
+            {sectionMapId, static_cast<std::uint32_t>(WriteSystemPage(kSectionMapType, SectionMap(sections), 0))});
         const std::uint32_t pageMapId = nextPageId_++;
         const std::uint64_t pageMapAt = out_.size();
         const std::uint32_t pageMapSize = WritePageMap(pageMapId);
@@ -148,13 +157,17 @@ private:
     void WriteDataPages(Section& section) {
         // Uncompressed sections take one page of their size rounded up; compressed ones are cut
         // into pages of kMaxPageData, each compressed from its full, zero-padded size.
-        section.maxPage = section.compressed ? kMaxPageData : static_cast<std::uint32_t>(std::max<std::size_t>(RoundUp32(section.data.size()), 0x20));
+        section.maxPage = section.compressed
+                              ? kMaxPageData
+                              : static_cast<std::uint32_t>(std::max<std::size_t>(RoundUp32(section.data.size()), 0x20));
         std::vector<std::uint8_t> chunk;
         for (std::uint64_t offset = 0; offset < section.data.size() || offset == 0; offset += section.maxPage) {
             const std::size_t n = std::min<std::uint64_t>(section.maxPage, section.data.size() - offset);
-            chunk.assign(section.data.begin() + static_cast<std::ptrdiff_t>(offset), section.data.begin() + static_cast<std::ptrdiff_t>(offset + n));
+            chunk.assign(section.data.begin() + static_cast<std::ptrdiff_t>(offset),
+                         section.data.begin() + static_cast<std::ptrdiff_t>(offset + n));
             chunk.resize(section.maxPage, 0);
-            const std::vector<std::uint8_t> stored = section.compressed ? Compress2004(chunk.data(), chunk.size()) : chunk;
+            const std::vector<std::uint8_t> stored =
+                section.compressed ? Compress2004(chunk.data(), chunk.size()) : chunk;
             const std::uint32_t id = nextPageId_++;
             const std::uint64_t address = out_.size();
             if (address > 0xFFFFFFFFu) throw DwgWriteError("the drawing is too large for a DWG file");
@@ -191,8 +204,8 @@ private:
         map.U32(kMaxPageData);
         map.U32(0);
         map.U32(count);
-        auto describe = [&](const char* name, std::uint64_t size, std::uint32_t maxPage, bool compressed, std::uint32_t id,
-                            const std::vector<Section::Page>& pages) {
+        auto describe = [&](const char* name, std::uint64_t size, std::uint32_t maxPage, bool compressed,
+                            std::uint32_t id, const std::vector<Section::Page>& pages) {
             map.U64(size);
             map.U32(static_cast<std::uint32_t>(pages.size()));
             map.U32(maxPage);

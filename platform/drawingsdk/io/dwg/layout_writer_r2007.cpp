@@ -57,7 +57,8 @@ public:
         auto add = [&](const char* name, std::uint64_t hash, std::vector<std::uint8_t> data, bool encoded) {
             sections.push_back({name, hash, std::move(data), encoded, 0, {}});
         };
-        add("AcDb:SummaryInfo", 0x717A060F, s_.summaryInfo.empty() ? MinimalSummaryInfo(s_.version) : s_.summaryInfo, false);
+        add("AcDb:SummaryInfo", 0x717A060F, s_.summaryInfo.empty() ? MinimalSummaryInfo(s_.version) : s_.summaryInfo,
+            false);
         add("AcDb:Preview", 0x40AA0473, {}, false);  // framed when its page's address is known
         add("AcDb:AppInfo", 0x3FA0043E, ApplicationInfo(), false);
         // Readers look for this version's history of saving applications; ours starts empty.
@@ -77,7 +78,8 @@ public:
         for (Section& section : sections) {
             const std::uint64_t start = out_.size();
             if (std::strcmp(section.name, "AcDb:Preview") == 0) {
-                section.data = FramePreview(s_.preview.empty() ? MinimalPreview() : s_.preview, start + kPreviewPayloadOffset);
+                section.data =
+                    FramePreview(s_.preview.empty() ? MinimalPreview() : s_.preview, start + kPreviewPayloadOffset);
                 previewAt = start;
             }
             if (std::strcmp(section.name, "AcDb:SummaryInfo") == 0) summaryAt = start;
@@ -148,7 +150,8 @@ public:
         block.U32(0);
         block.Raw(fields);
         block.PadTo(3 * kSystemBlockData);
-        std::vector<std::uint8_t> protectedHeader = EncodeInterleaved(block.bytes().data(), block.size(), kSystemBlockData);
+        std::vector<std::uint8_t> protectedHeader =
+            EncodeInterleaved(block.bytes().data(), block.size(), kSystemBlockData);
         protectedHeader.resize(0x400, 0);
         out_.Raw(protectedHeader);
 
@@ -171,7 +174,8 @@ public:
 
 private:
     static std::uint64_t SystemPageSize(std::size_t stored) {
-        const std::size_t blocks = std::max<std::size_t>(1, (RoundUp(stored, 8) + kSystemBlockData - 1) / kSystemBlockData);
+        const std::size_t blocks =
+            std::max<std::size_t>(1, (RoundUp(stored, 8) + kSystemBlockData - 1) / kSystemBlockData);
         return RoundUp(blocks * 255, 0x20);
     }
 
@@ -210,8 +214,8 @@ private:
 
     std::vector<std::uint8_t> SectionMap(const std::vector<Section>& sections) const {
         ByteSink map;
-        auto describe = [&](const char* name, std::uint64_t hash, std::uint64_t size, std::uint64_t maxPage, bool encoded,
-                            const std::vector<Section::Page>& pages) {
+        auto describe = [&](const char* name, std::uint64_t hash, std::uint64_t size, std::uint64_t maxPage,
+                            bool encoded, const std::vector<Section::Page>& pages) {
             const std::size_t nameLength = std::strlen(name);
             map.U64(size);
             map.U64(maxPage);

@@ -6,9 +6,9 @@
 
 namespace dwgio {
 
-inline constexpr std::int16_t kLineweightByIndex[32] = {0,   5,   9,   13,  15,  18,  20,  25,  30,  35,  40,
-                                                        50,  53,  60,  70,  80,  90,  100, 106, 120, 140, 158,
-                                                        200, 211, -3,  -3,  -3,  -3,  -3,  -1,  -2,  -3};
+inline constexpr std::int16_t kLineweightByIndex[32] = {0,   5,   9,  13, 15, 18, 20,  25,  30,  35,  40,
+                                                        50,  53,  60, 70, 80, 90, 100, 106, 120, 140, 158,
+                                                        200, 211, -3, -3, -3, -3, -3,  -1,  -2,  -3};
 
 inline std::int16_t LineweightFromIndex(unsigned index) { return kLineweightByIndex[index & 31]; }
 

@@ -17,7 +17,12 @@ struct LzMatch {
 class LzMatchFinder {
 public:
     LzMatchFinder(const std::uint8_t* data, std::size_t size, std::size_t maxBack, std::size_t maxLength)
-        : data_(data), size_(size), maxBack_(maxBack), maxLength_(maxLength), head_(kHashSize, kNone), previous_(size, kNone) {}
+        : data_(data),
+          size_(size),
+          maxBack_(maxBack),
+          maxLength_(maxLength),
+          head_(kHashSize, kNone),
+          previous_(size, kNone) {}
 
     // The longest match at `pos` among recent candidates; positions must be inserted in order.
     LzMatch Find(std::size_t pos) const {

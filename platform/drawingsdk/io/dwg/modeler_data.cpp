@@ -142,7 +142,8 @@ Header ReadHeader(BinaryReader& r) {
     h.flags = r.U32();
     for (auto& s : h.strings) {
         const Token t = r.Next();
-        if (t.tag != kString1 && t.tag != kString2 && t.tag != kString4) Fail("the header of a solid's modeler data is damaged");
+        if (t.tag != kString1 && t.tag != kString2 && t.tag != kString4)
+            Fail("the header of a solid's modeler data is damaged");
         s = t.text;
     }
     for (double& d : h.numbers) {
@@ -201,7 +202,8 @@ std::vector<Meaning> MeaningsOf(std::string_view type) {
     if (type == "plane-surface" || type == "sphere-surface" || type == "torus-surface") {
         return {M::ReverseV, M::Interval, M::Interval, M::Interval, M::Interval};
     }
-    if (type == "cone-surface") return {M::Interval, M::Interval, M::Sense, M::Interval, M::Interval, M::Interval, M::Interval};
+    if (type == "cone-surface")
+        return {M::Interval, M::Interval, M::Sense, M::Interval, M::Interval, M::Interval, M::Interval};
     if (type == "straight-curve" || type == "ellipse-curve") return {M::Interval, M::Interval};
     if (type == "transform") return {M::Rotate, M::Reflect, M::Shear};
     return {};
@@ -223,14 +225,14 @@ bool IsBinaryModelerData(std::string_view data) {
 }
 
 std::size_t BinaryModelerDataSize(const std::uint8_t* data, std::size_t available) {
-    if (!IsBinaryModelerData(std::string_view(reinterpret_cast<const char*>(data), std::min(available, kSignatureSize)))) {
+    if (!IsBinaryModelerData(
+            std::string_view(reinterpret_cast<const char*>(data), std::min(available, kSignatureSize)))) {
         Fail("a solid's binary modeler data does not start as such data does");
     }
     BinaryReader r(data, available);
     ReadHeader(r);
     EndMark end;
-    while (!end.Seen(r.Next())) {
-    }
+    while (!end.Seen(r.Next())) {}
     return r.position();
 }
 
@@ -319,12 +321,15 @@ std::string ModelerTextFromBinary(std::string_view binary) {
             case kTrue:
             case kFalse:
                 if (logical >= meanings.size()) {
-                    Fail("the modeler data holds a logical in a \"" + type + "\" record whose text form is not known here");
+                    Fail("the modeler data holds a logical in a \"" + type +
+                         "\" record whose text form is not known here");
                 }
                 space();
                 records += WordFor(meanings[logical++], t.tag == kTrue);
                 break;
-            case kEnum: Fail("the modeler data holds a named value in a \"" + type + "\" record whose text form is not known here");
+            case kEnum:
+                Fail("the modeler data holds a named value in a \"" + type +
+                     "\" record whose text form is not known here");
             case kSubtypeStart:
                 space();
                 records += '{';

@@ -115,8 +115,11 @@ TEST(ModelerData, BinaryInsideTheEntityReadsAndTurnsIntoTheTextTheCorpusHas) {
         ASSERT_EQ(converted.size(), expected.size());
         // Their writer left the date out of the header's strings; everything else is the same.
         for (std::size_t i = 0; i < converted.size(); ++i) {
-            if (i == 1) EXPECT_EQ(converted[i].substr(0, converted[i].rfind(" 24 ")), expected[i].substr(0, expected[i].rfind(" 0")));
-            else EXPECT_EQ(converted[i], expected[i]) << "line " << i;
+            if (i == 1)
+                EXPECT_EQ(converted[i].substr(0, converted[i].rfind(" 24 ")),
+                          expected[i].substr(0, expected[i].rfind(" 0")));
+            else
+                EXPECT_EQ(converted[i], expected[i]) << "line " << i;
         }
     }
 }
@@ -164,7 +167,8 @@ TEST(ModelerData, SolidsKeepTheirDataInEveryVersion) {
             }
             written.push_back(env.tempDir() / (fs::path(name).stem().string() + "_" + odDbVersionName(v) + ".dwg"));
             std::ofstream(written.back(), std::ios::binary)
-                .write(reinterpret_cast<const char*>(stream->data().data()), static_cast<std::streamsize>(stream->data().size()));
+                .write(reinterpret_cast<const char*>(stream->data().data()),
+                       static_cast<std::streamsize>(stream->data().size()));
             expectedCounts.push_back(counts);
         }
     }
@@ -173,7 +177,8 @@ TEST(ModelerData, SolidsKeepTheirDataInEveryVersion) {
     const auto views = testing::ReadWithIndependentDwgReader(written);
     // Its flags on real files of each version (with solids, dimensions and leaders) are the reference.
     std::vector<fs::path> real;
-    for (const char* file : {"2000/TS1.dwg", "example_2004.dwg", "example_2007.dwg", "2010/Leader.dwg", "2013/Leader.dwg", "2018/Leader.dwg"}) {
+    for (const char* file : {"2000/TS1.dwg", "example_2004.dwg", "example_2007.dwg", "2010/Leader.dwg",
+                             "2013/Leader.dwg", "2018/Leader.dwg"}) {
         real.push_back(kCorpus / file);
     }
     const auto reference = testing::ReadWithIndependentDwgReader(real);
@@ -183,7 +188,8 @@ TEST(ModelerData, SolidsKeepTheirDataInEveryVersion) {
         // From AC1027 on it flags a value out of bounds (64) in these drawings' other content
         // (their tables) whether their solids are there or not.
         const unsigned tolerated = kVersions[i % std::size(kVersions)] >= OdDb::vAC27 ? 64u : 0u;
-        EXPECT_EQ(views[i].error & ~reference[i % std::size(kVersions)].error & ~tolerated, 0u) << "error flags " << views[i].error;
+        EXPECT_EQ(views[i].error & ~reference[i % std::size(kVersions)].error & ~tolerated, 0u)
+            << "error flags " << views[i].error;
         for (const auto& [type, count] : expectedCounts[i]) EXPECT_EQ(views[i].entities.at(type), count) << type;
     }
 }
@@ -209,8 +215,10 @@ TEST(ModelerData, DxfOfEveryVersionKeepsTheData) {
             ASSERT_EQ(back.size(), original.size());
             for (const auto& [handle, solid] : original) {
                 const Solid& b = back.at(handle);
-                if (v >= OdDb::vAC27) EXPECT_TRUE(b.binary == solid.binary && b.text.empty()) << handle;
-                else EXPECT_EQ(b.text, ModelerTextFromBinary(solid.binary)) << handle;
+                if (v >= OdDb::vAC27)
+                    EXPECT_TRUE(b.binary == solid.binary && b.text.empty()) << handle;
+                else
+                    EXPECT_EQ(b.text, ModelerTextFromBinary(solid.binary)) << handle;
             }
         }
     }
@@ -257,8 +265,7 @@ TEST(ModelerData, DamagedBinaryDataFailsCleanly) {
             try {
                 BinaryModelerDataSize(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
                 ModelerTextFromBinary(data);
-            } catch (const DwgReadError&) {
-            }
+            } catch (const DwgReadError&) {}
         }
     }
 }
@@ -274,7 +281,8 @@ TEST(ModelerData, SaveNamesTheSolidWhoseDataCannotTravel) {
         bool region = false;
         for (std::size_t i = 0; i < section.groups.size(); ++i) {
             if (section.groups[i].code == 320) region = section.groups[i].text == "227";
-            if (region && section.groups[i].code == 310 && (i + 1 == section.groups.size() || section.groups[i + 1].code != 310)) {
+            if (region && section.groups[i].code == 310 &&
+                (i + 1 == section.groups.size() || section.groups[i + 1].code != 310)) {
                 section.groups[i].text.resize(section.groups[i].text.size() / 2 & ~std::size_t(1));
             }
         }
@@ -325,12 +333,16 @@ TEST(ModelerData, DataWithoutATextFormTravelsBinaryFromAC1018On) {
         std::size_t empty = 0;
         for (const auto& [handle, solid] : original) {
             const Solid& b = back.at(handle);
-            if (b.text.empty() && b.binary.empty()) ++empty;
-            else if (b.text.empty()) EXPECT_TRUE(b.binary == solid.binary) << handle;
-            else EXPECT_EQ(b.text, ModelerTextFromBinary(solid.binary)) << handle;
+            if (b.text.empty() && b.binary.empty())
+                ++empty;
+            else if (b.text.empty())
+                EXPECT_TRUE(b.binary == solid.binary) << handle;
+            else
+                EXPECT_EQ(b.text, ModelerTextFromBinary(solid.binary)) << handle;
         }
         const auto named = std::count_if(services.warnings.begin(), services.warnings.end(), [](const std::string& w) {
-            return w.starts_with("the modeler data of 3DSOLID ") && w.find(" left out: DWG AC1015 cannot hold it") != std::string::npos;
+            return w.starts_with("the modeler data of 3DSOLID ") &&
+                   w.find(" left out: DWG AC1015 cannot hold it") != std::string::npos;
         });
         EXPECT_EQ(empty, v == OdDb::vAC15 ? textless : 0u);
         EXPECT_EQ(static_cast<std::size_t>(named), empty);

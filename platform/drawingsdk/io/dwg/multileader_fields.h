@@ -129,7 +129,7 @@ struct MleaderFields {
     int ipeAlign = 0, justification = 0;
     double scale = 1;
     int attachmentDirection = 0, topAttachment = 9, bottomAttachment = 9;  // AC1024 on
-    bool extendToText = false;                                               // AC1027 on
+    bool extendToText = false;                                             // AC1027 on
 };
 
 // The groups after the AcDbMLeader marker, in the order DXF files of the version have them.

@@ -133,11 +133,15 @@ public:
         if (at_ != end_ && at_->code == g.code + 20) p.z = (at_++)->real;
         return p;
     }
-    static bool Is(const CapturedGroup& g, int code, const char* text) { return g.code == code && g.isText && g.text == text; }
+    static bool Is(const CapturedGroup& g, int code, const char* text) {
+        return g.code == code && g.isText && g.text == text;
+    }
     static int Int(const CapturedGroup& g) { return static_cast<int>(g.integer); }
     static std::uint32_t Word(const CapturedGroup& g) { return static_cast<std::uint32_t>(g.integer); }
     static bool Bool(const CapturedGroup& g) { return g.integer != 0; }
-    static std::uint64_t Handle(const CapturedGroup& g) { return g.isText ? ParseHandle(g.text) : static_cast<std::uint64_t>(g.integer); }
+    static std::uint64_t Handle(const CapturedGroup& g) {
+        return g.isText ? ParseHandle(g.text) : static_cast<std::uint64_t>(g.integer);
+    }
 
 private:
     const CapturedGroup* at_;

@@ -9,17 +9,22 @@
 namespace dwgio {
 namespace {
 
-constexpr std::int16_t kLineweights[32] = {0,   5,   9,   13,  15,  18,  20,  25,  30,  35,  40,
-                                          50,  53,  60,  70,  80,  90,  100, 106, 120, 140, 158,
-                                          200, 211, -3,  -3,  -3,  -3,  -3,  -1,  -2,  -3};
+constexpr std::int16_t kLineweights[32] = {0,  5,   9,   13,  15,  18,  20,  25,  30, 35, 40, 50, 53, 60, 70, 80,
+                                           90, 100, 106, 120, 140, 158, 200, 211, -3, -3, -3, -3, -3, -1, -2, -3};
 
 bool IsTableRecordType(std::uint16_t type) {
     switch (type) {
-        case kTypeBlockHeader: case kTypeLayer: case kTypeStyle: case kTypeLtype: case kTypeView:
-        case kTypeUcs: case kTypeVport: case kTypeAppid: case kTypeDimstyle: case kTypeVx:
-            return true;
-        default:
-            return false;
+        case kTypeBlockHeader:
+        case kTypeLayer:
+        case kTypeStyle:
+        case kTypeLtype:
+        case kTypeView:
+        case kTypeUcs:
+        case kTypeVport:
+        case kTypeAppid:
+        case kTypeDimstyle:
+        case kTypeVx: return true;
+        default: return false;
     }
 }
 
@@ -38,10 +43,16 @@ bool IsEntityType(const DecodeContext& context, std::uint16_t type) {
     }
     if (type >= 1 && type <= 41) return true;
     switch (type) {
-        case 43: case 44: case 45: case 46: case 47: case 74: case 77: case 78: case 498:
-            return true;
-        default:
-            return false;
+        case 43:
+        case 44:
+        case 45:
+        case 46:
+        case 47:
+        case 74:
+        case 77:
+        case 78:
+        case 498: return true;
+        default: return false;
     }
 }
 
@@ -101,8 +112,10 @@ void Decoding::ReadObjectHandles() {
 }
 
 void Decoding::ReadEntityHandles() {
-    if (entity.mode == 0) out.owner = H();
-    else out.owner = entity.mode == 1 ? ctx.paperSpace : ctx.modelSpace;
+    if (entity.mode == 0)
+        out.owner = H();
+    else
+        out.owner = entity.mode == 1 ? ctx.paperSpace : ctx.modelSpace;
     out.entityMode = entity.mode;
     for (std::size_t i = 0; i < reactorCount; ++i) reactors.push_back(H());
     if (hasXdictionary) xdictionary = H();
@@ -152,11 +165,16 @@ void Decoding::WriteEntityStart(const char* dxfType) {
     WriteObjectStart(dxfType, out.owner);
     w.ascii(100, "AcDbEntity");
     if (entity.mode == 1) w.integer(67, 1);
-    if (const std::wstring* n = ctx.NameOf(layer)) w.text(8, *n);
-    else w.ascii(8, "0");
-    if (entity.linetypeFlags == 1) w.ascii(6, "ByBlock");
-    else if (entity.linetypeFlags == 2) w.ascii(6, "Continuous");
-    else if (entity.linetypeFlags == 3) WriteName(6, linetype);
+    if (const std::wstring* n = ctx.NameOf(layer))
+        w.text(8, *n);
+    else
+        w.ascii(8, "0");
+    if (entity.linetypeFlags == 1)
+        w.ascii(6, "ByBlock");
+    else if (entity.linetypeFlags == 2)
+        w.ascii(6, "Continuous");
+    else if (entity.linetypeFlags == 3)
+        WriteName(6, linetype);
     if (material != 0) w.handle(347, material);
     const DwgColor& c = entity.color;
     if (c.index != 256) w.integer(62, c.index);
@@ -201,8 +219,10 @@ void Decoding::WriteEed() {
                     case 3: {
                         const std::string raw = r.rawBytes(8);
                         const std::uint64_t h = Le64(reinterpret_cast<const std::uint8_t*>(raw.data()));
-                        if (const std::wstring* n = ctx.NameOf(h)) g.text(1003, *n);
-                        else g.handle(1003, h);
+                        if (const std::wstring* n = ctx.NameOf(h))
+                            g.text(1003, *n);
+                        else
+                            g.handle(1003, h);
                         break;
                     }
                     case 4: {
@@ -216,12 +236,17 @@ void Decoding::WriteEed() {
                         g.handle(1005, Le64(reinterpret_cast<const std::uint8_t*>(raw.data())));
                         break;
                     }
-                    case 10: case 11: case 12: case 13: {
+                    case 10:
+                    case 11:
+                    case 12:
+                    case 13: {
                         const DwgPoint3 p = r.RD3();
                         g.point(1000 + code, p.x, p.y, p.z);
                         break;
                     }
-                    case 40: case 41: case 42: g.real(1000 + code, r.RD()); break;
+                    case 40:
+                    case 41:
+                    case 42: g.real(1000 + code, r.RD()); break;
                     case 70: g.integer(1070, r.RS()); break;
                     case 71: g.integer(1071, r.RL()); break;
                     default: ok = false; break;
@@ -267,14 +292,14 @@ void WriteKept(Decoding& x, bool entity) {
             const std::uint64_t h = ref.Absolute(x.out.handle);
             w.handle(DxfCodeOfReference(ref.code), h);
         }
-    } catch (const DwgReadError&) {
-    }
+    } catch (const DwgReadError&) {}
     w.integer(94, 0);
 }
 
 }  // namespace
 
-std::wstring ReadRecordName(const DecodeContext& context, std::uint64_t offset, std::uint16_t* type, std::uint64_t* handle) {
+std::wstring ReadRecordName(const DecodeContext& context, std::uint64_t offset, std::uint16_t* type,
+                            std::uint64_t* handle) {
     ObjectStreams s = OpenObject(*context.file, offset, context.text, false);
     if (type) *type = s.type;
     if (handle) *handle = s.handle;
@@ -288,7 +313,8 @@ std::wstring ReadRecordName(const DecodeContext& context, std::uint64_t offset, 
     return x.T();
 }
 
-DecodedObject DecodeObject(const DecodeContext& context, std::uint64_t offset, std::string& arena, std::uint8_t arenaIndex) {
+DecodedObject DecodeObject(const DecodeContext& context, std::uint64_t offset, std::string& arena,
+                           std::uint8_t arenaIndex) {
     DecodedObject out;
     out.arena = arenaIndex;
     out.groupsOffset = arena.size();
@@ -306,8 +332,10 @@ DecodedObject DecodeObject(const DecodeContext& context, std::uint64_t offset, s
     Decoding x(context, s, out, arena);
     try {
         x.ReadObjectHeader(entity);
-        if (entity) x.ReadEntityHandles();
-        else x.ReadObjectHandles();
+        if (entity)
+            x.ReadEntityHandles();
+        else
+            x.ReadObjectHandles();
     } catch (const DwgReadError& e) {
         out.more().error = e.what();
         x.Discard();

@@ -27,46 +27,89 @@ enum class ObjectKind : std::uint8_t {
 
 // Fixed type numbers that the reader needs to recognise.
 enum DwgType : std::uint16_t {
-    kTypeText = 1, kTypeAttrib = 2, kTypeAttdef = 3, kTypeBlock = 4, kTypeEndblk = 5, kTypeSeqend = 6,
-    kTypeInsert = 7, kTypeMinsert = 8, kTypeVertex2d = 10, kTypeVertex3d = 11, kTypeVertexMesh = 12,
-    kTypeVertexPface = 13, kTypeVertexPfaceFace = 14, kTypePolyline2d = 15, kTypePolyline3d = 16,
-    kTypeArc = 17, kTypeCircle = 18, kTypeLine = 19, kTypePoint = 27, kTypeFace3d = 28,
-    kTypePolylinePface = 29, kTypePolylineMesh = 30, kTypeSolid = 31, kTypeTrace = 32, kTypeEllipse = 35,
-    kTypeSpline = 36, kTypeRay = 40, kTypeXline = 41, kTypeDictionary = 42, kTypeMtext = 44,
-    kTypeBlockControl = 48, kTypeBlockHeader = 49, kTypeLayerControl = 50, kTypeLayer = 51,
-    kTypeStyleControl = 52, kTypeStyle = 53, kTypeLtypeControl = 56, kTypeLtype = 57,
-    kTypeViewControl = 60, kTypeView = 61, kTypeUcsControl = 62, kTypeUcs = 63, kTypeVportControl = 64,
-    kTypeVport = 65, kTypeAppidControl = 66, kTypeAppid = 67, kTypeDimstyleControl = 68,
-    kTypeDimstyle = 69, kTypeVxControl = 70, kTypeVx = 71, kTypeLwpolyline = 77, kTypeXrecord = 79,
-    kTypeGroup = 72, kTypeMlineStyle = 73, kTypeLayout = 82,
+    kTypeText = 1,
+    kTypeAttrib = 2,
+    kTypeAttdef = 3,
+    kTypeBlock = 4,
+    kTypeEndblk = 5,
+    kTypeSeqend = 6,
+    kTypeInsert = 7,
+    kTypeMinsert = 8,
+    kTypeVertex2d = 10,
+    kTypeVertex3d = 11,
+    kTypeVertexMesh = 12,
+    kTypeVertexPface = 13,
+    kTypeVertexPfaceFace = 14,
+    kTypePolyline2d = 15,
+    kTypePolyline3d = 16,
+    kTypeArc = 17,
+    kTypeCircle = 18,
+    kTypeLine = 19,
+    kTypePoint = 27,
+    kTypeFace3d = 28,
+    kTypePolylinePface = 29,
+    kTypePolylineMesh = 30,
+    kTypeSolid = 31,
+    kTypeTrace = 32,
+    kTypeEllipse = 35,
+    kTypeSpline = 36,
+    kTypeRay = 40,
+    kTypeXline = 41,
+    kTypeDictionary = 42,
+    kTypeMtext = 44,
+    kTypeBlockControl = 48,
+    kTypeBlockHeader = 49,
+    kTypeLayerControl = 50,
+    kTypeLayer = 51,
+    kTypeStyleControl = 52,
+    kTypeStyle = 53,
+    kTypeLtypeControl = 56,
+    kTypeLtype = 57,
+    kTypeViewControl = 60,
+    kTypeView = 61,
+    kTypeUcsControl = 62,
+    kTypeUcs = 63,
+    kTypeVportControl = 64,
+    kTypeVport = 65,
+    kTypeAppidControl = 66,
+    kTypeAppid = 67,
+    kTypeDimstyleControl = 68,
+    kTypeDimstyle = 69,
+    kTypeVxControl = 70,
+    kTypeVx = 71,
+    kTypeLwpolyline = 77,
+    kTypeXrecord = 79,
+    kTypeGroup = 72,
+    kTypeMlineStyle = 73,
+    kTypeLayout = 82,
 };
 
 // What only some objects have: table controls and records, block records, owners of
 // sub-entities, and objects that failed to decode.
 struct DecodedDetails {
-    std::string tableName;              // table controls: "LAYER", ...
-    std::wstring name;                  // table records: their name as their groups give it
-    std::vector<std::uint64_t> owned;   // table entries; block contents; vertices and attributes
+    std::string tableName;                       // table controls: "LAYER", ...
+    std::wstring name;                           // table records: their name as their groups give it
+    std::vector<std::uint64_t> owned;            // table entries; block contents; vertices and attributes
     std::uint64_t blockBegin = 0, blockEnd = 0;  // block records
-    std::uint64_t seqend = 0;           // polylines and inserts with attributes
-    std::string blockGroups;            // block records: the groups their BLOCK entity ends with
-    std::string error;                  // why the object could not be decoded
-    std::uint32_t viewportNumberAt = 0; // viewports: where their number's value sits in their groups
-    std::string modelerData;            // solids: binary modeler data read from inside the entity
+    std::uint64_t seqend = 0;                    // polylines and inserts with attributes
+    std::string blockGroups;                     // block records: the groups their BLOCK entity ends with
+    std::string error;                           // why the object could not be decoded
+    std::uint32_t viewportNumberAt = 0;          // viewports: where their number's value sits in their groups
+    std::string modelerData;                     // solids: binary modeler data read from inside the entity
 };
 
 struct DecodedObject {
     std::uint64_t handle = 0;
     std::uint64_t owner = 0;
-    std::uint64_t groupsOffset = 0;     // the object's binary DXF groups in its arena
+    std::uint64_t groupsOffset = 0;  // the object's binary DXF groups in its arena
     std::uint32_t groupsLength = 0;
     std::uint16_t type = 0;
     std::uint8_t arena = 0;
     ObjectKind kind = ObjectKind::Unreadable;
-    std::uint8_t entityMode = 0;        // entities: 1 paper space, 2 model space, 0 owner given
+    std::uint8_t entityMode = 0;  // entities: 1 paper space, 2 model space, 0 owner given
     bool crcFailed = false;
     bool keptAsData = false;
-    bool built = false;                 // built into a database object; only its type group is kept
+    bool built = false;  // built into a database object; only its type group is kept
     std::unique_ptr<DecodedDetails> details;
 
     DecodedDetails& more() {
@@ -95,6 +138,7 @@ std::wstring ReadRecordName(const DecodeContext& context, std::uint64_t offset, 
                             std::uint64_t* handle = nullptr);
 
 // Appends the object's groups to `arena` and records where they are.
-DecodedObject DecodeObject(const DecodeContext& context, std::uint64_t offset, std::string& arena, std::uint8_t arenaIndex);
+DecodedObject DecodeObject(const DecodeContext& context, std::uint64_t offset, std::string& arena,
+                           std::uint8_t arenaIndex);
 
 }  // namespace dwgio

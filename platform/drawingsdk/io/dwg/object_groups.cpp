@@ -26,7 +26,8 @@ public:
         CapturedGroup& g = add(code);
         g.isText = true;
         auto nibble = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
-        for (std::size_t i = 0; i + 1 < hex.size(); i += 2) g.text.push_back(static_cast<char>((nibble(hex[i]) << 4) | nibble(hex[i + 1])));
+        for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+            g.text.push_back(static_cast<char>((nibble(hex[i]) << 4) | nibble(hex[i + 1])));
     }
     using OdDbDxfFiler::wrString;
 
@@ -51,10 +52,14 @@ std::uint64_t ParseHandle(std::string_view hex) {
     std::uint64_t v = 0;
     for (char c : hex) {
         int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else break;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            break;
         v = (v << 4) | static_cast<std::uint64_t>(d);
     }
     return v;

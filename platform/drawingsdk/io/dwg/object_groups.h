@@ -36,7 +36,10 @@ public:
     std::wstring Text(int code, std::wstring_view fallback = {}) const;
     std::string Utf8(int code) const;
     DwgPoint3 Point(int code, DwgPoint3 fallback = {}) const;
-    DwgPoint2 Point2(int code, DwgPoint2 fallback = {}) const { const DwgPoint3 p = Point(code, {fallback.x, fallback.y, 0}); return {p.x, p.y}; }
+    DwgPoint2 Point2(int code, DwgPoint2 fallback = {}) const {
+        const DwgPoint3 p = Point(code, {fallback.x, fallback.y, 0});
+        return {p.x, p.y};
+    }
     std::uint64_t Handle(int code) const;
     // Angles are in degrees in DXF and in radians in DWG.
     double Angle(int code, double fallbackRadians = 0) const;

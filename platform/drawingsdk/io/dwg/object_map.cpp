@@ -18,7 +18,8 @@ void ObjectMap::Read(DwgFile& file) {
         if (size <= 2) break;
         if (size > map.size - pos) Fail("the handle map is truncated");
         if (map.size - pos - size >= 2) {
-            const std::uint16_t stored = static_cast<std::uint16_t>(map.data[pos + size] << 8 | map.data[pos + size + 1]);
+            const std::uint16_t stored =
+                static_cast<std::uint16_t>(map.data[pos + size] << 8 | map.data[pos + size + 1]);
             if (Crc16(0xC0C1, map.data + pos, size) != stored && !crcReported) {
                 file.warnings.push_back("CRC mismatch in the handle map");
                 crcReported = true;
@@ -61,12 +62,15 @@ void ObjectMap::Read(DwgFile& file) {
         pos += size + 2;
     }
     auto byHandle = [](const ObjectLocation& a, const ObjectLocation& b) { return a.handle < b.handle; };
-    if (!std::is_sorted(entries_.begin(), entries_.end(), byHandle)) std::stable_sort(entries_.begin(), entries_.end(), byHandle);
+    if (!std::is_sorted(entries_.begin(), entries_.end(), byHandle))
+        std::stable_sort(entries_.begin(), entries_.end(), byHandle);
     // A handle listed twice keeps its last location.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (kept > 0 && entries_[kept - 1].handle == entries_[i].handle) entries_[kept - 1] = entries_[i];
-        else entries_[kept++] = entries_[i];
+        if (kept > 0 && entries_[kept - 1].handle == entries_[i].handle)
+            entries_[kept - 1] = entries_[i];
+        else
+            entries_[kept++] = entries_[i];
     }
     entries_.resize(kept);
 }

@@ -13,7 +13,7 @@ struct ObjectStreams {
     std::uint16_t type = 0;
     std::uint64_t handle = 0;
     bool crcFailed = false;
-    ByteView raw;          // the object's data bytes, as kept for objects we do not decode
+    ByteView raw;  // the object's data bytes, as kept for objects we do not decode
     std::size_t dataEndBit = 0;
     DwgBitReader data;     // positioned after the object's own handle
     DwgBitReader strings;  // the text stream (AC1021+); `data` itself before

@@ -31,8 +31,10 @@ void AppendStringStream(DwgBitWriter& body, const DwgBitWriter& strings) {
 void ObjectStreamsOut::Frame(std::uint16_t type, std::uint64_t handle, std::vector<std::uint8_t>& out) const {
     const DwgVersion v = version();
     DwgBitWriter body(v);
-    if (v >= DwgVersion::R2010) body.OT(type);
-    else body.BS(static_cast<std::int16_t>(type));
+    if (v >= DwgVersion::R2010)
+        body.OT(type);
+    else
+        body.BS(static_cast<std::int16_t>(type));
     const std::size_t sizeAt = body.position();
     if (v < DwgVersion::R2010) body.RL(0);
     body.H(0, handle);

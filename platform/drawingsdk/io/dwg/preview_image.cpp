@@ -34,7 +34,9 @@ std::string ThumbnailBitmap(OdDbDatabase& database) {
         for (const OdDbKeptGroup& g : section.groups) {
             if (g.code != 310) continue;
             for (std::size_t i = 0; i + 1 < g.text.size(); i += 2) {
-                if (!std::isxdigit(static_cast<unsigned char>(g.text[i])) || !std::isxdigit(static_cast<unsigned char>(g.text[i + 1]))) return {};
+                if (!std::isxdigit(static_cast<unsigned char>(g.text[i])) ||
+                    !std::isxdigit(static_cast<unsigned char>(g.text[i + 1])))
+                    return {};
                 bitmap.push_back(static_cast<char>(nibble(g.text[i]) << 4 | nibble(g.text[i + 1])));
             }
         }
@@ -63,7 +65,8 @@ std::vector<std::uint8_t> PreviewBlock(const std::string& bitmap, DwgVersion ver
 std::string BitmapFromPng(const std::uint8_t* data, std::size_t size) {
     static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (size < sizeof kSignature || !std::equal(kSignature, kSignature + sizeof kSignature, data)) return {};
-    std::unique_ptr<GdkPixbufLoader, void (*)(gpointer)> loader(gdk_pixbuf_loader_new_with_type("png", nullptr), g_object_unref);
+    std::unique_ptr<GdkPixbufLoader, void (*)(gpointer)> loader(gdk_pixbuf_loader_new_with_type("png", nullptr),
+                                                                g_object_unref);
     if (!loader) return {};
     const bool loaded = gdk_pixbuf_loader_write(loader.get(), data, size, nullptr);
     if (!gdk_pixbuf_loader_close(loader.get(), nullptr) || !loaded) return {};
@@ -117,9 +120,11 @@ std::string PngFromBitmap(const std::string& bitmap) {
     Le(file, 0, 4);
     Le(file, static_cast<std::uint32_t>(14 + kInfoHeaderSize + colours * 4), 4);
     file += bitmap;
-    std::unique_ptr<GdkPixbufLoader, void (*)(gpointer)> loader(gdk_pixbuf_loader_new_with_type("bmp", nullptr), g_object_unref);
+    std::unique_ptr<GdkPixbufLoader, void (*)(gpointer)> loader(gdk_pixbuf_loader_new_with_type("bmp", nullptr),
+                                                                g_object_unref);
     if (!loader) return {};
-    const bool loaded = gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(file.data()), file.size(), nullptr);
+    const bool loaded =
+        gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(file.data()), file.size(), nullptr);
     if (!gdk_pixbuf_loader_close(loader.get(), nullptr) || !loaded) return {};
     GdkPixbuf* image = gdk_pixbuf_loader_get_pixbuf(loader.get());
     gchar* buffer = nullptr;

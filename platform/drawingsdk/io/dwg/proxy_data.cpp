@@ -26,29 +26,45 @@ bool ProxyDataOf(const GroupView& proxy, ProxyData& out, std::string& why) {
     for (const CapturedGroup& g : proxy) {
         switch (g.code) {
             case 91: out.classId = static_cast<std::int32_t>(g.integer); break;
-            case 92: case 160:
+            case 92:
+            case 160:
                 out.hasGraphics = true;
                 graphicsSize = g.integer;
                 into = Into::Graphics;
                 break;
-            case 93: case 161: dataBits = g.integer; into = Into::Data; break;
-            case 162: stringBits = g.integer; into = Into::Strings; break;
+            case 93:
+            case 161:
+                dataBits = g.integer;
+                into = Into::Data;
+                break;
+            case 162:
+                stringBits = g.integer;
+                into = Into::Strings;
+                break;
             case 95:
                 out.hasVersion = true;
                 out.dwgVersion = static_cast<std::uint32_t>(g.integer) & 0xFFFF;
                 out.maintenance = static_cast<std::uint32_t>(g.integer) >> 16;
                 break;
-            case 71: out.hasVersion = true; out.dwgVersion = static_cast<std::uint32_t>(g.integer); break;
+            case 71:
+                out.hasVersion = true;
+                out.dwgVersion = static_cast<std::uint32_t>(g.integer);
+                break;
             case 97: out.maintenance = static_cast<std::uint32_t>(g.integer); break;
             case 70: out.dxfFormat = g.integer != 0; break;
             case 310:
-                if (into == Into::Graphics) out.graphics += g.text;
-                else if (into == Into::Data) out.data.bytes += g.text;
+                if (into == Into::Graphics)
+                    out.graphics += g.text;
+                else if (into == Into::Data)
+                    out.data.bytes += g.text;
                 break;
             case 311:
                 if (into == Into::Strings) out.strings.bytes += g.text;
                 break;
-            case 330: case 340: case 350: case 360:
+            case 330:
+            case 340:
+            case 350:
+            case 360:
                 out.references.push_back({g.code, ParseHandle(g.text)});
                 into = Into::None;
                 break;

@@ -26,13 +26,13 @@ struct ProxyBits {
 
 struct ProxyData {
     std::int32_t classId = 0;
-    bool hasVersion = false;         // R14 DXF files do not say which version the data has
-    std::uint32_t dwgVersion = 0;    // as OdDb::DwgVersion numbers it
+    bool hasVersion = false;       // R14 DXF files do not say which version the data has
+    std::uint32_t dwgVersion = 0;  // as OdDb::DwgVersion numbers it
     std::uint32_t maintenance = 0;
-    bool dxfFormat = false;          // the data are DXF groups, not DWG bits
+    bool dxfFormat = false;  // the data are DXF groups, not DWG bits
     bool hasGraphics = false;
     std::string graphics;
-    ProxyBits data, strings;         // strings: the texts of AC1021+ data, kept apart
+    ProxyBits data, strings;                                // strings: the texts of AC1021+ data, kept apart
     std::vector<std::pair<int, std::uint64_t>> references;  // DXF code (330 to 360), handle
     bool operator==(const ProxyData&) const = default;
 };

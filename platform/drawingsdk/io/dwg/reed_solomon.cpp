@@ -64,7 +64,8 @@ std::vector<std::uint8_t> EncodeInterleaved(const std::uint8_t* data, std::size_
     std::array<std::uint8_t, 255> block;
     for (std::size_t i = 0; i < blocks; ++i) {
         block.fill(0);
-        for (std::size_t j = 0; j < dataPerBlock && i * dataPerBlock + j < size; ++j) block[j] = data[i * dataPerBlock + j];
+        for (std::size_t j = 0; j < dataPerBlock && i * dataPerBlock + j < size; ++j)
+            block[j] = data[i * dataPerBlock + j];
         AddParity(block.data(), dataPerBlock, generator);
         for (std::size_t j = 0; j < 255; ++j) out[j * blocks + i] = block[j];
     }

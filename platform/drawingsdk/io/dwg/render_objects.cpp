@@ -18,8 +18,10 @@ std::uint16_t EncodeRenderObjectBody(Encoding& x) {
     const std::wstring name = x.object.dxfName().c_str();
     const std::uint16_t number = x.ctx.ClassNumber(name.c_str());
     if (!number) return 0;
-    if (name == L"CELLSTYLEMAP") EncodeCellStyleMap(x);
-    else return 0;
+    if (name == L"CELLSTYLEMAP")
+        EncodeCellStyleMap(x);
+    else
+        return 0;
     return number;
 }
 

@@ -64,7 +64,8 @@ std::vector<const testing::EntityInfo*> OfKind(const testing::DrawingContents& c
 
 // The same objects by handle; a DXF writer gives a drawing's single object of a kind a handle of
 // its own at times, so a single one is compared whatever its handle.
-void ExpectSameObjects(const testing::DrawingContents& theirs, const testing::DrawingContents& ours, const std::string& kind, int& compared) {
+void ExpectSameObjects(const testing::DrawingContents& theirs, const testing::DrawingContents& ours,
+                       const std::string& kind, int& compared) {
     const auto expected = OfKind(theirs, kind), actual = OfKind(ours, kind);
     for (const testing::EntityInfo* e : expected) {
         const std::string handle = e->groups.front().value;
@@ -96,7 +97,9 @@ bool Holds(const std::vector<testing::Group>& groups, const testing::DrawingCont
     for (const auto* kept : {&c.objects, &c.entities}) {
         for (const auto& [handle, o] : *kept) {
             for (const testing::Group& g : o.groups) {
-                if (g.code == 91 && (o.type == "ACAD_PROXY_OBJECT" || o.type == "ACAD_PROXY_ENTITY") && std::atoi(g.value.c_str()) == classNumber) return true;
+                if (g.code == 91 && (o.type == "ACAD_PROXY_OBJECT" || o.type == "ACAD_PROXY_ENTITY") &&
+                    std::atoi(g.value.c_str()) == classNumber)
+                    return true;
             }
         }
     }
@@ -136,8 +139,10 @@ TEST(RenderObjects, SavedFromDxfInEveryVersionReadBackInBothReaders) {
         const char* kind;
         const char* dwg;  // the drawing's DWG: flags the independent reader raises there are no fault of ours
     };
-    static const Case kCases[] = {{"2018/Leader.dxf", "CELLSTYLEMAP", "2018/Leader.dwg"}, {"2000/TS1.dxf", "CELLSTYLEMAP", "2000/TS1.dwg"}};
-    constexpr OdDb::DwgVersion kVersions[] = {OdDb::vAC15, OdDb::vAC18, OdDb::vAC21, OdDb::vAC24, OdDb::vAC27, OdDb::vAC32};
+    static const Case kCases[] = {{"2018/Leader.dxf", "CELLSTYLEMAP", "2018/Leader.dwg"},
+                                  {"2000/TS1.dxf", "CELLSTYLEMAP", "2000/TS1.dwg"}};
+    constexpr OdDb::DwgVersion kVersions[] = {OdDb::vAC15, OdDb::vAC18, OdDb::vAC21,
+                                              OdDb::vAC24, OdDb::vAC27, OdDb::vAC32};
     velmora::testing::TempEnvironment env;
     const fs::path corpus = velmora::testing::SamplesDir("corpus");
     std::vector<fs::path> written, sources;
@@ -160,22 +165,26 @@ TEST(RenderObjects, SavedFromDxfInEveryVersionReadBackInBothReaders) {
             int compared = 0;
             ExpectSameObjects(theirs, ours, c.kind, compared);
             EXPECT_GT(compared, 0);
-            const fs::path file = env.tempDir() / (fs::path(c.dxf).stem().string() + "_" + c.kind + "_" + odDbVersionName(v) + ".dwg");
-            std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            const fs::path file =
+                env.tempDir() / (fs::path(c.dxf).stem().string() + "_" + c.kind + "_" + odDbVersionName(v) + ".dwg");
+            std::ofstream(file, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
             written.push_back(file);
             sources.push_back(corpus / c.dwg);
         }
     }
     if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
     std::vector<fs::path> real;
-    for (const char* folder : {"2000", "2004", "2007", "2010", "2013", "2018"}) real.push_back(corpus / folder / "Leader.dwg");
+    for (const char* folder : {"2000", "2004", "2007", "2010", "2013", "2018"})
+        real.push_back(corpus / folder / "Leader.dwg");
     const auto reference = testing::ReadWithIndependentDwgReader(real);
     const auto views = testing::ReadWithIndependentDwgReader(written);
     const auto theirs = testing::ReadWithIndependentDwgReader(sources);
     for (std::size_t i = 0; i < views.size(); ++i) {
         SCOPED_TRACE(written[i].filename().string());
         EXPECT_EQ(views[i].failure, "");
-        EXPECT_EQ(views[i].error & ~reference[i % std::size(kVersions)].error & ~theirs[i].error, 0u) << "error flags " << views[i].error;
+        EXPECT_EQ(views[i].error & ~reference[i % std::size(kVersions)].error & ~theirs[i].error, 0u)
+            << "error flags " << views[i].error;
     }
 }
 

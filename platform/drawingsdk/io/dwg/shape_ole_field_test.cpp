@@ -37,8 +37,11 @@ std::vector<std::pair<int, std::string>> Comparable(const std::vector<Group>& gr
             continue;
         }
         std::string value = g.value;
-        const bool real = (g.code >= 10 && g.code < 60) || (g.code >= 110 && g.code < 150) || (g.code >= 1010 && g.code < 1060);
-        const bool integer = (g.code >= 60 && g.code < 100) || (g.code >= 170 && g.code < 300 && g.code != 210 && g.code != 220 && g.code != 230) || (g.code >= 1060 && g.code < 1072);
+        const bool real =
+            (g.code >= 10 && g.code < 60) || (g.code >= 110 && g.code < 150) || (g.code >= 1010 && g.code < 1060);
+        const bool integer = (g.code >= 60 && g.code < 100) ||
+                             (g.code >= 170 && g.code < 300 && g.code != 210 && g.code != 220 && g.code != 230) ||
+                             (g.code >= 1060 && g.code < 1072);
         if (real) {
             char text[32];
             std::snprintf(text, sizeof text, "%.9g", std::stod(value));
@@ -68,7 +71,8 @@ std::map<std::string, testing::EntityInfo> KindsOfDwg(const std::vector<std::uin
 }
 
 // The shape file of the corpus drawing is not at hand: its shape is named by its number.
-std::vector<std::pair<int, std::string>> WithShapeNumber(std::vector<std::pair<int, std::string>> groups, const std::string& number) {
+std::vector<std::pair<int, std::string>> WithShapeNumber(std::vector<std::pair<int, std::string>> groups,
+                                                         const std::string& number) {
     for (auto& g : groups) {
         if (g.first == 2) g.second = number;
     }
@@ -104,7 +108,9 @@ TEST(ShapeOleField, CorpusDrawingsDecodeToThePairedDxfGroups) {
             }
             EXPECT_EQ(it->second.type, info.type) << handle;
             const auto expected = Comparable(info.groups);
-            EXPECT_EQ(Comparable(it->second.groups), info.type == "SHAPE" ? WithShapeNumber(expected, "#131") : expected) << handle;
+            EXPECT_EQ(Comparable(it->second.groups),
+                      info.type == "SHAPE" ? WithShapeNumber(expected, "#131") : expected)
+                << handle;
         }
     }
 }
@@ -126,12 +132,16 @@ constexpr auto& Saved = dwgio::testing::SavedAsDwg;
 std::vector<std::pair<int, std::string>> FormNeutral(const testing::EntityInfo& info) {
     auto groups = Comparable(info.groups);
     if (info.type != "FIELD") return groups;
-    std::erase_if(groups, [](const auto& g) { return g.first != 1 && g.first != 2 && g.first != 6 && g.first != 7 && g.first != 140 && g.first != 301 && g.first != 98 && g.first != 330 && g.first != 331 && g.first != 360; });
+    std::erase_if(groups, [](const auto& g) {
+        return g.first != 1 && g.first != 2 && g.first != 6 && g.first != 7 && g.first != 140 && g.first != 301 &&
+               g.first != 98 && g.first != 330 && g.first != 331 && g.first != 360;
+    });
     return groups;
 }
 
 void WriteFile(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 constexpr auto& kVersions = dwgio::testing::kSavedVersions;
@@ -143,10 +153,11 @@ TEST(ShapeOleField, DrawingsSavedAsDwgKeepThemInEveryVersion) {
     // The shape's DXF name needs its shape file to be saved: the DWG source keeps its number.
     struct Case {
         const char* source;
-        bool valueForm;   // its fields hold their values in the form of AC1021 and later
+        bool valueForm;  // its fields hold their values in the form of AC1021 and later
         bool peerChecked;
     };
-    const Case cases[] = {{"2000/TS1.dxf", false, true}, {"2018/TS1.dxf", true, false}, {"2000/entities-2d.dwg", false, true}};
+    const Case cases[] = {
+        {"2000/TS1.dxf", false, true}, {"2018/TS1.dxf", true, false}, {"2000/entities-2d.dwg", false, true}};
     // Each drawing the independent reader sees is saved once more without these kinds: it may
     // raise no flag on ours that it does not raise there.
     std::vector<fs::path> withKinds, withoutKinds;
@@ -155,7 +166,8 @@ TEST(ShapeOleField, DrawingsSavedAsDwgKeepThemInEveryVersion) {
         OdDbDatabasePtr db = services.createDatabase(false);
         db->readFile(OdString(std::string_view((corpus / c.source).string())));
         const bool fromDwg = fs::path(c.source).extension() == ".dwg";
-        const auto source = fromDwg ? KindsOfDwg(testing::ReadBytes(corpus / c.source)) : KindsOf(testing::ReadText(corpus / c.source));
+        const auto source =
+            fromDwg ? KindsOfDwg(testing::ReadBytes(corpus / c.source)) : KindsOf(testing::ReadText(corpus / c.source));
         ASSERT_FALSE(source.empty());
         for (OdDb::DwgVersion v : kVersions) {
             SCOPED_TRACE(odDbVersionName(v));
@@ -177,15 +189,19 @@ TEST(ShapeOleField, DrawingsSavedAsDwgKeepThemInEveryVersion) {
                 }
             }
             if (!c.peerChecked) continue;
-            withKinds.push_back(env.tempDir() / (fs::path(c.source).stem().string() + "_" + odDbVersionName(v) + ".dwg"));
+            withKinds.push_back(env.tempDir() /
+                                (fs::path(c.source).stem().string() + "_" + odDbVersionName(v) + ".dwg"));
             WriteFile(withKinds.back(), bytes);
         }
         if (!c.peerChecked) continue;
         for (const auto& [handle, info] : source) {
-            if (OdDbObjectPtr o = db->getOdDbObjectId(OdDbHandle(std::stoull(handle, nullptr, 16))).openObject(OdDb::kForWrite)) o->erase();
+            if (OdDbObjectPtr o =
+                    db->getOdDbObjectId(OdDbHandle(std::stoull(handle, nullptr, 16))).openObject(OdDb::kForWrite))
+                o->erase();
         }
         for (OdDb::DwgVersion v : kVersions) {
-            withoutKinds.push_back(env.tempDir() / (fs::path(c.source).stem().string() + "_" + odDbVersionName(v) + "_without.dwg"));
+            withoutKinds.push_back(env.tempDir() /
+                                   (fs::path(c.source).stem().string() + "_" + odDbVersionName(v) + "_without.dwg"));
             WriteFile(withoutKinds.back(), Saved(*db, v));
         }
     }
@@ -225,7 +241,9 @@ TEST(ShapeOleField, DamagedObjectsAreKeptAsData) {
         std::size_t bit;  // where the long's code is, from the object's type on
         bool entity;
     };
-    const Case cases[] = {{0x255, "OLE2FRAME", 1170, true}, {0x14E, "FIELD", 274, false}, {0x150, "FIELDLIST", 86, false},
+    const Case cases[] = {{0x255, "OLE2FRAME", 1170, true},
+                          {0x14E, "FIELD", 274, false},
+                          {0x150, "FIELDLIST", 86, false},
                           {0x1FB, "DIMASSOC", 86, false}};
     auto broken = bytes;
     for (const Case& c : cases) {

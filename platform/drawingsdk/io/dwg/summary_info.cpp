@@ -77,8 +77,10 @@ std::vector<std::uint8_t> SummaryInfoSection(const CapturedGroup* begin, const C
     auto addCustom = [&](const std::string& utf8) {
         const std::wstring text = odUtf8ToWide(utf8);
         const std::size_t split = text.find(L'=');
-        if (split == std::wstring::npos) custom.emplace_back(text, std::wstring());
-        else if (text != L"=") custom.emplace_back(text.substr(0, split), text.substr(split + 1));
+        if (split == std::wstring::npos)
+            custom.emplace_back(text, std::wstring());
+        else if (text != L"=")
+            custom.emplace_back(text.substr(0, split), text.substr(split + 1));
     };
     // The first group 1 is the record's cookie, the second the hyperlink base; custom properties
     // beyond the ten of groups 300 to 309 follow as further groups 1.
@@ -86,8 +88,10 @@ std::vector<std::uint8_t> SummaryInfoSection(const CapturedGroup* begin, const C
     for (const CapturedGroup* g = begin; g != end; ++g) {
         switch (g->code) {
             case 1:
-                if (++ones == 2) fields[7] = odUtf8ToWide(g->text);
-                else if (ones > 2) addCustom(g->text);
+                if (++ones == 2)
+                    fields[7] = odUtf8ToWide(g->text);
+                else if (ones > 2)
+                    addCustom(g->text);
                 break;
             case 2: fields[0] = odUtf8ToWide(g->text); break;
             case 3: fields[1] = odUtf8ToWide(g->text); break;
@@ -96,7 +100,9 @@ std::vector<std::uint8_t> SummaryInfoSection(const CapturedGroup* begin, const C
             case 6: fields[4] = odUtf8ToWide(g->text); break;
             case 8: fields[5] = odUtf8ToWide(g->text); break;
             case 9: fields[6] = odUtf8ToWide(g->text); break;
-            case 40: case 41: case 42: times[g->code - 40] = g->real; break;
+            case 40:
+            case 41:
+            case 42: times[g->code - 40] = g->real; break;
             default:
                 if (g->code >= 300 && g->code <= 309) addCustom(g->text);
         }
@@ -114,7 +120,8 @@ std::vector<std::uint8_t> SummaryInfoSection(const CapturedGroup* begin, const C
     return w.release();
 }
 
-std::string SummaryInfoRecordGroups(const std::vector<std::uint8_t>& section, DwgVersion version, const TextDecoder& decoder) {
+std::string SummaryInfoRecordGroups(const std::vector<std::uint8_t>& section, DwgVersion version,
+                                    const TextDecoder& decoder) {
     if (section.empty() || version < DwgVersion::R2004) return {};
     std::string out;
     try {

@@ -17,7 +17,8 @@ namespace dwgio {
 
 // The record's groups after its type and handle (binary DXF encoding, ended by a group 0), or
 // empty when the section is absent or damaged.
-std::string SummaryInfoRecordGroups(const std::vector<std::uint8_t>& section, DwgVersion version, const TextDecoder& decoder);
+std::string SummaryInfoRecordGroups(const std::vector<std::uint8_t>& section, DwgVersion version,
+                                    const TextDecoder& decoder);
 
 // The summary info section holding the record's properties (its groups after the subclass
 // marker); the inverse of SummaryInfoRecordGroups.

@@ -9,8 +9,15 @@ namespace dwgio {
 enum : int { kCellText = 1, kCellBlock = 2 };
 
 enum : std::int32_t {
-    kValueUnknown = 0, kValueLong = 1, kValueDouble = 2, kValueString = 4, kValueDate = 8, kValuePoint = 16,
-    kValuePoint3d = 32, kValueHandle = 64, kValueGeneral = 512,
+    kValueUnknown = 0,
+    kValueLong = 1,
+    kValueDouble = 2,
+    kValueString = 4,
+    kValueDate = 8,
+    kValuePoint = 16,
+    kValuePoint3d = 32,
+    kValueHandle = 64,
+    kValueGeneral = 512,
 };
 // Table colours of no colour at all: their method byte, and their index in DXF.
 constexpr std::uint32_t kColorMethodNone = 0xC8;
@@ -20,8 +27,12 @@ constexpr int kColorIndexNone = 257;
 constexpr std::int32_t kUnitNoValueString = 12;
 
 enum : std::int32_t {
-    kCellAlignment = 0x01, kCellNoFill = 0x02, kCellFillColor = 0x04, kCellContentColor = 0x08,
-    kCellTextStyle = 0x10, kCellTextHeight = 0x20,
+    kCellAlignment = 0x01,
+    kCellNoFill = 0x02,
+    kCellFillColor = 0x04,
+    kCellContentColor = 0x08,
+    kCellTextStyle = 0x10,
+    kCellTextHeight = 0x20,
 };
 
 // Top, right, bottom and left edges: colour, lineweight and visibility.

@@ -56,10 +56,14 @@ void WriteLegacy(const VisualStyle& s, DxfGroupWriter& w) {
 
 void SetValue(VsProperty& p, VsKind kind, const CapturedGroup& g) {
     switch (kind) {
-        case VsKind::Int: case VsKind::Bool:
-            p.integer = static_cast<std::int32_t>(g.isText ? 0 : (g.integer != 0 || g.real == 0 ? g.integer : std::lround(g.real)));
+        case VsKind::Int:
+        case VsKind::Bool:
+            p.integer = static_cast<std::int32_t>(
+                g.isText ? 0 : (g.integer != 0 || g.real == 0 ? g.integer : std::lround(g.real)));
             break;
-        case VsKind::Real: p.real = g.isText ? 0 : (g.real != 0 || g.integer == 0 ? g.real : static_cast<double>(g.integer)); break;
+        case VsKind::Real:
+            p.real = g.isText ? 0 : (g.real != 0 || g.integer == 0 ? g.real : static_cast<double>(g.integer));
+            break;
         case VsKind::Color: p.color = ColorWordOfIndex(static_cast<int>(g.integer)); break;
         case VsKind::Text: p.text = GroupView(&g, &g + 1).Text(g.code); break;
     }

@@ -28,24 +28,69 @@ inline constexpr int kVisualStyleProperties = 58;
 
 inline constexpr std::array<VsPropertyType, kVisualStyleProperties> kVisualStylePropertyTypes = {{
     // face: lighting model and quality, colour mode, modifiers, opacity, specular, mono colour
-    {VsKind::Int, 71}, {VsKind::Int, 72}, {VsKind::Int, 73}, {VsKind::Int, 90}, {VsKind::Real, 40},
-    {VsKind::Real, 41}, {VsKind::Color, 63},
+    {VsKind::Int, 71},
+    {VsKind::Int, 72},
+    {VsKind::Int, 73},
+    {VsKind::Int, 90},
+    {VsKind::Real, 40},
+    {VsKind::Real, 41},
+    {VsKind::Color, 63},
     // edges: model, style, intersection and obscured colours and linetypes, crease angle,
     // modifiers, colour, opacity, width, overhang, jitter, silhouette colour and width, halo
     // gap, isolines, hide precision
-    {VsKind::Int, 74}, {VsKind::Int, 91}, {VsKind::Color, 64}, {VsKind::Color, 65}, {VsKind::Int, 75},
-    {VsKind::Int, 175}, {VsKind::Real, 42}, {VsKind::Int, 92}, {VsKind::Color, 66}, {VsKind::Real, 43},
-    {VsKind::Int, 76}, {VsKind::Int, 77}, {VsKind::Int, 78}, {VsKind::Color, 67}, {VsKind::Int, 79},
-    {VsKind::Int, 170}, {VsKind::Int, 171}, {VsKind::Bool, 290},
+    {VsKind::Int, 74},
+    {VsKind::Int, 91},
+    {VsKind::Color, 64},
+    {VsKind::Color, 65},
+    {VsKind::Int, 75},
+    {VsKind::Int, 175},
+    {VsKind::Real, 42},
+    {VsKind::Int, 92},
+    {VsKind::Color, 66},
+    {VsKind::Real, 43},
+    {VsKind::Int, 76},
+    {VsKind::Int, 77},
+    {VsKind::Int, 78},
+    {VsKind::Color, 67},
+    {VsKind::Int, 79},
+    {VsKind::Int, 170},
+    {VsKind::Int, 171},
+    {VsKind::Bool, 290},
     // display settings, brightness, shadow type
-    {VsKind::Int, 93}, {VsKind::Real, 44}, {VsKind::Int, 173},
+    {VsKind::Int, 93},
+    {VsKind::Real, 44},
+    {VsKind::Int, 173},
     // AC1027 on
-    {VsKind::Bool, 0}, {VsKind::Bool, 0}, {VsKind::Bool, 0}, {VsKind::Bool, 0}, {VsKind::Bool, 0},
-    {VsKind::Bool, 0}, {VsKind::Bool, 0}, {VsKind::Bool, 0}, {VsKind::Bool, 0}, {VsKind::Int, 0},
-    {VsKind::Real, 0}, {VsKind::Real, 0}, {VsKind::Int, 0}, {VsKind::Color, 0}, {VsKind::Int, 0},
-    {VsKind::Int, 0}, {VsKind::Color, 0}, {VsKind::Bool, 0}, {VsKind::Int, 0}, {VsKind::Int, 0},
-    {VsKind::Int, 0}, {VsKind::Bool, 0}, {VsKind::Int, 0}, {VsKind::Color, 0}, {VsKind::Real, 0},
-    {VsKind::Int, 0}, {VsKind::Text, 0}, {VsKind::Bool, 0}, {VsKind::Real, 0}, {VsKind::Real, 0},
+    {VsKind::Bool, 0},
+    {VsKind::Bool, 0},
+    {VsKind::Bool, 0},
+    {VsKind::Bool, 0},
+    {VsKind::Bool, 0},
+    {VsKind::Bool, 0},
+    {VsKind::Bool, 0},
+    {VsKind::Bool, 0},
+    {VsKind::Bool, 0},
+    {VsKind::Int, 0},
+    {VsKind::Real, 0},
+    {VsKind::Real, 0},
+    {VsKind::Int, 0},
+    {VsKind::Color, 0},
+    {VsKind::Int, 0},
+    {VsKind::Int, 0},
+    {VsKind::Color, 0},
+    {VsKind::Bool, 0},
+    {VsKind::Int, 0},
+    {VsKind::Int, 0},
+    {VsKind::Int, 0},
+    {VsKind::Bool, 0},
+    {VsKind::Int, 0},
+    {VsKind::Color, 0},
+    {VsKind::Real, 0},
+    {VsKind::Int, 0},
+    {VsKind::Text, 0},
+    {VsKind::Bool, 0},
+    {VsKind::Real, 0},
+    {VsKind::Real, 0},
 }};
 
 // Properties with a meaning of their own in the earlier bit order.
@@ -59,12 +104,12 @@ struct VsLegacyField {
     VsWidth width;
 };
 inline constexpr VsLegacyField kVisualStyleLegacyOrder[] = {
-    {0, VsWidth::BS},  {1, VsWidth::BS},  {2, VsWidth::BL},  {4, VsWidth::BD},  {5, VsWidth::BD},
-    {6, VsWidth::CMC}, {3, VsWidth::BL},  {7, VsWidth::BS},  {8, VsWidth::BL},  {9, VsWidth::CMC},
-    {10, VsWidth::CMC}, {11, VsWidth::BS}, {13, VsWidth::BD}, {14, VsWidth::BL}, {15, VsWidth::CMC},
-    {16, VsWidth::BD}, {17, VsWidth::BS}, {18, VsWidth::BS}, {19, VsWidth::BS}, {20, VsWidth::CMC},
-    {21, VsWidth::BS}, {22, VsWidth::RC}, {23, VsWidth::BL}, {24, VsWidth::B},  {kVsApplyFlag, VsWidth::BL},
-    {12, VsWidth::BS}, {25, VsWidth::BL}, {26, VsWidth::BL}, {27, VsWidth::BS}, {kVsReserved2007, VsWidth::BS},
+    {0, VsWidth::BS},          {1, VsWidth::BS},  {2, VsWidth::BL},  {4, VsWidth::BD},  {5, VsWidth::BD},
+    {6, VsWidth::CMC},         {3, VsWidth::BL},  {7, VsWidth::BS},  {8, VsWidth::BL},  {9, VsWidth::CMC},
+    {10, VsWidth::CMC},        {11, VsWidth::BS}, {13, VsWidth::BD}, {14, VsWidth::BL}, {15, VsWidth::CMC},
+    {16, VsWidth::BD},         {17, VsWidth::BS}, {18, VsWidth::BS}, {19, VsWidth::BS}, {20, VsWidth::CMC},
+    {21, VsWidth::BS},         {22, VsWidth::RC}, {23, VsWidth::BL}, {24, VsWidth::B},  {kVsApplyFlag, VsWidth::BL},
+    {12, VsWidth::BS},         {25, VsWidth::BL}, {26, VsWidth::BL}, {27, VsWidth::BS}, {kVsReserved2007, VsWidth::BS},
     {kVsInternal, VsWidth::B},
 };
 
@@ -81,7 +126,7 @@ struct VisualStyle {
     std::int32_t type = 0;
     std::int16_t lightingModel = 2;  // AC1024 on
     bool internalOnly = false;
-    std::int32_t applyFlag = 0;      // before AC1024
+    std::int32_t applyFlag = 0;  // before AC1024
     // Before AC1024 a negative opacity or specular level keeps its modifier off; the levels read
     // from such a file keep their sign as stored, others take it from the modifiers.
     bool signedLevels = false;

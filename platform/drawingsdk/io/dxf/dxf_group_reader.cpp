@@ -103,25 +103,21 @@ bool DxfAsciiGroupReader::readNext(OdDbDxfGroup& g) {
     g.integer = 0;
     g.text = {};
     switch (g.type) {
-    case OdDxfType::kDouble:
-        if (!parseDouble(value, g.real)) fail(L"invalid real number");
-        break;
-    case OdDxfType::kInt16:
-    case OdDxfType::kInt32:
-    case OdDxfType::kInt64:
-    case OdDxfType::kBool:
-        if (!parseInt(value, g.integer)) fail(L"invalid integer");
-        break;
-    case OdDxfType::kHandle:
-        g.text = trim(value);
-        break;
-    case OdDxfType::kBinary:
-        g.text = trim(value);
-        break;
-    case OdDxfType::kString:
-        // Structure names keep no padding ("  0\nSECTION  "), texts keep theirs.
-        g.text = decodeText(code == 0 || code == 9 || code == 100 ? trim(value) : value);
-        break;
+        case OdDxfType::kDouble:
+            if (!parseDouble(value, g.real)) fail(L"invalid real number");
+            break;
+        case OdDxfType::kInt16:
+        case OdDxfType::kInt32:
+        case OdDxfType::kInt64:
+        case OdDxfType::kBool:
+            if (!parseInt(value, g.integer)) fail(L"invalid integer");
+            break;
+        case OdDxfType::kHandle: g.text = trim(value); break;
+        case OdDxfType::kBinary: g.text = trim(value); break;
+        case OdDxfType::kString:
+            // Structure names keep no padding ("  0\nSECTION  "), texts keep theirs.
+            g.text = decodeText(code == 0 || code == 9 || code == 100 ? trim(value) : value);
+            break;
     }
     return true;
 }
@@ -168,41 +164,33 @@ bool DxfBinaryGroupReader::readNext(OdDbDxfGroup& g) {
     g.integer = 0;
     g.text = {};
     switch (g.type) {
-    case OdDxfType::kDouble:
-        g.real = take(double{});
-        break;
-    case OdDxfType::kInt16:
-        g.integer = take(int16_t{});
-        break;
-    case OdDxfType::kInt32:
-        g.integer = take(int32_t{});
-        break;
-    case OdDxfType::kInt64:
-        g.integer = take(int64_t{});
-        break;
-    case OdDxfType::kBool:
-        need(1);
-        g.integer = data_[pos_++];
-        break;
-    case OdDxfType::kBinary: {
-        need(1);
-        size_t n = data_[pos_++];
-        need(n);
-        toHex(data_ + pos_, n, hex_);
-        pos_ += n;
-        g.text = hex_;
-        break;
-    }
-    case OdDxfType::kString:
-    case OdDxfType::kHandle: {
-        const void* end = std::memchr(data_ + pos_, 0, size_ - pos_);
-        if (!end) fail(L"the file ends inside a text");
-        size_t n = static_cast<size_t>(static_cast<const uint8_t*>(end) - (data_ + pos_));
-        std::string_view raw(reinterpret_cast<const char*>(data_ + pos_), n);
-        pos_ += n + 1;
-        g.text = g.type == OdDxfType::kHandle ? raw : decodeText(raw);
-        break;
-    }
+        case OdDxfType::kDouble: g.real = take(double{}); break;
+        case OdDxfType::kInt16: g.integer = take(int16_t{}); break;
+        case OdDxfType::kInt32: g.integer = take(int32_t{}); break;
+        case OdDxfType::kInt64: g.integer = take(int64_t{}); break;
+        case OdDxfType::kBool:
+            need(1);
+            g.integer = data_[pos_++];
+            break;
+        case OdDxfType::kBinary: {
+            need(1);
+            size_t n = data_[pos_++];
+            need(n);
+            toHex(data_ + pos_, n, hex_);
+            pos_ += n;
+            g.text = hex_;
+            break;
+        }
+        case OdDxfType::kString:
+        case OdDxfType::kHandle: {
+            const void* end = std::memchr(data_ + pos_, 0, size_ - pos_);
+            if (!end) fail(L"the file ends inside a text");
+            size_t n = static_cast<size_t>(static_cast<const uint8_t*>(end) - (data_ + pos_));
+            std::string_view raw(reinterpret_cast<const char*>(data_ + pos_), n);
+            pos_ += n + 1;
+            g.text = g.type == OdDxfType::kHandle ? raw : decodeText(raw);
+            break;
+        }
     }
     return true;
 }

@@ -25,7 +25,11 @@ public:
         size_t pos, line;
     };
     Mark mark() const { return {pos_, line_}; }
-    void restore(const Mark& m) { pos_ = m.pos; line_ = m.line; replay_ = false; }
+    void restore(const Mark& m) {
+        pos_ = m.pos;
+        line_ = m.line;
+        replay_ = false;
+    }
     size_t size() const { return size_; }
 
     static std::unique_ptr<DxfGroupReader> create(const uint8_t* data, size_t size);

@@ -33,7 +33,9 @@ OdDbDatabasePtr readText(const std::string& dxf) {
     return services().readFile(stream.get());
 }
 
-OdDbDatabasePtr readPath(const fs::path& path) { return services().readFile(OdString(std::string_view(path.string()))); }
+OdDbDatabasePtr readPath(const fs::path& path) {
+    return services().readFile(OdString(std::string_view(path.string())));
+}
 
 std::string write(OdDbDatabase* db, OdDb::SaveType type, OdDb::DwgVersion version) {
     OdMemoryStreamPtr stream = OdMemoryStream::createNew();
@@ -65,7 +67,9 @@ std::map<std::string, int> toMap(const nlohmann::json& j) {
 }
 
 fs::path testData() { return fs::path(__FILE__).parent_path() / "testdata"; }
-fs::path repositoryRoot() { return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path().parent_path(); }
+fs::path repositoryRoot() {
+    return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path().parent_path();
+}
 
 // Runs ezdxf over files in one process; one JSON object per file.
 std::vector<nlohmann::json> readWithEzdxf(const std::vector<fs::path>& files) {
@@ -127,7 +131,8 @@ TEST(DxfWrite, TwelveVersionsAndEncodingsReadBackHereAndInEzdxf) {
             Counts c = countEntities(back.get());
             EXPECT_EQ(c.model, expected.model);
             EXPECT_EQ(c.blocks, expected.blocks);
-            OdDbObjectPtr layer = OdDbLayerTable::cast(back->getLayerTableId().openObject().get())->getAt(L"0").openObject();
+            OdDbObjectPtr layer =
+                OdDbLayerTable::cast(back->getLayerTableId().openObject().get())->getAt(L"0").openObject();
             EXPECT_TRUE(layer);
         }
     std::vector<nlohmann::json> rows = readWithEzdxf(outputs);
@@ -200,32 +205,39 @@ TEST(DxfWrite, ReadWriteReadKeepsUnknownObjectsAndProxies) {
 
 const char* kProxyDrawing =
     "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1018\n9\n$HANDSEED\n5\n200\n0\nENDSEC\n"
-    "0\nSECTION\n2\nCLASSES\n0\nCLASS\n1\nTDB_SHAPE\n2\nTDbShapeEntity\n3\nTangent\n90\n1\n91\n1\n280\n1\n281\n1\n0\nENDSEC\n"
-    "0\nSECTION\n2\nENTITIES\n0\nACAD_PROXY_ENTITY\n5\n1A0\n100\nAcDbEntity\n8\n0\n100\nAcDbProxyEntity\n90\n498\n91\n500\n"
-    "92\n4\n310\nDEADBEEF\n93\n0\n94\n0\n0\nMYSTERY\n5\n1A1\n100\nAcDbEntity\n8\nX\n100\nAcDbMystery\n40\n1.5\n1\nkept\n"
+    "0\nSECTION\n2\nCLASSES\n0\nCLASS\n1\nTDB_"
+    "SHAPE\n2\nTDbShapeEntity\n3\nTangent\n90\n1\n91\n1\n280\n1\n281\n1\n0\nENDSEC\n"
+    "0\nSECTION\n2\nENTITIES\n0\nACAD_PROXY_"
+    "ENTITY\n5\n1A0\n100\nAcDbEntity\n8\n0\n100\nAcDbProxyEntity\n90\n498\n91\n500\n"
+    "92\n4\n310\nDEADBEEF\n93\n0\n94\n0\n0\nMYSTERY\n5\n1A1\n100\nAcDbEntity\n8\nX\n100\nAcDbMystery\n40\n1."
+    "5\n1\nkept\n"
     "1001\nAPP\n1000\nhello\n0\nENDSEC\n0\nEOF\n";
 
 TEST(DxfRead, ProxiesKeepTheirRecordedClassAndData) {
     OdDbDatabasePtr db = readText(kProxyDrawing);
-    OdSmartPtr<OdDbProxyEntity> proxy = OdDbProxyEntity::cast(db->getOdDbObjectId(OdDbHandle(0x1A0)).openObject().get());
+    OdSmartPtr<OdDbProxyEntity> proxy =
+        OdDbProxyEntity::cast(db->getOdDbObjectId(OdDbHandle(0x1A0)).openObject().get());
     ASSERT_TRUE(proxy);
     EXPECT_EQ(proxy->originalClassName(), L"TDbShapeEntity");
-    OdSmartPtr<OdDbProxyEntity> mystery = OdDbProxyEntity::cast(db->getOdDbObjectId(OdDbHandle(0x1A1)).openObject().get());
+    OdSmartPtr<OdDbProxyEntity> mystery =
+        OdDbProxyEntity::cast(db->getOdDbObjectId(OdDbHandle(0x1A1)).openObject().get());
     ASSERT_TRUE(mystery);
     EXPECT_EQ(mystery->dxfName(), L"MYSTERY");
     EXPECT_EQ(mystery->layer(), L"X");
     std::string out = write(db.get(), OdDb::kDxf, OdDb::vAC18);
     EXPECT_NE(out.find("AcDbMystery\n 40\n1.5\n  1\nkept\n1001\nAPP\n1000\nhello"), std::string::npos) << out;
     EXPECT_NE(out.find("310\nDEADBEEF"), std::string::npos);
-    EXPECT_EQ(OdDbProxyEntity::cast(readText(out)->getOdDbObjectId(OdDbHandle(0x1A0)).openObject().get())->originalClassName(),
+    EXPECT_EQ(OdDbProxyEntity::cast(readText(out)->getOdDbObjectId(OdDbHandle(0x1A0)).openObject().get())
+                  ->originalClassName(),
               L"TDbShapeEntity");
 }
 
 TEST(DxfRead, TextIsDecodedByCodePageAndEscapes) {
     std::string gbk = "\xD6\xD0\xCE\xC4";  // 中文 in GBK
-    std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$DWGCODEPAGE\n3\nANSI_936\n0\nENDSEC\n"
-                      "0\nSECTION\n2\nENTITIES\n0\nTEXT\n5\n100\n8\n0\n10\n0\n20\n0\n40\n1\n1\n" + gbk +
-                      "\n0\nTEXT\n5\n101\n8\n0\n10\n0\n20\n0\n40\n1\n1\n\\U+0394x\\M+5D6D0\n0\nENDSEC\n0\nEOF\n";
+    std::string dxf =
+        "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$DWGCODEPAGE\n3\nANSI_936\n0\nENDSEC\n"
+        "0\nSECTION\n2\nENTITIES\n0\nTEXT\n5\n100\n8\n0\n10\n0\n20\n0\n40\n1\n1\n" +
+        gbk + "\n0\nTEXT\n5\n101\n8\n0\n10\n0\n20\n0\n40\n1\n1\n\\U+0394x\\M+5D6D0\n0\nENDSEC\n0\nEOF\n";
     OdDbDatabasePtr db = readText(dxf);
     auto text = [&](uint64_t h) {
         return OdDbText::cast(db->getOdDbObjectId(OdDbHandle(h)).openObject().get())->textString();
@@ -236,7 +248,8 @@ TEST(DxfRead, TextIsDecodedByCodePageAndEscapes) {
     for (OdDb::DwgVersion v : {OdDb::vAC15, OdDb::vAC21}) {
         std::string out = write(db.get(), OdDb::kDxf, v);
         EXPECT_EQ(out.find("\\U+4E2D") != std::string::npos, v == OdDb::vAC15);
-        EXPECT_EQ(OdDbText::cast(readText(out)->getOdDbObjectId(OdDbHandle(0x100)).openObject().get())->textString(), L"中文");
+        EXPECT_EQ(OdDbText::cast(readText(out)->getOdDbObjectId(OdDbHandle(0x100)).openObject().get())->textString(),
+                  L"中文");
     }
 }
 
@@ -273,9 +286,10 @@ TEST(DxfRead, BrokenInputFailsCleanly) {
 }
 
 TEST(DxfRead, SelfReferencingBlocksDoNotRecurseForever) {
-    std::string dxf = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA\n70\n0\n10\n0\n20\n0\n0\nINSERT\n2\nA\n10\n1\n20\n1\n"
-                      "0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDBLK\n0\nENDSEC\n"
-                      "0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nA\n10\n5\n20\n5\n0\nENDSEC\n0\nEOF\n";
+    std::string dxf =
+        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA\n70\n0\n10\n0\n20\n0\n0\nINSERT\n2\nA\n10\n1\n20\n1\n"
+        "0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDBLK\n0\nENDSEC\n"
+        "0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nA\n10\n5\n20\n5\n0\nENDSEC\n0\nEOF\n";
     OdDbDatabasePtr db = readText(dxf);
     OdGeExtents3d ext = db->modelSpaceExtents();
     ASSERT_TRUE(ext.isValidExtents());

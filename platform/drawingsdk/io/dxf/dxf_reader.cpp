@@ -37,9 +37,12 @@ const ClassMap& entityClasses() {
 
 const ClassMap& objectClasses() {
     static const ClassMap map = {
-        {"DICTIONARY", OdDbDictionary::desc()}, {"XRECORD", OdDbXrecord::desc()},
-        {"GROUP", OdDbGroup::desc()},           {"LAYOUT", OdDbLayout::desc()},
-        {"PLOTSETTINGS", OdDbPlotSettings::desc()}, {"IMAGEDEF", OdDbRasterImageDef::desc()},
+        {"DICTIONARY", OdDbDictionary::desc()},
+        {"XRECORD", OdDbXrecord::desc()},
+        {"GROUP", OdDbGroup::desc()},
+        {"LAYOUT", OdDbLayout::desc()},
+        {"PLOTSETTINGS", OdDbPlotSettings::desc()},
+        {"IMAGEDEF", OdDbRasterImageDef::desc()},
         {"ACAD_PROXY_OBJECT", OdDbProxyObject::desc()},
     };
     return map;
@@ -100,13 +103,20 @@ public:
             if (!in_->read(g_) || g_.code != 2) truncated(L"a section name");
             std::string name(g_.text);
             section_ = wide(name);
-            if (name == "HEADER") readHeader();
-            else if (name == "CLASSES") readClasses();
-            else if (name == "TABLES") readTables();
-            else if (name == "BLOCKS") readBlocks();
-            else if (name == "ENTITIES") readEntities();
-            else if (name == "OBJECTS") readObjects();
-            else keepSection(name);
+            if (name == "HEADER")
+                readHeader();
+            else if (name == "CLASSES")
+                readClasses();
+            else if (name == "TABLES")
+                readTables();
+            else if (name == "BLOCKS")
+                readBlocks();
+            else if (name == "ENTITIES")
+                readEntities();
+            else if (name == "OBJECTS")
+                readObjects();
+            else
+                keepSection(name);
         }
         if (sections == 0) throw OdError(eInvalidDrawing, OdString(L"DXF file has no sections"));
         finish();
@@ -115,13 +125,17 @@ public:
 
 private:
     [[noreturn]] void fail(const wchar_t* what) {
-        throw OdError(eBadDxfSequence, OdString(L"DXF file is invalid: ") + OdString(what) + OdString(L" at ") +
-                                           in_->position() + (section_.empty() ? OdString() : OdString(L" in the ") + OdString(section_) + OdString(L" section")));
+        throw OdError(
+            eBadDxfSequence,
+            OdString(L"DXF file is invalid: ") + OdString(what) + OdString(L" at ") + in_->position() +
+                (section_.empty() ? OdString() : OdString(L" in the ") + OdString(section_) + OdString(L" section")));
     }
     [[noreturn]] void truncated(const wchar_t* what) {
-        throw OdError(eEndOfFile, OdString(L"DXF file is truncated") +
-                                      (section_.empty() ? OdString() : OdString(L" in the ") + OdString(section_) + OdString(L" section")) +
-                                      OdString(L" (") + OdString(what) + OdString(L" is missing)"));
+        throw OdError(
+            eEndOfFile,
+            OdString(L"DXF file is truncated") +
+                (section_.empty() ? OdString() : OdString(L" in the ") + OdString(section_) + OdString(L" section")) +
+                OdString(L" (") + OdString(what) + OdString(L" is missing)"));
     }
 
     void progress() {
@@ -194,14 +208,14 @@ private:
             OdDbDxfClassRecord rec;
             while (in_->read(g_) && g_.code != 0) {
                 switch (g_.code) {
-                case 1: rec.dxfName = OdString(g_.text); break;
-                case 2: rec.cppName = OdString(g_.text); break;
-                case 3: rec.appName = OdString(g_.text); break;
-                case 90: rec.proxyFlags = static_cast<int32_t>(g_.integer); break;
-                case 91: rec.instanceCount = static_cast<int32_t>(g_.integer); break;
-                case 280: rec.wasProxy = g_.integer != 0; break;
-                case 281: rec.isEntity = g_.integer != 0; break;
-                default: break;
+                    case 1: rec.dxfName = OdString(g_.text); break;
+                    case 2: rec.cppName = OdString(g_.text); break;
+                    case 3: rec.appName = OdString(g_.text); break;
+                    case 90: rec.proxyFlags = static_cast<int32_t>(g_.integer); break;
+                    case 91: rec.instanceCount = static_cast<int32_t>(g_.integer); break;
+                    case 280: rec.wasProxy = g_.integer != 0; break;
+                    case 281: rec.isEntity = g_.integer != 0; break;
+                    default: break;
                 }
             }
             if (g_.code == 0) in_->unread();
@@ -375,7 +389,8 @@ private:
     // VERTEX entities after a POLYLINE, ATTRIB entities after an INSERT, each ended by SEQEND.
     void readSequence(OdDbEntity* parent, const OdDbObjectId& parentId) {
         auto* poly = parent->isKindOf(OdDbHeavyPolyline::desc()) ? static_cast<OdDbHeavyPolyline*>(parent) : nullptr;
-        auto* insert = parent->isKindOf(OdDbBlockReference::desc()) ? static_cast<OdDbBlockReference*>(parent) : nullptr;
+        auto* insert =
+            parent->isKindOf(OdDbBlockReference::desc()) ? static_cast<OdDbBlockReference*>(parent) : nullptr;
         if (!poly && !insert) return;
         const char* child = poly ? "VERTEX" : "ATTRIB";
         while (true) {
@@ -391,8 +406,10 @@ private:
                     header = odDbDxfInObject(e.get(), *in_, ctx_);
                 }
                 OdDbObjectId id = add(e.get(), header, parentId);
-                if (poly) poly->appendVertexId(id);
-                else insert->appendAttributeId(id);
+                if (poly)
+                    poly->appendVertexId(id);
+                else
+                    insert->appendAttributeId(id);
                 progress();
                 continue;
             }
@@ -405,8 +422,10 @@ private:
                     header = odDbDxfInObject(seqend.get(), *in_, ctx_);
                 }
                 OdDbObjectId id = add(seqend.get(), header, parentId);
-                if (poly) poly->setSeqendId(id);
-                else insert->setSeqendId(id);
+                if (poly)
+                    poly->setSeqendId(id);
+                else
+                    insert->setSeqendId(id);
                 return;
             }
             // A sequence without its SEQEND: the next entity begins.
@@ -526,7 +545,8 @@ private:
         db_.setOriginalFile(OdDb::kDxf, ctx_.fileVersion);
         db_.repairAfterRead();
         if (recovered_ && db_.appServices())
-            db_.appServices()->warning(OdError(eBadDxfSequence, OdString(L"misplaced groups were skipped while reading")));
+            db_.appServices()->warning(
+                OdError(eBadDxfSequence, OdString(L"misplaced groups were skipped while reading")));
         if (duplicateHandles_ && db_.appServices())
             db_.appServices()->warning(OdError(eDuplicateHandle, OdString(std::to_wstring(duplicateHandles_)) +
                                                                      OdString(L" objects got new handles")));
@@ -558,8 +578,10 @@ OdRxClass* odDxfEntityClass(std::string_view name, DxfGroupReader& in, OdRxClass
         int64_t flags = 0, cols = 1, rows = 1;
         OdDbDxfGroup g;
         while (in.read(g) && g.code != 0) {
-            if (g.code == 100) markers.emplace_back(g.text);
-            else if (g.code == 70) flags = g.integer;
+            if (g.code == 100)
+                markers.emplace_back(g.text);
+            else if (g.code == 70)
+                flags = g.integer;
             if (name == "INSERT" && g.code == 70) cols = g.integer;
             if (name == "INSERT" && g.code == 71) rows = g.integer;
         }
@@ -601,13 +623,13 @@ OdRxClass* odDxfEntityClass(std::string_view name, DxfGroupReader& in, OdRxClass
         if (has("AcDb3PointAngularDimension")) return OdDb3PointAngularDimension::desc();
         if (has("AcDbOrdinateDimension")) return OdDbOrdinateDimension::desc();
         switch (flags & 7) {
-        case 1: return OdDbAlignedDimension::desc();
-        case 2: return OdDb2LineAngularDimension::desc();
-        case 3: return OdDbDiametricDimension::desc();
-        case 4: return OdDbRadialDimension::desc();
-        case 5: return OdDb3PointAngularDimension::desc();
-        case 6: return OdDbOrdinateDimension::desc();
-        default: return OdDbRotatedDimension::desc();
+            case 1: return OdDbAlignedDimension::desc();
+            case 2: return OdDb2LineAngularDimension::desc();
+            case 3: return OdDbDiametricDimension::desc();
+            case 4: return OdDbRadialDimension::desc();
+            case 5: return OdDb3PointAngularDimension::desc();
+            case 6: return OdDbOrdinateDimension::desc();
+            default: return OdDbRotatedDimension::desc();
         }
     }
     auto it = entityClasses().find(name);

@@ -18,7 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         OdMemoryStreamPtr out = OdMemoryStream::createNew();
         db->writeFile(out.get(), (size & 1) ? OdDb::kDxb : OdDb::kDxf, OdDb::vAC18);
         db->modelSpaceExtents();
-    } catch (const OdError&) {
-    }
+    } catch (const OdError&) {}
     return 0;
 }

@@ -33,12 +33,12 @@ bool isValidUtf8(std::string_view s) {
 
 const char* multiByteCodePage(int n) {
     switch (n) {
-    case 1: return "CP932";
-    case 2: return "CP950";
-    case 3: return "CP949";
-    case 4: return "JOHAB";
-    case 5: return "GBK";
-    default: return nullptr;
+        case 1: return "CP932";
+        case 2: return "CP950";
+        case 3: return "CP949";
+        case 4: return "JOHAB";
+        case 5: return "GBK";
+        default: return nullptr;
     }
 }
 
@@ -53,7 +53,10 @@ void decodeEscapes(std::string_view in, std::string& out) {
             bool ok = true;
             for (int k = 0; k < 4; ++k) {
                 int h = hexValue(in[i + 3 + k]);
-                if (h < 0) { ok = false; break; }
+                if (h < 0) {
+                    ok = false;
+                    break;
+                }
                 v = v * 16 + h;
             }
             if (ok) {
@@ -82,8 +85,10 @@ void decodeEscapes(std::string_view in, std::string& out) {
                     char* sp = src;
                     char* dp = dst;
                     size_t sl = 2, dl = sizeof dst;
-                    if (iconv(cd, &sp, &sl, &dp, &dl) != static_cast<size_t>(-1)) out.append(dst, dp - dst);
-                    else out += "\xEF\xBF\xBD";
+                    if (iconv(cd, &sp, &sl, &dp, &dl) != static_cast<size_t>(-1))
+                        out.append(dst, dp - dst);
+                    else
+                        out += "\xEF\xBF\xBD";
                     iconv_close(cd);
                     i += 8;
                     continue;
@@ -171,8 +176,10 @@ std::string_view DxfTextDecoder::decode(std::string_view raw, std::string& out) 
     bool ascii = true;
     bool escapes = false;
     for (char c : raw) {
-        if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
-        else if (c == '\\') escapes = true;
+        if (static_cast<unsigned char>(c) >= 0x80)
+            ascii = false;
+        else if (c == '\\')
+            escapes = true;
     }
     if (ascii && !escapes) return raw;
     std::string_view text = raw;

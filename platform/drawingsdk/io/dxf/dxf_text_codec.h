@@ -16,7 +16,10 @@ public:
 
     // "ANSI_1252", "ANSI_936", ... for files before AC1021; UTF-8 otherwise.
     void setCodePage(std::string_view dwgCodePage);
-    void setUtf8() { closeConverter(); utf8_ = true; }
+    void setUtf8() {
+        closeConverter();
+        utf8_ = true;
+    }
 
     // The raw text as UTF-8 in out (views into raw are returned unchanged when nothing needs
     // decoding, so the common ASCII case copies nothing).

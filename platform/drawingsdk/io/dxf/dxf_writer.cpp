@@ -80,8 +80,9 @@ public:
     void wrDouble(int code, double v) override {
         writeCode(code);
         char buf[40];
-        std::to_chars_result r = precision_ ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, precision_)
-                                            : std::to_chars(buf, buf + sizeof buf, v);
+        std::to_chars_result r = precision_
+                                     ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, precision_)
+                                     : std::to_chars(buf, buf + sizeof buf, v);
         size_t n = static_cast<size_t>(r.ptr - buf);
         if (!std::memchr(buf, '.', n) && !std::memchr(buf, 'e', n) && !std::memchr(buf, 'n', n) && n + 2 < sizeof buf) {
             buf[n++] = '.';
@@ -130,7 +131,10 @@ public:
         sink_.put(text);
         sink_.put("", 1);
     }
-    void wrDouble(int code, double v) override { writeCode(code); sink_.put(&v, 8); }
+    void wrDouble(int code, double v) override {
+        writeCode(code);
+        sink_.put(&v, 8);
+    }
     void wrInt16(int code, int16_t v) override { writeTyped(code, v); }
     void wrInt32(int code, int32_t v) override { writeTyped(code, v); }
     void wrInt64(int code, int64_t v) override { writeTyped(code, v); }
@@ -162,12 +166,33 @@ private:
     void writeTyped(int code, int64_t v) {
         writeCode(code);
         switch (odDxfCodeType(code)) {
-        case OdDxfType::kInt16: { int16_t x = static_cast<int16_t>(v); sink_.put(&x, 2); break; }
-        case OdDxfType::kInt32: { int32_t x = static_cast<int32_t>(v); sink_.put(&x, 4); break; }
-        case OdDxfType::kInt64: sink_.put(&v, 8); break;
-        case OdDxfType::kBool: { uint8_t x = v ? 1 : 0; sink_.put(&x, 1); break; }
-        case OdDxfType::kDouble: { double d = static_cast<double>(v); sink_.put(&d, 8); break; }
-        default: { std::string s = std::to_string(v); sink_.put(s); sink_.put("", 1); break; }
+            case OdDxfType::kInt16: {
+                int16_t x = static_cast<int16_t>(v);
+                sink_.put(&x, 2);
+                break;
+            }
+            case OdDxfType::kInt32: {
+                int32_t x = static_cast<int32_t>(v);
+                sink_.put(&x, 4);
+                break;
+            }
+            case OdDxfType::kInt64: sink_.put(&v, 8); break;
+            case OdDxfType::kBool: {
+                uint8_t x = v ? 1 : 0;
+                sink_.put(&x, 1);
+                break;
+            }
+            case OdDxfType::kDouble: {
+                double d = static_cast<double>(v);
+                sink_.put(&d, 8);
+                break;
+            }
+            default: {
+                std::string s = std::to_string(v);
+                sink_.put(s);
+                sink_.put("", 1);
+                break;
+            }
         }
     }
 };
@@ -201,9 +226,12 @@ private:
             std::string line;
             for (size_t i = pos; i < end; ++i) {
                 const char c = text_[i];
-                if (c == '^') line += "^ ";
-                else if (static_cast<unsigned char>(c) < 32) line += '^', line += static_cast<char>(c + 64);
-                else line += c;
+                if (c == '^')
+                    line += "^ ";
+                else if (static_cast<unsigned char>(c) < 32)
+                    line += '^', line += static_cast<char>(c + 64);
+                else
+                    line += c;
             }
             std::string_view rest(line);
             int code = 1;
@@ -325,9 +353,10 @@ private:
                 }
             }
             if (dropped && db_.appServices()) {
-                db_.appServices()->warning("DXF", OdString::fromUtf8("the binary modeler data of " + std::to_string(dropped) +
-                                                                     " solids, regions or surfaces left out: DXF " +
-                                                                     odDbVersionName(version_) + " cannot hold it"));
+                db_.appServices()->warning("DXF",
+                                           OdString::fromUtf8("the binary modeler data of " + std::to_string(dropped) +
+                                                              " solids, regions or surfaces left out: DXF " +
+                                                              odDbVersionName(version_) + " cannot hold it"));
             }
         }
     }
@@ -378,7 +407,8 @@ private:
             if (!btr) continue;
             btr->ensureBlockBeginEnd();
             if (OdDbObjectPtr b = btr->blockBeginId().openObject()) odDbDxfOutObject(b.get(), out_);
-            bool inEntitiesSection = btr->isModelSpace() || btr->getName().iCompare(OdDbBlockTableRecord::paperSpaceStr()) == 0;
+            bool inEntitiesSection =
+                btr->isModelSpace() || btr->getName().iCompare(OdDbBlockTableRecord::paperSpaceStr()) == 0;
             if (!inEntitiesSection)
                 for (const OdDbObjectId& e : btr->entityIds()) writeEntity(e);
             if (OdDbObjectPtr e = btr->blockEndId().openObject()) odDbDxfOutObject(e.get(), out_);

@@ -1,12 +1,12 @@
 #include "drawing/cad_data.h"
-#include "drawing/tangent_2_t3_by_zr.h"
+#include "drawing/tangent/tcp_server_conversion.h"
 
 #include <filesystem>
 #include <memory>
 
 #include "drawing/oda_mgr.h"
 #include "drawing/pdf_importer.h"
-#include "drawing/tangent_objects.h"
+#include "drawing/tangent/objects.h"
 #include "foundation/folders.h"
 #include "foundation/path_parts.h"
 #include "foundation/text_conversion.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "drawing/search_text_result.h"
-#include "drawing/tangent_converter.h"
+#include "drawing/tangent/converter.h"
 #include "platform/drawingsdk/db/db_database.h"
 #include "platform/win32/window_types.h"
 

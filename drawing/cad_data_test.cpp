@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "drawing/oda_mgr.h"
-#include "drawing/tangent_objects.h"
+#include "drawing/tangent/objects.h"
 #include "foundation/text_conversion.h"
 #include "testing/samples.h"
 #include "testing/temp_environment.h"

@@ -1,4 +1,4 @@
-#include "drawing/tangent_settings.h"
+#include "drawing/tangent/settings.h"
 
 #include "foundation/registry_ex.h"
 #include "foundation/text_conversion.h"

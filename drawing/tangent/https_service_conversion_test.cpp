@@ -1,4 +1,4 @@
-#include "drawing/tangent_2_t3_by_qm.h"
+#include "drawing/tangent/https_service_conversion.h"
 
 #include "foundation/aes256.h"
 #include "foundation/base64_ex.h"

@@ -1,4 +1,4 @@
-#include "drawing/tangent_2_t3_by_zr.h"
+#include "drawing/tangent/tcp_server_conversion.h"
 
 #include "foundation/md5.h"
 #include "foundation/text_conversion.h"

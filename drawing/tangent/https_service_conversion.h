@@ -4,9 +4,9 @@
 // download of the result. Addresses in the replies are AES-256 encrypted under a key and IV
 // derived at run time from the settings' key text.
 
-#include "drawing/tangent_converter.h"
-#include "drawing/tangent_progress.h"
-#include "drawing/tangent_settings.h"
+#include "drawing/tangent/converter.h"
+#include "drawing/tangent/progress.h"
+#include "drawing/tangent/settings.h"
 #include "net/curl_http_file2.h"
 
 #include <map>

@@ -1,4 +1,4 @@
-#include "drawing/tangent_progress.h"
+#include "drawing/tangent/progress.h"
 
 bool TangentProgress::Report(int percent) {
     last_ = percent;

@@ -1,4 +1,4 @@
-#include "drawing/tangent_objects.h"
+#include "drawing/tangent/objects.h"
 
 #include "foundation/md5.h"
 #include "foundation/path_locations.h"

@@ -3,9 +3,9 @@
 // ("Open", "Create", "Put", "Get", "Close", each naming the client id). The drawing goes up in
 // chunks unless the server already holds it, the result is polled for and fetched in chunks.
 
-#include "drawing/tangent_converter.h"
-#include "drawing/tangent_progress.h"
-#include "drawing/tangent_settings.h"
+#include "drawing/tangent/converter.h"
+#include "drawing/tangent/progress.h"
+#include "drawing/tangent/settings.h"
 #include "platform/win32/winsock.h"
 
 #include <cstdint>

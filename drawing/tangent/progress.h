@@ -3,7 +3,7 @@
 // the network waits ask it, with the last percentage, whether the conversion is still wanted.
 // Once it answers false the conversion counts as cancelled for good.
 
-#include "drawing/tangent_converter.h"
+#include "drawing/tangent/converter.h"
 
 #include <chrono>
 #include <functional>

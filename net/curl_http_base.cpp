@@ -211,7 +211,7 @@ CURLcode CCurlHttpBase::transfer(CURL* handle) {
         }
         if (finished) break;
         const std::atomic<bool>* ownerStop = ownerStop_;
-        if (stop_ || (ownerStop && *ownerStop)) {
+        if (stop_ || (ownerStop && *ownerStop) || (stillWanted_ && !stillWanted_())) {
             result = CURLE_ABORTED_BY_CALLBACK;
             break;
         }

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -66,6 +67,9 @@ public:
     // An owner's stop flag that ends every transfer of this object while it is set (a run's
     // start does not clear it); the owner wakes the transfer with a stop request.
     void setOwnerStop(const std::atomic<bool>* flag) { ownerStop_ = flag; }
+    // Asked on the transfer's thread while a transfer runs (at least every quarter second);
+    // its first false ends the transfer as a stop does.
+    void setStillWanted(std::function<bool()> question) { stillWanted_ = std::move(question); }
     int32_t getLastCode() const { return lastCode_; }
 
     static size_t writeCallback(char* data, size_t size, size_t count, void* object);
@@ -142,6 +146,7 @@ private:
     std::atomic<CURLM*> multi_{nullptr};
     std::atomic<bool> stop_{false};
     std::atomic<const std::atomic<bool>*> ownerStop_{nullptr};
+    std::function<bool()> stillWanted_;
     std::atomic<bool> paused_{false};
     std::atomic<uint32_t> pauseChanges_{0};
     bool pauseApplied_ = false;  // the pause state last handed to libcurl (transfer thread only)

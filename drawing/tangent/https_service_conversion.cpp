@@ -7,17 +7,13 @@
 #include "foundation/md5_text.h"
 #include "foundation/random_text.h"
 #include "foundation/text_conversion.h"
-#include "net/curl_http_global.h"
 #include "net/curl_http_post.h"
+#include "net/curl_http_put.h"
 
-#include <curl/curl.h>
-
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <cwctype>
 #include <filesystem>
-#include <iostream>
-#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -44,28 +40,6 @@ std::string Derive(const std::string& keyText, const Derivation& derivation) {
     const CAes256::Bytes cipher = CAes256().EncryptCbc(keyText, key, iv);
     return Md5HexOfText(cipher.data(), cipher.size(), 1);
 }
-
-// A JSON post whose transfer asks the converter's progress function whether to go on.
-class CancellablePost : public CCurlHttpPost {
-public:
-    CancellablePost(const std::string& url, const TangentSettings& settings, TangentProgress& progress)
-        : CCurlHttpPost(url.c_str(), settings.caFile.c_str(), settings.requestConnectTimeoutMs,
-                        settings.requestTimeoutMs, false),
-          progress_(progress) {}
-
-    bool curSetOptLast() override {
-        return setOption(CURLOPT_NOPROGRESS, 0L) &&
-               setOption(CURLOPT_XFERINFOFUNCTION, &CancellablePost::OnTransferInfo) &&
-               setOption(CURLOPT_XFERINFODATA, static_cast<void*>(&progress_));
-    }
-
-    static int OnTransferInfo(void* progress, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-        return static_cast<TangentProgress*>(progress)->StillWanted() ? 0 : 1;
-    }
-
-private:
-    TangentProgress& progress_;
-};
 
 // Only web addresses are taken from the service: a file or other scheme never reaches libcurl.
 bool IsTransferAddress(const std::wstring& address) {
@@ -151,7 +125,9 @@ bool CTangent2T3ByQM::Post(const char* path, CqJsonCpp& document, const std::vec
     document.SetString(L"sign", Md5HexOfWStr(document.ToWString() + signKey_, 0));
     const std::string body = document.ToString();
 
-    CancellablePost post(W2Utf8(settings_.serviceUrl) + path, settings_, progress_);
+    CCurlHttpPost post((W2Utf8(settings_.serviceUrl) + path).c_str(), settings_.caFile.c_str(),
+                       settings_.requestConnectTimeoutMs, settings_.requestTimeoutMs, false);
+    post.setStillWanted([this] { return progress_.StillWanted(); });
     post.addHeader("Content-Type: application/json");
     post.setPostData(body);
     transferred = post.run();
@@ -192,52 +168,11 @@ int CTangent2T3ByQM::QueryTrans(const std::wstring& signUrl, std::wstring& downU
 }
 
 bool CTangent2T3ByQM::UploadFile(const std::wstring& url, const std::wstring& source) {
-    const std::string path = W2Utf8(source);
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) return false;
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    const curl_off_t length = error ? 0 : static_cast<curl_off_t>(size);
-
-    // The same one-time set-up that any request object makes.
-    if (!CCurlHttpGlobal::init()) {
-        std::cerr << "curl_easy_perform() 失败: " << curl_easy_strerror(CURLE_FAILED_INIT) << std::endl;
-        return true;
-    }
-    std::unique_ptr<CURL, void (*)(CURL*)> handle(curl_easy_init(), &curl_easy_cleanup);
-    if (!handle) {
-        std::cerr << "curl_easy_perform() 失败: " << curl_easy_strerror(CURLE_FAILED_INIT) << std::endl;
-        return true;
-    }
-    CURL* curl = handle.get();
-    const std::string address = W2Utf8(url);
-    const auto stillWanted = +[](void* progress, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
-        return static_cast<TangentProgress*>(progress)->StillWanted() ? 0 : 1;
-    };
-    curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, length);
-    curl_easy_setopt(curl, CURLOPT_READDATA, file.get());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_CAINFO, settings_.caFile.empty() ? nullptr : settings_.caFile.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings_.requestConnectTimeoutMs));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings_.requestTimeoutMs / 1000));
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, stillWanted);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, static_cast<void*>(&progress_));
-
-    const CURLcode code = curl_easy_perform(curl);
-    if (code != CURLE_OK) {
-        std::cerr << "curl_easy_perform() 失败: " << curl_easy_strerror(code) << std::endl;
-    } else {
-        long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-        std::cout << "返回上传状态码: " << status << std::endl;
-    }
+    CCurlHttpPut put(W2Utf8(url), settings_.caFile, settings_.requestConnectTimeoutMs, 0, settings_.requestTimeoutMs);
+    put.setStillWanted([this] { return progress_.StillWanted(); });
+    if (!put.setFile(source)) return false;
+    // Whether the service took the drawing is its answer to the notice that follows.
+    put.run();
     return true;
 }
 

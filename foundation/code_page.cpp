@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <iconv.h>
 
-#include "foundation/unicode_codec.h"
+#include "platform/win32/unicode_codec.h"
 
 namespace velmora::codepage {
 namespace {

@@ -8,7 +8,8 @@
 #include <sstream>
 #include <vector>
 
-#include "foundation/unicode_codec.h"
+#include "platform/win32/unicode_codec.h"
+#include "platform/win32/wide_text.h"
 
 namespace velmora::format_detail {
 namespace {
@@ -201,17 +202,11 @@ std::basic_string<CharT> TextOf(const FormatArg& arg) {
     if constexpr (sizeof(CharT) == 1) {
         if (arg.kind == FormatArg::Kind::NarrowText) return arg.narrow ? arg.narrow : "(null)";
         if (!arg.wide) return "(null)";
-        std::string out;
-        std::wstring_view text(arg.wide);
-        for (size_t pos = 0; pos < text.size();) unicode::AppendUtf8(out, unicode::DecodeWide(text, pos));
-        return out;
+        return win32::WideToUtf8(arg.wide);
     } else {
         if (arg.kind == FormatArg::Kind::WideText) return arg.wide ? arg.wide : L"(null)";
         if (!arg.narrow) return L"(null)";
-        std::wstring out;
-        std::string_view text(arg.narrow);
-        for (size_t pos = 0; pos < text.size();) out += static_cast<wchar_t>(unicode::DecodeUtf8(text, pos));
-        return out;
+        return win32::Utf8ToWide(arg.narrow);
     }
 }
 

@@ -123,13 +123,4 @@ TEST(CWideJson, PairsAndDumps) {
     EXPECT_EQ(array.Dump(-1), "[]");
 }
 
-TEST(CWideJson, Utf8ToWideSkipsByteOrderMark) {
-    EXPECT_EQ(Utf8ToWide("\xEF\xBB\xBF"
-                         "abc"),
-              L"abc");
-    EXPECT_EQ(Utf8ToWide("\xEF\xBB\xBF"), L"");
-    EXPECT_EQ(Utf8ToWide("\xEF\xBB"), L"\xFFFD");
-    EXPECT_EQ(WideToUtf8(L"中"), "\xE4\xB8\xAD");
-}
-
 }  // namespace

@@ -4,7 +4,8 @@
 
 #include "foundation/code_page.h"
 #include "foundation/format.h"
-#include "foundation/unicode_codec.h"
+#include "platform/win32/unicode_codec.h"
+#include "platform/win32/wide_text.h"
 
 namespace {
 
@@ -16,20 +17,6 @@ std::basic_string_view<CharT> UpToNul(std::basic_string_view<CharT> text) {
     return nul == std::basic_string_view<CharT>::npos ? text : text.substr(0, nul);
 }
 
-std::wstring DecodeUtf8(std::string_view utf8) {
-    std::wstring out;
-    out.reserve(utf8.size());
-    for (size_t pos = 0; pos < utf8.size();) out += static_cast<wchar_t>(unicode::DecodeUtf8(utf8, pos));
-    return out;
-}
-
-std::string EncodeUtf8(std::wstring_view wide) {
-    std::string out;
-    out.reserve(wide.size() * 3);
-    for (size_t pos = 0; pos < wide.size();) unicode::AppendUtf8(out, unicode::DecodeWide(wide, pos));
-    return out;
-}
-
 void SetSizeError(std::wstring* error, const wchar_t* converter) {
     if (error) *error = FormatWString(L"Err:%s,无法获取转换大小,%d", converter, errno);
 }
@@ -37,12 +24,12 @@ void SetSizeError(std::wstring* error, const wchar_t* converter) {
 }  // namespace
 
 bool Utf82Unicode(std::string_view utf8, std::wstring& result, std::wstring*) {
-    result = DecodeUtf8(UpToNul(utf8));
+    result = win32::Utf8ToWide(UpToNul(utf8));
     return true;
 }
 
 bool Unicode2Utf8(std::wstring_view wide, std::string& result, std::wstring*) {
-    result = EncodeUtf8(UpToNul(wide));
+    result = win32::WideToUtf8(UpToNul(wide));
     return true;
 }
 
@@ -52,12 +39,12 @@ bool Acsi2WideByte(std::string_view acsi, std::wstring& result, std::wstring* er
         SetSizeError(error, L"Acsi2WideByte");
         return false;
     }
-    result = DecodeUtf8(*utf8);
+    result = win32::Utf8ToWide(*utf8);
     return true;
 }
 
 bool WideByte2Acsi(std::wstring_view wide, std::string& result, std::wstring* error) {
-    const auto acsi = codepage::Utf8ToAcsi(EncodeUtf8(UpToNul(wide)));
+    const auto acsi = codepage::Utf8ToAcsi(win32::WideToUtf8(UpToNul(wide)));
     if (!acsi) {
         SetSizeError(error, L"WideByte2Acsi");
         return false;
@@ -126,25 +113,10 @@ std::wstring Utf16ToW(std::u16string_view utf16) {
     return out;
 }
 
-std::string WToUtf16Le(std::wstring_view wide) {
-    const std::u16string units = WToUtf16(wide);
-    std::string bytes;
-    bytes.reserve(units.size() * 2);
-    for (char16_t unit : units) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    return bytes;
-}
+std::string WToUtf16Le(std::wstring_view wide) { return win32::WideToUtf16Le(wide); }
 
 std::wstring Utf16LeToW(std::string_view bytes) {
-    std::u16string units;
-    units.reserve(bytes.size() / 2);
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                       (static_cast<unsigned char>(bytes[i + 1]) << 8));
-    }
-    std::wstring out = Utf16ToW(units);
+    std::wstring out = win32::Utf16LeToWide(bytes.data(), bytes.size());
     if (bytes.size() % 2) out += static_cast<wchar_t>(unicode::kReplacement);
     return out;
 }

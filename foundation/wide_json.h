@@ -28,7 +28,3 @@ private:
 };
 
 std::wstring JsonTextFromPairs(const std::vector<std::pair<std::wstring, std::wstring>>& pairs);
-
-std::string WideToUtf8(const std::wstring& text);
-// Skips a leading UTF-8 byte-order mark.
-std::wstring Utf8ToWide(const std::string& text);

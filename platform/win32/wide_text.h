@@ -9,7 +9,8 @@
 
 namespace velmora::win32 {
 
-// Invalid sequences become U+FFFD.
+// Each invalid sequence (its longest valid start) becomes U+FFFD; a surrogate pair held in two
+// wide units is joined.
 std::wstring Utf8ToWide(std::string_view text);
 std::string WideToUtf8(std::wstring_view text);
 

@@ -23,7 +23,9 @@ TEST(WideTextTest, Utf8RoundTripAndInvalidBytes) {
     EXPECT_EQ(Utf8ToWide("a\xff"
                          "b\xe7\x9c"),
               L"a\uFFFDb\uFFFD");
-    EXPECT_EQ(Utf8ToWide("\xc0\xaf"), L"\uFFFD");  // overlong form
+    EXPECT_EQ(Utf8ToWide("\xc0\xaf"), L"\uFFFD\uFFFD");  // overlong form: no valid start to keep
+    const std::wstring pairInWideUnits{wchar_t(0xD83D), wchar_t(0xDE00)};
+    EXPECT_EQ(WideToUtf8(pairInWideUnits), "\xF0\x9F\x98\x80");
 }
 
 }  // namespace

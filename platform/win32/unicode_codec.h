@@ -1,5 +1,6 @@
 #pragma once
-// Code-point level UTF-8 and UTF-16 coding shared by the text conversions.
+// Code-point level UTF-8 and UTF-16 coding: the one coder behind every text conversion of the
+// system layers.
 // Invalid input never stops decoding: each bad sequence yields U+FFFD.
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "foundation/unicode_codec.h"
+#include "platform/win32/unicode_codec.h"
 
 namespace velmora::unicode {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "foundation/file_replace.h"
 #include "foundation/native_path.h"
-#include "foundation/posix_file_io.h"
+#include "platform/win32/posix_file_io.h"
 
 #include <cstdlib>
 #include <fcntl.h>

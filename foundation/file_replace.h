@@ -1,8 +1,6 @@
 #pragma once
-// Replacing a file's contents as a whole without risking the old contents: the bytes go to a
-// temporary file in the same folder, are flushed to disk and then renamed over the target.
-// A failed write leaves the previous file as it was and no temporary file behind; a read-only
-// file is not replaced. On failure errno tells why.
+// Whole-file replacement by a wide path; the rules are those of velmora::win32::ReplacingFile.
+// On failure errno tells why (ENOENT for a path that names no native file).
 
 #include <cstddef>
 #include <string>

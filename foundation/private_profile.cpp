@@ -11,7 +11,7 @@
 #include "foundation/ini_document.h"
 #include "foundation/native_path.h"
 #include "foundation/number_text.h"
-#include "foundation/posix_file_io.h"
+#include "platform/win32/posix_file_io.h"
 #include "platform/win32/last_error.h"
 
 namespace {

@@ -1,9 +1,6 @@
 #include "platform/gdiplus/image.h"
 
 #include <cairo.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,24 +10,12 @@
 #include <vector>
 
 #include "platform/gdiplus/image_encoders.h"
+#include "platform/win32/file_replace.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/wide_text.h"
 
 namespace Gdiplus {
 namespace {
-
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size != 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
-}
 
 DWORD ErrorFromErrno(int error) {
     switch (error) {
@@ -45,24 +30,10 @@ DWORD ErrorFromErrno(int error) {
 }
 
 Status WriteReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::string temp = path + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        int error = errno;
-        SetLastError(ErrorFromErrno(error));
-        return error == EACCES || error == EPERM || error == EROFS ? AccessDenied : Win32Error;
-    }
-    bool written = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    int writeError = errno;
-    ::fchmod(fd, 0644);
-    written = (::close(fd) == 0) && written;
-    if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
-        int error = written ? errno : writeError;
-        ::unlink(temp.c_str());
-        SetLastError(ErrorFromErrno(error));
-        return Win32Error;
-    }
-    return Ok;
+    if (velmora::win32::ReplaceFileContents(path, bytes.data(), bytes.size())) return Ok;
+    const int error = errno;
+    SetLastError(ErrorFromErrno(error));
+    return error == EACCES || error == EPERM || error == EROFS ? AccessDenied : Win32Error;
 }
 
 }  // namespace

@@ -192,6 +192,24 @@ TEST(ImageCodecs, FailedSavesAreReportedAndKeepTheOldFile) {
     EXPECT_EQ(fs::directory_iterator(env.tempDir())->path(), existing) << "no temporary file left";
 }
 
+TEST(ImageCodecs, SavingOverAFileKeepsItsModeAndARefusal) {
+    velmora::testing::TempEnvironment env;
+    auto source = Quadrants(4, 4, PixelFormat32bppARGB);
+    CLSID png = EncoderOf(L"image/png");
+    const fs::path privateFile = env.tempDir() / "private.png";
+    std::ofstream(privateFile) << "old";
+    fs::permissions(privateFile, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(source->Save(privateFile.wstring().c_str(), &png), Ok);
+    EXPECT_GT(fs::file_size(privateFile), 3u);
+    EXPECT_EQ(fs::status(privateFile).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+    const fs::path locked = env.tempDir() / "locked.png";
+    std::ofstream(locked) << "old";
+    fs::permissions(locked, fs::perms::owner_read);
+    EXPECT_EQ(source->Save(locked.wstring().c_str(), &png), AccessDenied);
+    EXPECT_EQ(fs::file_size(locked), 3u);
+}
+
 TEST(Graphics, DrawImageScalesIntoTheRectangle) {
     auto source = Quadrants(2, 2, PixelFormat24bppRGB);
     Bitmap target(40, 40, PixelFormat24bppRGB);

@@ -3,7 +3,6 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,11 +42,6 @@ std::string TempFolder() {
     return folder;
 }
 
-std::string FolderOf(const std::string& path) {
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
-}
-
 void CloseDocument(HDC__& dc) {
     if (dc.cr) cairo_destroy(dc.cr);
     dc.cr = nullptr;
@@ -61,8 +55,9 @@ void CloseDocument(HDC__& dc) {
 
 void DiscardDocument(HDC__& dc) {
     CloseDocument(dc);
-    if (!dc.tempPath.empty()) ::unlink(dc.tempPath.c_str());
-    dc.tempPath.clear();
+    dc.output.reset();
+    if (!dc.spoolPath.empty()) ::unlink(dc.spoolPath.c_str());
+    dc.spoolPath.clear();
 }
 
 // Runs the spooler with an argument vector and waits for it; true when it exited with 0.
@@ -76,7 +71,7 @@ bool Spool(const HDC__& dc) {
     std::string printer = win32::WideToUtf8(dc.setup.printer);
     if (!printer.empty()) args.insert(args.end(), {"-d", printer});
     if (!dc.title.empty()) args.insert(args.end(), {"-t", dc.title});
-    args.insert(args.end(), {"-n", std::to_string(std::max(1, dc.setup.copies)), dc.tempPath});
+    args.insert(args.end(), {"-n", std::to_string(std::max(1, dc.setup.copies)), dc.spoolPath});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -132,18 +127,28 @@ int StartDocW(HDC handle, const DOCINFOW* info) {
     dc->title = info && info->lpszDocName ? velmora::win32::WideToUtf8(info->lpszDocName) : std::string();
     dc->targetPath = info && info->lpszOutput ? velmora::win32::WideToUtf8(info->lpszOutput)
                                               : velmora::win32::WideToUtf8(dc->setup.outputFile);
-    // Written beside the target and renamed at the end, so a failed job leaves no half file.
-    std::string folder =
-        dc->targetPath.empty() ? velmora::gdiplus::TempFolder() : velmora::gdiplus::FolderOf(dc->targetPath);
-    std::string temp = folder + "velmora-print-XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        SetLastError(errno == EACCES || errno == EROFS ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
-        return SP_ERROR;
+    std::string path;
+    if (dc->targetPath.empty()) {
+        std::string spool = velmora::gdiplus::TempFolder() + "velmora-print-XXXXXX";
+        const int fd = ::mkstemp(spool.data());
+        if (fd < 0) {
+            SetLastError(errno == EACCES || errno == EROFS ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
+            return SP_ERROR;
+        }
+        ::close(fd);
+        path = dc->spoolPath = spool;
+    } else {
+        // A failed job leaves the target as it was.
+        auto output = std::make_unique<velmora::win32::ReplacingFile>(dc->targetPath);
+        if (!output->ok()) {
+            const int error = output->error();
+            SetLastError(error == EACCES || error == EROFS ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
+            return SP_ERROR;
+        }
+        path = output->temporaryPath();
+        dc->output = std::move(output);
     }
-    ::close(fd);
-    dc->tempPath = temp;
-    dc->document = cairo_pdf_surface_create(temp.c_str(), velmora::gdiplus::ToPoints(dc->setup.paperWidthMm),
+    dc->document = cairo_pdf_surface_create(path.c_str(), velmora::gdiplus::ToPoints(dc->setup.paperWidthMm),
                                             velmora::gdiplus::ToPoints(dc->setup.paperHeightMm));
     if (cairo_surface_status(dc->document) != CAIRO_STATUS_SUCCESS) {
         velmora::gdiplus::DiscardDocument(*dc);
@@ -201,9 +206,7 @@ int EndDoc(HDC handle) {
     if (done && dc->targetPath.empty()) {
         done = velmora::gdiplus::Spool(*dc);
     } else if (done) {
-        ::chmod(dc->tempPath.c_str(), 0644);
-        done = ::rename(dc->tempPath.c_str(), dc->targetPath.c_str()) == 0;
-        if (done) dc->tempPath.clear();
+        done = dc->output->Commit();
     }
     velmora::gdiplus::DiscardDocument(*dc);
     if (!done) {

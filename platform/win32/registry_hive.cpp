@@ -14,6 +14,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/win32/file_replace.h"
 #include "platform/win32/user_folders.h"
 #include "platform/win32/wide_text.h"
 
@@ -145,23 +146,7 @@ void SetAside(const HiveFiles& files) {
 
 DWORD Store(const HiveFiles& files, const RegistryTree& tree) {
     const std::string text = WriteHive(tree);
-    const std::string temporary = files.file + ".tmp-" + std::to_string(::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return ERROR_CANTWRITE;
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        written += static_cast<std::size_t>(n);
-    }
-    const bool ok = written == text.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok || ::rename(temporary.c_str(), files.file.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return ERROR_CANTWRITE;
-    }
-    return ERROR_SUCCESS;
+    return ReplaceFileContents(files.file, text.data(), text.size()) ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
 class HiveLock {

@@ -1,4 +1,4 @@
-#include "foundation/posix_file_io.h"
+#include "platform/win32/posix_file_io.h"
 
 #include <cerrno>
 #include <unistd.h>

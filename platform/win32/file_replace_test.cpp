@@ -1,0 +1,96 @@
+#include "platform/win32/file_replace.h"
+
+#include "testing/temp_environment.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using velmora::testing::TempEnvironment;
+
+namespace velmora::win32 {
+namespace {
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+unsigned ModeOf(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0);
+    return info.st_mode & 07777;
+}
+
+size_t EntriesIn(const fs::path& folder) {
+    return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+class FileReplaceTest : public ::testing::Test {
+protected:
+    void SetUp() override { savedMask_ = umask(027); }
+    void TearDown() override { umask(savedMask_); }
+
+    TempEnvironment env_;
+    fs::path folder_ = env_.tempDir();
+    mode_t savedMask_ = 0;
+};
+
+TEST_F(FileReplaceTest, ReplacedFileKeepsItsModeAndNewFileFollowsTheUmask) {
+    const fs::path existing = folder_ / "kept.txt";
+    std::ofstream(existing) << "old";
+    chmod(existing.c_str(), 0604);
+    ASSERT_TRUE(ReplaceFileContents(existing, "new", 3));
+    EXPECT_EQ(Read(existing), "new");
+    EXPECT_EQ(ModeOf(existing), 0604u);
+
+    const fs::path fresh = folder_ / "fresh.txt";
+    ASSERT_TRUE(ReplaceFileContents(fresh, "", 0));
+    EXPECT_EQ(ModeOf(fresh), 0640u);
+
+    const fs::path link = folder_ / "link.txt";
+    fs::create_symlink(existing, link);
+    ASSERT_TRUE(ReplaceFileContents(link, "through", 7));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Read(existing), "through");
+    EXPECT_EQ(EntriesIn(folder_), 3u);
+}
+
+TEST_F(FileReplaceTest, RefusalsAndFailuresLeaveTheTargetAndNoTemporaryFile) {
+    const fs::path locked = folder_ / "locked.txt";
+    std::ofstream(locked) << "old";
+    chmod(locked.c_str(), 0444);
+    errno = 0;
+    EXPECT_FALSE(ReplaceFileContents(locked, "new", 3));
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_FALSE(ReplaceFileContents(folder_, "new", 3));
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_FALSE(ReplaceFileContents(folder_ / "missing" / "a.txt", "new", 3));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(Read(locked), "old");
+
+    const fs::path target = folder_ / "target.txt";
+    std::ofstream(target) << "old";
+    {
+        ReplacingFile abandoned(target);
+        ASSERT_TRUE(abandoned.Write("half", 4));
+    }
+    EXPECT_EQ(Read(target), "old");
+
+    // The target turned into a folder meanwhile: the rename fails and says so.
+    const fs::path taken = folder_ / "taken";
+    ReplacingFile late(taken);
+    ASSERT_TRUE(late.Write("new", 3));
+    fs::create_directories(taken / "inside");
+    EXPECT_FALSE(late.Commit());
+    EXPECT_NE(late.error(), 0);
+    EXPECT_TRUE(fs::is_directory(taken));
+    EXPECT_EQ(EntriesIn(folder_), 3u);
+}
+
+}  // namespace
+}  // namespace velmora::win32

@@ -12,7 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using drawing_test::HostTest;
-using drawing_test::Quoted;
 
 const char* const kSourceScript = R"(
 doc = ezdxf.new('R2010')
@@ -66,7 +65,8 @@ protected:
 TEST_F(CadDataWriteTest, EverySaveTypeAndVersionReadsBack) {
     const OdDb::DwgVersion versions[] = {OdDb::vAC15, OdDb::vAC18, OdDb::vAC21, OdDb::vAC24, OdDb::vAC27, OdDb::vAC32};
     const char* const names[] = {"AC1015", "AC1018", "AC1021", "AC1024", "AC1027", "AC1032"};
-    std::string ezdxfExpected, dxfFiles;
+    std::string ezdxfExpected;
+    std::vector<std::string> dxfFiles;
     for (OdDb::SaveType type : {OdDb::kDwg, OdDb::kDxf, OdDb::kDxb}) {
         for (size_t v = 0; v < std::size(versions); ++v) {
             const fs::path target =
@@ -93,7 +93,7 @@ TEST_F(CadDataWriteTest, EverySaveTypeAndVersionReadsBack) {
             EXPECT_EQ(entities, 3u);
             EXPECT_FALSE(OdDbLayerTablePtr(db->getLayerTableId().safeOpenObject())->getAt(L"墙体").isNull());
             if (type != OdDb::kDwg) {
-                dxfFiles += " " + Quoted(target);
+                dxfFiles.push_back(target.string());
                 ezdxfExpected += target.filename().string() + " " + names[v] + " 3 门窗 Doors\n";
             }
         }

@@ -1,10 +1,9 @@
 #pragma once
-// Shared by the drawing document's tests: command output, drawings made with ezdxf, and a
+// Shared by the drawing document's tests: PDF inspection, drawings made with ezdxf, and a
 // host started for each test.
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,29 +14,20 @@
 #include "drawing/cad_data.h"
 #include "drawing/oda_mgr.h"
 #include "foundation/text_conversion.h"
+#include "testing/run_command.h"
 #include "testing/temp_environment.h"
 
 namespace drawing_test {
 
 namespace fs = std::filesystem;
 
-inline std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
-
-inline std::string Shell(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::array<char, 4096> buffer;
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-    pclose(pipe);
-    return out;
-}
-
-// Runs a Python script with ezdxf (imported as ezdxf) and the arguments; returns its output.
-inline std::string RunEzdxf(const fs::path& folder, const std::string& script, const std::string& arguments) {
+// Runs a Python script with ezdxf (imported as ezdxf) and the arguments; returns what it
+// wrote to standard output and standard error.
+inline std::string RunEzdxf(const fs::path& folder, const std::string& script, std::vector<std::string> arguments) {
     const fs::path file = folder / "script.py";
     std::ofstream(file) << "import ezdxf, sys\n" << script;
-    return Shell("/usr/bin/python3 " + Quoted(file) + " " + arguments + " 2>&1");
+    arguments.insert(arguments.begin(), {"/usr/bin/python3", file.string()});
+    return velmora::testing::RunCommand(arguments, {.captureErrors = true}).output;
 }
 
 // A picture rendered by pdftoppm: 8-bit RGB rows from the top.
@@ -50,8 +40,9 @@ struct Picture {
 // Page (from 1) of a PDF file at the resolution.
 inline Picture RenderPdfPage(const fs::path& pdf, int page, int dpi, const fs::path& folder) {
     const fs::path stem = folder / ("page" + std::to_string(page));
-    Shell("pdftoppm -r " + std::to_string(dpi) + " -f " + std::to_string(page) + " -l " + std::to_string(page) +
-          " -singlefile " + Quoted(pdf) + " " + Quoted(stem));
+    const std::string number = std::to_string(page);
+    velmora::testing::RunCommand({"pdftoppm", "-r", std::to_string(dpi), "-f", number, "-l", number, "-singlefile",
+                                  pdf.string(), stem.string()});
     Picture picture;
     std::ifstream in(stem.string() + ".ppm", std::ios::binary);
     std::string magic;
@@ -72,7 +63,7 @@ struct PdfInfo {
 
 inline PdfInfo InspectPdf(const fs::path& pdf) {
     PdfInfo info;
-    const std::string text = Shell("pdfinfo -f 1 -l 99 " + Quoted(pdf));
+    const std::string text = velmora::testing::RunCommand({"pdfinfo", "-f", "1", "-l", "99", pdf.string()}).output;
     if (auto at = text.find("Pages:"); at != std::string::npos) info.pages = std::atoi(text.c_str() + at + 6);
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
@@ -93,7 +84,7 @@ protected:
     // A drawing made by the ezdxf script, which saves doc to sys.argv[1].
     std::wstring MakeDrawing(const char* name, const std::string& script) {
         const fs::path path = env_.tempDir() / name;
-        const std::string output = RunEzdxf(env_.tempDir(), script, Quoted(path));
+        const std::string output = RunEzdxf(env_.tempDir(), script, {path.string()});
         EXPECT_TRUE(fs::exists(path)) << "python3-ezdxf could not make the drawing: " << output;
         return Utf82W(path.string());
     }

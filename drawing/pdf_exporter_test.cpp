@@ -74,7 +74,8 @@ TEST_F(PdfExportTest, LayoutsWithEntitiesBecomePagesOfTheGivenSize) {
     }
     EXPECT_EQ(PageInks(pdf), (std::vector<std::vector<Ink>>{{Ink::kRed}, {Ink::kBlue}}));
     // each page is bookmarked with the file's stem and its layout
-    const std::string outline = drawing_test::Shell("pdftohtml -stdout -xml -i " + drawing_test::Quoted(pdf));
+    const std::string outline =
+        velmora::testing::RunCommand({"pdftohtml", "-stdout", "-xml", "-i", pdf.string()}).output;
     EXPECT_NE(outline.find("<item page=\"1\">住宅 house - Model</item>"), std::string::npos) << outline;
     EXPECT_NE(outline.find("<item page=\"2\">住宅 house - Layout1</item>"), std::string::npos) << outline;
     EXPECT_FALSE(data.IsModified());

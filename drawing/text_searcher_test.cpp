@@ -89,8 +89,8 @@ doc.saveas(sys.argv[1])
 )";
     CCadData sheet, model;
     const std::string folder = env_.tempDir().string();
-    drawing_test::RunEzdxf(env_.tempDir(), script, "'" + folder + "/sheet.dxf' 0");
-    drawing_test::RunEzdxf(env_.tempDir(), script, "'" + folder + "/model.dxf' 1");
+    drawing_test::RunEzdxf(env_.tempDir(), script, {folder + "/sheet.dxf", "0"});
+    drawing_test::RunEzdxf(env_.tempDir(), script, {folder + "/model.dxf", "1"});
     Open(sheet, Utf82W(folder + "/sheet.dxf"));
     Open(model, Utf82W(folder + "/model.dxf"));
 

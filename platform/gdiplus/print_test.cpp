@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +8,7 @@
 
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/gdiplus/print_dialog.h"
+#include "testing/run_command.h"
 #include "testing/temp_environment.h"
 
 using namespace Gdiplus;
@@ -18,18 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Shell(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::array<char, 4096> buffer;
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-    pclose(pipe);
-    return out;
-}
+std::string PdfInfo(const fs::path& pdf) { return velmora::testing::RunCommand({"pdfinfo", pdf.string()}).output; }
 
-int PdfPages(const std::string& pdf) {
-    std::string info = Shell("pdfinfo '" + pdf + "'");
+int PdfPages(const fs::path& pdf) {
+    std::string info = PdfInfo(pdf);
     auto at = info.find("Pages:");
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
@@ -103,13 +94,14 @@ TEST(PrintDialog, PrintToFileMakesAPdfOfThePaperSize) {
         EXPECT_TRUE(DeleteDC(pd.hDC));
         EXPECT_FALSE(DeleteDC(pd.hDC));
 
-        std::string info = Shell("pdfinfo '" + target.string() + "'");
-        EXPECT_EQ(PdfPages(target.string()), 1);
+        std::string info = PdfInfo(target);
+        EXPECT_EQ(PdfPages(target), 1);
         EXPECT_NE(info.find("595.276 x 841.89 pts"), std::string::npos) << info;
         EXPECT_NE(info.find("打印"), std::string::npos) << info;
         // At 10 dpi the page is 83 x 117 pixels; the square covers the left half of the width
         // whatever the printer resolution was.
-        Shell("pdftoppm -r 10 -png -singlefile '" + target.string() + "' '" + (env.tempDir() / "page").string() + "'");
+        velmora::testing::RunCommand(
+            {"pdftoppm", "-r", "10", "-png", "-singlefile", target.string(), (env.tempDir() / "page").string()});
         Bitmap page((env.tempDir() / "page.png").wstring().c_str());
         ASSERT_EQ(page.GetLastStatus(), Ok);
         Color c;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +12,7 @@
 
 #include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
+#include "testing/run_command.h"
 #include "testing/temp_environment.h"
 
 namespace fs = std::filesystem;
@@ -22,15 +22,7 @@ namespace {
 
 class Services : public OdStaticRxObject<OdDbHostAppServices2> {};
 
-std::string Shell(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::array<char, 4096> buffer;
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-    pclose(pipe);
-    return out;
-}
+std::string Output(const std::vector<std::string>& arguments) { return velmora::testing::RunCommand(arguments).output; }
 
 // Model space (its plot settings: A3 portrait): a red line and a Chinese text; "Layout1": an A3 landscape sheet with a blue
 // circle and a text; "Empty": nothing, at a tab order with a gap before it.
@@ -48,7 +40,7 @@ sheet.add_text('图纸 Sheet', dxfattribs={'height': 10}).set_placement((150, 25
 doc.layouts.new('Empty')
 doc.saveas(sys.argv[1])
 )";
-    Shell("/usr/bin/python3 '" + (folder / "make.py").string() + "' '" + path.string() + "'");
+    Output({"/usr/bin/python3", (folder / "make.py").string(), path.string()});
     return path;
 }
 
@@ -59,7 +51,7 @@ struct PageInfo {
 
 PageInfo Inspect(const fs::path& pdf) {
     PageInfo info;
-    std::string text = Shell("pdfinfo -f 1 -l 99 '" + pdf.string() + "'");
+    std::string text = Output({"pdfinfo", "-f", "1", "-l", "99", pdf.string()});
     if (auto at = text.find("Pages:"); at != std::string::npos) info.pages = std::atoi(text.c_str() + at + 6);
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
@@ -77,8 +69,8 @@ enum class Ink { kRed, kBlue };
 // lines come out faint, so a clear tint is enough.
 int CountPixels(const fs::path& pdf, int page, Ink ink, const fs::path& folder) {
     fs::path stem = folder / ("page" + std::to_string(page));
-    Shell("pdftoppm -r 30 -f " + std::to_string(page) + " -l " + std::to_string(page) + " -singlefile '" +
-          pdf.string() + "' '" + stem.string() + "'");
+    const std::string number = std::to_string(page);
+    Output({"pdftoppm", "-r", "30", "-f", number, "-l", number, "-singlefile", pdf.string(), stem.string()});
     std::ifstream in(stem.string() + ".ppm", std::ios::binary);
     std::string magic;
     int w = 0, h = 0, max = 0;
@@ -141,14 +133,15 @@ TEST_F(PdfExportTest, OnePagePerLayoutOnItsOwnPaperWithItsDrawing) {
     // each page on its layout's own paper: the sheet's is A3 landscape
     EXPECT_NEAR(info.sizes[1].first, 1190.55, 0.5);
     EXPECT_NEAR(info.sizes[1].second, 841.89, 0.5);
-    EXPECT_NE(Shell("pdfinfo '" + pdf.string() + "'").find("两个布局"), std::string::npos);
+    EXPECT_NE(Output({"pdfinfo", pdf.string()}).find("两个布局"), std::string::npos);
 
     EXPECT_GT(CountPixels(pdf, 1, Ink::kRed, env_.tempDir()), 20) << "the red line on the model page";
     EXPECT_EQ(CountPixels(pdf, 1, Ink::kBlue, env_.tempDir()), 0);
     EXPECT_GT(CountPixels(pdf, 2, Ink::kBlue, env_.tempDir()), 20) << "the blue circle on the sheet";
     EXPECT_EQ(CountPixels(pdf, 2, Ink::kRed, env_.tempDir()), 0);
     // vector output: no embedded pictures
-    EXPECT_EQ(Shell("pdfimages -list '" + pdf.string() + "' | tail -n +3 | wc -l"), "0\n");
+    const std::string images = Output({"pdfimages", "-list", pdf.string()});
+    EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;  // the two heading lines only
 
     EXPECT_EQ(OdDbLayout::cast(db_->currentLayoutId().openObject().get())->getLayoutName(), before)
         << "the drawing's own active layout is kept";
@@ -160,7 +153,7 @@ TEST_F(PdfExportTest, TextsAreSearchableTextWithTheirFontsEmbedded) {
     fs::path pdf = env_.tempDir() / "texts.pdf";
     ASSERT_EQ(Export(params, pdf), eOk);
 
-    std::istringstream fonts(Shell("pdffonts '" + pdf.string() + "'"));
+    std::istringstream fonts(Output({"pdffonts", pdf.string()}));
     std::vector<std::string> names;
     for (std::string line; std::getline(fonts, line);) {
         std::vector<std::string> words;
@@ -181,8 +174,8 @@ TEST_F(PdfExportTest, TextsAreSearchableTextWithTheirFontsEmbedded) {
     })) << "the Latin font";
 
     auto pageText = [&](int page) {
-        return Shell("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf.string() +
-                     "' -");
+        const std::string number = std::to_string(page);
+        return Output({"pdftotext", "-f", number, "-l", number, pdf.string(), "-"});
     };
     const std::string model = pageText(1), sheet = pageText(2);
     EXPECT_NE(model.find("模型 Model"), std::string::npos) << model;

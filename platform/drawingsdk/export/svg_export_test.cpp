@@ -16,6 +16,7 @@
 #include "platform/drawingsdk/gs/gs_layout_helper.h"
 #include "platform/drawingsdk/rx/rx_variant.h"
 #include "testing/samples.h"
+#include "testing/run_command.h"
 #include "testing/temp_environment.h"
 
 namespace {
@@ -89,8 +90,9 @@ void expectLooksLikeTheBitmapRender(OdDbDatabase* db, const std::string& svg, co
 
     const fs::path svgFile = folder / "page.svg", pngFile = folder / "page.png";
     std::ofstream(svgFile, std::ios::binary) << svg;
-    const std::string command = "rsvg-convert -b white -o '" + pngFile.string() + "' '" + svgFile.string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const auto converted = velmora::testing::RunCommand(
+        {"rsvg-convert", "-b", "white", "-o", pngFile.string(), svgFile.string()}, {.captureErrors = true});
+    ASSERT_EQ(converted.exitCode, 0) << converted.output;
     cairo_surface_t* rendered = cairo_image_surface_create_from_png(pngFile.c_str());
     ASSERT_EQ(cairo_surface_status(rendered), CAIRO_STATUS_SUCCESS);
     EXPECT_EQ(cairo_image_surface_get_width(rendered), width);
@@ -153,8 +155,9 @@ msp.add_text('Velmora 图纸', dxfattribs={'height': 8, 'style': 'Sans', 'color'
 msp.add_text('Turned & narrow', dxfattribs={'height': 6, 'style': 'Sans', 'rotation': 20, 'width': 0.7}).set_placement((30, 35))
 doc.saveas(sys.argv[1])
 )";
-    const std::string command = "/usr/bin/python3 '" + script.string() + "' '" + path.string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    const auto made =
+        velmora::testing::RunCommand({"/usr/bin/python3", script.string(), path.string()}, {.captureErrors = true});
+    EXPECT_EQ(made.exitCode, 0) << made.output;
     return path;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/drawingsdk/gs/glyph_runs.h"
 #include "platform/drawingsdk/text/font_cache.h"
 #include "platform/drawingsdk/text/shx_font.h"
+#include "testing/run_command.h"
 #include "testing/temp_environment.h"
 
 namespace {
@@ -134,8 +135,9 @@ cairo_surface_t* pdfPictureOf(const OdGsDisplayList& list, const fs::path& folde
     paintPage(cr, list);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
-    const std::string command = "pdftoppm -r 72 -png -singlefile '" + pdf.string() + "' '" + stem.string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    const auto rendered = velmora::testing::RunCommand(
+        {"pdftoppm", "-r", "72", "-png", "-singlefile", pdf.string(), stem.string()}, {.captureErrors = true});
+    EXPECT_EQ(rendered.exitCode, 0) << rendered.output;
     return cairo_image_surface_create_from_png((stem.string() + ".png").c_str());
 }
 
@@ -165,8 +167,9 @@ std::string svgPageOf(const OdGsDisplayList& list) {
 cairo_surface_t* svgPictureOf(const std::string& svg, const fs::path& folder) {
     const fs::path file = folder / "text.svg", png = folder / "svgpage.png";
     std::ofstream(file, std::ios::binary) << svg;
-    const std::string command = "rsvg-convert -b white -o '" + png.string() + "' '" + file.string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    const auto converted = velmora::testing::RunCommand(
+        {"rsvg-convert", "-b", "white", "-o", png.string(), file.string()}, {.captureErrors = true});
+    EXPECT_EQ(converted.exitCode, 0) << converted.output;
     return cairo_image_surface_create_from_png(png.c_str());
 }
 

@@ -6,7 +6,6 @@
 //   auto views = ReadWithIndependentDwgReader({a, b});
 //   EXPECT_EQ(views[0].entities, views[1].entities);
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -16,6 +15,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "testing/run_command.h"
 
 namespace dwgio::testing {
 
@@ -50,16 +51,10 @@ inline std::filesystem::path IndependentDwgReaderScript() {
 // skips: where node is, setup.sh has installed the package, and its absence is a failure the
 // caller sees from ReadWithIndependentDwgReader.
 inline std::string IndependentDwgReaderMissing() {
-    if (std::system("command -v node >/dev/null 2>&1") != 0) {
+    if (velmora::testing::RunCommand({"node", "--version"}).exitCode != 0) {
         return "node is not installed (setup.sh installs it): the independent DWG reader cannot run";
     }
     return {};
-}
-
-inline std::string ShellQuoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
 }
 
 // One view per file, in order. Throws std::runtime_error when the package is missing or node
@@ -71,16 +66,10 @@ inline std::vector<IndependentDwgView> ReadWithIndependentDwgReader(const std::v
     }
     std::vector<IndependentDwgView> views;
     if (files.empty()) return views;
-    std::string command =
-        "node " + ShellQuoted(IndependentDwgReaderScript().string()) + " " + ShellQuoted(folder.string());
-    for (const auto& f : files) command += " " + ShellQuoted(f.string());
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) throw std::runtime_error("cannot start node");
-    std::string out;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    std::istringstream lines(out);
+    std::vector<std::string> arguments{"node", IndependentDwgReaderScript().string(), folder.string()};
+    for (const auto& f : files) arguments.push_back(f.string());
+    const auto run = velmora::testing::RunCommand(arguments);
+    std::istringstream lines(run.output);
     std::string line;
     while (std::getline(lines, line)) {
         if (line.empty()) continue;
@@ -101,7 +90,8 @@ inline std::vector<IndependentDwgView> ReadWithIndependentDwgReader(const std::v
     }
     if (views.size() != files.size()) {
         throw std::runtime_error("the independent DWG reader answered for " + std::to_string(views.size()) + " of " +
-                                 std::to_string(files.size()) + " files (exit status " + std::to_string(status) + ")");
+                                 std::to_string(files.size()) + " files (exit status " + std::to_string(run.exitCode) +
+                                 ")");
     }
     return views;
 }

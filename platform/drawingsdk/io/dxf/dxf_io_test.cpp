@@ -12,6 +12,7 @@
 #include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
 #include "platform/drawingsdk/db/db_misc_entities.h"
+#include "testing/run_command.h"
 #include "testing/samples.h"
 #include "testing/temp_environment.h"
 
@@ -73,15 +74,11 @@ fs::path repositoryRoot() {
 
 // Runs ezdxf over files in one process; one JSON object per file.
 std::vector<nlohmann::json> readWithEzdxf(const std::vector<fs::path>& files) {
-    std::string cmd = "/usr/bin/python3 " + (repositoryRoot() / "bench/drawing_bench/ezdxf_read.py").string();
-    for (const auto& f : files) cmd += " '" + f.string() + "'";
+    std::vector<std::string> arguments{"/usr/bin/python3",
+                                       (repositoryRoot() / "bench/drawing_bench/ezdxf_read.py").string()};
+    for (const auto& f : files) arguments.push_back(f.string());
     std::vector<nlohmann::json> rows;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return rows;
-    std::string out;
-    char buf[4096];
-    while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    ::pclose(p);
+    const std::string out = velmora::testing::RunCommand(arguments).output;
     std::istringstream lines(out);
     std::string line;
     while (std::getline(lines, line))

@@ -20,12 +20,10 @@ public:
     bool setFile(const std::wstring& path);
 
     bool curSetOptMethod() override;
+    bool afterPerform(CURLcode code) override;
 
     // The status of the last complete response, 0 before one.
     long responseStatus() const { return status_; }
-
-protected:
-    bool afterPerform(CURLcode code) override;
 
 private:
     std::unique_ptr<FILE, int (*)(FILE*)> file_{nullptr, &std::fclose};

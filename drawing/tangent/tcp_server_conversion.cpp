@@ -2,9 +2,9 @@
 
 #include "foundation/format.h"
 #include "foundation/md5.h"
-#include "foundation/random_text.h"
 #include "foundation/registry_ex.h"
 #include "foundation/text_conversion.h"
+#include "platform/win32/file_replace.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -268,9 +268,9 @@ int32_t CTangent2T3ByZR::UploadSource(const std::wstring& source, const std::str
     return Exchange(MakeCloseLine(handle), nullptr);
 }
 
-bool CTangent2T3ByZR::ReceiveData(FILE* file, uint64_t count) {
+bool CTangent2T3ByZR::ReceiveData(velmora::win32::ReplacingFile& file, uint64_t count) {
     const size_t buffered = static_cast<size_t>(std::min<uint64_t>(count, pending_.size()));
-    bool written = std::fwrite(pending_.data(), 1, buffered, file) == buffered;
+    bool written = file.Write(pending_.data(), buffered);
     pending_.erase(0, buffered);
     uint64_t missing = count - buffered;
     std::vector<char> buffer(static_cast<size_t>(std::min<uint64_t>(missing, 65536)));
@@ -278,7 +278,7 @@ bool CTangent2T3ByZR::ReceiveData(FILE* file, uint64_t count) {
         const size_t received =
             ReceiveSome(buffer.data(), static_cast<size_t>(std::min<uint64_t>(missing, buffer.size())));
         if (received == 0) return false;
-        written = written && std::fwrite(buffer.data(), 1, received, file) == received;
+        written = written && file.Write(buffer.data(), received);
         missing -= received;
     }
     return written;
@@ -297,12 +297,9 @@ int32_t CTangent2T3ByZR::DownloadResult(const std::wstring& target, const std::s
         return kNoAnswer;
     }
 
-    // The result is collected beside the target and takes its name only when complete.
-    const std::filesystem::path targetPath(W2Utf8(target));
-    std::filesystem::path partPath = targetPath;
-    partPath += "." + RandomAlnumStringA(8) + ".part";
-    File file(std::fopen(partPath.c_str(), "wb"), &std::fclose);
-    bool complete = file != nullptr;
+    // The result takes the target's place only when complete.
+    velmora::win32::ReplacingFile file(W2Utf8(target));
+    bool complete = file.ok();
     int64_t received = 0;
     int refusals = 0;
     while (complete && received < size) {
@@ -321,7 +318,7 @@ int32_t CTangent2T3ByZR::DownloadResult(const std::wstring& target, const std::s
             continue;
         }
         // More than the rest of the result would be written past its end.
-        if (count > size - received || !ReceiveData(file.get(), static_cast<uint64_t>(count))) {
+        if (count > size - received || !ReceiveData(file, static_cast<uint64_t>(count))) {
             complete = false;
             break;
         }
@@ -330,11 +327,7 @@ int32_t CTangent2T3ByZR::DownloadResult(const std::wstring& target, const std::s
         std::cout << getFields[0] << " <== " << command << std::endl;
         complete = progress_.Report(static_cast<int>(70 + 30 * received / size));
     }
-    if (file) complete = std::fclose(file.release()) == 0 && complete;
-
-    std::error_code error;
-    if (complete) std::filesystem::rename(partPath, targetPath, error);
-    if (!complete || error) std::filesystem::remove(partPath, error);
+    complete = complete && file.Commit();
     if (!complete) {
         Close(handle);
         return kNoAnswer;

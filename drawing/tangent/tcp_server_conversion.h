@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace velmora::win32 {
+class ReplacingFile;
+}
+
 class CTangent2T3ByZR : public ITangent2T3 {
 public:
     static constexpr int32_t kNoAnswer = -999999;
@@ -44,7 +48,7 @@ private:
     int32_t UploadSource(const std::wstring& source, const std::string& md5);
     int32_t DownloadResult(const std::wstring& target, const std::string& resultName);
     // Receives the `count` data bytes of a "Get" reply into the file; false when they do not all come.
-    bool ReceiveData(FILE* file, uint64_t count);
+    bool ReceiveData(velmora::win32::ReplacingFile& file, uint64_t count);
     void Close(const std::string& handle);
 
     bool Connect();

@@ -419,6 +419,16 @@ TEST_F(TangentByZR, WrongAnswersFailWithoutATarget) {
     }
 }
 
+TEST_F(TangentByZR, ResultThatCannotTakeTheTargetsPlaceIsAFailure) {
+    fs::create_directories(target_ / "inside");
+    ConversionServer script;
+    script.result = Pattern(1000, 'A');
+    const Outcome run = Convert(script, Pattern(100));
+    EXPECT_NE(run.code, 0);
+    EXPECT_TRUE(fs::is_directory(target_ / "inside"));
+    ExpectNoPartialFiles();
+}
+
 TEST_F(TangentByZR, SilenceTimesOutAndCancelStopsTheWaitPromptly) {
     ConversionServer silent;
     silent.silentOnGet = true;

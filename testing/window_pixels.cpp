@@ -1,0 +1,88 @@
+#include "testing/window_pixels.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cairo.h>
+
+#include <memory>
+
+namespace velmora::testing {
+namespace {
+
+using DisplayPtr = std::unique_ptr<Display, decltype(&XCloseDisplay)>;
+
+Pixels Read(Display* display, Drawable drawable, int x, int y, int width, int height, bool with_alpha) {
+    Pixels pixels;
+    XImage* image = XGetImage(display, drawable, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    if (!image) return pixels;
+    pixels.width = width;
+    pixels.height = height;
+    pixels.argb.reserve(static_cast<std::size_t>(width) * height);
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            const auto value = static_cast<std::uint32_t>(XGetPixel(image, column, row));
+            pixels.argb.push_back(with_alpha ? value : (value | 0xFF000000u));
+        }
+    }
+    XDestroyImage(image);
+    return pixels;
+}
+
+std::uint32_t Blend(std::uint32_t top, std::uint32_t bottom) {
+    const std::uint32_t keep = 255 - (top >> 24);
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t channel = ((top >> shift) & 0xFF) + (((bottom >> shift) & 0xFF) * keep + 127) / 255;
+        out |= std::min<std::uint32_t>(channel, 255) << shift;
+    }
+    return out;
+}
+
+}  // namespace
+
+bool Pixels::SavePng(const std::string& path) const {
+    if (empty()) return false;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int row = 0; row < height; ++row) {
+        auto* line = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
+        for (int column = 0; column < width; ++column) line[column] = At(column, row);
+    }
+    cairo_surface_mark_dirty(surface);
+    const bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return written;
+}
+
+Pixels Pixels::Over(const Pixels& below, int x, int y) const {
+    Pixels result = below;
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            const int bx = x + column;
+            const int by = y + row;
+            if (bx < 0 || by < 0 || bx >= below.width || by >= below.height) continue;
+            auto& target = result.argb[static_cast<std::size_t>(by) * below.width + bx];
+            target = Blend(At(column, row), target);
+        }
+    }
+    return result;
+}
+
+Pixels CaptureWindow(unsigned long window) {
+    DisplayPtr display(XOpenDisplay(nullptr), &XCloseDisplay);
+    if (!display) return {};
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display.get(), window, &attributes)) return {};
+    return Read(display.get(), window, 0, 0, attributes.width, attributes.height, attributes.depth == 32);
+}
+
+Pixels CaptureScreen(int x, int y, int width, int height) {
+    DisplayPtr display(XOpenDisplay(nullptr), &XCloseDisplay);
+    if (!display) return {};
+    return Read(display.get(), DefaultRootWindow(display.get()), x, y, width, height, false);
+}
+
+}  // namespace velmora::testing

@@ -1,0 +1,35 @@
+#pragma once
+// Screenshots for display tests: pixels read back from the X server of the test's DISPLAY.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velmora::testing {
+
+// Premultiplied ARGB pixels, rows top down.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> argb;
+
+    bool empty() const { return argb.empty(); }
+    std::uint32_t At(int x, int y) const { return argb[static_cast<std::size_t>(y) * width + x]; }
+    static int Alpha(std::uint32_t pixel) { return static_cast<int>(pixel >> 24); }
+    static int Red(std::uint32_t pixel) { return static_cast<int>((pixel >> 16) & 0xFF); }
+    static int Green(std::uint32_t pixel) { return static_cast<int>((pixel >> 8) & 0xFF); }
+    static int Blue(std::uint32_t pixel) { return static_cast<int>(pixel & 0xFF); }
+
+    // False when the file could not be written.
+    bool SavePng(const std::string& path) const;
+    // These pixels laid over `below` with their top left at (x, y), blended as a compositing
+    // desktop shows a translucent window (the X server of a test run has no compositor).
+    Pixels Over(const Pixels& below, int x, int y) const;
+};
+
+// A window's own pixels, with their alpha for a window of a 32-bit visual; empty on failure.
+Pixels CaptureWindow(unsigned long window);
+// What the screen shows in a rectangle.
+Pixels CaptureScreen(int x, int y, int width, int height);
+
+}  // namespace velmora::testing

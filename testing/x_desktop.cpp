@@ -1,0 +1,95 @@
+#include "testing/x_desktop.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cctype>
+
+namespace velmora::testing {
+
+XDesktop::XDesktop() : display_(XOpenDisplay(nullptr)) {}
+
+XDesktop::~XDesktop() {
+    if (display_) XCloseDisplay(display_);
+}
+
+void XDesktop::Flush() { XSync(display_, False); }
+
+void XDesktop::MovePointer(int x, int y) {
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    Flush();
+}
+
+void XDesktop::Button(int button, bool down) {
+    XTestFakeButtonEvent(display_, static_cast<unsigned>(button), down ? True : False, CurrentTime);
+    Flush();
+}
+
+void XDesktop::Click(int button) {
+    Button(button, true);
+    Button(button, false);
+}
+
+void XDesktop::Key(unsigned long key_symbol, bool down) {
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key_symbol), down ? True : False, CurrentTime);
+    Flush();
+}
+
+void XDesktop::Type(const std::string& text) {
+    static const std::string kShifted = "~!@#$%^&*()_+{}|:\"<>?";
+    static const std::string kUnshifted = "`1234567890-=[]\\;',./";
+    for (char c : text) {
+        bool shift = std::isupper(static_cast<unsigned char>(c));
+        char base = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (auto at = kShifted.find(c); at != std::string::npos) {
+            shift = true;
+            base = kUnshifted[at];
+        }
+        const char name[2] = {base, 0};
+        KeySym symbol = base == ' ' ? XK_space : XStringToKeysym(name);
+        if (symbol == NoSymbol) symbol = static_cast<KeySym>(static_cast<unsigned char>(base));
+        if (shift) Key(XK_Shift_L, true);
+        Key(symbol, true);
+        Key(symbol, false);
+        if (shift) Key(XK_Shift_L, false);
+    }
+}
+
+void XDesktop::AskToClose(unsigned long window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    Flush();
+}
+
+ScreenRect XDesktop::Geometry(unsigned long window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, window, &attributes)) return {};
+    int x = 0;
+    int y = 0;
+    Window child;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return ScreenRect{x, y, attributes.width, attributes.height};
+}
+
+std::vector<unsigned long> XDesktop::StackingOrder() {
+    Window root;
+    Window parent;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::vector<unsigned long> order;
+    if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+        order.assign(children, children + count);
+        if (children) XFree(children);
+    }
+    return order;
+}
+
+}  // namespace velmora::testing

@@ -1,0 +1,48 @@
+#pragma once
+// A second connection to the X server of the test's DISPLAY, acting as the user (input through
+// XTest) and as a window manager would, and reading back what the server shows.
+
+#include <string>
+#include <vector>
+
+typedef struct _XDisplay Display;
+
+namespace velmora::testing {
+
+struct ScreenRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class XDesktop {
+public:
+    XDesktop();
+    ~XDesktop();
+    XDesktop(const XDesktop&) = delete;
+    XDesktop& operator=(const XDesktop&) = delete;
+
+    bool connected() const { return display_ != nullptr; }
+
+    void MovePointer(int x, int y);
+    void Button(int button, bool down);
+    void Click(int button);
+    // A key by its X key symbol (XK_*), pressed or released.
+    void Key(unsigned long key_symbol, bool down);
+    // Types printable ASCII text, holding Shift where a character needs it.
+    void Type(const std::string& text);
+    // Sends WM_DELETE_WINDOW, as a window manager does when the user closes a window.
+    void AskToClose(unsigned long window);
+
+    // Where a window is on the screen (its client area), or all zero for an unknown window.
+    ScreenRect Geometry(unsigned long window);
+    // The windows of the screen's top level, bottom first.
+    std::vector<unsigned long> StackingOrder();
+
+private:
+    void Flush();
+    Display* display_ = nullptr;
+};
+
+}  // namespace velmora::testing

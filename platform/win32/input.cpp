@@ -99,9 +99,19 @@ void TrackHoverLocked(Window* now_over, std::vector<Delivery>* out, POINT screen
 
 }  // namespace
 
+// The last key message taken whose characters come from an input method instead.
+thread_local MSG t_key_with_own_text;
+
 namespace velmora::win32::detail {
 void TakeInputMessage(const QueuedMessage& message) {
     if (message.key) ApplyKey(t_keys, message.key, message.key_down);
+    if (message.text_follows) t_key_with_own_text = message.msg;
+}
+
+bool TextFollowsKey(const MSG& msg) {
+    const MSG& own = t_key_with_own_text;
+    return own.message == msg.message && own.hwnd == msg.hwnd && own.wParam == msg.wParam && own.lParam == msg.lParam &&
+           own.time == msg.time;
 }
 }  // namespace velmora::win32::detail
 
@@ -221,6 +231,14 @@ void InjectMouseWheel(int delta, POINT screen) {
 }
 
 bool InjectKey(int virtual_key, bool down, UINT scan_code, bool extended) {
+    return detail::InjectKeyInput(virtual_key, down, scan_code, extended, false);
+}
+
+}  // namespace velmora::win32
+
+namespace velmora::win32::detail {
+
+bool InjectKeyInput(int virtual_key, bool down, UINT scan_code, bool extended, bool text_follows) {
     bool alt, control, was_down;
     {
         std::lock_guard lock(World().mutex);
@@ -253,11 +271,16 @@ bool InjectKey(int virtual_key, bool down, UINT scan_code, bool extended) {
                                             static_cast<LPARAM>(static_cast<DWORD>(lparam)), world.cursor);
         queued.key = virtual_key;
         queued.key_down = down;
+        queued.text_follows = text_follows;
         delivery = {target->queue, queued};
     }
     Deliver(delivery);
     return true;
 }
+
+}  // namespace velmora::win32::detail
+
+namespace velmora::win32 {
 
 bool InjectChar(wchar_t character) {
     Delivery delivery;

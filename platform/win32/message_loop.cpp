@@ -106,6 +106,7 @@ enum class Wait { kNo, kYes };
 bool Retrieve(MSG* out, HWND filter, UINT filter_min, UINT filter_max, UINT remove, Wait wait) {
     auto queue = CurrentQueue();
     auto clock = GetMessageClock();
+    if (QueueWaiter* waiter = queue->waiter.load()) waiter->Poll();
     std::unique_lock lock(queue->mutex);
     for (;;) {
         if (!queue->incoming.empty()) {
@@ -150,7 +151,12 @@ bool Retrieve(MSG* out, HWND filter, UINT filter_min, UINT filter_max, UINT remo
             return true;
         }
         if (wait == Wait::kNo) return false;
-        if (next_due != UINT64_MAX && !clock->IsVirtual()) {
+        const bool timed = next_due != UINT64_MAX && !clock->IsVirtual();
+        if (QueueWaiter* waiter = queue->waiter.load()) {
+            lock.unlock();
+            waiter->Wait(timed ? static_cast<int>(std::min<std::uint64_t>(next_due - now, INT32_MAX)) : -1);
+            lock.lock();
+        } else if (timed) {
             queue->wake.wait_for(lock, std::chrono::milliseconds(next_due - now));
         } else {
             queue->wake.wait(lock);
@@ -293,6 +299,7 @@ BOOL TranslateMessage(const MSG* msg) {
     if (message != WM_KEYDOWN && message != WM_SYSKEYDOWN) {
         return (message == WM_KEYUP || message == WM_SYSKEYUP) ? TRUE : FALSE;
     }
+    if (TextFollowsKey(*msg)) return TRUE;
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     const bool control = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
     const bool caps = GetKeyState(VK_CAPITAL) & 1;
@@ -340,7 +347,7 @@ void PostQuitMessage(int exit_code) {
         queue->quit = true;
         queue->quit_code = exit_code;
     }
-    queue->wake.notify_all();
+    queue->WakeWaiters();
 }
 
 BOOL InSendMessage() { return SendDepth() > 0 ? TRUE : FALSE; }

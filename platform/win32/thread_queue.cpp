@@ -3,6 +3,7 @@
 #include <chrono>
 #include <map>
 
+#include "platform/win32/display_link.h"
 #include "platform/win32/message_clock.h"
 #include "platform/win32/thread_id.h"
 
@@ -54,7 +55,7 @@ bool ThreadQueue::Post(const QueuedMessage& message) {
         if (!alive) return false;
         posted.push_back(message);
     }
-    wake.notify_all();
+    WakeWaiters();
     return true;
 }
 
@@ -64,14 +65,19 @@ bool ThreadQueue::Deliver(const std::shared_ptr<SentCall>& call) {
         if (!alive) return false;
         incoming.push_back(call);
     }
-    wake.notify_all();
+    WakeWaiters();
     return true;
 }
 
 void ThreadQueue::Notify() {
     // Taking the mutex orders the wake-up after any waiter's last check of its condition.
     { std::lock_guard lock(mutex); }
+    WakeWaiters();
+}
+
+void ThreadQueue::WakeWaiters() {
     wake.notify_all();
+    if (QueueWaiter* external = waiter.load()) external->Wake();
 }
 
 std::shared_ptr<ThreadQueue> CurrentQueue() {
@@ -105,6 +111,14 @@ void WakeAllQueues() {
 
 int& SendDepth() { return t_send_depth; }
 
+void RunOnNextPass(std::function<LRESULT()> closure) {
+    auto queue = CurrentQueue();
+    auto call = std::make_shared<SentCall>();
+    call->closure = std::move(closure);
+    call->sender = queue;
+    queue->Deliver(call);
+}
+
 LRESULT DeliverSentMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, bool from_this_thread);
 
 void ServeCall(const std::shared_ptr<SentCall>& call) {
@@ -125,7 +139,7 @@ void CompleteCall(SentCall& call, LRESULT result) {
         call.result = result;
         call.done = true;
     }
-    call.sender->wake.notify_all();
+    call.sender->WakeWaiters();
 }
 
 bool CallAndWait(const std::shared_ptr<ThreadQueue>& target, const std::shared_ptr<SentCall>& call, DWORD timeout_ms,

@@ -2,6 +2,7 @@
 // Internal: the message queue of one thread. Lock order: a queue's mutex may be held while
 // taking the window table's mutex, never the other way round.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -16,6 +17,20 @@
 namespace velmora::win32::detail {
 
 class ThreadQueue;
+
+// Lets a thread that also serves a display block in the display's event loop instead of the
+// queue's condition variable, so that one wait covers both.
+class QueueWaiter {
+public:
+    virtual ~QueueWaiter() = default;
+    // Blocks until Wake() was called since the last return, the display had something to do,
+    // or the time-out passed (negative: none). Called with the queue's mutex released.
+    virtual void Wait(int timeout_ms) = 0;
+    // Handles what the display has ready without blocking.
+    virtual void Poll() = 0;
+    // Any thread.
+    virtual void Wake() = 0;
+};
 
 // A message sent from another thread, or a closure to run on this thread, with its reply.
 struct SentCall {
@@ -36,6 +51,7 @@ struct QueuedMessage {
     bool input = false;  // generated from pointer or key input
     int key = 0;         // virtual key whose state changes when this input is taken
     bool key_down = false;
+    bool text_follows = false;  // a key whose characters an input method queued after it
 };
 
 struct Timer {
@@ -61,12 +77,16 @@ public:
     bool quit = false;
     int quit_code = 0;
     bool alive = true;
+    // Set once by the owning thread; lives as long as the process.
+    std::atomic<QueueWaiter*> waiter{nullptr};
 
     // Appends a posted message; false once the thread has ended.
     bool Post(const QueuedMessage& message);
     // Queues a call for this thread; false once the thread has ended.
     bool Deliver(const std::shared_ptr<SentCall>& call);
     void Notify();
+    // Wakes the owning thread's wait; call after changing what the thread waits for.
+    void WakeWaiters();
 };
 
 // The calling thread's queue, created on first use and ended when the thread exits.

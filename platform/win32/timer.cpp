@@ -53,7 +53,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
             queue->timers.push_back(timer);
         }
     }
-    queue->wake.notify_all();
+    queue->WakeWaiters();
     return (hwnd && id == 0) ? 1 : id;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/win32/message_loop.h"
 #include "platform/win32/thread_id.h"
+#include "platform/win32/display_link.h"
 #include "platform/win32/window_store.h"
 
 using namespace velmora::win32::detail;
@@ -85,6 +86,10 @@ void DestroyTree(HWND hwnd, bool send_destroy) {
         gone = it->second;
         if (auto* siblings = SiblingsLocked(*gone)) std::erase(*siblings, hwnd);
         windows.erase(it);
+    }
+    if (!gone->parent && !gone->message_only) {
+        if (DisplayLink* display = DisplayOfThisThread()) display->Forget(hwnd);
+        DropWindowSurface(hwnd);
     }
     if (auto& queue = gone->queue) {
         std::lock_guard lock(queue->mutex);
@@ -275,14 +280,19 @@ HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_name, DW
     }
     if (!IsWindow(hwnd)) return nullptr;  // the procedure destroyed its own window
     POINT origin;
+    HWND created_parent = nullptr;
+    bool message_only = false;
     std::shared_ptr<velmora::win32::RemoteWindowBridge> bridge;
     {
         std::lock_guard lock(World().mutex);
         Window* created = FindWindowLocked(hwnd);
         if (!created) return nullptr;
         origin = POINT{created->rect.left, created->rect.top};
+        created_parent = created->parent;
+        message_only = created->message_only;
         if (!created->parent) bridge = World().bridge;
     }
+    if (!created_parent && !message_only && ConnectDisplay()) SyncDisplay(hwnd);
     SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(std::max(0, width), std::max(0, height)));
     SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
     if (style & WS_VISIBLE) ShowWindow(hwnd, (style & WS_CHILD) ? SW_SHOWNA : SW_SHOW);
@@ -400,7 +410,9 @@ LONG_PTR GetWindowLongPtrW(HWND hwnd, int index) {
     return 0;
 }
 
-LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
+namespace {
+
+LONG_PTR StoreWindowLong(HWND hwnd, int index, LONG_PTR value) {
     std::lock_guard lock(World().mutex);
     Window* window = FindWindowLocked(hwnd);
     if (!window) {
@@ -444,6 +456,14 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
     return previous;
 }
 
+}  // namespace
+
+LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
+    const LONG_PTR previous = StoreWindowLong(hwnd, index, value);
+    if (index == GWL_STYLE || index == GWL_EXSTYLE || index == GWLP_HWNDPARENT) SyncDisplay(hwnd);
+    return previous;
+}
+
 LONG GetWindowLongW(HWND hwnd, int index) { return static_cast<LONG>(GetWindowLongPtrW(hwnd, index)); }
 
 LONG SetWindowLongW(HWND hwnd, int index, LONG value) {
@@ -483,7 +503,9 @@ BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    return SendMessageW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
+    const bool set = SendMessageW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    SyncDisplay(hwnd);
+    return set ? TRUE : FALSE;
 }
 
 int GetClassNameW(HWND hwnd, LPWSTR buffer, int max_count) {
@@ -661,5 +683,34 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM lparam) {
     for (HWND hwnd : descendants) {
         if (IsWindow(hwnd) && !callback(hwnd, lparam)) return FALSE;
     }
+    return TRUE;
+}
+
+BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags) {
+    {
+        std::lock_guard lock(World().mutex);
+        Window* window = FindWindowLocked(hwnd);
+        if (!window || !(window->ex_style & WS_EX_LAYERED)) {
+            SetLastError(window ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        window->layered_key = key;
+        window->layered_alpha = (flags & LWA_ALPHA) ? alpha : 255;
+        window->layered_flags = flags;
+    }
+    SyncDisplay(hwnd);
+    return TRUE;
+}
+
+BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags) {
+    std::lock_guard lock(World().mutex);
+    Window* window = FindWindowLocked(hwnd);
+    if (!window || !(window->ex_style & WS_EX_LAYERED)) {
+        SetLastError(window ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (key) *key = window->layered_key;
+    if (alpha) *alpha = window->layered_alpha;
+    if (flags) *flags = window->layered_flags;
     return TRUE;
 }

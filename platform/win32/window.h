@@ -80,6 +80,13 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect);
 BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
 BOOL UpdateWindow(HWND hwnd);
 
+// Layered windows: per-pixel alpha from what is painted, times a constant alpha.
+using COLORREF = DWORD;
+constexpr DWORD LWA_COLORKEY = 0x00000001;
+constexpr DWORD LWA_ALPHA = 0x00000002;
+BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
+BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags);
+
 namespace velmora::win32 {
 // Size of the (virtual) screen reported by GetSystemMetrics; the display back end sets it.
 void SetScreenSize(int width, int height);

@@ -7,6 +7,7 @@
 #include "platform/win32/remote_window_bridge.h"
 #include "platform/win32/thread_id.h"
 #include "platform/win32/window.h"
+#include "platform/win32/display_link.h"
 #include "platform/win32/window_store.h"
 
 using namespace velmora::win32::detail;
@@ -95,6 +96,22 @@ void ActivateTopLevel(HWND root, bool bring_to_top) {
     if (previous == root) return;
     if (previous) NotifyWindow(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(root));
     NotifyWindow(root, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), reinterpret_cast<LPARAM>(previous));
+    SyncDisplay(root);
+}
+
+void DeactivateTopLevel(HWND root) {
+    HWND lost_focus = nullptr;
+    {
+        auto& world = World();
+        std::lock_guard lock(world.mutex);
+        if (world.active != root) return;
+        world.active = nullptr;
+        if (world.foreground == root) world.foreground = nullptr;
+        if (world.focus && IsSelfOrDescendantLocked(root, world.focus))
+            lost_focus = std::exchange(world.focus, nullptr);
+    }
+    NotifyWindow(root, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
+    if (lost_focus) NotifyWindow(lost_focus, WM_KILLFOCUS, 0, 0);
 }
 
 Window* WindowAtPointLocked(POINT screen) {
@@ -237,6 +254,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
     if (size_changed) NotifyWindow(hwnd, WM_SIZE, size_kind, ClientSize(rect));
     if (activate) ActivateTopLevel(hwnd, true);
     if (now_visible && !was_visible) InvalidateRect(hwnd, nullptr, TRUE);
+    SyncDisplay(hwnd);
     return was_visible ? TRUE : FALSE;
 }
 
@@ -444,6 +462,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int width, int hei
     }
     if (activate) ActivateTopLevel(hwnd, false);
     if (shown || sized) InvalidateRect(hwnd, nullptr, TRUE);
+    SyncDisplay(hwnd);
     return TRUE;
 }
 
@@ -561,7 +580,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL) {
         std::lock_guard lock(queue->mutex);
         queue->needs_paint.insert(hwnd);
     }
-    queue->wake.notify_all();
+    queue->WakeWaiters();
     return TRUE;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/win32/display_link.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/thread_id.h"
 #include "platform/win32/window_constants.h"
@@ -100,6 +101,19 @@ std::vector<HWND>* SiblingsLocked(const Window& window) {
         return parent ? &parent->children : nullptr;
     }
     return window.message_only ? &World().message_only : &World().top_levels;
+}
+
+void SyncDisplay(HWND hwnd) {
+    DisplayLink* display = DisplayOfThisThread();
+    if (!display) return;
+    HWND root = nullptr;
+    {
+        std::lock_guard lock(World().mutex);
+        Window* window = FindWindowLocked(hwnd);
+        if (!window || window->message_only || window->thread_id != GetCurrentThreadId()) return;
+        root = RootOfLocked(hwnd);
+    }
+    if (root == hwnd) display->Sync(root);
 }
 
 void ForgetWindowsOfThread(DWORD thread_id) {

@@ -13,6 +13,7 @@
 
 #include "platform/win32/remote_window_bridge.h"
 #include "platform/win32/thread_queue.h"
+#include "platform/win32/window.h"
 #include "platform/win32/window_types.h"
 
 namespace velmora::win32::detail {
@@ -50,6 +51,9 @@ struct Window {
     RECT normal_rect;  // where a maximised window returns to
     bool destroying = false;
     bool track_leave = false;
+    BYTE layered_alpha = 255;  // LWA_ALPHA
+    DWORD layered_flags = 0;
+    COLORREF layered_key = 0;
 };
 
 struct ClickMemory {
@@ -108,8 +112,14 @@ void NotifyWindow(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 void PlaceInZOrderLocked(Window& window, HWND insert_after);
 // Makes a top-level window the active and foreground one, with WM_ACTIVATE to both sides.
 void ActivateTopLevel(HWND root, bool bring_to_top);
+// The desktop took activation away from a top-level window: WM_ACTIVATE and WM_KILLFOCUS follow.
+void DeactivateTopLevel(HWND root);
 // Key state of the calling thread follows the input messages it takes from its queue.
 void TakeInputMessage(const QueuedMessage& message);
+// Key input as InjectKey; with text_follows the caller queues the key's characters itself (an
+// input method), so TranslateMessage adds none for it.
+bool InjectKeyInput(int virtual_key, bool down, UINT scan_code, bool extended, bool text_follows);
+bool TextFollowsKey(const MSG& msg);
 bool IsEmptyRect(const RECT& rect);
 // The deepest visible window under a screen point (disabled children are looked through).
 Window* WindowAtPointLocked(POINT screen);

@@ -1,0 +1,468 @@
+// The desktop back end: top-level windows as GTK windows, the desktop's input turned into the
+// messages Windows would queue, and one wait for both the message queue and GTK's events.
+//
+// Window procedures never run inside GTK's event dispatch: handlers only record input in the
+// queues or schedule work for the next pass of the message loop, so a procedure may run a nested
+// loop or destroy its window without GTK being re-entered.
+
+#include <gdk/gdk.h>
+#include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
+#include <glib-unix.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/win32/display.h"
+#include "platform/win32/display/key_codes.h"
+#include "platform/win32/display/window_surface.h"
+#include "platform/win32/display_link.h"
+#include "platform/win32/input.h"
+#include "platform/win32/message_loop.h"
+#include "platform/win32/thread_id.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/window.h"
+#include "platform/win32/window_store.h"
+
+namespace velmora::win32::detail {
+namespace {
+
+// Blocks in GLib's poll, which watches GTK's connection and an eventfd that queue changes write.
+class GlibWaiter final : public QueueWaiter {
+public:
+    GlibWaiter() : fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) { g_unix_fd_add(fd_, G_IO_IN, &Drain, nullptr); }
+
+    void Wait(int timeout_ms) override {
+        guint timer = 0;
+        if (timeout_ms >= 0) {
+            timer = g_timeout_add(static_cast<guint>(timeout_ms), &TimerDone, &timer);
+        }
+        g_main_context_iteration(nullptr, TRUE);
+        if (timer) g_source_remove(timer);
+    }
+
+    void Poll() override { g_main_context_iteration(nullptr, FALSE); }
+
+    void Wake() override {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] auto written = write(fd_, &one, sizeof one);
+    }
+
+private:
+    static gboolean Drain(gint fd, GIOCondition, gpointer) {
+        std::uint64_t count;
+        [[maybe_unused]] auto read_bytes = read(fd, &count, sizeof count);
+        return G_SOURCE_CONTINUE;
+    }
+    static gboolean TimerDone(gpointer slot) {
+        *static_cast<guint*>(slot) = 0;
+        return G_SOURCE_REMOVE;
+    }
+
+    int fd_;
+};
+
+// What a desktop window must show of a top-level window.
+struct WindowState {
+    DWORD style = 0;
+    DWORD ex_style = 0;
+    RECT rect;
+    HWND owner = nullptr;
+    std::wstring text;
+    BYTE alpha = 255;
+    bool active = false;
+};
+
+struct NativeWindow {
+    GtkWidget* widget = nullptr;
+    RECT requested;         // the geometry last asked of the desktop
+    bool awaiting = false;  // the desktop has not confirmed `requested` yet
+    BYTE alpha = 255;
+};
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+POINT RootPoint(double x, double y) {
+    return POINT{static_cast<LONG>(std::lround(x)), static_cast<LONG>(std::lround(y))};
+}
+
+class GtkDisplay final : public DisplayLink {
+public:
+    explicit GtkDisplay(DWORD thread_id) : thread_id_(thread_id) {
+        input_method_ = gtk_im_multicontext_new();
+        g_signal_connect(input_method_, "commit", G_CALLBACK(&GtkDisplay::OnCommit), this);
+        GdkWindow* root = gdk_get_default_root_window();
+        velmora::win32::SetScreenSize(gdk_window_get_width(root), gdk_window_get_height(root));
+    }
+
+    DWORD thread_id() const { return thread_id_; }
+    GlibWaiter& waiter() { return waiter_; }
+
+    void Sync(HWND hwnd) override {
+        WindowState state;
+        if (!ReadState(hwnd, &state)) return;
+        auto it = windows_.find(hwnd);
+        if (it == windows_.end()) it = windows_.emplace(hwnd, Create(hwnd, state)).first;
+        Apply(it->second, state);
+        Restack();
+    }
+
+    void Forget(HWND hwnd) override {
+        auto it = windows_.find(hwnd);
+        if (it == windows_.end()) return;
+        GtkWidget* widget = it->second.widget;
+        windows_.erase(it);
+        if (focused_ == widget) {
+            gtk_im_context_focus_out(input_method_);
+            gtk_im_context_set_client_window(input_method_, nullptr);
+            focused_ = nullptr;
+        }
+        gtk_widget_destroy(widget);
+    }
+
+    void Present(HWND hwnd, const RECT& area) override {
+        auto it = windows_.find(hwnd);
+        if (it == windows_.end()) return;
+        gtk_widget_queue_draw_area(it->second.widget, area.left, area.top, area.right - area.left,
+                                   area.bottom - area.top);
+    }
+
+    unsigned long NativeId(HWND hwnd) {
+        auto it = windows_.find(hwnd);
+        if (it == windows_.end()) return 0;
+        GdkWindow* window = gtk_widget_get_window(it->second.widget);
+#ifdef GDK_WINDOWING_X11
+        if (window && GDK_IS_X11_WINDOW(window)) return gdk_x11_window_get_xid(window);
+#endif
+        return 0;
+    }
+
+private:
+    static bool ReadState(HWND hwnd, WindowState* state) {
+        auto& world = World();
+        std::lock_guard lock(world.mutex);
+        Window* window = FindWindowLocked(hwnd);
+        if (!window || window->destroying) return false;
+        state->style = window->style;
+        state->ex_style = window->ex_style;
+        state->rect = window->rect;
+        state->owner = window->owner;
+        state->text = window->text;
+        state->alpha = window->layered_alpha;
+        state->active = world.active == hwnd;
+        return true;
+    }
+
+    NativeWindow Create(HWND hwnd, const WindowState& state) {
+        NativeWindow native;
+        native.widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        GtkWidget* widget = native.widget;
+        g_object_set_data(G_OBJECT(widget), "velmora-hwnd", hwnd);
+        gtk_widget_set_app_paintable(widget, TRUE);
+        if (state.ex_style & WS_EX_LAYERED) {
+            if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(widget))) {
+                gtk_widget_set_visual(widget, visual);
+            }
+        }
+        // The position names the client area, which fills the window here.
+        gtk_window_set_gravity(GTK_WINDOW(widget), GDK_GRAVITY_STATIC);
+        gtk_widget_add_events(widget, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                          GDK_SCROLL_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK |
+                                          GDK_LEAVE_NOTIFY_MASK | GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
+        g_signal_connect(widget, "draw", G_CALLBACK(&GtkDisplay::OnDraw), this);
+        g_signal_connect(widget, "delete-event", G_CALLBACK(&GtkDisplay::OnDelete), this);
+        g_signal_connect(widget, "configure-event", G_CALLBACK(&GtkDisplay::OnConfigure), this);
+        g_signal_connect(widget, "motion-notify-event", G_CALLBACK(&GtkDisplay::OnMotion), this);
+        g_signal_connect(widget, "leave-notify-event", G_CALLBACK(&GtkDisplay::OnLeave), this);
+        g_signal_connect(widget, "button-press-event", G_CALLBACK(&GtkDisplay::OnButton), this);
+        g_signal_connect(widget, "button-release-event", G_CALLBACK(&GtkDisplay::OnButton), this);
+        g_signal_connect(widget, "scroll-event", G_CALLBACK(&GtkDisplay::OnScroll), this);
+        g_signal_connect(widget, "key-press-event", G_CALLBACK(&GtkDisplay::OnKey), this);
+        g_signal_connect(widget, "key-release-event", G_CALLBACK(&GtkDisplay::OnKey), this);
+        g_signal_connect(widget, "focus-in-event", G_CALLBACK(&GtkDisplay::OnFocus), this);
+        g_signal_connect(widget, "focus-out-event", G_CALLBACK(&GtkDisplay::OnFocus), this);
+        g_signal_connect(widget, "map-event", G_CALLBACK(&GtkDisplay::OnMapped), this);
+        return native;
+    }
+
+    void Apply(NativeWindow& native, const WindowState& state) {
+        GtkWindow* window = GTK_WINDOW(native.widget);
+        const std::string title = velmora::win32::WideToUtf8(state.text);
+        if (title != (gtk_window_get_title(window) ? gtk_window_get_title(window) : "")) {
+            gtk_window_set_title(window, title.c_str());
+        }
+        const bool caption = (state.style & WS_CAPTION) == WS_CAPTION;
+        gtk_window_set_decorated(window, caption);
+        gtk_window_set_resizable(window, TRUE);
+        const bool tool = state.ex_style & WS_EX_TOOLWINDOW;
+        gtk_window_set_skip_taskbar_hint(window, tool);
+        gtk_window_set_skip_pager_hint(window, tool);
+        gtk_window_set_keep_above(window, (state.ex_style & WS_EX_TOPMOST) != 0);
+        const bool no_activate = state.ex_style & WS_EX_NOACTIVATE;
+        gtk_window_set_accept_focus(window, !no_activate);
+        gtk_window_set_focus_on_map(window, !no_activate);
+        auto owner = windows_.find(state.owner);
+        gtk_window_set_transient_for(window, owner == windows_.end() ? nullptr : GTK_WINDOW(owner->second.widget));
+
+        if (!SameRect(native.requested, state.rect)) {
+            native.requested = state.rect;
+            native.awaiting = true;
+            gtk_window_move(window, state.rect.left, state.rect.top);
+            gtk_window_resize(window, std::max<LONG>(1, state.rect.right - state.rect.left),
+                              std::max<LONG>(1, state.rect.bottom - state.rect.top));
+        }
+        if (native.alpha != state.alpha) {
+            native.alpha = state.alpha;
+            gtk_widget_queue_draw(native.widget);
+        }
+
+        const bool visible = state.style & WS_VISIBLE;
+        if (visible && !gtk_widget_get_visible(native.widget)) {
+            gtk_widget_show(native.widget);
+        } else if (!visible && gtk_widget_get_visible(native.widget)) {
+            gtk_widget_hide(native.widget);
+        }
+        if (!visible) return;
+        if (state.style & WS_MINIMIZE) {
+            gtk_window_iconify(window);
+        } else {
+            gtk_window_deiconify(window);
+        }
+        if (state.style & WS_MAXIMIZE) {
+            gtk_window_maximize(window);
+        } else {
+            gtk_window_unmaximize(window);
+        }
+        if (state.active && !no_activate && !gtk_window_is_active(window)) {
+            gtk_window_present_with_time(window, GDK_CURRENT_TIME);
+            stacked_.clear();  // presenting raises the window
+        }
+    }
+
+    // Stacks the desktop windows as the top-level windows are ordered, bottom first.
+    void Restack() {
+        std::vector<HWND> order;
+        {
+            std::lock_guard lock(World().mutex);
+            order = World().top_levels;
+        }
+        std::erase_if(order, [&](HWND h) { return !windows_.contains(h); });
+        if (order == stacked_) return;
+        stacked_ = order;
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            if (GdkWindow* window = gtk_widget_get_window(windows_[*it].widget)) gdk_window_raise(window);
+        }
+    }
+
+    static HWND HandleOf(GtkWidget* widget) {
+        return static_cast<HWND>(g_object_get_data(G_OBJECT(widget), "velmora-hwnd"));
+    }
+
+    static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, GtkDisplay* self) {
+        HWND hwnd = HandleOf(widget);
+        auto it = self->windows_.find(hwnd);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_surface_t* pixels = ExistingWindowSurface(hwnd);
+        if (pixels) {
+            cairo_set_source_surface(cr, pixels, 0, 0);
+        } else {
+            cairo_set_source_rgba(cr, 0, 0, 0, 0);
+        }
+        const BYTE alpha = it == self->windows_.end() ? 255 : it->second.alpha;
+        if (alpha < 255) {
+            cairo_paint_with_alpha(cr, alpha / 255.0);
+        } else {
+            cairo_paint(cr);
+        }
+        if (pixels) cairo_surface_destroy(pixels);
+        return TRUE;
+    }
+
+    static gboolean OnDelete(GtkWidget* widget, GdkEvent*, GtkDisplay*) {
+        PostMessageW(HandleOf(widget), WM_CLOSE, 0, 0);
+        return TRUE;  // the window procedure decides
+    }
+
+    static gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, GtkDisplay* self) {
+        HWND hwnd = HandleOf(widget);
+        auto it = self->windows_.find(hwnd);
+        if (it == self->windows_.end()) return FALSE;
+        gint x = event->x;
+        gint y = event->y;
+        gdk_window_get_origin(gtk_widget_get_window(widget), &x, &y);
+        const RECT actual{x, y, x + event->width, y + event->height};
+        NativeWindow& native = it->second;
+        if (native.awaiting) {
+            if (SameRect(actual, native.requested)) native.awaiting = false;
+            return FALSE;
+        }
+        if (SameRect(actual, native.requested)) return FALSE;
+        // Moved or sized by the user through the window manager.
+        native.requested = actual;
+        RunOnNextPass([hwnd, actual] {
+            SetWindowPos(hwnd, nullptr, actual.left, actual.top, actual.right - actual.left, actual.bottom - actual.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        });
+        return FALSE;
+    }
+
+    static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, GtkDisplay*) {
+        velmora::win32::InjectMouseMove(RootPoint(event->x_root, event->y_root));
+        return TRUE;
+    }
+
+    static gboolean OnLeave(GtkWidget*, GdkEventCrossing* event, GtkDisplay*) {
+        // The pointer is over something that is not ours: hover tracking sees it leave.
+        if (event->mode == GDK_CROSSING_NORMAL)
+            velmora::win32::InjectMouseMove(RootPoint(event->x_root, event->y_root));
+        return FALSE;
+    }
+
+    static gboolean OnButton(GtkWidget*, GdkEventButton* event, GtkDisplay*) {
+        using velmora::win32::MouseButton;
+        // Double clicks are recognised from single presses, as for every other input source.
+        if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return TRUE;
+        MouseButton button;
+        switch (event->button) {
+            case 1: button = MouseButton::kLeft; break;
+            case 2: button = MouseButton::kMiddle; break;
+            case 3: button = MouseButton::kRight; break;
+            default: return FALSE;
+        }
+        velmora::win32::InjectMouseButton(button, event->type == GDK_BUTTON_PRESS,
+                                          RootPoint(event->x_root, event->y_root));
+        return TRUE;
+    }
+
+    static gboolean OnScroll(GtkWidget*, GdkEventScroll* event, GtkDisplay*) {
+        int delta = 0;
+        if (event->direction == GDK_SCROLL_UP) delta = WHEEL_DELTA;
+        if (event->direction == GDK_SCROLL_DOWN) delta = -WHEEL_DELTA;
+        if (delta) velmora::win32::InjectMouseWheel(delta, RootPoint(event->x_root, event->y_root));
+        return TRUE;
+    }
+
+    static gboolean OnKey(GtkWidget*, GdkEventKey* event, GtkDisplay* self) {
+        const bool down = event->type == GDK_KEY_PRESS;
+        guint base_symbol = event->keyval;
+        gdk_keymap_translate_keyboard_state(gdk_keymap_get_for_display(gdk_window_get_display(event->window)),
+                                            event->hardware_keycode, static_cast<GdkModifierType>(0), event->group,
+                                            &base_symbol, nullptr, nullptr, nullptr);
+        const int virtual_key = VirtualKeyOfKeySymbol(base_symbol);
+        self->collecting_ = true;
+        self->committed_.clear();
+        const bool taken_by_input_method = gtk_im_context_filter_keypress(self->input_method_, event);
+        self->collecting_ = false;
+        // X key codes are the PC scan codes shifted by 8.
+        const UINT scan_code = event->hardware_keycode >= 8 ? event->hardware_keycode - 8 : 0;
+        if (virtual_key) InjectKeyInput(virtual_key, down, scan_code, false, taken_by_input_method);
+        for (wchar_t character : self->committed_) velmora::win32::InjectChar(character);
+        return TRUE;
+    }
+
+    static void OnCommit(GtkIMContext*, const gchar* text, GtkDisplay* self) {
+        const std::wstring characters = velmora::win32::Utf8ToWide(text);
+        if (self->collecting_) {
+            self->committed_ += characters;
+        } else {
+            for (wchar_t character : characters) velmora::win32::InjectChar(character);
+        }
+    }
+
+    // The desktop raises windows it maps or focuses; the stacking order is put back after.
+    void StackAgain() {
+        stacked_.clear();
+        Restack();
+    }
+
+    static gboolean OnMapped(GtkWidget*, GdkEvent*, GtkDisplay* self) {
+        self->StackAgain();
+        return FALSE;
+    }
+
+    static gboolean OnFocus(GtkWidget* widget, GdkEventFocus* event, GtkDisplay* self) {
+        HWND hwnd = HandleOf(widget);
+        if (event->in) {
+            self->StackAgain();
+            self->focused_ = widget;
+            gtk_im_context_set_client_window(self->input_method_, gtk_widget_get_window(widget));
+            gtk_im_context_focus_in(self->input_method_);
+            RunOnNextPass([hwnd] {
+                ActivateTopLevel(hwnd, true);
+                return 0;
+            });
+        } else {
+            if (self->focused_ == widget) {
+                gtk_im_context_focus_out(self->input_method_);
+                self->focused_ = nullptr;
+            }
+            RunOnNextPass([hwnd] {
+                DeactivateTopLevel(hwnd);
+                return 0;
+            });
+        }
+        return FALSE;
+    }
+
+    const DWORD thread_id_;
+    GlibWaiter waiter_;
+    GtkIMContext* input_method_ = nullptr;
+    GtkWidget* focused_ = nullptr;
+    bool collecting_ = false;
+    std::wstring committed_;
+    std::map<HWND, NativeWindow> windows_;
+    std::vector<HWND> stacked_;
+};
+
+std::atomic<GtkDisplay*> g_display{nullptr};
+
+}  // namespace
+
+DisplayLink* DisplayOfThisThread() {
+    GtkDisplay* display = g_display.load();
+    return display && display->thread_id() == GetCurrentThreadId() ? display : nullptr;
+}
+
+DisplayLink* ConnectDisplay() {
+    static std::mutex mutex;
+    static bool tried = false;
+    {
+        std::lock_guard lock(mutex);
+        if (!tried) {
+            tried = true;
+            const bool present = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+            if (present && gtk_init_check(nullptr, nullptr)) {
+                auto* display = new GtkDisplay(GetCurrentThreadId());  // lives as long as the process
+                CurrentQueue()->waiter.store(&display->waiter());
+                g_display.store(display);
+            }
+        }
+    }
+    return DisplayOfThisThread();
+}
+
+}  // namespace velmora::win32::detail
+
+namespace velmora::win32 {
+
+bool HasDisplay() { return detail::ConnectDisplay() != nullptr; }
+
+unsigned long NativeWindowId(HWND top_level) {
+    auto* display = static_cast<detail::GtkDisplay*>(detail::DisplayOfThisThread());
+    return display ? display->NativeId(top_level) : 0;
+}
+
+}  // namespace velmora::win32

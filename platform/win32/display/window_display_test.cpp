@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <numbers>
+
+#include "platform/win32/display/display_fixture.h"
+#include "testing/window_pixels.h"
+
+namespace velmora::win32::testing {
+namespace {
+
+using velmora::testing::CaptureScreen;
+using velmora::testing::CaptureWindow;
+using velmora::testing::Pixels;
+using velmora::testing::ScreenRect;
+using velmora::testing::XDesktop;
+
+constexpr DWORD kPopup = WS_POPUP | WS_VISIBLE;
+
+class DesktopWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HasDisplay() || !desktop.connected()) GTEST_SKIP() << "needs a desktop (run under xvfb-run)";
+    }
+
+    bool ShownAt(const DesktopWindow& window, RECT rect) {
+        return PumpUntil([&] {
+            const ScreenRect shown = desktop.Geometry(window.xid());
+            return shown.x == rect.left && shown.y == rect.top && shown.width == rect.right - rect.left &&
+                   shown.height == rect.bottom - rect.top;
+        });
+    }
+
+    XDesktop desktop;
+};
+
+TEST_F(DesktopWindows, WindowsAppearWhereTheyArePutAndReadTheirGeometryBackExactly) {
+    DesktopWindow window(0, kPopup, RECT{100, 120, 400, 320}, 0xFF336699);
+    ASSERT_NE(window.xid(), 0u);
+    EXPECT_TRUE(ShownAt(window, RECT{100, 120, 400, 320}));
+
+    ASSERT_TRUE(SetWindowPos(window.hwnd, nullptr, 250, 260, 320, 180, SWP_NOZORDER));
+    EXPECT_TRUE(ShownAt(window, RECT{250, 260, 570, 440}));
+    ASSERT_TRUE(MoveWindow(window.hwnd, 10, 20, 200, 150, TRUE));
+    EXPECT_TRUE(ShownAt(window, RECT{10, 20, 210, 170}));
+    RECT rect;
+    GetWindowRect(window.hwnd, &rect);
+    EXPECT_EQ(rect.left, 10);
+    EXPECT_EQ(rect.bottom, 170);
+
+    // What the window painted is what the screen shows.
+    ASSERT_TRUE(PumpUntil([&] { return CaptureScreen(60, 60, 1, 1).At(0, 0) == 0xFF336699u; }));
+}
+
+TEST_F(DesktopWindows, TopmostToolWindowStaysAboveANormalWindowThatIsActivated) {
+    DesktopWindow normal(0, WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{50, 50, 350, 350}, 0xFFFFFFFF);
+    DesktopWindow topmost(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kPopup, RECT{100, 100, 200, 200},
+                          0xFFCC0000);
+    ASSERT_TRUE(ShownAt(topmost, RECT{100, 100, 200, 200}));
+    SetForegroundWindow(normal.hwnd);
+    BringWindowToTop(normal.hwnd);
+
+    auto above = [&] {
+        const auto order = desktop.StackingOrder();
+        const auto low = std::find(order.begin(), order.end(), normal.xid());
+        const auto high = std::find(order.begin(), order.end(), topmost.xid());
+        return low != order.end() && high != order.end() && high > low;
+    };
+    EXPECT_TRUE(PumpUntil(above));
+    EXPECT_TRUE(PumpUntil([] { return CaptureScreen(150, 150, 1, 1).At(0, 0) == 0xFFCC0000u; }));
+    EXPECT_EQ(GetActiveWindow(), normal.hwnd);  // the no-activate window never took activation
+}
+
+TEST_F(DesktopWindows, UserClosingAWindowSendsCloseAndALateCloseReachesNothing) {
+    auto popup = std::make_unique<DesktopWindow>(0, kPopup, RECT{300, 300, 400, 380}, 0xFF00AA00);
+    const HWND closed = popup->hwnd;
+    ASSERT_TRUE(ShownAt(*popup, RECT{300, 300, 400, 380}));
+    const unsigned long xid = popup->xid();
+
+    desktop.AskToClose(xid);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(closed); }));
+    EXPECT_TRUE(popup->Received(WM_CLOSE));
+    EXPECT_TRUE(popup->Received(WM_NCDESTROY));
+    EXPECT_TRUE(PumpUntil([&] { return desktop.Geometry(xid).width == 0; }));  // gone from the screen
+
+    // A window made afterwards never answers to the closed one's handle.
+    DesktopWindow next(0, kPopup, RECT{300, 300, 400, 380}, 0xFF00AA00);
+    EXPECT_NE(next.hwnd, closed);
+    EXPECT_FALSE(PostMessageW(closed, WM_CLOSE, 0, 0));
+    next.handler = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_CLOSE) return 0;  // this one stays open
+        return std::nullopt;
+    };
+    desktop.AskToClose(next.xid());
+    ASSERT_TRUE(PumpUntil([&] { return next.Received(WM_CLOSE); }));
+    EXPECT_EQ(std::count_if(next.messages.begin(), next.messages.end(),
+                            [](const Recorded& m) { return m.message == WM_CLOSE; }),
+              1);
+    EXPECT_TRUE(IsWindow(next.hwnd));
+}
+
+TEST_F(DesktopWindows, LayeredWindowKeepsPerPixelAlphaTimesItsConstantAlpha) {
+    DesktopWindow below(0, kPopup, RECT{40, 40, 440, 300}, 0xFFFFFFFF);
+    below.painter = [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+        cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr, 22);
+        for (int line = 0; line < 8; ++line) {
+            cairo_move_to(cr, 16, 36 + line * 28);
+            cairo_show_text(cr, "A normal window below the popup");
+        }
+    };
+    // Read before the popup covers it: the test's X server has no compositor to blend them.
+    Pixels under;
+    ASSERT_TRUE(PumpUntil([&] {
+        under = CaptureWindow(below.xid());
+        return !under.empty() && Pixels::Red(under.At(0, 0)) == 255 &&
+               std::any_of(under.argb.begin(), under.argb.end(), [](std::uint32_t p) { return Pixels::Red(p) < 64; });
+    }));
+    DesktopWindow popup(WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kPopup,
+                        RECT{200, 150, 400, 270}, 0);
+    popup.painter = [](cairo_t* cr) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0);
+        cairo_paint(cr);
+        const double radius = 24;
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 200 - radius, radius, radius, -std::numbers::pi / 2, 0);
+        cairo_arc(cr, 200 - radius, 120 - radius, radius, 0, std::numbers::pi / 2);
+        cairo_arc(cr, radius, 120 - radius, radius, std::numbers::pi / 2, std::numbers::pi);
+        cairo_arc(cr, radius, radius, radius, std::numbers::pi, 3 * std::numbers::pi / 2);
+        cairo_close_path(cr);
+        cairo_set_source_rgba(cr, 0.1, 0.3, 0.8, 0.8);
+        cairo_fill(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_set_source_rgba(cr, 1, 1, 1, 1);
+        cairo_set_font_size(cr, 18);
+        cairo_move_to(cr, 30, 66);
+        cairo_show_text(cr, "Drawing saved");
+    };
+    ASSERT_TRUE(ShownAt(popup, RECT{200, 150, 400, 270}));
+
+    auto alpha_at = [&](int x, int y) { return Pixels::Alpha(CaptureWindow(popup.xid()).At(x, y)); };
+    ASSERT_TRUE(PumpUntil([&] { return alpha_at(100, 10) == 204; }));
+    EXPECT_EQ(alpha_at(1, 1), 0);  // the rounded corner lets the window below show through
+
+    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR")) {
+        CaptureWindow(popup.xid()).Over(under, 160, 110).SavePng(std::string(folder) + "/translucent-popup.png");
+    }
+
+    ASSERT_TRUE(SetLayeredWindowAttributes(popup.hwnd, 0, 128, LWA_ALPHA));
+    EXPECT_TRUE(PumpUntil([&] { return std::abs(alpha_at(100, 10) - 102) <= 1; }));
+    EXPECT_EQ(alpha_at(1, 1), 0);
+    EXPECT_FALSE(SetLayeredWindowAttributes(below.hwnd, 0, 128, LWA_ALPHA));  // not a layered window
+}
+
+}  // namespace
+}  // namespace velmora::win32::testing

@@ -1,0 +1,40 @@
+#pragma once
+// Internal: what the window code tells the display back end about top-level windows. Without a
+// display every call here does nothing and windows stay in memory only.
+
+#include <functional>
+
+#include "platform/win32/window_types.h"
+
+namespace velmora::win32::detail {
+
+class DisplayLink {
+public:
+    virtual ~DisplayLink() = default;
+    // Brings the desktop window of a top-level window in line with the window's state (creating
+    // it on first use). Called on the window's thread with no lock held.
+    virtual void Sync(HWND top_level) = 0;
+    virtual void Forget(HWND top_level) = 0;
+    // Painted pixels of a top-level window's surface are ready to be shown.
+    virtual void Present(HWND top_level, const RECT& area) = 0;
+};
+
+// The display the calling thread drives, or null when it runs headless.
+DisplayLink* DisplayOfThisThread();
+// Joins the calling thread to the desktop when one is present and no other thread drives it
+// yet; returns DisplayOfThisThread() after.
+DisplayLink* ConnectDisplay();
+
+// The top-level window of hwnd follows its new state on screen, when the thread has a display.
+void SyncDisplay(HWND hwnd);
+
+// Runs a closure on the calling thread's next pass through its message loop. The display back
+// end uses it so that window procedures never run inside the desktop's event dispatch.
+void RunOnNextPass(std::function<LRESULT()> closure);
+
+}  // namespace velmora::win32::detail
+
+namespace velmora::win32::detail {
+// Releases the pixels a top-level window painted into.
+void DropWindowSurface(HWND top_level);
+}  // namespace velmora::win32::detail

@@ -17,6 +17,8 @@ public:
     virtual void Forget(HWND top_level) = 0;
     // Painted pixels of a top-level window's surface are ready to be shown.
     virtual void Present(HWND top_level, const RECT& area) = 0;
+    // The pointer takes this shape over the program's windows (null: hidden).
+    virtual void ShowCursor(HCURSOR cursor) = 0;
 };
 
 // The display the calling thread drives, or null when it runs headless.

@@ -3,6 +3,7 @@
 
 #include "platform/win32/base_types.h"
 #include "platform/win32/command_line.h"
+#include "platform/win32/cursor.h"
 #include "platform/win32/debug_output.h"
 #include "platform/win32/display.h"
 #include "platform/win32/elevation.h"

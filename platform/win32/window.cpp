@@ -6,6 +6,7 @@
 
 #include "platform/win32/message_loop.h"
 #include "platform/win32/thread_id.h"
+#include "platform/win32/cursor.h"
 #include "platform/win32/display_link.h"
 #include "platform/win32/window_store.h"
 
@@ -379,11 +380,21 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_MOUSEHWHEEL: {
             // Children let their parent decide first (cursor) or pass unhandled wheel turns up.
             HWND parent = nullptr;
+            HCURSOR class_cursor = nullptr;
             {
                 std::lock_guard lock(World().mutex);
-                if (Window* window = FindWindowLocked(hwnd)) parent = window->parent;
+                if (Window* window = FindWindowLocked(hwnd)) {
+                    parent = window->parent;
+                    class_cursor = window->window_class->cursor;
+                }
             }
-            return parent ? SendMessageW(parent, message, wparam, lparam) : 0;
+            if (parent && SendMessageW(parent, message, wparam, lparam)) return TRUE;
+            // Over the client area the class's cursor is shown when the class has one.
+            if (message == WM_SETCURSOR && LOWORD(lparam) == HTCLIENT && class_cursor) {
+                SetCursor(class_cursor);
+                return TRUE;
+            }
+            return 0;
         }
         default: return 0;
     }

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/cursor.h"
 #include "platform/win32/display.h"
 #include "platform/win32/display/key_codes.h"
 #include "platform/win32/display/window_surface.h"
@@ -90,6 +91,19 @@ struct NativeWindow {
     BYTE alpha = 255;
 };
 
+// The desktop's name for a system cursor's shape.
+const char* CursorName(HCURSOR cursor) {
+    if (!cursor) return "none";
+    static const std::map<LPCWSTR, const char*> kNames = {
+        {IDC_ARROW, "default"},        {IDC_IBEAM, "text"},       {IDC_WAIT, "wait"},
+        {IDC_CROSS, "crosshair"},      {IDC_UPARROW, "default"},  {IDC_SIZENWSE, "nwse-resize"},
+        {IDC_SIZENESW, "nesw-resize"}, {IDC_SIZEWE, "ew-resize"}, {IDC_SIZENS, "ns-resize"},
+        {IDC_SIZEALL, "move"},         {IDC_NO, "not-allowed"},   {IDC_HAND, "pointer"},
+        {IDC_APPSTARTING, "progress"}, {IDC_HELP, "help"}};
+    auto it = kNames.find(reinterpret_cast<LPCWSTR>(cursor));
+    return it == kNames.end() ? "default" : it->second;
+}
+
 bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -137,6 +151,16 @@ public:
         if (it == windows_.end()) return;
         gtk_widget_queue_draw_area(it->second.widget, area.left, area.top, area.right - area.left,
                                    area.bottom - area.top);
+    }
+
+    void ShowCursor(HCURSOR cursor) override {
+        GdkDisplay* display = gdk_display_get_default();
+        GdkCursor* shape = gdk_cursor_new_from_name(display, CursorName(cursor));
+        if (!shape) shape = gdk_cursor_new_from_name(display, "default");
+        for (auto& [hwnd, native] : windows_) {
+            if (GdkWindow* window = gtk_widget_get_window(native.widget)) gdk_window_set_cursor(window, shape);
+        }
+        if (shape) g_object_unref(shape);
     }
 
     unsigned long NativeId(HWND hwnd) {

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include "platform/gdiplus/device_context.h"
+#include "platform/win32/paint.h"
 
 namespace Gdiplus {
 
@@ -15,6 +16,10 @@ Graphics::Graphics(Image* image) {
 }
 
 Graphics::Graphics(HDC dc) {
+    if (cairo_t* window = velmora::win32::CairoOfWindowDC(dc)) {
+        cr_ = cairo_reference(window);
+        return;
+    }
     HDC__* context = velmora::gdiplus::LookUpDC(dc);
     if (context == nullptr || context->cr == nullptr) {
         lastStatus_ = InvalidParameter;

@@ -79,6 +79,8 @@ ScreenRect XDesktop::Geometry(unsigned long window) {
     return ScreenRect{x, y, attributes.width, attributes.height};
 }
 
+unsigned long XDesktop::Root() { return DefaultRootWindow(display_); }
+
 std::vector<unsigned long> XDesktop::StackingOrder() {
     Window root;
     Window parent;

@@ -37,6 +37,7 @@ public:
 
     // Where a window is on the screen (its client area), or all zero for an unknown window.
     ScreenRect Geometry(unsigned long window);
+    unsigned long Root();
     // The windows of the screen's top level, bottom first.
     std::vector<unsigned long> StackingOrder();
 

@@ -20,6 +20,7 @@
 #include "platform/win32/message_clock.h"
 #include "platform/win32/message_loop.h"
 #include "platform/win32/module.h"
+#include "platform/win32/monitor.h"
 #include "platform/win32/named_mutex.h"
 #include "platform/win32/named_pipe.h"
 #include "platform/win32/paint.h"

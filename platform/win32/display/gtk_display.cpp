@@ -30,6 +30,7 @@
 #include "platform/win32/display_link.h"
 #include "platform/win32/input.h"
 #include "platform/win32/message_loop.h"
+#include "platform/win32/monitor.h"
 #include "platform/win32/thread_id.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/window.h"
@@ -117,8 +118,10 @@ public:
     explicit GtkDisplay(DWORD thread_id) : thread_id_(thread_id) {
         input_method_ = gtk_im_multicontext_new();
         g_signal_connect(input_method_, "commit", G_CALLBACK(&GtkDisplay::OnCommit), this);
-        GdkWindow* root = gdk_get_default_root_window();
-        velmora::win32::SetScreenSize(gdk_window_get_width(root), gdk_window_get_height(root));
+        ReadMonitors();
+        GdkDisplay* display = gdk_display_get_default();
+        g_signal_connect(display, "monitor-added", G_CALLBACK(&GtkDisplay::OnMonitorsChanged), this);
+        g_signal_connect(display, "monitor-removed", G_CALLBACK(&GtkDisplay::OnMonitorsChanged), this);
     }
 
     DWORD thread_id() const { return thread_id_; }
@@ -174,6 +177,40 @@ public:
     }
 
 private:
+    // Monitors as the desktop lays them out; the DPI is the font DPI the desktop asks for
+    // (Xft.dpi) or the monitor's scale.
+    static void ReadMonitors() {
+        GdkWindow* root = gdk_get_default_root_window();
+        velmora::win32::SetScreenSize(gdk_window_get_width(root), gdk_window_get_height(root));
+        GdkDisplay* display = gdk_display_get_default();
+        gint font_dpi = -1;
+        g_object_get(gtk_settings_get_default(), "gtk-xft-dpi", &font_dpi, nullptr);
+        std::vector<velmora::win32::MonitorLayout> monitors;
+        for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+            GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+            GdkRectangle bounds;
+            GdkRectangle work;
+            gdk_monitor_get_geometry(monitor, &bounds);
+            gdk_monitor_get_workarea(monitor, &work);
+            velmora::win32::MonitorLayout layout;
+            layout.monitor = RECT{bounds.x, bounds.y, bounds.x + bounds.width, bounds.y + bounds.height};
+            layout.work = RECT{work.x, work.y, work.x + work.width, work.y + work.height};
+            layout.dpi = font_dpi > 0 ? static_cast<UINT>(font_dpi / 1024)
+                                      : USER_DEFAULT_SCREEN_DPI * gdk_monitor_get_scale_factor(monitor);
+            layout.primary = gdk_monitor_is_primary(monitor) || (i == 0 && !gdk_display_get_primary_monitor(display));
+            monitors.push_back(layout);
+        }
+        velmora::win32::SetMonitors(std::move(monitors));
+    }
+
+    static void OnMonitorsChanged(GdkDisplay*, GdkMonitor*, GtkDisplay* self) {
+        ReadMonitors();
+        for (auto& [hwnd, native] : self->windows_) {
+            PostMessageW(hwnd, WM_DISPLAYCHANGE, 32,
+                         MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+        }
+    }
+
     static bool ReadState(HWND hwnd, WindowState* state) {
         auto& world = World();
         std::lock_guard lock(world.mutex);

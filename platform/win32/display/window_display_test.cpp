@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "platform/win32/display/display_fixture.h"
+#include "platform/win32/monitor.h"
 #include "testing/window_pixels.h"
 
 namespace velmora::win32::testing {
@@ -53,6 +54,16 @@ TEST_F(DesktopWindows, WindowsAppearWhereTheyArePutAndReadTheirGeometryBackExact
 
     // What the window painted is what the screen shows.
     ASSERT_TRUE(PumpUntil([&] { return CaptureScreen(60, 60, 1, 1).At(0, 0) == 0xFF336699u; }));
+}
+
+TEST_F(DesktopWindows, TheMonitorIsTheDesktopsScreen) {
+    const ScreenRect screen = desktop.Geometry(desktop.Root());
+    MONITORINFO info;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTONULL), &info));
+    EXPECT_EQ(info.rcMonitor.right, screen.width);
+    EXPECT_EQ(info.rcMonitor.bottom, screen.height);
+    EXPECT_EQ(info.dwFlags, MONITORINFOF_PRIMARY);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), screen.width);
 }
 
 TEST_F(DesktopWindows, TopmostToolWindowStaysAboveANormalWindowThatIsActivated) {

@@ -106,10 +106,10 @@ TEST_F(DesktopInput, TypedTextArrivesAsKeysAndCharactersAndShowsInTheWindow) {
     }
 }
 
-TEST_F(DesktopInput, ANestedLoopInsideAClickHandlerTakesDesktopInputAndEndsOnQuit) {
+TEST_F(DesktopInput, ANestedLoopInsideAClickHandlerTakesDesktopInputAndEndsOnQuitAfterClosingItsWindow) {
     int nested_exit = -1;
     int keys_in_nested_loop = 0;
-    window->handler = [&](HWND, UINT message, WPARAM wparam, LPARAM) -> std::optional<LRESULT> {
+    window->handler = [&](HWND hwnd, UINT message, WPARAM wparam, LPARAM) -> std::optional<LRESULT> {
         if (message == WM_LBUTTONDOWN && nested_exit == -1) {
             MSG msg;
             while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
@@ -121,16 +121,21 @@ TEST_F(DesktopInput, ANestedLoopInsideAClickHandlerTakesDesktopInputAndEndsOnQui
         }
         if (message == WM_KEYDOWN) {
             ++keys_in_nested_loop;
-            if (wparam == 'Q') PostQuitMessage(7);
+            if (wparam == 'Q') {
+                DestroyWindow(hwnd);  // the window whose handler runs the loop goes first
+                PostQuitMessage(7);
+            }
         }
         return std::nullopt;
     };
+    const HWND hwnd = window->hwnd;
     desktop.MovePointer(300, 300);
     desktop.Click(kLeftButton);
     desktop.Type("abq");
     ASSERT_TRUE(PumpUntil([&] { return nested_exit != -1; }));
     EXPECT_EQ(nested_exit, 7);
     EXPECT_EQ(keys_in_nested_loop, 3);
+    EXPECT_FALSE(IsWindow(hwnd));
 }
 
 TEST_F(DesktopInput, AWindowDestroyedByItsOwnClickHandlerTakesNoFurtherInput) {

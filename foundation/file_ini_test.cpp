@@ -72,6 +72,20 @@ TEST_F(FileIniTest, FileWithoutBomIsCodePage936) {
     EXPECT_EQ(ReadBytes(path), "[APP]\r\nname=\xD6\xD0\xCE\xC4\r\nmore=\xCD\xBC\xD6\xBD\r\n");
 }
 
+TEST_F(FileIniTest, WritingAKeyLeavesTheBytesOfEveryOtherLineAlone) {
+    // Lines that code page 936 cannot decode (UTF-8 text, stray bytes) and mixed line ends.
+    const std::string head = "[APP]\r\nname=caf\xC3\xA9 5\xE2\x82\xAC\r\nraw=\xFF\x80\xA0\n";
+    const std::string tail = "[Next]\nkey=1\nlast=\xE2\x82\xAC";
+    const fs::path path = Path("mixed.ini");
+    WriteBytes(path, head + tail);
+    CFileIni ini = Open(path);
+    EXPECT_TRUE(ini.WriteInt(L"count", 7));
+    EXPECT_EQ(ReadBytes(path), head + "count=7\r\n" + tail);
+    ini.SetSection(L"Next");
+    EXPECT_TRUE(ini.WriteInt(L"key", 2));
+    EXPECT_EQ(ReadBytes(path), head + "count=7\r\n[Next]\nkey=2\nlast=\xE2\x82\xAC");
+}
+
 TEST_F(FileIniTest, Readers) {
     const fs::path path = Path("r.ini");
     const std::wstring longValue(300, L'v');

@@ -8,6 +8,8 @@ namespace {
 
 constexpr std::string_view kUtf16Bom = "\xFF\xFE";
 constexpr const wchar_t* kBlanks = L" \t\r\n";
+constexpr std::string_view kLineEnd8 = "\r\n";
+constexpr std::string_view kLineEnd16 = std::string_view("\r\0\n\0", 4);
 
 std::wstring Trim(std::wstring_view text) {
     const size_t first = text.find_first_not_of(kBlanks);
@@ -19,39 +21,76 @@ bool SameName(std::wstring_view a, std::wstring_view b) {
     return ChangeCaseW(Trim(a), true) == ChangeCaseW(Trim(b), true);
 }
 
+// Whether the code unit of `unit` bytes at `at` is `c`.
+bool UnitIs(std::string_view bytes, size_t at, size_t unit, char c) {
+    return bytes[at] == c && (unit == 1 || bytes[at + 1] == '\0');
+}
+
 }  // namespace
 
 IniDocument IniDocument::FromBytes(std::string_view bytes) {
     IniDocument document;
-    std::wstring text;
-    if (bytes.empty() || bytes.substr(0, 2) == kUtf16Bom) {
-        text = Utf16LeToW(bytes.substr(std::min<size_t>(2, bytes.size())));
-    } else {
-        document.encoding_ = Encoding::CodePage936;
-        // Decoded piecewise: the system code page conversion stops at NUL bytes.
-        for (size_t start = 0; start <= bytes.size();) {
-            const size_t nul = std::min(bytes.find('\0', start), bytes.size());
-            text += Acsi2W(bytes.substr(start, nul - start));
-            start = nul + 1;
-        }
-    }
+    if (!bytes.empty() && bytes.substr(0, 2) != kUtf16Bom) document.encoding_ = Encoding::CodePage936;
+    const size_t unit = document.encoding_ == Encoding::Utf16Le ? 2 : 1;
+    std::string_view body = bytes.substr(std::min<size_t>(unit == 2 ? 2 : 0, bytes.size()));
+    // Lines split at code units, so a byte 0x0A inside a UTF-16 unit never ends a line (nor
+    // inside a double-byte character of code page 936, whose trailing bytes are above 0x3F).
     size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find(L'\n', start);
-        if (end == std::wstring::npos) end = text.size();
-        std::wstring line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == L'\r') line.pop_back();
+    while (start < body.size()) {
+        size_t end = start;
+        while (end + unit <= body.size() && !UnitIs(body, end, unit, '\n')) end += unit;
+        if (end + unit > body.size()) end = body.size();
+        Line line;
+        size_t content = end;
+        if (end < body.size()) {
+            if (content >= start + unit && UnitIs(body, content - unit, unit, '\r')) content -= unit;
+            line.ending = std::string(body.substr(content, end + unit - content));
+        }
+        line.bytes = std::string(body.substr(start, content - start));
+        line.text = document.Decode(line.bytes);
         document.lines_.push_back(std::move(line));
-        start = end + 1;
+        start = end + unit;
     }
     return document;
 }
 
-std::string IniDocument::ToBytes() const {
+std::wstring IniDocument::Decode(std::string_view bytes) const {
+    if (encoding_ == Encoding::Utf16Le) return Utf16LeToW(bytes);
+    // Decoded piecewise: the system code page conversion stops at NUL bytes.
     std::wstring text;
-    for (const auto& line : lines_) text += line + L"\r\n";
-    if (encoding_ == Encoding::Utf16Le) return std::string(kUtf16Bom) + WToUtf16Le(text);
-    return W2Acsi(text);
+    for (size_t start = 0; start <= bytes.size();) {
+        const size_t nul = std::min(bytes.find('\0', start), bytes.size());
+        text += Acsi2W(bytes.substr(start, nul - start));
+        start = nul + 1;
+    }
+    return text;
+}
+
+std::string IniDocument::Encode(std::wstring_view text) const {
+    return encoding_ == Encoding::Utf16Le ? WToUtf16Le(text) : W2Acsi(text);
+}
+
+std::string IniDocument::ToBytes() const {
+    std::string bytes = encoding_ == Encoding::Utf16Le ? std::string(kUtf16Bom) : std::string();
+    const std::string_view lineEnd = encoding_ == Encoding::Utf16Le ? kLineEnd16 : kLineEnd8;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const Line& line = lines_[i];
+        bytes += line.changed ? Encode(line.text) : line.bytes;
+        // A line written here, or one that a line now follows, needs an end of its own.
+        if (!line.ending.empty()) {
+            bytes += line.ending;
+        } else if (line.changed || i + 1 < lines_.size()) {
+            bytes += lineEnd;
+        }
+    }
+    return bytes;
+}
+
+IniDocument::Line IniDocument::NewLine(std::wstring text) {
+    Line line;
+    line.text = std::move(text);
+    line.changed = true;
+    return line;
 }
 
 std::optional<std::wstring> IniDocument::SectionName(const std::wstring& line) {
@@ -72,11 +111,11 @@ std::optional<IniDocument::KeyLine> IniDocument::ParseKeyLine(const std::wstring
 
 bool IniDocument::FindSection(std::wstring_view section, size_t& begin, size_t& end) const {
     for (size_t i = 0; i < lines_.size(); ++i) {
-        const auto name = SectionName(lines_[i]);
+        const auto name = SectionName(lines_[i].text);
         if (!name || !SameName(*name, section)) continue;
         begin = i + 1;
         end = begin;
-        while (end < lines_.size() && !SectionName(lines_[end])) ++end;
+        while (end < lines_.size() && !SectionName(lines_[end].text)) ++end;
         return true;
     }
     return false;
@@ -86,7 +125,7 @@ std::optional<std::wstring> IniDocument::Get(std::wstring_view section, std::wst
     size_t begin = 0, end = 0;
     if (!FindSection(section, begin, end)) return std::nullopt;
     for (size_t i = begin; i < end; ++i) {
-        const auto line = ParseKeyLine(lines_[i]);
+        const auto line = ParseKeyLine(lines_[i].text);
         if (!line || !SameName(line->key, key)) continue;
         std::wstring value = line->value;
         if (value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') && value.back() == value.front()) {
@@ -100,20 +139,22 @@ std::optional<std::wstring> IniDocument::Get(std::wstring_view section, std::wst
 void IniDocument::Set(std::wstring_view section, std::wstring_view key, std::wstring_view value) {
     size_t begin = 0, end = 0;
     if (!FindSection(section, begin, end)) {
-        lines_.push_back(L"[" + Trim(section) + L"]");
-        lines_.push_back(Trim(key) + L"=" + std::wstring(value));
+        lines_.push_back(NewLine(L"[" + Trim(section) + L"]"));
+        lines_.push_back(NewLine(Trim(key) + L"=" + std::wstring(value)));
         return;
     }
     size_t insertAt = begin;
     for (size_t i = begin; i < end; ++i) {
-        const auto line = ParseKeyLine(lines_[i]);
+        const auto line = ParseKeyLine(lines_[i].text);
         if (line && SameName(line->key, key)) {
-            lines_[i] = line->key + L"=" + std::wstring(value);
+            lines_[i].text = line->key + L"=" + std::wstring(value);
+            lines_[i].changed = true;
             return;
         }
-        if (lines_[i].find_first_not_of(kBlanks) != std::wstring::npos) insertAt = i + 1;
+        if (lines_[i].text.find_first_not_of(kBlanks) != std::wstring::npos) insertAt = i + 1;
     }
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), Trim(key) + L"=" + std::wstring(value));
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt),
+                  NewLine(Trim(key) + L"=" + std::wstring(value)));
 }
 
 }  // namespace velmora::ini

@@ -69,4 +69,25 @@ TEST(SharedMemoryTest, NamedBlockOnceAndPositionsInUtf16Units) {
     EXPECT_FALSE(missing.Read(text, 1));
 }
 
+TEST(SharedMemoryTest, PositionsAndLengthsStayInsideTheBlock) {
+    velmora::testing::TempEnvironment environment;
+    CSharedMemory created(16, L"VelmoraBounds");
+    ASSERT_TRUE(created.Create());
+    CSharedMemory opened;
+    ASSERT_TRUE(opened.Open(L"VelmoraBounds"));
+    char bytes[32] = {};
+    const struct {
+        int length;
+        int offset;  // in UTF-16 units
+        bool inside;
+    } cases[] = {{16, 0, true},  {2, 7, true},   {17, 0, false},        {2, 8, false},
+                 {1, -1, false}, {-1, 0, false}, {1, 0x40000000, false}};
+    for (CSharedMemory* block : {&created, &opened}) {
+        for (const auto& c : cases) {
+            EXPECT_EQ(block->WriteAt(bytes, c.length, c.offset, false), c.inside) << c.length << "@" << c.offset;
+            EXPECT_EQ(block->ReadAt(bytes, c.length, c.offset), c.inside) << c.length << "@" << c.offset;
+        }
+    }
+}
+
 }  // namespace

@@ -4,6 +4,36 @@
 
 #include "platform/win32/file_mapping.h"
 
+namespace {
+
+// One view of a whole block, unmapped when it goes out of scope.
+class BlockView {
+public:
+    BlockView(HANDLE mapping, DWORD access) : view_(static_cast<char*>(MapViewOfFile(mapping, access, 0, 0, 0))) {
+        MEMORY_BASIC_INFORMATION info{};
+        if (view_ && VirtualQuery(view_, &info, sizeof info) != 0) size_ = info.RegionSize;
+    }
+    ~BlockView() {
+        if (view_) UnmapViewOfFile(view_);
+    }
+    BlockView(const BlockView&) = delete;
+    BlockView& operator=(const BlockView&) = delete;
+
+    // The bytes at a position counted in UTF-16 units, or null when they leave the block.
+    char* At(int offset, int length) const {
+        if (!view_ || offset < 0 || length < 0) return nullptr;
+        const std::size_t start = static_cast<std::size_t>(offset) * 2;
+        if (start > size_ || static_cast<std::size_t>(length) > size_ - start) return nullptr;
+        return view_ + start;
+    }
+
+private:
+    char* view_;
+    std::size_t size_ = 0;
+};
+
+}  // namespace
+
 CSharedMemory::~CSharedMemory() {
     if (mapping_) CloseHandle(mapping_);
 }
@@ -55,10 +85,10 @@ bool CSharedMemory::Write(const void* bytes, int length, bool createWhenMissing)
 
 bool CSharedMemory::WriteAt(const void* bytes, int length, int offset, bool createWhenMissing) {
     if (!mapping_ && !(createWhenMissing && Create())) return false;
-    auto* view = static_cast<char*>(MapViewOfFile(mapping_, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0));
-    if (!view) return false;
-    std::memcpy(view + static_cast<std::size_t>(offset) * 2, bytes, static_cast<std::size_t>(length));
-    UnmapViewOfFile(view);
+    const BlockView view(mapping_, FILE_MAP_READ | FILE_MAP_WRITE);
+    char* target = view.At(offset, length);
+    if (!target) return false;
+    std::memcpy(target, bytes, static_cast<std::size_t>(length));
     return true;
 }
 
@@ -66,9 +96,9 @@ bool CSharedMemory::Read(void* destination, int length) { return ReadAt(destinat
 
 bool CSharedMemory::ReadAt(void* destination, int length, int offset) {
     if (!mapping_) return false;
-    const auto* view = static_cast<const char*>(MapViewOfFile(mapping_, FILE_MAP_READ, 0, 0, 0));
-    if (!view) return false;
-    std::memcpy(destination, view + static_cast<std::size_t>(offset) * 2, static_cast<std::size_t>(length));
-    UnmapViewOfFile(view);
+    const BlockView view(mapping_, FILE_MAP_READ);
+    const char* source = view.At(offset, length);
+    if (!source) return false;
+    std::memcpy(destination, source, static_cast<std::size_t>(length));
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A named block of memory shared between processes of the user. Offsets of the positional
-// operations count UTF-16 units (two bytes each); callers keep offset × 2 + length within the
-// size.
+// operations count UTF-16 units (two bytes each); a read or write that would leave the block is
+// refused.
 
 #include <string>
 

@@ -149,6 +149,26 @@ HANDLE OpenFileMappingW(DWORD access, BOOL, LPCWSTR name) {
                                                      (access & FILE_MAP_WRITE) != 0));
 }
 
+SIZE_T VirtualQuery(LPCVOID address, MEMORY_BASIC_INFORMATION* buffer, SIZE_T length) {
+    if (buffer && length >= sizeof(MEMORY_BASIC_INFORMATION)) {
+        const auto* byte = static_cast<const char*>(address);
+        std::lock_guard lock(g_views_mutex);
+        auto it = g_views.upper_bound(address);
+        if (it != g_views.begin()) {
+            --it;
+            const auto* start = static_cast<const char*>(it->first);
+            if (byte >= start && byte < start + it->second) {
+                *buffer = MEMORY_BASIC_INFORMATION{};
+                buffer->BaseAddress = buffer->AllocationBase = const_cast<char*>(start);
+                buffer->RegionSize = it->second - static_cast<std::size_t>(byte - start);
+                return sizeof(MEMORY_BASIC_INFORMATION);
+            }
+        }
+    }
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+}
+
 BOOL UnmapViewOfFile(LPCVOID address) {
     std::size_t bytes = 0;
     {

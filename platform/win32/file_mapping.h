@@ -23,3 +23,16 @@ HANDLE OpenFileMappingW(DWORD access, BOOL inherit, LPCWSTR name);
 // FILE_MAP_WRITE only on shared memory opened for writing; a length of 0 maps to the end.
 LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offset_high, DWORD offset_low, SIZE_T length);
 BOOL UnmapViewOfFile(LPCVOID address);
+
+struct MEMORY_BASIC_INFORMATION {
+    PVOID BaseAddress;
+    PVOID AllocationBase;
+    DWORD AllocationProtect;
+    SIZE_T RegionSize;
+    DWORD State;
+    DWORD Protect;
+    DWORD Type;
+};
+// Knows the views of MapViewOfFile only: for an address inside one, the view's start as both
+// bases and the bytes from the address to the view's end; 0 (ERROR_INVALID_PARAMETER) for others.
+SIZE_T VirtualQuery(LPCVOID address, MEMORY_BASIC_INFORMATION* buffer, SIZE_T length);

@@ -284,6 +284,7 @@ bool CTaskManager::RequestResume(const std::shared_ptr<ITask>& task) {
                 task->RemoveStateBits(kTaskSuspendRequested);
             } else if (task->HasState(kTaskSuspended)) {
                 task->AddStateBits(kTaskResumeRequested);
+                return true;  // its worker still holds its slot
             }
         }
     }
@@ -335,13 +336,15 @@ bool CTaskManager::ResumeAll() {
     for (std::uint64_t position = 0;; ++position) {
         auto task = TaskAt(position);
         if (!task) break;
-        if (RequestResume(task)) StartWorker();  // the new worker performs the resumption first
+        if (!RequestResume(task)) continue;
+        PerformResumption(task);  // a suspended task's worker still holds its slot
+        StartWorker();
     }
     return true;
 }
 
 void CTaskManager::FillWorkers() {
-    for (int free = counter_.MaxActive() - counter_.ActiveCount(); free > 0; --free) StartWorker();
+    for (int free = counter_.MaxActive() - counter_.AliveCount(); free > 0; --free) StartWorker();
 }
 
 void CTaskManager::StartWorkersForWaiting() {

@@ -1,7 +1,7 @@
 #pragma once
-// Runs ITask objects on worker threads started on demand, at most a set number active at once
-// (one by default, so tasks run one after another in the order they were added). Any thread
-// may call it.
+// Runs ITask objects on worker threads started on demand, at most a set number at once (one by
+// default, so tasks run one after another in the order they were added); a suspended task's run
+// goes on and keeps its worker's slot. Any thread may call it.
 
 #include <atomic>
 #include <cstdint>

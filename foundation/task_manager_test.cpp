@@ -255,23 +255,28 @@ TEST(TaskManager, SuspendAndResumeBits) {
     // A task that has not started loses its waiting bit, so no worker takes it.
     EXPECT_TRUE(manager.SuspendTask(L"b"));
     EXPECT_EQ(manager.GetTaskState(L"b"), 0);
-    // Suspending the running task frees its slot: its worker no longer counts as active.
     EXPECT_TRUE(manager.SuspendTask(L"a"));
     EXPECT_EQ(manager.GetTaskState(L"a"), kTaskStarted | kTaskSuspended);
     EXPECT_EQ(manager.Counter().SuspendedCount(), 1);
     EXPECT_TRUE(manager.IsBusy(true));
-    EXPECT_FALSE(waiting->started_.IsOpen());
 
-    // Resuming gives "b" its waiting bit back and a free slot; it runs beside the suspended one.
+    // The suspended task's run goes on, so it keeps its slot: "b" is waiting again but no
+    // worker may start for it.
     EXPECT_TRUE(manager.ResumeTask(L"b"));
+    EXPECT_EQ(manager.GetTaskState(L"b"), kTaskWaiting);
+    EXPECT_TRUE(manager.Counter().IsFull());
     manager.StartWorkersForWaiting();
-    ASSERT_TRUE(waiting->started_.Wait());
-    // Resuming "a" while the slot is taken only asks; stopping it completes the resumption.
+    manager.FillWorkers();
+    EXPECT_EQ(manager.Counter().AliveCount(), 1);
+    // Resuming "a" needs no free slot: it has its own.
     EXPECT_TRUE(manager.ResumeTask(L"a"));
-    EXPECT_EQ(manager.GetTaskState(L"a"), kTaskStarted | kTaskSuspended | kTaskResumeRequested);
-    EXPECT_TRUE(manager.StopTask(L"a"));
-    EXPECT_EQ(running->GetState(),
-              static_cast<std::uint32_t>(kTaskStarted | kTaskStopped | kTaskResumed | kTaskResumeRequested));
+    EXPECT_EQ(manager.GetTaskState(L"a"), kTaskStarted | kTaskResumed);
+    EXPECT_EQ(manager.Counter().SuspendedCount(), 0);
+
+    running->release_.Open();
+    ASSERT_TRUE(waiting->started_.Wait());
+    EXPECT_EQ(waiting->running_now_.load(), 1);  // "a" had ended
+    EXPECT_TRUE(manager.StopTask(L"b"));
     EXPECT_FALSE(manager.SuspendTask(L"absent"));
     EXPECT_FALSE(manager.ResumeTask(L"absent"));
     manager.StopAll(true);

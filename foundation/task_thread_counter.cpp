@@ -2,7 +2,7 @@
 
 bool TaskThreadCounter::TryStartWorker() {
     std::lock_guard lock(mutex_);
-    if (active_ >= max_active_) return false;
+    if (alive_ >= max_active_) return false;
     ++alive_;
     ++active_;
     return true;
@@ -10,7 +10,7 @@ bool TaskThreadCounter::TryStartWorker() {
 
 bool TaskThreadCounter::LeaveIfOverMax(CStateUtil* result) {
     std::lock_guard lock(mutex_);
-    if (active_ <= max_active_) return false;
+    if (alive_ <= max_active_) return false;
     --active_;
     --alive_;
     *result = Summary();
@@ -45,12 +45,12 @@ CStateUtil TaskThreadCounter::OnWorkerEnd() {
 
 bool TaskThreadCounter::IsOverMax() {
     std::lock_guard lock(mutex_);
-    return active_ > max_active_;
+    return alive_ > max_active_;
 }
 
 bool TaskThreadCounter::IsFull() {
     std::lock_guard lock(mutex_);
-    return active_ >= max_active_;
+    return alive_ >= max_active_;
 }
 
 bool TaskThreadCounter::AnyActive() {

@@ -1,6 +1,7 @@
 #pragma once
 // Worker counts of a task manager: alive workers, active ones (not running a suspended task)
-// and the most that may be active at once.
+// and the most that may be active at once. A worker is never frozen on this system, so one that
+// runs a suspended task goes on running it: every alive worker holds a slot.
 
 #include <atomic>
 #include <cstdint>

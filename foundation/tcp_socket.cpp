@@ -1,6 +1,9 @@
 #include "foundation/tcp_socket.h"
 
+#include <poll.h>
+
 #include <algorithm>
+#include <climits>
 #include <mutex>
 
 namespace {
@@ -9,15 +12,13 @@ std::mutex g_server_mutex;
 std::string g_server_address = "127.0.0.1";
 std::uint16_t g_server_port = 8091;
 
-// select() waiting for readability of one socket, the time-out split as seconds and microseconds.
+// Waits for one socket to be readable: 1 when it is (a closed peer included, which the read
+// then reports), 0 after the time-out, -1 on failure. poll has no limit on descriptor numbers.
 int WaitReadable(SOCKET socket, DWORD milliseconds) {
-    fd_set readable;
-    FD_ZERO(&readable);
-    FD_SET(static_cast<int>(socket), &readable);
-    timeval timeout{static_cast<time_t>(milliseconds / 1000), static_cast<suseconds_t>((milliseconds % 1000) * 1000)};
-    const int result = select(static_cast<int>(socket) + 1, &readable, nullptr, nullptr, &timeout);
+    pollfd entry{static_cast<int>(socket), POLLIN, 0};
+    const int result = poll(&entry, 1, static_cast<int>(std::min<DWORD>(milliseconds, INT_MAX)));
     if (result <= 0) return result;
-    return FD_ISSET(static_cast<int>(socket), &readable) ? 1 : 2;
+    return (entry.revents & POLLNVAL) ? -1 : 1;
 }
 
 }  // namespace
@@ -92,7 +93,6 @@ int TcpSocket::RecvExact(char* buffer, int length, DWORD milliseconds) {
         const int ready = WaitReadable(socket_, milliseconds);
         if (ready < 0) return -1;
         if (ready == 0) break;
-        if (ready != 1) continue;
         u_long waiting = 0;
         if (ioctlsocket(socket_, FIONREAD, &waiting) != 0 || waiting == 0) return -1;  // closed by the peer
         const int part =

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
@@ -81,6 +84,34 @@ TEST_F(TcpSocketTest, ConnectToAServerThatIsNotThereFails) {
     TcpSocket client;
     TcpSocket::ConnectToServer(client);
     EXPECT_FALSE(client.IsValid());
+}
+
+TEST_F(TcpSocketTest, WaitsWorkOnDescriptorsBeyondTheSelectLimit) {
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const int high = FD_SETSIZE + 100;
+    if (limit.rlim_cur <= static_cast<rlim_t>(high + 1)) {
+        limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, high + 2);
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    }
+    if (limit.rlim_cur <= static_cast<rlim_t>(high + 1)) GTEST_SKIP() << "descriptor limit too low";
+    ASSERT_EQ(dup2(static_cast<int>(listener_.GetSocket()), high), high);
+    TcpSocket highListener(static_cast<SOCKET>(high));
+    TcpSocket client, accepted;
+    TcpSocket::ConnectToServer(client);
+    ASSERT_TRUE(client.IsValid());
+    TcpSocket::AcceptWithin(highListener, accepted, 5000);
+    ASSERT_TRUE(accepted.IsValid());
+    ASSERT_EQ(dup2(static_cast<int>(accepted.GetSocket()), high + 1), high + 1);
+    accepted.Close();
+    TcpSocket highServer(static_cast<SOCKET>(high + 1));
+    ASSERT_EQ(client.Send("abcd", 4), 4);
+    char buffer[4];
+    EXPECT_EQ(highServer.RecvExact(buffer, 4, 5000), 4);
+    EXPECT_EQ(std::string(buffer, 4), "abcd");
+    highServer.Close();
+    highListener.Close();
+    client.Close();
 }
 
 }  // namespace

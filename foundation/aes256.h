@@ -1,5 +1,6 @@
 #pragma once
-// AES (FIPS-197) with 256-bit keys in CBC mode with PKCS#7 padding.
+// AES (FIPS-197) with 256-bit keys in CBC mode with PKCS#7 padding; OpenSSL does the block
+// cipher.
 
 #include <array>
 #include <cstdint>
@@ -10,7 +11,6 @@ class CAes256 {
 public:
     using Bytes = std::vector<uint8_t>;
     using Block = std::array<uint8_t, 16>;
-    using RoundKeys = std::array<uint8_t, 240>;
 
     static constexpr int Nb = 4;   // words per block
     static constexpr int Nk = 8;   // words per key
@@ -32,7 +32,7 @@ public:
     static size_t PaddedLength(size_t length);
     static void PrintHex(const uint8_t* bytes, size_t count);
 
-    static RoundKeys KeyExpansion(const uint8_t key[32]);
-    static Block EncryptBlock(const Block& in, const RoundKeys& roundKeys);
-    static Block DecryptBlock(const Block& in, const RoundKeys& roundKeys);
+    // One block with a 32-byte key.
+    static Block EncryptBlock(const Block& in, const uint8_t key[32]);
+    static Block DecryptBlock(const Block& in, const uint8_t key[32]);
 };

@@ -39,12 +39,11 @@ TEST(Aes256, Fips197BlockVector) {
     const Bytes key = FromHex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
     const Bytes plain = FromHex("00112233445566778899aabbccddeeff");
     const Bytes expected = FromHex("8ea2b7ca516745bfeafc49904b496089");
-    const auto keys = CAes256::KeyExpansion(key.data());
     CAes256::Block block;
     std::copy(plain.begin(), plain.end(), block.begin());
-    const auto cipher = CAes256::EncryptBlock(block, keys);
+    const auto cipher = CAes256::EncryptBlock(block, key.data());
     EXPECT_EQ(Bytes(cipher.begin(), cipher.end()), expected);
-    const auto back = CAes256::DecryptBlock(cipher, keys);
+    const auto back = CAes256::DecryptBlock(cipher, key.data());
     EXPECT_EQ(Bytes(back.begin(), back.end()), plain);
 }
 
@@ -83,11 +82,11 @@ TEST(Aes256, TextsChainingAndLengths) {
 TEST(Aes256, BadInputIsReported) {
     const CAes256 aes;
     const std::string key(32, 'k'), iv(16, 'i');
-    const auto keys = CAes256::KeyExpansion(reinterpret_cast<const uint8_t*>(key.data()));
+    const auto* rawKey = reinterpret_cast<const uint8_t*>(key.data());
     auto encryptRaw = [&](const Bytes& plain16) {
         CAes256::Block block;
         for (size_t i = 0; i < 16; ++i) block[i] = plain16[i] ^ static_cast<uint8_t>(iv[i]);
-        const auto cipher = CAes256::EncryptBlock(block, keys);
+        const auto cipher = CAes256::EncryptBlock(block, rawKey);
         return Bytes(cipher.begin(), cipher.end());
     };
     Bytes zeroPad(16, 'x');

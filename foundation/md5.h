@@ -1,19 +1,25 @@
 #pragma once
-// MD5 message digests (RFC 1321) of buffers, texts and files.
+// MD5 message digests (RFC 1321) of buffers, texts and files; OpenSSL does the arithmetic.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+struct evp_md_ctx_st;
+
+// The running state of one digest: Md5Init starts it, Md5Final ends and frees it. Updating or
+// finishing a context that holds none starts a digest of no bytes first.
 struct Md5Context {
-    uint32_t state[4];
-    uint32_t count[2];  // input length in bits, low word first
-    uint8_t buffer[64];
+    struct Free {
+        void operator()(evp_md_ctx_st* context) const;
+    };
+    std::unique_ptr<evp_md_ctx_st, Free> digest;
 };
 
 void Md5Init(Md5Context& context);
 void Md5Update(Md5Context& context, const void* bytes, size_t length);
-// Writes the digest and wipes the context.
+// Writes the digest and ends the context's digest.
 void Md5Final(uint8_t digest[16], Md5Context& context);
 std::vector<uint8_t> Md5Final(Md5Context& context);
 

@@ -57,7 +57,7 @@ TEST(Md5, BlockBoundariesAndPiecewiseUpdates) {
             Md5Update(context, bytes.data() + pos, std::min<size_t>(7, bytes.size() - pos));
         }
         EXPECT_EQ(DigestToHex(Md5Final(context)), OpenSslMd5(bytes)) << length;
-        EXPECT_EQ(context.state[0], 0u);  // finalising wipes the context
+        EXPECT_FALSE(context.digest);  // finalising ends the running digest
     }
 }
 

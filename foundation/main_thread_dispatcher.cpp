@@ -54,10 +54,13 @@ void MainThreadDispatcher::PostMainThreadTask(UINT owner_id, UINT task_id, MainT
         // Nobody could receive a message yet: run it here. The owner must still hold the record.
         auto owner = owners_.find(owner_id);
         std::unique_ptr<MainThreadTaskRecord> taken =
-            owner == owners_.end() ? nullptr : owner->second->TakePending(record);
+            owner == owners_.end() ? nullptr : owner->second->BeginRun(record);
         const bool alive = taken && owner->second->GuardAlive();
         lock.unlock();
-        if (taken) RunOrDropRecord(alive, *taken);
+        if (taken) {
+            RunOrDropRecord(alive, *taken);
+            FinishRun(owner_id, task_id);
+        }
         return;
     }
     // A worker waits for the target in 100 ms steps (woken early when it is set).
@@ -109,9 +112,16 @@ void MainThreadDispatcher::RunMainThreadTask(HWND window, UINT message, WPARAM w
         if (window != target_) return;
         auto it = owners_.find(static_cast<UINT>(wparam));
         if (it == owners_.end()) return;
-        record = it->second->TakePending(reinterpret_cast<const MainThreadTaskRecord*>(lparam));
+        record = it->second->BeginRun(reinterpret_cast<const MainThreadTaskRecord*>(lparam));
         if (!record) return;
         alive = it->second->GuardAlive();
     }
     RunOrDropRecord(alive, *record);  // the record is ours now
+    FinishRun(static_cast<UINT>(wparam), record->task_id);
+}
+
+void MainThreadDispatcher::FinishRun(UINT owner_id, UINT task_id) {
+    // Under the lock the owner cannot unregister, so a registered one is alive.
+    std::lock_guard lock(mutex_);
+    if (auto it = owners_.find(owner_id); it != owners_.end()) it->second->EndRun(task_id);
 }

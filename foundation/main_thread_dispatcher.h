@@ -35,6 +35,9 @@ public:
 private:
     MainThreadDispatcher();
 
+    // Tells the record's owner, if it is still registered, that the record has run.
+    void FinishRun(UINT owner_id, UINT task_id);
+
     struct Queued {
         MainThreadTaskRecord* record;
         bool synchronous;

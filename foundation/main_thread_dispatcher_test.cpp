@@ -77,6 +77,22 @@ TEST_F(DispatchTest, AsynchronousPostFromAWorkerRunsLaterOnTheUiThread) {
     EXPECT_EQ(owner.PendingCount(), 0u);
 }
 
+TEST_F(DispatchTest, RecordLeavesPendingOnlyAfterItHasRun) {
+    for (bool withTarget : {true, false}) {
+        if (withTarget) SetTarget();  // posted and run from the message; else run at once
+        CMgrMainThreadTask owner;
+        std::size_t pendingWhileRunning = 0;
+        const UINT id = owner.PostTask(
+            [&](UINT, WPARAM, LPARAM) { return static_cast<int>(pendingWhileRunning = owner.PendingCount()); }, 0, 0, 0,
+            !withTarget);
+        PumpPending();
+        EXPECT_EQ(pendingWhileRunning, 1u) << withTarget;
+        EXPECT_FALSE(owner.IsPending(id)) << withTarget;
+        EXPECT_EQ(owner.PendingCount(), 0u) << withTarget;
+        MainThreadDispatcher::Instance().SetTargetWindow(nullptr);
+    }
+}
+
 TEST_F(DispatchTest, SynchronousPostFromAWorkerReturnsAfterTheWorkRan) {
     SetTarget();
     CMgrMainThreadTask owner;

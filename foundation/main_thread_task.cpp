@@ -44,6 +44,7 @@ CMgrMainThreadTask::~CMgrMainThreadTask() {
     std::lock_guard lock(mutex_);
     pending_.clear();
     cancelled_.clear();
+    running_.clear();
 }
 
 UINT CMgrMainThreadTask::PostTask(Callable callable, UINT message, WPARAM wparam, LPARAM lparam, bool synchronous) {
@@ -83,7 +84,7 @@ UINT CMgrMainThreadTask::Post(std::unique_ptr<MainThreadTaskRecord> record, bool
 
 bool CMgrMainThreadTask::IsPending(UINT task_id) {
     std::lock_guard lock(mutex_);
-    return pending_.count(task_id) != 0;
+    return pending_.count(task_id) != 0 || running_.count(task_id) != 0;
 }
 
 bool CMgrMainThreadTask::RemoveTask(UINT task_id) {
@@ -97,12 +98,13 @@ bool CMgrMainThreadTask::RemoveTask(UINT task_id) {
         cancelled = std::move(it->second);
         cancelled_.erase(it);
     }
+    running_.erase(task_id);
     return true;
 }
 
 std::size_t CMgrMainThreadTask::PendingCount() {
     std::lock_guard lock(mutex_);
-    return pending_.size();
+    return pending_.size() + running_.size();
 }
 
 int CMgrMainThreadTask::CancelTask(UINT task_id) {
@@ -119,6 +121,7 @@ bool CMgrMainThreadTask::Clear() {
     std::lock_guard lock(mutex_);
     pending.swap(pending_);
     cancelled.swap(cancelled_);
+    running_.clear();
     return true;
 }
 
@@ -133,14 +136,20 @@ bool CMgrMainThreadTask::GuardAlive() {
     return !guarded_ || !guard_.expired();
 }
 
-std::unique_ptr<MainThreadTaskRecord> CMgrMainThreadTask::TakePending(const MainThreadTaskRecord* record) {
+std::unique_ptr<MainThreadTaskRecord> CMgrMainThreadTask::BeginRun(const MainThreadTaskRecord* record) {
     std::lock_guard lock(mutex_);
     for (auto it = pending_.begin(); it != pending_.end(); ++it) {
         if (it->second.get() == record) {
             auto taken = std::move(it->second);
             pending_.erase(it);
+            running_.insert(taken->task_id);
             return taken;
         }
     }
     return nullptr;
+}
+
+void CMgrMainThreadTask::EndRun(UINT task_id) {
+    std::lock_guard lock(mutex_);
+    running_.erase(task_id);
 }

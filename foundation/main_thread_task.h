@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include "platform/win32/base_types.h"
 
@@ -67,10 +68,12 @@ public:
     // of run, so an owner destroyed as a member of that object never runs work on its remains.
     void SetLifetimeGuard(std::weak_ptr<const void> guard);
 
-    // For the dispatcher: takes the record at this address out of the pending ones, or null when
-    // it is not pending any more (removed, cancelled, cleared or already run). The address is
-    // checked against the table before anything is read through it.
-    std::unique_ptr<MainThreadTaskRecord> TakePending(const MainThreadTaskRecord* record);
+    // For the dispatcher: takes the record at this address out of the table to run it, or null
+    // when it is not pending any more (removed, cancelled, cleared or already run). The address
+    // is checked against the table before anything is read through it. The record's id stays
+    // pending until EndRun, so work that asks about itself while it runs finds itself pending.
+    std::unique_ptr<MainThreadTaskRecord> BeginRun(const MainThreadTaskRecord* record);
+    void EndRun(UINT task_id);
     // Whether the records may still run, or must be dropped.
     bool GuardAlive();
 
@@ -81,6 +84,7 @@ private:
     std::mutex mutex_;
     std::map<UINT, std::unique_ptr<MainThreadTaskRecord>> pending_;
     std::map<UINT, std::unique_ptr<MainThreadTaskRecord>> cancelled_;
+    std::set<UINT> running_;
     bool guarded_ = false;
     std::weak_ptr<const void> guard_;
 };

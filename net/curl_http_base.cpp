@@ -1,5 +1,6 @@
 #include "net/curl_http_base.h"
 
+#include "foundation/format.h"
 #include "foundation/text_conversion.h"
 #include "foundation/url_escape.h"
 #include "net/curl_http_global.h"
@@ -55,13 +56,20 @@ void CCurlHttpBase::setBusy(bool busy) {
     if (!busy) idleChanged_.notify_all();
 }
 
-void CCurlHttpBase::waitUntilIdle() {
+void CCurlHttpBase::closeAndWaitUntilIdle() {
+    closing_ = true;
+    requestStop(true);
     std::unique_lock lock(idleMutex_);
     idleChanged_.wait(lock, [this] { return !busy_; });
 }
 
 bool CCurlHttpBase::run() {
-    setBusy(true);
+    {
+        // A run that begins forgets an earlier stop; one that comes from now on is kept.
+        std::lock_guard lock(idleMutex_);
+        if (!busy_) stop_ = false;
+        busy_ = true;
+    }
     const bool result = perform();
     setBusy(false);
     return result;
@@ -195,6 +203,11 @@ CURLcode CCurlHttpBase::transfer(CURL* handle) {
     if (curl_multi_add_handle(multi, handle) != CURLM_OK) return CURLE_FAILED_INIT;
     CURLcode result = CURLE_OK;
     for (;;) {
+        const std::atomic<bool>* ownerStop = ownerStop_;
+        if (stop_ || closing_ || (ownerStop && *ownerStop) || (stillWanted_ && !stillWanted_())) {
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
         int active = 0;
         const CURLMcode performed = curl_multi_perform(multi, &active);
         if (performed != CURLM_OK) {
@@ -210,11 +223,6 @@ CURLcode CCurlHttpBase::transfer(CURL* handle) {
             }
         }
         if (finished) break;
-        const std::atomic<bool>* ownerStop = ownerStop_;
-        if (stop_ || (ownerStop && *ownerStop) || (stillWanted_ && !stillWanted_())) {
-            result = CURLE_ABORTED_BY_CALLBACK;
-            break;
-        }
         // libcurl's pause is applied here, on the thread that uses the handle.
         const bool pause = paused_;
         if (pause != pauseApplied_ && curl_easy_pause(handle, pause ? CURLPAUSE_RECV : CURLPAUSE_CONT) == CURLE_OK) {
@@ -255,10 +263,7 @@ bool CCurlHttpBase::requestContinue() {
     return true;
 }
 
-void CCurlHttpBase::clearTransferControl() {
-    stop_ = false;
-    paused_ = false;
-}
+void CCurlHttpBase::clearTransferControl() { paused_ = false; }
 
 void CCurlHttpBase::setErrorText(const std::wstring& text) { ErrorBuffer().Assign(text.c_str()); }
 
@@ -276,9 +281,16 @@ void CCurlHttpBase::takeRespData(std::string& target) {
 }
 
 uint64_t CCurlHttpBase::onWrite(const char* data, uint64_t size, uint64_t count) {
-    if (!data || size == 0 || count == 0) return std::numeric_limits<uint64_t>::max();
-    respData_.append(data, size * count);
-    return size * count;
+    constexpr uint64_t kRefused = std::numeric_limits<uint64_t>::max();
+    if (!data || size == 0 || count == 0) return kRefused;
+    const uint64_t length = size * count;
+    if (length > memoryLimit_ || respData_.size() > memoryLimit_ - length) {
+        setErrorText(FormatWString(L"response larger than the memory limit of %I64u bytes,%s", memoryLimit_,
+                                   L"CCurlHttpBase::onWrite"));
+        return kRefused;
+    }
+    respData_.append(data, length);
+    return length;
 }
 
 int CCurlHttpBase::onDebug(CURL*, curl_infotype kind, const char* data, uint64_t size) {

@@ -16,6 +16,8 @@
 
 class CCurlHttpBase : public CUniteBase {
 public:
+    static constexpr uint64_t kDefaultMemoryLimit = uint64_t{256} << 20;
+
     CCurlHttpBase();
     CCurlHttpBase(const char* url, const char* caFile, int32_t connectTimeoutMs, int32_t timeoutMs, bool verbose);
     ~CCurlHttpBase() override;
@@ -53,6 +55,9 @@ public:
     void setConnectTimeout(int32_t ms) { connectTimeoutMs_ = ms; }
     int32_t getTimeout() const { return timeoutMs_; }
     void setTimeout(int32_t ms) { timeoutMs_ = ms; }
+    // The most body bytes a run keeps in memory; a larger body fails the run.
+    uint64_t getMemoryLimit() const { return memoryLimit_; }
+    void setMemoryLimit(uint64_t bytes) { memoryLimit_ = bytes; }
     bool getVerbose() const { return verbose_; }
     void setVerbose(bool verbose) { verbose_ = verbose; }
 
@@ -113,7 +118,8 @@ protected:
     bool isPaused() const { return paused_; }
     // Counts pauses and continues, so a watch over the transfer can tell that one happened.
     uint32_t pauseChanges() const { return pauseChanges_; }
-    // Clears stop and pause before a run.
+    // Clears a pause left by an earlier run. A stop is cleared only where a run begins, so a
+    // stop that comes while the run sets itself up is kept.
     void clearTransferControl();
 
     // False when the run has nothing to transfer (the option steps found the work done).
@@ -122,9 +128,10 @@ protected:
     // After a transfer without libcurl error whose afterPerform agreed: the last word on success.
     virtual bool finishTransfer() { return true; }
 
-    // Blocks until no run of this object is in progress; for destructors of derived classes,
-    // which must not be called on the thread that runs the object.
-    void waitUntilIdle();
+    // For destructors of derived classes (never called on the thread that runs the object):
+    // ends the transfer in progress and any run that is only starting, then blocks until no run
+    // of this object is in progress.
+    void closeAndWaitUntilIdle();
 
 private:
     CURL* curl_ = nullptr;
@@ -132,6 +139,7 @@ private:
     int32_t connectTimeoutMs_ = 0;
     int32_t timeoutMs_ = 0;
     bool verbose_ = false;
+    uint64_t memoryLimit_ = kDefaultMemoryLimit;
     std::string url_;
     std::string urlOverride_;
     std::string caFile_;
@@ -145,6 +153,7 @@ private:
     // The transfer engine of this object; it also keeps the connections between runs.
     std::atomic<CURLM*> multi_{nullptr};
     std::atomic<bool> stop_{false};
+    std::atomic<bool> closing_{false};  // set for good by the destructor
     std::atomic<const std::atomic<bool>*> ownerStop_{nullptr};
     std::function<bool()> stillWanted_;
     std::atomic<bool> paused_{false};

@@ -31,11 +31,7 @@ CCurlHttpFile::CCurlHttpFile(const std::wstring& localPath, const char* url, con
     localPath_ = localPath;
 }
 
-CCurlHttpFile::~CCurlHttpFile() {
-    setStop(true);
-    continueDownload();
-    waitUntilIdle();
-}
+CCurlHttpFile::~CCurlHttpFile() { closeAndWaitUntilIdle(); }
 
 void CCurlHttpFile::Init() {
     progress_ = 0;

@@ -32,11 +32,7 @@ CCurlHttpFile2::CCurlHttpFile2(const std::wstring& localPath, const char* url, c
     localPath_ = localPath;
 }
 
-CCurlHttpFile2::~CCurlHttpFile2() {
-    setStop(true);
-    continueDownload();
-    waitUntilIdle();
-}
+CCurlHttpFile2::~CCurlHttpFile2() { closeAndWaitUntilIdle(); }
 
 void CCurlHttpFile2::Init() {
     progress_ = 0;
@@ -135,7 +131,6 @@ uint64_t CCurlHttpFile2::onWrite(const char* data, uint64_t size, uint64_t count
     const uint64_t n = size * count;
     if (written_ + n > total_ || written_ >= total_) return kRefused;  // more than announced
     if (!toFile_ || !file_.isOpen()) {
-        respBody().reserve(total_);
         if (CCurlHttpBase::onWrite(data, size, count) == kRefused) return kRefused;
     } else if (!file_.write(data, n)) {
         setErrorText(FormatWString(L"file down size is not match,%s", L"CCurlHttpFile2::onWrite"));

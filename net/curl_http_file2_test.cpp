@@ -231,6 +231,33 @@ TEST(CurlHttpFile2, MemoryModeKeepsTheBodyAndMakesNoFile) {
     EXPECT_TRUE(fs::is_empty(env.tempDir()));
 }
 
+TEST(CurlHttpFile2, MemoryModeTrustsNoAnnouncedLengthAndKeepsToItsLimit) {
+    LocalHttpServer server;
+    // Announces an absurd length, sends three bytes and cuts the connection.
+    server.routes().Get("/huge", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(size_t{1} << 62, "application/octet-stream",
+                                 [](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset == 0) sink.write("abc", 3);
+                                     return offset == 0;
+                                 });
+    });
+    const std::string body = Pattern(5000);
+    ServeBody(server, "/big", body, body.size(), false);
+    server.start();
+
+    CCurlHttpFile2 huge(L"", server.url("/huge").c_str(), "", 0, 0, false);
+    huge.setToFile(false);
+    EXPECT_FALSE(huge.run());
+    EXPECT_EQ(huge.getLastCode(), CURLE_PARTIAL_FILE) << Err(huge);
+
+    CCurlHttpFile2 big(L"", server.url("/big").c_str(), "", 0, 0, false);
+    big.setToFile(false);
+    big.setMemoryLimit(4096);
+    EXPECT_FALSE(big.run());
+    EXPECT_NE(Err(big).find("4096"), std::string::npos) << Err(big);
+    EXPECT_LE(big.getRespSize(), 4096u);
+}
+
 TEST(CurlHttpFile2, ResumeContinuesThePartialFileAgainstRangeAndPlainServers) {
     for (bool honoursRange : {true, false}) {
         TempEnvironment env;
@@ -418,4 +445,31 @@ TEST(CurlHttpFile2, PausedTransferIsNotAStallAndContinues) {
     controller.join();
     ASSERT_TRUE(ok) << Err(download);
     EXPECT_EQ(ReadFile(target), body);
+}
+
+namespace {
+
+// A stop that another thread gives after the run began but before the run has set itself up.
+class StoppedDuringSetUp : public CCurlHttpFile2 {
+public:
+    using CCurlHttpFile2::CCurlHttpFile2;
+    CCurlHttpBase& reset() override {
+        setStop(true);
+        return CCurlHttpFile2::reset();
+    }
+};
+
+}  // namespace
+
+TEST(CurlHttpFile2, StopGivenBeforeTheRunIsSetUpIsKept) {
+    TempEnvironment env;
+    const std::string body = Pattern(1000);
+    LocalHttpServer server;
+    ServeBody(server, "/s", body, body.size(), false);
+    server.start();
+    const fs::path target = env.tempDir() / "s.bin";
+    StoppedDuringSetUp download(Wide(target), server.url("/s").c_str(), "", 0, 0, false);
+    EXPECT_FALSE(download.run());
+    EXPECT_EQ(download.getLastCode(), CURLE_ABORTED_BY_CALLBACK);
+    EXPECT_FALSE(fs::exists(target));
 }

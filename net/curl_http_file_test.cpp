@@ -133,3 +133,26 @@ TEST(CurlHttpFile, StopFromAnotherThreadEndsTheTransfer) {
     EXPECT_FALSE(fs::exists(target));
     server.release();
 }
+
+TEST(CurlHttpFile, StopGivenBeforeTheRunIsSetUpIsKept) {
+    // A stop that another thread gives after the run began but before the run has set itself up.
+    struct StoppedDuringSetUp : CCurlHttpFile {
+        using CCurlHttpFile::CCurlHttpFile;
+        CCurlHttpBase& reset() override {
+            setStop(true);
+            return CCurlHttpFile::reset();
+        }
+    };
+    TempEnvironment env;
+    const std::string body = Pattern(1000);
+    LocalHttpServer server;
+    server.routes().Get("/s", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(body, "application/octet-stream");
+    });
+    server.start();
+    const fs::path target = env.tempDir() / "s.bin";
+    StoppedDuringSetUp download(Wide(target), server.url("/s").c_str(), "", 0, 0, false);
+    EXPECT_FALSE(download.run());
+    EXPECT_EQ(download.getLastCode(), CURLE_ABORTED_BY_CALLBACK);
+    EXPECT_FALSE(fs::exists(target));
+}

@@ -11,10 +11,7 @@ CCurlHttpPut::CCurlHttpPut(const std::string& url, const std::string& caFile, in
                            int32_t timeoutMs, int32_t stallTimeoutMs)
     : CCurlHttpBase(url.c_str(), caFile.c_str(), connectTimeoutMs, timeoutMs, false), stallTimeoutMs_(stallTimeoutMs) {}
 
-CCurlHttpPut::~CCurlHttpPut() {
-    requestStop(true);
-    waitUntilIdle();
-}
+CCurlHttpPut::~CCurlHttpPut() { closeAndWaitUntilIdle(); }
 
 bool CCurlHttpPut::setFile(const std::wstring& path) {
     file_.reset(std::fopen(W2Utf8(path).c_str(), "rb"));

@@ -20,8 +20,7 @@ CCurlHttpUpLoad::CCurlHttpUpLoad(const char* url, const char* caFile, int32_t co
 }
 
 CCurlHttpUpLoad::~CCurlHttpUpLoad() {
-    setStop(true);
-    waitUntilIdle();
+    closeAndWaitUntilIdle();
     freeMime();
     clearParts();
 }
@@ -89,9 +88,7 @@ bool CCurlHttpUpLoad::curSetOptMethod() {
         std::rewind(part->file);
         part->position = 0;
     }
-    curl_easy_setopt(easyHandle(), CURLOPT_TIMEOUT, 0L);
-    curl_easy_setopt(easyHandle(), CURLOPT_MIMEPOST, mime_);
-    return true;
+    return setOption(CURLOPT_MIMEPOST, mime_);
 }
 
 bool CCurlHttpUpLoad::afterPerform(CURLcode code) {

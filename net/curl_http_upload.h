@@ -1,6 +1,6 @@
 #pragma once
 // Upload of local files as the parts of a multipart form (POST), read from the files while
-// the transfer runs. Uploads have no total time-out; stop ends one from any thread.
+// the transfer runs; stop ends one from any thread.
 
 #include "net/curl_http_base.h"
 #include "net/curl_http_transfer_listeners.h"

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 namespace fs = std::filesystem;
 using velmora::testing::LocalHttpServer;
@@ -102,4 +104,24 @@ TEST(CurlHttpUpLoad, ListenerThatDisagreesAbortsTheUpload) {
     EXPECT_FALSE(upload.run());
     EXPECT_EQ(upload.getLastCode(), CURLE_ABORTED_BY_CALLBACK);
     EXPECT_EQ(refusing.seenPath, Wide(path));
+}
+
+TEST(CurlHttpUpLoad, TheTimeOutGivenEndsAStalledUpload) {
+    TempEnvironment env;
+    LocalHttpServer server;
+    server.routes().Post("/up", [&](const httplib::Request&, httplib::Response& res) {
+        server.holdUntilReleased();  // never answers while the client waits
+        res.set_content("late", "text/plain");
+    });
+    server.start();
+    const fs::path path = env.tempDir() / "plan.dwg";
+    Write(path, Binary(1000));
+
+    CCurlHttpUpLoad upload(server.url("/up").c_str(), "", 0, 300, false);
+    ASSERT_TRUE(upload.addFile(L"file", Wide(path)));
+    auto finished = std::async(std::launch::async, [&] { return upload.run(); });
+    // A cap only so that an upload that ignores its time-out fails instead of hanging.
+    if (finished.wait_for(std::chrono::seconds(20)) != std::future_status::ready) server.release();
+    EXPECT_FALSE(finished.get());
+    EXPECT_EQ(upload.getLastCode(), CURLE_OPERATION_TIMEDOUT);
 }

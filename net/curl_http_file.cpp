@@ -1,7 +1,6 @@
 #include "net/curl_http_file.h"
 
 #include "foundation/disk_space.h"
-#include "foundation/folders.h"
 #include "foundation/format.h"
 #include "foundation/path_forms.h"
 #include "foundation/path_locations.h"
@@ -14,6 +13,7 @@
 namespace {
 
 constexpr uint64_t kRefused = std::numeric_limits<uint64_t>::max();
+constexpr const wchar_t* kClassName = L"CCurlHttpFile";
 
 size_t CollectHeader(char* data, size_t size, size_t count, void* text) {
     if (data) static_cast<std::string*>(text)->append(data, size * count);
@@ -22,11 +22,11 @@ size_t CollectHeader(char* data, size_t size, size_t count, void* text) {
 
 }  // namespace
 
-CCurlHttpFile::CCurlHttpFile() { CCurlHttpFile::Init(); }
+CCurlHttpFile::CCurlHttpFile() : CCurlHttpDownload(kClassName) { CCurlHttpFile::Init(); }
 
 CCurlHttpFile::CCurlHttpFile(const std::wstring& localPath, const char* url, const char* caFile,
                              int32_t connectTimeoutMs, int32_t timeoutMs, bool verbose)
-    : CCurlHttpBase(url, caFile, connectTimeoutMs, timeoutMs, verbose) {
+    : CCurlHttpDownload(kClassName, url, caFile, connectTimeoutMs, timeoutMs, verbose) {
     CCurlHttpFile::Init();
     localPath_ = localPath;
 }
@@ -35,13 +35,13 @@ CCurlHttpFile::~CCurlHttpFile() { closeAndWaitUntilIdle(); }
 
 void CCurlHttpFile::Init() {
     progress_ = 0;
-    remoteSize_ = 0;
+    total_ = 0;
     resumeOffset_ = 0;
-    complete_ = false;
-    resume_ = false;
-    listener_ = nullptr;
-    userData_ = 0;
     written_ = 0;
+    complete_ = false;
+    setResume(false);
+    listener_ = nullptr;
+    setUserData(0);
 }
 
 bool CCurlHttpFile::setTarget(const std::string& url, const std::wstring& folder) {
@@ -57,14 +57,10 @@ bool CCurlHttpFile::setTarget(const std::string& url, const std::wstring& folder
     std::wstring fullFolder;
     GetFullPath(folder.empty() ? std::wstring(L"./") : folder, fullFolder);
     NormalizeDirPath(fullFolder);
-    if (MakeDirectoryTree(fullFolder.c_str()) != 0) {
-        setErrorText(FormatWString(L"Create Dir Err,%s", fullFolder.c_str()));
-        return false;
-    }
+    if (!makeFolder(fullFolder)) return false;
     localPath_ = fullFolder + name;
     return true;
 }
-
 bool CCurlHttpFile::queryHeaders(std::string& headerText, uint64_t& size) {
     size = 0;
     if (!initCurl()) return false;
@@ -95,44 +91,19 @@ bool CCurlHttpFile::queryHeaders(std::string& headerText, uint64_t& size) {
     return true;
 }
 
-bool CCurlHttpFile::perform() {
-    if (isRunning()) return true;
-    if (isPaused()) {
-        continueDownload();
-        return true;
-    }
-    const bool ok = CCurlHttpBase::perform();
-    if (ok) return true;
-    if (!resume_) {
-        file_.discard();
-    } else if (getLastCode() == CURLE_RANGE_ERROR && !localPath_.empty()) {
-        // The server cannot continue the partial data: the next run starts from the beginning.
-        file_.close();
-        PartialFile::RemoveExisting(localPath_);
-    }
-    file_.close();
-    return false;
+void CCurlHttpFile::forgetPartialData() {
+    if (!localPath_.empty()) PartialFile::RemoveExisting(localPath_);
 }
 
 CCurlHttpBase& CCurlHttpFile::reset() {
-    CCurlHttpBase::reset();
+    CCurlHttpDownload::reset();
     progress_ = 0;
-    remoteSize_ = 0;
-    resumeOffset_ = 0;
-    written_ = 0;
     complete_ = false;
-    clearTransferControl();
-    file_.close();
     return *this;
 }
 
 bool CCurlHttpFile::localFileSize() {
-    uint64_t size = 0;
-    if (resume_ && !localPath_.empty() && PartialFile::ExistingSize(localPath_, size)) {
-        resumeOffset_ = size;
-        progress_ = size;
-        written_ = size;
-    }
+    continuePartialOf(localPath_);
     return true;
 }
 
@@ -147,7 +118,7 @@ bool CCurlHttpFile::curSetOptPre() {
                      (reason.empty() ? L"" : L"\r\n" + reason));
         return false;
     }
-    remoteSize_ = size;
+    total_ = size;
     if (resumeOffset_ > size) {
         // A partial file larger than the remote file belongs to something else: start again.
         PartialFile::RemoveExisting(localPath_);
@@ -163,83 +134,25 @@ bool CCurlHttpFile::curSetOptPre() {
         setErrorText(FormatWString(L"disk not enough space,%s,%s", localPath_.c_str(), L"CCurlHttpFile::curSetOptPre"));
         return false;
     }
-    return CCurlHttpBase::curSetOptPre() &&
-           setOption(CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(resumeOffset_)) &&
-           setOption(CURLOPT_XFERINFOFUNCTION, &CCurlHttpFile::progressCallback) &&
-           setOption(CURLOPT_XFERINFODATA, this) && setOption(CURLOPT_NOPROGRESS, 0L) &&
-           setOption(CURLOPT_TCP_KEEPALIVE, 1L) && setOption(CURLOPT_TCP_KEEPIDLE, 120L);
+    return CCurlHttpBase::curSetOptPre() && setDownloadOptions();
 }
 
-bool CCurlHttpFile::localFileInit() {
-    if (localPath_.empty()) return true;
-    if (file_.open(localPath_, resume_ && resumeOffset_ > 0)) return true;
-    setErrorText(FormatWString(L"file can't open,%s,%s", PartialFile::PathOf(localPath_).c_str(),
-                               L"CCurlHttpFile::localFileInit"));
-    return false;
-}
+bool CCurlHttpFile::localFileInit() { return localPath_.empty() || openPartialFile(localPath_); }
 
 uint64_t CCurlHttpFile::onWrite(const char* data, uint64_t size, uint64_t count) {
-    const uint64_t n = size * count;
-    if (written_ + n > remoteSize_) return kRefused;  // more than the remote size
-    if (localPath_.empty()) {
-        if (CCurlHttpBase::onWrite(data, size, count) == kRefused) return kRefused;
-    } else {
-        if (!file_.isOpen()) {
-            long status = 0;
-            curl_easy_getinfo(easyHandle(), CURLINFO_RESPONSE_CODE, &status);
-            if (status < 200 || status > 299) {
-                setErrorText(FormatWString(L"http status %d,%s", static_cast<int>(status), L"CCurlHttpFile::onWrite"));
-                return kRefused;
-            }
-            if (!localFileInit()) return kRefused;
-        }
-        if (!file_.write(data, n)) {
-            setErrorText(FormatWString(L"file down size is not match,%s", L"CCurlHttpFile::onWrite"));
-            return kRefused;
-        }
-    }
-    written_ += n;
-    return n;
+    if (!localPath_.empty() && !file_.isOpen() && !(answerIsSuccess(L"onWrite") && localFileInit())) return kRefused;
+    return storeBody(data, size, count);
 }
 
 int CCurlHttpFile::onXferInfo(int64_t, int64_t downloaded, int64_t, int64_t) {
     if (isStopped()) return 1;
-    if (downloaded > 0) progress_ = static_cast<uint64_t>(downloaded) + resumeOffset_;
-    return listener_ ? listener_->OnProgress(this, progress_, remoteSize_) : 0;
-}
-
-bool CCurlHttpFile::afterPerform(CURLcode) {
-    file_.close();
-    return true;
+    noteDownloaded(downloaded);
+    return listener_ ? listener_->OnProgress(this, progress_, total_) : 0;
 }
 
 bool CCurlHttpFile::finishTransfer() {
     // A partial file completed by an earlier run is opened only to be put in place.
     if (complete_ && !localFileInit()) return false;
     if (!downloadChkFinish()) return false;
-    if (!localPath_.empty() && !file_.commit()) {
-        setErrorText(FormatWString(L"file can't save,%s,%s", localPath_.c_str(), L"CCurlHttpFile::finishTransfer"));
-        return false;
-    }
-    return true;
-}
-
-bool CCurlHttpFile::downloadChkFinish() {
-    progress_ = written_;
-    if (written_ == remoteSize_ && file_.close()) return true;
-    setErrorText(FormatWString(L"file download not finish,%s", L"CCurlHttpFile::downloadChkFinish"));
-    return false;
-}
-
-double CCurlHttpFile::getSpeed() const {
-    if (!easyHandle()) return 0;
-    curl_off_t speed = 0;
-    curl_easy_getinfo(easyHandle(), CURLINFO_SPEED_DOWNLOAD_T, &speed);
-    return static_cast<double>(speed);
-}
-
-int CCurlHttpFile::progressCallback(void* object, curl_off_t downloadTotal, curl_off_t downloaded,
-                                    curl_off_t uploadTotal, curl_off_t uploaded) {
-    if (!object) return 0;
-    return static_cast<CCurlHttpFile*>(object)->onXferInfo(downloadTotal, downloaded, uploadTotal, uploaded);
+    return localPath_.empty() || commitPartialFile(localPath_);
 }

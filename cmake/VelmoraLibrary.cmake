@@ -1,13 +1,17 @@
-# velmora_add_library(<name> [RECURSE] [LIBRARIES <libs...>])
-# One static library from the calling folder's *.cpp files (with RECURSE: its subfolders too),
-# leaving out tests (*_test.cpp), fuzz targets (*_fuzz.cpp) and command-line tools (tools/).
-# Headers are included by their path from the repository root.
+# velmora_add_library(<name> [RECURSE] [FOLDER <dir>] [LIBRARIES <libs...>])
+# One static library from the *.cpp files of the calling folder, or of FOLDER below it (with
+# RECURSE: their subfolders too), leaving out tests (*_test.cpp), fuzz targets (*_fuzz.cpp) and
+# command-line tools (tools/). Headers are included by their path from the repository root.
 function(velmora_add_library name)
-  cmake_parse_arguments(ARG "RECURSE" "" "LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "FOLDER" "LIBRARIES" ${ARGN})
+  set(folder ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_FOLDER)
+    set(folder ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_FOLDER})
+  endif()
   if(ARG_RECURSE)
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
   else()
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
   endif()
   list(FILTER sources EXCLUDE REGEX "(_test|_fuzz)\\.cpp$|/tools/")
   if(NOT sources)

@@ -410,8 +410,6 @@ namespace {
 OdDbFileFormat* g_formats[3] = {nullptr, nullptr, nullptr};
 }  // namespace
 
-OdDbFileFormat* odDbBuiltInFileFormat(OdDb::SaveType type);
-
 OdDbFileFormat* odDbSetFileFormat(OdDb::SaveType type, OdDbFileFormat* format) {
     if (type < 0 || type > 2) return nullptr;
     return std::exchange(g_formats[type], format);
@@ -419,5 +417,5 @@ OdDbFileFormat* odDbSetFileFormat(OdDb::SaveType type, OdDbFileFormat* format) {
 
 OdDbFileFormat* odDbFileFormat(OdDb::SaveType type) {
     if (type < 0 || type > 2) return nullptr;
-    return g_formats[type] ? g_formats[type] : odDbBuiltInFileFormat(type);
+    return g_formats[type];
 }

@@ -30,12 +30,18 @@ public:
     }
 };
 
+DxfFormat dxfFormat;
+DwgFormat dwgFormat;
+
+bool installFormats() {
+    odDbSetFileFormat(OdDb::kDxf, &dxfFormat);
+    odDbSetFileFormat(OdDb::kDxb, &dxfFormat);
+    odDbSetFileFormat(OdDb::kDwg, &dwgFormat);
+    return true;
+}
+
 }  // namespace
 
-OdDbFileFormat* odDbBuiltInFileFormat(OdDb::SaveType type) {
-    static DxfFormat dxf;
-    static DwgFormat dwg;
-    if (type == OdDb::kDxf || type == OdDb::kDxb) return &dxf;
-    if (type == OdDb::kDwg) return &dwg;
-    return nullptr;
-}
+// Installed before main; the io library has the linker keep this file in every program that
+// links it, as nothing else refers to it.
+extern "C" const bool odioBuiltInFileFormats = installFormats();

@@ -1,7 +1,8 @@
 # velmora_add_library(<name> [RECURSE] [FOLDER <dir>] [LIBRARIES <libs...>])
 # One static library from the *.cpp files of the calling folder, or of FOLDER below it (with
-# RECURSE: their subfolders too), leaving out tests (*_test.cpp), fuzz targets (*_fuzz.cpp) and
-# command-line tools (tools/). Headers are included by their path from the repository root.
+# RECURSE: their subfolders too), leaving out tests (*_test.cpp), fuzz targets (*_fuzz.cpp),
+# command-line tools (tools/) and test programs' helpers (testing/). Headers are included by
+# their path from the repository root.
 function(velmora_add_library name)
   cmake_parse_arguments(ARG "RECURSE" "FOLDER" "LIBRARIES" ${ARGN})
   set(folder ${CMAKE_CURRENT_SOURCE_DIR})
@@ -13,7 +14,7 @@ function(velmora_add_library name)
   else()
     file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
   endif()
-  list(FILTER sources EXCLUDE REGEX "(_test|_fuzz)\\.cpp$|/tools/")
+  list(FILTER sources EXCLUDE REGEX "(_test|_fuzz)\\.cpp$|/tools/|/testing/")
   if(NOT sources)
     return()
   endif()

@@ -1,14 +1,15 @@
 # velmora_add_tests(LABEL <label> [LABELS <more labels...>] [RECURSE] [FOLDER <dir>] [EXCLUDE <regex>]
-#                   LIBRARIES <libs...> [SOURCES <extra sources...>])
+#                   LIBRARIES <libs...> [SOURCES <extra sources...>] [CHILD_HELPER <program>])
 # Builds every *_test.cpp of the calling folder, or of FOLDER below it (with RECURSE: their
 # subfolders too), into one test program named after the label and registers its cases with
 # ctest under the label (the folder's name by convention) and any further LABELS. EXCLUDE leaves
-# out test files whose path matches, for subfolders with a label of their own.
+# out test files whose path matches, for subfolders with a label of their own. With
+# CHILD_HELPER, the program's testing::ChildHelperPath names that helper.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
 function(velmora_add_tests)
-  cmake_parse_arguments(ARG "RECURSE" "LABEL;FOLDER;EXCLUDE" "LABELS;LIBRARIES;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "LABEL;FOLDER;EXCLUDE;CHILD_HELPER" "LABELS;LIBRARIES;SOURCES" ${ARGN})
   set(folder ${CMAKE_CURRENT_SOURCE_DIR})
   if(ARG_FOLDER)
     set(folder ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_FOLDER})
@@ -28,6 +29,11 @@ function(velmora_add_tests)
   add_executable(${target_name} ${test_sources} ${ARG_SOURCES})
   target_link_libraries(${target_name} PRIVATE ${ARG_LIBRARIES} velmora_testing GTest::gmock GTest::gtest_main)
   set_target_properties(${target_name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(ARG_CHILD_HELPER)
+    target_sources(${target_name} PRIVATE ${CMAKE_SOURCE_DIR}/testing/child_helper_path.cpp)
+    target_compile_definitions(${target_name} PRIVATE VELMORA_CHILD_HELPER="$<TARGET_FILE:${ARG_CHILD_HELPER}>")
+    add_dependencies(${target_name} ${ARG_CHILD_HELPER})
+  endif()
   gtest_discover_tests(${target_name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${ARG_LABEL}")
@@ -41,4 +47,14 @@ function(velmora_add_tests)
       "endforeach()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
   endif()
+endfunction()
+
+# velmora_add_child_helper(<name> SOURCES <sources...> LIBRARIES <libs...>)
+# A program that plays the other side of cross-process tests (testing/child_parts.h), built
+# beside the test programs.
+function(velmora_add_child_helper name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} velmora_testing)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 endfunction()

@@ -16,8 +16,6 @@ extern char** environ;
 
 namespace velmora::testing {
 
-std::string ChildHelperPath() { return VELMORA_CHILD_HELPER; }
-
 ChildProcess::ChildProcess(const std::vector<std::string>& arguments) {
     int in[2];
     int out[2];

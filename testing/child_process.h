@@ -1,5 +1,5 @@
 #pragma once
-// A second process for tests: the child helper program (or any program) started with pipes on
+// A second process for tests: a child helper program (or any program) started with pipes on
 // its standard input and output, so a test can read what it reports line by line, end it by
 // closing its input, or kill it. Built on plain POSIX calls, independent of the code under test.
 
@@ -12,7 +12,7 @@
 
 namespace velmora::testing {
 
-// Path of the child helper program built with the tests.
+// Path of the child helper program of the test program's layer (see velmora_add_tests).
 std::string ChildHelperPath();
 
 class ChildProcess {

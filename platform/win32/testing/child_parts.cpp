@@ -1,27 +1,18 @@
-// The other side of cross-process tests. The first argument names the part it plays; it reports
-// on standard output, one line per event, and most parts hold on until their standard input
-// closes, so the test decides when they end (or kills them).
+#include "platform/win32/testing/child_parts.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <map>
 #include <string>
-#include <vector>
 
-#include "foundation/copy_data.h"
-#include "foundation/dorvel_export_mgr.h"
-#include "foundation/single_exe.h"
-#include "foundation/desktop_utilities.h"
 #include "platform/win32/command_line.h"
-#include "platform/win32/message_box.h"
-#include "platform/win32/program_folder.h"
 #include "platform/win32/file_api.h"
 #include "platform/win32/file_mapping.h"
 #include "platform/win32/job_object.h"
+#include "platform/win32/message_loop.h"
 #include "platform/win32/module.h"
 #include "platform/win32/named_mutex.h"
 #include "platform/win32/named_pipe.h"
@@ -29,26 +20,17 @@
 #include "platform/win32/registry.h"
 #include "platform/win32/remote_windows.h"
 #include "platform/win32/thread_id.h"
-#include "platform/win32/window.h"
-#include "platform/win32/message_loop.h"
-#include "platform/win32/window_constants.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/window.h"
+#include "platform/win32/window_constants.h"
 
+namespace velmora::win32 {
 namespace {
 
-using velmora::win32::Utf8ToWide;
-using velmora::win32::WideToUtf8;
-using Arguments = std::vector<std::string>;
-
-void Say(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
-
-void WaitForInputEnd() {
-    char byte;
-    while (::read(0, &byte, 1) > 0) {}
-}
+using testing::ChildArguments;
+using testing::Say;
+using testing::WaitForInputEnd;
+using Arguments = ChildArguments;
 
 int HoldMutex(const Arguments& args) {
     HANDLE mutex = CreateMutexW(nullptr, FALSE, Utf8ToWide(args.at(0)).c_str());
@@ -56,11 +38,6 @@ int HoldMutex(const Arguments& args) {
         : GetLastError() == ERROR_ALREADY_EXISTS ? "exists"
                                                  : "created");
     WaitForInputEnd();
-    return 0;
-}
-
-int PrintArguments(const Arguments& args) {
-    for (const auto& argument : args) Say("[" + argument + "]");
     return 0;
 }
 
@@ -137,7 +114,7 @@ int OwnJob(const Arguments&) {
     SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
     wchar_t self[4096];
     GetModuleFileNameW(nullptr, self, 4096);
-    std::wstring command = velmora::win32::QuoteArgument(self) + L" sleep";
+    std::wstring command = QuoteArgument(self) + L" sleep";
     STARTUPINFOW startup;
     PROCESS_INFORMATION process;
     if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process) ||
@@ -162,7 +139,7 @@ LRESULT ReportingWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
             hex += digits;
         }
         Say("copydata " + std::to_string(data->dwData) + " " + hex + " from " +
-            std::to_string(velmora::win32::RemoteSenderProcessId()) +
+            std::to_string(RemoteSenderProcessId()) +
             (GetCurrentThreadId() == g_ui_thread ? " on-ui-thread" : " elsewhere"));
         return 0x1000 + data->cbData;
     }
@@ -173,7 +150,7 @@ LRESULT ReportingWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 // A top-level window of the given class and title, served until it is closed.
 int ShowWindowPart(const Arguments& args) {
     g_ui_thread = GetCurrentThreadId();
-    velmora::win32::EnableCrossProcessWindows();
+    EnableCrossProcessWindows();
     const std::wstring class_name = Utf8ToWide(args.at(0));
     const std::wstring title = Utf8ToWide(args.at(1));
     WNDCLASSEXW window_class;
@@ -187,77 +164,6 @@ int ShowWindowPart(const Arguments& args) {
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
     Say("closed");
-    return 0;
-}
-
-LRESULT InstanceWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_COPYDATA) {
-        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
-        if (const auto arguments = ReceivedArgumentHandOver(data)) {
-            std::string joined;
-            for (const auto& argument : *arguments) joined += (joined.empty() ? "" : "|") + WideToUtf8(argument);
-            Say("args " + joined);
-            return 1;
-        }
-        const CopyDataRecord* record = ReceivedCopyDataRecord(data);
-        Say(record ? "record " + std::to_string(record->code) : "record refused");
-        return record ? 1 : 0;
-    }
-    if (message == WM_DESTROY) PostQuitMessage(0);
-    return DefWindowProcW(window, message, wparam, lparam);
-}
-
-// The viewer's start-up as far as the single-instance guard goes: the first instance shows its
-// main window; a later one hands its arguments over, or brings the first one up.
-int RunInstance(const Arguments& args) {
-    CSingleExe guard(L"ZUZUV_ODADEDADEVOVIV", L"VelmoraClass", L"VelmoraCAD看图");
-    guard.SetFindTimeout(3000);
-    guard.SetActivateExisting(false);
-    if (guard.IsFirstInstance()) {
-        WNDCLASSEXW window_class;
-        window_class.lpfnWndProc = InstanceWindowProc;
-        window_class.lpszClassName = L"VelmoraClass";
-        RegisterClassExW(&window_class);
-        CreateWindowExW(0, L"VelmoraClass", L"VelmoraCAD看图", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
-                        nullptr, nullptr);
-        Say("first");
-        MSG message;
-        while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
-        return 0;
-    }
-    if (args.empty()) {
-        guard.SetActivateExisting(true);
-        guard.IsFirstInstance();
-        Say("activated");
-        return 0;
-    }
-    std::vector<std::wstring> arguments;
-    for (const auto& argument : args) arguments.push_back(Utf8ToWide(argument));
-    HWND running = FindWindowWait(L"VelmoraClass", L"VelmoraCAD看图", 3000);
-    Say(std::string("handed over ") + (SendArgumentHandOver(running, arguments) ? "1" : "0"));
-    return 0;
-}
-
-// Sends the running instance a record that carries a pointer, as only a window of its own
-// process may.
-int SendRecord(const Arguments&) {
-    static const wchar_t text[] = L"adStatus('1')";
-    CopyDataRecord record;
-    record.code = kCopyDataBottomBarScript;
-    record.text = text;
-    Say(std::string("sent ") + (SendCopyDataRecord(record, FindWindowNow(L"VelmoraClass", L""), 0) ? "1" : "0"));
-    return 0;
-}
-
-int LoadDorvel(const Arguments& args) {
-    velmora::win32::SetProgramFolderForTesting(args.at(0));
-    velmora::win32::SetMessageBoxResponder([](HWND, const std::wstring& text, const std::wstring& caption, UINT) {
-        Say("box " + WideToUtf8(text) + " / " + WideToUtf8(caption));
-        return IDOK;
-    });
-    CDorvelExportMgr manager;
-    IDorvelComponent* first = manager.GetFirstComponent();
-    Say(std::string("first ") + (first ? WideToUtf8(first->Name()) : "none"));
     return 0;
 }
 
@@ -276,31 +182,20 @@ int ShareMemory(const Arguments& args) {
     return 0;
 }
 
-int Sleep(const Arguments&) {
-    for (;;) ::pause();
-}
-
 }  // namespace
 
-int main(int argc, char** argv) {
-    const std::map<std::string, std::function<int(const Arguments&)>> parts = {
+testing::ChildParts Win32ChildParts() {
+    testing::ChildParts parts = testing::CommonChildParts();
+    parts.insert({
         {"mutex", HoldMutex},
-        {"args", PrintArguments},
         {"pipe-client", PipeClient},
         {"registry", WriteRegistry},
         {"open-file", OpenFile},
         {"job-owner", OwnJob},
-        {"sleep", Sleep},
         {"window", ShowWindowPart},
-        {"instance", RunInstance},
-        {"send-record", SendRecord},
-        {"dorvel", LoadDorvel},
         {"shm", ShareMemory},
-        {"exit", [](const Arguments& args) { return std::atoi(args.at(0).c_str()); }},
-    };
-    if (argc < 2 || !parts.count(argv[1])) {
-        std::fprintf(stderr, "usage: %s part [arguments]\n", argv[0]);
-        return 2;
-    }
-    return parts.at(argv[1])(Arguments(argv + 2, argv + argc));
+    });
+    return parts;
 }
+
+}  // namespace velmora::win32

@@ -11,7 +11,7 @@
 #include "platform/drawingsdk/rx/rx_variant.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/gdiplus/print_dialog.h"
-#include "ui/image_file.h"
+#include "foundation/image_file.h"
 
 namespace {
 

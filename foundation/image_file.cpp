@@ -1,4 +1,4 @@
-#include "ui/image_file.h"
+#include "foundation/image_file.h"
 
 #include <cstring>
 #include <cwctype>

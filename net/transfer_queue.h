@@ -3,7 +3,7 @@
 // a dispatcher thread that starts one thread per transfer, retries and listener calls.
 // `Manager` is the manager class itself; `Listener2` adds the retry question to `Listener`.
 
-#include "net/thread_task.h"
+#include "foundation/thread_task.h"
 
 #include <atomic>
 #include <chrono>

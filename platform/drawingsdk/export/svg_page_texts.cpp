@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/drawingsdk/text/text_escapes.h"
+#include "platform/drawingsdk/rx/utf8.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ void replaceWithText(const GlyphGroup& group, const OdGsGlyphRun& run) {
         const OdTextPoint p = toLocal.apply(run.origins[i]);
         if (lines.empty() || std::abs(p.y - lines.back().y) > 1e-3) lines.push_back({{}, {}, p.y});
         Line& line = lines.back();
-        appendUtf8(line.content, ch);
+        odAppendUtf8(line.content, ch);
         // positions count UTF-16 units: a character beyond the basic plane takes two
         for (int unit = 0; unit < (ch > 0xFFFF ? 2 : 1); ++unit) line.xs += (line.xs.empty() ? "" : " ") + number(p.x);
     }

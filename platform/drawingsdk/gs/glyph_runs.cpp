@@ -8,7 +8,7 @@
 #include <map>
 #include <mutex>
 
-#include "platform/drawingsdk/text/text_escapes.h"
+#include "platform/drawingsdk/rx/utf8.h"
 
 namespace {
 
@@ -162,7 +162,7 @@ void OdGsGlyphRunWriter::show(cairo_t* cr) {
         for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
             glyphs.push_back({run.glyphs[i]->glyphIndex, run.origins[i].x, run.origins[i].y});
             const std::size_t before = utf8.size();
-            appendUtf8(utf8, run.characters[i]);
+            odAppendUtf8(utf8, run.characters[i]);
             clusters.push_back({int(utf8.size() - before), 1});
         }
         cairo_show_text_glyphs(cr, utf8.data(), int(utf8.size()), glyphs.data(), int(glyphs.size()), clusters.data(),

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/drawingsdk/rx/utf8.h"
+
 using OdChar = wchar_t;
 
 class OdString {
@@ -49,10 +51,6 @@ public:
 private:
     std::wstring text_;
 };
-
-// UTF-8 <-> wide helpers shared by the kernel; invalid bytes become U+FFFD.
-std::wstring odUtf8ToWide(std::string_view utf8);
-std::string odWideToUtf8(std::wstring_view wide);
 
 template <>
 struct std::hash<OdString> {

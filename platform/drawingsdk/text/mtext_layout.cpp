@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/drawingsdk/rx/utf8.h"
 #include "platform/drawingsdk/text/text_escapes.h"
 #include "platform/drawingsdk/text/text_layout.h"
 
@@ -38,7 +39,7 @@ struct Item {
 
 std::string narrow(const std::u32string& s) {
     std::string out;
-    for (char32_t c : s) appendUtf8(out, c);
+    for (char32_t c : s) odAppendUtf8(out, c);
     return out;
 }
 

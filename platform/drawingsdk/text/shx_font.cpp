@@ -1,13 +1,12 @@
 #include "platform/drawingsdk/text/shx_font.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <map>
+
+#include "platform/drawingsdk/rx/code_page.h"
 
 namespace {
 
@@ -54,31 +53,12 @@ std::size_t nameLength(const std::uint8_t* p, std::size_t n) {
 
 std::uint32_t toCodePage(char32_t ch, const std::string& codePage) {
     if (ch < 0x80) return ch;
-    // converters are not thread-safe and costly to open: one per thread and code page
-    struct Converters {
-        std::map<std::string, iconv_t> open;
-        ~Converters() {
-            for (auto& [name, cd] : open)
-                if (cd != iconv_t(-1)) iconv_close(cd);
-        }
-    };
-    thread_local Converters converters;
-    auto it = converters.open.find(codePage);
-    if (it == converters.open.end())
-        it = converters.open.emplace(codePage, iconv_open(codePage.c_str(), "UTF-32LE")).first;
-    iconv_t cd = it->second;
-    if (cd == iconv_t(-1)) return 0;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
-    char in[4] = {char(ch & 0xFF), char((ch >> 8) & 0xFF), char((ch >> 16) & 0xFF), char((ch >> 24) & 0xFF)};
-    char out[8] = {};
-    char* inPtr = in;
-    char* outPtr = out;
-    std::size_t inLeft = 4, outLeft = sizeof(out);
-    const std::size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    if (rc == std::size_t(-1)) return 0;
-    const std::size_t n = sizeof(out) - outLeft;
-    if (n == 1) return std::uint8_t(out[0]);
-    if (n == 2) return (std::uint32_t(std::uint8_t(out[0])) << 8) | std::uint8_t(out[1]);
+    OdCharsetConverter converter("UTF-32LE", codePage.c_str());
+    const char in[4] = {char(ch & 0xFF), char((ch >> 8) & 0xFF), char((ch >> 16) & 0xFF), char((ch >> 24) & 0xFF)};
+    std::string out;
+    if (!converter.convert(std::string_view(in, 4), out)) return 0;
+    if (out.size() == 1) return std::uint8_t(out[0]);
+    if (out.size() == 2) return (std::uint32_t(std::uint8_t(out[0])) << 8) | std::uint8_t(out[1]);
     return 0;
 }
 

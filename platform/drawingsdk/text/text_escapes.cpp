@@ -1,8 +1,8 @@
-#include <iconv.h>
-
 #include <cctype>
+#include <cstring>
 #include <string>
 
+#include "platform/drawingsdk/rx/code_page.h"
 #include "platform/drawingsdk/text/text_escapes.h"
 #include "platform/drawingsdk/text/text_layout.h"
 
@@ -27,18 +27,14 @@ long readHex(const std::u32string& text, std::size_t pos, int n) {
     return v;
 }
 
+// The character of a double-byte code, 0 when the code page has none.
 char32_t fromCodePage(unsigned bytes, const char* codePage) {
-    iconv_t cd = iconv_open("UTF-32LE", codePage);
-    if (cd == iconv_t(-1)) return 0;
-    char in[2] = {char((bytes >> 8) & 0xFF), char(bytes & 0xFF)};
-    unsigned char out[8] = {};
-    char* inPtr = in;
-    char* outPtr = reinterpret_cast<char*>(out);
-    std::size_t inLeft = 2, outLeft = sizeof(out);
-    const std::size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    iconv_close(cd);
-    if (rc == std::size_t(-1) || outLeft != 4) return 0;
-    return char32_t(out[0] | (out[1] << 8) | (out[2] << 16) | (out[3] << 24));
+    OdCharsetConverter converter(codePage, "UTF-32LE");
+    const char in[2] = {char((bytes >> 8) & 0xFF), char(bytes & 0xFF)};
+    std::string out;
+    if (!converter.convert(std::string_view(in, 2), out) || out.size() != 4) return 0;
+    const auto byte = [&out](int i) { return char32_t(static_cast<unsigned char>(out[std::size_t(i)])); };
+    return byte(0) | (byte(1) << 8) | (byte(2) << 16) | (byte(3) << 24);
 }
 
 }  // namespace
@@ -55,12 +51,11 @@ std::size_t decodeUnicodeEscape(const std::u32string& text, std::size_t pos, cha
         return 7;
     }
     if (kind == 'M' || kind == 'm') {
-        static const char* const kCodePages[] = {"", "SHIFT_JIS", "BIG5", "EUC-KR", "JOHAB", "GBK"};
         if (pos + 3 >= text.size()) return 0;
-        const int page = hexValue(text[pos + 3]);
+        const char* codePage = odDoubleByteCharset(hexValue(text[pos + 3]));
         const long v = readHex(text, pos + 4, 4);
-        if (page < 1 || page > 5 || v < 0) return 0;
-        out = fromCodePage(unsigned(v), kCodePages[page]);
+        if (!codePage || v < 0) return 0;
+        out = fromCodePage(unsigned(v), codePage);
         if (!out) out = U'?';
         return 8;
     }
@@ -110,23 +105,4 @@ std::u32string decodeSpecialCharacters(const std::u32string& text) {
         }
     }
     return out;
-}
-
-void appendUtf8(std::string& out, char32_t ch) {
-    if (ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) ch = 0xFFFD;
-    if (ch < 0x80) {
-        out += char(ch);
-    } else if (ch < 0x800) {
-        out += char(0xC0 | (ch >> 6));
-        out += char(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-        out += char(0xE0 | (ch >> 12));
-        out += char(0x80 | ((ch >> 6) & 0x3F));
-        out += char(0x80 | (ch & 0x3F));
-    } else {
-        out += char(0xF0 | (ch >> 18));
-        out += char(0x80 | ((ch >> 12) & 0x3F));
-        out += char(0x80 | ((ch >> 6) & 0x3F));
-        out += char(0x80 | (ch & 0x3F));
-    }
 }

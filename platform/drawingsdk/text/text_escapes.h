@@ -12,6 +12,3 @@ std::size_t decodePercentCode(const std::u32string& text, std::size_t pos, char3
 constexpr char32_t kUnderlineToggle = U'\uE001';
 constexpr char32_t kOverlineToggle = U'\uE002';
 constexpr char32_t kStrikeToggle = U'\uE003';
-
-// Appends one character as UTF-8; what is no character (surrogates, beyond U+10FFFF) becomes U+FFFD.
-void appendUtf8(std::string& out, char32_t ch);

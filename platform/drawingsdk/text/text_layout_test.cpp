@@ -28,6 +28,7 @@ TEST(SpecialCharacters, PercentCodesAndUnicodeEscapes) {
     EXPECT_EQ(decodeSpecialCharacters(U"%%065"), U"A");
     EXPECT_EQ(decodeSpecialCharacters(U"\\U+12"), U"\\U+12");  // too short: kept as typed
     EXPECT_EQ(decodeSpecialCharacters(U"\\M+5D6D0"), U"中");   // GBK D6D0
+    EXPECT_EQ(decodeSpecialCharacters(U"\\M+18740"), U"①");    // the Windows form of Shift-JIS, as DXF reads it
 }
 
 TEST(SingleLineText, AlignmentsPlaceTheBoxAroundTheAnchor) {

@@ -2,6 +2,7 @@
 #include "platform/drawingsdk/io/dwg/context_data_fields.h"
 #include "platform/drawingsdk/io/dwg/decode_state.h"
 #include "platform/drawingsdk/io/dwg/dwg_read_error.h"
+#include "platform/drawingsdk/rx/utf8.h"
 
 namespace dwgio {
 namespace {
@@ -30,7 +31,7 @@ bool DecodeContextDataBody(Decoding& x) {
     if (!kind) return false;
     DwgBitReader& r = x.d();
     DxfGroupWriter& w = x.w;
-    x.WriteObjectStart(Utf8FromWide(kind->dxfName).c_str(), x.out.owner);
+    x.WriteObjectStart(odWideToUtf8(kind->dxfName).c_str(), x.out.owner);
     w.ascii(100, kContextDataMarker);
     w.integer(70, r.BS());
     w.integer(290, r.B() ? 1 : 0);

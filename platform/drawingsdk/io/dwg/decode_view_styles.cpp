@@ -4,6 +4,7 @@
 #include "platform/drawingsdk/io/dwg/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/view_style_fields.h"
 #include "platform/drawingsdk/io/dwg/visual_style_fields.h"
+#include "platform/drawingsdk/rx/utf8.h"
 
 namespace dwgio {
 namespace {
@@ -75,7 +76,7 @@ void ViewStyle(Decoding& x, const ViewStyleKind& kind) {
     std::vector<std::uint64_t> handles(references);
     for (auto& h : handles) h = x.H();
 
-    x.WriteObjectStart(Utf8FromWide(kind.dxfName).c_str(), x.out.owner);
+    x.WriteObjectStart(odWideToUtf8(kind.dxfName).c_str(), x.out.owner);
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbModelDocViewStyle");
     w.integer(70, documentVersion);

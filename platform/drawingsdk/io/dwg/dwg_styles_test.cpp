@@ -21,6 +21,7 @@
 #include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
 #include "platform/drawingsdk/io/dwg/object_groups.h"
 #include "platform/drawingsdk/io/dwg/visual_style_fields.h"
+#include "platform/drawingsdk/rx/utf8.h"
 #include "testing/samples.h"
 #include "testing/temp_environment.h"
 
@@ -264,7 +265,7 @@ TEST(DwgStyles, StylesSurviveSavingInEveryVersion) {
                         ADD_FAILURE() << "visual style " << std::hex << handle << " is missing";
                         continue;
                     }
-                    SCOPED_TRACE(Utf8FromWide(style.description));
+                    SCOPED_TRACE(odWideToUtf8(style.description));
                     ExpectSameStyle(style, it->second, SourceVersion(*db), DwgVersionOf(v));
                     ++compared;
                 }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/drawingsdk/rx/utf8.h"
+
 namespace dwgio {
 
 const char kBinaryDxfSentinel[22] = {'A', 'u', 't', 'o', 'C', 'A', 'D', ' ',  'B',  'i',    'n',
@@ -30,33 +32,6 @@ DxfValueKind DxfKindOfCode(int c) {
     if (c >= 1060 && c <= 1070) return DxfValueKind::Int16;
     if (c == 1071) return DxfValueKind::Int32;
     return DxfValueKind::String;
-}
-
-std::string Utf8FromWide(std::wstring_view wide) {
-    std::string out;
-    out.reserve(wide.size());
-    for (wchar_t wc : wide) {
-        auto c = static_cast<std::uint32_t>(wc);
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x110000) {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out += "\xEF\xBF\xBD";
-        }
-    }
-    return out;
 }
 
 void DxfGroupWriter::code(int c) {
@@ -86,7 +61,7 @@ void DxfGroupWriter::text(int c, std::wstring_view value) {
         }
     }
     if (!ascii7) {
-        ascii(c, Utf8FromWide(value));
+        ascii(c, odWideToUtf8(value));
         return;
     }
     code(c);

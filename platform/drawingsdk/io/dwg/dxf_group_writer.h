@@ -45,6 +45,4 @@ extern const char kBinaryDxfSentinel[22];
 // Renders binary DXF groups as ASCII DXF lines (for tests and debugging).
 std::string BinaryDxfToAscii(std::string_view binary);
 
-std::string Utf8FromWide(std::wstring_view wide);
-
 }  // namespace dwgio

@@ -1,7 +1,7 @@
 #include "drawing/active_space.h"
 
-#include "platform/drawingsdk/db/db_dictionary.h"
-#include "platform/drawingsdk/db/db_misc_entities.h"
+#include "platform/drawingsdk/db/db_layout.h"
+#include "platform/drawingsdk/db/db_viewport.h"
 
 OdDbObjectId GetActiveSpaceId(OdDbDatabase* database) {
     OdDbLayoutPtr layout = OdDbLayout::cast(database->currentLayoutId().openObject().get());

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "drawing/drawing_test_support.h"
-#include "platform/drawingsdk/db/db_misc_entities.h"
+#include "platform/drawingsdk/db/db_solid.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/gdiplus/print_dialog.h"

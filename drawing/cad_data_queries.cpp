@@ -4,7 +4,8 @@
 #include "drawing/cad_data.h"
 #include "drawing/layout_extents.h"
 #include "drawing/text_searcher.h"
-#include "platform/drawingsdk/db/db_dictionary.h"
+#include "platform/drawingsdk/db/db_layout.h"
+#include "platform/drawingsdk/db/db_symbol_tables.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <sys/resource.h>
 
 #include "drawing/drawing_test_support.h"
-#include "platform/drawingsdk/db/db_curves.h"
-#include "platform/drawingsdk/db/db_dictionary.h"
+#include "platform/drawingsdk/db/db_line.h"
+#include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/db/db_texts.h"
 
 namespace {

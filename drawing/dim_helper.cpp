@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "foundation/format.h"
+#include "platform/drawingsdk/db/db_curve.h"
+#include "platform/drawingsdk/db/db_vertex.h"
 
 namespace {
 // Precisions beyond what a double holds only add noise; negative ones show no decimals.

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/drawingsdk/db/db_curves.h"
+#include "platform/drawingsdk/db/db_curve.h"
+#include "platform/drawingsdk/db/db_vertex.h"
 #include "platform/drawingsdk/ge/ge_point.h"
 
 class CDimHelper {

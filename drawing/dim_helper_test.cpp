@@ -1,4 +1,6 @@
 #include "drawing/dim_helper.h"
+#include "platform/drawingsdk/db/db_curve.h"
+#include "platform/drawingsdk/db/db_polyline.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 #include "drawing/layout_extents.h"
 
-#include "platform/drawingsdk/db/db_dictionary.h"
-#include "platform/drawingsdk/db/db_misc_entities.h"
+#include "platform/drawingsdk/db/db_layout.h"
+#include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "platform/drawingsdk/db/db_viewport.h"
 
 OdGeExtents3d LayoutBlockExtents(const OdDbObjectId& block) {
     OdGeExtents3d extents;

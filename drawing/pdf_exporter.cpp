@@ -4,7 +4,8 @@
 
 #include "drawing/oda_mgr.h"
 #include "drawing/replacing_file_write.h"
-#include "platform/drawingsdk/db/db_dictionary.h"
+#include "platform/drawingsdk/db/db_layout.h"
+#include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/export/pdf_export.h"
 #include "platform/drawingsdk/ge/ge_tol.h"
 

@@ -2,9 +2,11 @@
 
 #include "drawing/active_space.h"
 #include "platform/drawingsdk/db/db_block_reference.h"
-#include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_dimension.h"
+#include "platform/drawingsdk/db/db_layout.h"
+#include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/db/db_texts.h"
+#include "platform/drawingsdk/db/db_viewport.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "drawing/search_text_result.h"
 #include "platform/drawingsdk/db/db_database.h"
-#include "platform/drawingsdk/db/db_misc_entities.h"
+#include "platform/drawingsdk/db/db_viewport.h"
 
 class CTextSearcher {
 public:

@@ -15,8 +15,9 @@
 
 #include "bench/drawing_bench/render_command.h"
 #include "platform/drawingsdk/db/db_block_reference.h"
-#include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
+#include "platform/drawingsdk/db/db_layout.h"
+#include "platform/drawingsdk/db/db_symbol_tables.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "foundation/md5.h"
 #include "foundation/path_locations.h"
-#include "platform/drawingsdk/db/db_misc_entities.h"
+#include "platform/drawingsdk/db/db_proxy_entity.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 
 namespace {

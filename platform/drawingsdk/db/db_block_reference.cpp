@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/drawingsdk/db/db_database.h"
+#include "platform/drawingsdk/db/db_sequence_end.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/rx/rx_class.h"
 

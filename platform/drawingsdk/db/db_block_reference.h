@@ -2,7 +2,7 @@
 // Block references (inserts, arrays of inserts) with their attributes, and tables (a block
 // reference to the table's drawn block, the table data kept).
 
-#include "platform/drawingsdk/db/db_curves.h"
+#include "platform/drawingsdk/db/db_object_iterator.h"
 #include "platform/drawingsdk/db/db_texts.h"
 
 class OdDbBlockReference : public OdDbEntity {

@@ -5,6 +5,7 @@
 
 #include "platform/drawingsdk/db/db_block_reference.h"
 #include "platform/drawingsdk/db/db_dictionary.h"
+#include "platform/drawingsdk/db/db_layout.h"
 #include "platform/drawingsdk/db/db_memory.h"
 #include "platform/drawingsdk/rx/rx_class.h"
 

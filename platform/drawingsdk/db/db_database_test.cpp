@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/drawingsdk/db/db_block_reference.h"
-#include "platform/drawingsdk/db/db_dictionary.h"
+#include "platform/drawingsdk/db/db_circle.h"
 #include "platform/drawingsdk/db/db_dimension.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
+#include "platform/drawingsdk/db/db_layout.h"
+#include "platform/drawingsdk/db/db_line.h"
+#include "platform/drawingsdk/db/db_polyline.h"
+#include "platform/drawingsdk/db/db_symbol_tables.h"
 
 namespace {
 

@@ -33,6 +33,19 @@ OdDxfType odDxfCodeType(int code) {
     return OdDxfType::kString;
 }
 
+bool odDbReadRepeatedPoint(std::vector<OdGePoint3d>& points, int baseCode, const OdDbDxfGroup& g) {
+    if (g.code == baseCode) {
+        points.emplace_back(g.real, 0, 0);
+        return true;
+    }
+    if (points.empty()) return false;
+    if (g.code == baseCode + 10)
+        points.back().y = g.real;
+    else
+        points.back().z = g.real;
+    return true;
+}
+
 OdDbKeptGroup OdDbKeptGroup::from(const OdDbDxfGroup& g, uint8_t slot) {
     OdDbKeptGroup k;
     k.code = static_cast<int16_t>(g.code);

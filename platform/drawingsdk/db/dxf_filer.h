@@ -25,6 +25,11 @@ struct OdDbDxfGroup {
     std::string_view text;
 };
 
+// Reads one coordinate of a point in a repeated list, where each point arrives as x (baseCode),
+// y (baseCode + 10) and z (baseCode + 20) groups; an x starts a new point. False for a y or z
+// before any x.
+bool odDbReadRepeatedPoint(std::vector<OdGePoint3d>& points, int baseCode, const OdDbDxfGroup& g);
+
 // A group kept as data because no field of the object's class describes it. slot 0 is the
 // object's header (before its first subclass marker), slot n the n-th subclass of its class.
 struct OdDbKeptGroup {

@@ -9,13 +9,13 @@
 #include <map>
 #include <string>
 
-#include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
 #include "platform/drawingsdk/export/dwf_export_module.h"
 #include "platform/drawingsdk/io/dwf/w2d_stream.h"
 #include "platform/drawingsdk/gs/palette.h"
 #include "testing/samples.h"
 #include "testing/temp_environment.h"
+#include "platform/drawingsdk/db/db_layout.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/drawingsdk/db/db_dictionary.h"
+#include "platform/drawingsdk/db/db_layout.h"
 #include "platform/drawingsdk/export/pdf_page_device.h"
 #include "platform/drawingsdk/gs/gi_context_db.h"
 #include "platform/drawingsdk/gs/glyph_runs.h"

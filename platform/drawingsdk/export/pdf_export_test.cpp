@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
+#include "platform/drawingsdk/db/db_layout.h"
 #include "testing/run_command.h"
 #include "testing/temp_environment.h"
 

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "platform/drawingsdk/db/db_dictionary.h"
+#include "platform/drawingsdk/db/db_layout.h"
 #include "platform/drawingsdk/gs/gs_layout_helper.h"
 #include "platform/drawingsdk/rx/rx_class.h"
 

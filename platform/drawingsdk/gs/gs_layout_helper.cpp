@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/drawingsdk/db/db_dictionary.h"
-#include "platform/drawingsdk/db/db_misc_entities.h"
+#include "platform/drawingsdk/db/db_curve.h"
+#include "platform/drawingsdk/db/db_layout.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "platform/drawingsdk/db/db_viewport.h"
 #include "platform/drawingsdk/rx/rx_class.h"
 
 ODRX_NO_CONS_DEFINE_MEMBERS(OdGsLayoutHelper, OdGsDevice)

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "platform/drawingsdk/db/db_misc_entities.h"
+#include "platform/drawingsdk/db/db_mleader.h"
 #include "platform/drawingsdk/gs/entity_draw.h"
 
 namespace {

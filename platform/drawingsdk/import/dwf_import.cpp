@@ -5,10 +5,15 @@
 #include <iterator>
 #include <mutex>
 
-#include "platform/drawingsdk/db/db_curves.h"
+#include "platform/drawingsdk/db/db_arc.h"
+#include "platform/drawingsdk/db/db_circle.h"
 #include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/db/db_dictionary.h"
-#include "platform/drawingsdk/db/db_misc_entities.h"
+#include "platform/drawingsdk/db/db_ellipse.h"
+#include "platform/drawingsdk/db/db_hatch.h"
+#include "platform/drawingsdk/db/db_layout.h"
+#include "platform/drawingsdk/db/db_polyline.h"
+#include "platform/drawingsdk/db/db_solid.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/db/db_texts.h"
 #include "platform/drawingsdk/gs/palette.h"

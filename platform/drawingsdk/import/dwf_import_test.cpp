@@ -10,10 +10,12 @@
 #include <map>
 #include <random>
 
-#include "platform/drawingsdk/db/db_curves.h"
-#include "platform/drawingsdk/db/db_dictionary.h"
+#include "platform/drawingsdk/db/db_arc.h"
+#include "platform/drawingsdk/db/db_circle.h"
+#include "platform/drawingsdk/db/db_ellipse.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
-#include "platform/drawingsdk/db/db_misc_entities.h"
+#include "platform/drawingsdk/db/db_layout.h"
+#include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/db/db_texts.h"
 #include "platform/drawingsdk/export/dwf_export_module.h"
 #include "platform/drawingsdk/gs/palette.h"

@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/drawingsdk/db/db_curves.h"
 #include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/db/db_dictionary.h"
+#include "platform/drawingsdk/db/db_hatch.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
-#include "platform/drawingsdk/db/db_misc_entities.h"
+#include "platform/drawingsdk/db/db_polyline.h"
+#include "platform/drawingsdk/db/db_raster_image.h"
+#include "platform/drawingsdk/db/db_spline.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/db/db_texts.h"
 #include "platform/drawingsdk/import/od_importer.h"

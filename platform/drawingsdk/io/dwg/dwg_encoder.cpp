@@ -6,9 +6,7 @@
 #include <unordered_set>
 
 #include "platform/drawingsdk/db/db_block_reference.h"
-#include "platform/drawingsdk/db/db_curves.h"
 #include "platform/drawingsdk/db/db_dictionary.h"
-#include "platform/drawingsdk/db/db_misc_entities.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/io/dwg/code_page.h"
 #include "platform/drawingsdk/io/dwg/data_store.h"
@@ -22,6 +20,8 @@
 #include "platform/drawingsdk/io/dwg/preview_image.h"
 #include "platform/drawingsdk/io/dwg/string_stream.h"
 #include "platform/drawingsdk/io/dwg/summary_info.h"
+#include "platform/drawingsdk/db/db_heavy_polyline.h"
+#include "platform/drawingsdk/db/db_mleader.h"
 
 namespace dwgio {
 namespace {

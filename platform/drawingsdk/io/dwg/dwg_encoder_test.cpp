@@ -13,9 +13,9 @@
 #include <set>
 
 #include "platform/drawingsdk/db/db_block_reference.h"
-#include "platform/drawingsdk/db/db_curves.h"
 #include "platform/drawingsdk/db/db_database.h"
-#include "platform/drawingsdk/db/db_misc_entities.h"
+#include "platform/drawingsdk/db/db_line.h"
+#include "platform/drawingsdk/db/db_mleader.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/db/db_texts.h"
 #include "platform/drawingsdk/io/dwg/dwg_file.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/drawingsdk/db/db_dictionary.h"
-#include "platform/drawingsdk/db/db_misc_entities.h"
+#include "platform/drawingsdk/db/db_proxy_entity.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/io/dxf/dxf_group_reader.h"
 

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <map>
 
-#include "platform/drawingsdk/db/db_curves.h"
 #include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/db/db_dictionary.h"
+#include "platform/drawingsdk/db/db_spline.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/io/dwg/dwg_reader.h"
 #include "platform/drawingsdk/io/dwg/dwg_save_test_support.h"

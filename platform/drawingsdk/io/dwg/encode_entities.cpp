@@ -2,8 +2,6 @@
 #include <cmath>
 
 #include "platform/drawingsdk/db/db_block_reference.h"
-#include "platform/drawingsdk/db/db_curves.h"
-#include "platform/drawingsdk/db/db_misc_entities.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/db/db_texts.h"
 #include "platform/drawingsdk/io/dwg/encode_state.h"

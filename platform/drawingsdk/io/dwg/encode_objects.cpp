@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cwctype>
 
-#include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/io/dwg/encode_state.h"
 #include "platform/drawingsdk/io/dwg/header_variables.h"

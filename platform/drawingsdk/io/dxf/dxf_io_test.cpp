@@ -11,7 +11,7 @@
 #include "platform/drawingsdk/db/db_block_reference.h"
 #include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
-#include "platform/drawingsdk/db/db_misc_entities.h"
+#include "platform/drawingsdk/db/db_proxy_entity.h"
 #include "testing/run_command.h"
 #include "testing/samples.h"
 #include "testing/temp_environment.h"

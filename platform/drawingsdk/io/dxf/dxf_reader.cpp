@@ -4,10 +4,31 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/drawingsdk/db/db_arc.h"
 #include "platform/drawingsdk/db/db_block_reference.h"
+#include "platform/drawingsdk/db/db_circle.h"
 #include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_dimension.h"
-#include "platform/drawingsdk/db/db_misc_entities.h"
+#include "platform/drawingsdk/db/db_ellipse.h"
+#include "platform/drawingsdk/db/db_face.h"
+#include "platform/drawingsdk/db/db_hatch.h"
+#include "platform/drawingsdk/db/db_heavy_polyline.h"
+#include "platform/drawingsdk/db/db_layout.h"
+#include "platform/drawingsdk/db/db_leader.h"
+#include "platform/drawingsdk/db/db_line.h"
+#include "platform/drawingsdk/db/db_mleader.h"
+#include "platform/drawingsdk/db/db_mline.h"
+#include "platform/drawingsdk/db/db_modeler_geometry.h"
+#include "platform/drawingsdk/db/db_point.h"
+#include "platform/drawingsdk/db/db_polyline.h"
+#include "platform/drawingsdk/db/db_proxy_entity.h"
+#include "platform/drawingsdk/db/db_raster_image.h"
+#include "platform/drawingsdk/db/db_ray.h"
+#include "platform/drawingsdk/db/db_sequence_end.h"
+#include "platform/drawingsdk/db/db_solid.h"
+#include "platform/drawingsdk/db/db_spline.h"
+#include "platform/drawingsdk/db/db_vertex.h"
+#include "platform/drawingsdk/db/db_viewport.h"
 #include "platform/drawingsdk/io/dxf/dxf_group_reader.h"
 
 namespace {

@@ -5,9 +5,10 @@
 #include <unordered_map>
 
 #include "platform/drawingsdk/db/db_block_reference.h"
-#include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_dxf_object_io.h"
+#include "platform/drawingsdk/db/db_heavy_polyline.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
+#include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/io/dwg/data_store.h"
 #include "platform/drawingsdk/io/dwg/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/modeler_data.h"

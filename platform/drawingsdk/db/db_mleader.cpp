@@ -1,3 +1,5 @@
+#include "platform/drawingsdk/db/db_mleader.h"
+
 // Decoding of a multileader's groups: the context data (leaders and their lines, the text or
 // block content) and the leader properties of the entity itself.
 
@@ -5,7 +7,15 @@
 #include <cstdlib>
 
 #include "platform/drawingsdk/db/db_database.h"
-#include "platform/drawingsdk/db/db_misc_entities.h"
+#include "platform/drawingsdk/rx/rx_class.h"
+
+ODDB_DEFINE_MEMBERS(OdDbMLeader, OdDbEntity, L"MULTILEADER")
+
+const OdDbClassFields& OdDbMLeader::classFields() {
+    static const OdDbClassFields fields =
+        OdDbClassFields::derive(&OdDbEntity::classFields(), "MULTILEADER", {{"AcDbMLeader", {}, -1}});
+    return fields;
+}
 
 namespace {
 

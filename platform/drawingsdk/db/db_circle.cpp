@@ -1,0 +1,56 @@
+#include "platform/drawingsdk/db/db_circle.h"
+
+#include <cmath>
+
+#include "platform/drawingsdk/db/db_ocs.h"
+#include "platform/drawingsdk/rx/rx_class.h"
+
+ODDB_DEFINE_MEMBERS(OdDbCircle, OdDbCurve, L"CIRCLE")
+
+namespace {
+constexpr std::array<double, 3> kZ{0, 0, 1};
+constexpr uint8_t kOpt = kFieldOptional;
+}  // namespace
+
+const OdDbClassFields& OdDbCircle::classFields() {
+    static const OdDbClassFields fields =
+        OdDbClassFields::derive(&OdDbCurve::classFields(), "CIRCLE",
+                                {{"AcDbCircle",
+                                  {ODDB_FIELD(OdDbCircle, m_thickness, "thickness", 39, kDouble, {}, kOpt),
+                                   ODDB_FIELD(OdDbCircle, m_center, "center", 10, kPoint3d),
+                                   ODDB_FIELD(OdDbCircle, m_radius, "radius", 40, kDouble),
+                                   ODDB_FIELD(OdDbCircle, m_normal, "extrusion", 210, kVector3d, kZ, kOpt)}}});
+    return fields;
+}
+
+void OdDbCircle::setCenter(const OdGePoint3d& c) {
+    assertWriteEnabled();
+    m_center = odDbIsIdentityNormal(m_normal) ? c : OdGeMatrix3d::planeToWorld(m_normal).inverse() * c;
+}
+
+OdGeCircArc3d OdDbCircle::geometry() const { return OdGeCircArc3d::fromOcs(m_center, m_normal, m_radius); }
+
+OdResult OdDbCircle::getArea(double& area) const {
+    area = OdaPI * m_radius * m_radius;
+    return eOk;
+}
+
+void OdDbCircle::getSamplePoints(double tol, std::vector<OdGePoint3d>& points) const {
+    geometry().appendSamplePoints(sampleTolerance(tol, m_radius), points);
+}
+
+OdResult OdDbCircle::getGeomExtents(OdGeExtents3d& extents) const {
+    if (!std::isfinite(m_radius)) return eInvalidInput;
+    extents = geometry().extents();
+    return eOk;
+}
+
+OdResult OdDbCircle::transformBy(const OdGeMatrix3d& xform) {
+    OdGePoint3d c = xform * center();
+    OdGeVector3d n = (xform * m_normal).normal();
+    assertWriteEnabled();
+    m_radius *= xform.scale();
+    m_normal = n;
+    m_center = odDbIsIdentityNormal(n) ? c : OdGeMatrix3d::planeToWorld(n).inverse() * c;
+    return eOk;
+}

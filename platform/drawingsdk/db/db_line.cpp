@@ -1,0 +1,33 @@
+#include "platform/drawingsdk/db/db_line.h"
+
+#include "platform/drawingsdk/rx/rx_class.h"
+
+ODDB_DEFINE_MEMBERS(OdDbLine, OdDbCurve, L"LINE")
+
+namespace {
+constexpr std::array<double, 3> kZ{0, 0, 1};
+constexpr uint8_t kOpt = kFieldOptional;
+}  // namespace
+
+const OdDbClassFields& OdDbLine::classFields() {
+    static const OdDbClassFields fields = OdDbClassFields::derive(
+        &OdDbCurve::classFields(), "LINE",
+        {{"AcDbLine",
+          {ODDB_FIELD(OdDbLine, m_thickness, "thickness", 39, kDouble, {}, kOpt),
+           ODDB_FIELD(OdDbLine, m_start, "start", 10, kPoint3d), ODDB_FIELD(OdDbLine, m_end, "end", 11, kPoint3d),
+           ODDB_FIELD(OdDbLine, m_normal, "extrusion", 210, kVector3d, kZ, kOpt)}}});
+    return fields;
+}
+
+void OdDbLine::getSamplePoints(double, std::vector<OdGePoint3d>& points) const {
+    points.push_back(m_start);
+    points.push_back(m_end);
+}
+
+OdResult OdDbLine::transformBy(const OdGeMatrix3d& xform) {
+    assertWriteEnabled();
+    m_start = xform * m_start;
+    m_end = xform * m_end;
+    m_normal = (xform * m_normal).normal();
+    return eOk;
+}

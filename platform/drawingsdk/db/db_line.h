@@ -1,0 +1,36 @@
+#pragma once
+// Lines: the straight segment between two points, with thickness along its normal.
+
+#include "platform/drawingsdk/db/db_curve.h"
+
+class OdDbLine : public OdDbCurve {
+    ODDB_DECLARE_MEMBERS(OdDbLine);
+    OdGePoint3d startPoint() const { return m_start; }
+    void setStartPoint(const OdGePoint3d& p) {
+        assertWriteEnabled();
+        m_start = p;
+    }
+    OdGePoint3d endPoint() const { return m_end; }
+    void setEndPoint(const OdGePoint3d& p) {
+        assertWriteEnabled();
+        m_end = p;
+    }
+    double thickness() const { return m_thickness; }
+    void setThickness(double t) {
+        assertWriteEnabled();
+        m_thickness = t;
+    }
+    OdGeVector3d normal() const { return m_normal; }
+    void setNormal(const OdGeVector3d& n) {
+        assertWriteEnabled();
+        m_normal = n;
+    }
+    void getSamplePoints(double, std::vector<OdGePoint3d>& points) const override;
+    OdResult transformBy(const OdGeMatrix3d& xform) override;
+
+private:
+    OdGePoint3d m_start, m_end;
+    double m_thickness = 0;
+    OdGeVector3d m_normal = OdGeVector3d::kZAxis;
+};
+using OdDbLinePtr = OdSmartPtr<OdDbLine>;

@@ -1,0 +1,40 @@
+#include "platform/drawingsdk/db/db_mline.h"
+
+#include "platform/drawingsdk/rx/rx_class.h"
+
+ODDB_DEFINE_MEMBERS(OdDbMline, OdDbEntity, L"MLINE")
+
+namespace {
+constexpr std::array<double, 3> kZ{0, 0, 1};
+}  // namespace
+
+const OdDbClassFields& OdDbMline::classFields() {
+    static const OdDbClassFields fields =
+        OdDbClassFields::derive(&OdDbEntity::classFields(), "MLINE",
+                                {{"AcDbMline",
+                                  {ODDB_FIELD(OdDbMline, m_styleName, "style_name", 2, kString),
+                                   ODDB_FIELD(OdDbMline, m_style, "style_handle", 340, kObjectId),
+                                   ODDB_FIELD(OdDbMline, m_scale, "scale_factor", 40, kDouble),
+                                   ODDB_FIELD(OdDbMline, m_justification, "justification", 70, kInt16),
+                                   ODDB_FIELD(OdDbMline, m_flags, "flags", 71, kInt16),
+                                   ODDB_FIELD(OdDbMline, m_numVertices, "count", 72, kInt16),
+                                   ODDB_FIELD(OdDbMline, m_numElements, "style_element_count", 73, kInt16),
+                                   ODDB_FIELD(OdDbMline, m_start, "start_location", 10, kPoint3d),
+                                   ODDB_FIELD(OdDbMline, m_normal, "extrusion", 210, kVector3d, kZ)},
+                                  11}});
+    return fields;
+}
+
+std::vector<OdGePoint3d> OdDbMline::vertices() const {
+    std::vector<OdGePoint3d> pts;
+    for (const auto& g : keptGroups()) {
+        if (g.slot != 2) continue;
+        if (g.code == 11)
+            pts.emplace_back(g.real, 0, 0);
+        else if (g.code == 21 && !pts.empty())
+            pts.back().y = g.real;
+        else if (g.code == 31 && !pts.empty())
+            pts.back().z = g.real;
+    }
+    return pts;
+}

@@ -1,4 +1,6 @@
 #pragma once
+// Where display lists become pixels or vector output: devices paint through this one painter,
+// whatever cairo surface they draw on.
 
 #include <cstdint>
 #include <map>

@@ -1,4 +1,6 @@
 #pragma once
+// Display lists: the tessellated primitives of a block or space, kept per model so that a
+// redraw never visits the database again.
 
 #include <cstdint>
 #include <memory>

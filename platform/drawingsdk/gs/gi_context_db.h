@@ -1,4 +1,6 @@
 #pragma once
+// The bridge from a database to the graphics system: its tables and fonts as drawing needs
+// them, and the entry point that draws one entity.
 
 #include <map>
 #include <memory>

@@ -1,4 +1,6 @@
 #pragma once
+// Drawables and the world-draw target they record into: how anything shown in a view reaches
+// a display list.
 
 #include <cstdint>
 #include <memory>

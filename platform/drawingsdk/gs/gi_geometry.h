@@ -1,4 +1,5 @@
 #pragma once
+// The geometry calls and traits a drawable draws with, in world coordinates.
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,6 @@
 #pragma once
+// Texts kept as text on vector surfaces: glyph runs gathered by the painter and shown with
+// their fonts, so that PDF and SVG output keep their texts as text.
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,6 @@
 #pragma once
+// Output devices: the views drawn into one cairo context, and the raster device and the pixels
+// it gives back.
 
 #include <memory>
 #include <vector>

@@ -1,4 +1,6 @@
 #pragma once
+// A layout's device: the views of model or paper space set up from the layout, and the
+// manager call that makes them.
 
 #include <memory>
 #include <vector>

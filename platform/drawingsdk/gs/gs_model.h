@@ -1,4 +1,5 @@
 #pragma once
+// The model: display lists kept per drawable between updates.
 
 #include <map>
 #include <memory>

@@ -1,4 +1,5 @@
 #pragma once
+// The modules the host loads by name for graphics and raster images.
 
 #include <cstdint>
 

@@ -1,4 +1,5 @@
 #pragma once
+// Device coordinates: points and rectangles in pixels, as views and devices are placed.
 
 struct OdGsDCPoint {
     long x = 0;

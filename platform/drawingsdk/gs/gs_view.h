@@ -1,4 +1,5 @@
 #pragma once
+// Views: the camera and viewport through which drawables are shown on a device.
 
 #include <memory>
 #include <vector>

@@ -1,4 +1,6 @@
 #pragma once
+// A fast path for the most common primitive: thin solid lines written straight into the image
+// instead of through cairo's path stroker.
 
 #include <cstdint>
 

@@ -1,4 +1,6 @@
 #pragma once
+// Hatch patterns as line families: the predefined ones, their scaling, and their clipping
+// to a hatch's boundary.
 
 #include <string>
 #include <vector>

@@ -1,4 +1,5 @@
 #pragma once
+// Raster images that drawings reference, loaded once and shared by every paint.
 
 #include <memory>
 #include <string>

@@ -1,4 +1,6 @@
 #pragma once
+// What painting a drawing needs besides its primitives: layers, linetypes and colour
+// settings, kept per drawing and rebuilt when its layers change.
 
 #include <cstdint>
 #include <unordered_set>

@@ -1,4 +1,5 @@
 #pragma once
+// Colours in the host's form and the colour-index palettes for light and dark backgrounds.
 
 #include <cstdint>
 

@@ -1,4 +1,5 @@
 #pragma once
+// Polylines with widths and bulges turned into centre lines and filled outlines.
 
 #include <vector>
 

@@ -1,4 +1,5 @@
 #pragma once
+// Boxes and the R-tree over them that lets painting and picking skip what is out of view.
 
 #include <cstdint>
 #include <functional>

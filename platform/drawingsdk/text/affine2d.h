@@ -1,4 +1,5 @@
 #pragma once
+// Plane affine maps: how glyphs are placed, scaled and slanted into a text's frame.
 
 #include "platform/drawingsdk/text/glyph.h"
 

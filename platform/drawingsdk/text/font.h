@@ -1,4 +1,6 @@
 #pragma once
+// What shape fonts and TrueType fonts have in common, so that layout and painting need not
+// know which kind a text uses.
 
 #include <string>
 

@@ -1,4 +1,6 @@
 #pragma once
+// Fonts found through the host and loaded once per process, and the font sets texts are drawn
+// with.
 
 #include <functional>
 #include <map>

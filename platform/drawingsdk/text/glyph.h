@@ -1,4 +1,6 @@
 #pragma once
+// Glyphs: the outlines or strokes of one character in text units, the one form every kind of
+// font gives.
 
 #include <cstdint>
 #include <memory>

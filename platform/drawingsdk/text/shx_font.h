@@ -1,4 +1,5 @@
 #pragma once
+// Compiled shape fonts, the stroke fonts drawings name in their text styles.
 
 #include <cstdint>
 #include <array>

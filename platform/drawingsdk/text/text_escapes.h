@@ -1,4 +1,5 @@
 #pragma once
+// The escapes single-line and multi-line texts share, decoded in one place.
 
 #include <cstddef>
 #include <string>

@@ -1,4 +1,6 @@
 #pragma once
+// Text layout: single-line and multi-line texts turned into placed glyphs and strokes in the
+// text's own plane.
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,5 @@
 #pragma once
+// TrueType and OpenType fonts, through FreeType.
 
 #include <array>
 #include <memory>

@@ -112,7 +112,12 @@ void OdGsSvgDevice::update(OdGsDCRect*) {
     settings.lineWeightScale =
         setting(props, L"LineWeightScale", 1.0, [](const OdVariant& v) { return v.getDouble(); });
     settings.minimalWidth = setting(props, L"MinimalWidth", 0.1, [](const OdVariant& v) { return v.getDouble(); });
-    settings.colorPolicy = setting(props, L"ColorPolicy", 0, [](const OdVariant& v) { return v.getInt32(); });
+    settings.colorPolicy = setting(props, L"ColorPolicy", OdSvgColorPolicy::kAsDrawn, [](const OdVariant& v) {
+        const int32_t policy = v.getInt32();
+        return policy == 1   ? OdSvgColorPolicy::kMonochrome
+               : policy == 2 ? OdSvgColorPolicy::kGrayscale
+                             : OdSvgColorPolicy::kAsDrawn;
+    });
     settings.imagesNumberedAfter = imagesNumberedAfter_;
     settings.writeImageFiles = writeImageFiles_;
     // images of two pages in one folder must not overwrite each other

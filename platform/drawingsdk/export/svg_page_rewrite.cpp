@@ -51,8 +51,8 @@ std::vector<unsigned char> decodeBase64(std::string_view text) {
 }
 
 // "rgb(r%,g%,b%)" or "rgb(r,g,b)" under the colour policy; other values are kept.
-std::string applyPolicy(const std::string& value, int policy) {
-    if (policy != 1 && policy != 2) return value;
+std::string applyPolicy(const std::string& value, OdSvgColorPolicy policy) {
+    if (policy == OdSvgColorPolicy::kAsDrawn) return value;
     if (value.rfind("rgb(", 0) != 0) return value;
     double c[3] = {0, 0, 0};
     std::size_t pos = 4;
@@ -70,7 +70,7 @@ std::string applyPolicy(const std::string& value, int policy) {
         pos = end + 1;
     }
     int v = 0;
-    if (policy == 2)
+    if (policy == OdSvgColorPolicy::kGrayscale)
         v = int(std::lround(0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]));
     else
         v = (c[0] > 250 && c[1] > 250 && c[2] > 250) ? 255 : 0;  // white paper stays white

@@ -6,6 +6,9 @@
 
 #include "platform/drawingsdk/gs/glyph_runs.h"
 
+// How the page's colours are changed; the device's "ColorPolicy" property gives it as 0, 1 or 2.
+enum class OdSvgColorPolicy { kAsDrawn = 0, kMonochrome = 1, kGrayscale = 2 };
+
 // What the SVG device changes in the page cairo wrote before it hands it out.
 struct OdSvgPageSettings {
     std::string imageBase;  // folder for raster images; empty keeps them inside the page
@@ -16,7 +19,7 @@ struct OdSvgPageSettings {
     bool writeImageFiles = true;      // false keeps images inside the page even with an image base
     double lineWeightScale = 1.0;
     double minimalWidth = 0.1;
-    int colorPolicy = 0;  // 0 as drawn, 1 black, 2 grey
+    OdSvgColorPolicy colorPolicy = OdSvgColorPolicy::kAsDrawn;
 };
 
 // Rewrites the page: the glyph runs it was drawn with (in drawing order) back into text

@@ -200,7 +200,7 @@ std::shared_ptr<const OdTextLayout> layoutOf(const Case& c, const OdFontSet& fon
     t.rotation = c.rotation;
     t.backward = c.backward;
     t.upsideDown = c.upsideDown;
-    t.horizontalMode = 4;  // middle: the text sits around the page's centre whatever its frame
+    t.horizontalMode = OdTextHorizontalMode::kMiddle;  // the text sits around the page's centre whatever its frame
     t.position = t.alignmentPoint = {kW / 2.0, kH / 2.0};
     return std::make_shared<OdTextLayout>(layoutSingleLineText(t));
 }

@@ -228,8 +228,8 @@ void drawText(const OdDbText& text, OdGsDisplayList& list, OdGsDbDrawContext& ct
     t.widthFactor = text.widthFactor() > 0 ? text.widthFactor() : style.widthFactor;
     t.oblique = text.oblique() != 0 ? text.oblique() : style.oblique;
     t.rotation = text.rotation();
-    t.horizontalMode = text.horizontalMode();
-    t.verticalMode = text.verticalMode();
+    t.horizontalMode = static_cast<OdTextHorizontalMode>(text.horizontalMode());
+    t.verticalMode = static_cast<OdTextVerticalMode>(text.verticalMode());
     t.position = {text.position().x, text.position().y};
     t.alignmentPoint = {text.alignmentPoint().x, text.alignmentPoint().y};
     t.backward = text.isMirroredInX();

@@ -101,26 +101,30 @@ OdTextLayout layoutSingleLineText(const OdSingleLineText& in) {
     OdTextPoint anchor = in.position;
     double rotation = in.rotation;
     double x0 = 0.0, y0 = 0.0;
-    const int h = in.horizontalMode, v = in.verticalMode;
+    using H = OdTextHorizontalMode;
+    using V = OdTextVerticalMode;
+    const H h = in.horizontalMode;
+    const V v = in.verticalMode;
+    const bool fitted = h == H::kAligned || h == H::kFit;
     const double naturalWidth = pen * height * widthFactor;
-    if ((h == 3 || h == 5) && naturalWidth > 0) {
+    if (fitted && naturalWidth > 0) {
         const double dx = in.alignmentPoint.x - in.position.x, dy = in.alignmentPoint.y - in.position.y;
         const double distance = std::hypot(dx, dy);
         if (distance > 0 && usable(distance)) {
             rotation = std::atan2(dy, dx);
             const double s = distance / naturalWidth;
-            if (h == 3) height *= s;
+            if (h == H::kAligned) height *= s;
             widthFactor *= s;
         }
-    } else if (h == 1 || h == 2 || h == 4 || v != 0) {
+    } else if (h == H::kCenter || h == H::kRight || h == H::kMiddle || v != V::kBaseline) {
         if (usable(in.alignmentPoint.x) && usable(in.alignmentPoint.y)) anchor = in.alignmentPoint;
         const double width = pen * height * widthFactor;
-        x0 = h == 1 || h == 4 ? -width / 2 : h == 2 ? -width : 0.0;
+        x0 = h == H::kCenter || h == H::kMiddle ? -width / 2 : h == H::kRight ? -width : 0.0;
     }
-    if (h == 4) {
+    if (h == H::kMiddle) {
         y0 = -height / 2;
-    } else if (h != 3 && h != 5) {
-        y0 = v == 1 ? descent * height : v == 2 ? -height / 2 : v == 3 ? -height : 0.0;
+    } else if (!fitted) {
+        y0 = v == V::kBottom ? descent * height : v == V::kMiddle ? -height / 2 : v == V::kTop ? -height : 0.0;
     }
 
     // local (aligned) -> mirrored -> rotated -> placed

@@ -44,17 +44,20 @@ struct OdTextLayout {
     void addBox(const OdAffine2d& t, double x0, double y0, double x1, double y1);
 };
 
-// Single-line text with the alignment codes of the drawing format.
+// Alignment of a single-line text; the values are the drawing format's alignment codes.
+enum class OdTextHorizontalMode { kLeft = 0, kCenter = 1, kRight = 2, kAligned = 3, kMiddle = 4, kFit = 5 };
+enum class OdTextVerticalMode { kBaseline = 0, kBottom = 1, kMiddle = 2, kTop = 3 };
+
 struct OdSingleLineText {
     std::u32string text;  // raw: %% codes and \U+ escapes are decoded here
     OdFontSet fonts;
     double height = 1.0;
     double widthFactor = 1.0;
-    double oblique = 0.0;    // radians
-    double rotation = 0.0;   // radians
-    int horizontalMode = 0;  // 0 left, 1 center, 2 right, 3 aligned, 4 middle, 5 fit
-    int verticalMode = 0;    // 0 baseline, 1 bottom, 2 middle, 3 top
-    OdTextPoint position;    // first alignment point
+    double oblique = 0.0;   // radians
+    double rotation = 0.0;  // radians
+    OdTextHorizontalMode horizontalMode = OdTextHorizontalMode::kLeft;
+    OdTextVerticalMode verticalMode = OdTextVerticalMode::kBaseline;
+    OdTextPoint position;  // first alignment point
     OdTextPoint alignmentPoint;
     bool backward = false;
     bool upsideDown = false;

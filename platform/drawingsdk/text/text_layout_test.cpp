@@ -10,7 +10,8 @@ namespace {
 
 OdFontSet sans() { return {OdFontCache::instance().defaultFont(), nullptr}; }
 
-OdSingleLineText single(const char32_t* s, int h, int v) {
+OdSingleLineText single(const char32_t* s, OdTextHorizontalMode h = OdTextHorizontalMode::kLeft,
+                        OdTextVerticalMode v = OdTextVerticalMode::kBaseline) {
     OdSingleLineText t;
     t.text = s;
     t.fonts = sans();
@@ -33,43 +34,44 @@ TEST(SpecialCharacters, PercentCodesAndUnicodeEscapes) {
 
 TEST(SingleLineText, AlignmentsPlaceTheBoxAroundTheAnchor) {
     ASSERT_TRUE(OdFontCache::instance().defaultFont());
-    const OdTextLayout left = layoutSingleLineText(single(U"HELLO", 0, 0));
+    const OdTextLayout left = layoutSingleLineText(single(U"HELLO"));
     ASSERT_FALSE(left.empty());
     const double width = left.maxCorner.x - left.minCorner.x;
     EXPECT_NEAR(left.minCorner.x, 0.0, 1e-9);
     EXPECT_NEAR(left.maxCorner.y, 2.0, 1e-9);  // cap height equals the text height
 
-    const OdTextLayout centre = layoutSingleLineText(single(U"HELLO", 1, 0));
+    const OdTextLayout centre = layoutSingleLineText(single(U"HELLO", OdTextHorizontalMode::kCenter));
     EXPECT_NEAR((centre.minCorner.x + centre.maxCorner.x) / 2, 10.0, 1e-9);
-    const OdTextLayout right = layoutSingleLineText(single(U"HELLO", 2, 0));
+    const OdTextLayout right = layoutSingleLineText(single(U"HELLO", OdTextHorizontalMode::kRight));
     EXPECT_NEAR(right.maxCorner.x, 10.0, 1e-9);
-    const OdTextLayout top = layoutSingleLineText(single(U"HELLO", 0, 3));
+    const OdTextLayout top =
+        layoutSingleLineText(single(U"HELLO", OdTextHorizontalMode::kLeft, OdTextVerticalMode::kTop));
     EXPECT_NEAR(top.maxCorner.y, 10.0, 1e-9);
     EXPECT_NEAR(top.minCorner.x, 10.0, 1e-9);
-    const OdTextLayout middle = layoutSingleLineText(single(U"HELLO", 4, 0));
+    const OdTextLayout middle = layoutSingleLineText(single(U"HELLO", OdTextHorizontalMode::kMiddle));
     EXPECT_NEAR(middle.maxCorner.y, 11.0, 1e-9);
 
     // aligned: stretched between the two points along their direction
-    OdTextLayout aligned = layoutSingleLineText(single(U"HELLO", 3, 0));
+    OdTextLayout aligned = layoutSingleLineText(single(U"HELLO", OdTextHorizontalMode::kAligned));
     ASSERT_FALSE(aligned.glyphs.empty());
     const double angle = std::atan2(aligned.glyphs[0].transform.b, aligned.glyphs[0].transform.a);
     EXPECT_NEAR(angle, M_PI / 4, 1e-9);
 
     // fit: stretched between the points, the height kept
-    OdSingleLineText fitText = single(U"HELLO", 5, 0);
+    OdSingleLineText fitText = single(U"HELLO", OdTextHorizontalMode::kFit);
     fitText.alignmentPoint = {40, 0};
     const OdTextLayout fit = layoutSingleLineText(fitText);
     EXPECT_NEAR(fit.maxCorner.x, 40.0, 1e-6);
     EXPECT_NEAR(fit.maxCorner.y, 2.0, 1e-9);
 
-    OdSingleLineText wide = single(U"HELLO", 0, 0);
+    OdSingleLineText wide = single(U"HELLO");
     wide.widthFactor = 2.0;
     const OdTextLayout wider = layoutSingleLineText(wide);
     EXPECT_NEAR(wider.maxCorner.x - wider.minCorner.x, 2 * width, 1e-9);
 }
 
 TEST(SingleLineText, BadInputGivesNothing) {
-    OdSingleLineText t = single(U"X", 0, 0);
+    OdSingleLineText t = single(U"X");
     for (double h : {0.0, -1.0, double(NAN), double(INFINITY)}) {
         t.height = h;
         EXPECT_TRUE(layoutSingleLineText(t).empty()) << h;
@@ -77,7 +79,7 @@ TEST(SingleLineText, BadInputGivesNothing) {
 }
 
 TEST(SingleLineText, ChineseFallsBackToTheCjkFont) {
-    const OdTextLayout layout = layoutSingleLineText(single(U"中文", 0, 0));
+    const OdTextLayout layout = layoutSingleLineText(single(U"中文"));
     ASSERT_EQ(layout.glyphs.size(), 2u);
     EXPECT_GT(layout.glyphs[0].glyph->contours.size(), 1u);
 }

@@ -27,8 +27,8 @@ bool CPDFImporter::Open(const std::wstring& path) {
     set(L"UseProgressMeter", false);
     set(L"UseImageClipping", true);
     set(L"ImportShadingAsGradientHatch", true);
-    set(L"PageStart", m_nPageStart);
-    set(L"PageNumber", m_nPageCount);
+    set(L"PageStart", pageStart_);
+    set(L"PageNumber", pageCount_);
     return importer_->load() == kImportOk;
 }
 

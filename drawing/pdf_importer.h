@@ -26,8 +26,8 @@ public:
     std::wstring GetLastError() const;
 
     // Counted from 0; a page count of 0 means every page from the first one on.
-    uint32_t m_nPageStart = 0;
-    uint32_t m_nPageCount = 0;
+    uint32_t pageStart_ = 0;
+    uint32_t pageCount_ = 0;
 
 private:
     OdImportModulePtr module_;

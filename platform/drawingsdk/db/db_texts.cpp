@@ -53,17 +53,17 @@ OdResult OdDbText::getGeomExtents(OdGeExtents3d& extents) const {
     double len = 0;
     for (wchar_t c : m_text.str()) len += (c > 0x2E80) ? 1.0 : 0.7;
     double w = len * m_height * m_widthFactor, h = m_height;
-    OdGePoint3d anchor = (m_horzMode != 0 || m_vertMode != 0) ? m_alignment : m_position;
+    OdGePoint3d anchor = (m_horzMode != OdDb::kTextLeft || m_vertMode != OdDb::kTextBase) ? m_alignment : m_position;
     double x0 = 0;
-    if (m_horzMode == 1 || m_horzMode == 4)
+    if (m_horzMode == OdDb::kTextCenter || m_horzMode == OdDb::kTextMid)
         x0 = -w / 2;
-    else if (m_horzMode == 2)
+    else if (m_horzMode == OdDb::kTextRight)
         x0 = -w;
-    else if (m_horzMode == 3 || m_horzMode == 5) {
+    else if (m_horzMode == OdDb::kTextAlign || m_horzMode == OdDb::kTextFit) {
         anchor = m_position;
         w = std::max(w, m_position.distanceTo(m_alignment));
     }
-    double y0 = m_vertMode == 3 ? -h : m_vertMode == 2 ? -h / 2 : 0;
+    double y0 = m_vertMode == OdDb::kTextTop ? -h : m_vertMode == OdDb::kTextVertMid ? -h / 2 : 0;
     OdGeMatrix3d m = OdGeMatrix3d::planeToWorld(m_normal) * OdGeMatrix3d::translation(anchor.asVector()) *
                      OdGeMatrix3d::rotation(m_rotation, OdGeVector3d::kZAxis);
     OdGeExtents3d e;

@@ -9,6 +9,7 @@
 #include "platform/drawingsdk/db/db_entity.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/gs/entity_draw.h"
+#include "platform/drawingsdk/gs/gi_geometry.h"
 #include "platform/drawingsdk/text/font_cache.h"
 
 namespace {
@@ -141,10 +142,10 @@ private:
         const OdGePoint2d c = place(center);
         const OdGeVector2d major = placeVector(u), minor = placeVector(v);
         list_.addArc({c, major, minor, from, to});
-        if (arcType == 0) return;
+        if (arcType == kOdGiArcSimple) return;
         const OdGePoint2d p0 = c + major * std::cos(from) + minor * std::sin(from);
         const OdGePoint2d p1 = c + major * std::cos(to) + minor * std::sin(to);
-        if (arcType == 2)
+        if (arcType == kOdGiArcChord)
             list_.addPolyline({p0, p1}, false);
         else
             list_.addPolyline({p0, c, p1}, false);

@@ -1,5 +1,5 @@
 #pragma once
-// Where the shared sample drawings are (read only). VELMORA_SAMPLES in the environment
+// Where the sample drawings and fixtures tests read are (read only). VELMORA_SAMPLES in the environment
 // overrides the folder the build was configured with.
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Reads the same DXF files with drawing-bench and with ezdxf in one run and prints the times,
 # peak memory and the speed ratio. Usage: compare_read.sh [drawing-bench binary] FILE...
-# The 400,000-entity drawing: /usr/bin/python3 ../shared/samples/bench/make_big_dxf.py 400000 /tmp/big400k.dxf
+# The 400,000-entity drawing: bench/drawing_bench/make_bench_drawings.sh writes /tmp/big400k.dxf (and .dwg).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 bench="${DRAWING_BENCH:-$here/../../build/bin/drawing-bench}"

@@ -47,6 +47,12 @@ function(velmora_add_tests)
       "endforeach()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
   endif()
+  # Listing the cases reads no sample file: when one is missing, only the cases that need it
+  # fail, and every other case of the program still runs.
+  add_test(NAME ${target_name}_list_without_samples
+    COMMAND ${CMAKE_COMMAND} -E env VELMORA_SAMPLES=${CMAKE_BINARY_DIR}/no-samples
+      $<TARGET_FILE:${target_name}> --gtest_list_tests)
+  set_tests_properties(${target_name}_list_without_samples PROPERTIES LABELS "${ARG_LABEL}")
 endfunction()
 
 # velmora_add_child_helper(<name> SOURCES <sources...> LIBRARIES <libs...>)

@@ -93,15 +93,15 @@ std::vector<std::string> Lines(const std::string& text) {
     return out;
 }
 
-const fs::path kCorpus = velmora::testing::SamplesDir("corpus");
+fs::path Corpus() { return velmora::testing::SamplesDir("corpus"); }
 
 // A drawing of 2004 whose solid and regions hold binary data inside the entity, next to the DXF
 // the same program wrote with the text form of the same data.
 TEST(ModelerData, BinaryInsideTheEntityReadsAndTurnsIntoTheTextTheCorpusHas) {
     std::vector<std::string> warnings;
-    const auto ours = SolidsOf(GroupsOfDwg(testing::ReadBytes(kCorpus / "example_2004.dwg"), &warnings));
+    const auto ours = SolidsOf(GroupsOfDwg(testing::ReadBytes(Corpus() / "example_2004.dwg"), &warnings));
     for (const std::string& w : warnings) EXPECT_EQ(w.find("modeler"), std::string::npos) << w;
-    const auto theirs = SolidsOf(testing::ParseAsciiDxf(testing::ReadText(kCorpus / "example_2004.dxf")));
+    const auto theirs = SolidsOf(testing::ParseAsciiDxf(testing::ReadText(Corpus() / "example_2004.dxf")));
     ASSERT_EQ(ours.size(), 3u);
     ASSERT_EQ(theirs.size(), ours.size());
     for (const auto& [handle, solid] : ours) {
@@ -136,7 +136,7 @@ TEST(ModelerData, SolidsKeepTheirDataInEveryVersion) {
     std::vector<std::map<std::string, int>> expectedCounts;
     for (const char* name : {"example_2004.dwg", "2018/TS1.dxf"}) {
         SCOPED_TRACE(name);
-        const fs::path source = kCorpus / name;
+        const fs::path source = Corpus() / name;
         const auto original = SolidsOf(source.extension() == ".dxf" ? testing::ParseAsciiDxf(testing::ReadText(source))
                                                                     : GroupsOfDwg(testing::ReadBytes(source)));
         ASSERT_GE(original.size(), 2u);
@@ -179,7 +179,7 @@ TEST(ModelerData, SolidsKeepTheirDataInEveryVersion) {
     std::vector<fs::path> real;
     for (const char* file : {"2000/TS1.dwg", "example_2004.dwg", "example_2007.dwg", "2010/Leader.dwg",
                              "2013/Leader.dwg", "2018/Leader.dwg"}) {
-        real.push_back(kCorpus / file);
+        real.push_back(Corpus() / file);
     }
     const auto reference = testing::ReadWithIndependentDwgReader(real);
     for (std::size_t i = 0; i < views.size(); ++i) {
@@ -198,7 +198,7 @@ TEST(ModelerData, SolidsKeepTheirDataInEveryVersion) {
 TEST(ModelerData, DxfOfEveryVersionKeepsTheData) {
     for (const char* name : {"example_2004.dwg", "2018/TS1.dxf"}) {
         SCOPED_TRACE(name);
-        const fs::path source = kCorpus / name;
+        const fs::path source = Corpus() / name;
         const auto original = SolidsOf(source.extension() == ".dxf" ? testing::ParseAsciiDxf(testing::ReadText(source))
                                                                     : GroupsOfDwg(testing::ReadBytes(source)));
         Services services;
@@ -225,7 +225,7 @@ TEST(ModelerData, DxfOfEveryVersionKeepsTheData) {
 }
 
 std::string SampleBinary() {
-    const auto solids = SolidsOf(testing::ParseAsciiDxf(testing::ReadText(kCorpus / "2018/TS1.dxf")));
+    const auto solids = SolidsOf(testing::ParseAsciiDxf(testing::ReadText(Corpus() / "2018/TS1.dxf")));
     return solids.at("227").binary;
 }
 
@@ -274,7 +274,7 @@ TEST(ModelerData, DamagedBinaryDataFailsCleanly) {
 TEST(ModelerData, SaveNamesTheSolidWhoseDataCannotTravel) {
     Services services;
     OdDbDatabasePtr db = services.createDatabase(false);
-    db->readFile(OdString(std::string_view((kCorpus / "2018/TS1.dxf").string())));
+    db->readFile(OdString(std::string_view((Corpus() / "2018/TS1.dxf").string())));
     for (auto& section : db->keptSections()) {
         if (section.name != "ACDSDATA") continue;
         // The region's record loses its last chunk, which holds the end mark.
@@ -310,7 +310,7 @@ TEST(ModelerData, SaveNamesTheSolidWhoseDataCannotTravel) {
 TEST(ModelerData, DataWithoutATextFormTravelsBinaryFromAC1018On) {
     Services services;
     OdDbDatabasePtr db = services.createDatabase(false);
-    const fs::path source = kCorpus / "2007/ATMOS-DC22S.dwg";
+    const fs::path source = Corpus() / "2007/ATMOS-DC22S.dwg";
     db->readFile(OdString(std::string_view(source.string())));
     const auto original = SolidsOf(GroupsOfDwg(testing::ReadBytes(source)));
     std::size_t textless = 0;

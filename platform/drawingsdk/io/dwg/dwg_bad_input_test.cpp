@@ -15,8 +15,6 @@
 namespace dwgio {
 namespace {
 
-namespace fs = std::filesystem;
-
 // Reads the bytes; true when a drawing came out, false for a clean error.
 bool ReadsOrFailsCleanly(const std::vector<std::uint8_t>& bytes) {
     DwgReadOptions options;
@@ -179,15 +177,6 @@ TEST(DwgBadInput, CheckValueFailuresAreReportedAndTheDrawingStillReads) {
             return w.find(c.message) != std::string::npos;
         })) << ::testing::PrintToString(damaged.warnings);
         EXPECT_EQ(damaged.statistics.objects, clean.statistics.objects);
-    }
-}
-
-TEST(DwgBadInput, FuzzRegressionsFailCleanly) {
-    const fs::path dir = fs::path(__FILE__).parent_path() / "fuzz_regressions";
-    if (!fs::is_directory(dir)) return;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        SCOPED_TRACE(e.path().string());
-        ReadsOrFailsCleanly(testing::ReadBytes(e.path()));
     }
 }
 

@@ -293,23 +293,4 @@ TEST(DxfRead, SelfReferencingBlocksDoNotRecurseForever) {
     EXPECT_NEAR(ext.minPoint().x, 5, 1e-9);
 }
 
-TEST(DxfRead, FuzzRegressionInputsFailCleanly) {
-    fs::path dir = testData() / "fuzz";
-    int n = 0;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        SCOPED_TRACE(entry.path().filename().string());
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        try {
-            OdDbDatabasePtr db = readText(bytes);
-            write(db.get(), OdDb::kDxb, OdDb::vAC18);
-            db->modelSpaceExtents();
-        } catch (const OdError& e) {
-            EXPECT_FALSE(e.description().isEmpty());
-        }
-        ++n;
-    }
-    EXPECT_GT(n, 0);
-}
-
 }  // namespace

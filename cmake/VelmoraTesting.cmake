@@ -8,6 +8,27 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# A program that fails to list its cases would stop ctest from reading any test at all; instead
+# it becomes the one failing test <target>_lists_its_cases, showing why, and the other
+# programs' cases still run. Wraps the discovery script gtest_discover_tests just added.
+function(velmora_contain_discovery target label)
+  get_property(includes DIRECTORY PROPERTY TEST_INCLUDE_FILES)
+  list(POP_BACK includes discovery)
+  set(guard "${CMAKE_CURRENT_BINARY_DIR}/${target}_contained_discovery.cmake")
+  file(GENERATE OUTPUT "${guard}" CONTENT
+"execute_process(COMMAND \"$<TARGET_FILE:${target}>\" --gtest_list_tests
+  WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\" RESULT_VARIABLE listed OUTPUT_QUIET ERROR_QUIET TIMEOUT 60)
+if(listed EQUAL 0)
+  include(\"${discovery}\")
+else()
+  add_test(${target}_lists_its_cases \"$<TARGET_FILE:${target}>\" --gtest_list_tests)
+  set_tests_properties(${target}_lists_its_cases PROPERTIES LABELS \"${label}\")
+endif()
+")
+  list(APPEND includes "${guard}")
+  set_property(DIRECTORY PROPERTY TEST_INCLUDE_FILES "${includes}")
+endfunction()
+
 function(velmora_add_tests)
   cmake_parse_arguments(ARG "RECURSE" "LABEL;FOLDER;EXCLUDE;CHILD_HELPER" "LABELS;LIBRARIES;SOURCES" ${ARGN})
   set(folder ${CMAKE_CURRENT_SOURCE_DIR})
@@ -37,6 +58,7 @@ function(velmora_add_tests)
   gtest_discover_tests(${target_name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${ARG_LABEL}")
+  velmora_contain_discovery(${target_name} "${ARG_LABEL}")
   if(ARG_LABELS)
     # The discovery passes properties on as a flat list, which cannot carry a list value: the
     # full label list is set on the discovered cases afterwards.

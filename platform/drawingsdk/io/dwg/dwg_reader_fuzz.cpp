@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/drawingsdk/io/dwg/dwg_read_error.h"
-#include "platform/drawingsdk/io/dwg/dwg_to_dxf.h"
+#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/dwg/pipeline/dwg_to_dxf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     dwgio::DwgReadOptions options;

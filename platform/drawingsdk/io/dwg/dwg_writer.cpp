@@ -1,6 +1,6 @@
 #include "platform/drawingsdk/io/dwg/dwg_writer.h"
 
-#include "platform/drawingsdk/io/dwg/dwg_encoder.h"
+#include "platform/drawingsdk/io/dwg/pipeline/dwg_encoder.h"
 
 void odDwgWrite(OdDbDatabase& database, OdStreamBuf& stream, OdDb::DwgVersion version) {
     const dwgio::DwgVersion v = dwgio::DwgVersionOf(version);

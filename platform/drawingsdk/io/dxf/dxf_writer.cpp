@@ -8,10 +8,10 @@
 #include "platform/drawingsdk/db/db_dxf_object_io.h"
 #include "platform/drawingsdk/db/db_heavy_polyline.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
+#include "platform/drawingsdk/io/dwg/sections/data_store.h"
+#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/dwg/objects/modeler_data.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
-#include "platform/drawingsdk/io/dwg/data_store.h"
-#include "platform/drawingsdk/io/dwg/dwg_read_error.h"
-#include "platform/drawingsdk/io/dwg/modeler_data.h"
 #include "platform/drawingsdk/io/dxf/dxf_group_reader.h"
 #include "platform/drawingsdk/io/dxf/dxf_text_codec.h"
 

@@ -1,0 +1,30 @@
+#pragma once
+// The handle map: every object's handle and where its data starts in the objects stream.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/drawingsdk/io/dwg/container/dwg_file.h"
+
+namespace dwgio {
+
+struct ObjectLocation {
+    std::uint64_t handle;
+    std::uint64_t offset;
+};
+
+class ObjectMap {
+public:
+    void Read(DwgFile& file);
+    // Takes locations known otherwise (sorted by handle).
+    void Assign(std::vector<ObjectLocation> entries) { entries_ = std::move(entries); }
+    const std::vector<ObjectLocation>& entries() const { return entries_; }
+    // nullptr when the handle is not in the map.
+    const ObjectLocation* Find(std::uint64_t handle) const;
+    std::uint64_t MaxHandle() const;
+
+private:
+    std::vector<ObjectLocation> entries_;  // sorted by handle
+};
+
+}  // namespace dwgio

@@ -1,0 +1,204 @@
+// Dimensions of every kind in DWG bit order, written as the DXF groups of their subclasses.
+#include "platform/drawingsdk/io/dwg/objects/decode_state.h"
+#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+
+namespace dwgio {
+namespace {
+
+enum : std::uint16_t {
+    kTypeDimOrdinate = 20,
+    kTypeDimLinear = 21,
+    kTypeDimAligned = 22,
+    kTypeDimAngular3Pt = 23,
+    kTypeDimAngular2Line = 24,
+    kTypeDimRadius = 25,
+    kTypeDimDiameter = 26,
+};
+
+struct DimensionCommon {
+    int version = 0;
+    DwgPoint3 normal{0, 0, 1};
+    DwgPoint2 textMidpoint;
+    double elevation = 0;
+    std::uint8_t flags = 0;
+    std::wstring text;
+    double textRotation = 0, horizontal = 0;
+    int attachment = 5, spacingStyle = 1;
+    double spacingFactor = 1, measurement = 0;
+    bool flipArrow1 = false, flipArrow2 = false;
+    DwgPoint2 cloneInsertion;
+};
+
+DimensionCommon ReadCommon(Decoding& x) {
+    DwgBitReader& r = x.d();
+    DimensionCommon c;
+    if (x.atLeast(DwgVersion::R2010)) c.version = r.RC();
+    c.normal = r.BD3();
+    c.textMidpoint = r.RD2();
+    c.elevation = r.BD();
+    c.flags = r.RC();
+    c.text = x.T();
+    c.textRotation = r.BD();
+    c.horizontal = r.BD();
+    r.BD3();  // insertion scale and rotation of the dimension's block: always identity here
+    r.BD();
+    // R13 and R14 keep neither the text's attachment and spacing nor the measurement.
+    if (x.atLeast(DwgVersion::R2000)) {
+        c.attachment = r.BS();
+        c.spacingStyle = r.BS();
+        c.spacingFactor = r.BD();
+        c.measurement = r.BD();
+    }
+    if (x.atLeast(DwgVersion::R2007)) {
+        r.B();
+        c.flipArrow1 = r.B();
+        c.flipArrow2 = r.B();
+    }
+    c.cloneInsertion = r.RD2();
+    return c;
+}
+
+void P(DxfGroupWriter& w, int code, const DwgPoint3& p) { w.point(code, p.x, p.y, p.z); }
+
+// The common groups; `kind` is the DXF type number of the dimension (0 rotated .. 6 ordinate).
+void WriteCommon(Decoding& x, const char* dxfType, const DimensionCommon& c, int kind, const DwgPoint3& defPoint,
+                 int extraFlags = 0) {
+    const std::uint64_t style = x.H();
+    const std::uint64_t block = x.H();
+    x.WriteEntityStart(dxfType);
+    DxfGroupWriter& w = x.w;
+    w.ascii(100, "AcDbDimension");
+    if (x.atLeast(DwgVersion::R2010)) w.integer(280, c.version);
+    x.WriteName(2, block);
+    P(w, 10, defPoint);
+    w.point(11, c.textMidpoint.x, c.textMidpoint.y, c.elevation);
+    // Stored flags: bit 0 set when the text sits at its default place, bit 1 for a block
+    // referenced by this dimension only.
+    int flags = kind | extraFlags;
+    if (!(c.flags & 1)) flags |= 128;
+    if (c.flags & 2) flags |= 32;
+    w.integer(70, flags);
+    w.integer(71, c.attachment);
+    if (c.spacingStyle != 1) w.integer(72, c.spacingStyle);
+    if (c.spacingFactor != 1) w.real(41, c.spacingFactor);
+    if (x.atLeast(DwgVersion::R2000)) w.real(42, c.measurement);
+    if (x.atLeast(DwgVersion::R2007)) {
+        w.integer(73, 0);
+        w.integer(74, c.flipArrow1 ? 1 : 0);
+        w.integer(75, c.flipArrow2 ? 1 : 0);
+    }
+    if (!c.text.empty()) w.text(1, c.text);
+    if (c.textRotation != 0) w.real(53, Decoding::Degrees(c.textRotation));
+    if (c.horizontal != 0) w.real(51, Decoding::Degrees(c.horizontal));
+    x.Extrusion(c.normal);
+    x.WriteName(3, style);
+}
+
+void Ordinate(Decoding& x) {
+    DwgBitReader& r = x.d();
+    const DimensionCommon c = ReadCommon(x);
+    const DwgPoint3 def = r.BD3(), feature = r.BD3(), leader = r.BD3();
+    const std::uint8_t ordinateFlags = r.RC();
+    WriteCommon(x, "DIMENSION", c, 6, def, (ordinateFlags & 1) ? 64 : 0);
+    x.w.ascii(100, "AcDbOrdinateDimension");
+    P(x.w, 13, feature);
+    P(x.w, 14, leader);
+}
+
+void LinearOrAligned(Decoding& x, bool linear) {
+    DwgBitReader& r = x.d();
+    const DimensionCommon c = ReadCommon(x);
+    const DwgPoint3 line1 = r.BD3(), line2 = r.BD3(), def = r.BD3();
+    const double oblique = r.BD();
+    const double rotation = linear ? r.BD() : 0.0;
+    WriteCommon(x, "DIMENSION", c, linear ? 0 : 1, def);
+    DxfGroupWriter& w = x.w;
+    w.ascii(100, "AcDbAlignedDimension");
+    if (c.cloneInsertion.x != 0 || c.cloneInsertion.y != 0) w.point(12, c.cloneInsertion.x, c.cloneInsertion.y, 0);
+    P(w, 13, line1);
+    P(w, 14, line2);
+    if (rotation != 0) w.real(50, Decoding::Degrees(rotation));
+    if (oblique != 0) w.real(52, Decoding::Degrees(oblique));
+    if (linear) w.ascii(100, "AcDbRotatedDimension");
+}
+
+void Angular3Point(Decoding& x) {
+    DwgBitReader& r = x.d();
+    const DimensionCommon c = ReadCommon(x);
+    const DwgPoint3 def = r.BD3(), line1 = r.BD3(), line2 = r.BD3(), center = r.BD3();
+    WriteCommon(x, "DIMENSION", c, 5, def);
+    x.w.ascii(100, "AcDb3PointAngularDimension");
+    P(x.w, 13, line1);
+    P(x.w, 14, line2);
+    P(x.w, 15, center);
+}
+
+void Angular2Line(Decoding& x) {
+    DwgBitReader& r = x.d();
+    const DimensionCommon c = ReadCommon(x);
+    const DwgPoint2 arc = r.RD2();
+    const DwgPoint3 line1Start = r.BD3(), line1End = r.BD3(), line2Start = r.BD3(), line2End = r.BD3();
+    WriteCommon(x, "DIMENSION", c, 2, line2End);
+    x.w.ascii(100, "AcDb2LineAngularDimension");
+    P(x.w, 13, line1Start);
+    P(x.w, 14, line1End);
+    P(x.w, 15, line2Start);
+    x.w.point(16, arc.x, arc.y, c.elevation);
+}
+
+void Radial(Decoding& x, bool diameter) {
+    DwgBitReader& r = x.d();
+    const DimensionCommon c = ReadCommon(x);
+    // Diameters store their far chord point first.
+    DwgPoint3 def = r.BD3(), chord = r.BD3();
+    if (diameter) std::swap(def, chord);
+    const double leader = r.BD();
+    WriteCommon(x, "DIMENSION", c, diameter ? 3 : 4, def);
+    x.w.ascii(100, diameter ? "AcDbDiametricDimension" : "AcDbRadialDimension");
+    P(x.w, 15, chord);
+    x.w.real(40, leader);
+}
+
+void ArcLength(Decoding& x) {
+    DwgBitReader& r = x.d();
+    const DimensionCommon c = ReadCommon(x);
+    const DwgPoint3 def = r.BD3(), line1 = r.BD3(), line2 = r.BD3(), center = r.BD3();
+    const bool partial = r.B();
+    const double startParam = r.BD(), endParam = r.BD();
+    const bool hasLeader = r.B();
+    const DwgPoint3 leader1 = r.BD3(), leader2 = r.BD3();
+    WriteCommon(x, "ARC_DIMENSION", c, 5, def);
+    DxfGroupWriter& w = x.w;
+    w.ascii(100, "AcDbArcDimension");
+    P(w, 13, line1);
+    P(w, 14, line2);
+    P(w, 15, center);
+    w.integer(70, partial ? 1 : 0);
+    w.real(40, startParam);
+    w.real(41, endParam);
+    w.integer(71, hasLeader ? 1 : 0);
+    P(w, 16, leader1);
+    P(w, 17, leader2);
+}
+
+}  // namespace
+
+bool DecodeDimensionBody(Decoding& x) {
+    switch (x.out.type) {
+        case kTypeDimOrdinate: Ordinate(x); return true;
+        case kTypeDimLinear: LinearOrAligned(x, true); return true;
+        case kTypeDimAligned: LinearOrAligned(x, false); return true;
+        case kTypeDimAngular3Pt: Angular3Point(x); return true;
+        case kTypeDimAngular2Line: Angular2Line(x); return true;
+        case kTypeDimRadius: Radial(x, false); return true;
+        case kTypeDimDiameter: Radial(x, true); return true;
+        default: break;
+    }
+    if (const DwgClass* c = x.ctx.classes->Find(x.out.type); c && c->dxfName == L"ARC_DIMENSION") {
+        ArcLength(x);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace dwgio

@@ -1,0 +1,133 @@
+#pragma once
+// State shared by the per-class decoders of one object: its streams, the output groups and the
+// common data read before the class's own fields.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/drawingsdk/io/dwg/objects/object_decoder.h"
+
+namespace dwgio {
+
+struct EntityCommon {
+    std::uint8_t mode = 2;
+    DwgColor color;
+    double linetypeScale = 1.0;
+    std::uint8_t linetypeFlags = 0, plotStyleFlags = 0, materialFlags = 0;
+    bool invisible = false;
+    int lineweight = -1;
+    bool noLinks = true;
+    bool hasFullVisualStyle = false, hasFaceVisualStyle = false, hasEdgeVisualStyle = false;
+    std::vector<std::uint8_t> graphics;
+};
+
+struct Eed {
+    std::uint64_t app = 0;
+    std::string data;
+};
+
+class Decoding {
+public:
+    Decoding(const DecodeContext& context, ObjectStreams& streams, DecodedObject& out, std::string& arena)
+        : ctx(context), s(streams), out(out), w(arena), start(arena.size()) {}
+
+    const DecodeContext& ctx;
+    ObjectStreams& s;
+    DecodedObject& out;
+    DxfGroupWriter w;
+    std::size_t start;  // where the object's groups begin in the arena
+    void Discard() { w.buffer().resize(start); }
+    DwgVersion version() const { return s.data.version(); }
+    bool atLeast(DwgVersion v) const { return version() >= v; }
+
+    DwgBitReader& d() { return s.data; }
+    std::wstring T() { return s.text().TV(); }
+    std::uint64_t H() { return s.handles.H().Absolute(out.handle); }
+    // A table colour whose names, like all texts of AC1021+, are in the string stream.
+    DwgColor CMC() {
+        DwgColor c;
+        c.index = d().BS();
+        if (atLeast(DwgVersion::R2004)) {
+            c.rgb = static_cast<std::uint32_t>(d().BL());
+            c.hasRgb = true;
+            const std::uint8_t flags = d().RC();
+            if (flags & 1) c.name = T();
+            if (flags & 2) c.bookName = T();
+        }
+        return c;
+    }
+
+    // Common data of all objects, then of entities (in the data stream) and their handles.
+    void ReadObjectHeader(bool entity);
+    void ReadObjectHandles();
+    void ReadEntityHandles();
+    // Groups 0, 5, reactors, extension dictionary and owner.
+    void WriteObjectStart(const char* dxfType, std::uint64_t owner);
+    // WriteObjectStart plus the AcDbEntity subclass.
+    void WriteEntityStart(const char* dxfType);
+    void WriteEed();
+    void WriteName(int code, std::uint64_t handle);
+    void Extrusion(const DwgPoint3& n) {
+        if (n.x != 0 || n.y != 0 || n.z != 1) w.point(210, n.x, n.y, n.z);
+    }
+    void Thickness(double t) {
+        if (t != 0) w.real(39, t);
+    }
+    static double Degrees(double radians) { return radians * 180.0 / M_PI; }
+
+    EntityCommon entity;
+    std::vector<std::uint64_t> reactors;
+    std::uint64_t xdictionary = 0;
+    bool hasXdictionary = false;
+    bool hasDataStoreRecord = false;  // AC1027+: data of this object is in the data store
+    std::uint64_t layer = 0, linetype = 0, material = 0, plotStyle = 0, colorBook = 0;
+    std::vector<Eed> eed;
+    std::size_t reactorCount = 0;
+};
+
+// The colour index of a table colour: later files say by layer, by block or the index in the
+// method byte of the colour word.
+inline int ColorIndexOf(const DwgColor& c) {
+    if (c.hasRgb) {
+        switch (c.rgb >> 24) {
+            case 0xC0: return 256;
+            case 0xC1: return 0;
+            case 0xC3: return static_cast<int>(c.rgb & 0xFF);
+            default: break;
+        }
+    }
+    return c.index;
+}
+
+// Where a block reference (INSERT, MINSERT, ACAD_TABLE) puts its block.
+struct InsertPlacement {
+    DwgPoint3 point, scale;
+    double rotation;
+    DwgPoint3 normal;
+};
+InsertPlacement ReadInsertPlacement(Decoding& x);
+// The block name, insertion point, scale and rotation groups (41 to 43 and 50 only where not 1 or 0).
+void WriteInsertPlacement(Decoding& x, std::uint64_t block, const InsertPlacement& placement);
+
+// Per-class decoders; each reads the class's fields after the common data and writes its groups.
+// They return false for classes they do not know.
+bool DecodeEntityBody(Decoding& x);
+bool DecodeObjectBody(Decoding& x);
+bool DecodeDimensionBody(Decoding& x);
+bool DecodeHatchBody(Decoding& x);
+bool DecodeSpecialEntityBody(Decoding& x);
+bool DecodeMultileaderBody(Decoding& x);
+bool DecodeSupportObjectBody(Decoding& x);
+bool DecodeVisualStyleBody(Decoding& x);
+bool DecodeShapeOleBody(Decoding& x);
+bool DecodeFieldObjectBody(Decoding& x);
+bool DecodeContextDataBody(Decoding& x);
+bool DecodeViewStyleBody(Decoding& x);
+bool DecodeProxyBody(Decoding& x);
+bool DecodeSpatialFilterBody(Decoding& x);
+// Tables and table styles, entity or object.
+bool DecodeTableBody(Decoding& x);
+bool IsEntityType(const DecodeContext& context, std::uint16_t type);
+
+}  // namespace dwgio

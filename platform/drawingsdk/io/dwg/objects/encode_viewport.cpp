@@ -1,0 +1,64 @@
+// VIEWPORT entities in DWG bit order, taken from the groups of their DXF subclass.
+#include "platform/drawingsdk/io/dwg/objects/encode_state.h"
+
+namespace dwgio {
+
+std::uint16_t EncodeViewportBody(Encoding& x) {
+    const GroupView v = x.g.Subclass("AcDbViewport");
+    DwgBitWriter& w = x.d();
+    w.BD3(v.Point(10));
+    w.BD(v.Real(40));
+    w.BD(v.Real(41));
+    w.BD3(v.Point(17));
+    w.BD3(v.Point(16, {0, 0, 1}));
+    w.BD(v.Angle(51));
+    w.BD(v.Real(45, 1));
+    w.BD(v.Real(42, 50));
+    w.BD(v.Real(43));
+    w.BD(v.Real(44));
+    w.BD(v.Angle(50));
+    w.RD2(v.Point2(12));
+    w.RD2(v.Point2(13));
+    w.RD2(v.Point2(14, {0.5, 0.5}));
+    w.RD2(v.Point2(15, {0.5, 0.5}));
+    w.BS(static_cast<std::int16_t>(v.Int(72, 1000)));
+    if (x.atLeast(DwgVersion::R2007)) w.BS(static_cast<std::int16_t>(v.Int(61, 5)));
+    const auto frozen = v.All(331);
+    w.BL(static_cast<std::int32_t>(frozen.size()));
+    w.BL(static_cast<std::int32_t>(v.Int(90)));
+    x.T(v.Text(1));
+    w.RC(static_cast<std::uint8_t>(v.Int(281)));
+    w.B(v.Int(74) != 0);
+    w.B(v.Int(71) != 0);
+    w.BD3(v.Point(110));
+    w.BD3(v.Point(111, {1, 0, 0}));
+    w.BD3(v.Point(112, {0, 1, 0}));
+    w.BD(v.Real(146));
+    w.BS(static_cast<std::int16_t>(v.Int(79)));
+    if (x.atLeast(DwgVersion::R2004)) w.BS(static_cast<std::int16_t>(v.Int(170)));
+    if (x.atLeast(DwgVersion::R2007)) {
+        w.B(v.Int(292, 1) != 0);
+        w.RC(static_cast<std::uint8_t>(v.Int(282, 1)));
+        w.BD(v.Real(141));
+        w.BD(v.Real(142));
+        DwgColor ambient;
+        ambient.index = static_cast<std::int16_t>(v.Int(63, 250));
+        ambient.hasRgb = true;
+        ambient.rgb = ColorWord(ambient.index, v.Has(421), static_cast<std::uint32_t>(v.Int(421)));
+        w.CMC(ambient);
+    }
+    for (const CapturedGroup* f : frozen) x.H(5, ParseHandle(f->text));
+    x.H(5, v.Handle(340));
+    if (!x.atLeast(DwgVersion::R2004)) x.H(5, 0);
+    x.H(5, v.Handle(345));
+    x.H(5, v.Handle(346));
+    if (x.atLeast(DwgVersion::R2007)) {
+        x.H(4, v.Handle(332));
+        x.H(5, v.Handle(348));
+        x.H(4, v.Handle(333));
+        x.H(3, v.Handle(361));
+    }
+    return 34;  // VIEWPORT
+}
+
+}  // namespace dwgio

@@ -1,0 +1,144 @@
+#pragma once
+// Decodes one DWG object into the DXF groups the field tables understand, plus what the reader
+// needs to place it: its owner, its kind and the handles of what it owns.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/drawingsdk/io/dwg/sections/dwg_classes.h"
+#include "platform/drawingsdk/io/dwg/container/dwg_file.h"
+#include "platform/drawingsdk/io/dwg/objects/dxf_group_writer.h"
+#include "platform/drawingsdk/io/dwg/container/object_stream.h"
+
+namespace dwgio {
+
+enum class ObjectKind : std::uint8_t {
+    Entity,        // placed in its owner's block (or after its owner entity)
+    Object,        // OBJECTS section
+    TableControl,  // starts a table
+    TableRecord,   // listed in its table
+    BlockBegin,    // BLOCK
+    BlockEnd,      // ENDBLK
+    Unreadable,
+};
+
+// Fixed type numbers that the reader needs to recognise.
+enum DwgType : std::uint16_t {
+    kTypeText = 1,
+    kTypeAttrib = 2,
+    kTypeAttdef = 3,
+    kTypeBlock = 4,
+    kTypeEndblk = 5,
+    kTypeSeqend = 6,
+    kTypeInsert = 7,
+    kTypeMinsert = 8,
+    kTypeVertex2d = 10,
+    kTypeVertex3d = 11,
+    kTypeVertexMesh = 12,
+    kTypeVertexPface = 13,
+    kTypeVertexPfaceFace = 14,
+    kTypePolyline2d = 15,
+    kTypePolyline3d = 16,
+    kTypeArc = 17,
+    kTypeCircle = 18,
+    kTypeLine = 19,
+    kTypePoint = 27,
+    kTypeFace3d = 28,
+    kTypePolylinePface = 29,
+    kTypePolylineMesh = 30,
+    kTypeSolid = 31,
+    kTypeTrace = 32,
+    kTypeEllipse = 35,
+    kTypeSpline = 36,
+    kTypeRay = 40,
+    kTypeXline = 41,
+    kTypeDictionary = 42,
+    kTypeMtext = 44,
+    kTypeBlockControl = 48,
+    kTypeBlockHeader = 49,
+    kTypeLayerControl = 50,
+    kTypeLayer = 51,
+    kTypeStyleControl = 52,
+    kTypeStyle = 53,
+    kTypeLtypeControl = 56,
+    kTypeLtype = 57,
+    kTypeViewControl = 60,
+    kTypeView = 61,
+    kTypeUcsControl = 62,
+    kTypeUcs = 63,
+    kTypeVportControl = 64,
+    kTypeVport = 65,
+    kTypeAppidControl = 66,
+    kTypeAppid = 67,
+    kTypeDimstyleControl = 68,
+    kTypeDimstyle = 69,
+    kTypeVxControl = 70,
+    kTypeVx = 71,
+    kTypeLwpolyline = 77,
+    kTypeXrecord = 79,
+    kTypeGroup = 72,
+    kTypeMlineStyle = 73,
+    kTypeLayout = 82,
+};
+
+// What only some objects have: table controls and records, block records, owners of
+// sub-entities, and objects that failed to decode.
+struct DecodedDetails {
+    std::string tableName;                       // table controls: "LAYER", ...
+    std::wstring name;                           // table records: their name as their groups give it
+    std::vector<std::uint64_t> owned;            // table entries; block contents; vertices and attributes
+    std::uint64_t blockBegin = 0, blockEnd = 0;  // block records
+    std::uint64_t seqend = 0;                    // polylines and inserts with attributes
+    std::string blockGroups;                     // block records: the groups their BLOCK entity ends with
+    std::string error;                           // why the object could not be decoded
+    std::uint32_t viewportNumberAt = 0;          // viewports: where their number's value sits in their groups
+    std::string modelerData;                     // solids: binary modeler data read from inside the entity
+};
+
+struct DecodedObject {
+    std::uint64_t handle = 0;
+    std::uint64_t owner = 0;
+    std::uint64_t groupsOffset = 0;  // the object's binary DXF groups in its arena
+    std::uint32_t groupsLength = 0;
+    std::uint16_t type = 0;
+    std::uint8_t arena = 0;
+    ObjectKind kind = ObjectKind::Unreadable;
+    std::uint8_t entityMode = 0;  // entities: 1 paper space, 2 model space, 0 owner given
+    bool crcFailed = false;
+    bool keptAsData = false;
+    bool built = false;  // built into a database object; only its type group is kept
+    std::unique_ptr<DecodedDetails> details;
+
+    DecodedDetails& more() {
+        if (!details) details = std::make_unique<DecodedDetails>();
+        return *details;
+    }
+};
+
+// What every decoder may look up: names of table records by handle and the file's classes.
+struct DecodeContext {
+    const DwgFile* file = nullptr;
+    const DwgClasses* classes = nullptr;
+    const TextDecoder* text = nullptr;
+    std::unordered_map<std::uint64_t, std::wstring> names;
+    std::uint64_t modelSpace = 0, paperSpace = 0;
+
+    const std::wstring* NameOf(std::uint64_t handle) const {
+        auto it = names.find(handle);
+        return it == names.end() ? nullptr : &it->second;
+    }
+};
+
+// The name of a table record (first pass), or empty when the object is no table record; also
+// the object's type and the handle it gives itself.
+std::wstring ReadRecordName(const DecodeContext& context, std::uint64_t offset, std::uint16_t* type,
+                            std::uint64_t* handle = nullptr);
+
+// Appends the object's groups to `arena` and records where they are.
+DecodedObject DecodeObject(const DecodeContext& context, std::uint64_t offset, std::string& arena,
+                           std::uint8_t arenaIndex);
+
+}  // namespace dwgio

@@ -1,0 +1,581 @@
+#include "platform/drawingsdk/io/dwg/pipeline/dwg_encoder.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <unordered_set>
+
+#include "platform/drawingsdk/db/db_block_reference.h"
+#include "platform/drawingsdk/db/db_dictionary.h"
+#include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "platform/drawingsdk/io/dwg/container/code_page.h"
+#include "platform/drawingsdk/io/dwg/sections/data_store.h"
+#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/dwg/container/dwg_checksums.h"
+#include "platform/drawingsdk/io/dwg/objects/encode_state.h"
+#include "platform/drawingsdk/io/dwg/sections/header_variables.h"
+#include "platform/drawingsdk/io/dwg/container/layout_writer.h"
+#include "platform/drawingsdk/io/dwg/objects/modeler_data.h"
+#include "platform/drawingsdk/io/dwg/objects/object_decoder.h"
+#include "platform/drawingsdk/io/dwg/sections/preview_image.h"
+#include "platform/drawingsdk/io/dwg/container/string_stream.h"
+#include "platform/drawingsdk/io/dwg/sections/summary_info.h"
+#include "platform/drawingsdk/db/db_heavy_polyline.h"
+#include "platform/drawingsdk/db/db_mleader.h"
+
+namespace dwgio {
+namespace {
+
+template <class T>
+OdSmartPtr<T> OpenAs(const OdDbObjectId& id) {
+    OdDbObjectPtr o = id.openObject();
+    return o && o->isKindOf(T::desc()) ? OdSmartPtr<T>(static_cast<T*>(o.get())) : OdSmartPtr<T>();
+}
+
+std::uint64_t HandleOf(const OdDbObjectId& id) { return id.isNull() ? 0 : id.getHandle().value(); }
+
+// Classes the encoder may need beyond those the drawing recorded.
+struct NeededClass {
+    const wchar_t *dxfName, *cppName, *appName = L"ObjectDBX Classes";
+    bool entity = false;
+    std::int32_t proxyFlags = 0;
+};
+constexpr NeededClass kNeededClasses[] = {
+    {L"ACDBDICTIONARYWDFLT", L"AcDbDictionaryWithDefault"},
+    {L"ACDBPLACEHOLDER", L"AcDbPlaceHolder"},
+    {L"DICTIONARYVAR", L"AcDbDictionaryVar"},
+};
+// Added only to drawings that have such an entity but not its class (made in code, or read
+// from DXF files without a classes section).
+constexpr NeededClass kMultileaderClass = {L"MULTILEADER", L"AcDbMLeader", L"ACDB_MLEADER_CLASS", true, 1025};
+constexpr NeededClass kSpatialFilterClass = {L"SPATIAL_FILTER", L"AcDbSpatialFilter"};
+
+struct ClassOut {
+    OdDbDxfClassRecord record;
+    std::uint32_t instances = 0;
+};
+
+class HeaderFromDatabase : public HeaderSource {
+public:
+    HeaderFromDatabase(OdDbDatabase& db, const EncodeContext& ctx) : db_(db), ctx_(ctx) {
+        for (const auto& v : db.header().variables()) {
+            std::vector<Group>& groups = vars_[v.name];
+            for (const OdDbKeptGroup& g : v.groups) {
+                groups.push_back({g.code, g.type == OdDxfType::kDouble ? g.real : static_cast<double>(g.integer),
+                                  g.type == OdDxfType::kDouble ? static_cast<std::int64_t>(g.real) : g.integer,
+                                  g.text});
+            }
+        }
+        if (OdSmartPtr<OdDbDictionary> root = OpenAs<OdDbDictionary>(db.getNamedObjectsDictionaryId())) {
+            for (const auto& e : root->entries()) dictionaries_[e.name.toUtf8()] = HandleOf(e.id);
+        }
+    }
+
+    const std::vector<Group>* Find(std::string_view name) const override {
+        auto it = vars_.find(std::string(name));
+        return it == vars_.end() ? nullptr : &it->second;
+    }
+
+    std::uint64_t HandSeed() const override { return db_.handseed().value(); }
+
+    std::uint64_t Resolve(HeaderRef ref, std::string_view name) const override {
+        const std::wstring wide = odUtf8ToWide(name);
+        switch (ref) {
+            case HeaderRef::Layer: return ctx_.Symbol(SymbolKind::Layer, wide);
+            case HeaderRef::TextStyle: return ctx_.Symbol(SymbolKind::TextStyle, wide);
+            case HeaderRef::Linetype: return ctx_.Symbol(SymbolKind::Linetype, wide);
+            case HeaderRef::DimStyle: return ctx_.Symbol(SymbolKind::DimStyle, wide);
+            case HeaderRef::Ucs: return ctx_.Symbol(SymbolKind::Ucs, wide);
+            case HeaderRef::Block: return ctx_.Symbol(SymbolKind::Block, wide);
+            case HeaderRef::MlineStyle: return ctx_.Symbol(SymbolKind::MlineStyle, wide);
+            case HeaderRef::BlockControl: return HandleOf(db_.getBlockTableId());
+            case HeaderRef::LayerControl: return HandleOf(db_.getLayerTableId());
+            case HeaderRef::StyleControl: return HandleOf(db_.getTextStyleTableId());
+            case HeaderRef::LinetypeControl: return HandleOf(db_.getLinetypeTableId());
+            case HeaderRef::ViewControl: return HandleOf(db_.getViewTableId());
+            case HeaderRef::UcsControl: return HandleOf(db_.getUCSTableId());
+            case HeaderRef::VportControl: return HandleOf(db_.getViewportTableId());
+            case HeaderRef::AppidControl: return HandleOf(db_.getRegAppTableId());
+            case HeaderRef::DimstyleControl: return HandleOf(db_.getDimStyleTableId());
+            case HeaderRef::GroupDictionary: return Dictionary("ACAD_GROUP");
+            case HeaderRef::MlineStyleDictionary: return Dictionary("ACAD_MLINESTYLE");
+            case HeaderRef::NamedObjects: return HandleOf(db_.getNamedObjectsDictionaryId());
+            case HeaderRef::LayoutDictionary: return Dictionary("ACAD_LAYOUT");
+            case HeaderRef::PlotSettingsDictionary: return Dictionary("ACAD_PLOTSETTINGS");
+            case HeaderRef::PlotStyleDictionary: return Dictionary("ACAD_PLOTSTYLENAME");
+            case HeaderRef::MaterialDictionary: return Dictionary("ACAD_MATERIAL");
+            case HeaderRef::ColorDictionary: return Dictionary("ACAD_COLOR");
+            case HeaderRef::VisualStyleDictionary: return Dictionary("ACAD_VISUALSTYLE");
+            case HeaderRef::PaperSpace: return ctx_.paperSpace;
+            case HeaderRef::ModelSpace: return ctx_.modelSpace;
+            case HeaderRef::ByLayer: return ctx_.byLayer;
+            case HeaderRef::ByBlock: return ctx_.byBlock;
+            case HeaderRef::Continuous: return ctx_.continuous;
+            default: return 0;
+        }
+    }
+
+private:
+    std::uint64_t Dictionary(const char* name) const {
+        auto it = dictionaries_.find(name);
+        return it == dictionaries_.end() ? 0 : it->second;
+    }
+    OdDbDatabase& db_;
+    const EncodeContext& ctx_;
+    std::map<std::string, std::vector<Group>> vars_;
+    std::map<std::string, std::uint64_t> dictionaries_;
+};
+
+class Encoder {
+public:
+    Encoder(OdDbDatabase& db, DwgVersion version, DwgEncodeReport& report)
+        : db_(db),
+          report_(report),
+          codePage_(CodePageNumber(db.header().getString("$DWGCODEPAGE", "ANSI_1252"))),
+          text_(codePage_) {
+        ctx_.version = version;
+        ctx_.dbVersion = DatabaseVersion(version);
+        ctx_.text = &text_;
+    }
+
+    DwgSectionsOut Run() {
+        Prepare();
+        DwgSectionsOut out;
+        out.version = ctx_.version;
+        out.maintenance = MaintenanceNumber(ctx_.version);
+        out.codePage = codePage_;
+        out.dataStore = DataStoreSection();
+        db_.forEachObject([&](const OdDbObjectId& id) {
+            if (id.isErased()) return;
+            if (OdDbObjectPtr o = id.openObject()) EncodeOne(*o, out);
+        });
+        std::sort(out.objectMap.begin(), out.objectMap.end(),
+                  [](const DwgObjectOffset& a, const DwgObjectOffset& b) { return a.handle < b.handle; });
+        HeaderFromDatabase header(db_, ctx_);
+        out.header = EncodeHeaderVariables(ctx_.version, &text_, header);
+        out.keyHandles[0] = header.HandSeed();
+        const HeaderRef keys[] = {
+            HeaderRef::BlockControl,          HeaderRef::LayerControl, HeaderRef::StyleControl,
+            HeaderRef::LinetypeControl,       HeaderRef::ViewControl,  HeaderRef::UcsControl,
+            HeaderRef::VportControl,          HeaderRef::AppidControl, HeaderRef::DimstyleControl,
+            HeaderRef::ViewportEntityControl, HeaderRef::NamedObjects, HeaderRef::MlineStyleDictionary,
+            HeaderRef::GroupDictionary};
+        for (std::size_t i = 0; i < std::size(keys); ++i) out.keyHandles[i + 1] = header.Resolve(keys[i], {});
+        out.classes = EncodeClasses();
+        out.preview = PreviewBlock(ThumbnailBitmap(db_), ctx_.version);
+        if (ctx_.drawingProperties != 0) {
+            const OdDbObjectId id = db_.getOdDbObjectId(OdDbHandle(ctx_.drawingProperties));
+            const ObjectGroups groups = CaptureGroups(id.openObject().get(), ctx_.dbVersion);
+            const GroupView record = groups.all().Subclass("AcDbXrecord");
+            out.summaryInfo = SummaryInfoSection(record.begin(), record.end(), ctx_.version, text_);
+        }
+        for (const auto& [kind, count] : skipped_) {
+            // Kinds this writer has no encoder for, or kept as the bits of another version.
+            report_.warnings.push_back(std::to_string(count) + " " + kind +
+                                       " left out: this program cannot write them to DWG " + SignatureOf(ctx_.version));
+        }
+        if (tablesAsInserts_ > 0) {
+            report_.warnings.push_back(
+                std::to_string(tablesAsInserts_) + " ACAD_TABLE saved as inserts of their blocks: DWG " +
+                SignatureOf(ctx_.version) + " stores table cells in a form this writer does not produce");
+        }
+        return out;
+    }
+
+private:
+    static OdDb::DwgVersion DatabaseVersion(DwgVersion v) {
+        switch (v) {
+            case DwgVersion::R2000: return OdDb::vAC15;
+            case DwgVersion::R2004: return OdDb::vAC18;
+            case DwgVersion::R2007: return OdDb::vAC21;
+            case DwgVersion::R2010: return OdDb::vAC24;
+            case DwgVersion::R2013: return OdDb::vAC27;
+            default: return OdDb::vAC32;
+        }
+    }
+
+    // The data store a drawing kept as its ACDSDATA section (read from an AC1027+ file, or the
+    // binary modeler data of an earlier one). Earlier versions have no place for the store: block
+    // previews are rebuilt by the CAD program, and solids, regions and bodies carry their data
+    // themselves; other kinds are written without it.
+    std::vector<std::uint8_t> DataStoreSection() {
+        for (const auto& section : db_.keptSections()) {
+            if (section.name != "ACDSDATA") continue;
+            try {
+                DataStore store = DataStoreFromGroups(section.groups);
+                // Records of objects erased since the drawing was read go with them.
+                std::erase_if(store.records, [&](const DsRecord& r) {
+                    const OdDbObjectId id = db_.getOdDbObjectId(OdDbHandle(r.handle));
+                    return id.isNull() || id.isErased();
+                });
+                if (store.records.empty()) return {};
+                if (ctx_.version < DwgVersion::R2013) {
+                    std::size_t dropped = 0;
+                    for (const DsRecord& r : store.records) {
+                        OdDbObjectPtr o = db_.getOdDbObjectId(OdDbHandle(r.handle)).openObject();
+                        if (!o || !o->isKindOf(OdDbEntity::desc())) continue;
+                        const OdString type = o->dxfName();
+                        const bool solid = type == L"REGION" || type == L"3DSOLID" || type == L"BODY";
+                        if (solid && IsBinaryModelerData(r.data))
+                            CarryModelerData(type.toUtf8(), r);
+                        else
+                            ++dropped;
+                    }
+                    if (dropped) {
+                        report_.warnings.push_back("the binary modeler data of " + std::to_string(dropped) +
+                                                   " solids, regions or surfaces left out: DWG " +
+                                                   SignatureOf(ctx_.version) + " cannot hold it");
+                    }
+                    return {};
+                }
+                for (const DsRecord& r : store.records) ctx_.dataStoreHandles.insert(r.handle);
+                return BuildDataStore(store);
+            } catch (const DwgReadError& e) {
+                report_.warnings.push_back(std::string("the data store (binary modeler data) was left out: ") +
+                                           e.what());
+            }
+        }
+        return {};
+    }
+
+    // A solid's binary modeler data as a version before AC1027 carries it inside the entity:
+    // binary from AC1021 on, as text before. AC1018 files of the CAD program carry binary data
+    // too; it stands in where no text form can be made. A solid whose data cannot be carried is
+    // named with the reason.
+    void CarryModelerData(const std::string& type, const DsRecord& record) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(record.data.data());
+        std::string why;
+        if (ctx_.version < DwgVersion::R2007) {
+            try {
+                ctx_.modelerData[record.handle] = {1, FlippedModelerText(ModelerTextFromBinary(record.data))};
+                return;
+            } catch (const DwgReadError& e) {
+                why = e.what();
+            }
+        }
+        if (ctx_.version >= DwgVersion::R2004) {
+            try {
+                // Inside the entity the data's end mark is all that ends it: it must be whole.
+                ctx_.modelerData[record.handle] = {
+                    2, record.data.substr(0, BinaryModelerDataSize(bytes, record.data.size()))};
+                return;
+            } catch (const DwgReadError& e) {
+                why = e.what();
+            }
+        }
+        char handle[24];
+        std::snprintf(handle, sizeof handle, "%llX", static_cast<unsigned long long>(record.handle));
+        report_.warnings.push_back("the modeler data of " + type + " " + handle + " left out: DWG " +
+                                   SignatureOf(ctx_.version) + " cannot hold it as the drawing has it: " + why);
+    }
+
+    void Symbols(const OdDbObjectId& tableId, SymbolKind kind) {
+        OdSmartPtr<OdDbSymbolTable> table = OpenAs<OdDbSymbolTable>(tableId);
+        if (!table) return;
+        for (const OdDbObjectId& id : table->recordIds()) {
+            if (id.isErased()) continue;
+            if (OdSmartPtr<OdDbSymbolTableRecord> r = OpenAs<OdDbSymbolTableRecord>(id))
+                ctx_.AddSymbol(kind, r->getName().str(), HandleOf(id));
+        }
+    }
+
+    // Entities and their sequences in the order of their owners' lists, with the links of each.
+    void PlaceSequence(const std::vector<OdDbObjectId>& ids, std::uint8_t mode) {
+        std::vector<std::uint64_t> chain;
+        for (const OdDbObjectId& id : ids) {
+            if (!id.isErased()) chain.push_back(HandleOf(id));
+        }
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+            EntityPlacement& p = placement_[chain[i]];
+            p.mode = mode;
+            p.previous = i > 0 ? chain[i - 1] : 0;
+            p.next = i + 1 < chain.size() ? chain[i + 1] : 0;
+        }
+    }
+
+    bool Encodable(const OdDbObject& o) const {
+        if (KeptBits(o)) return true;
+        static const std::unordered_set<std::wstring> kEntities = {L"LINE",       L"CIRCLE",
+                                                                   L"ARC",        L"POINT",
+                                                                   L"ELLIPSE",    L"RAY",
+                                                                   L"XLINE",      L"TEXT",
+                                                                   L"ATTRIB",     L"ATTDEF",
+                                                                   L"MTEXT",      L"INSERT",
+                                                                   L"LWPOLYLINE", L"POLYLINE",
+                                                                   L"VERTEX",     L"SEQEND",
+                                                                   L"SOLID",      L"TRACE",
+                                                                   L"3DFACE",     L"SPLINE",
+                                                                   L"BLOCK",      L"ENDBLK",
+                                                                   L"DIMENSION",  L"HATCH",
+                                                                   L"VIEWPORT",   L"TOLERANCE",
+                                                                   L"MLINE",      L"LEADER",
+                                                                   L"REGION",     L"3DSOLID",
+                                                                   L"BODY",       L"SHAPE",
+                                                                   L"OLE2FRAME",  L"ACAD_PROXY_ENTITY"};
+        if (o.isKindOf(OdDbMLeader::desc())) return true;  // its class is added where missing
+        // Later versions hold tables in another form: they get the insert of the table's block.
+        if (o.isKindOf(OdDbTable::desc()))
+            return ctx_.version >= DwgVersion::R2010 || ctx_.ClassNumber(L"ACAD_TABLE") != 0;
+        for (const wchar_t* classed : {L"ARC_DIMENSION", L"IMAGE", L"WIPEOUT"}) {
+            if (o.dxfName() == OdString(classed)) return ctx_.ClassNumber(classed) != 0;
+        }
+        return kEntities.count(o.dxfName().str()) && !o.isKindOf(OdDbTable::desc());
+    }
+
+    void Prepare() {
+        ctx_.modelSpace = HandleOf(db_.getModelSpaceId());
+        ctx_.paperSpace = HandleOf(db_.getPaperSpaceId());
+        ctx_.byLayer = HandleOf(db_.getLinetypeByLayerId());
+        ctx_.byBlock = HandleOf(db_.getLinetypeByBlockId());
+        ctx_.continuous = HandleOf(db_.getLinetypeContinuousId());
+        Symbols(db_.getLayerTableId(), SymbolKind::Layer);
+        Symbols(db_.getLinetypeTableId(), SymbolKind::Linetype);
+        Symbols(db_.getTextStyleTableId(), SymbolKind::TextStyle);
+        Symbols(db_.getDimStyleTableId(), SymbolKind::DimStyle);
+        Symbols(db_.getBlockTableId(), SymbolKind::Block);
+        Symbols(db_.getUCSTableId(), SymbolKind::Ucs);
+        Symbols(db_.getRegAppTableId(), SymbolKind::Appid);
+        if (OdSmartPtr<OdDbDictionary> root = OpenAs<OdDbDictionary>(db_.getNamedObjectsDictionaryId())) {
+            if (OdSmartPtr<OdDbDictionary> styles = OpenAs<OdDbDictionary>(root->getAt(L"ACAD_MLINESTYLE"))) {
+                for (const auto& e : styles->entries())
+                    ctx_.AddSymbol(SymbolKind::MlineStyle, e.name.str(), HandleOf(e.id));
+            }
+            // From AC1018 on the drawing's properties live in the summary info section only.
+            if (ctx_.version >= DwgVersion::R2004) {
+                if (OdSmartPtr<OdDbXrecord> props = OpenAs<OdDbXrecord>(root->getAt(L"DWGPROPS"))) {
+                    ctx_.drawingProperties = HandleOf(props->objectId());
+                }
+            }
+        }
+
+        // Classes: the drawing's own first, so that kept objects keep their type numbers.
+        for (const OdDbDxfClassRecord& c : db_.dxfClasses()) classes_.push_back({c, 0});
+        for (std::size_t i = 0; i < classes_.size(); ++i) {
+            ctx_.classNumbers.emplace(classes_[i].record.dxfName.str(), static_cast<std::uint16_t>(500 + i));
+        }
+        for (const NeededClass& n : kNeededClasses) AddClass(n);
+
+        // Block contents and sequences.
+        OdSmartPtr<OdDbBlockTable> blocks = OpenAs<OdDbBlockTable>(db_.getBlockTableId());
+        if (!blocks) throw DwgWriteError("the drawing has no block table");
+        for (const OdDbObjectId& id : blocks->recordIds()) {
+            OdSmartPtr<OdDbBlockTableRecord> btr = OpenAs<OdDbBlockTableRecord>(id);
+            if (!btr || id.isErased()) continue;
+            btr->ensureBlockBeginEnd();
+            const std::uint64_t h = HandleOf(id);
+            const std::uint8_t mode = h == ctx_.modelSpace ? 2 : h == ctx_.paperSpace ? 1 : 0;
+            std::vector<OdDbObjectId> contents;
+            for (const OdDbObjectId& e : btr->entityIds()) {
+                if (e.isErased()) continue;
+                OdDbObjectPtr entity = e.openObject();
+                if (!entity || !Encodable(*entity)) continue;
+                contents.push_back(e);
+                PlaceChildren(*entity);
+            }
+            PlaceSequence(contents, mode);
+            std::vector<std::uint64_t>& owned = placement_[h].owned;
+            for (const OdDbObjectId& e : contents) owned.push_back(HandleOf(e));
+        }
+        // Table entries, the special records last.
+        for (const OdDbObjectId& tableId :
+             {db_.getBlockTableId(), db_.getLayerTableId(), db_.getTextStyleTableId(), db_.getLinetypeTableId(),
+              db_.getViewTableId(), db_.getUCSTableId(), db_.getViewportTableId(), db_.getRegAppTableId(),
+              db_.getDimStyleTableId()}) {
+            OdSmartPtr<OdDbSymbolTable> table = OpenAs<OdDbSymbolTable>(tableId);
+            if (!table) continue;
+            std::vector<std::uint64_t> special;
+            if (tableId == db_.getBlockTableId()) special = {ctx_.modelSpace, ctx_.paperSpace};
+            if (tableId == db_.getLinetypeTableId()) special = {ctx_.byBlock, ctx_.byLayer};
+            std::vector<std::uint64_t>& owned = placement_[HandleOf(tableId)].owned;
+            for (const OdDbObjectId& id : table->recordIds()) {
+                const std::uint64_t h = HandleOf(id);
+                if (!id.isErased() && std::find(special.begin(), special.end(), h) == special.end()) owned.push_back(h);
+            }
+            owned.insert(owned.end(), special.begin(), special.end());
+        }
+    }
+
+    void AddClass(const NeededClass& n) {
+        const bool known = std::any_of(classes_.begin(), classes_.end(),
+                                       [&](const ClassOut& c) { return c.record.dxfName.str() == n.dxfName; });
+        if (known) return;
+        ClassOut c;
+        c.record.dxfName = OdString(n.dxfName);
+        c.record.cppName = OdString(n.cppName);
+        c.record.appName = OdString(n.appName);
+        c.record.isEntity = n.entity;
+        c.record.proxyFlags = n.proxyFlags;
+        classes_.push_back(c);
+        ctx_.classNumbers.emplace(n.dxfName, static_cast<std::uint16_t>(500 + classes_.size() - 1));
+    }
+
+    void PlaceChildren(const OdDbObject& entity) {
+        std::vector<OdDbObjectId> children;
+        OdDbObjectId seqend;
+        if (entity.isKindOf(OdDbHeavyPolyline::desc())) {
+            const auto& poly = static_cast<const OdDbHeavyPolyline&>(entity);
+            children = poly.vertexIds();
+            seqend = poly.seqendId();
+        } else if (entity.isKindOf(OdDbBlockReference::desc())) {
+            const auto& insert = static_cast<const OdDbBlockReference&>(entity);
+            children = insert.attributeIds();
+            seqend = insert.seqendId();
+        }
+        children.erase(
+            std::remove_if(children.begin(), children.end(), [](const OdDbObjectId& id) { return id.isErased(); }),
+            children.end());
+        if (children.empty() || seqend.isNull()) return;
+        std::vector<OdDbObjectId> chain = children;
+        chain.push_back(seqend);
+        PlaceSequence(chain, 0);
+        EntityPlacement& p = placement_[HandleOf(entity.objectId())];
+        for (const OdDbObjectId& c : children) p.owned.push_back(HandleOf(c));
+        p.seqend = HandleOf(seqend);
+    }
+
+    // The bits of an object that was read from a DWG file of this version and not understood.
+    const OdDbObject* KeptBits(const OdDbObject& o) const {
+        const bool proxy =
+            o.dxfName() == OdString(L"ACAD_PROXY_ENTITY") || o.dxfName() == OdString(L"ACAD_PROXY_OBJECT");
+        if (!proxy || db_.originalFileType() != OdDb::kDwg || db_.originalFileVersion() != ctx_.dbVersion)
+            return nullptr;
+        // Version 0 marks the whole object kept as read; proxies with data of their own are encoded.
+        const ObjectGroups groups = CaptureGroups(&o, ctx_.dbVersion);
+        return groups.all().Int(95, -1) == 0 ? &o : nullptr;
+    }
+
+    bool WriteKept(const OdDbObject& o, DwgSectionsOut& out) {
+        const ObjectGroups groups = CaptureGroups(&o, ctx_.dbVersion);
+        const GroupView g = groups.all();
+        const CapturedGroup* bits = g.Find(93);
+        if (!bits) return false;
+        std::string raw;
+        for (const CapturedGroup* p = bits + 1; p != g.end() && p->code == 310; ++p) raw += p->text;
+        const std::size_t dataEnd = static_cast<std::size_t>(bits->integer);
+        if (raw.empty() || dataEnd > raw.size() * 8) return false;
+        DwgBitWriter head(ctx_.version);
+        head.MS(static_cast<std::uint32_t>(raw.size()));
+        if (ctx_.version >= DwgVersion::R2010) head.UMC(raw.size() * 8 - dataEnd);
+        const std::uint32_t offset = static_cast<std::uint32_t>(out.objects.size());
+        out.objects.insert(out.objects.end(), head.bytes().begin(), head.bytes().end());
+        out.objects.insert(out.objects.end(), raw.begin(), raw.end());
+        const std::uint16_t crc = Crc16(0xC0C1, out.objects.data() + offset, out.objects.size() - offset);
+        out.objects.push_back(static_cast<std::uint8_t>(crc));
+        out.objects.push_back(static_cast<std::uint8_t>(crc >> 8));
+        out.objectMap.push_back({o.getDbHandle().value(), offset});
+        ++report_.keptAsData;
+        return true;
+    }
+
+    void EncodeOne(const OdDbObject& o, DwgSectionsOut& out) {
+        if (ctx_.drawingProperties != 0 && o.getDbHandle().value() == ctx_.drawingProperties) return;
+        if (KeptBits(o) && WriteKept(o, out)) return;
+        const bool entity = o.isKindOf(OdDbEntity::desc());
+        if (entity && !Encodable(o)) {
+            Skip(o);
+            return;
+        }
+        const ObjectGroups groups = CaptureGroups(&o, ctx_.dbVersion);
+        Encoding x(ctx_, o, groups);
+        if (auto it = placement_.find(x.handle); it != placement_.end()) x.place = it->second;
+        std::uint16_t type = 0;
+        if (entity) {
+            if (placement_.find(x.handle) == placement_.end() && !o.isKindOf(OdDbBlockBegin::desc()) &&
+                !o.isKindOf(OdDbBlockEnd::desc())) {
+                return;  // in no block: nothing refers to it
+            }
+            if (o.isKindOf(OdDbMLeader::desc())) AddClass(kMultileaderClass);
+            x.EntityHeader();
+            type = EncodeEntityBody(x);
+        } else {
+            if (o.dxfName() == OdString(L"SPATIAL_FILTER")) AddClass(kSpatialFilterClass);
+            type = EncodeObjectBody(x);
+        }
+        if (type == 0) {
+            Skip(o);
+            return;
+        }
+        if (type == kTypeInsert && o.isKindOf(OdDbTable::desc())) ++tablesAsInserts_;
+        if (type >= 500 && type - 500u < classes_.size()) ++classes_[type - 500].instances;
+        out.objectMap.push_back({x.handle, static_cast<std::uint32_t>(out.objects.size())});
+        x.Finish(type, out.objects);
+        ++report_.objects;
+    }
+
+    void Skip(const OdDbObject& o) { ++skipped_[o.dxfName().toUtf8()]; }
+
+    std::vector<std::uint8_t> EncodeClasses() {
+        const DwgVersion v = ctx_.version;
+        ObjectStreamsOut s(v, &text_);
+        DwgBitWriter& w = s.data;
+        if (v >= DwgVersion::R2004) {
+            w.BS(static_cast<std::int16_t>(499 + classes_.size()));
+            w.RC(0);
+            w.RC(0);
+            w.B(true);
+        }
+        for (std::size_t i = 0; i < classes_.size(); ++i) {
+            const OdDbDxfClassRecord& c = classes_[i].record;
+            w.BS(static_cast<std::int16_t>(500 + i));
+            w.BS(static_cast<std::int16_t>(c.proxyFlags));
+            s.text().TV(c.appName.str());
+            s.text().TV(c.cppName.str());
+            s.text().TV(c.dxfName.str());
+            w.B(c.wasProxy);
+            w.BS(c.isEntity ? 0x1F2 : 0x1F3);
+            if (v >= DwgVersion::R2004) {
+                w.BL(static_cast<std::int32_t>(classes_[i].instances));
+                w.BL(0);
+                w.BL(0);
+                w.BL(0);
+                w.BL(0);
+            }
+        }
+        if (v < DwgVersion::R2007) {
+            w.alignToByte();
+            return w.release();
+        }
+        DwgBitWriter body(v);
+        body.RL(0);
+        body.append(w);
+        AppendStringStream(body, s.strings);
+        body.patchRL(0, static_cast<std::uint32_t>(body.position()));
+        body.alignToByte();
+        return body.release();
+    }
+
+    OdDbDatabase& db_;
+    DwgEncodeReport& report_;
+    std::uint16_t codePage_;
+    CodePageEncoder text_;
+    EncodeContext ctx_;
+    std::vector<ClassOut> classes_;
+    std::unordered_map<std::uint64_t, EntityPlacement> placement_;
+    std::map<std::string, std::size_t> skipped_;
+    std::size_t tablesAsInserts_ = 0;
+};
+
+}  // namespace
+
+DwgVersion DwgVersionOf(OdDb::DwgVersion version) {
+    switch (version) {
+        case OdDb::vAC15: return DwgVersion::R2000;
+        case OdDb::vAC18: return DwgVersion::R2004;
+        case OdDb::vAC21: return DwgVersion::R2007;
+        case OdDb::vAC24: return DwgVersion::R2010;
+        case OdDb::vAC27: return DwgVersion::R2013;
+        case OdDb::vAC32: return DwgVersion::R2018;
+        default: return DwgVersion::Unknown;
+    }
+}
+
+DwgSectionsOut EncodeDwgSections(OdDbDatabase& database, DwgVersion version, DwgEncodeReport* report) {
+    if (version < DwgVersion::R2000 || version > DwgVersion::R2018) {
+        throw DwgWriteError(std::string("DWG ") + SignatureOf(version) +
+                            " files are not written; choose AC1015 to AC1032");
+    }
+    DwgEncodeReport scratch;
+    return Encoder(database, version, report ? *report : scratch).Run();
+}
+
+}  // namespace dwgio

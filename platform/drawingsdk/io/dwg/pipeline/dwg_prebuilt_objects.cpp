@@ -1,0 +1,139 @@
+#include "platform/drawingsdk/io/dwg/pipeline/dwg_prebuilt_objects.h"
+
+#include <cstring>
+
+#include "platform/drawingsdk/db/db_dictionary.h"
+#include "platform/drawingsdk/db/db_proxy_entity.h"
+#include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "platform/drawingsdk/io/dxf/dxf_group_reader.h"
+
+namespace dwgio {
+
+// Resolves names and handles for objects built on a decoding thread: handles through the ids
+// given beforehand, names through the records the reader will put in the tables. What is
+// missing stops the object from being built, so that the reader, which may make it, reads it.
+class DwgPrebuiltObjects::Context : public OdDbDxfReadContext {
+public:
+    struct Missing {};
+
+    Context(OdDbDatabase& database, const SymbolIds* symbols, OdDb::DwgVersion version)
+        : OdDbDxfReadContext(database), symbols_(symbols) {
+        fileVersion = version;
+    }
+
+    OdDbObjectId idFromHandle(std::string_view hex) override {
+        OdDbHandle h;
+        if (!OdDbHandle::parse(hex, h) || h.isNull()) return {};
+        OdDbObjectId id = database().getOdDbObjectId(h);
+        if (id.isNull()) throw Missing{};
+        return id;
+    }
+
+    OdDbObjectId symbolId(OdDbFieldType table, std::string_view name) override {
+        if (name.empty()) return {};
+        const int slot = TableSlot(table);
+        if (slot < 0) return {};
+        auto& cache = resolved_[slot];
+        if (auto hit = cache.find(name); hit != cache.end()) return hit->second;
+        const auto found = symbols_[slot].find(OdDbSymbolTable::nameKey(OdString(name)));
+        if (found == symbols_[slot].end()) throw Missing{};
+        cache.emplace(std::string(name), found->second);
+        return found->second;
+    }
+
+private:
+    static int TableSlot(OdDbFieldType table) {
+        switch (table) {
+            case OdDbFieldType::kLayer: return 0;
+            case OdDbFieldType::kLinetype: return 1;
+            case OdDbFieldType::kTextStyle: return 2;
+            case OdDbFieldType::kDimStyle: return 3;
+            case OdDbFieldType::kBlock: return 4;
+            default: return -1;
+        }
+    }
+
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+    };
+    const SymbolIds* symbols_;
+    std::unordered_map<std::string, OdDbObjectId, NameHash, std::equal_to<>> resolved_[5];
+};
+
+DwgPrebuiltObjects::DwgPrebuiltObjects(OdDbDatabase& database) : database_(database) {}
+
+DwgPrebuiltObjects::~DwgPrebuiltObjects() = default;
+
+void DwgPrebuiltObjects::Prepare(DwgVersion version, std::span<const std::uint64_t> handles,
+                                 std::span<const std::uint8_t> opened, const DwgSymbolRecords& records,
+                                 unsigned threads) {
+    // Objects that cannot be opened get no id here: the DXF reader makes one where it is named,
+    // as it does for any handle it does not know.
+    database_.reserveObjects(handles.size());
+    for (std::size_t i = 0; i < handles.size() && i < opened.size(); ++i) {
+        if (opened[i]) database_.getOdDbObjectId(OdDbHandle(handles[i]), true);
+    }
+    built_.clear();
+    built_.resize(handles.size());
+    const std::vector<DwgSymbolRecords::Record>* lists[5] = {&records.layers, &records.linetypes, &records.textStyles,
+                                                             &records.dimStyles, &records.blocks};
+    for (int t = 0; t < 5; ++t) {
+        symbols_[t].clear();
+        for (const DwgSymbolRecords::Record& r : *lists[t]) {
+            symbols_[t].emplace(OdDbSymbolTable::nameKey(OdString(r.name)),
+                                database_.getOdDbObjectId(OdDbHandle(r.handle), true));
+        }
+    }
+    const char* signature = SignatureOf(version);
+    const OdDb::DwgVersion fileVersion = odDbVersionFromName(signature, static_cast<unsigned>(std::strlen(signature)));
+    contexts_.clear();
+    for (unsigned t = 0; t < threads; ++t)
+        contexts_.push_back(std::make_unique<Context>(database_, symbols_, fileVersion));
+}
+
+bool DwgPrebuiltObjects::Build(std::size_t number, std::string_view groups, bool entity, unsigned thread) {
+    if (number >= built_.size() || thread >= contexts_.size()) return false;
+    try {
+        DxfBinaryGroupReader in(reinterpret_cast<const uint8_t*>(groups.data()), groups.size(), true);
+        in.decoder().setUtf8();
+        OdDbDxfGroup g;
+        if (!in.read(g) || g.code != 0) return false;
+        const std::string name(g.text);
+        OdDbObjectPtr object;
+        if (OdRxClass* cls = entity ? odDxfEntityClass(name, in, nullptr) : odDxfObjectClass(name)) {
+            OdRxObjectPtr made = cls->create();
+            object = OdDbObjectPtr(static_cast<OdDbObject*>(made.get()));
+        } else if (entity) {
+            OdSmartPtr<OdDbProxyEntity> proxy = OdDbProxyEntity::createObject();
+            proxy->setDxfName(OdString(std::string_view(name)));
+            object = proxy;
+        } else {
+            OdSmartPtr<OdDbProxyObject> proxy = OdDbProxyObject::createObject();
+            proxy->setDxfName(OdString(std::string_view(name)));
+            object = proxy;
+        }
+        const OdDbDxfObjectHeader header = odDbDxfInObject(object.get(), in, *contexts_[thread]);
+        // Groups of a damaged object that read as the start of another are the reader's to sort out.
+        if (in.read(g) || !header.hasHandle || !object->ownerId().isNull()) return false;
+        object->setOwnerId(header.owner);
+        Built& b = built_[number];
+        b.handle = header.handle;
+        b.object = std::move(object);
+        return true;
+    } catch (...) {
+        // It names what is not there yet, or fails where the reader will report it.
+        return false;
+    }
+}
+
+OdDbObjectPtr DwgPrebuiltObjects::take(size_t index, OdDbDxfObjectHeader& header, OdDbDxfReadContext&) {
+    if (index >= built_.size() || !built_[index].object) return {};
+    Built& b = built_[index];
+    header.handle = b.handle;
+    header.hasHandle = true;
+    header.owner = b.object->ownerId();
+    return std::move(b.object);
+}
+
+}  // namespace dwgio

@@ -1,0 +1,50 @@
+#pragma once
+// The entities and objects of a DWG file, built into database objects by the decoding threads
+// from the groups each has just decoded, then handed to the DXF reader where the group stream
+// names them. Each is filled through its class's field table, as the reader would fill it from
+// a group stream. One that names what the database will only have once the reader has made it
+// is not built here: it stays in the stream in full.
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/drawingsdk/db/db_dxf_object_io.h"
+#include "platform/drawingsdk/db/db_large_allocator.h"
+#include "platform/drawingsdk/io/dwg/pipeline/dwg_to_dxf.h"
+#include "platform/drawingsdk/io/dxf/dxf_reader.h"
+
+namespace dwgio {
+
+class DwgPrebuiltObjects : public OdDbDxfPrebuiltObjects, public DwgObjectBuilder {
+public:
+    explicit DwgPrebuiltObjects(OdDbDatabase& database);
+    ~DwgPrebuiltObjects() override;
+
+    // Gives every handle its id at once, so that objects built on different threads find each
+    // other.
+    void Prepare(DwgVersion version, std::span<const std::uint64_t> handles, std::span<const std::uint8_t> opened,
+                 const DwgSymbolRecords& records, unsigned threads) override;
+    bool Build(std::size_t number, std::string_view groups, bool entity, unsigned thread) override;
+    OdDbObjectPtr take(size_t index, OdDbDxfObjectHeader& header, OdDbDxfReadContext& context) override;
+
+    // Records by their name's key (OdDbSymbolTable::nameKey), the first of a name winning as in
+    // the tables the reader fills.
+    using SymbolIds = std::unordered_map<std::wstring, OdDbObjectId>;
+
+private:
+    // The object holds the owner its groups name until the reader places it.
+    struct Built {
+        OdDbObjectPtr object;
+        OdDbHandle handle;
+    };
+    class Context;
+
+    OdDbDatabase& database_;
+    std::vector<Built, OdDbLargeAllocator<Built>> built_;
+    SymbolIds symbols_[5];  // layers, linetypes, text styles, dimension styles, blocks
+    std::vector<std::unique_ptr<Context>> contexts_;
+};
+
+}  // namespace dwgio

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "platform/drawingsdk/io/dwg/container/dwg_file.h"
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/dwg_test_support.h"
 #include "platform/drawingsdk/io/dwg/pipeline/dwg_to_dxf.h"
 #include "testing/samples.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/drawingsdk/io/dwg/pipeline/dwg_prebuilt_objects.h"
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/pipeline/dwg_to_dxf.h"
 #include "platform/drawingsdk/io/dwg/sections/summary_info.h"
 #include "platform/drawingsdk/io/dxf/dxf_reader.h"

@@ -19,7 +19,7 @@
 #include "platform/drawingsdk/db/db_raster_image.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/io/dwg/container/dwg_file.h"
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/db/db_viewport.h"
 #include "platform/drawingsdk/io/dwg/dwg_save_test_support.h"
 #include "platform/drawingsdk/io/dwg/dwg_test_support.h"

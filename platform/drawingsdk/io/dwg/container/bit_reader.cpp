@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
 
 namespace dwgio {
 

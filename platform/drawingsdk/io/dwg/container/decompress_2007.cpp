@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "platform/drawingsdk/io/dwg/container/decompress.h"
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
 
 namespace dwgio {
 namespace {

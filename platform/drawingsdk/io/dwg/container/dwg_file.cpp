@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/drawingsdk/io/dwg/container/dwg_checksums.h"
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
 
 namespace dwgio {
 

@@ -12,7 +12,7 @@
 #include "platform/drawingsdk/io/dwg/dwg_test_support.h"
 #include "platform/drawingsdk/io/dwg/pipeline/dwg_to_dxf.h"
 #include "platform/drawingsdk/io/dwg/container/dwg_write_sections.h"
-#include "platform/drawingsdk/io/dwg/objects/dxf_group_writer.h"
+#include "platform/drawingsdk/io/common/dxf_group_writer.h"
 #include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
 #include "platform/drawingsdk/io/dwg/container/object_map.h"
 #include "testing/samples.h"

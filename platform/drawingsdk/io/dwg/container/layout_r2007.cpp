@@ -10,7 +10,7 @@
 #include "platform/drawingsdk/io/dwg/container/decompress.h"
 #include "platform/drawingsdk/io/dwg/container/dwg_checksums.h"
 #include "platform/drawingsdk/io/dwg/container/dwg_file.h"
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
 
 namespace dwgio {
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/drawingsdk/io/dwg/container/object_stream.h"
 
 #include "platform/drawingsdk/io/dwg/container/dwg_checksums.h"
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/container/string_stream.h"
 
 namespace dwgio {

@@ -1,6 +1,6 @@
 #include "platform/drawingsdk/io/dwg/container/string_stream.h"
 
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
 
 namespace dwgio {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
-#include "platform/drawingsdk/io/dwg/objects/modeler_data.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/modeler_data.h"
 
 namespace dwgio {
 namespace {

@@ -1,7 +1,7 @@
 // Cell style maps: the cell styles a drawing's tables may use, in the cell format the table
 // styles of AC1024 and later share, written as the bracketed groups DXF files hold.
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/objects/render_objects.h"
 #include "platform/drawingsdk/io/dwg/objects/table_format.h"
 

@@ -1,7 +1,7 @@
 // Object context data in DWG bit order, written as the DXF groups of its kind.
 #include "platform/drawingsdk/io/dwg/objects/context_data_fields.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/rx/utf8.h"
 
 namespace dwgio {

@@ -1,6 +1,6 @@
 // Dimensions of every kind in DWG bit order, written as the DXF groups of their subclasses.
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
 
 namespace dwgio {
 namespace {

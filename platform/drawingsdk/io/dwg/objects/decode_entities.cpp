@@ -1,6 +1,6 @@
 // The fields of each entity class in DWG bit order, written as the class's DXF groups.
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
 
 namespace dwgio {
 namespace {

@@ -3,7 +3,7 @@
 // AC1021, with flags, unit and format from AC1021 on. Unlike table cells, a field keeps a text
 // datum as an ordinary text in every version.
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/objects/table_groups.h"
 
 namespace dwgio {

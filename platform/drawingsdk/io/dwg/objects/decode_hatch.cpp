@@ -1,7 +1,7 @@
 // HATCH in DWG bit order: gradient, boundary paths of every edge kind, pattern lines and seed
 // points, written as the groups of its DXF subclass.
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
 
 namespace dwgio {
 namespace {

@@ -1,7 +1,7 @@
 // MULTILEADER in DWG bit order: its context data (leaders, lines, text or block content), then
 // the leader properties of the entity, written as the groups DXF files have.
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/objects/multileader_fields.h"
 
 namespace dwgio {

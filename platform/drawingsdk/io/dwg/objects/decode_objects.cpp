@@ -1,7 +1,7 @@
 // Table controls, table records and the non-graphical objects, in DWG bit order, written as
 // their DXF groups.
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/objects/render_objects.h"
 
 namespace dwgio {

@@ -4,7 +4,7 @@
 
 #include "platform/drawingsdk/io/dwg/container/bit_writer.h"
 #include "platform/drawingsdk/io/dwg/dwg_test_support.h"
-#include "platform/drawingsdk/io/dwg/objects/dxf_group_writer.h"
+#include "platform/drawingsdk/io/common/dxf_group_writer.h"
 #include "platform/drawingsdk/io/dwg/objects/object_decoder.h"
 
 namespace dwgio {

@@ -1,6 +1,6 @@
 // Shapes and OLE frames in DWG bit order, written as their DXF groups.
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/objects/shape_ole_groups.h"
 
 namespace dwgio {

@@ -2,7 +2,7 @@
 // variables, multiline and multileader styles, annotation scales, draw order tables) in DWG bit
 // order, written as their DXF groups.
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
 
 namespace dwgio {
 namespace {

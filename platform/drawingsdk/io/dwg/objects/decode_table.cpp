@@ -3,7 +3,7 @@
 // reader) and styles as cell styles (read by the cell style reader).
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_table_content.h"
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/objects/table_format.h"
 #include "platform/drawingsdk/io/dwg/objects/table_groups.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/objects/table_format.h"
 #include "platform/drawingsdk/io/dwg/objects/table_groups.h"
 

@@ -2,7 +2,7 @@
 // groups DXF files hold: three row styles (data, title, header) made from the cell styles of
 // those names.
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/objects/table_format.h"
 
 namespace dwgio {

@@ -1,7 +1,7 @@
 // Detail and section view styles in DWG bit order, written as the DXF groups of the file's
 // version (AC1015 files have no colour groups in DXF; only AC1032 names the style for display).
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/objects/view_style_fields.h"
 #include "platform/drawingsdk/io/dwg/objects/visual_style_fields.h"
 #include "platform/drawingsdk/rx/utf8.h"

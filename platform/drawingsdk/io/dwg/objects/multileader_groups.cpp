@@ -1,7 +1,7 @@
 // A multileader's fields as DXF groups and back. The groups nest: the context data between
 // "CONTEXT_DATA{" and "}", each leader between "LEADER{" and "}", each of its lines between
 // "LEADER_LINE{" and "}"; the entity's own leader properties follow the context data.
-#include "platform/drawingsdk/io/dwg/objects/dxf_group_writer.h"
+#include "platform/drawingsdk/io/common/dxf_group_writer.h"
 #include "platform/drawingsdk/io/dwg/objects/multileader_fields.h"
 #include "platform/drawingsdk/io/dwg/objects/object_groups.h"
 #include "platform/drawingsdk/rx/od_string.h"

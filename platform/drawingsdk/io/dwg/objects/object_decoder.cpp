@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/sections/proxy_data.h"
 
 namespace dwgio {

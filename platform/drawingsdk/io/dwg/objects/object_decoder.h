@@ -10,7 +10,7 @@
 
 #include "platform/drawingsdk/io/dwg/sections/dwg_classes.h"
 #include "platform/drawingsdk/io/dwg/container/dwg_file.h"
-#include "platform/drawingsdk/io/dwg/objects/dxf_group_writer.h"
+#include "platform/drawingsdk/io/common/dxf_group_writer.h"
 #include "platform/drawingsdk/io/dwg/container/object_stream.h"
 
 namespace dwgio {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/drawingsdk/io/dwg/objects/dxf_group_writer.h"
+#include "platform/drawingsdk/io/common/dxf_group_writer.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/object_groups.h"
 

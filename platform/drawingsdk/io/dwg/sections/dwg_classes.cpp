@@ -1,7 +1,7 @@
 #include "platform/drawingsdk/io/dwg/sections/dwg_classes.h"
 
 #include "platform/drawingsdk/io/dwg/container/bit_reader.h"
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/container/string_stream.h"
 
 namespace dwgio {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/rx/od_string.h"
 #include "platform/drawingsdk/io/dwg/objects/lineweights.h"
 #include "platform/drawingsdk/io/dwg/container/object_writer.h"

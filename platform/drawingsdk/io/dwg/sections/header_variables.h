@@ -11,7 +11,7 @@
 
 #include "platform/drawingsdk/io/dwg/container/bit_reader.h"
 #include "platform/drawingsdk/io/dwg/container/bit_writer.h"
-#include "platform/drawingsdk/io/dwg/objects/dxf_group_writer.h"
+#include "platform/drawingsdk/io/common/dxf_group_writer.h"
 
 namespace dwgio {
 

@@ -10,7 +10,7 @@
 #include "platform/drawingsdk/io/dwg/container/code_page.h"
 #include "platform/drawingsdk/io/dwg/container/dwg_file.h"
 #include "platform/drawingsdk/io/dwg/dwg_test_support.h"
-#include "platform/drawingsdk/io/dwg/objects/dxf_group_writer.h"
+#include "platform/drawingsdk/io/common/dxf_group_writer.h"
 #include "testing/samples.h"
 
 namespace dwgio {

@@ -10,7 +10,7 @@
 
 #include "platform/drawingsdk/io/dwg/container/bit_reader.h"
 #include "platform/drawingsdk/io/dwg/container/bit_writer.h"
-#include "platform/drawingsdk/io/dwg/objects/dxf_group_writer.h"
+#include "platform/drawingsdk/io/common/dxf_group_writer.h"
 #include "platform/drawingsdk/io/dwg/objects/object_groups.h"
 
 namespace dwgio {

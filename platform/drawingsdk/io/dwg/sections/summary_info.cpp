@@ -6,8 +6,8 @@
 #include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/io/dwg/container/code_page.h"
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
-#include "platform/drawingsdk/io/dwg/objects/dxf_group_writer.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/dxf_group_writer.h"
 #include "platform/drawingsdk/io/dwg/objects/object_groups.h"
 #include "platform/drawingsdk/io/dxf/dxf_group_reader.h"
 

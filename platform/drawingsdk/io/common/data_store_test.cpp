@@ -1,7 +1,7 @@
 // Modeler data of solids and regions: the data store of AC1027+ files reads as the ACDSDATA
 // section the paired DXF has, builds back into a store that reads the same, fails cleanly when
 // damaged, and travels through a DWG save of every version where the version can carry it.
-#include "platform/drawingsdk/io/dwg/sections/data_store.h"
+#include "platform/drawingsdk/io/common/data_store.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
 #include "platform/drawingsdk/io/dwg/container/dwg_file.h"
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/dwg_save_test_support.h"
 #include "platform/drawingsdk/io/dwg/dwg_test_support.h"
 #include "platform/drawingsdk/io/dwg/pipeline/dwg_to_dxf.h"
-#include "platform/drawingsdk/io/dwg/objects/dxf_group_writer.h"
+#include "platform/drawingsdk/io/common/dxf_group_writer.h"
 #include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
 #include "testing/samples.h"
 #include "testing/temp_environment.h"

@@ -1,4 +1,4 @@
-#include "platform/drawingsdk/io/dwg/sections/data_store.h"
+#include "platform/drawingsdk/io/common/data_store.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,9 +6,9 @@
 #include <map>
 #include <utility>
 
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
-#include "platform/drawingsdk/io/dwg/objects/dxf_group_writer.h"
-#include "platform/drawingsdk/io/dwg/container/layout_writer.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/dxf_group_writer.h"
+#include "platform/drawingsdk/io/common/byte_sink.h"
 
 namespace dwgio {
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/drawingsdk/io/dwg/objects/modeler_data.h"
+#include "platform/drawingsdk/io/common/modeler_data.h"
 
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
 
 namespace dwgio {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/drawingsdk/io/dwg/objects/dxf_group_writer.h"
+#include "platform/drawingsdk/io/common/dxf_group_writer.h"
 
 #include <charconv>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Binary modeler data of solids and regions: read from inside the entity into the data store's
 // records, turned into the text form the corpus's own files hold, carried through a DWG or DXF
 // save of every version, and damaged data reported, never a crash.
-#include "platform/drawingsdk/io/dwg/objects/modeler_data.h"
+#include "platform/drawingsdk/io/common/modeler_data.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 
 #include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
-#include "platform/drawingsdk/io/dwg/container/dwg_read_error.h"
+#include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/dwg_save_test_support.h"
 #include "platform/drawingsdk/io/dwg/dwg_test_support.h"
 #include "platform/drawingsdk/io/dwg/pipeline/dwg_to_dxf.h"
-#include "platform/drawingsdk/io/dwg/objects/dxf_group_writer.h"
+#include "platform/drawingsdk/io/common/dxf_group_writer.h"
 #include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
 #include "testing/samples.h"
 #include "testing/temp_environment.h"

@@ -9,17 +9,6 @@
 namespace dwgio {
 namespace {
 
-enum : std::uint16_t {
-    kTypeShape = 33,
-    kTypeViewport = 34,
-    kTypeRegion = 37,
-    kTypeSolid3d = 38,
-    kTypeBody = 39,
-    kTypeLeader = 45,
-    kTypeTolerance = 46,
-    kTypeMline = 47,
-};
-
 void P(DxfGroupWriter& w, int code, const DwgPoint3& p) { w.point(code, p.x, p.y, p.z); }
 
 void CheckCount(Decoding& x, std::uint64_t count, std::size_t minBitsEach) {

@@ -5,16 +5,6 @@
 namespace dwgio {
 namespace {
 
-enum : std::uint16_t {
-    kTypeDimOrdinate = 20,
-    kTypeDimLinear = 21,
-    kTypeDimAligned = 22,
-    kTypeDimAngular3Pt = 23,
-    kTypeDimAngular2Line = 24,
-    kTypeDimRadius = 25,
-    kTypeDimDiameter = 26,
-};
-
 struct DimensionCommon {
     int version = 0;
     DwgPoint3 normal{0, 0, 1};

@@ -6,7 +6,6 @@
 namespace dwgio {
 namespace {
 
-constexpr std::uint16_t kTypeHatch = 78;
 
 std::uint32_t Count(Decoding& x, std::int32_t value, std::size_t minBitsEach) {
     if (value < 0 || static_cast<std::uint64_t>(value) > x.d().remaining() / minBitsEach + 1) {

@@ -6,7 +6,6 @@
 namespace dwgio {
 namespace {
 
-constexpr std::uint16_t kTypeShape = 33, kTypeOle2Frame = 74;
 
 // DXF names a shape; DWG stores its number in the shape file of its style. Without that file
 // here the number is all there is, written in the form the encoder reads back.

@@ -7,7 +7,6 @@
 namespace dwgio {
 namespace {
 
-constexpr std::uint16_t kTypePlaceholder = 80;
 
 void ImageDefinition(Decoding& x) {
     DwgBitReader& r = x.d();

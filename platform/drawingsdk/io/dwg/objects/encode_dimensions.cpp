@@ -4,16 +4,6 @@
 namespace dwgio {
 namespace {
 
-enum : std::uint16_t {
-    kTypeDimOrdinate = 20,
-    kTypeDimLinear = 21,
-    kTypeDimAligned = 22,
-    kTypeDimAngular3Pt = 23,
-    kTypeDimAngular2Line = 24,
-    kTypeDimRadius = 25,
-    kTypeDimDiameter = 26,
-};
-
 void Common(Encoding& x, const GroupView& d, DwgPoint2 insertion) {
     DwgBitWriter& w = x.d();
     if (x.atLeast(DwgVersion::R2010)) w.RC(static_cast<std::uint8_t>(d.Int(280)));

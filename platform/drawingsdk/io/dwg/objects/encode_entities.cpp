@@ -11,8 +11,6 @@ namespace dwgio {
 namespace {
 
 constexpr DwgPoint3 kZAxis{0, 0, 1};
-constexpr std::uint16_t kTypeRegion = 37, kTypeSolid3d = 38, kTypeBody = 39, kTypeLeader = 45, kTypeTolerance = 46,
-                        kTypeMline = 47;
 
 bool Is(const OdDbObject& o, OdRxClass* c) { return o.isKindOf(c); }
 

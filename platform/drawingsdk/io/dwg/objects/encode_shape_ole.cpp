@@ -7,7 +7,6 @@
 namespace dwgio {
 namespace {
 
-constexpr std::uint16_t kTypeShape = 33, kTypeOle2Frame = 74;
 
 // The style that loads the drawing's shape file.
 std::uint64_t ShapeFileStyle(const Encoding& x) {

@@ -12,6 +12,7 @@
 #include "platform/drawingsdk/db/db_object.h"
 #include "platform/drawingsdk/io/dwg/objects/object_groups.h"
 #include "platform/drawingsdk/io/dwg/container/object_writer.h"
+#include "platform/drawingsdk/io/dwg/objects/dwg_types.h"
 
 namespace dwgio {
 

@@ -41,17 +41,17 @@ bool IsEntityType(const DecodeContext& context, std::uint16_t type) {
         const DwgClass* c = context.classes->Find(type);
         return c && c->isEntity;
     }
-    if (type >= 1 && type <= 41) return true;
+    if (type >= kTypeText && type <= kTypeXline) return true;
     switch (type) {
-        case 43:
-        case 44:
-        case 45:
-        case 46:
-        case 47:
-        case 74:
-        case 77:
-        case 78:
-        case 498: return true;
+        case kTypeOleFrame:
+        case kTypeMtext:
+        case kTypeLeader:
+        case kTypeTolerance:
+        case kTypeMline:
+        case kTypeOle2Frame:
+        case kTypeLwpolyline:
+        case kTypeHatch:
+        case kTypeProxyEntity: return true;
         default: return false;
     }
 }

@@ -12,6 +12,7 @@
 #include "platform/drawingsdk/io/dwg/container/dwg_file.h"
 #include "platform/drawingsdk/io/common/dxf_group_writer.h"
 #include "platform/drawingsdk/io/dwg/container/object_stream.h"
+#include "platform/drawingsdk/io/dwg/objects/dwg_types.h"
 
 namespace dwgio {
 
@@ -23,65 +24,6 @@ enum class ObjectKind : std::uint8_t {
     BlockBegin,    // BLOCK
     BlockEnd,      // ENDBLK
     Unreadable,
-};
-
-// Fixed type numbers that the reader needs to recognise.
-enum DwgType : std::uint16_t {
-    kTypeText = 1,
-    kTypeAttrib = 2,
-    kTypeAttdef = 3,
-    kTypeBlock = 4,
-    kTypeEndblk = 5,
-    kTypeSeqend = 6,
-    kTypeInsert = 7,
-    kTypeMinsert = 8,
-    kTypeVertex2d = 10,
-    kTypeVertex3d = 11,
-    kTypeVertexMesh = 12,
-    kTypeVertexPface = 13,
-    kTypeVertexPfaceFace = 14,
-    kTypePolyline2d = 15,
-    kTypePolyline3d = 16,
-    kTypeArc = 17,
-    kTypeCircle = 18,
-    kTypeLine = 19,
-    kTypePoint = 27,
-    kTypeFace3d = 28,
-    kTypePolylinePface = 29,
-    kTypePolylineMesh = 30,
-    kTypeSolid = 31,
-    kTypeTrace = 32,
-    kTypeEllipse = 35,
-    kTypeSpline = 36,
-    kTypeRay = 40,
-    kTypeXline = 41,
-    kTypeDictionary = 42,
-    kTypeMtext = 44,
-    kTypeBlockControl = 48,
-    kTypeBlockHeader = 49,
-    kTypeLayerControl = 50,
-    kTypeLayer = 51,
-    kTypeStyleControl = 52,
-    kTypeStyle = 53,
-    kTypeLtypeControl = 56,
-    kTypeLtype = 57,
-    kTypeViewControl = 60,
-    kTypeView = 61,
-    kTypeUcsControl = 62,
-    kTypeUcs = 63,
-    kTypeVportControl = 64,
-    kTypeVport = 65,
-    kTypeAppidControl = 66,
-    kTypeAppid = 67,
-    kTypeDimstyleControl = 68,
-    kTypeDimstyle = 69,
-    kTypeVxControl = 70,
-    kTypeVx = 71,
-    kTypeLwpolyline = 77,
-    kTypeXrecord = 79,
-    kTypeGroup = 72,
-    kTypeMlineStyle = 73,
-    kTypeLayout = 82,
 };
 
 // What only some objects have: table controls and records, block records, owners of

@@ -11,12 +11,11 @@
 #include "platform/drawingsdk/io/dwg/container/bit_reader.h"
 #include "platform/drawingsdk/io/dwg/container/bit_writer.h"
 #include "platform/drawingsdk/io/common/dxf_group_writer.h"
+#include "platform/drawingsdk/io/dwg/objects/dwg_types.h"
 #include "platform/drawingsdk/io/dwg/objects/object_groups.h"
 
 namespace dwgio {
 
-constexpr std::uint16_t kTypeProxyEntity = 498;
-constexpr std::uint16_t kTypeProxyObject = 499;
 
 struct ProxyBits {
     std::string bytes;  // packed, the first bit in the high bit of the first byte

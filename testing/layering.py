@@ -5,9 +5,7 @@ The order comes from the build itself: the folder list of the root CMakeLists (a
 only folders added before it) and the layer list of the drawing kernel's CMakeLists (a layer
 uses only layers above it). Beside the orders: the DXF codec never uses the DWG codec (DWG is
 read and written through DXF groups, so the reverse would close a cycle), and the network
-client shows no windows. Known violations waiting to be mended are listed in
-layering_known_violations.txt; a listed one that no longer occurs fails too, so the list only
-shrinks.
+client shows no windows.
 
 Usage: layering.py <source root>
 """
@@ -111,33 +109,15 @@ def scan(root, folders, layers):
     return found
 
 
-def read_known(path):
-    known = set()
-    for line in path.read_text().splitlines():
-        line = line.split("#", 1)[0].strip()
-        if line:
-            source, included = line.split()
-            known.add((source, included))
-    return known
-
-
 def main():
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
     folders, layers = read_orders(root)
-    known_file = pathlib.Path(__file__).with_name("layering_known_violations.txt")
-    known = read_known(known_file)
     failed = False
-    seen = set()
     for source, number, included, reason in scan(root, folders, layers):
-        seen.add((source, included))
-        if (source, included) not in known:
-            print(f"{source}:{number}: forbidden include of {included}: {reason}")
-            failed = True
-    for source, included in sorted(known - seen):
-        print(f"{known_file.name}: {source} no longer includes {included}; take it off the list")
+        print(f"{source}:{number}: forbidden include of {included}: {reason}")
         failed = True
     if not failed:
-        print(f"layering: {len(seen)} known violation(s) left, no new one")
+        print("layering: every include follows the layer order")
     return 1 if failed else 0
 
 

@@ -8,6 +8,18 @@ ODDB_DEFINE_MEMBERS(OdDbHatch, OdDbEntity, L"HATCH")
 
 namespace {
 constexpr std::array<double, 3> kZ{0, 0, 1};
+
+// The hatch's own groups (boundary, pattern, gradient) live in kept-group slot 2.
+void appendHatchGroup(OdDbKeptGroups& kept, int code, double real, int64_t integer, const std::string& text) {
+    OdDbKeptGroup g;
+    g.code = static_cast<int16_t>(code);
+    g.slot = 2;
+    g.type = odDxfCodeType(code);
+    g.real = real;
+    g.integer = integer;
+    g.text = text;
+    kept.push_back(g);
+}
 }  // namespace
 
 const OdDbClassFields& OdDbHatch::classFields() {
@@ -171,14 +183,8 @@ void OdDbHatch::setPolylineLoops(const std::vector<std::vector<OdGePoint2d>>& lo
     assertWriteEnabled();
     OdDbKeptGroups& kept = keptGroupsForWrite();
     std::erase_if(kept, [](const OdDbKeptGroup& g) { return g.slot == 2; });
-    auto put = [&kept](int code, double real, int64_t integer = 0) {
-        OdDbKeptGroup g;
-        g.code = static_cast<int16_t>(code);
-        g.slot = 2;
-        g.type = odDxfCodeType(code);
-        g.real = real;
-        g.integer = integer;
-        kept.push_back(g);
+    auto put = [&kept](int code, double real, int64_t integer = 0, const std::string& text = {}) {
+        appendHatchGroup(kept, code, real, integer, text);
     };
     put(91, 0, static_cast<int64_t>(loops.size()));
     for (size_t i = 0; i < loops.size(); ++i) {
@@ -210,14 +216,7 @@ void OdDbHatch::setGradient(const OdString& name, uint32_t color1, uint32_t colo
     setSolidFill();
     OdDbKeptGroups& kept = keptGroupsForWrite();
     auto put = [&kept](int code, double real, int64_t integer = 0, const std::string& text = {}) {
-        OdDbKeptGroup g;
-        g.code = static_cast<int16_t>(code);
-        g.slot = 2;
-        g.type = odDxfCodeType(code);
-        g.real = real;
-        g.integer = integer;
-        g.text = text;
-        kept.push_back(g);
+        appendHatchGroup(kept, code, real, integer, text);
     };
     put(450, 0, 1);
     put(451, 0, 0);

@@ -1,6 +1,7 @@
 #include "platform/drawingsdk/io/dxf/dxf_group_reader.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include <fast_float/fast_float.h>
@@ -21,8 +22,16 @@ bool DxfGroupReader::read(OdDbDxfGroup& group) {
         return true;
     }
     if (!readNext(group)) return false;
+    if (group.type == OdDxfType::kDouble && !std::isfinite(group.real)) dropNonFinite(group);
     last_ = group;
     return true;
+}
+
+void DxfGroupReader::dropNonFinite(OdDbDxfGroup& group) {
+    group.real = 0;
+    if (pos_ <= countedUpTo_) return;
+    countedUpTo_ = pos_;
+    if (nonFinite_++ == 0) firstNonFinite_ = position();
 }
 
 void DxfGroupReader::fail(const wchar_t* what) const {

@@ -31,6 +31,10 @@ public:
         replay_ = false;
     }
     size_t size() const { return size_; }
+    // Reals that were infinite or not a number in the file; each was read as 0, so nothing
+    // after the reader meets them. The first one's position is kept for the warning.
+    int nonFiniteNumbers() const { return nonFinite_; }
+    const OdString& firstNonFinitePosition() const { return firstNonFinite_; }
 
     static std::unique_ptr<DxfGroupReader> create(const uint8_t* data, size_t size);
 
@@ -48,8 +52,14 @@ protected:
     DxfTextDecoder decoder_;
 
 private:
+    void dropNonFinite(OdDbDxfGroup& group);
+
     OdDbDxfGroup last_;
     bool replay_ = false;
+    int nonFinite_ = 0;
+    // Look-ahead reads groups again after restore(); they are counted once.
+    size_t countedUpTo_ = 0;
+    OdString firstNonFinite_;
 };
 
 class DxfAsciiGroupReader : public DxfGroupReader {

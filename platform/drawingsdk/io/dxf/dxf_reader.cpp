@@ -568,6 +568,11 @@ private:
         if (recovered_ && db_.appServices())
             db_.appServices()->warning(
                 OdError(eBadDxfSequence, OdString(L"misplaced groups were skipped while reading")));
+        if (const int dropped = in_->nonFiniteNumbers(); dropped && db_.appServices())
+            db_.appServices()->warning(OdError(
+                eInvalidInput, OdString(L"numbers that were infinite or not a number were read as 0 (") +
+                                   OdString(std::to_wstring(dropped)) + OdString(L" of them, the first at ") +
+                                   in_->firstNonFinitePosition() + OdString(L")")));
         if (duplicateHandles_ && db_.appServices())
             db_.appServices()->warning(OdError(eDuplicateHandle, OdString(std::to_wstring(duplicateHandles_)) +
                                                                      OdString(L" objects got new handles")));

@@ -114,8 +114,9 @@ bool DwgPrebuiltObjects::Build(std::size_t number, std::string_view groups, bool
             object = proxy;
         }
         const OdDbDxfObjectHeader header = odDbDxfInObject(object.get(), in, *contexts_[thread]);
-        // Groups of a damaged object that read as the start of another are the reader's to sort out.
-        if (in.read(g) || !header.hasHandle || !object->ownerId().isNull()) return false;
+        // Groups of a damaged object that read as the start of another, and numbers that are not
+        // finite, are the reader's to sort out and report.
+        if (in.read(g) || in.nonFiniteNumbers() || !header.hasHandle || !object->ownerId().isNull()) return false;
         object->setOwnerId(header.owner);
         Built& b = built_[number];
         b.handle = header.handle;

@@ -61,7 +61,10 @@ CTangent2T3ByQM::CTangent2T3ByQM() : CTangent2T3ByQM(LoadTangentSettings()) {}
 
 CTangent2T3ByQM::CTangent2T3ByQM(TangentSettings settings) : settings_(std::move(settings)) {}
 
-void CTangent2T3ByQM::Init(ProgressFunction progress) { progress_.Set(progress, settings_.clock); }
+int32_t CTangent2T3ByQM::Init(ProgressFunction progress) {
+    progress_.Set(progress, settings_.clock);
+    return 0;
+}
 
 int32_t CTangent2T3ByQM::SetAppInfo(const std::wstring& userId, const std::wstring& version,
                                     const std::wstring& signKey) {

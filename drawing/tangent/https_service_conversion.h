@@ -24,7 +24,8 @@ public:
     explicit CTangent2T3ByQM(TangentSettings settings);
     ~CTangent2T3ByQM() override = default;
 
-    void Init(ProgressFunction progress) override;
+    // Keeps the progress function; returns 0.
+    int32_t Init(ProgressFunction progress) override;
     int32_t Convert(const std::wstring& source, const std::wstring& target) override;
     virtual int32_t SetAppInfo(const std::wstring& userId, const std::wstring& version, const std::wstring& signKey);
 

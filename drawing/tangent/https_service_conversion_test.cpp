@@ -102,7 +102,7 @@ struct FakeService {
     }
 
     LocalHttpServer server;
-    std::string keyText = TangentSettings().replyKeyText;
+    std::string keyText = "A test's own reply key text: sixty-three characters, no secret.";
     std::string uploadAddress;
     std::string resultAddress;
     std::string signReply;
@@ -133,6 +133,7 @@ protected:
         FakeService& service, std::function<bool(int)> answer = [](int) { return true; }, bool trustTestCa = true) {
         Outcome run;
         TangentSettings settings;
+        settings.replyKeyText = service.keyText;
         settings.serviceUrl = Utf82W(service.server.url(""));
         if (trustTestCa) settings.caFile = certs_.caFile().string();
         settings.sleep = [&run](uint32_t ms) { run.sleeps.push_back(ms); };
@@ -140,10 +141,11 @@ protected:
         settings.clock = [] { return std::chrono::steady_clock::time_point{}; };
         CTangent2T3ByQM converter(settings);
         converter.SetAppInfo(L"user-7", L"3.2.1", kSignKey);
-        converter.Init([&](int value) {
+        EXPECT_EQ(converter.Init([&](int value) {
             run.reports.push_back(value);
             return answer(value);
-        });
+        }),
+                  0);
         run.code = converter.Convert(Utf82W(source_.string()), Utf82W(target_.string()));
         return run;
     }

@@ -1,7 +1,9 @@
 #pragma once
 // Where the Tangent conversion services are and how long the converters wait for them. The
 // defaults below are overridden by the values of HKEY_CURRENT_USER\SOFTWARE\Velmora\Tangent:
-// "ServiceUrl", "CaFile", "ReplyKeyText" (HTTPS service) and "ServerAddress" (TCP server).
+// "ServiceUrl", "CaFile" (HTTPS service) and "ServerAddress" (TCP server). The reply key text is
+// a secret: it has no default here and comes only from the settings store, "ReplyKeyText" of
+// that key or, for every user of the machine, of HKEY_LOCAL_MACHINE\SOFTWARE\Velmora\Tangent.
 
 #include <chrono>
 #include <cstdint>
@@ -10,10 +12,11 @@
 
 struct TangentSettings {
     // HTTPS conversion service: base address of its request paths, the certificate authorities
-    // that verify it (empty: the system's), and the text the reply key and IV are made from.
+    // that verify it (empty: the system's), and the text the reply key and IV are made from
+    // (63 characters; without it no reply address can be read and conversions fail).
     std::wstring serviceUrl = L"https://t3.velmora.cn";
     std::string caFile;
-    std::string replyKeyText = "Vm7qK2xR9pLw4tZc8NbF3hJd6YsG1eUa5oTi0rQyXnMvBkWlCjHgEfDzSu2P9aL";
+    std::string replyKeyText;
     int32_t requestConnectTimeoutMs = 15000;
     int32_t requestTimeoutMs = 120000;
     uint32_t queryIntervalMs = 1000;

@@ -68,10 +68,10 @@ std::string CTangent2T3ByZR::ReadClientId() {
     return W2Acsi(guid);
 }
 
-void CTangent2T3ByZR::Init(ProgressFunction progress) {
+int32_t CTangent2T3ByZR::Init(ProgressFunction progress) {
     clientId_ = ReadClientId();
     progress_.Set(progress, settings_.clock);
-    Connect();
+    return Connect() ? 0 : -1;
 }
 
 bool CTangent2T3ByZR::Connect() {

@@ -29,8 +29,8 @@ public:
     CTangent2T3ByZR(const CTangent2T3ByZR&) = delete;
     CTangent2T3ByZR& operator=(const CTangent2T3ByZR&) = delete;
 
-    // Reads the client id and connects; without a connection every exchange fails.
-    void Init(ProgressFunction progress) override;
+    // Reads the client id and connects: 0 when connected, -1 when not (every exchange then fails).
+    int32_t Init(ProgressFunction progress) override;
     int32_t Convert(const std::wstring& source, const std::wstring& target) override;
 
     // The machine's GUID in upper case, or the fixed id when the machine has none.

@@ -232,10 +232,11 @@ protected:
         Outcome run;
         {
             CTangent2T3ByZR converter(Settings(server.port(), run));
-            converter.Init([&](int value) {
+            EXPECT_EQ(converter.Init([&](int value) {
                 run.reports.push_back(value);
                 return answer(value);
-            });
+            }),
+                      0);
             run.code = converter.Convert(Utf82W(source_.string()), Utf82W(target_.string()));
         }
         run.lines = server.lines();
@@ -488,7 +489,7 @@ TEST_F(TangentByZR, ConnectionLostInTheMiddleOfAChunk) {
 TEST_F(TangentByZR, MissingSourceAndMissingServer) {
     Outcome run;
     CTangent2T3ByZR unreachable(Settings(1, run));  // nothing listens on port 1
-    unreachable.Init([](int) { return true; });
+    EXPECT_EQ(unreachable.Init([](int) { return true; }), -1);
     EXPECT_EQ(unreachable.Convert(Utf82W((folder_ / "absent.dwg").string()), Utf82W(target_.string())), -1);
     WriteFile(source_, "src");
     EXPECT_EQ(unreachable.Convert(Utf82W(source_.string()), Utf82W(target_.string())), CTangent2T3ByZR::kNoAnswer);

@@ -7,6 +7,7 @@
 
 #include "drawing/oda_mgr.h"
 #include "drawing/tangent/objects.h"
+#include "foundation/registry_ex.h"
 #include "foundation/text_conversion.h"
 #include "testing/samples.h"
 #include "testing/temp_environment.h"
@@ -27,7 +28,10 @@ const char* const kTangentDxf =
 class FakeConverter : public ITangent2T3 {
 public:
     explicit FakeConverter(int* made) { ++*made; }
-    void Init(ProgressFunction progress) override { progress_ = std::move(progress); }
+    int32_t Init(ProgressFunction progress) override {
+        progress_ = std::move(progress);
+        return 0;
+    }
     int Convert(const std::wstring& source, const std::wstring& target) override {
         sources.push_back(source);
         progress_(50);
@@ -109,7 +113,11 @@ TEST_F(CadDataTest, TangentDrawingIsConvertedThroughTheFactory) {
 }
 
 TEST_F(CadDataTest, WithoutAFactoryTheTcpServiceIsAskedAndAFailureKeepsTheDrawing) {
-    // No conversion server listens here, so the converter gives up and the original stays open.
+    // The settings name a server that cannot be reached, whatever listens on this machine, so
+    // the converter gives up and the original stays open.
+    CRegistryEx settings(HKEY_CURRENT_USER, L"", L"ServerAddress", false);
+    settings.CreateKey(L"SOFTWARE\\Velmora\\Tangent");
+    settings.SetSz(REG_SZ, L"no conversion server");
     const std::wstring drawing = write("wall.dxf", kTangentDxf);
     CCadData data;
     ASSERT_TRUE(data.OpenDrawing(drawing, recorder(), {}));
@@ -135,7 +143,7 @@ TEST_F(CadDataTest, BadCachedCopyIsRemovedAndTheDrawingRead) {
 
     // A converter that writes nothing usable leaves the unconverted drawing open.
     struct BrokenConverter : ITangent2T3 {
-        void Init(ProgressFunction) override {}
+        int32_t Init(ProgressFunction) override { return 0; }
         int Convert(const std::wstring&, const std::wstring& target) override {
             std::ofstream(W2Utf8(target)) << "garbage";
             return 1;

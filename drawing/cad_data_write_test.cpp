@@ -60,8 +60,7 @@ protected:
 };
 
 // Every save type in every version the save-as dialog offers, read back by our reader; the DXF
-// files also by ezdxf. DWG rows check the real file once DWG writing exists and the clear
-// refusal before.
+// files also by ezdxf.
 TEST_F(CadDataWriteTest, EverySaveTypeAndVersionReadsBack) {
     const OdDb::DwgVersion versions[] = {OdDb::vAC15, OdDb::vAC18, OdDb::vAC21, OdDb::vAC24, OdDb::vAC27, OdDb::vAC32};
     const char* const names[] = {"AC1015", "AC1018", "AC1021", "AC1024", "AC1027", "AC1032"};
@@ -73,14 +72,7 @@ TEST_F(CadDataWriteTest, EverySaveTypeAndVersionReadsBack) {
                 out_ / (std::string(names[v]) + "_" + std::to_string(type) + (type == OdDb::kDwg ? ".dwg" : ".dxf"));
             SCOPED_TRACE(target.filename().string());
             data_.SetModified(true);
-            const bool saved = data_.SaveAs(Utf82W(target.string()), type, versions[v]);
-            if (type == OdDb::kDwg && !saved) {
-                EXPECT_NE(W2Utf8(data_.GetErrorText()).find("DWG"), std::string::npos) << W2Utf8(data_.GetErrorText());
-                EXPECT_TRUE(data_.IsModified());
-                EXPECT_FALSE(fs::exists(target));
-                continue;
-            }
-            ASSERT_TRUE(saved) << W2Utf8(data_.GetErrorText());
+            ASSERT_TRUE(data_.SaveAs(Utf82W(target.string()), type, versions[v])) << W2Utf8(data_.GetErrorText());
             EXPECT_FALSE(data_.IsModified());
 
             CCadData back;
@@ -111,8 +103,7 @@ for path in sys.argv[1:]:
                                                     dxfFiles);
     EXPECT_EQ(seen, ezdxfExpected);
     // nothing but the saved files: no temporary file stays behind
-    EXPECT_EQ(FolderContents(out_).size(), std::count(ezdxfExpected.begin(), ezdxfExpected.end(), '\n') +
-                                               (fs::exists(out_ / "AC1015_0.dwg") ? 6 : 0));
+    EXPECT_EQ(FolderContents(out_).size(), std::size(versions) * 3);
 }
 
 // A change saved in place lands in the file read, in its own type (binary stays binary) and version.

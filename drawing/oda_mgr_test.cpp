@@ -19,17 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Modules that other parts of the kernel provide; the tests stand in for them.
-void RegisterStandInModules() {
-    for (const wchar_t* name : {L"TD_PdfExport"})
-        odrxDynamicLinker()->registerModule(
-            name, [] { return OdRxModulePtr(OdRxObjectImpl<OdRxModule>::createObject().get()); });
-}
-
 class OdaMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterStandInModules();
         previous_ =
             velmora::win32::SetMessageBoxResponder([this](HWND, const std::wstring& text, const std::wstring&, UINT) {
                 boxes_.push_back(text);

@@ -4,6 +4,8 @@
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -136,6 +138,44 @@ TEST_F(SvgDwfExportTest, DwfReadsBackWithTheSameVisibleGeometry) {
         }
         EXPECT_GT(drawn, 0);
     }
+}
+
+// What a DWF of a DWG draws is the source drawing's geometry, as the CAD program that wrote the
+// drawing reports it: the line's direction (Line.txt) and the circle's roundness (circle.txt).
+TEST_F(SvgDwfExportTest, DwfOfADwgDrawsTheSourceGeometry) {
+    const auto drawnPoints = [&](const char* sample) {
+        const std::wstring out = Out("drawing.dwf");
+        std::wstring error;
+        EXPECT_TRUE(ExportDwf(error, Read(velmora::testing::SamplesDir("corpus/2018") / sample), out)) << W2Utf8(error);
+        std::vector<std::pair<double, double>> points;
+        for (const OdDwfReadSheet& sheet : odDwfReadPackage(Slurp(W2Utf8(out))).sheets)
+            for (const OdW2dPrimitive& p : odW2dRead(sheet.w2d).primitives)
+                if (p.kind == OdW2dPrimitive::kPolyline)
+                    for (size_t i = 0; i + 1 < p.xy.size(); i += 2)
+                        points.emplace_back(sheet.a * p.xy[i] + sheet.c * p.xy[i + 1] + sheet.e,
+                                            sheet.b * p.xy[i] + sheet.d * p.xy[i + 1] + sheet.f);
+        return points;
+    };
+
+    // Line: from (21.6078, 2.81192) to (11.0307, 16.6375).
+    const auto line = drawnPoints("Line.dwg");
+    ASSERT_GE(line.size(), 2u);
+    const double drawn = std::atan2(line.back().second - line.front().second, line.back().first - line.front().first);
+    const double source = std::atan2(16.6375 - 2.81192, 11.0307 - 21.6078);
+    EXPECT_NEAR(std::remainder(drawn - source, M_PI), 0, 0.005) << drawn << " " << source;
+
+    // Circle: centre (23.4493, -1.09239), radius 13.5304: every drawn point as far from the centre
+    // of what is drawn.
+    const auto circle = drawnPoints("circle.dwg");
+    ASSERT_GE(circle.size(), 16u);
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (const auto& [x, y] : circle) {
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+    const double cx = (minX + maxX) / 2, cy = (minY + maxY) / 2, radius = (maxX - minX) / 2;
+    EXPECT_NEAR(maxY - minY, maxX - minX, (maxX - minX) * 0.01);
+    for (const auto& [x, y] : circle) EXPECT_NEAR(std::hypot(x - cx, y - cy), radius, radius * 0.01);
 }
 
 TEST_F(SvgDwfExportTest, DwfFailuresCarryTheirText) {

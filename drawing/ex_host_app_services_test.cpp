@@ -1,13 +1,17 @@
 #include "drawing/ex_host_app_services.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "drawing/cad_data.h"
 #include "drawing/oda_mgr.h"
+#include "foundation/text_conversion.h"
 #include "testing/samples.h"
 #include "testing/temp_environment.h"
 
@@ -91,7 +95,67 @@ TEST_F(HostReadTest, LongReadReportsProgress) {
     EXPECT_EQ(console.count(L"------- Started"), 1u);
     EXPECT_EQ(console.count(L"Meter Limit: "), 1u);
     EXPECT_GT(console.count(L"Progress: "), 50u);
+    ASSERT_GE(console.lines.size(), 2u);
+    EXPECT_EQ(console.lines[console.lines.size() - 2], L"Progress: 100.00%\n");
     EXPECT_EQ(console.lines.back(), L"------- Stopped\n");
+}
+
+// What is written to the process's standard output while it lives.
+class StdoutCapture {
+public:
+    explicit StdoutCapture(const std::filesystem::path& file) : file_(file) {
+        std::fflush(stdout);
+        saved_ = ::dup(STDOUT_FILENO);
+        std::FILE* out = std::fopen(file.c_str(), "w");
+        ::dup2(::fileno(out), STDOUT_FILENO);
+        std::fclose(out);
+    }
+    ~StdoutCapture() { Release(); }
+    std::string Release() {
+        if (saved_ >= 0) {
+            std::fflush(stdout);
+            ::dup2(saved_, STDOUT_FILENO);
+            ::close(saved_);
+            saved_ = -1;
+        }
+        std::ifstream in(file_);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+private:
+    std::filesystem::path file_;
+    int saved_ = -1;
+};
+
+// Reading and saving report to the host's meter only: nothing reaches standard output, and
+// every phase that starts ends at 100 %.
+TEST_F(HostReadTest, ReadsAndSavesKeepStandardOutputClean) {
+    const auto dwg = velmora::testing::SamplesDir("corpus/2018") / "Arc.dwg";
+    const auto dxf = velmora::testing::SamplesDir("dxf") / "MODEL.dxf";
+    StdoutCapture output(env_.tempDir() / "stdout.txt");
+    for (const auto& sample : {dwg, dxf}) {
+        SCOPED_TRACE(sample.filename().string());
+        CCadData data;
+        ASSERT_TRUE(data.ReadDrawingFile(Utf82W(sample.string()))) << W2Utf8(data.GetErrorText());
+        for (OdDb::SaveType type : {OdDb::kDwg, OdDb::kDxf}) {
+            const auto target = env_.tempDir() / (type == OdDb::kDwg ? "saved.dwg" : "saved.dxf");
+            ASSERT_TRUE(data.SaveAs(Utf82W(target.string()), type, OdDb::vAC32)) << W2Utf8(data.GetErrorText());
+        }
+    }
+    EXPECT_EQ(output.Release(), "");
+
+    ConsoleCapture console;
+    ASSERT_TRUE(g_OdaMgr.readFile(OdString(std::string_view(dwg.string()))));
+    std::vector<std::wstring> phases;
+    std::wstring last;
+    for (const std::wstring& line : console.lines) {
+        if (line.starts_with(L"------- Started ")) phases.push_back(line);
+        if (line == L"------- Stopped\n") {
+            EXPECT_EQ(last, L"Progress: 100.00%\n") << W2Utf8(phases.back());
+        }
+        last = line;
+    }
+    EXPECT_FALSE(phases.empty());
 }
 
 TEST_F(HostReadTest, ReadsSamplesAndReportsMissingFiles) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <string_view>
 
 #include "platform/drawingsdk/rx/rx_class.h"
 
@@ -90,7 +91,7 @@ void odPrintConsoleString(const wchar_t* format, ...) {
     if (n < 0) buffer[sizeof(buffer) / sizeof(buffer[0]) - 1] = 0;
     if (auto console = g_console.load()) {
         console(buffer);
-    } else {
-        std::fputs(odWideToUtf8(buffer).c_str(), stdout);
+    } else if (const char* debug = std::getenv("VELMORA_DEBUG"); debug && std::string_view(debug) == "1") {
+        std::fputs(odWideToUtf8(buffer).c_str(), stderr);
     }
 }

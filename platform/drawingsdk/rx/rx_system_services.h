@@ -44,7 +44,9 @@ void odUninitialize();
 // Null before odInitialize and after odUninitialize.
 OdRxSystemServices* odSystemServices();
 void odCleanUpStaticData();
-// Prints through the console function (stdout unless the host installs one); printf-style with wide %ls.
+// Prints through the console function the host installs; without one the text goes where the
+// viewer's debug texts go: nowhere unless VELMORA_DEBUG=1, then standard error. Standard output
+// belongs to the program. printf-style with wide %ls.
 void odPrintConsoleString(const wchar_t* format, ...);
 using ODPRINTCONSOLEFUNC = void (*)(const wchar_t*);
 void odSetPrintConsoleFunc(ODPRINTCONSOLEFUNC func);

@@ -141,7 +141,7 @@ public:
         }
         if (sections == 0) throw OdError(eInvalidDrawing, OdString(L"DXF file has no sections"));
         finish();
-        if (meter_) meter_->stop();
+        completeProgress();
     }
 
 private:
@@ -159,12 +159,20 @@ private:
                 OdString(L" (") + OdString(what) + OdString(L" is missing)"));
     }
 
+    // One step of the meter per hundredth of the file; a read that succeeds ends at the hundredth
+    // step, also when its last part (objects, the end of the file) reports none.
     void progress() {
         if (!meter_ || in_->offset() < nextProgress_) return;
-        while (nextProgress_ <= in_->offset()) {
+        while (nextProgress_ <= in_->offset() && stepsShown_ < 100) {
             meter_->meterProgress();
+            ++stepsShown_;
             nextProgress_ += step_;
         }
+    }
+    void completeProgress() {
+        if (!meter_) return;
+        for (; stepsShown_ < 100; ++stepsShown_) meter_->meterProgress();
+        meter_->stop();
     }
 
     // The next group 0 name, or false at "0 ENDSEC"; reaching "0 EOF" or "0 SECTION" ends the section too.
@@ -585,6 +593,7 @@ private:
     OdDbDxfPrebuiltObjects* prebuilt_;
     size_t size_;
     size_t step_ = 1, nextProgress_ = 0;
+    int stepsShown_ = 0;
     OdDbDxfGroup g_;
     std::wstring section_;
     OdDbHandle handseed_;

@@ -69,7 +69,7 @@ public:
     // Framing modes of the pictures: 1 fits the extents into the picture, 2 fits them to its
     // height with the width following the drawing's proportions, others keep the saved view.
     // A size below 1 x 1 means the extents fitted into 1920 x 1080. Empty when the drawing
-    // could not be rendered (the error text says why).
+    // could not be rendered or its current layout shows nothing (the error text says why).
     std::shared_ptr<Gdiplus::Bitmap> RenderToBitmap(SIZE size, uint32_t background, int framing);
     // The rendered picture in the format of the path's extension; false (with the error text)
     // when it could not be rendered or written.

@@ -64,6 +64,8 @@ struct GdiplusSession {
 
 std::shared_ptr<Gdiplus::Bitmap> CCadData::RenderToBitmap(SIZE size, uint32_t background, int framing) {
     try {
+        if (!ActiveLayoutExtents(database_.get()).isValidExtents())
+            throw OdError(OdString(L"the drawing's current layout is empty: there is nothing to make a picture of"));
         OdGsDevicePtr bitmapDevice = HostOf(*database_).gsBitmapDevice(nullptr, nullptr, 0);
         OdGiContextForDbDatabasePtr context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
         context->setDatabase(database_.get());

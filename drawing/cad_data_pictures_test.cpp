@@ -126,6 +126,20 @@ TEST_F(CadDataPicturesTest, SaveImageWritesEachFormatAndReportsFailures) {
     }
 }
 
+// An empty drawing gives no picture at all, rather than a blank pixel reported as a success.
+TEST_F(CadDataPicturesTest, AnEmptyDrawingGivesNoPicture) {
+    CCadData empty;
+    ASSERT_TRUE(empty.NewDrawing());
+    for (SIZE size : {SIZE{0, 0}, SIZE{400, 300}}) {
+        const fs::path path = env_.tempDir() / "empty.png";
+        EXPECT_FALSE(empty.RenderToBitmap(size, 0xFFFFFFFF, 1));
+        EXPECT_FALSE(empty.SaveImage(Utf82W(path.string()), size, 0xFFFFFFFF, 1));
+        EXPECT_NE(empty.GetErrorText().find(L"nothing to make a picture of"), std::wstring::npos)
+            << W2Utf8(empty.GetErrorText());
+        EXPECT_FALSE(fs::exists(path));
+    }
+}
+
 // The picture is centred on the printable area and touches two of its sides, whatever the
 // printer's resolution.
 TEST_F(CadDataPicturesTest, PrintCentresThePictureOnThePage) {

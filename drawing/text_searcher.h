@@ -1,8 +1,8 @@
 #pragma once
 // The text search of one drawing: the single- and multi-line texts of the space the user sees,
 // of the blocks of its references and dimensions and, on a sheet, of model space as each
-// floating viewport shows it. Without match case, letters of every script compare without
-// their case.
+// floating viewport shows it. Without match case only A-Z fold to a-z: other letters (Ä and ä,
+// Cyrillic) keep their case and Chinese texts compare unchanged.
 
 #include <string>
 #include <unordered_set>

@@ -39,11 +39,12 @@ doc.saveas(sys.argv[1])
         {L"door", true, true, {L"door"}},
         {L"门", false, false, {L"door 门"}},
         {L"门", true, false, {}},
-        // letters outside A-Z fold as well
+        // letters outside A-Z do not fold: without match case "ärger" still misses "Ärger"
         {L"ärger", false, false, {L"ärger"}},
         {L"ÄRGER", true, true, {}},
         {L"Ärger", true, true, {L"Ärger"}},
         {L"дверь", true, false, {L"дверь"}},
+        {L"ДВЕРЬ", true, false, {L"ДВЕРЬ"}},
         {L"楼梯", false, true, {L"楼梯间"}},
         {L"楼梯", true, false, {}},
         {L"楼梯间", true, true, {L"楼梯间"}},

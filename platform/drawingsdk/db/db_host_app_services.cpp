@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "platform/drawingsdk/db/db_layout.h"
 #include "platform/drawingsdk/rx/rx_class.h"
 #include "platform/drawingsdk/rx/rx_system_services.h"
 
@@ -65,3 +66,8 @@ OdDbDatabasePtr OdDbHostAppServices::readFile(const OdString& fileName, bool all
 }
 
 OdSmartPtr<OdDbUndoController> OdDbHostAppServices::newUndoController() { return {}; }
+
+OdDbPlotSettingsValidator* OdDbHostAppServices::plotSettingsValidator() {
+    static OdDbPlotSettingsValidator validator;
+    return &validator;
+}

@@ -6,6 +6,8 @@
 #include "platform/drawingsdk/db/db_undo_controller.h"
 #include "platform/drawingsdk/rx/rx_system_services.h"
 
+class OdDbPlotSettingsValidator;
+
 class OdDbHostAppProgressMeter {
 public:
     virtual ~OdDbHostAppProgressMeter() = default;
@@ -58,6 +60,8 @@ public:
                                      const OdString& password = OdString());
     // The undo controller of a new database; the kernel's own keeps steps in memory.
     virtual OdSmartPtr<OdDbUndoController> newUndoController();
+    // What changes the plot settings of layouts; the kernel's own, or null for a host without one.
+    virtual OdDbPlotSettingsValidator* plotSettingsValidator();
 };
 using OdDbHostAppServicesPtr = OdSmartPtr<OdDbHostAppServices>;
 

@@ -63,6 +63,7 @@ class OdDbPlotSettings : public OdDbObject {
     }
 
 protected:
+    friend class OdDbPlotSettingsValidator;
     OdString m_pageSetupName, m_printer = L"none_device", m_paperName, m_viewName, m_styleSheet;
     double m_marginLeft = 0, m_marginBottom = 0, m_marginRight = 0, m_marginTop = 0;
     double m_paperWidth = 0, m_paperHeight = 0;
@@ -107,3 +108,18 @@ private:
     OdDbObjectId m_block, m_lastViewport, m_ucs, m_baseUcs;
 };
 using OdDbLayoutPtr = OdSmartPtr<OdDbLayout>;
+
+// Changes plot settings as one consistent set: the plot device together with the paper it plots on.
+class OdDbPlotSettingsValidator {
+public:
+    virtual ~OdDbPlotSettingsValidator() = default;
+    // The settings must be open for writing.
+    virtual OdResult setPlotCfgName(OdDbPlotSettings* settings, const OdString& deviceName,
+                                    const OdString& mediaName = OdString()) {
+        if (!settings) return eNullObjectPointer;
+        settings->assertWriteEnabled();
+        settings->m_printer = deviceName;
+        if (!mediaName.isEmpty()) settings->m_paperName = mediaName;
+        return eOk;
+    }
+};

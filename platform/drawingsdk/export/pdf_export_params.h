@@ -3,6 +3,7 @@
 // its database and paper), the document texts and how colours are treated.
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "platform/drawingsdk/db/db_database.h"
@@ -92,6 +93,25 @@ public:
     void setGeomDPI(std::uint16_t dpi) { geomDpi_ = dpi; }
     std::uint16_t getGeomDPI() const { return geomDpi_; }
 
+    // Further settings of the document, by the caller's numbers, and records of two texts: kept
+    // with the parameters as given; this export's output does not depend on them.
+    struct ExtraRecord {
+        OdString first, second;
+    };
+    void setSetting(unsigned number, std::int64_t value) { settings_[number] = value; }
+    // The value set, or the fallback when none was.
+    std::int64_t setting(unsigned number, std::int64_t fallback = 0) const {
+        const auto found = settings_.find(number);
+        return found == settings_.end() ? fallback : found->second;
+    }
+    void setSettingText(unsigned number, const OdString& text) { settingTexts_[number] = text; }
+    OdString settingText(unsigned number) const {
+        const auto found = settingTexts_.find(number);
+        return found == settingTexts_.end() ? OdString() : found->second;
+    }
+    std::vector<ExtraRecord>& extraRecords() { return extraRecords_; }
+    const std::vector<ExtraRecord>& extraRecords() const { return extraRecords_; }
+
 private:
     OdDbDatabasePtr database_;
     OdStreamBufPtr output_;
@@ -104,6 +124,9 @@ private:
     ColorPolicy colorPolicy_ = kNoPolicy;
     ODCOLORREF background_ = ODRGB(255, 255, 255);
     std::uint16_t geomDpi_ = 600;
+    std::map<unsigned, std::int64_t> settings_;
+    std::map<unsigned, OdString> settingTexts_;
+    std::vector<ExtraRecord> extraRecords_;
 };
 
 }  // namespace TD_PDF_2D_EXPORT

@@ -8,7 +8,15 @@ namespace {
 constexpr const wchar_t* kPatternManagerClass = L"OdHatchPatternManager";
 }
 
-void ExHostAppServices::warning(const char*, const OdString&) {}
+void ExHostAppServices::warning(const char*, const OdString& message) {
+    std::lock_guard lock(warningLock_);
+    if (warningListener_) warningListener_(message);
+}
+
+void ExHostAppServices::SetWarningListener(WarningListener listener) {
+    std::lock_guard lock(warningLock_);
+    warningListener_ = std::move(listener);
+}
 
 OdDbDatabasePtr ExHostAppServices::readFile(const OdString& fileName, bool allowCPConversion, bool partialLoad,
                                             Oda::FileShareMode shareMode, const OdString& password) {

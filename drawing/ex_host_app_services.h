@@ -4,6 +4,7 @@
 // printed as console lines; warnings are dropped; the hatch-pattern manager is made once.
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 #include "platform/drawingsdk/db/db_hatch_pattern_manager.h"
@@ -19,8 +20,11 @@ public:
     OdDbHostAppProgressMeter* newProgressMeter() override { return this; }
     void releaseProgressMeter(OdDbHostAppProgressMeter*) override {}
 
+    // Warnings never reach the user; a tool that reports them (the benchmark) may listen.
     void warning(const char* group, const OdString& message) override;
     using OdDbHostAppServices2::warning;
+    using WarningListener = std::function<void(const OdString& message)>;
+    void SetWarningListener(WarningListener listener);
 
     // Opens the file with the system services' createFile (read access, open existing) and reads
     // the drawing from that stream; open and read errors pass to the caller.
@@ -52,6 +56,9 @@ private:
     std::atomic<int> limit_{0};
     std::atomic<int> count_{0};
     std::atomic<int> countAtLastLine_{0};
+
+    std::mutex warningLock_;
+    WarningListener warningListener_;
 
     OdHatchPatternManagerPtr patternManager_;
     std::atomic<OdHatchPatternManager*> patternManagerReady_{nullptr};

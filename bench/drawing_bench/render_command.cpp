@@ -3,6 +3,8 @@
 
 #include "bench/drawing_bench/render_command.h"
 
+#include "bench/drawing_bench/json_line.h"
+
 #include <time.h>
 
 #include <chrono>
@@ -20,14 +22,6 @@
 namespace {
 
 class RenderServices : public OdStaticRxObject<OdDbHostAppServices2> {};
-
-long peakKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    return 0;
-}
 
 double cpuMs() {
     timespec ts{};
@@ -116,9 +110,10 @@ int renderCommand(int argc, char** argv) {
         }
         // the processor time of the drawing says more than the wall time on a busy machine
         std::printf(
-            "{\"file\": \"%s\", \"read_ms\": %.3f, \"render_ms\": %.3f, \"render_cpu_ms\": %.3f, "
+            "{\"file\": %s, \"read_ms\": %.3f, \"render_ms\": %.3f, \"render_cpu_ms\": %.3f, "
             "\"list_ms\": %.3f, \"paint_ms\": %.3f, \"redraw_ms\": %.3f, \"ms\": %.3f, \"peak_kb\": %ld}\n",
-            in.c_str(), readMs, drawMs, drawCpuMs, listMs, drawMs - listMs, redrawMs, readMs + drawMs, peakKb());
+            JsonString(in).c_str(), readMs, drawMs, drawCpuMs, listMs, drawMs - listMs, redrawMs, readMs + drawMs,
+            PeakMemoryKb());
     } catch (const OdError& e) {
         std::fprintf(stderr, "drawing-bench: %s\n", e.description().toUtf8().c_str());
         return 1;

@@ -1,0 +1,101 @@
+// drawing-bench as a user runs it: a second process, real files, its JSON lines parsed.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "testing/run_command.h"
+#include "testing/samples.h"
+#include "testing/temp_environment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using velmora::testing::RunCommand;
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class DrawingBenchTest : public ::testing::Test {
+protected:
+    velmora::testing::TempEnvironment env_;
+    const fs::path arc_ = velmora::testing::SamplesDir("corpus/2018") / "Arc.dwg";
+};
+
+// Each output type through the document layer: a file that starts as its format does, and a
+// JSON line with the timings, the peak memory and the save's warnings.
+TEST_F(DrawingBenchTest, ConvertsToEveryTypeAndPrintsItsFigures) {
+    const struct {
+        const char* type;
+        const char* name;
+        std::string start;
+    } cases[] = {
+        {"dxf", "out.dxf", "  0\nSECTION\n"},
+        {"dxfb", "out.dxf", "AutoCAD Binary DXF"},
+        {"dwg", "out.dwg", "AC1032"},
+        {"pdf", "out.pdf", "%PDF-"},
+        {"svg", "out.svg", "<?xml"},
+        {"dwf", "out.dwf", "(DWF V06.00)"},
+        {"png", "out.png", "\x89PNG"},
+        {"jpg", "out.jpg", "\xFF\xD8\xFF"},
+        {"bmp", "out.bmp", "BM"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const fs::path out = env_.tempDir() / c.name;
+        const auto run = RunCommand({DRAWING_BENCH, "convert", arc_.string(), out.string(), "--type", c.type},
+                                    {.captureErrors = true});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const nlohmann::json line = nlohmann::json::parse(run.output);
+        EXPECT_EQ(line["file"], arc_.string());
+        EXPECT_EQ(line["type"], c.type);
+        EXPECT_GT(line["ms"].get<double>(), 0);
+        EXPECT_GT(line["peak_kb"].get<long>(), 0);
+        EXPECT_TRUE(line["warnings"].is_array());
+        EXPECT_EQ(Slurp(out).substr(0, c.start.size()), c.start);
+        fs::remove(out);
+    }
+    // Nothing but the outputs was left in the folder.
+    EXPECT_TRUE(fs::is_empty(env_.tempDir())) << fs::directory_iterator(env_.tempDir())->path();
+}
+
+// A write that fails part-way (here: the file size limit) leaves the file already there as it was.
+TEST_F(DrawingBenchTest, AFailedConvertKeepsTheFileAtTheOutputPath) {
+    // The drawing formats are saved by the document, the DWF export is made safe by the tool.
+    for (const char* type : {"dxf", "dwf"}) {
+        SCOPED_TRACE(type);
+        const fs::path folder = env_.tempDir() / type;
+        fs::create_directories(folder);
+        const fs::path out = folder / (std::string("kept.") + type);
+        std::ofstream(out) << "the good old drawing";
+        const auto run = RunCommand({"/bin/sh", "-c", "ulimit -f 2; trap '' XFSZ; exec \"$@\"", "sh", DRAWING_BENCH,
+                                     "convert", arc_.string(), out.string(), "--type", type},
+                                    {.captureErrors = true});
+        EXPECT_NE(run.exitCode, 0) << run.output;
+        EXPECT_EQ(Slurp(out), "the good old drawing");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    }
+}
+
+// File names reach the JSON lines escaped.
+TEST_F(DrawingBenchTest, RenderAndReadEscapeTheFileName) {
+    const fs::path quoted = env_.tempDir() / "say \"arc\" \\ here.dwg";
+    fs::copy_file(arc_, quoted);
+    const fs::path picture = env_.tempDir() / "arc.png";
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{DRAWING_BENCH, "render", quoted.string(), "--out", picture.string()},
+          std::vector<std::string>{DRAWING_BENCH, "read", quoted.string()}}) {
+        SCOPED_TRACE(arguments[1]);
+        const auto run = RunCommand(arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(nlohmann::json::parse(run.output)["file"], quoted.string()) << run.output;
+    }
+}
+
+}  // namespace

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "foundation/registry_ex.h"
 #include "platform/win32/elevation.h"
+#include "platform/win32/program_folder.h"
 #include "testing/temp_environment.h"
 
 namespace {
@@ -14,11 +17,19 @@ void Store(HKEY hive, const wchar_t* name, const wchar_t* text) {
     key.SetSz(REG_SZ, text);
 }
 
-// The reply key text is a secret: the program carries none, the settings store does, a user's
-// own value before the machine's.
+// The reply key text is a secret: the program carries none, the settings store does: a user's
+// own value before the machine's, and the machine's before the one installed with the program.
 TEST(TangentSettingsTest, TheReplyKeyComesFromTheSettingsStoreOnly) {
     velmora::testing::TempEnvironment env;
     EXPECT_EQ(LoadTangentSettings().replyKeyText, "");
+
+    const std::filesystem::path program = env.root() / "program";
+    std::filesystem::create_directories(program / "registry");
+    std::filesystem::copy_file(std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
+                                   "resources/registry" / "HKEY_LOCAL_MACHINE.reg",
+                               program / "registry" / "HKEY_LOCAL_MACHINE.reg");
+    velmora::win32::SetProgramFolderForTesting(program.string());
+    EXPECT_EQ(LoadTangentSettings().replyKeyText.size(), 63u);
 
     velmora::win32::SetElevationForTesting(true);
     Store(HKEY_LOCAL_MACHINE, L"ReplyKeyText", L"machine key text");
@@ -30,6 +41,7 @@ TEST(TangentSettingsTest, TheReplyKeyComesFromTheSettingsStoreOnly) {
     const TangentSettings settings = LoadTangentSettings();
     EXPECT_EQ(settings.replyKeyText, "user key text");
     EXPECT_EQ(settings.serverAddress, "192.0.2.7");
+    velmora::win32::SetProgramFolderForTesting("");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/win32/registry.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include "platform/win32/elevation.h"
 #include "platform/win32/kernel_object.h"
 #include "platform/win32/process.h"
+#include "platform/win32/program_folder.h"
 #include "platform/win32/registry_hive.h"
 #include "platform/win32/wide_text.h"
 
@@ -92,9 +94,33 @@ void AddMachineGuid(RegistryTree& tree) {
     key->values.push_back({L"MachineGuid", REG_SZ, WideToUtf16Le(*guid + L'\0')});
 }
 
+// The machine settings installed with the program, registry/HKEY_LOCAL_MACHINE.reg in its folder
+// (the hive's file form), stand under what the machine's hive holds itself, as an installer's
+// values would. They are read, never written.
+void AddInstalledValues(RegistryTree& tree) {
+    std::ifstream in(ProgramFolder() + "/registry/HKEY_LOCAL_MACHINE.reg", std::ios::binary);
+    if (!in) return;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    RegistryTree installed;
+    if (!ParseHive(text, installed)) return;
+    for (const auto& [folded, key] : installed.keys) {
+        tree.Create(key.path);
+        RegistryKey* own = tree.Find(key.path);
+        for (const RegistryValue& value : key.values) {
+            const auto same = [&](const RegistryValue& v) {
+                return RegistryTree::Fold(v.name) == RegistryTree::Fold(value.name);
+            };
+            if (std::none_of(own->values.begin(), own->values.end(), same)) own->values.push_back(value);
+        }
+    }
+}
+
 DWORD Read(Hive hive, RegistryTree& tree) {
     const DWORD result = ReadHive(hive, tree);
-    if (hive == Hive::LocalMachine) AddMachineGuid(tree);
+    if (hive == Hive::LocalMachine) {
+        AddInstalledValues(tree);
+        AddMachineGuid(tree);
+    }
     return result;
 }
 

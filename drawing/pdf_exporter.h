@@ -22,7 +22,7 @@ public:
     // pass to the caller. The flags are not read.
     int Export(const std::wstring& path, int flags);
     // The parameters Export hands to the module, without the output: the settings below, the
-    // pages and their paper. Switches layouts to the PDF plot configuration.
+    // pages and their paper. Needs the database; switches layouts to the PDF plot configuration.
     void FillParameters(TD_PDF_2D_EXPORT::PDFExportParams& params);
 
     // Numbers under which the parameters keep the settings that the export module carries along

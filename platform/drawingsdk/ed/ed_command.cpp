@@ -9,6 +9,11 @@ ODRX_NO_CONS_DEFINE_MEMBERS(OdEdCommandStack, OdRxObject)
 
 namespace {
 
+bool answersTo(const OdEdCommand& command, const OdString& name, int lookupFlags) {
+    if ((lookupFlags & OdEdCommandStack::kGlobal) && command.globalName().iCompare(name) == 0) return true;
+    return (lookupFlags & OdEdCommandStack::kLocal) && command.localName().iCompare(name) == 0;
+}
+
 class CommandStack : public OdEdCommandStack {
 public:
     void addCommand(OdEdCommand* command) override {
@@ -24,10 +29,24 @@ public:
     }
 
     OdEdCommandPtr lookupCmd(const OdString& globalName) const override {
+        return lookupCmd(globalName, kGlobal, OdString());
+    }
+
+    OdEdCommandPtr lookupCmd(const OdString& name, int lookupFlags, const OdString& groupName) const override {
         std::lock_guard lock(mutex_);
-        for (const OdEdCommandPtr& held : commands_)
-            if (held->globalName().iCompare(globalName) == 0) return held;
+        for (const OdEdCommandPtr& held : commands_) {
+            if (!groupName.isEmpty() && held->groupName() != groupName) continue;
+            if (answersTo(*held, name, lookupFlags)) return held;
+        }
         return {};
+    }
+
+    void executeCommand(const OdString& name, OdEdCommandContext* context, int lookupFlags,
+                        const OdString& groupName) override {
+        // Held by reference, so a command that removes itself still finishes.
+        OdEdCommandPtr command = lookupCmd(name, lookupFlags, groupName);
+        if (!command) throw OdError(eKeyNotFound, OdString(L"unknown command ") + name);
+        command->execute(context);
     }
 
     void removeCmd(const OdString& groupName, const OdString& globalName) override {

@@ -62,6 +62,10 @@ public:
     virtual OdSmartPtr<OdDbUndoController> newUndoController();
     // What changes the plot settings of layouts; the kernel's own, or null for a host without one.
     virtual OdDbPlotSettingsValidator* plotSettingsValidator();
+    // Half the side of the square around the cursor within which picking and snapping find
+    // entities, in pixels.
+    static constexpr int kDefaultAperture = 10;
+    virtual int getAPERTURE() const { return kDefaultAperture; }
 };
 using OdDbHostAppServicesPtr = OdSmartPtr<OdDbHostAppServices>;
 

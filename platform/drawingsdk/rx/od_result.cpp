@@ -19,6 +19,7 @@ const wchar_t* odResultDefaultText(OdResult code) {
         case eNoFileName: return L"No filename";
         case eFileAccessErr: return L"File access error";
         case eFileInternalErr: return L"File internal error";
+        case eNoDatabase: return L"No database";
         case eNotInitializedYet: return L"Not initialized yet";
         case eExtendedError: return L"Extended error";
         case eFileSharingViolation: return L"File sharing violation";

@@ -22,6 +22,7 @@ enum OdResult : int {
     eNoFileName = 51,
     eFileAccessErr = 53,
     eFileInternalErr = 55,
+    eNoDatabase = 122,
     eNotInitializedYet = 255,
     eExtendedError = 314,
     eFileSharingViolation = 339,

@@ -134,7 +134,8 @@ class OdDbDatabase : public OdRxObject {
     };
     std::vector<KeptSection>& keptSections() { return keptSections_; }
 
-    // Undo: changes between blockUndoRecording(true) and (false) form one step.
+    // Undo: changes between blockUndoRecording(true) and (false) form one step; changes outside
+    // such a block are not recorded. Nested blocks belong to the outermost one.
     void blockUndoRecording(bool begin);
     bool isUndoBlockStarted() const { return undoDepth_ > 0; }
     void startUndoRecord();
@@ -144,9 +145,10 @@ class OdDbDatabase : public OdRxObject {
     void redo();
     void disableUndoRecording(bool disable) { undoDisabled_ = disable; }
     bool isUndoRecordingDisabled() const { return undoDisabled_ || restoring_; }
-    // Called by objects before their first change in a step, and by appends.
+    // Called by objects before their first change in a step, by appends and by erases.
     void recordModification(OdDbObject* object);
     void recordAppend(OdDbObject* object);
+    void recordErase(OdDbObject* object);
 
     // Database internals used by tables and readers.
     void registerSymbolTable(OdDbObject* table);
@@ -167,6 +169,7 @@ private:
         void operator()(UndoState* state) const;
     };
     UndoState& undoState();
+    bool isRecordingUndo() const;
 
     int32_t refs_ = 0;
     OdDbHostAppServices* services_ = nullptr;

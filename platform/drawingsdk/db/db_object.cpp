@@ -71,7 +71,10 @@ OdDbKeptGroups& OdDbObject::xdataGroupsForWrite() { return extras().xdata; }
 OdResult OdDbObject::erase(bool erasing) {
     if (!stub_) return eNotApplicable;
     if (stub_->erased == erasing) return eOk;
-    assertWriteEnabled();
+    // Undo needs only the flag back, not a copy of the whole object.
+    OdDbDatabase* db = database();
+    if (db && !undoDisabled_) db->recordErase(this);
+    modified_ = true;
     stub_->erased = erasing;
     return eOk;
 }

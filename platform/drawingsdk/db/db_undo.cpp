@@ -1,7 +1,10 @@
-// Undo recording: before an object's first change in a step its whole state is copied; undo puts
-// the copies back (and erases what the step appended), redo puts back what undo replaced. The
-// records go to the database's undo controller (the host's, or the kernel's own); the copies
-// themselves stay with the database.
+// Undo recording. Only changes between blockUndoRecording(true) and (false) are recorded, each
+// block as one step: before an object's first change in a step its whole state is copied, an
+// append records that undo erases the object, an erase records the flag it changed. The
+// records go to the database's undo controller (the host's, or the kernel's own) and carry
+// their step's number; the copies themselves stay with the database. A controller within a
+// budget drops its oldest records, so undo first gathers a whole step and, when part of it is
+// gone, forgets every record instead of undoing half a step.
 
 #include <cstring>
 #include <unordered_map>
@@ -15,15 +18,17 @@ ODRX_NO_CONS_DEFINE_MEMBERS(OdDbUndoController, OdRxObject)
 
 namespace {
 
-enum RecordTag : int32_t { kStepStart = 1, kModified = 2, kAppended = 3 };
+enum RecordTag : int32_t { kStepStart = 1, kModified = 2, kAppended = 3, kErased = 4 };
 
 struct Record {
-    int32_t tag;
-    uint64_t snapshot;  // kModified: the copy's number
-    OdDbStub* stub;
+    uint64_t step = 0;
+    uint64_t snapshot = 0;  // kModified: the copy's number
+    OdDbStub* stub = nullptr;
+    int32_t erasedBefore = 0;  // kModified, kErased: the erase flag before the change
+    int32_t unused = 0;
 };
 
-// The kernel's own controller: records in memory, newest last.
+// The kernel's own controller: records in memory, newest last, without a budget.
 class MemoryUndoController : public OdDbUndoController {
 public:
     void pushData(OdStreamBuf* source, uint32_t length, int32_t tag) override {
@@ -46,35 +51,60 @@ private:
     std::vector<std::pair<int32_t, std::vector<uint8_t>>> records_;
 };
 
+// What undo replaced, so that redo can put it back: the object (null when only the erase flag
+// changed) and the erase flag.
+struct Replaced {
+    OdDbStub* stub;
+    OdDbObject* object;
+    bool erased;
+};
+
 }  // namespace
 
 struct OdDbDatabase::UndoStep {
-    std::vector<std::pair<OdDbStub*, OdDbObject*>> states;  // what undo replaced, for redo
+    std::vector<Replaced> replaced;  // in the order undo replaced them
 };
 
 struct OdDbDatabase::UndoState {
     OdDbUndoControllerPtr controller;
     std::unordered_map<uint64_t, OdDbObject*> snapshots;
     uint64_t nextSnapshot = 1;
+    uint64_t nextStep = 1;
+    uint64_t step = 0;  // the open step's number; 0 until the block's first record
     std::unordered_set<OdDbStub*> touched;
     std::vector<UndoStep> redo;
-    bool stepOpen = false;
 
     ~UndoState() {
-        for (auto& [id, obj] : snapshots) obj->release();
-        for (auto& step : redo)
-            for (auto& [stub, obj] : step.states) obj->release();
+        releaseSnapshots();
+        dropRedo();
     }
-    void push(int32_t tag, uint64_t snapshot, OdDbStub* stub) {
-        Record r{tag, snapshot, stub};
+    void push(int32_t tag, const Record& record) {
         OdMemoryStreamPtr s = OdMemoryStream::createNew();
-        s->putBytes(&r, sizeof r);
+        s->putBytes(&record, sizeof record);
         s->rewind();
-        controller->pushData(s.get(), sizeof r, tag);
+        controller->pushData(s.get(), sizeof record, tag);
+    }
+    // The open step's number, starting the step with its first record.
+    uint64_t openStep() {
+        if (step == 0) {
+            step = nextStep++;
+            push(kStepStart, Record{step});
+        }
+        return step;
+    }
+    uint64_t keep(OdDbObject* copy) {
+        uint64_t id = nextSnapshot++;
+        snapshots.emplace(id, copy);
+        return id;
+    }
+    void releaseSnapshots() {
+        for (auto& [id, obj] : snapshots) obj->release();
+        snapshots.clear();
     }
     void dropRedo() {
         for (auto& step : redo)
-            for (auto& [stub, obj] : step.states) obj->release();
+            for (const Replaced& r : step.replaced)
+                if (r.object) r.object->release();
         redo.clear();
     }
 };
@@ -85,19 +115,25 @@ namespace {
 OdDbObject* takeCopy(const OdDbObject* object) {
     OdDbObject* copy = object->cloneState();
     copy->addRef();
+    copy->clearModified();
     return copy;
 }
 
-// Puts a copy in place of the stub's object; the object that was there is returned (with the
+// Puts an object in place of the stub's one; the object that was there is returned (with the
 // reference the database held).
-OdDbObject* swapIn(OdDbStub* stub, OdDbObject* copy, bool erased) {
+OdDbObject* swapIn(OdDbStub* stub, OdDbObject* object, bool erased) {
     OdDbObject* old = stub->object;
     if (old) old->setStub(nullptr);
-    stub->object = copy;
-    copy->setStub(stub);
+    stub->object = object;
+    object->setStub(stub);
     stub->erased = erased;
     return old;
 }
+
+struct PoppedRecord {
+    int32_t tag;
+    Record record;
+};
 }  // namespace
 
 OdDbDatabase::UndoState& OdDbDatabase::undoState() {
@@ -112,44 +148,43 @@ OdDbDatabase::UndoState& OdDbDatabase::undoState() {
 
 void OdDbDatabase::startUndoRecord() {
     UndoState& u = undoState();
-    u.push(kStepStart, 0, nullptr);
+    u.step = 0;
     u.touched.clear();
-    u.stepOpen = true;
 }
 
 void OdDbDatabase::blockUndoRecording(bool begin) {
     if (begin) {
         if (undoDepth_++ == 0) startUndoRecord();
     } else if (undoDepth_ > 0 && --undoDepth_ == 0) {
-        undoState().stepOpen = false;
+        undoState().step = 0;
     }
 }
 
+bool OdDbDatabase::isRecordingUndo() const { return undoDepth_ > 0 && !isUndoRecordingDisabled(); }
+
 void OdDbDatabase::recordModification(OdDbObject* object) {
-    if (isUndoRecordingDisabled() || !object->stub()) return;
+    if (!isRecordingUndo() || !object->stub()) return;
     UndoState& u = undoState();
-    if (!u.stepOpen || undoDepth_ == 0) startUndoRecord();
     if (!u.touched.insert(object->stub()).second) return;
     u.dropRedo();
-    OdDbObject* copy = takeCopy(object);
-    // The copy carries the erased state the object had before the change.
-    uint64_t id = u.nextSnapshot++;
-    u.snapshots.emplace(id, copy);
-    copy->clearModified();
-    // An erased object's copy is put back un-erased; the marker pushed first erases it again.
-    if (object->stub()->erased) u.push(kModified, 0, object->stub());
-    u.push(kModified, id, object->stub());
-    if (undoDepth_ == 0) u.stepOpen = false;
+    Record r{u.openStep(), 0, object->stub(), object->stub()->erased ? 1 : 0};
+    r.snapshot = u.keep(takeCopy(object));
+    u.push(kModified, r);
 }
 
 void OdDbDatabase::recordAppend(OdDbObject* object) {
-    if (isUndoRecordingDisabled()) return;
+    if (!isRecordingUndo()) return;
     UndoState& u = undoState();
-    if (!u.stepOpen || undoDepth_ == 0) startUndoRecord();
     u.touched.insert(object->stub());
     u.dropRedo();
-    u.push(kAppended, 0, object->stub());
-    if (undoDepth_ == 0) u.stepOpen = false;
+    u.push(kAppended, Record{u.openStep(), 0, object->stub()});
+}
+
+void OdDbDatabase::recordErase(OdDbObject* object) {
+    if (!isRecordingUndo() || !object->stub()) return;
+    UndoState& u = undoState();
+    u.dropRedo();
+    u.push(kErased, Record{u.openStep(), 0, object->stub(), object->stub()->erased ? 1 : 0});
 }
 
 bool OdDbDatabase::hasUndo() const { return undo_ && undo_->controller->hasData(); }
@@ -158,36 +193,50 @@ bool OdDbDatabase::hasRedo() const { return undo_ && !undo_->redo.empty(); }
 void OdDbDatabase::undo() {
     if (!hasUndo()) throw OdError(eNotApplicable, OdString(L"nothing to undo"));
     UndoState& u = undoState();
-    restoring_ = true;
-    UndoStep step;
+    // The newest step's records, newest first, down to its start.
+    std::vector<PoppedRecord> records;
+    bool whole = false;
     OdMemoryStreamPtr buffer = OdMemoryStream::createNew();
-    // Records of one step, newest first, down to its start.
     while (u.controller->hasData()) {
         buffer->seek(0, OdDb::kSeekFromStart);
         buffer->truncate();
-        int32_t tag = u.controller->popData(buffer.get());
-        if (tag == kStepStart) break;
-        Record r{};
-        if (buffer->length() < sizeof r) continue;
+        PoppedRecord popped{u.controller->popData(buffer.get()), {}};
+        if (buffer->length() != sizeof(Record)) break;
         buffer->rewind();
-        buffer->getBytes(&r, sizeof r);
-        if (tag == kAppended && r.stub && r.stub->object) {
-            step.states.emplace_back(r.stub, takeCopy(r.stub->object));
-            r.stub->erased = true;
-        } else if (tag == kModified && r.snapshot != 0) {
-            auto it = u.snapshots.find(r.snapshot);
-            if (it == u.snapshots.end() || !r.stub) continue;
-            OdDbObject* copy = it->second;
+        buffer->getBytes(&popped.record, sizeof(Record));
+        if (!records.empty() && popped.record.step != records.front().record.step) break;
+        if (popped.tag == kStepStart) {
+            whole = true;
+            break;
+        }
+        records.push_back(popped);
+    }
+    u.step = 0;
+    u.touched.clear();
+    if (!whole) {
+        // The controller dropped the step's beginning to stay within its budget.
+        u.controller->clearData();
+        u.releaseSnapshots();
+        return;
+    }
+
+    restoring_ = true;
+    UndoStep step;
+    for (const PoppedRecord& p : records) {
+        OdDbStub* stub = p.record.stub;
+        if (p.tag == kModified) {
+            auto it = u.snapshots.find(p.record.snapshot);
+            if (it == u.snapshots.end()) continue;
+            bool erased = stub->erased;
+            OdDbObject* old = swapIn(stub, it->second, p.record.erasedBefore != 0);
             u.snapshots.erase(it);
-            OdDbObject* old = swapIn(r.stub, copy, false);
-            if (old) step.states.emplace_back(r.stub, old);
-        } else if (tag == kModified && r.snapshot == 0 && r.stub) {
-            r.stub->erased = true;
+            if (old) step.replaced.push_back({stub, old, erased});
+        } else if (p.tag == kAppended || p.tag == kErased) {
+            step.replaced.push_back({stub, nullptr, stub->erased});
+            stub->erased = p.tag == kAppended || p.record.erasedBefore != 0;
         }
     }
     u.redo.push_back(std::move(step));
-    u.touched.clear();
-    u.stepOpen = false;
     restoring_ = false;
 }
 
@@ -197,18 +246,21 @@ void OdDbDatabase::redo() {
     UndoStep step = std::move(u.redo.back());
     u.redo.pop_back();
     restoring_ = true;
-    u.push(kStepStart, 0, nullptr);
-    // Undo of the redo: the current states go back into the controller as modifications.
-    for (auto it = step.states.rbegin(); it != step.states.rend(); ++it) {
-        auto [stub, state] = *it;
-        if (!stub->object) continue;
-        uint64_t id = u.nextSnapshot++;
-        u.snapshots.emplace(id, takeCopy(stub->object));
-        if (stub->erased) u.push(kModified, 0, stub);
-        u.push(kModified, id, stub);
-        OdDbObject* old = swapIn(stub, state, false);
-        if (old) old->release();
+    // Redone as a step of its own, which undo takes back again.
+    uint64_t number = u.nextStep++;
+    u.push(kStepStart, Record{number});
+    for (auto it = step.replaced.rbegin(); it != step.replaced.rend(); ++it) {
+        Record r{number, 0, it->stub, it->stub->erased ? 1 : 0};
+        if (it->object) {
+            OdDbObject* current = swapIn(it->stub, it->object, it->erased);
+            if (!current) continue;
+            r.snapshot = u.keep(current);
+            u.push(kModified, r);
+        } else {
+            u.push(kErased, r);
+            it->stub->erased = it->erased;
+        }
     }
-    u.stepOpen = false;
+    u.step = 0;
     restoring_ = false;
 }

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <sstream>
+
+#include "platform/drawingsdk/db/db_circle.h"
+#include "platform/drawingsdk/db/db_host_app_services.h"
+#include "platform/drawingsdk/db/db_line.h"
+#include "platform/drawingsdk/db/db_symbol_tables.h"
+
+namespace {
+
+// Keeps at most `limit` records, dropping the oldest, as a controller within a budget does.
+class BoundedUndoController : public OdDbUndoController {
+public:
+    explicit BoundedUndoController(size_t limit) : limit_(limit) {}
+    void pushData(OdStreamBuf* source, uint32_t length, int32_t tag) override {
+        std::vector<uint8_t> bytes(length);
+        if (length) source->getBytes(bytes.data(), length);
+        records_.push_back({tag, std::move(bytes)});
+        while (records_.size() > limit_) records_.pop_front();
+    }
+    bool hasData() const override { return !records_.empty(); }
+    int32_t popData(OdStreamBuf* destination) override {
+        auto record = std::move(records_.back());
+        records_.pop_back();
+        destination->putBytes(record.second.data(), static_cast<uint32_t>(record.second.size()));
+        return record.first;
+    }
+    OdRxIteratorPtr newRecordIterator() const override { return {}; }
+    void clearData() override { records_.clear(); }
+
+private:
+    size_t limit_;
+    std::deque<std::pair<int32_t, std::vector<uint8_t>>> records_;
+};
+
+class Services : public OdStaticRxObject<OdDbHostAppServices2> {
+public:
+    size_t recordLimit = 0;  // 0: the database's own controller
+    OdDbUndoControllerPtr newUndoController() override {
+        if (!recordLimit) return {};
+        return OdRxObjectImpl<BoundedUndoController, OdDbUndoController>::createObject(recordLimit);
+    }
+};
+
+template <class T>
+OdSmartPtr<T> open(const OdDbObjectId& id) {
+    return T::cast(id.openObject(OdDb::kForWrite, true).get());
+}
+
+// What a user sees of model space: the entities not erased, in order, with their geometry.
+std::string modelSpaceState(OdDbDatabase* db) {
+    std::ostringstream out;
+    auto space = open<OdDbBlockTableRecord>(db->getModelSpaceId());
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
+        out << it->objectId().getHandle().ascii() << ":";
+        if (auto circle = OdDbCircle::cast(it->objectId().openObject().get()))
+            out << "circle r=" << circle->radius() << " c=" << circle->center().x << ";";
+        else if (auto line = OdDbLine::cast(it->objectId().openObject().get()))
+            out << "line " << line->startPoint().x << "," << line->endPoint().x << ";";
+    }
+    return out.str();
+}
+
+OdDbObjectId addCircle(OdDbDatabase* db, double radius) {
+    OdDbCirclePtr circle = OdDbCircle::createObject();
+    circle->setRadius(radius);
+    return open<OdDbBlockTableRecord>(db->getModelSpaceId())->appendOdDbEntity(circle.get());
+}
+
+TEST(DbUndo, AStepThatCreatesModifiesAndErasesIsUndoneAndRedoneWhole) {
+    Services services;
+    OdDbDatabasePtr db = services.createDatabase();
+    OdDbObjectId kept = addCircle(db.get(), 1);
+    OdDbObjectId doomed = addCircle(db.get(), 2);
+    const std::string before = modelSpaceState(db.get());
+    EXPECT_FALSE(db->hasUndo()) << "changes outside a block were recorded";
+
+    db->blockUndoRecording(true);
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->setStartPoint(OdGePoint3d(1, 0, 0));
+    line->setEndPoint(OdGePoint3d(4, 0, 0));
+    OdDbObjectId added = open<OdDbBlockTableRecord>(db->getModelSpaceId())->appendOdDbEntity(line.get());
+    open<OdDbCircle>(kept)->setRadius(10);
+    db->blockUndoRecording(true);  // a nested block belongs to the outer step
+    open<OdDbCircle>(kept)->setCenter(OdGePoint3d(7, 0, 0));
+    open<OdDbCircle>(doomed)->erase();
+    db->blockUndoRecording(false);
+    open<OdDbLine>(added)->setEndPoint(OdGePoint3d(9, 0, 0));
+    db->blockUndoRecording(false);
+    const std::string after = modelSpaceState(db.get());
+    ASSERT_NE(before, after);
+
+    db->undo();
+    EXPECT_EQ(modelSpaceState(db.get()), before);
+    EXPECT_TRUE(added.isErased());
+    EXPECT_FALSE(doomed.isErased());
+    EXPECT_FALSE(db->hasUndo()) << "the step was undone in parts";
+    db->redo();
+    EXPECT_EQ(modelSpaceState(db.get()), after);
+    db->undo();
+    EXPECT_EQ(modelSpaceState(db.get()), before);
+    db->redo();
+    EXPECT_EQ(modelSpaceState(db.get()), after);
+
+    // A new change forgets what could have been redone.
+    db->undo();
+    db->blockUndoRecording(true);
+    open<OdDbCircle>(kept)->setRadius(3);
+    db->blockUndoRecording(false);
+    EXPECT_FALSE(db->hasRedo());
+}
+
+TEST(DbUndo, ErasingAndUnerasingInOneStepComesBackToTheStart) {
+    Services services;
+    OdDbDatabasePtr db = services.createDatabase();
+    OdDbObjectId id = addCircle(db.get(), 1);
+    db->blockUndoRecording(true);
+    open<OdDbCircle>(id)->erase();
+    open<OdDbCircle>(id)->setRadius(5);  // changed while erased
+    open<OdDbCircle>(id)->erase(false);
+    open<OdDbCircle>(id)->erase();
+    db->blockUndoRecording(false);
+    db->undo();
+    EXPECT_FALSE(id.isErased());
+    EXPECT_DOUBLE_EQ(open<OdDbCircle>(id)->radius(), 1);
+    db->redo();
+    EXPECT_TRUE(id.isErased());
+    EXPECT_DOUBLE_EQ(open<OdDbCircle>(id)->radius(), 5);
+}
+
+TEST(DbUndo, AStepCutByTheControllersBudgetIsForgottenNotHalfUndone) {
+    Services services;
+    services.recordLimit = 4;
+    OdDbDatabasePtr db = services.createDatabase();
+    std::vector<OdDbObjectId> ids;
+    for (int i = 0; i < 4; ++i) ids.push_back(addCircle(db.get(), 1));
+
+    // A step of two records (its start and one change) fits and undoes.
+    db->blockUndoRecording(true);
+    open<OdDbCircle>(ids[0])->setRadius(2);
+    db->blockUndoRecording(false);
+    db->undo();
+    EXPECT_DOUBLE_EQ(open<OdDbCircle>(ids[0])->radius(), 1);
+
+    // Four changes and the start are five records: the start is dropped.
+    db->blockUndoRecording(true);
+    for (const OdDbObjectId& id : ids) open<OdDbCircle>(id)->setRadius(7);
+    db->blockUndoRecording(false);
+    ASSERT_TRUE(db->hasUndo());
+    db->undo();
+    for (const OdDbObjectId& id : ids) EXPECT_DOUBLE_EQ(open<OdDbCircle>(id)->radius(), 7);
+    EXPECT_FALSE(db->hasUndo());
+    EXPECT_FALSE(db->hasRedo());
+}
+
+}  // namespace

@@ -6,6 +6,9 @@
 #include "platform/drawingsdk/db/db_object.h"
 #include "platform/drawingsdk/ge/ge_extents.h"
 
+// A part of an entity as the views draw and pick it.
+using OdGsMarker = int64_t;
+
 class OdDbEntity : public OdDbObject {
     ODDB_DECLARE_ABSTRACT_MEMBERS(OdDbEntity);
 
@@ -63,6 +66,18 @@ class OdDbEntity : public OdDbObject {
     // World extents of the entity's geometry; eInvalidExtents-like failure as eNotApplicable.
     virtual OdResult getGeomExtents(OdGeExtents3d& extents) const;
     virtual OdResult transformBy(const OdGeMatrix3d& xform);
+
+    // The points of one snap mode the entity offers, appended to snapPoints in the entity's own
+    // coordinates: perpendicular and tangent points are taken from lastPoint, the nearest point
+    // from pickPoint. eNotApplicable when the entity has no points of that kind.
+    virtual OdResult getOsnapPoints(OdDb::OsnapMode mode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
+                                    const OdGePoint3d& lastPoint, const OdGeMatrix3d& viewXform,
+                                    std::vector<OdGePoint3d>& snapPoints) const;
+    // The same for an entity inside block references whose transforms make insertionMat; the
+    // points stay in the entity's own coordinates.
+    virtual OdResult getOsnapPoints(OdDb::OsnapMode mode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
+                                    const OdGePoint3d& lastPoint, const OdGeMatrix3d& viewXform,
+                                    std::vector<OdGePoint3d>& snapPoints, const OdGeMatrix3d& insertionMat) const;
 
     // True when the entity lies in a paper-space layout (written as group 67).
     bool isInPaperSpace() const;

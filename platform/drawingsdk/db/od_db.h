@@ -28,6 +28,23 @@ enum MeasurementValue { kEnglish = 0, kMetric = 1 };
 
 enum Visibility { kVisible = 0, kInvisible = 1 };
 
+// Kinds of points an entity offers to object snapping.
+enum OsnapMode {
+    kOsModeEnd = 1,
+    kOsModeMid = 2,
+    kOsModeCen = 3,
+    kOsModeNode = 4,
+    kOsModeQuad = 5,
+    kOsModeIntersec = 6,
+    kOsModeIns = 7,
+    kOsModePerp = 8,
+    kOsModeTan = 9,
+    kOsModeNear = 10,
+    kOsModeApint = 11,
+    kOsModePar = 12,
+    kOsModeStart = 13,
+};
+
 enum LineWeight : int16_t {
     kLnWt000 = 0,
     kLnWt005 = 5,

@@ -20,6 +20,9 @@ public:
                                  double startAngle = 0, double endAngle = Oda2PI);
 
     const OdGePoint3d& center() const { return center_; }
+    const OdGeVector3d& normal() const { return normal_; }
+    // The direction of angle 0.
+    const OdGeVector3d& refVec() const { return xAxis_; }
     double radius() const { return radius_; }
     double startAng() const { return start_; }
     double endAng() const { return end_; }
@@ -43,6 +46,9 @@ public:
     OdGeEllipArc3d(const OdGePoint3d& center, const OdGeVector3d& majorAxis, const OdGeVector3d& normal,
                    double radiusRatio, double startParam = 0, double endParam = Oda2PI);
     OdGePoint3d evalPoint(double param) const;
+    const OdGePoint3d& center() const { return center_; }
+    const OdGeVector3d& majorAxis() const { return major_; }
+    const OdGeVector3d& minorAxis() const { return minor_; }
     double startParam() const { return start_; }
     double endParam() const { return end_; }
     double sweep() const;

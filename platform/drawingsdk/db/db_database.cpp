@@ -376,6 +376,15 @@ OdDbObjectId OdDbDatabase::currentLayoutId() const {
     return space ? space->getLayoutId() : OdDbObjectId();
 }
 
+OdDbObjectId OdDbDatabase::activeViewportId() const {
+    if (!tileMode()) {
+        OdSmartPtr<OdDbLayout> layout = openAs<OdDbLayout>(currentLayoutId());
+        return layout ? layout->activeViewportId() : OdDbObjectId();
+    }
+    OdSmartPtr<OdDbSymbolTable> viewports = openAs<OdDbSymbolTable>(viewportTable_);
+    return viewports ? viewports->getAt(L"*Active") : OdDbObjectId();
+}
+
 void OdDbDatabase::setCurrentLayout(const OdString& name) {
     OdDbObjectId layoutId = findLayoutNamed(name);
     OdSmartPtr<OdDbLayout> layout = openAs<OdDbLayout>(layoutId);

@@ -117,6 +117,11 @@ class OdDbDatabase : public OdRxObject {
 
     // Layouts: the active one and the ones in the layout dictionary's order.
     OdDbObjectId currentLayoutId() const;
+    // The viewport that views are set up from: the "*Active" viewport record in model space,
+    // the current layout's last active viewport on a sheet.
+    OdDbObjectId activeViewportId() const;
+    // Objects stay in memory for the database's life, so there is nothing to page out.
+    void pageObjects() {}
     void setCurrentLayout(const OdString& name);
     OdDbObjectId findLayoutNamed(const OdString& name) const;
     std::vector<OdDbObjectId> layoutIds() const;

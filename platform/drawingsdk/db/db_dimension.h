@@ -6,6 +6,9 @@
 
 class OdDbDimension : public OdDbEntity {
     ODDB_DECLARE_ABSTRACT_MEMBERS(OdDbDimension);
+    // Bit of dimensionType(): the text stands where the user put it.
+    static constexpr int16_t kUserTextPosition = 0x80;
+
     OdDbObjectId dimBlockId() const { return m_block; }
     void setDimBlockId(const OdDbObjectId& id) {
         assertWriteEnabled();
@@ -21,6 +24,14 @@ class OdDbDimension : public OdDbEntity {
         assertWriteEnabled();
         m_textPosition = p;
     }
+    // Drops the text position the dimension was given, so that its text goes to the place the
+    // dimension style gives it when drawn.
+    void useDefaultTextPosition() {
+        assertWriteEnabled();
+        m_typeFlags = static_cast<int16_t>(m_typeFlags & ~kUserTextPosition);
+        m_textPosition = OdGePoint3d::kOrigin;
+    }
+    bool isUsingDefaultTextPosition() const { return (m_typeFlags & kUserTextPosition) == 0; }
     const OdString& dimensionText() const { return m_text; }
     void setDimensionText(const OdString& t) {
         assertWriteEnabled();

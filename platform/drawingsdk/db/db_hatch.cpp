@@ -1,5 +1,7 @@
 #include "platform/drawingsdk/db/db_hatch.h"
 
+#include <algorithm>
+
 #include "platform/drawingsdk/db/db_kept_group_cursor.h"
 #include "platform/drawingsdk/db/db_ocs.h"
 #include "platform/drawingsdk/rx/rx_class.h"
@@ -180,6 +182,29 @@ OdString OdDbHatch::gradientName() const {
 
 void OdDbHatch::setPolylineLoops(const std::vector<std::vector<OdGePoint2d>>& loops,
                                  const std::vector<std::vector<double>>& bulges) {
+    std::vector<OdDbHatchLoop> polylines(loops.size());
+    for (size_t i = 0; i < loops.size(); ++i) {
+        polylines[i].type = 2 | (i == 0 ? 1 : 0);
+        polylines[i].vertices = loops[i];
+        if (i < bulges.size()) polylines[i].bulges = bulges[i];
+    }
+    writePolylineLoops(polylines);
+}
+
+void OdDbHatch::appendLoop(int32_t loopType, const std::vector<OdGePoint2d>& vertices,
+                           const std::vector<double>& bulges) {
+    std::vector<OdDbHatchLoop> all = loops();
+    if (std::any_of(all.begin(), all.end(), [](const OdDbHatchLoop& loop) { return !loop.isPolyline(); }))
+        throw OdError(eNotApplicable, OdString(L"a hatch bounded by edges takes no polyline loop"));
+    OdDbHatchLoop loop;
+    loop.type = loopType | 2;
+    loop.vertices = vertices;
+    loop.bulges = bulges;
+    all.push_back(std::move(loop));
+    writePolylineLoops(all);
+}
+
+void OdDbHatch::writePolylineLoops(const std::vector<OdDbHatchLoop>& loops) {
     assertWriteEnabled();
     OdDbKeptGroups& kept = keptGroupsForWrite();
     std::erase_if(kept, [](const OdDbKeptGroup& g) { return g.slot == 2; });
@@ -187,16 +212,16 @@ void OdDbHatch::setPolylineLoops(const std::vector<std::vector<OdGePoint2d>>& lo
         appendHatchGroup(kept, code, real, integer, text);
     };
     put(91, 0, static_cast<int64_t>(loops.size()));
-    for (size_t i = 0; i < loops.size(); ++i) {
-        bool hasBulge = i < bulges.size() && !bulges[i].empty();
-        put(92, 0, 2 | (i == 0 ? 1 : 0));
+    for (const OdDbHatchLoop& loop : loops) {
+        const bool hasBulge = std::any_of(loop.bulges.begin(), loop.bulges.end(), [](double b) { return b != 0; });
+        put(92, 0, loop.type);
         put(72, 0, hasBulge ? 1 : 0);
-        put(73, 0, 1);
-        put(93, 0, static_cast<int64_t>(loops[i].size()));
-        for (size_t k = 0; k < loops[i].size(); ++k) {
-            put(10, loops[i][k].x);
-            put(20, loops[i][k].y);
-            if (hasBulge) put(42, k < bulges[i].size() ? bulges[i][k] : 0.0);
+        put(73, 0, loop.closed ? 1 : 0);
+        put(93, 0, static_cast<int64_t>(loop.vertices.size()));
+        for (size_t k = 0; k < loop.vertices.size(); ++k) {
+            put(10, loop.vertices[k].x);
+            put(20, loop.vertices[k].y);
+            if (hasBulge) put(42, k < loop.bulges.size() ? loop.bulges[k] : 0.0);
         }
         put(97, 0, 0);
     }

@@ -65,6 +65,10 @@ class OdDbHatch : public OdDbEntity {
     // Replaces the boundaries by polyline loops (points and bulges, closed), as a new hatch needs.
     void setPolylineLoops(const std::vector<std::vector<OdGePoint2d>>& loops,
                           const std::vector<std::vector<double>>& bulges);
+    // Adds a polyline loop (loop type bits as in OdDbHatchLoop::type; the polyline bit is
+    // implied) after the existing ones; bulges may be empty. A hatch bounded by edges takes no
+    // polyline loops: eNotApplicable.
+    void appendLoop(int32_t loopType, const std::vector<OdGePoint2d>& vertices, const std::vector<double>& bulges);
     // Makes a solid hatch a two-colour gradient ("LINEAR", "SPHERICAL", ...) from the entity's
     // colour to color2 (0xRRGGBB) along angle (radians); after setPolylineLoops, which
     // replaces it.
@@ -72,6 +76,8 @@ class OdDbHatch : public OdDbEntity {
     OdResult getGeomExtents(OdGeExtents3d& extents) const override;
 
 private:
+    void writePolylineLoops(const std::vector<OdDbHatchLoop>& loops);
+
     OdGePoint3d m_elevation;
     OdGeVector3d m_normal = OdGeVector3d::kZAxis;
     OdString m_pattern = L"SOLID";

@@ -1,6 +1,7 @@
 #include "platform/drawingsdk/db/db_layout.h"
 
 #include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "platform/drawingsdk/db/db_viewport.h"
 #include "platform/drawingsdk/rx/rx_class.h"
 
 ODDB_DEFINE_MEMBERS(OdDbPlotSettings, OdDbObject, L"PLOTSETTINGS")
@@ -71,6 +72,14 @@ const OdDbClassFields& OdDbLayout::classFields() {
                                    ODDB_FIELD(OdDbLayout, m_ucs, "ucs_handle", 345, kObjectId, {}, kOpt),
                                    ODDB_FIELD(OdDbLayout, m_baseUcs, "base_ucs_handle", 346, kObjectId, {}, kOpt)}}});
     return fields;
+}
+
+OdDbObjectId OdDbLayout::overallVportId() const {
+    OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::cast(m_block.openObject().get());
+    if (!block || block->isModelSpace()) return {};
+    for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step())
+        if (OdDbViewport::cast(it->objectId().openObject().get())) return it->objectId();
+    return {};
 }
 
 bool OdDbLayout::isModelLayout() const {

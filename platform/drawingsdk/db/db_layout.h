@@ -92,6 +92,9 @@ class OdDbLayout : public OdDbPlotSettings {
         m_block = id;
     }
     OdDbObjectId activeViewportId() const { return m_lastViewport; }
+    // The viewport that shows the sheet itself: the first in the layout's block; none for the
+    // model layout.
+    OdDbObjectId overallVportId() const;
     bool isModelLayout() const;
     OdGePoint2d getLIMMIN() const { return m_limMin; }
     OdGePoint2d getLIMMAX() const { return m_limMax; }

@@ -440,6 +440,42 @@ OdString OdDbTextStyleTableRecord::fontFamily() const {
     return {};
 }
 
+namespace {
+// The 1071 value of a style's font: pitch and family, character set, italic, bold.
+constexpr int32_t kItalicFont = 0x1000000, kBoldFont = 0x2000000;
+}  // namespace
+
+void OdDbTextStyleTableRecord::setFont(const OdString& typeface, bool bold, bool italic, int charset,
+                                       int pitchAndFamily) {
+    OdResBufPtr app = OdResBuf::newRb(1001);
+    app->setString(L"ACAD");
+    OdResBufPtr name = OdResBuf::newRb(1000);
+    name->setString(typeface);
+    OdResBufPtr flags = OdResBuf::newRb(1071);
+    flags->setInt32((pitchAndFamily & 0xFF) | ((charset & 0xFF) << 8) | (italic ? kItalicFont : 0) |
+                    (bold ? kBoldFont : 0));
+    app->setNext(name);
+    name->setNext(flags);
+    setXData(app.get());
+}
+
+bool OdDbTextStyleTableRecord::getFont(OdString& typeface, bool& bold, bool& italic, int& charset,
+                                       int& pitchAndFamily) const {
+    typeface = fontFamily();
+    if (typeface.isEmpty()) return false;
+    int32_t flags = 0;
+    bool acad = false;
+    for (const auto& g : xdataGroups()) {
+        if (g.code == 1001) acad = g.text == "ACAD";
+        if (acad && g.code == 1071) flags = static_cast<int32_t>(g.integer);
+    }
+    bold = flags & kBoldFont;
+    italic = flags & kItalicFont;
+    charset = (flags >> 8) & 0xFF;
+    pitchAndFamily = flags & 0xFF;
+    return true;
+}
+
 // Dimension styles keep their variables as groups.
 
 const OdDbClassFields& OdDbDimStyleTableRecord::classFields() {

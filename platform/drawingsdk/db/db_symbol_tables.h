@@ -264,6 +264,10 @@ class OdDbTextStyleTableRecord : public OdDbSymbolTableRecord {
     double priorSize() const { return m_lastHeight; }
     // The TrueType family a style names in its extended data, empty for SHX styles.
     OdString fontFamily() const;
+    // A TrueType font by family name, kept in the style's extended data as files keep it.
+    void setFont(const OdString& typeface, bool bold, bool italic, int charset, int pitchAndFamily);
+    // False when the style names no TrueType family.
+    bool getFont(OdString& typeface, bool& bold, bool& italic, int& charset, int& pitchAndFamily) const;
 
 private:
     double m_height = 0, m_width = 1, m_oblique = 0, m_lastHeight = 2.5;

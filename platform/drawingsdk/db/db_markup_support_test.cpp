@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "platform/drawingsdk/db/db_dimension.h"
+#include "platform/drawingsdk/db/db_hatch.h"
+#include "platform/drawingsdk/db/db_host_app_services.h"
+#include "platform/drawingsdk/db/db_layout.h"
+#include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "platform/drawingsdk/db/db_viewport.h"
+
+// What the markup and measuring commands ask of the database beyond reading drawings.
+namespace {
+
+class Services : public OdStaticRxObject<OdDbHostAppServices2> {};
+
+TEST(DbMarkupSupport, HatchLoopsAreAppendedAfterTheOnesThereAre) {
+    OdDbHatchPtr hatch = OdDbHatch::createObject();
+    hatch->appendLoop(1, {{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {});
+    hatch->appendLoop(0, {{1, 1}, {3, 1}}, {1.0, 0.0});
+    std::vector<OdDbHatchLoop> loops = hatch->loops();
+    ASSERT_EQ(loops.size(), 2u);
+    EXPECT_EQ(loops[0].type, 3);
+    EXPECT_EQ(loops[0].vertices.size(), 4u);
+    EXPECT_EQ(loops[0].bulges, std::vector<double>(4, 0.0));
+    EXPECT_EQ(loops[1].type, 2);
+    EXPECT_EQ(loops[1].bulges, (std::vector<double>{1.0, 0.0}));
+    OdGeExtents3d extents;
+    ASSERT_EQ(hatch->getGeomExtents(extents), eOk);
+    EXPECT_EQ(extents.maxPoint(), OdGePoint3d(4, 4, 0));
+}
+
+TEST(DbMarkupSupport, TextStylesNameTrueTypeFontsWithTheirFlags) {
+    OdDbTextStyleTableRecordPtr style = OdDbTextStyleTableRecord::createObject();
+    OdString typeface;
+    bool bold = true, italic = true;
+    int charset = -1, pitch = -1;
+    EXPECT_FALSE(style->getFont(typeface, bold, italic, charset, pitch));
+    style->setFont(L"Song", true, false, 134, 2);
+    ASSERT_TRUE(style->getFont(typeface, bold, italic, charset, pitch));
+    EXPECT_EQ(typeface, OdString(L"Song"));
+    EXPECT_TRUE(bold);
+    EXPECT_FALSE(italic);
+    EXPECT_EQ(charset, 134);
+    EXPECT_EQ(pitch, 2);
+    EXPECT_EQ(style->fontFamily(), OdString(L"Song"));
+    style->setFont(L"Serif", false, true, 0, 0);
+    ASSERT_TRUE(style->getFont(typeface, bold, italic, charset, pitch));
+    EXPECT_EQ(typeface, OdString(L"Serif"));
+    EXPECT_TRUE(italic && !bold);
+}
+
+TEST(DbMarkupSupport, DimensionTextGoesBackToItsDefaultPlace) {
+    OdSmartPtr<OdDbAlignedDimension> dim = OdDbAlignedDimension::createObject();
+    dim->setTextPosition(OdGePoint3d(5, 5, 0));
+    dim->useDefaultTextPosition();
+    EXPECT_TRUE(dim->isUsingDefaultTextPosition());
+    EXPECT_EQ(dim->textPosition(), OdGePoint3d::kOrigin);
+}
+
+TEST(DbMarkupSupport, ActiveAndOverallViewports) {
+    Services services;
+    OdDbDatabasePtr db = services.createDatabase();
+    OdDbObjectId active = db->activeViewportId();
+    ASSERT_FALSE(active.isNull());
+    EXPECT_EQ(OdDbSymbolTableRecord::cast(active.openObject().get())->getName(), OdString(L"*Active"));
+
+    OdSmartPtr<OdDbLayout> model = OdDbLayout::cast(db->findLayoutNamed(L"Model").openObject().get());
+    EXPECT_TRUE(model->overallVportId().isNull());
+    OdSmartPtr<OdDbLayout> sheet = OdDbLayout::cast(db->findLayoutNamed(L"Layout1").openObject().get());
+    auto paper = OdDbBlockTableRecord::cast(db->getPaperSpaceId().openObject(OdDb::kForWrite).get());
+    OdSmartPtr<OdDbViewport> overall = OdDbViewport::createObject(), inner = OdDbViewport::createObject();
+    OdDbObjectId overallId = paper->appendOdDbEntity(overall.get());
+    paper->appendOdDbEntity(inner.get());
+    EXPECT_EQ(sheet->overallVportId(), overallId);
+}
+
+}  // namespace

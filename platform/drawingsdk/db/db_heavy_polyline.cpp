@@ -77,7 +77,20 @@ OdDbObjectId OdDbHeavyPolyline::appendVertex(OdDbVertex* vertex) {
     return id;
 }
 
-OdResult OdDbHeavyPolyline::getArea(double& area) const { return OdDbCurve::getArea(area); }
+OdResult OdDbHeavyPolyline::getArea(double& area) const {
+    if (!isKindOf(OdDb2dPolyline::desc())) return OdDbCurve::getArea(area);
+    std::vector<OdGePoint2d> points;
+    std::vector<double> bulges;
+    for (const OdDbObjectId& id : m_vertices) {
+        OdSmartPtr<OdDbVertex> v = OdDbVertex::cast(id.openObject().get());
+        if (!v) continue;
+        points.push_back(v->position().convert2d());
+        bulges.push_back(v->bulge());
+    }
+    if (points.size() < 2) return eNotApplicable;
+    area = odgeBulgePolylineArea(points, bulges, isClosed());
+    return eOk;
+}
 
 void OdDbHeavyPolyline::getSamplePoints(double tol, std::vector<OdGePoint3d>& points) const {
     std::vector<OdSmartPtr<OdDbVertex>> verts;

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/drawingsdk/db/db_dimension.h"
 #include "platform/drawingsdk/db/db_hatch.h"
+#include "platform/drawingsdk/db/db_heavy_polyline.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
 #include "platform/drawingsdk/db/db_layout.h"
+#include "platform/drawingsdk/db/db_polyline.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "platform/drawingsdk/db/db_vertex.h"
 #include "platform/drawingsdk/db/db_viewport.h"
 
 // What the markup and measuring commands ask of the database beyond reading drawings.
@@ -71,6 +76,33 @@ TEST(DbMarkupSupport, ActiveAndOverallViewports) {
     OdDbObjectId overallId = paper->appendOdDbEntity(overall.get());
     paper->appendOdDbEntity(inner.get());
     EXPECT_EQ(sheet->overallVportId(), overallId);
+}
+
+TEST(DbMarkupSupport, PolylineAreasAreExactFarFromTheOrigin) {
+    // A 10 x 10 square at (1000, 1000) with a half circle out of its right side, as a measured
+    // outline is; sampling the arc would be off in the second decimal.
+    const double expected = 100 + std::acos(-1.0) * 25 / 2;
+    Services services;
+    OdDbDatabasePtr db = services.createDatabase();
+    auto model = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite).get());
+    OdDb2dPolylinePtr heavy = OdDb2dPolyline::createObject();
+    model->appendOdDbEntity(heavy.get());
+    OdDbPolylinePtr light = OdDbPolyline::createObject();
+    for (auto [x, y, bulge] : {std::tuple{1000.0, 1000.0, 0.0}, {1010.0, 1000.0, 1.0}, {1010.0, 1010.0, 0.0},
+                               {1000.0, 1010.0, 0.0}}) {
+        OdDb2dVertexPtr vertex = OdDb2dVertex::createObject();
+        vertex->setPosition(OdGePoint3d(x, y, 0));
+        vertex->setBulge(bulge);
+        heavy->appendVertex(vertex.get());
+        light->addVertexAt(light->numVerts(), OdGePoint2d(x, y), bulge);
+    }
+    heavy->makeClosed();
+    light->setClosed(true);
+    double area = 0;
+    ASSERT_EQ(heavy->getArea(area), eOk);
+    EXPECT_NEAR(area, expected, 1e-9);
+    ASSERT_EQ(light->getArea(area), eOk);
+    EXPECT_NEAR(area, expected, 1e-9);
 }
 
 }  // namespace

@@ -86,7 +86,17 @@ void OdDbPolyline::dxfOutGroups(int slot, OdDbDxfFiler& filer) const {
     }
 }
 
-OdResult OdDbPolyline::getArea(double& area) const { return OdDbCurve::getArea(area); }
+OdResult OdDbPolyline::getArea(double& area) const {
+    if (m_vertices.size() < 2) return eNotApplicable;
+    std::vector<OdGePoint2d> points;
+    std::vector<double> bulges;
+    for (const Vertex& v : m_vertices) {
+        points.push_back(v.point);
+        bulges.push_back(v.bulge);
+    }
+    area = odgeBulgePolylineArea(points, bulges, isClosed());
+    return eOk;
+}
 
 void OdDbPolyline::getSamplePoints(double tol, std::vector<OdGePoint3d>& points) const {
     if (m_vertices.empty()) return;

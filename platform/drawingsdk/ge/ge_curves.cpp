@@ -220,3 +220,20 @@ void OdGeNurbCurve3d::appendSamplePoints(double chordTolerance, std::vector<OdGe
         }
     }
 }
+
+double odgeBulgePolylineArea(const std::vector<OdGePoint2d>& points, const std::vector<double>& bulges, bool closed) {
+    const size_t n = points.size();
+    double twiceArea = 0, arcs = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const OdGePoint2d &a = points[i], &b = points[(i + 1) % n];
+        twiceArea += a.x * b.y - b.x * a.y;
+        const double bulge = i < bulges.size() && (closed || i + 1 < n) ? bulges[i] : 0.0;
+        const double chord = a.distanceTo(b);
+        if (bulge == 0 || chord == 0) continue;
+        // The circular segment between the chord and the arc, on the side the bulge's sign gives.
+        const double angle = 4 * std::atan(std::fabs(bulge));
+        const double radius = chord / (2 * std::sin(angle / 2));
+        arcs += std::copysign(radius * radius / 2 * (angle - std::sin(angle)), bulge);
+    }
+    return std::fabs(twiceArea / 2 + arcs);
+}

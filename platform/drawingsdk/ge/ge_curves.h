@@ -69,6 +69,9 @@ struct OdGeBulgeArc {
 };
 // False for a straight segment (bulge 0 or coincident ends).
 bool odgeBulgeToArc(const OdGePoint2d& from, const OdGePoint2d& to, double bulge, OdGeBulgeArc& arc);
+// The area a polyline with bulges encloses, closed by a straight segment from its last point
+// to its first unless `closed` (when the last bulge bends that segment).
+double odgeBulgePolylineArea(const std::vector<OdGePoint2d>& points, const std::vector<double>& bulges, bool closed);
 // Points of the segment after `from` up to and including `to`.
 void odgeAppendBulgeSegment(const OdGePoint2d& from, const OdGePoint2d& to, double bulge, double chordTolerance,
                             std::vector<OdGePoint2d>& out);

@@ -7,6 +7,7 @@
 #include "platform/drawingsdk/ed/ed_command.h"
 #include "platform/drawingsdk/ed/ed_command_context.h"
 #include "platform/drawingsdk/ed/ed_input_errors.h"
+#include "platform/drawingsdk/ed/ed_tracker_proxy.h"
 
 namespace {
 
@@ -107,6 +108,31 @@ TEST(EdInput, InputErrorsDescribeWhatTheUserDid) {
     io.putError(L"Invalid option keyword.");
     EXPECT_EQ(io.shown, std::vector<OdString>{L"Invalid option keyword."});
     EXPECT_FALSE(io.interactive());
+}
+
+template <class Tracker, class Value>
+class RecordingTracker : public Tracker {
+public:
+    void setValue(Value value) override { values.push_back(value); }
+    int addDrawables(OdGsView*) override { return 3; }
+    void removeDrawables(OdGsView*) override { ++removed; }
+    std::vector<Value> values;
+    int removed = 0;
+};
+
+TEST(EdInput, TypedTextReachesNumberTrackersWhenItReadsAsANumber) {
+    OdStaticRxObject<RecordingTracker<OdEdIntegerTracker, int>> integers;
+    OdStaticRxObject<OdEdTrackerProxy<OdEdIntegerTracker>> integerProxy(&integers);
+    for (const wchar_t* typed : {L"1", L"12", L"12.", L"-", L"-4", L"x"}) integerProxy.setValue(typed);
+    EXPECT_EQ(integers.values, (std::vector<int>{1, 12, -4}));
+    EXPECT_EQ(integerProxy.addDrawables(nullptr), 3);
+    integerProxy.removeDrawables(nullptr);
+    EXPECT_EQ(integers.removed, 1);
+
+    OdStaticRxObject<RecordingTracker<OdEdRealTracker, double>> reals;
+    OdStaticRxObject<OdEdTrackerProxy<OdEdRealTracker>> realProxy(&reals);
+    for (const wchar_t* typed : {L"2", L"2.5", L"2.5e", L"", L"abc"}) realProxy.setValue(typed);
+    EXPECT_EQ(reals.values, (std::vector<double>{2, 2.5}));
 }
 
 }  // namespace

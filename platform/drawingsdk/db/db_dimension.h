@@ -52,12 +52,17 @@ protected:
     double m_measurement = 0, m_textRotation = 0, m_horizontal = 0, m_spacingFactor = 1;
     int16_t m_typeFlags = 0, m_attachment = 5, m_spacingStyle = 1;
     OdGeVector3d m_normal = OdGeVector3d::kZAxis;
+
+    // The kind in the low bits of dimensionType(), which files store and a new dimension of a
+    // class must carry: 0 rotated, 1 aligned, 2 two-line angular, 3 diametric, 4 radial,
+    // 5 three-point angular, 6 ordinate.
     void setType(int16_t kind) { m_typeFlags = static_cast<int16_t>((m_typeFlags & ~0x0F) | kind); }
 };
 using OdDbDimensionPtr = OdSmartPtr<OdDbDimension>;
 
 class OdDbAlignedDimension : public OdDbDimension {
     ODDB_DECLARE_MEMBERS(OdDbAlignedDimension);
+    OdDbAlignedDimension() { setType(1); }
     OdGePoint3d xLine1Point() const { return m_xLine1; }
     void setXLine1Point(const OdGePoint3d& p) {
         assertWriteEnabled();
@@ -83,6 +88,7 @@ using OdDbAlignedDimensionPtr = OdSmartPtr<OdDbAlignedDimension>;
 
 class OdDbRotatedDimension : public OdDbAlignedDimension {
     ODDB_DECLARE_MEMBERS(OdDbRotatedDimension);
+    OdDbRotatedDimension() { setType(0); }
     double rotation() const { return m_rotation; }
     void setRotation(double a) {
         assertWriteEnabled();
@@ -92,6 +98,7 @@ class OdDbRotatedDimension : public OdDbAlignedDimension {
 
 class OdDbRadialDimension : public OdDbDimension {
     ODDB_DECLARE_MEMBERS(OdDbRadialDimension);
+    OdDbRadialDimension() { setType(4); }
     OdGePoint3d chordPoint() const { return m_chord; }
     double leaderLength() const { return m_leaderLength; }
 
@@ -102,10 +109,12 @@ protected:
 
 class OdDbDiametricDimension : public OdDbRadialDimension {
     ODDB_DECLARE_MEMBERS(OdDbDiametricDimension);
+    OdDbDiametricDimension() { setType(3); }
 };
 
 class OdDb2LineAngularDimension : public OdDbDimension {
     ODDB_DECLARE_MEMBERS(OdDb2LineAngularDimension);
+    OdDb2LineAngularDimension() { setType(2); }
     OdGePoint3d xLine1Start() const { return m_line1Start; }
     OdGePoint3d xLine1End() const { return m_line1End; }
     OdGePoint3d xLine2Start() const { return m_line2Start; }
@@ -118,6 +127,7 @@ private:
 
 class OdDb3PointAngularDimension : public OdDbDimension {
     ODDB_DECLARE_MEMBERS(OdDb3PointAngularDimension);
+    OdDb3PointAngularDimension() { setType(5); }
     OdGePoint3d xLine1Point() const { return m_xLine1; }
     OdGePoint3d xLine2Point() const { return m_xLine2; }
     OdGePoint3d centerPoint() const { return m_center; }
@@ -129,6 +139,7 @@ private:
 
 class OdDbOrdinateDimension : public OdDbDimension {
     ODDB_DECLARE_MEMBERS(OdDbOrdinateDimension);
+    OdDbOrdinateDimension() { setType(6); }
     OdGePoint3d origin() const { return m_defPoint; }
     OdGePoint3d definingPoint() const { return m_definingPoint; }
     OdGePoint3d leaderEndPoint() const { return m_leaderEnd; }

@@ -53,6 +53,18 @@ TEST(DbMarkupSupport, TextStylesNameTrueTypeFontsWithTheirFlags) {
     EXPECT_TRUE(italic && !bold);
 }
 
+TEST(DbMarkupSupport, NewDimensionsCarryTheKindOfTheirClass) {
+    // Files know a dimension's kind only from these bits; a new aligned dimension saved as
+    // kind 0 comes back rotated.
+    EXPECT_EQ(OdDbRotatedDimension::createObject()->dimensionType() & 0x0F, 0);
+    EXPECT_EQ(OdDbAlignedDimension::createObject()->dimensionType() & 0x0F, 1);
+    EXPECT_EQ(OdDb2LineAngularDimension::createObject()->dimensionType() & 0x0F, 2);
+    EXPECT_EQ(OdDbDiametricDimension::createObject()->dimensionType() & 0x0F, 3);
+    EXPECT_EQ(OdDbRadialDimension::createObject()->dimensionType() & 0x0F, 4);
+    EXPECT_EQ(OdDb3PointAngularDimension::createObject()->dimensionType() & 0x0F, 5);
+    EXPECT_EQ(OdDbOrdinateDimension::createObject()->dimensionType() & 0x0F, 6);
+}
+
 TEST(DbMarkupSupport, DimensionTextGoesBackToItsDefaultPlace) {
     OdSmartPtr<OdDbAlignedDimension> dim = OdDbAlignedDimension::createObject();
     dim->setTextPosition(OdGePoint3d(5, 5, 0));
@@ -88,8 +100,8 @@ TEST(DbMarkupSupport, PolylineAreasAreExactFarFromTheOrigin) {
     OdDb2dPolylinePtr heavy = OdDb2dPolyline::createObject();
     model->appendOdDbEntity(heavy.get());
     OdDbPolylinePtr light = OdDbPolyline::createObject();
-    for (auto [x, y, bulge] : {std::tuple{1000.0, 1000.0, 0.0}, {1010.0, 1000.0, 1.0}, {1010.0, 1010.0, 0.0},
-                               {1000.0, 1010.0, 0.0}}) {
+    for (auto [x, y, bulge] :
+         {std::tuple{1000.0, 1000.0, 0.0}, {1010.0, 1000.0, 1.0}, {1010.0, 1010.0, 0.0}, {1000.0, 1010.0, 0.0}}) {
         OdDb2dVertexPtr vertex = OdDb2dVertex::createObject();
         vertex->setPosition(OdGePoint3d(x, y, 0));
         vertex->setBulge(bulge);

@@ -16,8 +16,6 @@ struct Member {
     std::vector<OdDbFullSubentPath> paths;
 };
 
-class SelectionSet;
-
 class SelectionSetIterator : public OdDbSelectionSetIterator {
 public:
     // Walks a copy, so a set changed meanwhile does not move under the iterator.

@@ -1,9 +1,7 @@
 #include "platform/drawingsdk/ed/ed_user_io.h"
 
-#include "platform/drawingsdk/ed/ed_base_io.h"
 #include "platform/drawingsdk/rx/rx_class.h"
 
-ODRX_NO_CONS_DEFINE_MEMBERS(OdEdBaseIO, OdRxObject)
 ODRX_NO_CONS_DEFINE_MEMBERS(OdEdBaseUserIO, OdRxObject)
 ODRX_NO_CONS_DEFINE_MEMBERS(OdEdUserIO, OdEdBaseUserIO)
 ODRX_NO_CONS_DEFINE_MEMBERS(OdDbUserIO, OdEdUserIO)

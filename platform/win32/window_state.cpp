@@ -253,7 +253,17 @@ BOOL ShowWindow(HWND hwnd, int command) {
     if (was_visible != now_visible) NotifyWindow(hwnd, WM_SHOWWINDOW, now_visible ? TRUE : FALSE, 0);
     if (size_changed) NotifyWindow(hwnd, WM_SIZE, size_kind, ClientSize(rect));
     if (activate) ActivateTopLevel(hwnd, true);
-    if (now_visible && !was_visible) InvalidateRect(hwnd, nullptr, TRUE);
+    if (now_visible && !was_visible) {
+        InvalidateRect(hwnd, nullptr, TRUE);
+        // the children it shows appear with it
+        EnumChildWindows(
+            hwnd,
+            [](HWND child, LPARAM) -> BOOL {
+                if (IsWindowVisible(child)) InvalidateRect(child, nullptr, TRUE);
+                return TRUE;
+            },
+            0);
+    }
     SyncDisplay(hwnd);
     return was_visible ? TRUE : FALSE;
 }

@@ -334,5 +334,23 @@ TEST(Windows, PaintIsRequestedForVisibleWindowsAndAskedOnce) {
     DestroyWindow(hwnd);
 }
 
+TEST(Windows, ShowingAWindowPaintsTheChildrenShownWithIt) {
+    std::vector<HWND> painted;
+    Procedure procedure = [&](HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
+        if (message == WM_PAINT) painted.push_back(hwnd);
+        return DefWindowProcW(hwnd, message, wparam, lparam);
+    };
+    HWND parent = CreateTestWindow(&procedure);
+    HWND shown = CreateTestWindow(&procedure, WS_CHILD | WS_VISIBLE, parent, RECT{0, 0, 50, 40});
+    HWND hidden = CreateTestWindow(&procedure, WS_CHILD, parent, RECT{50, 0, 100, 40});
+    PumpPending();
+    EXPECT_TRUE(painted.empty());
+    ShowWindow(parent, SW_SHOW);
+    PumpPending();
+    EXPECT_EQ(std::set<HWND>(painted.begin(), painted.end()), (std::set<HWND>{parent, shown}));
+    (void)hidden;
+    DestroyWindow(parent);
+}
+
 }  // namespace
 }  // namespace velmora::win32

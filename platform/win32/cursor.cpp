@@ -1,6 +1,8 @@
 #include "platform/win32/cursor.h"
 
 #include <atomic>
+#include <map>
+#include <mutex>
 
 #include "platform/win32/display_link.h"
 #include "platform/win32/last_error.h"
@@ -8,6 +10,17 @@
 namespace {
 
 std::atomic<HCURSOR> g_cursor{nullptr};
+
+struct ImageCursors {
+    std::mutex mutex;
+    std::map<std::uintptr_t, velmora::win32::detail::CursorImage> by_handle;
+    std::uintptr_t next = 0x60000;
+};
+
+ImageCursors& Images() {
+    static ImageCursors& images = *new ImageCursors;
+    return images;
+}
 
 bool IsSystemCursor(std::uintptr_t id) {
     return (id >= 32512 && id <= 32516) || (id >= 32642 && id <= 32646) || (id >= 32648 && id <= 32651);
@@ -34,3 +47,28 @@ HCURSOR SetCursor(HCURSOR cursor) {
 }
 
 HCURSOR GetCursor() { return g_cursor.load(); }
+
+namespace velmora::win32 {
+
+HCURSOR CreateImageCursor(int width, int height, POINT hot_spot, const std::vector<std::uint32_t>& argb) {
+    if (width <= 0 || height <= 0 || argb.size() != static_cast<std::size_t>(width) * height) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto& images = Images();
+    std::lock_guard lock(images.mutex);
+    images.next += 4;
+    images.by_handle[images.next] = detail::CursorImage{width, height, hot_spot, argb};
+    return reinterpret_cast<HCURSOR>(images.next);
+}
+
+bool detail::FindCursorImage(HCURSOR cursor, CursorImage* image) {
+    auto& images = Images();
+    std::lock_guard lock(images.mutex);
+    auto it = images.by_handle.find(reinterpret_cast<std::uintptr_t>(cursor));
+    if (it == images.by_handle.end()) return false;
+    if (image) *image = it->second;
+    return true;
+}
+
+}  // namespace velmora::win32

@@ -3,6 +3,7 @@
 // program's windows, set by WM_SETCURSOR handlers as the pointer moves.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/win32/window_types.h"
 
@@ -28,3 +29,22 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
 // Returns the cursor shown before.
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
+
+namespace velmora::win32 {
+
+// A cursor made from a picture (premultiplied ARGB, rows top down) with its hot spot, as a
+// program's cursor resources give; it lives as long as the process. Null for an empty picture.
+HCURSOR CreateImageCursor(int width, int height, POINT hot_spot, const std::vector<std::uint32_t>& argb);
+
+namespace detail {
+struct CursorImage {
+    int width = 0;
+    int height = 0;
+    POINT hot_spot{0, 0};
+    std::vector<std::uint32_t> argb;
+};
+// The picture of a cursor made by CreateImageCursor; false for any other cursor.
+bool FindCursorImage(HCURSOR cursor, CursorImage* image);
+}  // namespace detail
+
+}  // namespace velmora::win32

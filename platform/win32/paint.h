@@ -30,5 +30,11 @@ namespace velmora::win32 {
 // The cairo context of a window's device context, in client coordinates and clipped, or null
 // for anything else.
 cairo_t* CairoOfWindowDC(HDC dc);
+// For a device context kept over time (from GetDC): places it over the window's client area as
+// the window stands now (after moves and resizes) and gives its new cairo context, or null.
+cairo_t* RefreshWindowDC(HDC dc);
+// Shows what was painted so far through a kept device context, within `area` (client
+// coordinates; null for all of it).
+BOOL PresentWindowDC(HDC dc, const RECT* area);
 
 }  // namespace velmora::win32

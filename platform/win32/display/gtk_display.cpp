@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -105,6 +106,23 @@ const char* CursorName(HCURSOR cursor) {
     return it == kNames.end() ? "default" : it->second;
 }
 
+// A cursor made from a picture, or null for a system cursor.
+GdkCursor* ImageCursor(GdkDisplay* display, HCURSOR cursor) {
+    velmora::win32::detail::CursorImage image;
+    if (!velmora::win32::detail::FindCursorImage(cursor, &image)) return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(data + static_cast<std::size_t>(y) * stride, &image.argb[static_cast<std::size_t>(y) * image.width],
+                    static_cast<std::size_t>(image.width) * 4);
+    cairo_surface_mark_dirty(surface);
+    GdkCursor* shape = gdk_cursor_new_from_surface(display, surface, image.hot_spot.x, image.hot_spot.y);
+    cairo_surface_destroy(surface);
+    return shape;
+}
+
 bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -158,7 +176,8 @@ public:
 
     void ShowCursor(HCURSOR cursor) override {
         GdkDisplay* display = gdk_display_get_default();
-        GdkCursor* shape = gdk_cursor_new_from_name(display, CursorName(cursor));
+        GdkCursor* shape = ImageCursor(display, cursor);
+        if (!shape) shape = gdk_cursor_new_from_name(display, CursorName(cursor));
         if (!shape) shape = gdk_cursor_new_from_name(display, "default");
         for (auto& [hwnd, native] : windows_) {
             if (GdkWindow* window = gtk_widget_get_window(native.widget)) gdk_window_set_cursor(window, shape);

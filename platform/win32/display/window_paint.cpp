@@ -19,7 +19,8 @@ struct WindowDC {
     HWND hwnd = nullptr;
     HWND root = nullptr;
     cairo_t* cr = nullptr;
-    RECT area;  // what may be painted, in the top-level window's coordinates
+    RECT area;     // what may be painted, in the top-level window's coordinates
+    POINT offset;  // of the client area in the top-level window
 };
 
 struct DCTable {
@@ -38,9 +39,9 @@ RECT Intersect(const RECT& a, const RECT& b) {
                 std::min(a.bottom, b.bottom)};
 }
 
-// A device context over the window's client area, limited to `limit` (client coordinates).
-HDC OpenDC(HWND hwnd, const RECT* limit) {
-    WindowDC dc;
+// Places a device context over the window's client area as the window stands now, limited to
+// `limit` (client coordinates); false for a window that cannot be painted.
+bool BindDC(HWND hwnd, const RECT* limit, WindowDC& dc) {
     POINT offset;
     RECT client;
     SIZE root_size;
@@ -48,10 +49,7 @@ HDC OpenDC(HWND hwnd, const RECT* limit) {
         std::lock_guard lock(World().mutex);
         Window* window = FindWindowLocked(hwnd);
         Window* root = window ? FindWindowLocked(RootOfLocked(hwnd)) : nullptr;
-        if (!window || !root || window->message_only) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return nullptr;
-        }
+        if (!window || !root || window->message_only) return false;
         const POINT origin = ClientOriginLocked(*window);
         offset = POINT{origin.x - root->rect.left, origin.y - root->rect.top};
         client = RECT{0, 0, window->rect.right - window->rect.left, window->rect.bottom - window->rect.top};
@@ -60,6 +58,7 @@ HDC OpenDC(HWND hwnd, const RECT* limit) {
     }
     const RECT allowed = limit ? Intersect(*limit, client) : client;
     cairo_surface_t* surface = WindowSurface(dc.root, root_size.cx, root_size.cy);
+    if (dc.cr) cairo_destroy(dc.cr);
     dc.hwnd = hwnd;
     dc.cr = cairo_create(surface);
     cairo_surface_destroy(surface);
@@ -67,14 +66,40 @@ HDC OpenDC(HWND hwnd, const RECT* limit) {
     cairo_rectangle(dc.cr, allowed.left, allowed.top, std::max<LONG>(0, allowed.right - allowed.left),
                     std::max<LONG>(0, allowed.bottom - allowed.top));
     cairo_clip(dc.cr);
+    dc.offset = offset;
     dc.area =
         RECT{allowed.left + offset.x, allowed.top + offset.y, allowed.right + offset.x, allowed.bottom + offset.y};
+    return true;
+}
 
+// A device context over the window's client area, limited to `limit` (client coordinates).
+HDC OpenDC(HWND hwnd, const RECT* limit) {
+    WindowDC dc;
+    if (!BindDC(hwnd, limit, dc)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
     auto& table = Table();
     std::lock_guard lock(table.mutex);
     table.next += 4;
     table.open[table.next] = dc;
     return reinterpret_cast<HDC>(table.next);
+}
+
+bool FindDC(HDC handle, WindowDC* dc) {
+    auto& table = Table();
+    std::lock_guard lock(table.mutex);
+    auto it = table.open.find(reinterpret_cast<std::uintptr_t>(handle));
+    if (it == table.open.end()) return false;
+    *dc = it->second;
+    return true;
+}
+
+void Present(const WindowDC& dc, const RECT& area) {
+    cairo_surface_flush(cairo_get_target(dc.cr));
+    if (DisplayLink* display = DisplayOfThisThread(); display && IsWindow(dc.root) && !IsEmptyRect(area)) {
+        display->Present(dc.root, area);
+    }
 }
 
 bool CloseDC(HWND hwnd, HDC handle) {
@@ -87,11 +112,8 @@ bool CloseDC(HWND hwnd, HDC handle) {
         dc = it->second;
         table.open.erase(it);
     }
-    cairo_surface_flush(cairo_get_target(dc.cr));
+    Present(dc, dc.area);
     cairo_destroy(dc.cr);
-    if (DisplayLink* display = DisplayOfThisThread(); display && IsWindow(dc.root) && !IsEmptyRect(dc.area)) {
-        display->Present(dc.root, dc.area);
-    }
     return true;
 }
 
@@ -126,6 +148,33 @@ cairo_t* CairoOfWindowDC(HDC handle) {
     std::lock_guard lock(table.mutex);
     auto it = table.open.find(reinterpret_cast<std::uintptr_t>(handle));
     return it == table.open.end() ? nullptr : it->second.cr;
+}
+
+cairo_t* RefreshWindowDC(HDC handle) {
+    WindowDC dc, fresh;
+    if (!FindDC(handle, &dc) || !BindDC(dc.hwnd, nullptr, fresh)) return nullptr;
+    auto& table = Table();
+    std::lock_guard lock(table.mutex);
+    auto it = table.open.find(reinterpret_cast<std::uintptr_t>(handle));
+    if (it == table.open.end()) {
+        cairo_destroy(fresh.cr);
+        return nullptr;
+    }
+    cairo_destroy(it->second.cr);
+    it->second = fresh;
+    return fresh.cr;
+}
+
+BOOL PresentWindowDC(HDC handle, const RECT* area) {
+    WindowDC dc;
+    if (!FindDC(handle, &dc)) return FALSE;
+    RECT shown = dc.area;
+    if (area) {
+        const LONG dx = dc.offset.x, dy = dc.offset.y;
+        shown = Intersect(dc.area, RECT{area->left + dx, area->top + dy, area->right + dx, area->bottom + dy});
+    }
+    Present(dc, shown);
+    return TRUE;
 }
 
 }  // namespace velmora::win32

@@ -128,49 +128,57 @@ void OdGsDevice::paintView(cairo_t* cr, OdGsView& view) {
     const OdGsBox rect = view.deviceRect();
     if (!(rect.width() > 0 && rect.height() > 0)) return;
     cairo_save(cr);
+    clipToViewport(cr, view);
+    paintContent(cr, view, rect, false);
+    paintContent(cr, view, rect, true);
+    cairo_restore(cr);
+    paintBorder(cr, view);
+}
+
+void OdGsDevice::clipToViewport(cairo_t* cr, const OdGsView& view) {
+    if (view.viewportClipRegion().size() < 3) return;
+    cairo_new_path(cr);
+    for (const auto& p : view.viewportClipRegion()) cairo_line_to(cr, p.x, p.y);
+    cairo_close_path(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_clip(cr);
+}
+
+void OdGsDevice::paintContent(cairo_t* cr, const OdGsView& view, const OdGsBox& clip, bool direct) {
+    const OdAffine2d toDevice = view.worldToDevice2d();
+    for (const auto& content : view.contents()) {
+        if (!content.model || (content.model->renderType() == OdGsModel::kDirect) != direct) continue;
+        auto list = content.model->displayList(content.drawable.get());
+        if (!list) continue;
+        OdGsPaintStyle style;
+        if (auto shared = content.model->paintStyle()) style = *shared;
+        style.background = background_;
+        style.palette = palette_.data();
+        style.showLineweights = style.showLineweights || lineweights_;
+        style.highlighted = content.model->highlighted();
+        OdGsCairoPainter painter(cr, style, toDevice, clip);
+        painter.draw(*list, view.frozenLayers().empty() ? nullptr : &view.frozenLayers());
+    }
+}
+
+void OdGsDevice::paintBorder(cairo_t* cr, const OdGsView& view) {
+    if (!view.isViewportBorderVisible()) return;
+    const OdGsBox rect = view.deviceRect();
+    ODCOLORREF color;
+    int width;
+    view.getViewportBorderProperties(color, width);
+    cairo_save(cr);
+    cairo_new_path(cr);
     if (view.viewportClipRegion().size() >= 3) {
-        cairo_new_path(cr);
         for (const auto& p : view.viewportClipRegion()) cairo_line_to(cr, p.x, p.y);
         cairo_close_path(cr);
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-        cairo_clip(cr);
+    } else {
+        cairo_rectangle(cr, rect.minX + 0.5, rect.minY + 0.5, rect.width() - 1, rect.height() - 1);
     }
-    const OdAffine2d toDevice = view.worldToDevice2d();
-    auto drawContent = [&](bool direct) {
-        for (const auto& content : view.contents()) {
-            if (!content.model || (content.model->renderType() == OdGsModel::kDirect) != direct) continue;
-            auto list = content.model->displayList(content.drawable.get());
-            if (!list) continue;
-            OdGsPaintStyle style;
-            if (auto shared = content.model->paintStyle()) style = *shared;
-            style.background = background_;
-            style.palette = palette_.data();
-            style.showLineweights = style.showLineweights || lineweights_;
-            style.highlighted = content.model->highlighted();
-            OdGsCairoPainter painter(cr, style, toDevice, rect);
-            painter.draw(*list, view.frozenLayers().empty() ? nullptr : &view.frozenLayers());
-        }
-    };
-    drawContent(false);
-    drawContent(true);
+    setRgb(cr, color);
+    cairo_set_line_width(cr, std::max(1, width));
+    cairo_stroke(cr);
     cairo_restore(cr);
-    if (view.isViewportBorderVisible()) {
-        ODCOLORREF color;
-        int width;
-        view.getViewportBorderProperties(color, width);
-        cairo_save(cr);
-        cairo_new_path(cr);
-        if (view.viewportClipRegion().size() >= 3) {
-            for (const auto& p : view.viewportClipRegion()) cairo_line_to(cr, p.x, p.y);
-            cairo_close_path(cr);
-        } else {
-            cairo_rectangle(cr, rect.minX + 0.5, rect.minY + 0.5, rect.width() - 1, rect.height() - 1);
-        }
-        setRgb(cr, color);
-        cairo_set_line_width(cr, std::max(1, width));
-        cairo_stroke(cr);
-        cairo_restore(cr);
-    }
 }
 
 void OdGsBitmapDevice::update(OdGsDCRect*) {

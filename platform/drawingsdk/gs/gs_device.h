@@ -56,6 +56,12 @@ protected:
     bool lineweightDisplay() const { return lineweights_; }
     int widthPixels() const;
     int heightPixels() const;
+    // The steps of painting one view, for devices that keep pictures of their views: the
+    // viewport's outline as the clip, the cached (direct false) or transient (direct true)
+    // content within a box of device pixels, and the border.
+    static void clipToViewport(cairo_t* cr, const OdGsView& view);
+    void paintContent(cairo_t* cr, const OdGsView& view, const OdGsBox& clip, bool direct);
+    void paintBorder(cairo_t* cr, const OdGsView& view);
 
 private:
     void paintView(cairo_t* cr, OdGsView& view);

@@ -36,11 +36,13 @@ std::shared_ptr<const OdGsDisplayList> OdGsModel::displayList(const OdGiDrawable
 void OdGsModel::invalidate() {
     std::lock_guard lock(mutex_);
     cache_.clear();
+    ++changes_;
 }
 
 void OdGsModel::invalidate(const OdGiDrawable* drawable) {
     std::lock_guard lock(mutex_);
     cache_.erase(drawable);
+    ++changes_;
 }
 
 void OdGsModel::highlight(std::uint64_t id, bool on) {
@@ -49,6 +51,7 @@ void OdGsModel::highlight(std::uint64_t id, bool on) {
         highlighted_.insert(id);
     else
         highlighted_.erase(id);
+    ++changes_;
 }
 
 bool OdGsModel::isHighlighted(std::uint64_t id) const {

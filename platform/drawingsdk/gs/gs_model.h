@@ -1,6 +1,7 @@
 #pragma once
 // The model: display lists kept per drawable between updates.
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,13 +27,19 @@ class OdGsModel : public OdRxObject {
     void invalidate();
     void invalidate(const OdGiDrawable* drawable);
     // Paint style (layers, linetypes, palette) of what the model shows; set by its owner.
-    void setPaintStyle(std::shared_ptr<const struct OdGsPaintStyle> style) { style_ = std::move(style); }
+    void setPaintStyle(std::shared_ptr<const struct OdGsPaintStyle> style) {
+        style_ = std::move(style);
+        ++changes_;
+    }
     std::shared_ptr<const OdGsPaintStyle> paintStyle() const { return style_; }
     void setDeviation(double d) { deviation_ = d; }
     // Entities (by drawable id) drawn highlighted: dashed, so they stand out in any colour.
     void highlight(std::uint64_t id, bool on);
     bool isHighlighted(std::uint64_t id) const;
     std::unordered_set<std::uint64_t> highlighted() const;
+    // Grows whenever what the model shows may have changed, so devices that keep pictures know
+    // when to draw them again.
+    std::uint64_t changeCount() const { return changes_; }
 
 private:
     RenderType renderType_ = kMain;
@@ -41,5 +48,6 @@ private:
     std::shared_ptr<const OdGsPaintStyle> style_;
     double deviation_ = 0.0;
     std::unordered_set<std::uint64_t> highlighted_;
+    std::atomic<std::uint64_t> changes_{0};
 };
 using OdGsModelPtr = OdSmartPtr<OdGsModel>;

@@ -5,12 +5,15 @@
 #include <mutex>
 
 #include "platform/drawingsdk/gs/gs_db_protocol.h"
+#include "platform/drawingsdk/gs/gs_window_device.h"
 #include "platform/drawingsdk/rx/rx_class.h"
 
 ODRX_NO_CONS_DEFINE_MEMBERS(OdGsModule, OdRxModule)
 ODRX_NO_CONS_DEFINE_MEMBERS(OdRxRasterServices, OdRxModule)
 
-OdGsDevicePtr OdGsModule::createDevice() { return createBitmapDevice(); }
+OdGsDevicePtr OdGsModule::createDevice() {
+    return OdGsDevicePtr(OdRxObjectImpl<OdGsWindowDevice>::createObject().get());
+}
 
 OdGsDevicePtr OdGsModule::createBitmapDevice() {
     return OdGsDevicePtr(OdRxObjectImpl<OdGsBitmapDevice>::createObject().get());

@@ -1,0 +1,80 @@
+#include "platform/drawingsdk/gs/gs_view_picture.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Circles and lines in world units, drawn through the camera's transform.
+struct Scene {
+    OdAffine2d toDevice;
+    OdGsViewPicture::Painter painter() const {
+        return [this](cairo_t* cr, const OdGsBox& clip) {
+            cairo_rectangle(cr, clip.minX, clip.minY, clip.width(), clip.height());
+            cairo_clip(cr);
+            cairo_set_source_rgb(cr, 1, 0.5, 0);
+            cairo_set_line_width(cr, 1.3);
+            for (int i = 0; i < 40; ++i) {
+                const OdTextPoint a = toDevice.apply({i * 7.0, (i * 37) % 100 * 1.0});
+                const OdTextPoint b = toDevice.apply({100 - i * 3.0, i * 11 % 90 * 1.0});
+                cairo_move_to(cr, a.x, a.y);
+                cairo_line_to(cr, b.x, b.y);
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, b.x, b.y, 3 + i % 9, 0, 6.283);
+            }
+            cairo_stroke(cr);
+        };
+    }
+};
+
+OdGsViewPicture::Key KeyOf(const OdAffine2d& t) { return {t.a, t.b, t.c, t.d, OdGsBox{10, 20, 210, 170}, {1, 2}}; }
+
+// Cairo's antialiasing at a clip's edge may differ by a few levels from a path drawn across it.
+bool SamePixels(cairo_surface_t* a, cairo_surface_t* b) {
+    cairo_surface_flush(a);
+    cairo_surface_flush(b);
+    const int h = cairo_image_surface_get_height(a), stride = cairo_image_surface_get_stride(a);
+    if (h != cairo_image_surface_get_height(b) || stride != cairo_image_surface_get_stride(b)) return false;
+    const unsigned char *pa = cairo_image_surface_get_data(a), *pb = cairo_image_surface_get_data(b);
+    for (std::size_t i = 0; i < std::size_t(h) * stride; ++i)
+        if (std::abs(int(pa[i]) - int(pb[i])) > 16) return false;
+    return true;
+}
+
+TEST(GsViewPicture, BandsOnSeveralThreadsAndScrolledStripsDrawWhatOneDrawingDoes) {
+    Scene scene{OdAffine2d{1.7, 0, 0, -1.7, 15, 160}};
+    OdGsViewPicture banded, whole;
+    EXPECT_EQ(banded.refresh(KeyOf(scene.toDevice), scene.toDevice, scene.painter(), 4),
+              OdGsViewPicture::Refresh::kRedrawn);
+    whole.refresh(KeyOf(scene.toDevice), scene.toDevice, scene.painter(), 1);
+    EXPECT_TRUE(SamePixels(banded.surface(), whole.surface()));
+    EXPECT_EQ(banded.refresh(KeyOf(scene.toDevice), scene.toDevice, scene.painter(), 4),
+              OdGsViewPicture::Refresh::kKept);
+
+    for (const auto& [dx, dy] : {std::pair{23.0, -11.0}, {-40.0, 0.0}, {0.0, 57.0}, {-3.0, -4.0}}) {
+        scene.toDevice.e += dx;
+        scene.toDevice.f += dy;
+        EXPECT_EQ(banded.refresh(KeyOf(scene.toDevice), scene.toDevice, scene.painter(), 4),
+                  OdGsViewPicture::Refresh::kScrolled);
+        OdGsViewPicture fresh;
+        fresh.refresh(KeyOf(scene.toDevice), scene.toDevice, scene.painter(), 1);
+        EXPECT_TRUE(SamePixels(banded.surface(), fresh.surface())) << dx << ", " << dy;
+    }
+
+    // a move by part of a pixel, or by more than the picture, draws it anew
+    scene.toDevice.e += 0.5;
+    EXPECT_EQ(banded.refresh(KeyOf(scene.toDevice), scene.toDevice, scene.painter(), 1),
+              OdGsViewPicture::Refresh::kRedrawn);
+    scene.toDevice.e += 500;
+    EXPECT_EQ(banded.refresh(KeyOf(scene.toDevice), scene.toDevice, scene.painter(), 1),
+              OdGsViewPicture::Refresh::kRedrawn);
+    auto zoomed = KeyOf(scene.toDevice);
+    zoomed.a *= 1.1;
+    EXPECT_EQ(banded.refresh(zoomed, scene.toDevice, scene.painter(), 1), OdGsViewPicture::Refresh::kRedrawn);
+    banded.invalidate();
+    EXPECT_EQ(banded.refresh(zoomed, scene.toDevice, scene.painter(), 1), OdGsViewPicture::Refresh::kRedrawn);
+}
+
+}  // namespace

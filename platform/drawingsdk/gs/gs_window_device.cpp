@@ -1,0 +1,155 @@
+#include "platform/drawingsdk/gs/gs_window_device.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+#include "platform/drawingsdk/gs/gs_view_picture.h"
+#include "platform/drawingsdk/gs/paint_style.h"
+#include "platform/drawingsdk/rx/rx_class.h"
+#include "platform/drawingsdk/rx/rx_variant.h"
+#include "platform/win32/paint.h"
+
+ODRX_NO_CONS_DEFINE_MEMBERS(OdGsWindowDevice, OdGsDevice)
+
+namespace {
+
+// Below these a picture is drawn on the calling thread: starting threads would cost more.
+constexpr std::size_t kParallelEntities = 20000;
+constexpr double kParallelPixels = 512.0 * 512.0;
+constexpr unsigned kMaxThreads = 8;
+
+HDC windowDC(const OdRxDictionaryPtr& properties) {
+    if (auto value = OdRxVariantValue::cast(properties->getAt(L"WindowHDC").get())) {
+        try {
+            return reinterpret_cast<HDC>(static_cast<std::intptr_t>(value->value().getInt64()));
+        } catch (const OdError&) {}
+    }
+    return nullptr;
+}
+
+std::size_t entityCount(const OdGsDisplayList& list) {
+    std::size_t n = list.entities().size();
+    for (const auto& part : list.parts()) n += part->entities().size();
+    return n;
+}
+
+}  // namespace
+
+OdGsWindowDevice::OdGsWindowDevice() = default;
+
+OdGsWindowDevice::~OdGsWindowDevice() {
+    if (frame_) cairo_surface_destroy(frame_);
+}
+
+void OdGsWindowDevice::invalidate() {
+    OdGsDevice::invalidate();
+    for (auto& [view, picture] : pictures_) picture->invalidate();
+}
+
+unsigned OdGsWindowDevice::threadsFor(const OdGsView& view) const {
+    const OdGsBox rect = view.deviceRect();
+    if (rect.width() * rect.height() < kParallelPixels) return 1;
+    std::size_t entities = 0;
+    for (const auto& content : view.contents())
+        if (content.model && content.model->renderType() != OdGsModel::kDirect)
+            // built here, on the caller's thread, before any band asks for them
+            if (auto list = content.model->displayList(content.drawable.get())) entities += entityCount(*list);
+    if (entities < kParallelEntities) return 1;
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+}
+
+void OdGsWindowDevice::update(OdGsDCRect*) {
+    const int width = std::max(1, widthPixels()), height = std::max(1, heightPixels());
+    if (!frame_ || cairo_image_surface_get_width(frame_) != width || cairo_image_surface_get_height(frame_) != height) {
+        if (frame_) cairo_surface_destroy(frame_);
+        frame_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    }
+    if (cairo_surface_status(frame_) != CAIRO_STATUS_SUCCESS)
+        throw OdError(eOutOfMemory, OdString(L"the window is too large to draw"));
+    const double left = std::min(outputRect().m_min.x, outputRect().m_max.x);
+    const double top = std::min(outputRect().m_min.y, outputRect().m_max.y);
+
+    // the palette and colours of the device decide the picture as much as the contents do
+    int paletteSize = 0;
+    const ODCOLORREF* palette = getLogicalPalette(paletteSize);
+    std::uintptr_t paletteHash = 1469598103934665603ull;
+    for (int i = 0; i < paletteSize; ++i) paletteHash = (paletteHash ^ palette[i]) * 1099511628211ull;
+
+    std::vector<std::pair<OdGsViewPtr, std::unique_ptr<OdGsViewPicture>>> kept;
+    refreshes_ = {};
+    cairo_t* cr = cairo_create(frame_);
+    cairo_translate(cr, -left, -top);
+    cairo_set_source_rgb(cr, ODGETRED(getBackgroundColor()) / 255.0, ODGETGREEN(getBackgroundColor()) / 255.0,
+                         ODGETBLUE(getBackgroundColor()) / 255.0);
+    cairo_paint(cr);
+    for (int i = 0; i < numViews(); ++i) {
+        OdGsView& view = *viewAt(i);
+        const OdGsBox rect = view.deviceRect();
+        if (!(rect.width() > 0 && rect.height() > 0)) continue;
+        auto found = std::find_if(pictures_.begin(), pictures_.end(), [&](const auto& p) { return p.first == &view; });
+        std::unique_ptr<OdGsViewPicture> picture =
+            found != pictures_.end() ? std::move(found->second) : std::make_unique<OdGsViewPicture>();
+
+        const OdAffine2d toDevice = view.worldToDevice2d();
+        OdGsViewPicture::Key key{toDevice.a, toDevice.b, toDevice.c, toDevice.d, rect, {}};
+        key.state = {paletteHash, std::uintptr_t(getBackgroundColor()), std::uintptr_t(lineweightDisplay())};
+        for (const auto& content : view.contents()) {
+            if (!content.model || content.model->renderType() == OdGsModel::kDirect) continue;
+            key.state.insert(key.state.end(), {reinterpret_cast<std::uintptr_t>(content.drawable.get()),
+                                               reinterpret_cast<std::uintptr_t>(content.model.get()),
+                                               std::uintptr_t(content.model->changeCount()),
+                                               reinterpret_cast<std::uintptr_t>(content.model->paintStyle().get())});
+        }
+        for (bool frozen : view.frozenLayers()) key.state.push_back(frozen);
+
+        const auto refresh = picture->refresh(
+            key, toDevice, [&](cairo_t* c, const OdGsBox& clip) { paintContent(c, view, clip, false); },
+            threadsFor(view));
+        ++(refresh == OdGsViewPicture::Refresh::kKept       ? refreshes_.kept
+           : refresh == OdGsViewPicture::Refresh::kScrolled ? refreshes_.scrolled
+                                                            : refreshes_.redrawn);
+
+        cairo_save(cr);
+        clipToViewport(cr, view);
+        cairo_rectangle(cr, rect.minX, rect.minY, rect.width(), rect.height());
+        cairo_clip(cr);
+        if (picture->surface()) {
+            cairo_set_source_surface(cr, picture->surface(), std::floor(rect.minX), std::floor(rect.minY));
+            cairo_paint(cr);
+        }
+        paintContent(cr, view, rect, true);
+        cairo_restore(cr);
+        paintBorder(cr, view);
+        kept.emplace_back(OdGsViewPtr(&view), std::move(picture));
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(frame_);
+    pictures_ = std::move(kept);
+
+    const HDC dc = windowDC(properties());
+    if (cairo_t* target = dc ? velmora::win32::RefreshWindowDC(dc) : nullptr) {
+        cairo_save(target);
+        cairo_set_operator(target, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(target, frame_, left, top);
+        cairo_rectangle(target, left, top, width, height);
+        cairo_fill(target);
+        cairo_restore(target);
+        velmora::win32::PresentWindowDC(dc, nullptr);
+    }
+}
+
+OdGiRasterImagePtr OdGsWindowDevice::lastFrame() const {
+    if (!frame_) return OdGiRasterImagePtr();
+    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(frame_),
+                                                       cairo_image_surface_get_height(frame_));
+    cairo_t* cr = cairo_create(copy);
+    cairo_set_source_surface(cr, frame_, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    OdGiRasterImagePtr image = OdGiRasterImage::fromSurface(copy, 24);
+    cairo_surface_destroy(copy);
+    return image;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The window in which one open drawing is shown: set up on its first visible paint, zoomed with
+// the wheel about the pointer, panned by dragging with the left button.
+
+#include <string>
+
+#include "drawing/oda_render.h"
+#include "drawing/snap_manager.h"
+#include "platform/win32/win32.h"
+
+class CCadConsole;
+
+// UI thread only. The console is not owned: the list of open drawings owns it, and a console
+// touches the view only while the view shows its drawing.
+class CCadView {
+public:
+    CCadView() = default;
+    virtual ~CCadView();
+    CCadView(const CCadView&) = delete;
+    CCadView& operator=(const CCadView&) = delete;
+
+    // The view's window, a child of `parent` (or top-level without one).
+    HWND Create(HWND parent, DWORD style, const RECT& rect);
+    HWND GetHwnd() const { return hwnd_; }
+
+    // Shows the console's drawing, detaching the console shown before; null only detaches. Sets
+    // the device up at once when the window has a size.
+    void AttachConsole(CCadConsole* console);
+    CCadConsole* GetConsole() const { return console_; }
+    void SetupView();
+    bool IsSetUp() const { return setUp_; }
+    // The cursor of that name replaces the hand cursors; "" (or an unknown name) brings them back.
+    void SetCursorByName(const std::wstring& name);
+    void UpdateCursor();
+    void SetBackgroundColor(ODCOLORREF color, bool redraw);
+    // Makes the named layout current and sets the device up for it; errors are raised.
+    void SetActiveLayout(std::wstring name, bool redraw);
+    // Zooms view 0 by the factor about a device point (null: the client centre), keeping the
+    // world point under it.
+    void ZoomAt(double factor, const POINT* point, bool redraw);
+    void ZoomExtents(bool redraw);
+    void Repaint();
+    void Regenerate();
+    OdGePoint3d ScreenToWorld(POINT point) const;
+    POINT WorldToScreen(const OdGePoint3d& point) const;
+    void ShowSnapMarker(bool show);
+    // Releases the device and the tracker model; the console is forgotten without being told.
+    void ReleaseDevice();
+
+    COdaRender& GetRender() { return render_; }
+    CSnapManager* GetSnapManager() const { return snapManager_.get(); }
+    bool IsDragging() const { return dragging_; }
+
+private:
+    static LPCWSTR WindowClass();
+    static LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
+    void OnSize();
+    void OnPaint();
+    LRESULT OnSetCursor(WPARAM wparam, LPARAM lparam);
+    void OnMouseMove(WPARAM wparam, int x, int y);
+    void OnLButtonDown(int x, int y);
+    void OnLButtonUp();
+    void OnMouseWheel(WPARAM wparam, LPARAM lparam);
+    void OnDestroy();
+    void EndDrag();
+    RECT ClientRect() const;
+
+    HWND hwnd_ = nullptr;
+    bool setUp_ = false;
+    // a set-up that failed is not tried again by every paint (each would show its message):
+    // only after the next attach, size change or layout switch
+    bool setUpFailed_ = false;
+    CCadConsole* console_ = nullptr;
+    COdaRender render_;
+    OdSmartPtr<CSnapManager> snapManager_;
+    bool dragging_ = false;
+    POINT last_{0, 0};
+    HCURSOR explicitCursor_ = nullptr;
+};

@@ -1,0 +1,94 @@
+#include "drawing/oda_render.h"
+
+#include "drawing/oda_mgr.h"
+#include "platform/drawingsdk/gs/gs_layout_helper.h"
+#include "platform/drawingsdk/rx/rx_variant.h"
+
+COdaRender::~COdaRender() { Release(); }
+
+void COdaRender::ReleaseDevice() {
+    device_.release();
+    if (dc_) ReleaseDC(window_, dc_);
+    dc_ = nullptr;
+    window_ = nullptr;
+}
+
+void COdaRender::SetupDevice(OdDbDatabasePtr database, const RECT& client, HWND window) {
+    OdGsModulePtr module = g_OdaMgr.GetGsModule();
+    if (!module)
+        throw OdError(eNotInitializedYet,
+                      OdString(L"the graphics module is not loaded, so the drawing cannot be shown"));
+    OdGsDevicePtr device = module->createDevice();
+    ReleaseDevice();
+    device_ = device;
+    window_ = window;
+    dc_ = GetDC(window);
+    device_->properties()->putAt(
+        L"WindowHDC",
+        OdRxVariantValue::createObject(OdVariant(static_cast<int64_t>(reinterpret_cast<std::intptr_t>(dc_)))).get());
+    device_->setBackgroundColor(background_);
+    device_->setLogicalPalette(odcmAcadPalette(device_->getBackgroundColor()), 256);
+    context_.setDatabase(database.get(), true);
+    context_.enableGsModel(true);
+    device_ = OdGsDevicePtr(OdDbGsManager::setupActiveLayoutViews(device_, &context_).get());
+    if (device_->numViews() > 1) SetViewportBorders(database->tileMode(), device_);
+    OnSize(client);
+    device_->update();
+}
+
+void COdaRender::SetViewportBorders(bool modelSpace, OdGsDevice* device) const {
+    if (!device || device->numViews() < 2) return;
+    const ODCOLORREF border = odcmAcadPalette(device->getBackgroundColor())[7];
+    for (int i = modelSpace ? 0 : 1; i < device->numViews(); ++i) {
+        device->viewAt(i)->setViewportBorderVisibility(true);
+        device->viewAt(i)->setViewportBorderProperties(border, 1);
+    }
+}
+
+OdGsModel* COdaRender::GetTrackerModel() {
+    if (!trackerModel_ && device_) {
+        trackerModel_ = device_->createModel();
+        if (trackerModel_) trackerModel_->setRenderType(OdGsModel::kDirect);
+    }
+    return trackerModel_.get();
+}
+
+OdGsViewPtr COdaRender::GetActiveView() const { return OdGsViewPtr(device_->viewAt(0)); }
+
+const ODCOLORREF* COdaRender::GetPalette() const {
+    return odcmAcadPalette(device_ ? device_->getBackgroundColor() : background_);
+}
+
+void COdaRender::SetBackgroundColor(ODCOLORREF color) {
+    background_ = color;
+    if (device_) device_->setBackgroundColor(color);
+}
+
+void COdaRender::OnSize(const RECT& client) {
+    if (device_) device_->onSize(OdGsDCRect(client.left, client.right, client.bottom, client.top));
+}
+
+void COdaRender::Update() {
+    if (device_) device_->update();
+}
+
+void COdaRender::Invalidate() {
+    if (!device_) return;
+    device_->invalidate();
+    device_->update();
+}
+
+void COdaRender::ZoomExtents() {
+    OdGsViewPtr view = GetActiveView();
+    // a view without the extension raises the not-that-kind-of-class error here
+    OdAbstractViewPEPtr extension(view.get());
+    extension->zoomExtents(view.get(), nullptr, 1.02);
+}
+
+void COdaRender::SetRenderMode(OdGsView::RenderMode mode) { GetActiveView()->setMode(mode); }
+
+void COdaRender::Release() {
+    context_.setDatabase(nullptr);
+    trackerModel_.release();
+    ReleaseDevice();
+}

@@ -24,6 +24,16 @@ constexpr RECT kViewRect{0, 0, 320, 240};
 
 LPARAM Point(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
 
+// Channels of the two frames that differ by more than rounding.
+int DifferentChannels(const OdGiRasterImage& a, const OdGiRasterImage& b) {
+    int different = 0;
+    for (unsigned y = 0; y < a.pixelHeight(); ++y)
+        for (unsigned x = 0; x < a.pixelWidth(); ++x)
+            for (int shift : {0, 8, 16})
+                different += std::abs(int((a.pixel(x, y) >> shift) & 0xFF) - int((b.pixel(x, y) >> shift) & 0xFF)) > 2;
+    return different;
+}
+
 OdGsWindowDevice& WindowDevice(CCadView& view) {
     auto* layout = static_cast<OdGsLayoutHelper*>(view.GetRender().GetDevice());
     return *static_cast<OdGsWindowDevice*>(layout->underlyingDevice());
@@ -123,18 +133,28 @@ TEST_F(CadViewTest, DragPansWithThePointerAndScrollsThePicture) {
     OdGiRasterImagePtr scrolled = WindowDevice(*view).lastFrame();
     view->Regenerate();
     EXPECT_EQ(WindowDevice(*view).lastRefreshes().redrawn, 1);
-    OdGiRasterImagePtr whole = WindowDevice(*view).lastFrame();
-    int different = 0;
-    for (unsigned y = 0; y < whole->pixelHeight(); ++y)
-        for (unsigned x = 0; x < whole->pixelWidth(); ++x)
-            for (int shift : {0, 8, 16})
-                different += std::abs(int((scrolled->pixel(x, y) >> shift) & 0xFF) -
-                                      int((whole->pixel(x, y) >> shift) & 0xFF)) > 2;
-    EXPECT_EQ(different, 0) << "pixels that differ from a whole drawing";
+    EXPECT_EQ(DifferentChannels(*scrolled, *WindowDevice(*view).lastFrame()), 0)
+        << "pixels that differ from a whole drawing";
 
     Send(WM_LBUTTONUP, 0, Point(137, 81));
     EXPECT_FALSE(view->IsDragging());
     EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(CadViewTest, ASheetPansWithItsViewportsWithoutDrawingThemAgain) {
+    auto console = OpenConsole("dxf/VP4.dxf");
+    Show(*console);
+    view->SetActiveLayout(L"Layout1", true);
+    PumpPending();
+    ASSERT_GE(view->GetRender().GetDevice()->numViews(), 3);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, Point(100, 100));
+    Send(WM_MOUSEMOVE, MK_LBUTTON, Point(121, 93));
+    const auto refreshes = WindowDevice(*view).lastRefreshes();
+    EXPECT_EQ(refreshes.redrawn, 0);
+    EXPECT_GE(refreshes.scrolled, 1);
+    OdGiRasterImagePtr panned = WindowDevice(*view).lastFrame();
+    view->Regenerate();
+    EXPECT_EQ(DifferentChannels(*panned, *WindowDevice(*view).lastFrame()), 0);
 }
 
 TEST_F(CadViewTest, ALostCaptureOrAMoveWithoutTheButtonEndsTheDrag) {

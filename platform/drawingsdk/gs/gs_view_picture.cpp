@@ -17,6 +17,14 @@ bool wholePixels(double v) { return std::abs(v - std::round(v)) < kWholePixel; }
 
 }  // namespace
 
+bool OdGsViewPicture::Key::movedFrom(const Key& before, double& mx, double& my) const {
+    mx = rect.minX - before.rect.minX;
+    my = rect.minY - before.rect.minY;
+    return a == before.a && b == before.b && c == before.c && d == before.d && state == before.state &&
+           wholePixels(mx) && wholePixels(my) && rect.maxX - before.rect.maxX == mx &&
+           rect.maxY - before.rect.maxY == my;
+}
+
 OdGsViewPicture::~OdGsViewPicture() {
     if (surface_) cairo_surface_destroy(surface_);
 }
@@ -25,10 +33,13 @@ OdGsViewPicture::Refresh OdGsViewPicture::refresh(const Key& key, const OdAffine
                                                   unsigned threads) {
     const int width = int(std::clamp(std::ceil(key.rect.maxX) - std::floor(key.rect.minX), 0.0, double(kMaxSide)));
     const int height = int(std::clamp(std::ceil(key.rect.maxY) - std::floor(key.rect.minY), 0.0, double(kMaxSide)));
-    const double dx = worldToDevice.e - e_, dy = worldToDevice.f - f_;
-    const bool same = valid_ && surface_ && key == key_ && width == width_ && height == height_;
+    double mx = 0, my = 0;
+    const bool same = valid_ && surface_ && width == width_ && height == height_ && key.movedFrom(key_, mx, my);
+    // how far the drawing moved within the picture
+    const double dx = worldToDevice.e - e_ - mx, dy = worldToDevice.f - f_ - my;
     e_ = worldToDevice.e;
     f_ = worldToDevice.f;
+    if (same) key_.rect = key.rect;
     if (same && dx == 0 && dy == 0) return Refresh::kKept;
     if (same && wholePixels(dx) && wholePixels(dy) && std::abs(dx) < width && std::abs(dy) < height) {
         const int sx = int(std::round(dx)), sy = int(std::round(dy));

@@ -21,10 +21,8 @@ public:
         OdGsBox rect;                       // the view's device rectangle
         std::vector<std::uintptr_t> state;  // contents, model changes, colours, frozen layers
 
-        bool operator==(const Key& o) const {
-            return a == o.a && b == o.b && c == o.c && d == o.d && rect.minX == o.rect.minX &&
-                   rect.minY == o.rect.minY && rect.maxX == o.rect.maxX && rect.maxY == o.rect.maxY && state == o.state;
-        }
+        // The same but for a rectangle moved by whole pixels: that move, in mx and my.
+        bool movedFrom(const Key& before, double& mx, double& my) const;
     };
     // Paints the view's content into a context whose units are device pixels, within a box of
     // device pixels. Called from several threads at once for the bands of a large picture.
@@ -36,9 +34,10 @@ public:
     OdGsViewPicture(const OdGsViewPicture&) = delete;
     OdGsViewPicture& operator=(const OdGsViewPicture&) = delete;
 
-    // Brings the picture in line with the view: kept when nothing moved; scrolled, with only
-    // the uncovered strips painted, when the camera moved by whole pixels; otherwise painted
-    // anew, in bands on several threads when `threads` is above 1.
+    // Brings the picture in line with the view: kept when nothing moved (or the rectangle moved
+    // with the camera, as a sheet's viewport does when the sheet pans); scrolled, with only the
+    // uncovered strips painted, when the camera moved by whole pixels; otherwise painted anew, in
+    // bands on several threads when `threads` is above 1.
     Refresh refresh(const Key& key, const OdAffine2d& worldToDevice, const Painter& paint, unsigned threads);
     void invalidate() { valid_ = false; }
 

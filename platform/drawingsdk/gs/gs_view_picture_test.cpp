@@ -63,6 +63,20 @@ TEST(GsViewPicture, BandsOnSeveralThreadsAndScrolledStripsDrawWhatOneDrawingDoes
         EXPECT_TRUE(SamePixels(banded.surface(), fresh.surface())) << dx << ", " << dy;
     }
 
+    // a sheet's viewport: its rectangle moves with the camera, the picture is only placed anew
+    auto moved = KeyOf(scene.toDevice);
+    moved.rect = {10 + 30, 20 - 8, 210 + 30, 170 - 8};
+    scene.toDevice.e += 30;
+    scene.toDevice.f -= 8;
+    EXPECT_EQ(banded.refresh(moved, scene.toDevice, scene.painter(), 1), OdGsViewPicture::Refresh::kKept);
+    EXPECT_EQ(banded.rect().minX, 40);
+    OdGsViewPicture placed;
+    placed.refresh(moved, scene.toDevice, scene.painter(), 1);
+    EXPECT_TRUE(SamePixels(banded.surface(), placed.surface()));
+    scene.toDevice.e -= 30;
+    scene.toDevice.f += 8;
+    banded.refresh(KeyOf(scene.toDevice), scene.toDevice, scene.painter(), 1);
+
     // a move by part of a pixel, or by more than the picture, draws it anew
     scene.toDevice.e += 0.5;
     EXPECT_EQ(banded.refresh(KeyOf(scene.toDevice), scene.toDevice, scene.painter(), 1),

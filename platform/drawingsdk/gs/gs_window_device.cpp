@@ -49,8 +49,7 @@ void OdGsWindowDevice::invalidate() {
     for (auto& [view, picture] : pictures_) picture->invalidate();
 }
 
-unsigned OdGsWindowDevice::threadsFor(const OdGsView& view) const {
-    const OdGsBox rect = view.deviceRect();
+unsigned OdGsWindowDevice::threadsFor(const OdGsView& view, const OdGsBox& rect) const {
     if (rect.width() * rect.height() < kParallelPixels) return 1;
     std::size_t entities = 0;
     for (const auto& content : view.contents())
@@ -87,7 +86,13 @@ void OdGsWindowDevice::update(OdGsDCRect*) {
     cairo_paint(cr);
     for (int i = 0; i < numViews(); ++i) {
         OdGsView& view = *viewAt(i);
-        const OdGsBox rect = view.deviceRect();
+        // only what the window shows of the view is kept: a sheet's viewport zoomed in may be
+        // many times larger than the window
+        OdGsBox rect = view.deviceRect();
+        rect.minX = std::max(rect.minX, left);
+        rect.minY = std::max(rect.minY, top);
+        rect.maxX = std::min(rect.maxX, left + width);
+        rect.maxY = std::min(rect.maxY, top + height);
         if (!(rect.width() > 0 && rect.height() > 0)) continue;
         auto found = std::find_if(pictures_.begin(), pictures_.end(), [&](const auto& p) { return p.first == &view; });
         std::unique_ptr<OdGsViewPicture> picture =
@@ -107,7 +112,7 @@ void OdGsWindowDevice::update(OdGsDCRect*) {
 
         const auto refresh = picture->refresh(
             key, toDevice, [&](cairo_t* c, const OdGsBox& clip) { paintContent(c, view, clip, false); },
-            threadsFor(view));
+            threadsFor(view, rect));
         ++(refresh == OdGsViewPicture::Refresh::kKept       ? refreshes_.kept
            : refresh == OdGsViewPicture::Refresh::kScrolled ? refreshes_.scrolled
                                                             : refreshes_.redrawn);

@@ -31,7 +31,7 @@ class OdGsWindowDevice : public OdGsDevice {
     OdGiRasterImagePtr lastFrame() const;
 
 private:
-    unsigned threadsFor(const OdGsView& view) const;
+    unsigned threadsFor(const OdGsView& view, const OdGsBox& rect) const;
 
     std::vector<std::pair<OdGsViewPtr, std::unique_ptr<OdGsViewPicture>>> pictures_;
     cairo_surface_t* frame_ = nullptr;

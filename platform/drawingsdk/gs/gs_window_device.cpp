@@ -60,6 +60,25 @@ unsigned OdGsWindowDevice::threadsFor(const OdGsView& view, const OdGsBox& rect)
     return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
 }
 
+OdGsViewPicture::Key OdGsWindowDevice::pictureKey(const OdGsView& view, const OdAffine2d& toDevice,
+                                                  const OdGsBox& rect) const {
+    OdGsViewPicture::Key key{toDevice.a, toDevice.b, toDevice.c, toDevice.d, rect, {}};
+    // the device's colours decide the picture as much as the contents do
+    int paletteSize = 0;
+    const ODCOLORREF* palette = getLogicalPalette(paletteSize);
+    key.state.assign(palette, palette + paletteSize);
+    key.state.insert(key.state.end(), {std::uintptr_t(getBackgroundColor()), std::uintptr_t(lineweightDisplay())});
+    for (const auto& content : view.contents()) {
+        if (!content.model || content.model->renderType() == OdGsModel::kDirect) continue;
+        key.state.insert(key.state.end(), {reinterpret_cast<std::uintptr_t>(content.drawable.get()),
+                                           reinterpret_cast<std::uintptr_t>(content.model.get()),
+                                           std::uintptr_t(content.model->changeCount()),
+                                           reinterpret_cast<std::uintptr_t>(content.model->paintStyle().get())});
+    }
+    for (bool frozen : view.frozenLayers()) key.state.push_back(frozen);
+    return key;
+}
+
 void OdGsWindowDevice::update(OdGsDCRect*) {
     const int width = std::max(1, widthPixels()), height = std::max(1, heightPixels());
     if (!frame_ || cairo_image_surface_get_width(frame_) != width || cairo_image_surface_get_height(frame_) != height) {
@@ -70,12 +89,6 @@ void OdGsWindowDevice::update(OdGsDCRect*) {
         throw OdError(eOutOfMemory, OdString(L"the window is too large to draw"));
     const double left = std::min(outputRect().m_min.x, outputRect().m_max.x);
     const double top = std::min(outputRect().m_min.y, outputRect().m_max.y);
-
-    // the palette and colours of the device decide the picture as much as the contents do
-    int paletteSize = 0;
-    const ODCOLORREF* palette = getLogicalPalette(paletteSize);
-    std::uintptr_t paletteHash = 1469598103934665603ull;
-    for (int i = 0; i < paletteSize; ++i) paletteHash = (paletteHash ^ palette[i]) * 1099511628211ull;
 
     std::vector<std::pair<OdGsViewPtr, std::unique_ptr<OdGsViewPicture>>> kept;
     refreshes_ = {};
@@ -99,20 +112,9 @@ void OdGsWindowDevice::update(OdGsDCRect*) {
             found != pictures_.end() ? std::move(found->second) : std::make_unique<OdGsViewPicture>();
 
         const OdAffine2d toDevice = view.worldToDevice2d();
-        OdGsViewPicture::Key key{toDevice.a, toDevice.b, toDevice.c, toDevice.d, rect, {}};
-        key.state = {paletteHash, std::uintptr_t(getBackgroundColor()), std::uintptr_t(lineweightDisplay())};
-        for (const auto& content : view.contents()) {
-            if (!content.model || content.model->renderType() == OdGsModel::kDirect) continue;
-            key.state.insert(key.state.end(), {reinterpret_cast<std::uintptr_t>(content.drawable.get()),
-                                               reinterpret_cast<std::uintptr_t>(content.model.get()),
-                                               std::uintptr_t(content.model->changeCount()),
-                                               reinterpret_cast<std::uintptr_t>(content.model->paintStyle().get())});
-        }
-        for (bool frozen : view.frozenLayers()) key.state.push_back(frozen);
-
         const auto refresh = picture->refresh(
-            key, toDevice, [&](cairo_t* c, const OdGsBox& clip) { paintContent(c, view, clip, false); },
-            threadsFor(view, rect));
+            pictureKey(view, toDevice, rect), toDevice,
+            [&](cairo_t* c, const OdGsBox& clip) { paintContent(c, view, clip, false); }, threadsFor(view, rect));
         ++(refresh == OdGsViewPicture::Refresh::kKept       ? refreshes_.kept
            : refresh == OdGsViewPicture::Refresh::kScrolled ? refreshes_.scrolled
                                                             : refreshes_.redrawn);

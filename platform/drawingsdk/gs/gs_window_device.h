@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "platform/drawingsdk/gs/gs_device.h"
-
-class OdGsViewPicture;
+#include "platform/drawingsdk/gs/gs_view_picture.h"
 
 // Each view's cached models are kept as a picture: an update after a pan moves its pixels and
 // draws only the uncovered strips, an update after a zoom draws what is visible anew (in bands
@@ -31,6 +30,8 @@ class OdGsWindowDevice : public OdGsDevice {
     OdGiRasterImagePtr lastFrame() const;
 
 private:
+    // Everything besides the camera's position that the view's picture shows.
+    OdGsViewPicture::Key pictureKey(const OdGsView& view, const OdAffine2d& toDevice, const OdGsBox& rect) const;
     unsigned threadsFor(const OdGsView& view, const OdGsBox& rect) const;
 
     std::vector<std::pair<OdGsViewPtr, std::unique_ptr<OdGsViewPicture>>> pictures_;

@@ -40,6 +40,7 @@ constexpr int IDRETRY = 4;
 constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
+constexpr int IDCLOSE = 8;
 constexpr int IDTRYAGAIN = 10;
 constexpr int IDCONTINUE = 11;
 

@@ -1,0 +1,27 @@
+#pragma once
+// SCaption ("caption"): the part of a host window the user drags to move it; a double-click
+// maximises or restores a host that can be resized.
+
+#include "platform/soui/window.h"
+
+namespace SOUI {
+
+class SCaption : public SWindow {
+public:
+    static constexpr const wchar_t* kClassName = L"caption";
+    const wchar_t* GetObjectClass() const override { return kClassName; }
+    bool IsClass(std::wstring_view class_name) const override;
+
+protected:
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnLButtonDblClk(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+
+private:
+    bool dragging_ = false;
+    POINT grab_{};  // the cursor on the screen at the press
+    RECT start_{};  // the host's window rectangle at the press
+};
+
+}  // namespace SOUI

@@ -1,0 +1,26 @@
+#pragma once
+// The focused element of a host window, and Tab / Shift+Tab through the focusable elements in
+// tree order.
+
+namespace SOUI {
+
+class SWindow;
+
+class SFocusManager {
+public:
+    explicit SFocusManager(SWindow& root) : root_(root) {}
+
+    SWindow* GetFocusedElement() const { return focused_; }
+    // Sends WM_KILLFOCUS to the old element and WM_SETFOCUS to the new one; null clears.
+    void SetFocusedElement(SWindow* element);
+    // Moves to the next (or previous) focusable element, wrapping around; false when none.
+    bool MoveFocus(bool backward);
+    // The element is going away or can no longer hold the focus.
+    void OnElementGone(const SWindow* element);
+
+private:
+    SWindow& root_;
+    SWindow* focused_ = nullptr;
+};
+
+}  // namespace SOUI

@@ -1,0 +1,497 @@
+#include "platform/soui/host_wnd.h"
+
+#include <algorithm>
+
+#include "platform/soui/application.h"
+#include "platform/soui/attribute_text.h"
+#include "platform/soui/message_loop.h"
+#include "platform/soui/tooltip.h"
+#include "platform/soui/xml_source.h"
+#include "platform/win32/cursor.h"
+#include "platform/win32/input.h"
+#include "platform/win32/message_loop.h"
+#include "platform/win32/paint.h"
+#include "platform/win32/timer.h"
+#include "platform/win32/window.h"
+
+namespace SOUI {
+
+namespace {
+
+// Posted to itself when the tree's layout went out of date outside painting.
+constexpr UINT UM_RELAYOUT = WM_USER + 1001;
+constexpr UINT_PTR kTimelineTimer = 0x3FFFFFFF;
+
+LPCWSTR CursorByName(std::wstring_view name) {
+    static const struct {
+        const wchar_t* name;
+        LPCWSTR id;
+    } kCursors[] = {
+        {L"hand", IDC_HAND},       {L"ibeam", IDC_IBEAM},   {L"wait", IDC_WAIT},         {L"cross", IDC_CROSS},
+        {L"sizewe", IDC_SIZEWE},   {L"sizens", IDC_SIZENS}, {L"sizenwse", IDC_SIZENWSE}, {L"sizenesw", IDC_SIZENESW},
+        {L"sizeall", IDC_SIZEALL}, {L"no", IDC_NO},         {L"help", IDC_HELP}};
+    for (const auto& c : kCursors) {
+        if (EqualsNoCase(name, c.name)) return c.id;
+    }
+    return IDC_ARROW;
+}
+
+void RegisterHostClass(const std::wstring& name, WNDPROC proc) {
+    WNDCLASSEXW existing;
+    if (GetClassInfoExW(nullptr, name.c_str(), &existing)) return;
+    WNDCLASSEXW window_class;
+    window_class.style = CS_DBLCLKS;
+    window_class.lpfnWndProc = proc;
+    window_class.lpszClassName = name.c_str();
+    RegisterClassExW(&window_class);
+}
+
+}  // namespace
+
+SHostWnd::SHostWnd(std::wstring layout) : layout_name_(std::move(layout)) {}
+
+SHostWnd::~SHostWnd() {
+    if (hwnd_ && IsWindow(hwnd_)) ::DestroyWindow(hwnd_);
+    // The children go while the host's services still exist.
+    DestroyAllChildren();
+}
+
+HWND SHostWnd::Create(HWND parent, int x, int y, int width, int height) {
+    return Create(parent, WS_POPUP | WS_CLIPCHILDREN, 0, x, y, width, height);
+}
+
+HWND SHostWnd::Create(HWND parent, DWORD style, DWORD ex_style, int x, int y, int width, int height) {
+    SApplication& app = SApplication::Get();
+    pugi::xml_node soui;
+    if (!layout_name_.empty()) {
+        std::wstring error;
+        layout_source_ = app.LoadXml(ResourceId::Parse(layout_name_), error);
+        if (!layout_source_) {
+            app.SetLastError(L"cannot create the window " + layout_name_ + L": " + error);
+            return nullptr;
+        }
+        soui = layout_source_->doc().document_element();
+        for (const auto& a : soui.attributes()) {
+            if (FAILED(SetHostAttribute(FromUtf8(a.name()), app.ResolveValue(FromUtf8(a.value()))))) {
+                app.SetLastError(layout_source_->Where(soui) + L": window attribute " + FromUtf8(a.name()) + L"=\"" +
+                                 FromUtf8(a.value()) + L"\" refused");
+                return nullptr;
+            }
+        }
+    }
+    RegisterHostClass(app.HostClassName(), &SHostWnd::HostProc);
+    if (translucent_) ex_style |= WS_EX_LAYERED;
+    const HWND hwnd = CreateWindowExW(ex_style | extra_ex_style_, app.HostClassName().c_str(), title_.c_str(),
+                                      style | extra_style_, x, y, width, height, parent, nullptr, nullptr, this);
+    return hwnd;
+}
+
+LRESULT SHostWnd::HostProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
+        auto* host = static_cast<SHostWnd*>(create->lpCreateParams);
+        host->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(host));
+    }
+    auto* host = reinterpret_cast<SHostWnd*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!host) return DefWindowProcW(hwnd, message, wparam, lparam);
+    LRESULT result = 0;
+    const bool outer = host->IsMsgHandled();
+    host->SetMsgHandled(true);
+    const BOOL handled = host->ProcessWindowMessage(hwnd, message, wparam, lparam, result);
+    host->SetMsgHandled(outer);
+    if (!handled) result = DefWindowProcW(hwnd, message, wparam, lparam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        host->hwnd_ = nullptr;
+        host->OnFinalMessage(hwnd);
+    }
+    return result;
+}
+
+BOOL SHostWnd::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+    result = 0;
+    switch (message) {
+        case WM_CREATE: result = OnCreate(*reinterpret_cast<CREATESTRUCTW*>(lparam)); return TRUE;
+        case WM_DESTROY: OnDestroy(); return FALSE;
+        case WM_SIZE: {
+            // The window's own rectangle: a WM_SIZE queued while the window was being made can
+            // carry a size that no longer holds.
+            RECT client;
+            ::GetClientRect(hwnd_, &client);
+            Move(client);
+            ::InvalidateRect(hwnd_, nullptr, FALSE);
+            return TRUE;
+        }
+        case WM_PAINT: OnPaint(); return TRUE;
+        case WM_ERASEBKGND: result = 1; return TRUE;
+        case UM_RELAYOUT:
+            relayout_posted_ = false;
+            UpdateLayout();
+            return TRUE;
+        case UM_SETSCALE: SetHostScale(static_cast<int>(wparam)); return TRUE;
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP: RouteMouse(message, wparam, lparam); return TRUE;
+        case WM_MOUSELEAVE: UpdateHover(nullptr); return TRUE;
+        case WM_CAPTURECHANGED:
+            if (reinterpret_cast<HWND>(lparam) != hwnd_ && capture_) {
+                SWindow* lost = capture_;
+                capture_ = nullptr;
+                lost->ModifyState(0, WndState_PushDown, true);
+            }
+            return TRUE;
+        case WM_SETCURSOR: result = OnSetCursor(lparam); return result != 0;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+        case WM_CHAR: return RouteKey(message, wparam, lparam);
+        case WM_TIMER:
+            if (wparam == kTimelineTimer || timers_.contains(wparam)) {
+                OnNativeTimer(wparam);
+                return TRUE;
+            }
+            return FALSE;
+        default: return FALSE;
+    }
+}
+
+bool SHostWnd::ProcessSwndMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+    if (message == UM_SETSCALE) {
+        SetHostScale(static_cast<int>(wparam));
+        return true;
+    }
+    return SWindow::ProcessSwndMessage(message, wparam, lparam, result);
+}
+
+LRESULT SHostWnd::OnCreate(const CREATESTRUCTW& create) {
+    SetContainerForTree(this);
+    if (layout_source_) {
+        const pugi::xml_node root = layout_source_->doc().document_element().child("root");
+        if (!InitFromXml(root, layout_source_)) return -1;
+    }
+    if (create.cx == 0 || create.cy == 0) {
+        const CSize size = LayoutSize();
+        SetWindowPos(hwnd_, nullptr, 0, 0, create.cx ? create.cx : size.cx, create.cy ? create.cy : size.cy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    RECT client;
+    ::GetClientRect(hwnd_, &client);
+    Move(client);
+    NotifyContainerReady();
+    if (ITooltipFactory* factory = SApplication::Get().GetTooltipFactory()) {
+        tooltip_ = factory->CreateToolTip(hwnd_);
+        tooltip_loop_ = SMessageLoop::Current() ? SMessageLoop::Current() : &SApplication::Get().GetMsgLoop();
+        if (tooltip_) tooltip_loop_->AddMessageFilter(tooltip_);
+    }
+    return 0;
+}
+
+void SHostWnd::OnDestroy() {
+    if (tooltip_) {
+        tooltip_loop_->RemoveMessageFilter(tooltip_);
+        SApplication::Get().GetTooltipFactory()->DestroyToolTip(tooltip_);
+        tooltip_ = nullptr;
+    }
+    for (const auto& [native, timer] : timers_) ::KillTimer(hwnd_, native);
+    timers_.clear();
+    if (!timeline_.empty()) ::KillTimer(hwnd_, kTimelineTimer);
+    timeline_.clear();
+    hover_ = capture_ = nullptr;
+    focus_.SetFocusedElement(nullptr);
+}
+
+CSize SHostWnd::LayoutSize() {
+    const CSize desired = GetDesiredSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    auto axis = [&](const SLayoutSize& size, LONG wrapped) {
+        return size.IsSpecified() && size.value > 0 ? size.ToPixels(scale_) : wrapped;
+    };
+    return CSize(axis(width_, desired.cx), axis(height_, desired.cy));
+}
+
+// --- attributes of the window ----------------------------------------------------------------
+
+HRESULT SHostWnd::SetHostAttribute(std::wstring_view name, std::wstring_view value) {
+    const SizeUnit unit = SApplication::Get().GetDefaultUnit();
+    auto set_style = [&](DWORD& styles, DWORD bit) {
+        styles = ParseBool(value) ? (styles | bit) : (styles & ~bit);
+        if (hwnd_) {
+            const int index = &styles == &extra_ex_style_ ? GWL_EXSTYLE : GWL_STYLE;
+            const LONG_PTR now = GetWindowLongPtrW(hwnd_, index);
+            SetWindowLongPtrW(hwnd_, index, ParseBool(value) ? (now | bit) : (now & ~static_cast<LONG_PTR>(bit)));
+        }
+        return S_OK;
+    };
+    if (EqualsNoCase(name, L"title")) {
+        title_ = std::wstring(value);
+        if (hwnd_) SetWindowTextW(hwnd_, title_.c_str());
+        return S_OK;
+    }
+    if (EqualsNoCase(name, L"translucent")) {
+        translucent_ = ParseBool(value);
+        if (hwnd_) {
+            const LONG_PTR ex = GetWindowLongPtrW(hwnd_, GWL_EXSTYLE);
+            SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, translucent_ ? (ex | WS_EX_LAYERED) : (ex & ~WS_EX_LAYERED));
+            ::InvalidateRect(hwnd_, nullptr, FALSE);
+        }
+        return S_OK;
+    }
+    if (EqualsNoCase(name, L"alpha")) {
+        const auto alpha = ParseInteger(value);
+        if (!alpha || *alpha < 0 || *alpha > 255) return E_INVALIDARG;
+        if (hwnd_) SetLayeredWindowAttributes(hwnd_, 0, static_cast<BYTE>(*alpha), LWA_ALPHA);
+        return S_OK;
+    }
+    if (EqualsNoCase(name, L"toolWindow")) return set_style(extra_ex_style_, WS_EX_TOOLWINDOW);
+    if (EqualsNoCase(name, L"appWnd")) return set_style(extra_ex_style_, WS_EX_APPWINDOW);
+    if (EqualsNoCase(name, L"resize")) return set_style(extra_style_, WS_THICKFRAME | WS_MAXIMIZEBOX);
+    auto parse_pair = [&](SLayoutSize& w, SLayoutSize& h) -> HRESULT {
+        const auto parts = SplitList(value, L',');
+        if (parts.size() != 2) return E_INVALIDARG;
+        const auto pw = SLayoutSize::Parse(parts[0], unit), ph = SLayoutSize::Parse(parts[1], unit);
+        if (!pw || !ph) return E_INVALIDARG;
+        w = *pw;
+        h = *ph;
+        return S_OK;
+    };
+    auto resize = [&]() {
+        if (!hwnd_) return;
+        const CSize size = LayoutSize();
+        SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    if (EqualsNoCase(name, L"minsize")) return parse_pair(min_width_, min_height_);
+    if (EqualsNoCase(name, L"size")) {
+        const HRESULT hr = parse_pair(width_, height_);
+        if (hr == S_OK) resize();
+        return hr;
+    }
+    if (EqualsNoCase(name, L"width") || EqualsNoCase(name, L"height")) {
+        const auto size = SLayoutSize::Parse(value, unit);
+        if (!size) return E_INVALIDARG;
+        (EqualsNoCase(name, L"width") ? width_ : height_) = *size;
+        resize();
+        return S_OK;
+    }
+    return S_FALSE;
+}
+
+CSize SHostWnd::GetMinSize(int scale) const {
+    return CSize(min_width_.IsSpecified() ? min_width_.ToPixels(scale) : 0,
+                 min_height_.IsSpecified() ? min_height_.ToPixels(scale) : 0);
+}
+
+void SHostWnd::SetHostScale(int scale) {
+    scale = std::clamp(scale, 100, 300);
+    if (scale == scale_) return;
+    scale_ = scale;
+    OnLayoutTreeScale(scale);
+    RequestRelayout();
+    if (hwnd_) ::InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+// --- painting --------------------------------------------------------------------------------
+
+void SHostWnd::UpdateLayout() {
+    if (layout_dirty_) UpdateChildrenPosition();
+}
+
+void SHostWnd::RenderTo(SRenderTarget& rt, const CRect& dirty) {
+    UpdateLayout();
+    if (translucent_)
+        rt.Clear(dirty);
+    else
+        rt.FillSolidRect(dirty, RGBA(255, 255, 255, 255));
+    Draw(rt, dirty);
+}
+
+void SHostWnd::OnPaint() {
+    UpdateLayout();
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(hwnd_, &paint);
+    if (cairo_t* cr = velmora::win32::CairoOfWindowDC(dc)) {
+        SRenderTarget rt(cr);
+        RenderTo(rt, paint.rcPaint);
+    }
+    EndPaint(hwnd_, &paint);
+}
+
+void SHostWnd::InvalidateHostRect(const CRect& rect) {
+    if (hwnd_) ::InvalidateRect(hwnd_, &rect, FALSE);
+}
+
+void SHostWnd::ScheduleRelayout() {
+    if (!hwnd_ || relayout_posted_) return;
+    relayout_posted_ = true;
+    PostMessageW(hwnd_, UM_RELAYOUT, 0, 0);
+}
+
+// --- input -----------------------------------------------------------------------------------
+
+bool SHostWnd::Contains(const SWindow* ancestor, const SWindow* element) const {
+    for (const SWindow* w = element; w; w = w->GetParent()) {
+        if (w == ancestor) return true;
+    }
+    return false;
+}
+
+void SHostWnd::UpdateHover(SWindow* element) {
+    if (element == hover_) return;
+    SWindow* old = hover_;
+    hover_ = element;
+    if (old) old->SSendMessage(WM_MOUSELEAVE);
+    if (hover_ != element) return;  // the old element's handler moved the hover on
+    if (element) {
+        element->SSendMessage(WM_MOUSEHOVER);
+        TRACKMOUSEEVENT track;
+        track.dwFlags = TME_LEAVE;
+        track.hwndTrack = hwnd_;
+        TrackMouseEvent(&track);
+    }
+    if (!tooltip_) return;
+    if (element && !element->GetToolTipText().empty()) {
+        const TipId id{static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(hwnd_)),
+                       static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(element))};
+        tooltip_->SetTip(id, element->GetWindowRect(), element->GetToolTipText(), scale_);
+    } else {
+        tooltip_->DropTip();
+    }
+}
+
+void SHostWnd::RouteMouse(UINT message, WPARAM wparam, LPARAM lparam) {
+    const CPoint point(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+    SWindow* under = HitTest(point);
+    if (message == WM_MOUSEMOVE) UpdateHover(capture_ ? (under == capture_ ? capture_ : nullptr) : under);
+    SWindow* target = capture_ ? capture_ : under;
+    if (!target || target->IsDisabled(true)) return;
+    const bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
+                       message == WM_LBUTTONDBLCLK;
+    if (press && target->IsFocusable()) focus_.SetFocusedElement(target);
+    target->SSendMessage(message, wparam, lparam);
+}
+
+bool SHostWnd::RouteKey(UINT message, WPARAM wparam, LPARAM lparam) {
+    const auto key = static_cast<UINT>(wparam);
+    SWindow* focused = focus_.GetFocusedElement();
+    if (message == WM_CHAR) {
+        BOOL handled = FALSE;
+        if (focused) focused->SSendMessage(WM_CHAR, wparam, lparam, &handled);
+        return handled;
+    }
+    if (accelerators_.Process(SAccelerator::FromKeyboard(static_cast<WORD>(key)))) return true;
+    const UINT wants = focused ? focused->OnGetDlgCode() : 0;
+    if (key == VK_TAB && !(wants & SC_WANTTAB)) return focus_.MoveFocus(GetKeyState(VK_SHIFT) < 0);
+    if (focused) {
+        BOOL handled = FALSE;
+        focused->SSendMessage(WM_KEYDOWN, wparam, lparam, &handled);
+        if (handled) return true;
+    }
+    return OnUnhandledKey(key);
+}
+
+bool SHostWnd::OnSetCursor(LPARAM lparam) {
+    if (LOWORD(lparam) != HTCLIENT) return false;
+    POINT point;
+    GetCursorPos(&point);
+    ScreenToClient(hwnd_, &point);
+    SWindow* element = capture_ ? capture_ : HitTest(CPoint(point.x, point.y));
+    SetCursor(LoadCursorW(nullptr, CursorByName(element ? element->GetCursorName(CPoint(point.x, point.y)) : L"")));
+    return true;
+}
+
+void SHostWnd::SetElementCapture(SWindow* element) {
+    capture_ = element;
+    if (!hwnd_) return;
+    if (element)
+        ::SetCapture(hwnd_);
+    else if (::GetCapture() == hwnd_)
+        ::ReleaseCapture();
+}
+
+// --- timers and the timeline -----------------------------------------------------------------
+
+bool SHostWnd::SetElementTimer(SWindow* element, UINT id, UINT elapse_ms) {
+    if (!hwnd_) return false;
+    UINT_PTR native = 0;
+    for (const auto& [n, t] : timers_) {
+        if (t.element == element && t.id == id) native = n;
+    }
+    if (!native) native = next_timer_++;
+    timers_[native] = {element, id};
+    return ::SetTimer(hwnd_, native, elapse_ms, nullptr) != 0;
+}
+
+void SHostWnd::KillElementTimer(SWindow* element, UINT id) {
+    for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+        if (it->second.element == element && it->second.id == id) {
+            if (hwnd_) ::KillTimer(hwnd_, it->first);
+            timers_.erase(it);
+            return;
+        }
+    }
+}
+
+void SHostWnd::OnNativeTimer(UINT_PTR id) {
+    if (id == kTimelineTimer) {
+        const auto handlers = timeline_;
+        for (ITimelineHandler* handler : handlers) {
+            if (std::find(timeline_.begin(), timeline_.end(), handler) != timeline_.end()) handler->OnNextFrame();
+        }
+        return;
+    }
+    const ElementTimer timer = timers_.at(id);
+    timer.element->SSendMessage(WM_TIMER, timer.id);
+}
+
+void SHostWnd::RegisterTimelineHandler(ITimelineHandler* handler) {
+    if (std::find(timeline_.begin(), timeline_.end(), handler) != timeline_.end()) return;
+    timeline_.push_back(handler);
+    if (timeline_.size() == 1 && hwnd_) ::SetTimer(hwnd_, kTimelineTimer, kTimelineIntervalMs, nullptr);
+}
+
+void SHostWnd::UnregisterTimelineHandler(ITimelineHandler* handler) {
+    const auto it = std::find(timeline_.begin(), timeline_.end(), handler);
+    if (it == timeline_.end()) return;
+    timeline_.erase(it);
+    // No frames without animations: an idle host costs nothing.
+    if (timeline_.empty() && hwnd_) ::KillTimer(hwnd_, kTimelineTimer);
+}
+
+// --- elements going away ---------------------------------------------------------------------
+
+void SHostWnd::OnElementGone(SWindow* element) {
+    if (hover_ == element) {
+        hover_ = nullptr;
+        if (tooltip_) tooltip_->DropTip();
+    }
+    if (capture_ == element) SetElementCapture(nullptr);
+    focus_.OnElementGone(element);
+    for (auto it = timers_.begin(); it != timers_.end();) {
+        if (it->second.element == element) {
+            if (hwnd_) ::KillTimer(hwnd_, it->first);
+            it = timers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SHostWnd::OnElementGoneTree(SWindow* element) {
+    for (std::size_t i = 0; i < element->GetChildrenCount(); ++i) OnElementGoneTree(element->GetChild(i));
+    OnElementGone(element);
+}
+
+void SHostWnd::OnElementHidden(SWindow* element) {
+    if (Contains(element, hover_)) UpdateHover(nullptr);
+    if (Contains(element, capture_)) SetElementCapture(nullptr);
+    if (Contains(element, focus_.GetFocusedElement())) focus_.SetFocusedElement(nullptr);
+}
+
+BOOL SHostWnd::DestroyWindow() { return hwnd_ ? ::DestroyWindow(hwnd_) : FALSE; }
+BOOL SHostWnd::ShowWindow(int command) { return hwnd_ ? ::ShowWindow(hwnd_, command) : FALSE; }
+
+}  // namespace SOUI

@@ -1,0 +1,254 @@
+#pragma once
+// SWindow: the light-weight element every layout is made of. Elements form a tree owned from
+// the host window down; each has a rectangle in its host's client coordinates, a state, text,
+// a background and an event set, and receives painting and input through a few protected
+// virtuals. Attributes arrive by name as text, as the layouts write them.
+
+#include <pugixml.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/soui/event.h"
+#include "platform/soui/font.h"
+#include "platform/soui/layout_param.h"
+#include "platform/soui/skin.h"
+#include "platform/soui/soui_types.h"
+
+namespace SOUI {
+
+class SHostWnd;
+class ILayout;
+class SXmlSource;
+
+// What keys an element takes for itself instead of leaving them to the host (Tab, Enter, Esc).
+constexpr UINT SC_WANTARROWS = 0x0001;
+constexpr UINT SC_WANTTAB = 0x0002;
+constexpr UINT SC_WANTRETURN = 0x0004;
+constexpr UINT SC_WANTCHARS = 0x0008;
+constexpr UINT SC_WANTESCAPE = 0x0010;
+constexpr UINT SC_WANTALLKEYS = 0xFFFF;
+
+// A message to an element is the host message's number; UM_SETSCALE rescales a tree.
+constexpr UINT UM_SETSCALE = 0x0400 + 1000;
+
+class SWindow {
+public:
+    static constexpr const wchar_t* kClassName = L"window";
+
+    SWindow();
+    virtual ~SWindow();
+    SWindow(const SWindow&) = delete;
+    SWindow& operator=(const SWindow&) = delete;
+
+    // The XML class; IsClass also accepts the classes this one derives from.
+    virtual const wchar_t* GetObjectClass() const { return kClassName; }
+    virtual bool IsClass(std::wstring_view class_name) const;
+
+    // --- tree --------------------------------------------------------------------------------
+    SWindow* GetParent() const { return parent_; }
+    // The host window the tree belongs to, or null for a detached tree.
+    SHostWnd* GetContainer() const;
+    std::size_t GetChildrenCount() const { return children_.size(); }
+    SWindow* GetChild(std::size_t index) const;
+    // Inserts after `after` (null: at the end); returns the child.
+    SWindow* InsertChild(std::unique_ptr<SWindow> child, SWindow* after = nullptr);
+    std::unique_ptr<SWindow> RemoveChild(SWindow* child);
+    bool DestroyChild(SWindow* child);
+    void DestroyAllChildren();
+
+    // Depth -1 searches the whole subtree, 1 only the children.
+    SWindow* FindChildByName(std::wstring_view name, int depth = -1) const;
+    SWindow* FindChildByID(int id, int depth = -1) const;
+    SWindow* FindChildByClass(std::wstring_view class_name, int depth = -1) const;
+    template <class T>
+    T* FindChildByName2(std::wstring_view name, int depth = -1) const {
+        return dynamic_cast<T*>(FindChildByName(name, depth));
+    }
+
+    int GetID() const { return id_; }
+    void SetID(int id) { id_ = id; }
+    const std::wstring& GetName() const { return name_; }
+
+    // --- layouts and attributes --------------------------------------------------------------
+    // Class defaults, the "class" style, then the node's attributes; then the children. False
+    // with a message (file and line) on the application when the node names an unknown class or
+    // a resource that cannot be loaded.
+    bool InitFromXml(pugi::xml_node node, const SXmlSource* source = nullptr);
+    bool CreateChildren(pugi::xml_node node, const SXmlSource* source = nullptr);
+    // Children from markup ("<text name='x'/>…"); returns the first one made, or null.
+    SWindow* CreateChildren(std::wstring_view markup);
+    // S_OK when the element must be redrawn, S_FALSE when it took the value without redraw or
+    // does not know the name, an error when it refused the value. Names compare without case;
+    // "@string/…" and "@color/…" values are looked up first.
+    HRESULT SetAttribute(std::wstring_view name, std::wstring_view value, bool loading = false);
+
+    // --- state -------------------------------------------------------------------------------
+    void SetVisible(bool visible, bool update = true);
+    bool IsVisible(bool check_parents = false) const;
+    void EnableWindow(bool enable, bool update = true);
+    bool IsDisabled(bool check_parents = false) const;
+    DWORD GetState() const { return state_; }
+    DWORD ModifyState(DWORD add, DWORD remove, bool update = false);
+    bool IsChecked() const { return (state_ & WndState_Check) != 0; }
+    void SetCheck(bool checked) { ModifyState(checked ? WndState_Check : 0, checked ? 0 : WndState_Check, true); }
+
+    const std::wstring& GetWindowText() const { return text_; }
+    virtual void SetWindowText(const std::wstring& text);
+    const std::wstring& GetToolTipText() const { return tooltip_; }
+    void SetToolTipText(const std::wstring& text) { tooltip_ = text; }
+
+    SWindow* GetOwner() const { return owner_ ? owner_ : parent_; }
+    void SetOwner(SWindow* owner) { owner_ = owner; }
+    // The hue every skin of the subtree takes; 0 for none.
+    void SetColorize(COLORREF colour);
+    COLORREF GetColorize() const { return colorize_; }
+
+    // --- geometry ----------------------------------------------------------------------------
+    CRect GetWindowRect() const { return rect_; }
+    // The window rectangle less "margin".
+    CRect GetClientRect() const;
+    // The client rectangle less "padding": where text and children go.
+    CRect GetContentRect() const;
+    // Places the element; its children are laid out again.
+    void Move(const CRect& rect);
+    // The size the element asks for when the parent offers `parent_width` × `parent_height`.
+    virtual CSize GetDesiredSize(int parent_width, int parent_height);
+    LayoutParam& GetLayoutParam() { return layout_param_; }
+    // Marks the layout out of date; the host lays it out again before painting.
+    void RequestRelayout();
+    // Lays out the children inside the content rectangle now.
+    void UpdateChildrenPosition();
+    int GetScale() const;
+    int LengthToPixels(const SLayoutSize& size) const { return size.ToPixels(GetScale()); }
+
+    // --- painting ----------------------------------------------------------------------------
+    void Invalidate();
+    void InvalidateRect(const CRect& rect);
+    // Paints the element and its children inside `dirty` (host client coordinates).
+    void Draw(SRenderTarget& rt, const CRect& dirty);
+    const SFontDesc& GetFont() const;
+    COLORREF GetTextColor() const;
+    UINT GetTextFormat() const { return text_format_; }
+    ISkinObj* GetBkgndSkin() const;
+
+    // --- timers, capture, focus, cursor ------------------------------------------------------
+    bool SetTimer(UINT id, UINT elapse_ms);
+    void KillTimer(UINT id);
+    void SetCapture();
+    void ReleaseCapture();
+    bool IsCaptured() const;
+    void SetFocus();
+    void KillFocus();
+    bool IsFocused() const;
+    // Visible, enabled and marked "focusable".
+    bool IsFocusable() const;
+    virtual UINT OnGetDlgCode() const { return 0; }
+    // The IDC_* cursor to show over the element ("cursor" attribute; arrow by default).
+    virtual const wchar_t* GetCursorName(CPoint point) const;
+
+    // --- events and messages -----------------------------------------------------------------
+    SEventSet& GetEventSet() { return events_; }
+    template <class Target, class Args>
+    int Subscribe(int event_id, Target* target, bool (Target::*method)(Args&)) {
+        return events_.Subscribe(event_id, target, method);
+    }
+    // Delivers to the element's handlers, then, while nobody took it, up the owner chain to the
+    // host. A muted element delivers nothing.
+    bool FireEvent(EventArgs& args);
+    bool FireCommand();
+
+    // Runs the element's message handling; `handled` tells whether it took the message.
+    LRESULT SSendMessage(UINT message, WPARAM wparam = 0, LPARAM lparam = 0, BOOL* handled = nullptr);
+    // A handler is entered with the message marked handled and clears the mark to pass it on.
+    void SetMsgHandled(bool handled) { msg_handled_ = handled; }
+    bool IsMsgHandled() const { return msg_handled_; }
+
+    // The deepest visible, enabled element under the point that takes the mouse (the element
+    // itself when no child does), or null when the point is outside.
+    SWindow* HitTest(CPoint point);
+    // Called on every element of a tree when its host window exists.
+    virtual void OnContainerReady() {}
+
+protected:
+    // Attribute names of the class; S_FALSE passes the name on to the base class.
+    virtual HRESULT OnAttribute(std::wstring_view name, std::wstring_view value, bool loading);
+    virtual bool ProcessSwndMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result);
+
+    virtual void OnPaint(SRenderTarget& rt);
+    virtual void OnEraseBkgnd(SRenderTarget& rt);
+    // The size of the content without padding or margin, for wrap sizes.
+    virtual CSize GetContentSize(int width_hint);
+    virtual void OnStateChanged(DWORD old_state, DWORD new_state);
+    virtual void OnLButtonDown(UINT flags, CPoint point);
+    virtual void OnLButtonUp(UINT flags, CPoint point);
+    virtual void OnLButtonDblClk(UINT flags, CPoint point);
+    virtual void OnRButtonDown(UINT flags, CPoint point);
+    virtual void OnMouseMove(UINT flags, CPoint point);
+    virtual void OnMouseHover();
+    virtual void OnMouseLeave();
+    virtual void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    virtual void OnChar(UINT character, UINT repeat, UINT flags);
+    virtual void OnSetFocus();
+    virtual void OnKillFocus();
+    virtual void OnTimer(UINT id);
+    virtual void OnScaleChanged(int scale);
+    // The element's rectangle changed.
+    virtual void OnMoved() {}
+    // A click completed on the element; raises EVT_CMD.
+    virtual void OnClick();
+    // False for elements that let the mouse fall through to what is below them.
+    virtual bool TakesMouse() const { return !mouse_transparent_; }
+
+    std::wstring text_;
+
+private:
+    friend class SHostWnd;
+    struct AttributeHandler;
+    static const std::vector<AttributeHandler>& BaseAttributes();
+    SWindow* FindChild(const std::function<bool(const SWindow&)>& match, int depth) const;
+    void ApplyStyleAndDefaults(pugi::xml_node node);
+    void OnLayoutTreeScale(int scale);
+    void NotifyContainerReady();
+    void SetContainerForTree(SHostWnd* host);
+    void RedrawIf(HRESULT hr, bool loading);
+    void DrawBackgroundAndText(SRenderTarget& rt);
+
+    SWindow* parent_ = nullptr;
+    SWindow* owner_ = nullptr;
+    SHostWnd* container_ = nullptr;
+    std::vector<std::unique_ptr<SWindow>> children_;
+
+    int id_ = 0;
+    std::wstring name_;
+    std::wstring tooltip_;
+    DWORD state_ = WndState_Normal;
+    bool focusable_ = false;
+    bool mouse_transparent_ = false;
+    bool msg_handled_ = true;
+    std::wstring cursor_ = L"arrow";
+
+    CRect rect_;
+    bool layout_dirty_ = true;
+    LayoutParam layout_param_;
+    std::unique_ptr<ILayout> layout_;
+    RECT margin_{};   // in dp (or `box_unit_`)
+    RECT padding_{};  // in dp (or `box_unit_`)
+    SizeUnit box_unit_ = SizeUnit::kDp;
+
+    std::optional<SFontDesc> font_;
+    COLORREF text_colours_[4] = {CR_INVALID, CR_INVALID, CR_INVALID, CR_INVALID};  // normal, hover, push, disabled
+    UINT text_format_ = 0;
+    COLORREF background_ = CR_INVALID;
+    CSize round_;
+    BYTE alpha_ = 255;
+    std::wstring skin_name_;
+    COLORREF colorize_ = 0;
+
+    SEventSet events_;
+};
+
+}  // namespace SOUI

@@ -1,0 +1,152 @@
+#include "platform/soui/window.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/soui/host_wnd.h"
+#include "platform/soui/testing/kit_fixture.h"
+
+namespace SOUI {
+namespace {
+
+using testing::KitApp;
+using testing::ResourceFiles;
+
+constexpr char kUiDef[] = R"(<uidef>
+  <font face="Sans" size="13"/>
+  <unit defaultUnit="dp"/>
+  <string><title>标题</title><ok value="OK"/></string>
+  <color><accent>#12345678</accent></color>
+  <id><btn_ok value="1"/></id>
+  <style><class name="cls_big" font="size:20" colorText="#ff0000" height="40"/></style>
+  <objattr><caption colorBkgnd="#010203"/></objattr>
+</uidef>)";
+
+class Windows : public ::testing::Test {
+protected:
+    Windows() {
+        files.Add("UIDEF", "init", kUiDef);
+        files.Add("LAYOUT", "part", R"(<include><window name="from_part" id="77"/><caption name="cap"/></include>)");
+        files.Add("LAYOUT", "page", R"(<SOUI size="300,200"><root>
+            <window name="box" layout="vbox">
+              <window name="btn_ok" text="@string/ok" colorBkgnd="@color/accent"/>
+              <include src="LAYOUT:part"/>
+              <window name="big" class="cls_big" colorText="#00ff00"/>
+            </window>
+          </root></SOUI>)");
+    }
+    ResourceFiles files;
+};
+
+TEST_F(Windows, AttributesAnswerRedrawTakenOrRefused) {
+    KitApp kit(files, L"UIDEF:init");
+    ASSERT_TRUE(kit.ok) << kit.app.LastError();
+    SWindow w;
+    const struct {
+        const wchar_t* name;
+        const wchar_t* value;
+        HRESULT expected;
+    } cases[] = {
+        {L"colorBkgnd", L"#ffffff", S_OK},
+        {L"COLORBKGND", L"#000", S_OK},
+        {L"colorBkgnd", L"white", E_INVALIDARG},
+        {L"id", L"0x10", S_FALSE},
+        {L"id", L"ten", E_INVALIDARG},
+        {L"name", L"n", S_FALSE},
+        {L"size", L"10,20", S_OK},
+        {L"size", L"10", E_INVALIDARG},
+        {L"width", L"-2", S_OK},
+        {L"pos", L"0,0,@10,@10", S_OK},
+        {L"pos", L"1,2,3", E_INVALIDARG},
+        {L"margin", L"1,2", S_OK},
+        {L"font", L"face:宋体,size:14", S_OK},
+        {L"font", L"size:x", E_INVALIDARG},
+        {L"alpha", L"300", E_INVALIDARG},
+        {L"round", L"4,6", S_OK},
+        {L"skin", L"no_such_skin", E_INVALIDARG},
+        {L"visible", L"false", S_FALSE},
+        {L"Enable", L"0", S_FALSE},
+        {L"unknown_attr", L"1", S_FALSE},
+        {L"align", L"center", S_OK},
+        {L"layout", L"grid", E_INVALIDARG},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(w.SetAttribute(c.name, c.value), c.expected) << ToUtf8(c.name) << "=" << ToUtf8(c.value);
+    }
+    EXPECT_EQ(w.GetID(), 16);
+    EXPECT_FALSE(w.IsVisible());
+    EXPECT_TRUE(w.IsDisabled());
+    EXPECT_EQ(w.GetFont().face, L"宋体");
+    EXPECT_EQ(w.GetFont().size, 14);
+}
+
+TEST_F(Windows, LayoutsApplyDefinitionsStylesIncludesAndNamedIds) {
+    KitApp kit(files, L"UIDEF:init");
+    ASSERT_TRUE(kit.ok) << kit.app.LastError();
+    SHostWnd host(L"LAYOUT:page");
+    ASSERT_TRUE(host.Create(nullptr)) << kit.app.LastError();
+
+    SWindow* ok = host.FindChildByName(L"btn_ok");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->GetWindowText(), L"OK");
+    EXPECT_EQ(ok->GetID(), 1);  // from the named-id table
+    EXPECT_EQ(host.FindChildByID(1), ok);
+
+    SWindow* from_part = host.FindChildByID(77);
+    ASSERT_NE(from_part, nullptr);
+    EXPECT_EQ(from_part->GetName(), L"from_part");
+    EXPECT_EQ(from_part->GetParent(), host.FindChildByName(L"box"));
+    EXPECT_EQ(host.FindChildByClass(L"caption"), host.FindChildByName(L"cap"));
+    EXPECT_EQ(host.FindChildByName(L"from_part", 1), nullptr);  // not a direct child
+    EXPECT_EQ(host.FindChildByName(L"from_part", 2), from_part);
+
+    // The style sets the font and height; the element's own colour wins over the style's.
+    SWindow* big = host.FindChildByName(L"big");
+    host.UpdateLayout();
+    EXPECT_EQ(big->GetFont().size, 20);
+    EXPECT_EQ(big->GetFont().face, L"Sans");
+    EXPECT_EQ(big->GetTextColor(), RGBA(0, 255, 0, 255));
+    EXPECT_EQ(big->GetWindowRect().Height(), 40);
+}
+
+TEST_F(Windows, ChildrenFromMarkupJoinTheTree) {
+    KitApp kit(files, L"UIDEF:init");
+    SWindow root;
+    SWindow* first = root.CreateChildren(L"<window name='a'/><caption name='b' text='x'/>");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetName(), L"a");
+    EXPECT_EQ(root.GetChildrenCount(), 2u);
+    EXPECT_TRUE(root.FindChildByName(L"b")->IsClass(L"window"));
+    EXPECT_TRUE(root.DestroyChild(first));
+    EXPECT_EQ(root.GetChildrenCount(), 1u);
+    EXPECT_EQ(root.CreateChildren(L"<window"), nullptr);
+}
+
+TEST_F(Windows, BadLayoutsFailTheWindowNamingFileAndLine) {
+    files.Add("LAYOUT", "broken", "<SOUI>\n<root>\n<window>\n</root>\n</SOUI>");
+    files.Add("LAYOUT", "unknown", "<SOUI>\n<root>\n  <window/>\n  <buton name='x'/>\n</root></SOUI>");
+    files.Add("LAYOUT", "missing_include", "<SOUI><root>\n<include src='LAYOUT:nowhere'/></root></SOUI>");
+    files.Add("LAYOUT", "bad_host", "<SOUI size='big'><root/></SOUI>");
+    files.Add("UIDEF", "bad_skin", "<uidef><skin>\n<imglst name='a' src='PNG:missing'/></skin></uidef>");
+    KitApp kit(files);
+    const struct {
+        const wchar_t* layout;
+        const wchar_t* message_part;
+    } cases[] = {
+        {L"LAYOUT:broken", L"LAYOUT/broken:4: "},
+        {L"LAYOUT:unknown", L"LAYOUT/unknown:4: unknown element class \"buton\""},
+        {L"LAYOUT:missing_include", L"LAYOUT/missing_include:2: cannot include \"LAYOUT:nowhere\""},
+        {L"LAYOUT:bad_host", L"LAYOUT/bad_host:1: window attribute size"},
+        {L"LAYOUT:not_there", L"no resource LAYOUT:not_there"},
+    };
+    for (const auto& c : cases) {
+        SHostWnd host(c.layout);
+        EXPECT_EQ(host.Create(nullptr), nullptr) << ToUtf8(c.layout);
+        EXPECT_NE(kit.app.LastError().find(c.message_part), std::wstring::npos) << ToUtf8(kit.app.LastError());
+    }
+    EXPECT_FALSE(kit.app.InitUiDef(L"UIDEF:bad_skin"));
+    EXPECT_NE(kit.app.LastError().find(L"UIDEF/bad_skin:2: skin attribute src"), std::wstring::npos)
+        << ToUtf8(kit.app.LastError());
+}
+
+}  // namespace
+}  // namespace SOUI

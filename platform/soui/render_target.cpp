@@ -7,6 +7,7 @@
 
 #include "platform/soui/attribute_text.h"
 #include "platform/soui/text_format.h"
+#include "platform/soui/text_layout_cache.h"
 
 namespace SOUI {
 
@@ -40,31 +41,10 @@ void RoundRectPath(cairo_t* cr, const CRect& r, CSize radius) {
 
 }  // namespace
 
-// Pango descriptions are costly to build; a frame draws many texts in few fonts.
-struct SRenderTarget::FontCache {
-    SFontDesc font;
-    int scale = 0;
-    PangoFontDescription* desc = nullptr;
-    ~FontCache() {
-        if (desc) pango_font_description_free(desc);
-    }
-    PangoFontDescription* Get(const SFontDesc& wanted, int wanted_scale) {
-        if (!desc || !(font == wanted) || scale != wanted_scale) {
-            if (desc) pango_font_description_free(desc);
-            desc = wanted.ToPango(wanted_scale);
-            font = wanted;
-            scale = wanted_scale;
-        }
-        return desc;
-    }
-};
-
-SRenderTarget::SRenderTarget(cairo_t* cr)
-    : cr_(cr), pango_(pango_cairo_create_context(cr)), font_cache_(std::make_unique<FontCache>()) {}
+SRenderTarget::SRenderTarget(cairo_t* cr) : cr_(cr) {}
 
 SRenderTarget::~SRenderTarget() {
     while (clip_depth_ > 0) PopClip();
-    g_object_unref(pango_);
 }
 
 void SRenderTarget::PushClipRect(const CRect& rect) { PushClipRegion({rect}); }
@@ -123,43 +103,9 @@ void SRenderTarget::SelectFont(const SFontDesc& font, int scale) {
     font_scale_ = scale;
 }
 
-namespace {
-
-PangoLayout* MakeLayout(PangoContext* context, PangoFontDescription* desc, const SFontDesc& font, const SStringW& text,
-                        UINT format, int width) {
-    PangoLayout* layout = pango_layout_new(context);
-    pango_layout_set_font_description(layout, desc);
-    const std::string utf8 = ToUtf8(text);
-    pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
-    if (font.underline || font.strike) {
-        PangoAttrList* attrs = pango_attr_list_new();
-        if (font.underline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-        if (font.strike) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
-        pango_layout_set_attributes(layout, attrs);
-        pango_attr_list_unref(attrs);
-    }
-    const bool wraps = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
-    if (width > 0 && (wraps || (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)))) {
-        pango_layout_set_width(layout, width * PANGO_SCALE);
-        if (wraps) pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-        if (format & DT_PATH_ELLIPSIS)
-            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_MIDDLE);
-        else if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS))
-            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-        if (!wraps) pango_layout_set_height(layout, 0);  // one line, ellipsized
-    }
-    if (format & DT_CENTER)
-        pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
-    else if (format & DT_RIGHT)
-        pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
-    return layout;
-}
-
-}  // namespace
-
 void SRenderTarget::DrawText(const SStringW& text, const CRect& rect, UINT format, COLORREF colour) {
     if (text.empty() || rect.IsRectEmpty() || GetAValue(colour) == 0) return;
-    PangoLayout* layout = MakeLayout(pango_, font_cache_->Get(font_, font_scale_), font_, text, format, rect.Width());
+    PangoLayout* layout = TextLayoutCache::ForThread().Get(text, font_, font_scale_, format, rect.Width());
     int w = 0, h = 0;
     pango_layout_get_pixel_size(layout, &w, &h);
     double y = rect.top;
@@ -181,48 +127,58 @@ void SRenderTarget::DrawText(const SStringW& text, const CRect& rect, UINT forma
     cairo_move_to(cr_, std::floor(x), std::floor(y));
     pango_cairo_show_layout(cr_, layout);
     cairo_restore(cr_);
-    g_object_unref(layout);
 }
 
 CSize SRenderTarget::MeasureText(const SStringW& text, UINT format, int width) {
     if (text.empty()) return CSize();
-    PangoLayout* layout = MakeLayout(pango_, font_cache_->Get(font_, font_scale_), font_, text,
-                                     format & ~(DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS), width);
+    PangoLayout* layout = TextLayoutCache::ForThread().Get(
+        text, font_, font_scale_, format & ~(DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS), width);
     int w = 0, h = 0;
     pango_layout_get_pixel_size(layout, &w, &h);
-    g_object_unref(layout);
     return CSize(w, h);
 }
 
 void SRenderTarget::DrawBitmap(const CRect& dest, const SBitmap& bitmap, const CRect& source, BYTE alpha,
                                ExpandMode mode) {
+    DrawBitmapPart(dest, bitmap, source, alpha, mode, true);
+}
+
+void SRenderTarget::DrawBitmapPart(const CRect& dest, const SBitmap& bitmap, const CRect& source, BYTE alpha,
+                                   ExpandMode mode, bool smooth) {
     if (dest.IsRectEmpty() || source.IsRectEmpty() || alpha == 0) return;
-    cairo_save(cr_);
-    cairo_rectangle(cr_, dest.left, dest.top, dest.Width(), dest.Height());
-    cairo_clip(cr_);
     // A sub-surface keeps stretching and tiling from pulling in neighbouring pixels of the image.
     cairo_surface_t* part =
         cairo_surface_create_for_rectangle(bitmap.surface(), source.left, source.top, source.Width(), source.Height());
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(part);
     cairo_surface_destroy(part);
     cairo_matrix_t m;
+    CRect area = dest;
     if (mode == ExpandMode::kStretch) {
         cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(pattern, smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_FAST);
         cairo_matrix_init_scale(&m, static_cast<double>(source.Width()) / dest.Width(),
                                 static_cast<double>(source.Height()) / dest.Height());
         cairo_matrix_translate(&m, -dest.left, -dest.top);
     } else {
         cairo_pattern_set_extend(pattern, mode == ExpandMode::kTile ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_NONE);
         cairo_matrix_init_translate(&m, -dest.left, -dest.top);
+        if (mode == ExpandMode::kNatural) {
+            area.right = std::min(dest.right, dest.left + source.Width());
+            area.bottom = std::min(dest.bottom, dest.top + source.Height());
+        }
     }
     cairo_pattern_set_matrix(pattern, &m);
     cairo_set_source(cr_, pattern);
-    if (alpha == 255)
-        cairo_paint(cr_);
-    else
+    cairo_rectangle(cr_, area.left, area.top, area.Width(), area.Height());
+    if (alpha == 255) {
+        cairo_fill(cr_);
+    } else {
+        cairo_save(cr_);
+        cairo_clip(cr_);
         cairo_paint_with_alpha(cr_, alpha / 255.0);
+        cairo_restore(cr_);
+    }
     cairo_pattern_destroy(pattern);
-    cairo_restore(cr_);
 }
 
 void SRenderTarget::DrawBitmap9Patch(const CRect& dest, const SBitmap& bitmap, const CRect& source, const RECT& margins,
@@ -236,8 +192,9 @@ void SRenderTarget::DrawBitmap9Patch(const CRect& dest, const SBitmap& bitmap, c
         for (int col = 0; col < 3; ++col) {
             const CRect s(sx[col], sy[row], sx[col + 1], sy[row + 1]);
             const CRect d(dx[col], dy[row], dx[col + 1], dy[row + 1]);
+            // Edges and the middle stretch along parts a nine-grid keeps uniform: no smoothing needed.
             const bool middle = row == 1 || col == 1;
-            DrawBitmap(d, bitmap, s, alpha, middle ? mode : ExpandMode::kStretch);
+            DrawBitmapPart(d, bitmap, s, alpha, middle ? mode : ExpandMode::kStretch, !middle);
         }
     }
 }

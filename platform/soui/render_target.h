@@ -10,7 +10,6 @@
 #include "platform/soui/soui_types.h"
 
 typedef struct _cairo cairo_t;
-typedef struct _PangoContext PangoContext;
 
 namespace SOUI {
 
@@ -54,13 +53,13 @@ public:
                           BYTE alpha = 255, ExpandMode mode = ExpandMode::kStretch);
 
 private:
+    void DrawBitmapPart(const CRect& dest, const SBitmap& bitmap, const CRect& source, BYTE alpha, ExpandMode mode,
+                        bool smooth);
+
     cairo_t* cr_;
-    PangoContext* pango_;
     int clip_depth_ = 0;
     SFontDesc font_;
     int font_scale_ = 100;
-    struct FontCache;
-    std::unique_ptr<FontCache> font_cache_;
 };
 
 // The kit draws into an image of its own for screenshots and benchmarks.

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/soui/host_wnd.h"
 #include "platform/soui/testing/kit_fixture.h"
 #include "testing/temp_environment.h"
 
@@ -73,6 +74,26 @@ TEST(ResourceProviders, LaterProvidersComeFirstAndPicturesDecodeOnAnyThread) {
     for (const auto& d : decoded) EXPECT_EQ(d, app.LoadImage(L"PNG:dot"));
     EXPECT_FALSE(app.LoadImage(L"junk"));
     EXPECT_FALSE(app.LoadImage(L"PNG:absent"));
+}
+
+}  // namespace
+}  // namespace SOUI
+
+std::map<std::string, std::string> SouiTestResources();  // embedded by the build
+
+namespace SOUI {
+namespace {
+
+TEST(ResourceProviders, FilesEmbeddedAtBuildTimeServeLayoutsAndDefinitions) {
+    SApplication app(L"VelmoraKitTest");
+    auto provider = std::make_unique<SResProviderEmbedded>();
+    std::wstring error;
+    ASSERT_TRUE(provider->Init(SouiTestResources(), error)) << ToUtf8(error);
+    app.AddResProvider(std::move(provider));
+    ASSERT_TRUE(app.InitUiDef(L"UIDEF:init")) << ToUtf8(app.LastError());
+    SHostWnd host(L"hello");
+    ASSERT_TRUE(host.Create(nullptr)) << ToUtf8(app.LastError());
+    EXPECT_EQ(host.FindChildByName(L"greeting")->GetWindowText(), L"你好，世界");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/soui/skin_color_rect.h"
 #include "platform/soui/skin_image_frame.h"
 #include "platform/soui/skin_image_list.h"
+#include "platform/soui/skin_scrollbar.h"
 #include "platform/soui/skin_shadow.h"
 #include "platform/soui/window.h"
 #include "platform/win32/debug_output.h"
@@ -27,6 +28,7 @@ SApplication::SApplication(std::wstring host_class_name)
     skins_factory_.Register<SSkinImgFrame>();
     skins_factory_.Register<SSkinColorRect>();
     skins_factory_.Register<SSkinShadow>();
+    skins_factory_.Register<SSkinScrollbar>();
 }
 
 SApplication::~SApplication() {

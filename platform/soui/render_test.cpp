@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/soui/host_wnd.h"
+#include "platform/soui/skin_scrollbar.h"
 #include "platform/soui/testing/kit_fixture.h"
 #include "platform/soui/text_format.h"
 
@@ -137,6 +138,45 @@ TEST_F(Rendering, BitmapsStretchTileOrKeepTheirSize) {
     natural.target().DrawBitmap(CRect(0, 0, 20, 20), *grid, CRect(0, 0, 9, 9), 255, ExpandMode::kNatural);
     EXPECT_EQ(natural.Pixel(8, 8), kRed);
     EXPECT_EQ(natural.Pixel(12, 12) >> 24, 0u);  // nothing beyond its own size
+}
+
+TEST_F(Rendering, ScrollBarSkinsPickPartsByColumnAndStatesByRow) {
+    // 8 columns × 4 rows of 6×6 cells; a cell's red is its column × 30, its green its row × 60.
+    files.Add("PNG", "bars", MakePng(48, 24, [](cairo_t* cr) {
+                  for (int col = 0; col < 8; ++col) {
+                      for (int row = 0; row < 4; ++row) {
+                          cairo_set_source_rgb(cr, col * 30 / 255.0, row * 60 / 255.0, 0);
+                          cairo_rectangle(cr, col * 6, row * 6, 6, 6);
+                          cairo_fill(cr);
+                      }
+                  }
+              }));
+    files.Add("UIDEF", "bars",
+              R"(<uidef><skin><scrollbar name="bars" src="bars" parts="8" margin="1,1,1,1"/></skin></uidef>)");
+    KitApp kit(files, L"UIDEF:bars");
+    ASSERT_TRUE(kit.ok) << ToUtf8(kit.app.LastError());
+    auto* bars = dynamic_cast<SSkinScrollbar*>(kit.app.GetSkin(L"bars", 100));
+    ASSERT_NE(bars, nullptr);
+    SOffscreen image(40, 40);
+    bars->DrawPart(image.target(), CRect(0, 0, 10, 30), ScrollBarPart::kThumb, true, WndState_Hover);
+    bars->DrawPart(image.target(), CRect(20, 0, 40, 10), ScrollBarPart::kLineDown, false, WndState_PushDown);
+    EXPECT_EQ(image.Pixel(5, 15), 0xFF000000u | (60u << 16) | (60u << 8));
+    EXPECT_EQ(image.Pixel(30, 5), 0xFF000000u | (150u << 16) | (120u << 8));
+    EXPECT_EQ(bars->GetSkinSize(), CSize(6, 6));
+    EXPECT_EQ(kit.app.GetSkin(L"bars", 150)->GetSkinSize(), CSize(9, 9));
+}
+
+TEST_F(Rendering, ColouriseGivesSkinsTheHueOfTheColourAndKeepsTransparency) {
+    KitApp kit(files, L"UIDEF:init");
+    SHostWnd host(L"card");
+    ASSERT_TRUE(host.Create(nullptr));
+    host.FindChildByName(L"states")->SetColorize(RGBA(0, 0, 255, 255));
+    SOffscreen image(100, 60);
+    host.RenderTo(image.target(), CRect(0, 0, 100, 60));
+    const std::uint32_t tinted = image.Pixel(75, 20);  // the red state skin
+    EXPECT_GT(tinted & 0xFF, (tinted >> 16) & 0xFF);   // now bluer than red
+    EXPECT_EQ(tinted >> 24, 0xFFu);
+    EXPECT_EQ(image.Pixel(0, 0) >> 24, 0u);
 }
 
 }  // namespace

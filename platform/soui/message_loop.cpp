@@ -8,26 +8,23 @@
 namespace SOUI {
 
 namespace {
+
 thread_local std::vector<SMessageLoop*> t_running_loops;
+
+template <class T>
+bool EraseFirst(std::vector<T*>& list, T* item) {
+    const auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+}
+
 }  // namespace
 
 void SMessageLoop::AddMessageFilter(IMessageFilter* filter) { filters_.push_back(filter); }
-
-bool SMessageLoop::RemoveMessageFilter(IMessageFilter* filter) {
-    const auto it = std::find(filters_.begin(), filters_.end(), filter);
-    if (it == filters_.end()) return false;
-    filters_.erase(it);
-    return true;
-}
-
+bool SMessageLoop::RemoveMessageFilter(IMessageFilter* filter) { return EraseFirst(filters_, filter); }
 void SMessageLoop::AddIdleHandler(IIdleHandler* handler) { idle_handlers_.push_back(handler); }
-
-bool SMessageLoop::RemoveIdleHandler(IIdleHandler* handler) {
-    const auto it = std::find(idle_handlers_.begin(), idle_handlers_.end(), handler);
-    if (it == idle_handlers_.end()) return false;
-    idle_handlers_.erase(it);
-    return true;
-}
+bool SMessageLoop::RemoveIdleHandler(IIdleHandler* handler) { return EraseFirst(idle_handlers_, handler); }
 
 SMessageLoop* SMessageLoop::Current() { return t_running_loops.empty() ? nullptr : t_running_loops.back(); }
 

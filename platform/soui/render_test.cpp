@@ -122,6 +122,25 @@ TEST_F(Rendering, TextIsAlignedInsideItsRectangleAndShortenedWithAnEllipsis) {
     EXPECT_GT(rt.MeasureText(L"one two three four five", DT_WORDBREAK, 60).cy, extent.cy);
 }
 
+TEST(Lines, OnePixelLinesCoverWholePixelsEndsIncluded) {
+    SOffscreen image(12, 12);
+    image.target().DrawLine(CPoint(2, 5), CPoint(8, 5), RGBA(0, 0, 0, 255));
+    image.target().DrawRectangle(CRect(1, 8, 11, 12), RGBA(255, 0, 0, 255));
+    for (int x = 2; x <= 8; ++x) EXPECT_EQ(image.Pixel(x, 5), 0xFF000000u) << x;
+    EXPECT_EQ(image.Pixel(1, 5), 0u);
+    EXPECT_EQ(image.Pixel(9, 5), 0u);
+    EXPECT_EQ(image.Pixel(5, 4), 0u);
+    EXPECT_EQ(image.Pixel(5, 6), 0u);
+    EXPECT_EQ(image.Pixel(1, 8), kRed);
+    EXPECT_EQ(image.Pixel(10, 11), kRed);
+    EXPECT_EQ(image.Pixel(5, 10), 0u);  // only the outline
+}
+
+TEST(PrivateFonts, AProgramsFontFileJoinsTheFontsAndABadOneIsRefused) {
+    EXPECT_TRUE(RegisterPrivateFontFile("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"));
+    EXPECT_FALSE(RegisterPrivateFontFile("/nonexistent/font.ttf"));
+}
+
 TEST_F(Rendering, BitmapsStretchTileOrKeepTheirSize) {
     KitApp kit(files);
     std::wstring error;

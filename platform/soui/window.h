@@ -215,7 +215,6 @@ private:
     void NotifyContainerReady();
     void SetContainerForTree(SHostWnd* host);
     void RedrawIf(HRESULT hr, bool loading);
-    void DrawBackgroundAndText(SRenderTarget& rt);
 
     SWindow* parent_ = nullptr;
     SWindow* owner_ = nullptr;

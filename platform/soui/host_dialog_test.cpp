@@ -92,7 +92,9 @@ TEST_F(Dialogs, EndCodesComeFromButtonsCloseAndDestruction) {
         const INT_PTR code = dialog.DoModal();
         EXPECT_EQ(code, c.expected == 0 ? 77 : c.expected) << c.what;
         EXPECT_EQ(dialog.GetHwnd(), nullptr) << c.what;
-        if (c.expected == 0) EXPECT_TRUE(clicked_other);
+        if (c.expected == 0) {
+            EXPECT_TRUE(clicked_other);
+        }
     }
 }
 

@@ -16,7 +16,7 @@ packages=(
   libzip-dev
   libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev libharfbuzz-dev libjpeg-dev
   # test peers and checkers
-  libcpp-httplib-dev xvfb xauth python3-ezdxf poppler-utils librsvg2-bin nodejs
+  libcpp-httplib-dev xvfb xauth xclip python3-ezdxf poppler-utils librsvg2-bin nodejs
 )
 
 missing=()

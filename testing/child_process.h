@@ -19,6 +19,8 @@ class ChildProcess {
 public:
     // Starts the child helper with these arguments; throws std::runtime_error when it cannot.
     explicit ChildProcess(const std::vector<std::string>& arguments);
+    // Starts another program, looked up on PATH, the same way.
+    ChildProcess(const std::string& program, const std::vector<std::string>& arguments);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

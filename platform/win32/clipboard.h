@@ -1,8 +1,10 @@
 #pragma once
 // The clipboard of this process: one opener at a time, data in global memory blocks that the
 // clipboard owns once set. CF_UNICODETEXT data are wchar_t text with its NUL; it is served for
-// CF_TEXT and CF_OEMTEXT data too (their bytes read as UTF-8). Exchange with the desktop's clipboard belongs to the window layer's
-// desktop side and is not part of this store.
+// CF_TEXT and CF_OEMTEXT data too (their bytes read as UTF-8).
+// On the thread that drives the display, the store is shared with other programs: closing it
+// after a change offers its text and file list on the desktop's clipboard, and opening it takes
+// in what another program put there since.
 // File lists (CF_HDROP) use the file-drop layout: a 20-byte header (offset of the list, drop
 // point, non-client flag, wide flag) and the paths as UTF-16LE, each NUL-terminated, plus a NUL.
 
@@ -37,3 +39,7 @@ UINT RegisterClipboardFormatW(LPCWSTR name);
 // index 0xFFFFFFFF: the number of files. Otherwise the path's length without NUL (copied when a
 // buffer is given, cut to its size).
 UINT DragQueryFileW(HDROP drop, UINT index, LPWSTR buffer, UINT size);
+// Files dropped from other programs reach a window that accepts them as WM_DROPFILES, whose
+// HDROP the receiver frees with DragFinish.
+void DragAcceptFiles(HWND hwnd, BOOL accept);
+void DragFinish(HDROP drop);

@@ -94,4 +94,26 @@ std::vector<unsigned long> XDesktop::StackingOrder() {
     return order;
 }
 
+unsigned long XDesktop::ShownWindowTitled(const std::string& title) {
+    const Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    const auto order = StackingOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display_, *it, &attributes) || attributes.map_state != IsViewable) continue;
+        Atom type;
+        int format;
+        unsigned long length;
+        unsigned long remaining;
+        unsigned char* value = nullptr;
+        if (XGetWindowProperty(display_, *it, name, 0, 1024, False, utf8, &type, &format, &length, &remaining,
+                               &value) != Success)
+            continue;
+        const bool match = value && std::string(reinterpret_cast<char*>(value), length) == title;
+        if (value) XFree(value);
+        if (match) return *it;
+    }
+    return 0;
+}
+
 }  // namespace velmora::testing

@@ -40,6 +40,8 @@ public:
     unsigned long Root();
     // The windows of the screen's top level, bottom first.
     std::vector<unsigned long> StackingOrder();
+    // The topmost shown top-level window with this title (UTF-8), or 0.
+    unsigned long ShownWindowTitled(const std::string& title);
 
 private:
     void Flush();

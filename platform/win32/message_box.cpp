@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/win32/debug_output.h"
+#include "platform/win32/desktop_dialogs.h"
 #include "platform/win32/window.h"
 
 namespace {
@@ -54,6 +55,8 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     int answer;
     if (responder) {
         answer = responder(owner, body, title, type);
+    } else if (auto shown = velmora::win32::detail::RunDesktopMessageBox(owner, body, title, type)) {
+        answer = *shown;
     } else {
         answer = velmora::win32::DefaultMessageBoxAnswer(type);
         OutputDebugStringW((L"MessageBox [" + title + L"] " + body + L"\n").c_str());

@@ -52,8 +52,9 @@ namespace velmora::win32 {
 using MessageBoxResponder =
     std::function<int(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type)>;
 
-// Installs a responder for the process and returns the previous one. Without one, a message box
-// is written to the debug sink and answered with its default button.
+// Installs a responder for the process and returns the previous one. Without one, a thread that
+// drives the display shows the box as a dialog on the desktop; elsewhere it is written to the
+// debug sink and answered with its default button.
 MessageBoxResponder SetMessageBoxResponder(MessageBoxResponder responder);
 // The button a box of this type answers with when nobody chooses.
 int DefaultMessageBoxAnswer(UINT type);

@@ -26,6 +26,9 @@
 
 #include "platform/win32/cursor.h"
 #include "platform/win32/display.h"
+#include "platform/win32/display/gtk_clipboard.h"
+#include "platform/win32/display/gtk_display.h"
+#include "platform/win32/display/gtk_file_drop.h"
 #include "platform/win32/display/key_codes.h"
 #include "platform/win32/display/window_surface.h"
 #include "platform/win32/display_link.h"
@@ -144,6 +147,7 @@ public:
 
     DWORD thread_id() const { return thread_id_; }
     GlibWaiter& waiter() { return waiter_; }
+    GtkDesktopClipboard& clipboard() { return clipboard_; }
 
     void Sync(HWND hwnd) override {
         WindowState state;
@@ -183,6 +187,11 @@ public:
             if (GdkWindow* window = gtk_widget_get_window(native.widget)) gdk_window_set_cursor(window, shape);
         }
         if (shape) g_object_unref(shape);
+    }
+
+    GtkWindow* WindowOf(HWND hwnd) {
+        auto it = windows_.find(hwnd);
+        return it == windows_.end() ? nullptr : GTK_WINDOW(it->second.widget);
     }
 
     unsigned long NativeId(HWND hwnd) {
@@ -274,6 +283,7 @@ private:
         g_signal_connect(widget, "focus-in-event", G_CALLBACK(&GtkDisplay::OnFocus), this);
         g_signal_connect(widget, "focus-out-event", G_CALLBACK(&GtkDisplay::OnFocus), this);
         g_signal_connect(widget, "map-event", G_CALLBACK(&GtkDisplay::OnMapped), this);
+        ReceiveFileDrops(widget);
         return native;
     }
 
@@ -344,6 +354,14 @@ private:
         for (auto it = order.rbegin(); it != order.rend(); ++it) {
             if (GdkWindow* window = gtk_widget_get_window(windows_[*it].widget)) gdk_window_raise(window);
         }
+        // The desktop's own dialogs (message boxes, choosers) stay above the windows they serve.
+        GList* all = gtk_window_list_toplevels();
+        for (GList* item = all; item; item = item->next) {
+            GtkWidget* widget = GTK_WIDGET(item->data);
+            if (HandleOf(widget) || !gtk_widget_get_visible(widget)) continue;
+            if (GdkWindow* window = gtk_widget_get_window(widget)) gdk_window_raise(window);
+        }
+        g_list_free(all);
     }
 
     static HWND HandleOf(GtkWidget* widget) {
@@ -499,6 +517,7 @@ private:
 
     const DWORD thread_id_;
     GlibWaiter waiter_;
+    GtkDesktopClipboard clipboard_;
     GtkIMContext* input_method_ = nullptr;
     GtkWidget* focused_ = nullptr;
     bool collecting_ = false;
@@ -514,6 +533,16 @@ std::atomic<GtkDisplay*> g_display{nullptr};
 DisplayLink* DisplayOfThisThread() {
     GtkDisplay* display = g_display.load();
     return display && display->thread_id() == GetCurrentThreadId() ? display : nullptr;
+}
+
+GtkWindow* DesktopWindowOf(HWND top_level) {
+    auto* display = static_cast<GtkDisplay*>(DisplayOfThisThread());
+    return display ? display->WindowOf(top_level) : nullptr;
+}
+
+DesktopClipboard* DesktopClipboardOfThisThread() {
+    auto* display = static_cast<GtkDisplay*>(DisplayOfThisThread());
+    return display ? &display->clipboard() : nullptr;
 }
 
 DisplayLink* ConnectDisplay() {

@@ -1,0 +1,15 @@
+#pragma once
+// Internal: dialogs shown on the desktop by the display back end, for the thread that drives
+// the display. Each runs the thread's message loop until the user answers.
+
+#include <optional>
+#include <string>
+
+#include "platform/win32/window_types.h"
+
+namespace velmora::win32::detail {
+
+// A message box over its owner's top-level window; nullopt when the thread has no display.
+std::optional<int> RunDesktopMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type);
+
+}  // namespace velmora::win32::detail

@@ -1,0 +1,110 @@
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/win32/display/display_fixture.h"
+#include "platform/win32/message_box.h"
+#include "testing/window_pixels.h"
+
+namespace velmora::win32::testing {
+namespace {
+
+using velmora::testing::ScreenRect;
+using velmora::testing::XDesktop;
+
+constexpr int kLeftButton = 1;
+
+// What the user does to the box on the screen.
+using Gesture = std::function<void(XDesktop&, const ScreenRect& box)>;
+
+Gesture Press(unsigned long key) {
+    return [key](XDesktop& desktop, const ScreenRect&) {
+        desktop.Key(key, true);
+        desktop.Key(key, false);
+    };
+}
+
+// The user answers the box while it runs its loop: a timer of the owner finds the box on the
+// screen and acts on it.
+class DesktopMessageBox : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HasDisplay() || !desktop.connected()) GTEST_SKIP() << "needs a desktop (run under xvfb-run)";
+        owner =
+            std::make_unique<DesktopWindow>(0, WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{60, 60, 660, 460}, 0xFFDDE4EE);
+        ASSERT_TRUE(PumpUntil([&] {
+            return GetActiveWindow() == owner->hwnd &&
+                   velmora::testing::CaptureScreen(300, 300, 1, 1).At(0, 0) == 0xFFDDE4EEu;
+        }));
+    }
+
+    // Shows a box and performs the gestures on it, one a tick once the box is drawn.
+    int Answer(UINT type, const std::vector<Gesture>& gestures, const std::string& picture = "") {
+        std::size_t done = 0;
+        owner->handler = [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            if (message != WM_TIMER) return std::nullopt;
+            const unsigned long box = desktop.ShownWindowTitled("提示");
+            if (!box || done == gestures.size()) return 0;
+            const ScreenRect where = desktop.Geometry(box);
+            if (done == 0) {
+                const auto shown = velmora::testing::CaptureScreen(where.x, where.y, where.width, where.height);
+                if (std::none_of(shown.argb.begin(), shown.argb.end(),
+                                 [](std::uint32_t p) { return velmora::testing::Pixels::Green(p) < 0x40; }))
+                    return 0;  // its text is not drawn yet
+                if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && !picture.empty())
+                    velmora::testing::CaptureScreen(60, 60, 600, 400).SavePng(std::string(folder) + "/" + picture);
+                // A click on the owner while the box is up reaches nothing.
+                desktop.MovePointer(80, 420);
+                desktop.Click(kLeftButton);
+            }
+            gestures[done++](desktop, where);
+            return 0;
+        };
+        const UINT_PTR timer = SetTimer(owner->hwnd, 1, 100, nullptr);
+        const int answer =
+            MessageBoxW(owner->hwnd, L"图纸已修改，是否保存？\nThe drawing has changed. Save it?", L"提示", type);
+        KillTimer(owner->hwnd, timer);
+        owner->handler = nullptr;
+        return answer;
+    }
+
+    XDesktop desktop;
+    std::unique_ptr<DesktopWindow> owner;
+};
+
+TEST_F(DesktopMessageBox, TheUsersChoiceIsTheAnswerWithWindowsValues) {
+    struct Case {
+        UINT type;
+        std::vector<Gesture> gestures;
+        int answer;
+    };
+    const Case cases[] = {
+        {MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, {Press(XK_Return)}, IDNO},
+        {MB_YESNOCANCEL, {Press(XK_Escape)}, IDCANCEL},
+        {MB_OK | MB_ICONINFORMATION, {Press(XK_Escape)}, IDOK},
+        {MB_YESNO | MB_DEFBUTTON2, {Press(XK_Escape), Press(XK_Return)}, IDNO},  // Escape cannot close it
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, {Press(XK_Return)}, IDIGNORE},
+        {MB_OKCANCEL, {Press(XK_Return)}, IDOK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(Answer(c.type, c.gestures, &c == &cases[0] ? "message-box.png" : ""), c.answer);
+        EXPECT_FALSE(owner->Received(WM_LBUTTONDOWN));
+        EXPECT_TRUE(IsWindowEnabled(owner->hwnd));
+    }
+}
+
+TEST_F(DesktopMessageBox, AScriptedResponderStillAnswersInsteadOfTheDialog) {
+    auto previous =
+        SetMessageBoxResponder([](HWND, const std::wstring&, const std::wstring&, UINT) { return IDRETRY; });
+    EXPECT_EQ(MessageBoxW(owner->hwnd, L"text", L"提示", MB_RETRYCANCEL), IDRETRY);
+    SetMessageBoxResponder(previous);
+}
+
+}  // namespace
+}  // namespace velmora::win32::testing

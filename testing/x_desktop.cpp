@@ -1,6 +1,7 @@
 #include "testing/x_desktop.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -12,6 +13,7 @@ namespace velmora::testing {
 XDesktop::XDesktop() : display_(XOpenDisplay(nullptr)) {}
 
 XDesktop::~XDesktop() {
+    if (display_ && own_window_) XDestroyWindow(display_, own_window_);
     if (display_) XCloseDisplay(display_);
 }
 
@@ -66,6 +68,49 @@ void XDesktop::AskToClose(unsigned long window) {
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display_, window, False, NoEventMask, &event);
+    Flush();
+}
+
+void XDesktop::SetMaximisedState(unsigned long window, bool maximised, const ScreenRect& to) {
+    const Atom state = XInternAtom(display_, "_NET_WM_STATE", False);
+    const Atom both[] = {XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                         XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+    XChangeProperty(display_, window, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(both),
+                    maximised ? 2 : 0);
+    XMoveResizeWindow(display_, window, to.x, to.y, static_cast<unsigned>(to.width), static_cast<unsigned>(to.height));
+    Flush();
+}
+
+void XDesktop::Maximise(unsigned long window, const ScreenRect& to) { SetMaximisedState(window, true, to); }
+void XDesktop::Unmaximise(unsigned long window, const ScreenRect& to) { SetMaximisedState(window, false, to); }
+
+void XDesktop::Minimise(unsigned long window) {
+    XUnmapWindow(display_, window);
+    Flush();
+}
+
+void XDesktop::Unminimise(unsigned long window) {
+    XMapWindow(display_, window);
+    Flush();
+}
+
+unsigned long XDesktop::FocusedWindow() {
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focused, &revert);
+    return focused == PointerRoot ? 0 : focused;
+}
+
+void XDesktop::FocusOtherProgram() {
+    if (!own_window_) {
+        own_window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 20, 20, 0, 0, 0);
+        XSelectInput(display_, own_window_, StructureNotifyMask);
+        XMapWindow(display_, own_window_);
+        XEvent event;
+        do XNextEvent(display_, &event);
+        while (event.type != MapNotify);
+    }
+    XSetInputFocus(display_, own_window_, RevertToParent, CurrentTime);
     Flush();
 }
 

@@ -34,6 +34,17 @@ public:
     void Type(const std::string& text);
     // Sends WM_DELETE_WINDOW, as a window manager does when the user closes a window.
     void AskToClose(unsigned long window);
+    // What a window manager does when the user maximises a window (to the size given) or
+    // restores it: the window's state property and its geometry.
+    void Maximise(unsigned long window, const ScreenRect& to);
+    void Unmaximise(unsigned long window, const ScreenRect& to);
+    // A window manager's minimising (unmapping the window) and restoring it.
+    void Minimise(unsigned long window);
+    void Unminimise(unsigned long window);
+    // The window that has the keyboard focus, or 0.
+    unsigned long FocusedWindow();
+    // Another program's window takes the keyboard focus.
+    void FocusOtherProgram();
 
     // Where a window is on the screen (its client area), or all zero for an unknown window.
     ScreenRect Geometry(unsigned long window);
@@ -45,7 +56,9 @@ public:
 
 private:
     void Flush();
+    void SetMaximisedState(unsigned long window, bool maximised, const ScreenRect& to);
     Display* display_ = nullptr;
+    unsigned long own_window_ = 0;
 };
 
 }  // namespace velmora::testing

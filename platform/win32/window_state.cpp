@@ -99,21 +99,6 @@ void ActivateTopLevel(HWND root, bool bring_to_top) {
     SyncDisplay(root);
 }
 
-void DeactivateTopLevel(HWND root) {
-    HWND lost_focus = nullptr;
-    {
-        auto& world = World();
-        std::lock_guard lock(world.mutex);
-        if (world.active != root) return;
-        world.active = nullptr;
-        if (world.foreground == root) world.foreground = nullptr;
-        if (world.focus && IsSelfOrDescendantLocked(root, world.focus))
-            lost_focus = std::exchange(world.focus, nullptr);
-    }
-    NotifyWindow(root, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
-    if (lost_focus) NotifyWindow(lost_focus, WM_KILLFOCUS, 0, 0);
-}
-
 Window* WindowAtPointLocked(POINT screen) {
     auto contains = [](const RECT& r, POINT p) {
         return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
@@ -170,6 +155,25 @@ void NotifyLostInput(const LostInput& lost) {
 LPARAM ClientSize(const RECT& rect) { return MAKELPARAM(rect.right - rect.left, rect.bottom - rect.top); }
 
 }  // namespace
+
+namespace velmora::win32::detail {
+
+void DeactivateTopLevel(HWND root) {
+    LostInput lost;
+    {
+        auto& world = World();
+        std::lock_guard lock(world.mutex);
+        if (world.active != root) return;
+        world.active = nullptr;
+        if (world.foreground == root) world.foreground = nullptr;
+        // The pointer belongs to whatever the desktop activated instead.
+        lost = DropInputLocked(root);
+    }
+    NotifyWindow(root, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
+    NotifyLostInput(lost);
+}
+
+}  // namespace velmora::win32::detail
 
 BOOL ShowWindow(HWND hwnd, int command) {
     if (BOOL remote; ForwardToRemote(hwnd, RemoteWindowCall::kShowWindow, command, 0, &remote)) return remote;

@@ -22,6 +22,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/cursor.h"
@@ -94,6 +95,8 @@ struct NativeWindow {
     RECT requested;         // the geometry last asked of the desktop
     bool awaiting = false;  // the desktop has not confirmed `requested` yet
     BYTE alpha = 255;
+    DWORD size_state = 0;  // WS_MINIMIZE and WS_MAXIMIZE as last asked of or told by the desktop
+    UINT dpi = 0;
 };
 
 // The desktop's name for a system cursor's shape.
@@ -143,6 +146,8 @@ public:
         GdkDisplay* display = gdk_display_get_default();
         g_signal_connect(display, "monitor-added", G_CALLBACK(&GtkDisplay::OnMonitorsChanged), this);
         g_signal_connect(display, "monitor-removed", G_CALLBACK(&GtkDisplay::OnMonitorsChanged), this);
+        g_signal_connect(gtk_settings_get_default(), "notify::gtk-xft-dpi", G_CALLBACK(&GtkDisplay::OnFontDpiChanged),
+                         this);
     }
 
     DWORD thread_id() const { return thread_id_; }
@@ -232,7 +237,7 @@ private:
     }
 
     static void OnMonitorsChanged(GdkDisplay*, GdkMonitor*, GtkDisplay* self) {
-        ReadMonitors();
+        self->ReadDpi();
         for (auto& [hwnd, native] : self->windows_) {
             PostMessageW(hwnd, WM_DISPLAYCHANGE, 32,
                          MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
@@ -283,7 +288,11 @@ private:
         g_signal_connect(widget, "focus-in-event", G_CALLBACK(&GtkDisplay::OnFocus), this);
         g_signal_connect(widget, "focus-out-event", G_CALLBACK(&GtkDisplay::OnFocus), this);
         g_signal_connect(widget, "map-event", G_CALLBACK(&GtkDisplay::OnMapped), this);
+        g_signal_connect(widget, "window-state-event", G_CALLBACK(&GtkDisplay::OnWindowState), this);
+        g_signal_connect(widget, "grab-broken-event", G_CALLBACK(&GtkDisplay::OnGrabBroken), this);
+        g_signal_connect(widget, "notify::scale-factor", G_CALLBACK(&GtkDisplay::OnScaleChanged), this);
         ReceiveFileDrops(widget);
+        native.dpi = GetDpiForWindow(hwnd);
         return native;
     }
 
@@ -325,15 +334,20 @@ private:
             gtk_widget_hide(native.widget);
         }
         if (!visible) return;
-        if (state.style & WS_MINIMIZE) {
-            gtk_window_iconify(window);
-        } else {
-            gtk_window_deiconify(window);
-        }
-        if (state.style & WS_MAXIMIZE) {
-            gtk_window_maximize(window);
-        } else {
-            gtk_window_unmaximize(window);
+        // Asked only on a change, so that a state the desktop just reported is never undone.
+        const DWORD size_state = state.style & (WS_MINIMIZE | WS_MAXIMIZE);
+        if (size_state != native.size_state) {
+            native.size_state = size_state;
+            if (size_state & WS_MINIMIZE) {
+                gtk_window_iconify(window);
+            } else {
+                gtk_window_deiconify(window);
+            }
+            if (size_state & WS_MAXIMIZE) {
+                gtk_window_maximize(window);
+            } else {
+                gtk_window_unmaximize(window);
+            }
         }
         if (state.active && !no_activate && !gtk_window_is_active(window)) {
             gtk_window_present_with_time(window, GDK_CURRENT_TIME);
@@ -415,6 +429,63 @@ private:
             return 0;
         });
         return FALSE;
+    }
+
+    // The user maximised, minimised or restored the window through the desktop.
+    static gboolean OnWindowState(GtkWidget* widget, GdkEventWindowState* event, GtkDisplay* self) {
+        HWND hwnd = HandleOf(widget);
+        auto it = self->windows_.find(hwnd);
+        if (it == self->windows_.end()) return FALSE;
+        const GdkWindowState now = event->new_window_state;
+        DWORD size_state = 0;
+        if (now & GDK_WINDOW_STATE_ICONIFIED) size_state |= WS_MINIMIZE;
+        if (now & GDK_WINDOW_STATE_MAXIMIZED) size_state |= WS_MAXIMIZE;
+        if (size_state == it->second.size_state) return FALSE;
+        it->second.size_state = size_state;
+        const int command = (size_state & WS_MINIMIZE)   ? SW_MINIMIZE
+                            : (size_state & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
+                                                         : SW_RESTORE;
+        RunOnNextPass([hwnd, command, size_state] {
+            if ((GetWindowLongPtrW(hwnd, GWL_STYLE) & (WS_MINIMIZE | WS_MAXIMIZE)) != size_state)
+                ShowWindow(hwnd, command);
+            return 0;
+        });
+        return FALSE;
+    }
+
+    // The desktop took the pointer away while a button was held.
+    static gboolean OnGrabBroken(GtkWidget* widget, GdkEventGrabBroken*, GtkDisplay*) {
+        HWND hwnd = HandleOf(widget);
+        RunOnNextPass([hwnd] {
+            HWND capture = GetCapture();
+            if (capture && GetAncestor(capture, GA_ROOT) == hwnd) ReleaseCapture();
+            return 0;
+        });
+        return FALSE;
+    }
+
+    static void OnScaleChanged(GtkWidget*, GParamSpec*, GtkDisplay* self) { self->ReadDpi(); }
+    static void OnFontDpiChanged(GtkSettings*, GParamSpec*, GtkDisplay* self) { self->ReadDpi(); }
+
+    // Windows whose monitor's DPI changed hear of it with the size that keeps their look.
+    void ReadDpi() {
+        ReadMonitors();
+        for (auto& [hwnd, native] : windows_) {
+            const UINT dpi = GetDpiForWindow(hwnd);
+            const UINT before = std::exchange(native.dpi, dpi);
+            if (before == 0 || before == dpi) continue;
+            RECT rect;
+            GetWindowRect(hwnd, &rect);
+            const double scale = static_cast<double>(dpi) / before;
+            const RECT suggested{rect.left, rect.top,
+                                 rect.left + static_cast<LONG>(std::lround((rect.right - rect.left) * scale)),
+                                 rect.top + static_cast<LONG>(std::lround((rect.bottom - rect.top) * scale))};
+            RunOnNextPass([hwnd = hwnd, dpi, suggested] {
+                RECT proposal = suggested;
+                SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&proposal));
+                return 0;
+            });
+        }
     }
 
     static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, GtkDisplay*) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <cmath>
@@ -168,6 +169,65 @@ TEST_F(DesktopWindows, LayeredWindowKeepsPerPixelAlphaTimesItsConstantAlpha) {
     EXPECT_TRUE(PumpUntil([&] { return std::abs(alpha_at(100, 10) - 102) <= 1; }));
     EXPECT_EQ(alpha_at(1, 1), 0);
     EXPECT_FALSE(SetLayeredWindowAttributes(below.hwnd, 0, 128, LWA_ALPHA));  // not a layered window
+}
+
+TEST_F(DesktopWindows, MaximisingAndMinimisingThroughTheDesktopIsReadBackIntoTheWindowState) {
+    DesktopWindow window(0, WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 400, 300}, 0xFF446688);
+    ASSERT_TRUE(ShownAt(window, RECT{100, 100, 400, 300}));
+    const ScreenRect screen = desktop.Geometry(desktop.Root());
+    auto size_kind = [&] { return window.Last(WM_SIZE) ? window.Last(WM_SIZE)->wparam : WPARAM(-1); };
+
+    desktop.Maximise(window.xid(), ScreenRect{0, 0, screen.width, screen.height});
+    ASSERT_TRUE(PumpUntil([&] { return IsZoomed(window.hwnd); }));
+    EXPECT_EQ(size_kind(), static_cast<WPARAM>(SIZE_MAXIMIZED));
+    EXPECT_TRUE(PumpUntil([&] {
+        RECT rect;
+        GetWindowRect(window.hwnd, &rect);
+        return rect.left == 0 && rect.right == screen.width && rect.bottom == screen.height;
+    }));
+
+    desktop.Unmaximise(window.xid(), ScreenRect{100, 100, 300, 200});
+    ASSERT_TRUE(PumpUntil([&] { return !IsZoomed(window.hwnd); }));
+    EXPECT_EQ(size_kind(), static_cast<WPARAM>(SIZE_RESTORED));
+
+    desktop.Minimise(window.xid());
+    ASSERT_TRUE(PumpUntil([&] { return IsIconic(window.hwnd); }));
+    EXPECT_EQ(size_kind(), static_cast<WPARAM>(SIZE_MINIMIZED));
+    desktop.Unminimise(window.xid());
+    EXPECT_TRUE(PumpUntil([&] { return !IsIconic(window.hwnd) && size_kind() == SIZE_RESTORED; }));
+}
+
+TEST_F(DesktopWindows, CaptureEndsWhenAnotherProgramTakesTheFocus) {
+    DesktopWindow window(0, kPopup, RECT{100, 100, 300, 300}, 0xFF446688);
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == window.hwnd && desktop.FocusedWindow() == window.xid(); }));
+    SetCapture(window.hwnd);
+
+    desktop.FocusOtherProgram();
+    ASSERT_TRUE(PumpUntil([&] { return window.Received(WM_CAPTURECHANGED); }));
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(DesktopWindows, AChangedDesktopDpiReachesWindowsWithASizeThatKeepsTheirLook) {
+    DesktopWindow window(0, kPopup, RECT{100, 100, 300, 250}, 0xFF446688);
+    ASSERT_TRUE(ShownAt(window, RECT{100, 100, 300, 250}));
+    RECT proposed{};
+    window.handler = [&](HWND, UINT message, WPARAM, LPARAM lparam) -> std::optional<LRESULT> {
+        if (message == WM_DPICHANGED) proposed = *reinterpret_cast<const RECT*>(lparam);
+        return std::nullopt;
+    };
+    // What the desktop's settings service tells every program when the user picks 150 %.
+    GtkSettings* settings = gtk_settings_get_default();
+    gint before = 0;
+    g_object_get(settings, "gtk-xft-dpi", &before, nullptr);
+    g_object_set(settings, "gtk-xft-dpi", 144 * 1024, nullptr);
+
+    const bool heard = PumpUntil([&] { return window.Received(WM_DPICHANGED); });
+    g_object_set(settings, "gtk-xft-dpi", before, nullptr);
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(window.Last(WM_DPICHANGED)->wparam, MAKEWPARAM(144, 144));
+    EXPECT_EQ(proposed.left, 100);
+    EXPECT_EQ(proposed.right, 400);
+    EXPECT_EQ(proposed.bottom, 325);
 }
 
 }  // namespace

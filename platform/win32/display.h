@@ -1,7 +1,8 @@
 #pragma once
-// Whether windows reach a desktop. A thread shows its top-level windows on the desktop when a
-// display is present (DISPLAY or WAYLAND_DISPLAY) and no other thread of the process drives it;
-// otherwise its windows live in memory only.
+// Whether windows reach a desktop. When a display is present (DISPLAY or WAYLAND_DISPLAY), the
+// first thread that makes a top-level window drives it, and the top-level windows of every
+// thread are shown through that thread, which must keep running its message loop; without a
+// display, windows live in memory only.
 
 #include "platform/win32/window_types.h"
 
@@ -9,7 +10,7 @@ namespace velmora::win32 {
 
 // True when the calling thread's top-level windows appear on a desktop.
 bool HasDisplay();
-// The X11 window of a top-level window shown on an X display, or 0.
+// The X11 window of a top-level window shown on an X display, or 0; asked on the display's thread.
 unsigned long NativeWindowId(HWND top_level);
 
 }  // namespace velmora::win32

@@ -21,10 +21,12 @@ public:
     virtual void ShowCursor(HCURSOR cursor) = 0;
 };
 
-// The display the calling thread drives, or null when it runs headless.
+// Where the calling thread's top-level windows are shown: the display itself on the thread that
+// drives it, a link that hands every change to that thread on the others, or null when the
+// process runs headless.
 DisplayLink* DisplayOfThisThread();
-// Joins the calling thread to the desktop when one is present and no other thread drives it
-// yet; returns DisplayOfThisThread() after.
+// Joins the process to the desktop, when one is present, on the first thread that asks; returns
+// DisplayOfThisThread() after.
 DisplayLink* ConnectDisplay();
 
 // The top-level window of hwnd follows its new state on screen, when the thread has a display.

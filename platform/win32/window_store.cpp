@@ -119,21 +119,30 @@ void SyncDisplay(HWND hwnd) {
 void ForgetWindowsOfThread(DWORD thread_id) {
     auto& world = World();
     std::vector<std::shared_ptr<Window>> gone;  // released after the lock
-    std::lock_guard lock(world.mutex);
-    for (auto it = world.windows.begin(); it != world.windows.end();) {
-        if (it->second->thread_id == thread_id) {
-            gone.push_back(it->second);
-            it = world.windows.erase(it);
-        } else {
-            ++it;
+    {
+        std::lock_guard lock(world.mutex);
+        for (auto it = world.windows.begin(); it != world.windows.end();) {
+            if (it->second->thread_id == thread_id) {
+                gone.push_back(it->second);
+                it = world.windows.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        auto dead = [&](HWND h) { return FindWindowLocked(h) == nullptr; };
+        std::erase_if(world.top_levels, dead);
+        std::erase_if(world.message_only, dead);
+        for (auto& [key, window] : world.windows) std::erase_if(window->children, dead);
+        for (HWND* slot : {&world.focus, &world.active, &world.foreground, &world.capture, &world.hover}) {
+            if (*slot && dead(*slot)) *slot = nullptr;
         }
     }
-    auto dead = [&](HWND h) { return FindWindowLocked(h) == nullptr; };
-    std::erase_if(world.top_levels, dead);
-    std::erase_if(world.message_only, dead);
-    for (auto& [key, window] : world.windows) std::erase_if(window->children, dead);
-    for (HWND* slot : {&world.focus, &world.active, &world.foreground, &world.capture, &world.hover}) {
-        if (*slot && dead(*slot)) *slot = nullptr;
+    // An ended thread's windows leave the desktop too.
+    DisplayLink* display = DisplayOfThisThread();
+    for (const auto& window : gone) {
+        if (window->parent || window->message_only) continue;
+        if (display) display->Forget(window->handle);
+        DropWindowSurface(window->handle);
     }
 }
 

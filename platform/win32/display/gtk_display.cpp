@@ -21,6 +21,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,7 @@
 #include "platform/win32/message_loop.h"
 #include "platform/win32/monitor.h"
 #include "platform/win32/thread_id.h"
+#include "platform/win32/thread_queue.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_store.h"
@@ -597,22 +599,68 @@ private:
     std::vector<HWND> stacked_;
 };
 
+// GTK belongs to one thread. The top-level windows of the process's other threads are shown by
+// that thread: each change is handed to it as a call that it runs on its next pass, in order.
+class ForwardingLink final : public DisplayLink {
+public:
+    explicit ForwardingLink(GtkDisplay* display) : display_(display) {}
+
+    void Sync(HWND top_level) override {
+        Forward([top_level](GtkDisplay& display) { display.Sync(top_level); });
+    }
+    void Forget(HWND top_level) override {
+        Forward([top_level](GtkDisplay& display) { display.Forget(top_level); });
+    }
+    void Present(HWND top_level, const RECT& area) override {
+        Forward([top_level, area](GtkDisplay& display) { display.Present(top_level, area); });
+    }
+    void ShowCursor(HCURSOR cursor) override {
+        Forward([cursor](GtkDisplay& display) { display.ShowCursor(cursor); });
+    }
+
+private:
+    void Forward(std::function<void(GtkDisplay&)> work) {
+        auto queue = QueueOfThread(display_->thread_id());
+        if (!queue) return;
+        auto call = std::make_shared<SentCall>();
+        call->closure = [display = display_, work = std::move(work)] {
+            work(*display);
+            return LRESULT{0};
+        };
+        call->sender = queue;  // nobody waits for the reply
+        queue->Deliver(call);
+    }
+
+    GtkDisplay* display_;
+};
+
 std::atomic<GtkDisplay*> g_display{nullptr};
+std::atomic<ForwardingLink*> g_forwarding{nullptr};
 
-}  // namespace
-
-DisplayLink* DisplayOfThisThread() {
+GtkDisplay* GtkDisplayOfThisThread() {
     GtkDisplay* display = g_display.load();
     return display && display->thread_id() == GetCurrentThreadId() ? display : nullptr;
 }
 
+}  // namespace
+
+DisplayLink* DisplayOfThisThread() {
+    if (GtkDisplay* display = GtkDisplayOfThisThread()) return display;
+    return g_forwarding.load();
+}
+
+std::optional<DWORD> DisplayThread() {
+    GtkDisplay* display = g_display.load();
+    return display ? std::optional<DWORD>(display->thread_id()) : std::nullopt;
+}
+
 GtkWindow* DesktopWindowOf(HWND top_level) {
-    auto* display = static_cast<GtkDisplay*>(DisplayOfThisThread());
+    GtkDisplay* display = GtkDisplayOfThisThread();
     return display ? display->WindowOf(top_level) : nullptr;
 }
 
 DesktopClipboard* DesktopClipboardOfThisThread() {
-    auto* display = static_cast<GtkDisplay*>(DisplayOfThisThread());
+    GtkDisplay* display = GtkDisplayOfThisThread();
     return display ? &display->clipboard() : nullptr;
 }
 
@@ -628,6 +676,7 @@ DisplayLink* ConnectDisplay() {
                 auto* display = new GtkDisplay(GetCurrentThreadId());  // lives as long as the process
                 CurrentQueue()->waiter.store(&display->waiter());
                 g_display.store(display);
+                g_forwarding.store(new ForwardingLink(display));
             }
         }
     }
@@ -641,7 +690,7 @@ namespace velmora::win32 {
 bool HasDisplay() { return detail::ConnectDisplay() != nullptr; }
 
 unsigned long NativeWindowId(HWND top_level) {
-    auto* display = static_cast<detail::GtkDisplay*>(detail::DisplayOfThisThread());
+    auto* display = detail::GtkDisplayOfThisThread();
     return display ? display->NativeId(top_level) : 0;
 }
 

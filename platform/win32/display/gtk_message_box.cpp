@@ -3,6 +3,7 @@
 
 #include <gtk/gtk.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/win32/message_box.h"
 #include "platform/win32/message_loop.h"
 #include "platform/win32/thread_id.h"
+#include "platform/win32/thread_queue.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/window.h"
 
@@ -71,10 +73,7 @@ void OnResponse(GtkDialog*, gint response, Running* running) {
     if (running->answer) PostThreadMessageW(running->thread, WM_NULL, 0, 0);
 }
 
-}  // namespace
-
-std::optional<int> RunDesktopMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
-    if (!DisplayOfThisThread()) return std::nullopt;
+int ShowOnDisplayThread(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
     GtkWindow* parent = owner ? DesktopWindowOf(GetAncestor(owner, GA_ROOT)) : nullptr;
     GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, IconOf(type), GTK_BUTTONS_NONE, "%s",
                                                WideToUtf8(text).c_str());
@@ -104,6 +103,22 @@ std::optional<int> RunDesktopMessageBox(HWND owner, const std::wstring& text, co
     }
     gtk_widget_destroy(dialog);
     return running.answer;
+}
+
+}  // namespace
+
+std::optional<int> RunDesktopMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
+    const std::optional<DWORD> display_thread = DisplayThread();
+    if (!display_thread) return std::nullopt;
+    if (*display_thread == GetCurrentThreadId()) return ShowOnDisplayThread(owner, text, caption, type);
+    // Another thread's box is shown by the display's thread while this one waits for the answer.
+    auto queue = QueueOfThread(*display_thread);
+    if (!queue) return std::nullopt;
+    auto call = std::make_shared<SentCall>();
+    call->closure = [&] { return static_cast<LRESULT>(ShowOnDisplayThread(owner, text, caption, type)); };
+    LRESULT answer = 0;
+    if (!CallAndWait(queue, call, 0, &answer)) return std::nullopt;
+    return static_cast<int>(answer);
 }
 
 }  // namespace velmora::win32::detail

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <cstdlib>
+#include <future>
+#include <thread>
 #include <memory>
 #include <numbers>
 
@@ -228,6 +231,50 @@ TEST_F(DesktopWindows, AChangedDesktopDpiReachesWindowsWithASizeThatKeepsTheirLo
     EXPECT_EQ(proposed.left, 100);
     EXPECT_EQ(proposed.right, 400);
     EXPECT_EQ(proposed.bottom, 325);
+}
+
+TEST_F(DesktopWindows, AnotherThreadsWindowIsShownTakesInputOnItsOwnThreadAndLeavesWhenTheThreadEnds) {
+    std::promise<HWND> made;
+    std::atomic<DWORD> clicked_on{0};
+    DWORD worker = 0;
+    std::thread second_ui([&] {
+        worker = GetCurrentThreadId();
+        Procedure procedure = [&](HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
+            if (message == WM_PAINT) {
+                PAINTSTRUCT paint;
+                BeginPaint(hwnd, &paint);
+                cairo_t* cr = CairoOfWindowDC(paint.hdc);
+                cairo_set_source_rgb(cr, 0x22 / 255.0, 0xAA / 255.0, 0x44 / 255.0);
+                cairo_paint(cr);
+                EndPaint(hwnd, &paint);
+                return 0;
+            }
+            if (message == WM_LBUTTONDOWN) {
+                clicked_on = GetCurrentThreadId();
+                PostQuitMessage(0);  // the thread ends with its window still open
+            }
+            return DefWindowProcW(hwnd, message, wparam, lparam);
+        };
+        made.set_value(CreateWindowExW(0, TestWindowClass(), L"second thread", kPopup, 500, 100, 120, 100, nullptr,
+                                       nullptr, nullptr, &procedure));
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    });
+    const HWND hwnd = made.get_future().get();
+    ASSERT_TRUE(PumpUntil([] { return CaptureScreen(560, 150, 1, 1).At(0, 0) == 0xFF22AA44u; }));
+    const unsigned long xid = NativeWindowId(hwnd);
+    EXPECT_EQ(desktop.Geometry(xid).x, 500);
+
+    desktop.MovePointer(560, 150);
+    desktop.Click(1);
+    EXPECT_TRUE(PumpUntil([&] { return clicked_on != 0; }));
+    second_ui.join();
+    EXPECT_EQ(clicked_on, worker);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_TRUE(PumpUntil([&] { return desktop.Geometry(xid).width == 0; }));
 }
 
 }  // namespace

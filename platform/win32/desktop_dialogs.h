@@ -11,5 +11,8 @@ namespace velmora::win32::detail {
 
 // A message box over its owner's top-level window; nullopt when the thread has no display.
 std::optional<int> RunDesktopMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type);
+// The desktop's colour chooser, starting at `colour` (0x00BBGGRR), which holds the choice
+// after; true when the user chose, false when cancelled, nullopt when the thread has no display.
+std::optional<bool> RunDesktopColourChooser(HWND owner, DWORD* colour);
 
 }  // namespace velmora::win32::detail

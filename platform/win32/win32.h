@@ -2,6 +2,7 @@
 // Everything of the Windows stand-in, for code that wants the whole API at once.
 
 #include "platform/win32/base_types.h"
+#include "platform/win32/colour_dialog.h"
 #include "platform/win32/command_line.h"
 #include "platform/win32/cursor.h"
 #include "platform/win32/debug_output.h"

@@ -3,19 +3,12 @@
 
 #include <gtk/gtk.h>
 
-#include <memory>
-#include <utility>
 #include <vector>
 
 #include "platform/win32/desktop_dialogs.h"
-#include "platform/win32/display_link.h"
-#include "platform/win32/display/gtk_display.h"
+#include "platform/win32/display/gtk_modal.h"
 #include "platform/win32/message_box.h"
-#include "platform/win32/message_loop.h"
-#include "platform/win32/thread_id.h"
-#include "platform/win32/thread_queue.h"
 #include "platform/win32/wide_text.h"
-#include "platform/win32/window.h"
 
 namespace velmora::win32::detail {
 namespace {
@@ -61,64 +54,32 @@ GtkMessageType IconOf(UINT type) {
     }
 }
 
-struct Running {
-    UINT type;
-    int answer = 0;
-    DWORD thread;
-};
-
-void OnResponse(GtkDialog*, gint response, Running* running) {
-    running->answer = response == GTK_RESPONSE_DELETE_EVENT ? CloseAnswer(running->type) : response;
-    // Wakes the loop below, which waits for messages.
-    if (running->answer) PostThreadMessageW(running->thread, WM_NULL, 0, 0);
-}
-
-int ShowOnDisplayThread(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
-    GtkWindow* parent = owner ? DesktopWindowOf(GetAncestor(owner, GA_ROOT)) : nullptr;
-    GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, IconOf(type), GTK_BUTTONS_NONE, "%s",
-                                               WideToUtf8(text).c_str());
+int ShowBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
+    GtkWidget* dialog = gtk_message_dialog_new(DialogParent(owner), GTK_DIALOG_MODAL, IconOf(type), GTK_BUTTONS_NONE,
+                                               "%s", WideToUtf8(text).c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), WideToUtf8(caption).c_str());
     gtk_window_set_keep_above(GTK_WINDOW(dialog), (type & (MB_TOPMOST | MB_SYSTEMMODAL)) != 0);
     gtk_window_set_deletable(GTK_WINDOW(dialog), CloseAnswer(type) != 0);
-    const std::vector<Button> buttons = ButtonsOf(type);
-    for (const Button& button : buttons) gtk_dialog_add_button(GTK_DIALOG(dialog), button.label, button.answer);
+    for (const Button& button : ButtonsOf(type)) gtk_dialog_add_button(GTK_DIALOG(dialog), button.label, button.answer);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), DefaultMessageBoxAnswer(type));
     if (GtkWidget* chosen = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), DefaultMessageBoxAnswer(type)))
         gtk_widget_grab_focus(chosen);
-
-    Running running{type, 0, GetCurrentThreadId()};
-    g_signal_connect(dialog, "response", G_CALLBACK(&OnResponse), &running);
-    // Closing answers through "response"; the box stays until the loop below ends.
-    g_signal_connect(dialog, "delete-event", G_CALLBACK(&gtk_true), nullptr);
-    gtk_window_present(GTK_WINDOW(dialog));
-    MSG msg;
-    while (!running.answer) {
-        if (!GetMessageW(&msg, nullptr, 0, 0)) {
-            PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop outside the box
-            running.answer = CloseAnswer(type);
-            break;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    const auto answer = RunModal(
+        GTK_DIALOG(dialog),
+        [type](gint response) -> std::optional<LRESULT> {
+            const int answer = response == GTK_RESPONSE_DELETE_EVENT ? CloseAnswer(type) : response;
+            return answer ? std::optional<LRESULT>(answer) : std::nullopt;
+        },
+        CloseAnswer(type));
     gtk_widget_destroy(dialog);
-    return running.answer;
+    return static_cast<int>(answer);
 }
 
 }  // namespace
 
 std::optional<int> RunDesktopMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
-    const std::optional<DWORD> display_thread = DisplayThread();
-    if (!display_thread) return std::nullopt;
-    if (*display_thread == GetCurrentThreadId()) return ShowOnDisplayThread(owner, text, caption, type);
-    // Another thread's box is shown by the display's thread while this one waits for the answer.
-    auto queue = QueueOfThread(*display_thread);
-    if (!queue) return std::nullopt;
-    auto call = std::make_shared<SentCall>();
-    call->closure = [&] { return static_cast<LRESULT>(ShowOnDisplayThread(owner, text, caption, type)); };
-    LRESULT answer = 0;
-    if (!CallAndWait(queue, call, 0, &answer)) return std::nullopt;
-    return static_cast<int>(answer);
+    const auto answer = RunOnDisplayThread([&] { return static_cast<LRESULT>(ShowBox(owner, text, caption, type)); });
+    return answer ? std::optional<int>(static_cast<int>(*answer)) : std::nullopt;
 }
 
 }  // namespace velmora::win32::detail

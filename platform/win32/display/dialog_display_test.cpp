@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/win32/colour_dialog.h"
 #include "platform/win32/display/display_fixture.h"
 #include "platform/win32/message_box.h"
 #include "testing/window_pixels.h"
@@ -31,7 +33,7 @@ Gesture Press(unsigned long key) {
 
 // The user answers the box while it runs its loop: a timer of the owner finds the box on the
 // screen and acts on it.
-class DesktopMessageBox : public ::testing::Test {
+class DesktopDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!HasDisplay() || !desktop.connected()) GTEST_SKIP() << "needs a desktop (run under xvfb-run)";
@@ -43,41 +45,52 @@ protected:
         }));
     }
 
-    // Shows a box and performs the gestures on it, one a tick once the box is drawn.
-    int Answer(UINT type, const std::vector<Gesture>& gestures, const std::string& picture = "") {
+    // Runs a dialog and performs the gestures on it, one a tick once it is drawn on the screen
+    // with its text.
+    template <typename Run>
+    auto WhileShown(const std::string& title, const std::vector<Gesture>& gestures, const std::string& picture,
+                    Run run) {
         std::size_t done = 0;
         owner->handler = [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
             if (message != WM_TIMER) return std::nullopt;
-            const unsigned long box = desktop.ShownWindowTitled("提示");
-            if (!box || done == gestures.size()) return 0;
-            const ScreenRect where = desktop.Geometry(box);
+            const unsigned long dialog = desktop.ShownWindowTitled(title);
+            if (!dialog || done == gestures.size()) return 0;
+            const ScreenRect where = desktop.Geometry(dialog);
             if (done == 0) {
                 const auto shown = velmora::testing::CaptureScreen(where.x, where.y, where.width, where.height);
                 if (std::none_of(shown.argb.begin(), shown.argb.end(),
                                  [](std::uint32_t p) { return velmora::testing::Pixels::Green(p) < 0x40; }))
-                    return 0;  // its text is not drawn yet
+                    return 0;
                 if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && !picture.empty())
-                    velmora::testing::CaptureScreen(60, 60, 600, 400).SavePng(std::string(folder) + "/" + picture);
-                // A click on the owner while the box is up reaches nothing.
-                desktop.MovePointer(80, 420);
+                    velmora::testing::CaptureScreen(0, 0, 720, 520).SavePng(std::string(folder) + "/" + picture);
+                // A click on the owner while the dialog is up reaches nothing.
+                desktop.MovePointer(70, 450);
                 desktop.Click(kLeftButton);
             }
             gestures[done++](desktop, where);
             return 0;
         };
         const UINT_PTR timer = SetTimer(owner->hwnd, 1, 100, nullptr);
-        const int answer =
-            MessageBoxW(owner->hwnd, L"图纸已修改，是否保存？\nThe drawing has changed. Save it?", L"提示", type);
+        const auto result = run();
         KillTimer(owner->hwnd, timer);
         owner->handler = nullptr;
-        return answer;
+        EXPECT_FALSE(owner->Received(WM_LBUTTONDOWN));
+        EXPECT_TRUE(IsWindowEnabled(owner->hwnd));
+        return result;
+    }
+
+    int Answer(UINT type, const std::vector<Gesture>& gestures, const std::string& picture = "") {
+        return WhileShown("提示", gestures, picture, [&] {
+            return MessageBoxW(owner->hwnd, L"图纸已修改，是否保存？\nThe drawing has changed. Save it?", L"提示",
+                               type);
+        });
     }
 
     XDesktop desktop;
     std::unique_ptr<DesktopWindow> owner;
 };
 
-TEST_F(DesktopMessageBox, TheUsersChoiceIsTheAnswerWithWindowsValues) {
+TEST_F(DesktopDialogs, TheUsersChoiceIsTheAnswerWithWindowsValues) {
     struct Case {
         UINT type;
         std::vector<Gesture> gestures;
@@ -94,12 +107,25 @@ TEST_F(DesktopMessageBox, TheUsersChoiceIsTheAnswerWithWindowsValues) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         EXPECT_EQ(Answer(c.type, c.gestures, &c == &cases[0] ? "message-box.png" : ""), c.answer);
-        EXPECT_FALSE(owner->Received(WM_LBUTTONDOWN));
-        EXPECT_TRUE(IsWindowEnabled(owner->hwnd));
     }
 }
 
-TEST_F(DesktopMessageBox, AScriptedResponderStillAnswersInsteadOfTheDialog) {
+TEST_F(DesktopDialogs, TheColourChooserStartsAtTheGivenColourAndGivesTheChoiceOrACancel) {
+    // The chooser keeps the user's custom colours in the desktop's settings: not the tester's.
+    setenv("GSETTINGS_BACKEND", "memory", 1);
+    auto choose = [&](std::vector<Gesture> gestures, const std::string& picture) {
+        CHOOSECOLORW dialog;
+        dialog.hwndOwner = owner->hwnd;
+        dialog.rgbResult = 0x00336699;  // blue 0x33, green 0x66, red 0x99
+        dialog.Flags = CC_RGBINIT;
+        const BOOL chosen = WhileShown("Pick a Color", gestures, picture, [&] { return ChooseColorW(&dialog); });
+        return std::make_pair(chosen, dialog.rgbResult);
+    };
+    EXPECT_EQ(choose({Press(XK_Return)}, "colour-chooser.png"), std::make_pair(TRUE, COLORREF{0x00336699}));
+    EXPECT_EQ(choose({Press(XK_Escape)}, "").first, FALSE);
+}
+
+TEST_F(DesktopDialogs, AScriptedResponderStillAnswersInsteadOfTheDialog) {
     auto previous =
         SetMessageBoxResponder([](HWND, const std::wstring&, const std::wstring&, UINT) { return IDRETRY; });
     EXPECT_EQ(MessageBoxW(owner->hwnd, L"text", L"提示", MB_RETRYCANCEL), IDRETRY);

@@ -1,20 +1,15 @@
 #include "platform/win32/colour_dialog.h"
 
-#include <mutex>
 #include <utility>
 
 #include "platform/win32/desktop_dialogs.h"
+#include "platform/win32/dialog_seam.h"
 #include "platform/win32/last_error.h"
 
 namespace {
 
-struct ResponderSlot {
-    std::mutex mutex;
-    velmora::win32::ColourDialogResponder responder;
-};
-
-ResponderSlot& Slot() {
-    static ResponderSlot& slot = *new ResponderSlot;
+velmora::win32::detail::ResponderSlot<velmora::win32::ColourDialogResponder>& Slot() {
+    static auto& slot = *new velmora::win32::detail::ResponderSlot<velmora::win32::ColourDialogResponder>;
     return slot;
 }
 
@@ -23,8 +18,7 @@ ResponderSlot& Slot() {
 namespace velmora::win32 {
 
 ColourDialogResponder SetColourDialogResponder(ColourDialogResponder responder) {
-    std::lock_guard lock(Slot().mutex);
-    return std::exchange(Slot().responder, std::move(responder));
+    return Slot().Exchange(std::move(responder));
 }
 
 }  // namespace velmora::win32
@@ -34,22 +28,18 @@ BOOL ChooseColorW(CHOOSECOLORW* dialog) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    velmora::win32::ColourDialogResponder responder;
-    {
-        std::lock_guard lock(Slot().mutex);
-        responder = Slot().responder;
-    }
-    const HWND owner = dialog->hwndOwner;
-    const bool disable_owner = owner && IsWindow(owner) && IsWindowEnabled(owner);
-    if (disable_owner) EnableWindow(owner, FALSE);
+    const velmora::win32::ColourDialogResponder responder = Slot().Current();
     std::optional<COLORREF> chosen;
-    if (responder) {
-        chosen = responder(*dialog);
-    } else {
-        COLORREF colour = (dialog->Flags & CC_RGBINIT) ? dialog->rgbResult : 0;
-        if (velmora::win32::detail::RunDesktopColourChooser(owner, &colour).value_or(false)) chosen = colour;
+    {
+        const velmora::win32::detail::DisabledOwner modal(dialog->hwndOwner);
+        if (responder) {
+            chosen = responder(*dialog);
+        } else {
+            COLORREF colour = (dialog->Flags & CC_RGBINIT) ? dialog->rgbResult : 0;
+            if (velmora::win32::detail::RunDesktopColourChooser(dialog->hwndOwner, &colour).value_or(false))
+                chosen = colour;
+        }
     }
-    if (disable_owner && IsWindow(owner)) EnableWindow(owner, TRUE);
     if (!chosen) return FALSE;
     dialog->rgbResult = *chosen & 0x00FFFFFF;
     return TRUE;

@@ -1,22 +1,17 @@
 #include "platform/win32/message_box.h"
 
 #include <utility>
-#include <mutex>
 #include <vector>
 
 #include "platform/win32/debug_output.h"
 #include "platform/win32/desktop_dialogs.h"
+#include "platform/win32/dialog_seam.h"
 #include "platform/win32/window.h"
 
 namespace {
 
-struct ResponderSlot {
-    std::mutex mutex;
-    velmora::win32::MessageBoxResponder responder;
-};
-
-ResponderSlot& Slot() {
-    static ResponderSlot& slot = *new ResponderSlot;
+velmora::win32::detail::ResponderSlot<velmora::win32::MessageBoxResponder>& Slot() {
+    static auto& slot = *new velmora::win32::detail::ResponderSlot<velmora::win32::MessageBoxResponder>;
     return slot;
 }
 
@@ -25,8 +20,7 @@ ResponderSlot& Slot() {
 namespace velmora::win32 {
 
 MessageBoxResponder SetMessageBoxResponder(MessageBoxResponder responder) {
-    std::lock_guard lock(Slot().mutex);
-    return std::exchange(Slot().responder, std::move(responder));
+    return Slot().Exchange(std::move(responder));
 }
 
 int DefaultMessageBoxAnswer(UINT type) {
@@ -42,16 +36,10 @@ int DefaultMessageBoxAnswer(UINT type) {
 }  // namespace velmora::win32
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-    velmora::win32::MessageBoxResponder responder;
-    {
-        std::lock_guard lock(Slot().mutex);
-        responder = Slot().responder;
-    }
+    const velmora::win32::MessageBoxResponder responder = Slot().Current();
     const std::wstring body = text ? text : L"";
     const std::wstring title = caption ? caption : L"Error";
-    // A box is modal to its owner while it is up.
-    const bool disable_owner = owner && IsWindow(owner) && IsWindowEnabled(owner);
-    if (disable_owner) EnableWindow(owner, FALSE);
+    const velmora::win32::detail::DisabledOwner modal(owner);
     int answer;
     if (responder) {
         answer = responder(owner, body, title, type);
@@ -61,6 +49,5 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
         answer = velmora::win32::DefaultMessageBoxAnswer(type);
         OutputDebugStringW((L"MessageBox [" + title + L"] " + body + L"\n").c_str());
     }
-    if (disable_owner && IsWindow(owner)) EnableWindow(owner, TRUE);
     return answer;
 }

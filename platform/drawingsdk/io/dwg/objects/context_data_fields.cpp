@@ -49,6 +49,8 @@ constexpr ContextKind kKinds[] = {
 
 }  // namespace
 
+std::span<const ContextKind> ContextKinds() { return kKinds; }
+
 const ContextKind* FindContextKind(std::wstring_view dxfName) {
     for (const ContextKind& k : kKinds) {
         if (k.dxfName == dxfName) return &k;

@@ -42,7 +42,8 @@ struct ContextKind {
     std::span<const ContextField> fields;
 };
 
-// The kinds this reader and writer know, by their DXF name; null for others.
+// The kinds this reader and writer know, and one by its DXF name (null for others).
+std::span<const ContextKind> ContextKinds();
 const ContextKind* FindContextKind(std::wstring_view dxfName);
 
 inline constexpr const char* kContextDataMarker = "AcDbObjectContextData";

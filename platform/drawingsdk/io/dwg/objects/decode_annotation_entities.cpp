@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/common/modeler_data.h"
 
@@ -557,28 +558,37 @@ bool ModelerGeometry(Decoding& x, const char* dxfType) {
 
 }  // namespace
 
-bool DecodeSpecialEntityBody(Decoding& x) {
-    switch (x.out.type) {
-        case kTypeViewport: return Viewport(x);
-        case kTypeLeader: Leader(x); return true;
-        case kTypeTolerance: Tolerance(x); return true;
-        case kTypeMline: Mline(x); return true;
-        case kTypeRegion: return ModelerGeometry(x, "REGION");
-        case kTypeSolid3d: return ModelerGeometry(x, "3DSOLID");
-        case kTypeBody: return ModelerGeometry(x, "BODY");
-        default: break;
-    }
-    const DwgClass* c = x.ctx.classes->Find(x.out.type);
-    if (!c) return false;
-    if (c->dxfName == L"IMAGE") {
-        RasterImage(x, "IMAGE");
-        return true;
-    }
-    if (c->dxfName == L"WIPEOUT") {
-        RasterImage(x, "WIPEOUT");
-        return true;
-    }
-    return false;
+bool DecodeViewport(Decoding& x) { return Viewport(x); }
+
+bool DecodeLeader(Decoding& x) {
+    Leader(x);
+    return true;
+}
+
+bool DecodeTolerance(Decoding& x) {
+    Tolerance(x);
+    return true;
+}
+
+bool DecodeMline(Decoding& x) {
+    Mline(x);
+    return true;
+}
+
+bool DecodeRegion(Decoding& x) { return ModelerGeometry(x, "REGION"); }
+
+bool DecodeSolid3d(Decoding& x) { return ModelerGeometry(x, "3DSOLID"); }
+
+bool DecodeBody(Decoding& x) { return ModelerGeometry(x, "BODY"); }
+
+bool DecodeImage(Decoding& x) {
+    RasterImage(x, "IMAGE");
+    return true;
+}
+
+bool DecodeWipeout(Decoding& x) {
+    RasterImage(x, "WIPEOUT");
+    return true;
 }
 
 }  // namespace dwgio

@@ -1,8 +1,8 @@
 // Cell style maps: the cell styles a drawing's tables may use, in the cell format the table
 // styles of AC1024 and later share, written as the bracketed groups DXF files hold.
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
-#include "platform/drawingsdk/io/dwg/objects/render_objects.h"
 #include "platform/drawingsdk/io/dwg/objects/table_format.h"
 
 namespace dwgio {
@@ -71,6 +71,7 @@ void CellFormat(Decoding& x, const TableCellFormat& f) {
 }  // namespace
 
 bool DecodeCellStyleMap(Decoding& x) {
+    if (!x.atLeast(DwgVersion::R2000)) return false;
     DwgBitReader& r = x.d();
     const std::int32_t count = r.BL();
     if (count < 0 || static_cast<std::size_t>(count) > r.remaining() / 16)

@@ -1,6 +1,7 @@
 // Object context data in DWG bit order, written as the DXF groups of its kind.
 #include "platform/drawingsdk/io/dwg/objects/context_data_fields.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/rx/utf8.h"
 
@@ -25,10 +26,8 @@ void Columns(Decoding& x, std::int64_t type) {
 
 }  // namespace
 
-bool DecodeContextDataBody(Decoding& x) {
-    const DwgClass* c = x.ctx.classes->Find(x.out.type);
-    const ContextKind* kind = c ? FindContextKind(c->dxfName) : nullptr;
-    if (!kind) return false;
+bool DecodeContextData(Decoding& x) {
+    const ContextKind* kind = FindContextKind(x.ctx.classes->Find(x.out.type)->dxfName);
     DwgBitReader& r = x.d();
     DxfGroupWriter& w = x.w;
     x.WriteObjectStart(odWideToUtf8(kind->dxfName).c_str(), x.out.owner);

@@ -1,5 +1,6 @@
 // Dimensions of every kind in DWG bit order, written as the DXF groups of their subclasses.
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 
 namespace dwgio {
@@ -173,22 +174,44 @@ void ArcLength(Decoding& x) {
 
 }  // namespace
 
-bool DecodeDimensionBody(Decoding& x) {
-    switch (x.out.type) {
-        case kTypeDimOrdinate: Ordinate(x); return true;
-        case kTypeDimLinear: LinearOrAligned(x, true); return true;
-        case kTypeDimAligned: LinearOrAligned(x, false); return true;
-        case kTypeDimAngular3Pt: Angular3Point(x); return true;
-        case kTypeDimAngular2Line: Angular2Line(x); return true;
-        case kTypeDimRadius: Radial(x, false); return true;
-        case kTypeDimDiameter: Radial(x, true); return true;
-        default: break;
-    }
-    if (const DwgClass* c = x.ctx.classes->Find(x.out.type); c && c->dxfName == L"ARC_DIMENSION") {
-        ArcLength(x);
-        return true;
-    }
-    return false;
+bool DecodeOrdinateDimension(Decoding& x) {
+    Ordinate(x);
+    return true;
+}
+
+bool DecodeLinearDimension(Decoding& x) {
+    LinearOrAligned(x, true);
+    return true;
+}
+
+bool DecodeAlignedDimension(Decoding& x) {
+    LinearOrAligned(x, false);
+    return true;
+}
+
+bool DecodeAngular3PointDimension(Decoding& x) {
+    Angular3Point(x);
+    return true;
+}
+
+bool DecodeAngular2LineDimension(Decoding& x) {
+    Angular2Line(x);
+    return true;
+}
+
+bool DecodeRadiusDimension(Decoding& x) {
+    Radial(x, false);
+    return true;
+}
+
+bool DecodeDiameterDimension(Decoding& x) {
+    Radial(x, true);
+    return true;
+}
+
+bool DecodeArcDimension(Decoding& x) {
+    ArcLength(x);
+    return true;
 }
 
 }  // namespace dwgio

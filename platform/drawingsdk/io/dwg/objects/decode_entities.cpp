@@ -1,5 +1,6 @@
 // The fields of each entity class in DWG bit order, written as the class's DXF groups.
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 
 namespace dwgio {
@@ -668,48 +669,134 @@ void WriteInsertPlacement(Decoding& x, std::uint64_t block, const InsertPlacemen
     if (placement.rotation != 0) w.real(50, Decoding::Degrees(placement.rotation));
 }
 
-bool DecodeEntityBody(Decoding& x) {
-    switch (x.out.type) {
-        case kTypeLine: Line(x); return true;
-        case kTypeCircle: CircleOrArc(x, false); return true;
-        case kTypeArc: CircleOrArc(x, true); return true;
-        case kTypePoint: Point(x); return true;
-        case kTypeEllipse: Ellipse(x); return true;
-        case kTypeRay: RayOrXline(x, true); return true;
-        case kTypeXline: RayOrXline(x, false); return true;
-        case kTypeText: Text(x); return true;
-        case kTypeAttrib: Attribute(x, false); return true;
-        case kTypeAttdef: Attribute(x, true); return true;
-        case kTypeMtext: Mtext(x); return true;
-        case kTypeInsert: Insert(x, false); return true;
-        case kTypeMinsert: Insert(x, true); return true;
-        case kTypeLwpolyline: Lwpolyline(x); return true;
-        case kTypePolyline2d: Polyline2d(x); return true;
-        case kTypePolyline3d: Polyline3d(x); return true;
-        case kTypePolylinePface: PolylinePface(x); return true;
-        case kTypePolylineMesh: PolylineMesh(x); return true;
-        case kTypeVertex2d:
-        case kTypeVertex3d:
-        case kTypeVertexMesh:
-        case kTypeVertexPface:
-        case kTypeVertexPfaceFace: Vertex(x, x.out.type); return true;
-        case kTypeSeqend: x.WriteEntityStart("SEQEND"); return true;
-        case kTypeSolid: SolidOrTrace(x, false); return true;
-        case kTypeTrace: SolidOrTrace(x, true); return true;
-        case kTypeFace3d: Face3d(x); return true;
-        case kTypeSpline: Spline(x); return true;
-        case kTypeBlock: BlockBoundary(x, true); return true;
-        case kTypeEndblk: BlockBoundary(x, false); return true;
-        default: break;
-    }
-    // A class in R13 and R14, a fixed type later.
-    if (const DwgClass* c = x.ctx.classes->Find(x.out.type); c && c->dxfName == L"LWPOLYLINE") {
-        Lwpolyline(x);
-        return true;
-    }
-    if (DecodeProxyBody(x)) return true;
-    return DecodeDimensionBody(x) || DecodeHatchBody(x) || DecodeSpecialEntityBody(x) || DecodeTableBody(x) ||
-           DecodeMultileaderBody(x) || DecodeShapeOleBody(x);
+bool DecodeLine(Decoding& x) {
+    Line(x);
+    return true;
+}
+
+bool DecodeCircle(Decoding& x) {
+    CircleOrArc(x, false);
+    return true;
+}
+
+bool DecodeArc(Decoding& x) {
+    CircleOrArc(x, true);
+    return true;
+}
+
+bool DecodePoint(Decoding& x) {
+    Point(x);
+    return true;
+}
+
+bool DecodeEllipse(Decoding& x) {
+    Ellipse(x);
+    return true;
+}
+
+bool DecodeRay(Decoding& x) {
+    RayOrXline(x, true);
+    return true;
+}
+
+bool DecodeXline(Decoding& x) {
+    RayOrXline(x, false);
+    return true;
+}
+
+bool DecodeText(Decoding& x) {
+    Text(x);
+    return true;
+}
+
+bool DecodeAttrib(Decoding& x) {
+    Attribute(x, false);
+    return true;
+}
+
+bool DecodeAttdef(Decoding& x) {
+    Attribute(x, true);
+    return true;
+}
+
+bool DecodeMtext(Decoding& x) {
+    Mtext(x);
+    return true;
+}
+
+bool DecodeInsert(Decoding& x) {
+    Insert(x, false);
+    return true;
+}
+
+bool DecodeMinsert(Decoding& x) {
+    Insert(x, true);
+    return true;
+}
+
+bool DecodeLwpolyline(Decoding& x) {
+    Lwpolyline(x);
+    return true;
+}
+
+bool DecodePolyline2d(Decoding& x) {
+    Polyline2d(x);
+    return true;
+}
+
+bool DecodePolyline3d(Decoding& x) {
+    Polyline3d(x);
+    return true;
+}
+
+bool DecodePolylinePface(Decoding& x) {
+    PolylinePface(x);
+    return true;
+}
+
+bool DecodePolylineMesh(Decoding& x) {
+    PolylineMesh(x);
+    return true;
+}
+
+bool DecodeVertex(Decoding& x) {
+    Vertex(x, x.out.type);
+    return true;
+}
+
+bool DecodeSeqend(Decoding& x) {
+    x.WriteEntityStart("SEQEND");
+    return true;
+}
+
+bool DecodeSolid(Decoding& x) {
+    SolidOrTrace(x, false);
+    return true;
+}
+
+bool DecodeTrace(Decoding& x) {
+    SolidOrTrace(x, true);
+    return true;
+}
+
+bool DecodeFace3d(Decoding& x) {
+    Face3d(x);
+    return true;
+}
+
+bool DecodeSpline(Decoding& x) {
+    Spline(x);
+    return true;
+}
+
+bool DecodeBlock(Decoding& x) {
+    BlockBoundary(x, true);
+    return true;
+}
+
+bool DecodeEndblk(Decoding& x) {
+    BlockBoundary(x, false);
+    return true;
 }
 
 }  // namespace dwgio

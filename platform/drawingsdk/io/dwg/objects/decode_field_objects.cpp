@@ -3,6 +3,7 @@
 // AC1021, with flags, unit and format from AC1021 on. Unlike table cells, a field keeps a text
 // datum as an ordinary text in every version.
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/objects/table_groups.h"
 
@@ -137,17 +138,18 @@ void DimAssoc(Decoding& x) {
 
 }  // namespace
 
-bool DecodeFieldObjectBody(Decoding& x) {
-    const DwgClass* c = x.ctx.classes->Find(x.out.type);
-    if (!c) return false;
-    if (c->dxfName == L"FIELD")
-        Field(x);
-    else if (c->dxfName == L"FIELDLIST")
-        FieldList(x);
-    else if (c->dxfName == L"DIMASSOC")
-        DimAssoc(x);
-    else
-        return false;
+bool DecodeField(Decoding& x) {
+    Field(x);
+    return true;
+}
+
+bool DecodeFieldList(Decoding& x) {
+    FieldList(x);
+    return true;
+}
+
+bool DecodeDimAssoc(Decoding& x) {
+    DimAssoc(x);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // HATCH in DWG bit order: gradient, boundary paths of every edge kind, pattern lines and seed
 // points, written as the groups of its DXF subclass.
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 
 namespace dwgio {
@@ -206,11 +207,7 @@ void Hatch(Decoding& x) {
 
 }  // namespace
 
-bool DecodeHatchBody(Decoding& x) {
-    if (x.out.type != kTypeHatch) {
-        const DwgClass* c = x.ctx.classes->Find(x.out.type);
-        if (!c || c->dxfName != L"HATCH") return false;
-    }
+bool DecodeHatch(Decoding& x) {
     Hatch(x);
     return true;
 }

@@ -1,6 +1,7 @@
 // MULTILEADER in DWG bit order: its context data (leaders, lines, text or block content), then
 // the leader properties of the entity, written as the groups DXF files have.
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/objects/multileader_fields.h"
 
@@ -206,10 +207,9 @@ MleaderFields Fields(Decoding& x) {
 
 }  // namespace
 
-bool DecodeMultileaderBody(Decoding& x) {
-    const DwgClass* c = x.ctx.classes->Find(x.out.type);
+bool DecodeMultileader(Decoding& x) {
     // Multileaders came after R14; an older file holds them only as proxies.
-    if (!c || c->dxfName != L"MULTILEADER" || !x.atLeast(DwgVersion::R2000)) return false;
+    if (!x.atLeast(DwgVersion::R2000)) return false;
     const MleaderFields f = Fields(x);
     x.WriteEntityStart("MULTILEADER");
     x.w.ascii(100, "AcDbMLeader");

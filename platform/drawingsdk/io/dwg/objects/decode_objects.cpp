@@ -1,8 +1,9 @@
 // Table controls, table records and the non-graphical objects, in DWG bit order, written as
 // their DXF groups.
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/dwg_kinds.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
-#include "platform/drawingsdk/io/dwg/objects/render_objects.h"
 
 namespace dwgio {
 namespace {
@@ -12,27 +13,7 @@ void CheckCount(Decoding& x, std::uint64_t count, std::size_t minBitsEach) {
     if (count > available / (minBitsEach ? minBitsEach : 1) + 1) Fail("an object's element count is damaged");
 }
 
-struct Control {
-    const char* table;
-    const char* subclass;
-};
-
-bool ControlOf(std::uint16_t type, Control& c) {
-    switch (type) {
-        case kTypeBlockControl: c = {"BLOCK_RECORD", nullptr}; return true;
-        case kTypeLayerControl: c = {"LAYER", nullptr}; return true;
-        case kTypeStyleControl: c = {"STYLE", nullptr}; return true;
-        case kTypeLtypeControl: c = {"LTYPE", nullptr}; return true;
-        case kTypeViewControl: c = {"VIEW", nullptr}; return true;
-        case kTypeUcsControl: c = {"UCS", nullptr}; return true;
-        case kTypeVportControl: c = {"VPORT", nullptr}; return true;
-        case kTypeAppidControl: c = {"APPID", nullptr}; return true;
-        case kTypeDimstyleControl: c = {"DIMSTYLE", "AcDbDimStyleTable"}; return true;
-        default: return false;
-    }
-}
-
-void TableControl(Decoding& x, const Control& c) {
+void TableControl(Decoding& x, const TableControlKind& c) {
     DwgBitReader& r = x.d();
     const std::uint32_t count = static_cast<std::uint32_t>(r.BL());
     CheckCount(x, count, 8);
@@ -56,6 +37,13 @@ void TableControl(Decoding& x, const Control& c) {
     w.ascii(100, "AcDbSymbolTable");
     w.integer(70, static_cast<std::int32_t>(x.out.more().owned.size()));
     if (c.subclass) w.ascii(100, c.subclass);
+    if (c.control == kTypeBlockControl || c.control == kTypeLtypeControl) {
+        // Model and paper space, or the ByLayer and ByBlock linetypes, follow the entries.
+        for (int i = 0; i < 2; ++i) {
+            const std::uint64_t h = x.H();
+            if (h != 0) x.out.more().owned.push_back(h);
+        }
+    }
 }
 
 struct RecordHead {
@@ -514,8 +502,6 @@ void Group(Decoding& x) {
     for (std::uint64_t h : members) w.handle(340, h);
 }
 
-void Placeholder(Decoding& x) { x.WriteObjectStart("ACDBPLACEHOLDER", x.out.owner); }
-
 void DictionaryVar(Decoding& x) {
     DwgBitReader& r = x.d();
     const int schema = r.RC();
@@ -528,69 +514,89 @@ void DictionaryVar(Decoding& x) {
 
 }  // namespace
 
-bool DecodeObjectBody(Decoding& x) {
-    Control control;
-    if (ControlOf(x.out.type, control)) {
-        TableControl(x, control);
-        if (x.out.type == kTypeBlockControl || x.out.type == kTypeLtypeControl) {
-            // Model and paper space, or the ByLayer and ByBlock linetypes, follow the entries.
-            for (int i = 0; i < 2; ++i) {
-                const std::uint64_t h = x.H();
-                if (h != 0) x.out.more().owned.push_back(h);
-            }
-        }
-        return true;
-    }
-    switch (x.out.type) {
-        case kTypeLayer: Layer(x); return true;
-        case kTypeLtype: Linetype(x); return true;
-        case kTypeStyle: Style(x); return true;
-        case kTypeAppid: Appid(x); return true;
-        case kTypeBlockHeader: BlockHeader(x); return true;
-        case kTypeView: NamedOnly(x, "VIEW", "AcDbViewTableRecord"); return true;
-        case kTypeUcs: NamedOnly(x, "UCS", "AcDbUCSTableRecord"); return true;
-        case kTypeVport: NamedOnly(x, "VPORT", "AcDbViewportTableRecord"); return true;
-        case kTypeDimstyle: NamedOnly(x, "DIMSTYLE", "AcDbDimStyleTableRecord"); return true;
-        case kTypeDictionary: Dictionary(x, false); return true;
-        case kTypeXrecord: Xrecord(x); return true;
-        case kTypeLayout: Layout(x); return true;
-        case kTypeGroup: Group(x); return true;
-        default: break;
-    }
-    if (DecodeRenderObjectBody(x)) return true;
-    if (const DwgClass* c = x.ctx.classes->Find(x.out.type)) {
-        if (c->dxfName == L"LAYOUT") {
-            Layout(x);
-            return true;
-        }
-        if (c->dxfName == L"ACDBDICTIONARYWDFLT") {
-            Dictionary(x, true);
-            return true;
-        }
-        if (c->dxfName == L"ACDBPLACEHOLDER") {
-            Placeholder(x);
-            return true;
-        }
-        if (c->dxfName == L"DICTIONARYVAR") {
-            DictionaryVar(x);
-            return true;
-        }
-        if (c->dxfName == L"PLOTSETTINGS") {
-            PageSetup(x);
-            return true;
-        }
-        if (c->dxfName == L"XRECORD") {
-            Xrecord(x);
-            return true;
-        }  // a class in R13 and R14
-    }
-    if (DecodeVisualStyleBody(x)) return true;
-    if (DecodeFieldObjectBody(x)) return true;
-    if (DecodeContextDataBody(x)) return true;
-    if (DecodeViewStyleBody(x)) return true;
-    if (DecodeProxyBody(x)) return true;
-    if (DecodeSpatialFilterBody(x)) return true;
-    return DecodeSupportObjectBody(x) || DecodeTableBody(x);
+bool DecodeTableControl(Decoding& x) {
+    TableControl(x, *TableControlOfType(x.out.type));
+    return true;
+}
+
+bool DecodeLayer(Decoding& x) {
+    Layer(x);
+    return true;
+}
+
+bool DecodeLinetype(Decoding& x) {
+    Linetype(x);
+    return true;
+}
+
+bool DecodeStyle(Decoding& x) {
+    Style(x);
+    return true;
+}
+
+bool DecodeAppid(Decoding& x) {
+    Appid(x);
+    return true;
+}
+
+bool DecodeBlockRecord(Decoding& x) {
+    BlockHeader(x);
+    return true;
+}
+
+bool DecodeView(Decoding& x) {
+    NamedOnly(x, "VIEW", "AcDbViewTableRecord");
+    return true;
+}
+
+bool DecodeUcs(Decoding& x) {
+    NamedOnly(x, "UCS", "AcDbUCSTableRecord");
+    return true;
+}
+
+bool DecodeVport(Decoding& x) {
+    NamedOnly(x, "VPORT", "AcDbViewportTableRecord");
+    return true;
+}
+
+bool DecodeDimstyle(Decoding& x) {
+    NamedOnly(x, "DIMSTYLE", "AcDbDimStyleTableRecord");
+    return true;
+}
+
+bool DecodeDictionary(Decoding& x) {
+    Dictionary(x, false);
+    return true;
+}
+
+bool DecodeDictionaryWithDefault(Decoding& x) {
+    Dictionary(x, true);
+    return true;
+}
+
+bool DecodeXrecord(Decoding& x) {
+    Xrecord(x);
+    return true;
+}
+
+bool DecodeLayout(Decoding& x) {
+    Layout(x);
+    return true;
+}
+
+bool DecodeGroup(Decoding& x) {
+    Group(x);
+    return true;
+}
+
+bool DecodeDictionaryVar(Decoding& x) {
+    DictionaryVar(x);
+    return true;
+}
+
+bool DecodePlotSettings(Decoding& x) {
+    PageSetup(x);
+    return true;
 }
 
 }  // namespace dwgio

@@ -1,13 +1,13 @@
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/dwg/sections/proxy_data.h"
 
 namespace dwgio {
 
 // Proxy entities and objects: the class they stand for, the version and form of their data,
 // the data bits (and their texts, AC1021+) and the references, as the proxy groups of DXF.
-bool DecodeProxyBody(Decoding& x) {
+bool DecodeProxy(Decoding& x) {
     const bool entity = x.out.type == kTypeProxyEntity;
-    if (!entity && x.out.type != kTypeProxyObject) return false;
     DwgBitReader& r = x.d();
     ProxyData p;
     p.classId = r.BL();

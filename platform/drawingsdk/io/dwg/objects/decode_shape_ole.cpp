@@ -1,5 +1,6 @@
 // Shapes and OLE frames in DWG bit order, written as their DXF groups.
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/objects/shape_ole_groups.h"
 
@@ -58,12 +59,14 @@ void Ole2Frame(Decoding& x) {
 
 }  // namespace
 
-bool DecodeShapeOleBody(Decoding& x) {
-    switch (x.out.type) {
-        case kTypeShape: Shape(x); return true;
-        case kTypeOle2Frame: Ole2Frame(x); return true;
-        default: return false;
-    }
+bool DecodeShape(Decoding& x) {
+    Shape(x);
+    return true;
+}
+
+bool DecodeOle2Frame(Decoding& x) {
+    Ole2Frame(x);
+    return true;
 }
 
 }  // namespace dwgio

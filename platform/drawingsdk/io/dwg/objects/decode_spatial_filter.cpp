@@ -1,12 +1,11 @@
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 
 namespace dwgio {
 
 // The clip boundary of a clipped block reference.
-bool DecodeSpatialFilterBody(Decoding& x) {
-    const DwgClass* c = x.ctx.classes->Find(x.out.type);
-    if (!c || c->dxfName != L"SPATIAL_FILTER") return false;
+bool DecodeSpatialFilter(Decoding& x) {
     DwgBitReader& r = x.d();
     const int count = r.BS();
     if (count < 0 || static_cast<std::size_t>(count) > r.remaining() / 128)

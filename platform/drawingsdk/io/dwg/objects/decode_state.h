@@ -110,24 +110,6 @@ InsertPlacement ReadInsertPlacement(Decoding& x);
 // The block name, insertion point, scale and rotation groups (41 to 43 and 50 only where not 1 or 0).
 void WriteInsertPlacement(Decoding& x, std::uint64_t block, const InsertPlacement& placement);
 
-// Per-class decoders; each reads the class's fields after the common data and writes its groups.
-// They return false for classes they do not know.
-bool DecodeEntityBody(Decoding& x);
-bool DecodeObjectBody(Decoding& x);
-bool DecodeDimensionBody(Decoding& x);
-bool DecodeHatchBody(Decoding& x);
-bool DecodeSpecialEntityBody(Decoding& x);
-bool DecodeMultileaderBody(Decoding& x);
-bool DecodeSupportObjectBody(Decoding& x);
-bool DecodeVisualStyleBody(Decoding& x);
-bool DecodeShapeOleBody(Decoding& x);
-bool DecodeFieldObjectBody(Decoding& x);
-bool DecodeContextDataBody(Decoding& x);
-bool DecodeViewStyleBody(Decoding& x);
-bool DecodeProxyBody(Decoding& x);
-bool DecodeSpatialFilterBody(Decoding& x);
-// Tables and table styles, entity or object.
-bool DecodeTableBody(Decoding& x);
 bool IsEntityType(const DecodeContext& context, std::uint16_t type);
 
 }  // namespace dwgio

@@ -2,6 +2,7 @@
 // variables, multiline and multileader styles, annotation scales, draw order tables) in DWG bit
 // order, written as their DXF groups.
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 
 namespace dwgio {
@@ -264,31 +265,45 @@ void MleaderStyle(Decoding& x) {
 
 }  // namespace
 
-bool DecodeSupportObjectBody(Decoding& x) {
-    switch (x.out.type) {
-        case kTypeMlineStyle: return MlineStyle(x);
-        case kTypePlaceholder: x.WriteObjectStart("ACDBPLACEHOLDER", x.out.owner); return true;
-        default: break;
-    }
-    const DwgClass* c = x.ctx.classes->Find(x.out.type);
-    if (!c) return false;
-    const std::wstring& n = c->dxfName;
-    if (n == L"IMAGEDEF")
-        ImageDefinition(x);
-    else if (n == L"IMAGEDEF_REACTOR")
-        ImageDefinitionReactor(x);
-    else if (n == L"RASTERVARIABLES")
-        RasterVariables(x);
-    else if (n == L"WIPEOUTVARIABLES")
-        WipeoutVariables(x);
-    else if (n == L"SCALE")
-        Scale(x);
-    else if (n == L"SORTENTSTABLE")
-        SortentsTable(x);
-    else if (n == L"MLEADERSTYLE")
-        MleaderStyle(x);
-    else
-        return false;
+bool DecodeMlineStyle(Decoding& x) { return MlineStyle(x); }
+
+bool DecodePlaceholder(Decoding& x) {
+    x.WriteObjectStart("ACDBPLACEHOLDER", x.out.owner);
+    return true;
+}
+
+bool DecodeImageDefinition(Decoding& x) {
+    ImageDefinition(x);
+    return true;
+}
+
+bool DecodeImageDefinitionReactor(Decoding& x) {
+    ImageDefinitionReactor(x);
+    return true;
+}
+
+bool DecodeRasterVariables(Decoding& x) {
+    RasterVariables(x);
+    return true;
+}
+
+bool DecodeWipeoutVariables(Decoding& x) {
+    WipeoutVariables(x);
+    return true;
+}
+
+bool DecodeScale(Decoding& x) {
+    Scale(x);
+    return true;
+}
+
+bool DecodeSortentsTable(Decoding& x) {
+    SortentsTable(x);
+    return true;
+}
+
+bool DecodeMleaderStyle(Decoding& x) {
+    MleaderStyle(x);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // of the same version hold. Later files store tables as table contents (read by the table content
 // reader) and styles as cell styles (read by the cell style reader).
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_table_content.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/objects/table_format.h"
@@ -274,12 +275,8 @@ bool TableStyle(Decoding& x) {
 
 }  // namespace
 
-bool DecodeTableBody(Decoding& x) {
-    const DwgClass* c = x.ctx.classes->Find(x.out.type);
-    if (!c) return false;
-    if (c->dxfName == L"ACAD_TABLE") return Table(x);
-    if (c->dxfName == L"TABLESTYLE") return TableStyle(x);
-    return false;
-}
+bool DecodeTable(Decoding& x) { return Table(x); }
+
+bool DecodeTableStyle(Decoding& x) { return TableStyle(x); }
 
 }  // namespace dwgio

@@ -1,6 +1,7 @@
 // Detail and section view styles in DWG bit order, written as the DXF groups of the file's
 // version (AC1015 files have no colour groups in DXF; only AC1032 names the style for display).
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/objects/view_style_fields.h"
 #include "platform/drawingsdk/io/dwg/objects/visual_style_fields.h"
@@ -103,10 +104,9 @@ void ViewStyle(Decoding& x, const ViewStyleKind& kind) {
 
 }  // namespace
 
-bool DecodeViewStyleBody(Decoding& x) {
+bool DecodeViewStyle(Decoding& x) {
     if (!x.atLeast(DwgVersion::R2000)) return false;
     const DwgClass* c = x.ctx.classes->Find(x.out.type);
-    if (!c) return false;
     for (const ViewStyleKind* kind : kViewStyleKinds) {
         if (c->dxfName != kind->dxfName) continue;
         ViewStyle(x, *kind);

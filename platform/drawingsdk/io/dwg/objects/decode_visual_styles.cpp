@@ -1,5 +1,6 @@
 // Visual styles in DWG bit order, written as the DXF groups of the file's version.
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/dwg/objects/visual_style_fields.h"
 
 namespace dwgio {
@@ -72,14 +73,9 @@ void VisualStyleObject(Decoding& x) {
 
 }  // namespace
 
-bool DecodeVisualStyleBody(Decoding& x) {
+bool DecodeVisualStyle(Decoding& x) {
     if (!x.atLeast(DwgVersion::R2000)) return false;
-    const DwgClass* c = x.ctx.classes->Find(x.out.type);
-    if (!c) return false;
-    if (c->dxfName == L"VISUALSTYLE")
-        VisualStyleObject(x);
-    else
-        return false;
+    VisualStyleObject(x);
     return true;
 }
 

@@ -1,7 +1,7 @@
 // Cell style maps from the bracketed groups of their DXF form, in the cell format the table
 // styles of AC1024 and later share.
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
-#include "platform/drawingsdk/io/dwg/objects/render_objects.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/dwg/objects/table_format.h"
 
 namespace dwgio {
@@ -114,7 +114,8 @@ TableCellFormat CellFormat(Cursor& c) {
 
 }  // namespace
 
-void EncodeCellStyleMap(Encoding& x) {
+std::uint16_t EncodeCellStyleMap(Encoding& x, std::uint16_t type) {
+    if (type == 0 || !x.atLeast(DwgVersion::R2000)) return 0;
     struct Style {
         TableCellFormat format;
         std::int32_t id = 0, kind = 0;
@@ -147,6 +148,7 @@ void EncodeCellStyleMap(Encoding& x) {
         w.BL(s.kind);
         x.T(s.name);
     }
+    return type;
 }
 
 }  // namespace dwgio

@@ -3,6 +3,7 @@
 
 #include "platform/drawingsdk/io/dwg/objects/context_data_fields.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/rx/od_string.h"
 
 namespace dwgio {
@@ -91,12 +92,9 @@ void Columns(DwgBitWriter& w, GroupCursor& own, std::int64_t type) {
 
 }  // namespace
 
-std::uint16_t EncodeContextDataBody(Encoding& x) {
-    const std::wstring name = x.object.dxfName().c_str();
-    const ContextKind* kind = FindContextKind(name);
-    if (!kind) return 0;
-    const std::uint16_t number = x.ctx.ClassNumber(name.c_str());
-    if (number == 0) return 0;
+std::uint16_t EncodeContextData(Encoding& x, std::uint16_t type) {
+    const ContextKind* kind = FindContextKind(x.object.dxfName().c_str());
+    if (type == 0) return 0;
     x.ObjectHeader();
     DwgBitWriter& w = x.d();
     GroupCursor base(x.g.Subclass(kContextDataMarker));
@@ -142,7 +140,7 @@ std::uint16_t EncodeContextDataBody(Encoding& x) {
             w.BL(repeat);
         }
     }
-    return number;
+    return type;
 }
 
 }  // namespace dwgio

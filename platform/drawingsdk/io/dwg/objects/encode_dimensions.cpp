@@ -1,5 +1,6 @@
 // Dimensions of every kind in DWG bit order, taken from the DXF groups of their subclasses.
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
 namespace {
@@ -39,16 +40,12 @@ void References(Encoding& x, const GroupView& d) {
 
 }  // namespace
 
-std::uint16_t EncodeDimensionBody(Encoding& x) {
+std::uint16_t EncodeDimension(Encoding& x, std::uint16_t type) {
     const GroupView d = x.g.Subclass("AcDbDimension");
     if (d.empty()) return 0;
     DwgBitWriter& w = x.d();
     const bool arc = x.object.dxfName() == OdString(L"ARC_DIMENSION");
-    std::uint16_t type = 0;
-    if (arc) {
-        type = x.ctx.ClassNumber(L"ARC_DIMENSION");
-        if (type == 0) return 0;
-    }
+    if (arc && type == 0) return 0;
     const int kind = static_cast<int>(d.Int(70)) & 7;
     Common(x, d, x.g.Subclass("AcDbAlignedDimension").Point2(12));
     if (arc) {

@@ -5,6 +5,7 @@
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/db/db_texts.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/dwg/objects/object_decoder.h"
 
 namespace dwgio {
@@ -686,124 +687,147 @@ void WriteInsertScale(Encoding& x, const GroupView& reference) {
     }
 }
 
-std::uint16_t EncodeEntityBody(Encoding& x) {
-    const OdDbObject& o = x.object;
-    const std::wstring name = o.dxfName().c_str();
-    if (name == L"LINE") {
-        Line(x);
-        return kTypeLine;
-    }
-    if (name == L"CIRCLE") {
-        CircleOrArc(x, false);
-        return kTypeCircle;
-    }
-    if (name == L"ARC") {
-        CircleOrArc(x, true);
-        return kTypeArc;
-    }
-    if (name == L"POINT") {
-        Point(x);
-        return kTypePoint;
-    }
-    if (name == L"ELLIPSE") {
-        Ellipse(x);
-        return kTypeEllipse;
-    }
-    if (name == L"RAY") {
-        RayOrXline(x, true);
-        return kTypeRay;
-    }
-    if (name == L"XLINE") {
-        RayOrXline(x, false);
-        return kTypeXline;
-    }
-    if (name == L"TEXT") {
-        Text(x);
-        return kTypeText;
-    }
-    if (name == L"ATTRIB") {
-        Attribute(x, false);
-        return kTypeAttrib;
-    }
-    if (name == L"ATTDEF") {
-        Attribute(x, true);
-        return kTypeAttdef;
-    }
-    if (name == L"MTEXT") {
-        Mtext(x);
-        return kTypeMtext;
-    }
-    if (name == L"INSERT" && !Is(o, OdDbTable::desc())) {
-        const bool multiple = Is(o, OdDbMInsertBlock::desc());
-        Insert(x, multiple);
-        return multiple ? kTypeMinsert : kTypeInsert;
-    }
-    if (name == L"LWPOLYLINE") {
-        Lwpolyline(x);
-        return kTypeLwpolyline;
-    }
-    if (name == L"POLYLINE") return Polyline(x);
-    if (name == L"VERTEX") return Vertex(x);
-    if (name == L"SEQEND") return kTypeSeqend;
-    if (name == L"SOLID") {
-        SolidOrTrace(x);
-        return kTypeSolid;
-    }
-    if (name == L"TRACE") {
-        SolidOrTrace(x);
-        return kTypeTrace;
-    }
-    if (name == L"3DFACE") {
-        Face3d(x);
-        return kTypeFace3d;
-    }
-    if (name == L"SPLINE") {
-        Spline(x);
-        return kTypeSpline;
-    }
-    if (name == L"TOLERANCE") {
-        Tolerance(x);
-        return kTypeTolerance;
-    }
-    if (name == L"MLINE") {
-        Mline(x);
-        return kTypeMline;
-    }
-    if (name == L"LEADER") {
-        Leader(x);
-        return kTypeLeader;
-    }
-    if (name == L"REGION") {
-        ModelerGeometry(x, false);
-        return kTypeRegion;
-    }
-    if (name == L"3DSOLID") {
-        ModelerGeometry(x, true);
-        return kTypeSolid3d;
-    }
-    if (name == L"BODY") {
-        ModelerGeometry(x, false);
-        return kTypeBody;
-    }
-    if (name == L"IMAGE" || name == L"WIPEOUT") {
-        const std::uint16_t number = x.ctx.ClassNumber(name.c_str());
-        if (number) RasterImage(x, name == L"WIPEOUT");
-        return number;
-    }
-    if (name == L"BLOCK") {
-        auto record = OdDbObjectPtr(o.ownerId().openObject());
-        const auto* btr = record ? dynamic_cast<const OdDbBlockTableRecord*>(record.get()) : nullptr;
-        x.T(btr ? btr->getName().str() : x.g.Text(2));
-        return kTypeBlock;
-    }
-    if (name == L"ENDBLK") return kTypeEndblk;
-    if (name == L"DIMENSION" || name == L"ARC_DIMENSION") return EncodeDimensionBody(x);
-    if (name == L"HATCH") return EncodeHatchBody(x);
-    if (name == L"VIEWPORT") return EncodeViewportBody(x);
-    if (name == L"MULTILEADER") return EncodeMultileaderBody(x);
-    if (name == L"SHAPE" || name == L"OLE2FRAME") return EncodeShapeOleBody(x);
-    if (name == L"ACAD_PROXY_ENTITY") return EncodeProxyBody(x);
-    return EncodeTableBody(x);
+std::uint16_t EncodeLine(Encoding& x, std::uint16_t type) {
+    Line(x);
+    return type;
 }
+
+std::uint16_t EncodeCircle(Encoding& x, std::uint16_t type) {
+    CircleOrArc(x, false);
+    return type;
+}
+
+std::uint16_t EncodeArc(Encoding& x, std::uint16_t type) {
+    CircleOrArc(x, true);
+    return type;
+}
+
+std::uint16_t EncodePoint(Encoding& x, std::uint16_t type) {
+    Point(x);
+    return type;
+}
+
+std::uint16_t EncodeEllipse(Encoding& x, std::uint16_t type) {
+    Ellipse(x);
+    return type;
+}
+
+std::uint16_t EncodeRay(Encoding& x, std::uint16_t type) {
+    RayOrXline(x, true);
+    return type;
+}
+
+std::uint16_t EncodeXline(Encoding& x, std::uint16_t type) {
+    RayOrXline(x, false);
+    return type;
+}
+
+std::uint16_t EncodeText(Encoding& x, std::uint16_t type) {
+    Text(x);
+    return type;
+}
+
+std::uint16_t EncodeAttrib(Encoding& x, std::uint16_t type) {
+    Attribute(x, false);
+    return type;
+}
+
+std::uint16_t EncodeAttdef(Encoding& x, std::uint16_t type) {
+    Attribute(x, true);
+    return type;
+}
+
+std::uint16_t EncodeMtext(Encoding& x, std::uint16_t type) {
+    Mtext(x);
+    return type;
+}
+
+std::uint16_t EncodeLwpolyline(Encoding& x, std::uint16_t type) {
+    Lwpolyline(x);
+    return type;
+}
+
+std::uint16_t EncodeSolid(Encoding& x, std::uint16_t type) {
+    SolidOrTrace(x);
+    return type;
+}
+
+std::uint16_t EncodeTrace(Encoding& x, std::uint16_t type) {
+    SolidOrTrace(x);
+    return type;
+}
+
+std::uint16_t EncodeFace3d(Encoding& x, std::uint16_t type) {
+    Face3d(x);
+    return type;
+}
+
+std::uint16_t EncodeSpline(Encoding& x, std::uint16_t type) {
+    Spline(x);
+    return type;
+}
+
+std::uint16_t EncodeTolerance(Encoding& x, std::uint16_t type) {
+    Tolerance(x);
+    return type;
+}
+
+std::uint16_t EncodeMline(Encoding& x, std::uint16_t type) {
+    Mline(x);
+    return type;
+}
+
+std::uint16_t EncodeLeader(Encoding& x, std::uint16_t type) {
+    Leader(x);
+    return type;
+}
+
+std::uint16_t EncodeRegion(Encoding& x, std::uint16_t type) {
+    ModelerGeometry(x, false);
+    return type;
+}
+
+std::uint16_t EncodeSolid3d(Encoding& x, std::uint16_t type) {
+    ModelerGeometry(x, true);
+    return type;
+}
+
+std::uint16_t EncodeBody(Encoding& x, std::uint16_t type) {
+    ModelerGeometry(x, false);
+    return type;
+}
+
+std::uint16_t EncodeInsert(Encoding& x, std::uint16_t) {
+    const OdDbObject& o = x.object;
+    if (Is(o, OdDbTable::desc())) return 0;
+    const bool multiple = Is(o, OdDbMInsertBlock::desc());
+    Insert(x, multiple);
+    return multiple ? kTypeMinsert : kTypeInsert;
+}
+
+std::uint16_t EncodePolyline(Encoding& x, std::uint16_t) { return Polyline(x); }
+
+std::uint16_t EncodeVertex(Encoding& x, std::uint16_t) { return Vertex(x); }
+
+std::uint16_t EncodeSeqend(Encoding&, std::uint16_t type) { return type; }
+
+std::uint16_t EncodeImage(Encoding& x, std::uint16_t type) {
+    if (type) RasterImage(x, false);
+    return type;
+}
+
+std::uint16_t EncodeWipeout(Encoding& x, std::uint16_t type) {
+    if (type) RasterImage(x, true);
+    return type;
+}
+
+std::uint16_t EncodeBlock(Encoding& x, std::uint16_t type) {
+    auto record = OdDbObjectPtr(x.object.ownerId().openObject());
+    const auto* btr = record ? dynamic_cast<const OdDbBlockTableRecord*>(record.get()) : nullptr;
+    x.T(btr ? btr->getName().str() : x.g.Text(2));
+    return type;
+}
+
+std::uint16_t EncodeEndblk(Encoding&, std::uint16_t type) { return type; }
 
 }  // namespace dwgio

@@ -2,6 +2,7 @@
 // groups their decoder writes and DXF files hold. Field values come in either form (before or
 // from AC1021) and are written in the form of the target version.
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/dwg/objects/table_groups.h"
 
 namespace dwgio {
@@ -161,17 +162,14 @@ bool DimAssoc(Encoding& x) {
 
 }  // namespace
 
-std::uint16_t EncodeFieldObjectBody(Encoding& x) {
-    const std::wstring name = x.object.dxfName().c_str();
-    const std::uint16_t number = x.ctx.ClassNumber(name.c_str());
-    if (number == 0) return 0;
-    if (name == L"FIELD") return Field(x) ? number : 0;
-    if (name == L"FIELDLIST") {
-        FieldList(x);
-        return number;
-    }
-    if (name == L"DIMASSOC") return DimAssoc(x) ? number : 0;
-    return 0;
+std::uint16_t EncodeField(Encoding& x, std::uint16_t type) { return type != 0 && Field(x) ? type : 0; }
+
+std::uint16_t EncodeFieldList(Encoding& x, std::uint16_t type) {
+    if (type == 0) return 0;
+    FieldList(x);
+    return type;
 }
+
+std::uint16_t EncodeDimAssoc(Encoding& x, std::uint16_t type) { return type != 0 && DimAssoc(x) ? type : 0; }
 
 }  // namespace dwgio

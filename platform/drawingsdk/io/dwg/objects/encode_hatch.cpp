@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
 namespace {
@@ -95,7 +96,7 @@ void Edges(Encoding& x, Cursor& c, std::int64_t count) {
 
 }  // namespace
 
-std::uint16_t EncodeHatchBody(Encoding& x) {
+std::uint16_t EncodeHatch(Encoding& x, std::uint16_t type) {
     const GroupView h = x.g.Subclass("AcDbHatch");
     DwgBitWriter& w = x.d();
     if (x.atLeast(DwgVersion::R2004)) {
@@ -177,8 +178,7 @@ std::uint16_t EncodeHatchBody(Encoding& x) {
     const std::int64_t seeds = c.Int(98);
     w.BL(static_cast<std::int32_t>(seeds));
     for (std::int64_t i = 0; i < seeds; ++i) w.RD2(c.Point2(10));
-    const std::uint16_t number = x.ctx.ClassNumber(L"HATCH");
-    return number ? number : 78;
+    return type;
 }
 
 }  // namespace dwgio

@@ -1,6 +1,7 @@
 // MULTILEADER in DWG bit order, from the groups the kernel keeps for it: the inverse of
 // decode_multileader.cpp.
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/dwg/objects/multileader_fields.h"
 
 namespace dwgio {
@@ -184,11 +185,10 @@ private:
 
 }  // namespace
 
-std::uint16_t EncodeMultileaderBody(Encoding& x) {
-    const std::uint16_t number = x.ctx.ClassNumber(L"MULTILEADER");
-    if (number == 0) return 0;
+std::uint16_t EncodeMultileader(Encoding& x, std::uint16_t type) {
+    if (type == 0) return 0;
     MleaderWriter(x).Fields(ParseMleaderGroups(x.g.Subclass("AcDbMLeader")));
-    return number;
+    return type;
 }
 
 }  // namespace dwgio

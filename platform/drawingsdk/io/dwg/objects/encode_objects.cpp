@@ -5,46 +5,34 @@
 
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/dwg_kinds.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/dwg/sections/header_variables.h"
 #include "platform/drawingsdk/io/dwg/objects/lineweights.h"
 #include "platform/drawingsdk/io/dwg/objects/object_decoder.h"
-#include "platform/drawingsdk/io/dwg/objects/render_objects.h"
 
 namespace dwgio {
 namespace {
 
 constexpr DwgPoint3 kZAxis{0, 0, 1};
 
-struct ControlType {
-    const char* table;
-    std::uint16_t control, record;
-};
-constexpr ControlType kControls[] = {
-    {"BLOCK_RECORD", kTypeBlockControl, kTypeBlockHeader},
-    {"LAYER", kTypeLayerControl, kTypeLayer},
-    {"STYLE", kTypeStyleControl, kTypeStyle},
-    {"LTYPE", kTypeLtypeControl, kTypeLtype},
-    {"VIEW", kTypeViewControl, kTypeView},
-    {"UCS", kTypeUcsControl, kTypeUcs},
-    {"VPORT", kTypeVportControl, kTypeVport},
-    {"APPID", kTypeAppidControl, kTypeAppid},
-    {"DIMSTYLE", kTypeDimstyleControl, kTypeDimstyle},
-};
+}  // namespace
 
-std::uint16_t TableControl(Encoding& x, const OdDbSymbolTable& table) {
-    for (const ControlType& c : kControls) {
-        if (std::string_view(table.tableName()) != c.table) continue;
-        x.ObjectHeader();
-        // The driver lists the entries; block and linetype tables keep two special records apart.
-        const std::size_t special = c.control == kTypeBlockControl || c.control == kTypeLtypeControl ? 2 : 0;
-        const std::size_t entries = x.place.owned.size() >= special ? x.place.owned.size() - special : 0;
-        x.d().BL(static_cast<std::int32_t>(entries));
-        if (c.control == kTypeDimstyleControl) x.d().RC(0);
-        for (std::size_t i = 0; i < x.place.owned.size(); ++i) x.H(i < entries ? 2 : 3, x.place.owned[i]);
-        return c.control;
-    }
-    return 0;
+std::uint16_t EncodeTableControl(Encoding& x, std::uint16_t) {
+    if (!x.object.isKindOf(OdDbSymbolTable::desc())) return 0;
+    const TableControlKind* c = TableControlOfName(static_cast<const OdDbSymbolTable&>(x.object).tableName());
+    if (!c) return 0;
+    x.ObjectHeader();
+    // The driver lists the entries; block and linetype tables keep two special records apart.
+    const std::size_t special = c->control == kTypeBlockControl || c->control == kTypeLtypeControl ? 2 : 0;
+    const std::size_t entries = x.place.owned.size() >= special ? x.place.owned.size() - special : 0;
+    x.d().BL(static_cast<std::int32_t>(entries));
+    if (c->control == kTypeDimstyleControl) x.d().RC(0);
+    for (std::size_t i = 0; i < x.place.owned.size(); ++i) x.H(i < entries ? 2 : 3, x.place.owned[i]);
+    return c->control;
 }
+
+namespace {
 
 // Name, flags and the external reference every table record starts with.
 void RecordHead(Encoding& x, int flagsCode = 70) {
@@ -678,118 +666,126 @@ void MleaderStyle(Encoding& x) {
 
 }  // namespace
 
-std::uint16_t EncodeObjectBody(Encoding& x) {
-    const OdDbObject& o = x.object;
-    if (o.isKindOf(OdDbSymbolTable::desc())) return TableControl(x, static_cast<const OdDbSymbolTable&>(o));
-    const std::wstring name = o.dxfName().c_str();
-    if (name == L"LAYER") {
-        Layer(x);
-        return kTypeLayer;
-    }
-    if (name == L"STYLE") {
-        Style(x);
-        return kTypeStyle;
-    }
-    if (name == L"LTYPE") {
-        Linetype(x, static_cast<const OdDbLinetypeTableRecord&>(o));
-        return kTypeLtype;
-    }
-    if (name == L"VIEW") {
-        View(x);
-        return kTypeView;
-    }
-    if (name == L"UCS") {
-        Ucs(x);
-        return kTypeUcs;
-    }
-    if (name == L"VPORT") {
-        Vport(x);
-        return kTypeVport;
-    }
-    if (name == L"APPID") {
-        Appid(x);
-        return kTypeAppid;
-    }
-    if (name == L"DIMSTYLE") {
-        Dimstyle(x);
-        return kTypeDimstyle;
-    }
-    if (name == L"BLOCK_RECORD") {
-        BlockHeader(x, static_cast<const OdDbBlockTableRecord&>(o));
-        return kTypeBlockHeader;
-    }
-    if (name == L"DICTIONARY") {
-        Dictionary(x, x.g.Subclass("AcDbDictionary"), false);
-        return kTypeDictionary;
-    }
-    if (name == L"XRECORD") {
-        Xrecord(x);
-        return kTypeXrecord;
-    }
-    if (name == L"GROUP") {
-        Group(x);
-        return kTypeGroup;
-    }
-    if (name == L"MLINESTYLE") return MlineStyle(x) ? kTypeMlineStyle : 0;
-    if (name == L"LAYOUT") {
-        Layout(x);
-        const std::uint16_t number = x.ctx.ClassNumber(L"LAYOUT");
-        return number ? number : static_cast<std::uint16_t>(kTypeLayout);
-    }
-    if (const std::uint16_t type = EncodeRenderObjectBody(x)) return type;
-    if (const std::uint16_t number = x.ctx.ClassNumber(name.c_str())) {
-        if (name == L"ACDBDICTIONARYWDFLT") {
-            Dictionary(x, x.g.Subclass("AcDbDictionary"), true);
-            return number;
-        }
-        if (name == L"ACDBPLACEHOLDER") {
-            x.ObjectHeader();
-            return number;
-        }
-        if (name == L"DICTIONARYVAR") {
-            DictionaryVar(x);
-            return number;
-        }
-        if (name == L"SCALE") {
-            Scale(x);
-            return number;
-        }
-        if (name == L"MLEADERSTYLE") {
-            MleaderStyle(x);
-            return number;
-        }
-        if (name == L"PLOTSETTINGS") {
-            PageSetup(x);
-            return number;
-        }
-        if (name == L"SORTENTSTABLE") {
-            SortentsTable(x);
-            return number;
-        }
-        if (name == L"IMAGEDEF") {
-            ImageDefinition(x);
-            return number;
-        }
-        if (name == L"IMAGEDEF_REACTOR") {
-            ImageDefinitionReactor(x);
-            return number;
-        }
-        if (name == L"RASTERVARIABLES") {
-            RasterVariables(x);
-            return number;
-        }
-        if (name == L"WIPEOUTVARIABLES") {
-            WipeoutVariables(x);
-            return number;
-        }
-    }
-    if (const std::uint16_t type = EncodeVisualStyleBody(x)) return type;
-    if (const std::uint16_t number = EncodeFieldObjectBody(x)) return number;
-    if (const std::uint16_t type = EncodeContextDataBody(x)) return type;
-    if (const std::uint16_t type = EncodeViewStyleBody(x)) return type;
-    if (const std::uint16_t type = EncodeProxyBody(x)) return type;
-    if (const std::uint16_t type = EncodeSpatialFilterBody(x)) return type;
-    return EncodeTableBody(x);
+std::uint16_t EncodeLayer(Encoding& x, std::uint16_t type) {
+    Layer(x);
+    return type;
+}
+
+std::uint16_t EncodeStyle(Encoding& x, std::uint16_t type) {
+    Style(x);
+    return type;
+}
+
+std::uint16_t EncodeLinetype(Encoding& x, std::uint16_t type) {
+    Linetype(x, static_cast<const OdDbLinetypeTableRecord&>(x.object));
+    return type;
+}
+
+std::uint16_t EncodeView(Encoding& x, std::uint16_t type) {
+    View(x);
+    return type;
+}
+
+std::uint16_t EncodeUcs(Encoding& x, std::uint16_t type) {
+    Ucs(x);
+    return type;
+}
+
+std::uint16_t EncodeVport(Encoding& x, std::uint16_t type) {
+    Vport(x);
+    return type;
+}
+
+std::uint16_t EncodeAppid(Encoding& x, std::uint16_t type) {
+    Appid(x);
+    return type;
+}
+
+std::uint16_t EncodeDimstyle(Encoding& x, std::uint16_t type) {
+    Dimstyle(x);
+    return type;
+}
+
+std::uint16_t EncodeBlockRecord(Encoding& x, std::uint16_t type) {
+    BlockHeader(x, static_cast<const OdDbBlockTableRecord&>(x.object));
+    return type;
+}
+
+std::uint16_t EncodeDictionary(Encoding& x, std::uint16_t type) {
+    Dictionary(x, x.g.Subclass("AcDbDictionary"), false);
+    return type;
+}
+
+std::uint16_t EncodeDictionaryWithDefault(Encoding& x, std::uint16_t type) {
+    Dictionary(x, x.g.Subclass("AcDbDictionary"), true);
+    return type;
+}
+
+std::uint16_t EncodeXrecord(Encoding& x, std::uint16_t type) {
+    Xrecord(x);
+    return type;
+}
+
+std::uint16_t EncodeGroup(Encoding& x, std::uint16_t type) {
+    Group(x);
+    return type;
+}
+
+std::uint16_t EncodeMlineStyle(Encoding& x, std::uint16_t type) { return MlineStyle(x) ? type : 0; }
+
+std::uint16_t EncodeLayout(Encoding& x, std::uint16_t type) {
+    Layout(x);
+    return type;
+}
+
+std::uint16_t EncodePlaceholder(Encoding& x, std::uint16_t type) {
+    x.ObjectHeader();
+    return type;
+}
+
+std::uint16_t EncodeDictionaryVar(Encoding& x, std::uint16_t type) {
+    DictionaryVar(x);
+    return type;
+}
+
+std::uint16_t EncodeScale(Encoding& x, std::uint16_t type) {
+    Scale(x);
+    return type;
+}
+
+std::uint16_t EncodeMleaderStyle(Encoding& x, std::uint16_t type) {
+    MleaderStyle(x);
+    return type;
+}
+
+std::uint16_t EncodePlotSettings(Encoding& x, std::uint16_t type) {
+    PageSetup(x);
+    return type;
+}
+
+std::uint16_t EncodeSortentsTable(Encoding& x, std::uint16_t type) {
+    SortentsTable(x);
+    return type;
+}
+
+std::uint16_t EncodeImageDefinition(Encoding& x, std::uint16_t type) {
+    ImageDefinition(x);
+    return type;
+}
+
+std::uint16_t EncodeImageDefinitionReactor(Encoding& x, std::uint16_t type) {
+    ImageDefinitionReactor(x);
+    return type;
+}
+
+std::uint16_t EncodeRasterVariables(Encoding& x, std::uint16_t type) {
+    RasterVariables(x);
+    return type;
+}
+
+std::uint16_t EncodeWipeoutVariables(Encoding& x, std::uint16_t type) {
+    WipeoutVariables(x);
+    return type;
 }
 
 }  // namespace dwgio

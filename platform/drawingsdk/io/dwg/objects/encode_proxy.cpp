@@ -1,5 +1,6 @@
 #include "platform/drawingsdk/db/od_db.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/dwg/sections/proxy_data.h"
 
 namespace dwgio {
@@ -8,10 +9,8 @@ namespace dwgio {
 // Left out (0) where the file cannot hold them: data given as DXF groups (DWG holds such data in
 // a binary form of its own), texts kept apart (AC1021+ data) in an earlier file, a class the
 // classes section lacks, or damaged data.
-std::uint16_t EncodeProxyBody(Encoding& x) {
-    const std::wstring name = x.object.dxfName().c_str();
-    const bool entity = name == L"ACAD_PROXY_ENTITY";
-    if (!entity && name != L"ACAD_PROXY_OBJECT") return 0;
+std::uint16_t EncodeProxy(Encoding& x, std::uint16_t type) {
+    const bool entity = type == kTypeProxyEntity;
     ProxyData p;
     std::string why;
     if (!ProxyDataOf(x.g.Subclass(entity ? "AcDbProxyEntity" : "AcDbProxyObject"), p, why)) return 0;
@@ -37,7 +36,7 @@ std::uint16_t EncodeProxyBody(Encoding& x) {
     WriteBits(w, p.data);
     if (p.strings.bits != 0) WriteBits(x.s.strings, p.strings);
     for (const auto& [code, handle] : p.references) x.H(ReferenceOfDxfCode(code), handle);
-    return entity ? kTypeProxyEntity : kTypeProxyObject;
+    return type;
 }
 
 }  // namespace dwgio

@@ -2,6 +2,7 @@
 #include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/dwg/objects/shape_ole_groups.h"
 
 namespace dwgio {
@@ -25,11 +26,11 @@ std::uint64_t ShapeFileStyle(const Encoding& x) {
 }
 
 // Only shapes whose number is known can be written: a name needs the shape file to find it.
-std::uint16_t Shape(Encoding& x) {
+bool Shape(Encoding& x) {
     const GroupView v = x.g.Subclass("AcDbShape");
     const std::optional<int> number = ShapeNumberOfName(v.Text(2));
     const std::uint64_t style = ShapeFileStyle(x);
-    if (!number || style == 0) return 0;
+    if (!number || style == 0) return false;
     DwgBitWriter& w = x.d();
     w.BD3(v.Point(10));
     w.BD(v.Real(40, 1));
@@ -40,7 +41,7 @@ std::uint16_t Shape(Encoding& x) {
     w.BS(static_cast<std::int16_t>(*number));
     w.BD3(v.Point(210, {0, 0, 1}));
     x.H(5, style);
-    return kTypeShape;
+    return true;
 }
 
 // AC1021 files this writer makes with an object larger than a page of their objects section
@@ -48,27 +49,24 @@ std::uint16_t Shape(Encoding& x) {
 constexpr std::size_t kLargestAC1021Frame = 0xF800;
 
 // The OLE data goes back byte for byte; the corners and kind DXF shows are read from it.
-std::uint16_t Ole2Frame(Encoding& x) {
+bool Ole2Frame(Encoding& x) {
     const GroupView v = x.g.Subclass("AcDbOle2Frame");
     std::string data;
     for (const CapturedGroup* g : v.All(310)) data += g->text;
-    if (x.version() == DwgVersion::R2007 && data.size() > kLargestAC1021Frame) return 0;
+    if (x.version() == DwgVersion::R2007 && data.size() > kLargestAC1021Frame) return false;
     DwgBitWriter& w = x.d();
     w.BS(static_cast<std::int16_t>(v.Int(70, 2)));
     if (x.atLeast(DwgVersion::R2000)) w.BS(static_cast<std::int16_t>(v.Int(72)));
     w.BL(static_cast<std::int32_t>(data.size()));
     w.rawBytes(data.data(), data.size());
     if (x.atLeast(DwgVersion::R2000)) w.RC(static_cast<std::uint8_t>(v.Int(73, 1)));
-    return kTypeOle2Frame;
+    return true;
 }
 
 }  // namespace
 
-std::uint16_t EncodeShapeOleBody(Encoding& x) {
-    const OdString name = x.object.dxfName();
-    if (name == OdString(L"SHAPE")) return Shape(x);
-    if (name == OdString(L"OLE2FRAME")) return Ole2Frame(x);
-    return 0;
-}
+std::uint16_t EncodeShape(Encoding& x, std::uint16_t type) { return Shape(x) ? type : 0; }
+
+std::uint16_t EncodeOle2Frame(Encoding& x, std::uint16_t type) { return Ole2Frame(x) ? type : 0; }
 
 }  // namespace dwgio

@@ -1,12 +1,11 @@
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
 
 // The clip boundary of a clipped block reference; a class of its own in every version.
-std::uint16_t EncodeSpatialFilterBody(Encoding& x) {
-    if (x.object.dxfName() != OdString(L"SPATIAL_FILTER")) return 0;
-    const std::uint16_t number = x.ctx.ClassNumber(L"SPATIAL_FILTER");
-    if (number == 0) return 0;
+std::uint16_t EncodeSpatialFilter(Encoding& x, std::uint16_t type) {
+    if (type == 0) return 0;
     const GroupView v = x.g.Subclass("AcDbSpatialFilter");
     std::vector<DwgPoint2> points;
     std::vector<double> matrices;
@@ -52,7 +51,7 @@ std::uint16_t EncodeSpatialFilterBody(Encoding& x) {
     // Identity where the drawing has fewer entries than the two 4x3 matrices.
     for (std::size_t i = 0; i < 24; ++i)
         w.BD(i < matrices.size() ? matrices[i] : (i % 12) % 4 == (i % 12) / 4 ? 1.0 : 0.0);
-    return number;
+    return type;
 }
 
 }  // namespace dwgio

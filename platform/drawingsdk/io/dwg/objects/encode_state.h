@@ -98,23 +98,6 @@ private:
 // as a table colour; files before AC1018 get the index, a true colour's nearest one.
 DwgColor ColorOfWord(std::uint32_t word);
 
-// Per-class encoders: each writes the class's fields after the common data and returns its DWG
-// type, or 0 for classes it does not know (the object is then left out).
-std::uint16_t EncodeEntityBody(Encoding& x);
-std::uint16_t EncodeObjectBody(Encoding& x);
-std::uint16_t EncodeDimensionBody(Encoding& x);
-std::uint16_t EncodeHatchBody(Encoding& x);
-std::uint16_t EncodeViewportBody(Encoding& x);
-std::uint16_t EncodeMultileaderBody(Encoding& x);
-std::uint16_t EncodeVisualStyleBody(Encoding& x);
-std::uint16_t EncodeShapeOleBody(Encoding& x);
-std::uint16_t EncodeFieldObjectBody(Encoding& x);
-std::uint16_t EncodeContextDataBody(Encoding& x);
-std::uint16_t EncodeViewStyleBody(Encoding& x);
-std::uint16_t EncodeProxyBody(Encoding& x);
-std::uint16_t EncodeSpatialFilterBody(Encoding& x);
-// Tables and table styles, entity or object.
-std::uint16_t EncodeTableBody(Encoding& x);
 // The scale of a block reference from its 41 to 43 groups, in the two-bit form.
 void WriteInsertScale(Encoding& x, const GroupView& reference);
 

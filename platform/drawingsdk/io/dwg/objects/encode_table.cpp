@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/dwg/objects/object_decoder.h"
 #include "platform/drawingsdk/io/dwg/objects/table_format.h"
 #include "platform/drawingsdk/io/dwg/objects/table_groups.h"
@@ -198,7 +199,7 @@ bool BlockPlacement(Encoding& x, const GroupView& b, const GroupView& head) {
     return true;
 }
 
-std::uint16_t Table(Encoding& x) {
+std::uint16_t Table(Encoding& x, std::uint16_t type) {
     const GroupView b = x.g.Subclass("AcDbBlockReference");
     const GroupView t = x.g.Subclass("AcDbTable");
     const CapturedGroup* firstCell = t.begin();
@@ -206,8 +207,7 @@ std::uint16_t Table(Encoding& x) {
     const GroupView head(t.begin(), firstCell);
     // Versions whose table form is not written keep the table's picture: the insert of its block.
     if (x.atLeast(DwgVersion::R2010)) return BlockPlacement(x, b, head) ? kTypeInsert : 0;
-    const std::uint16_t number = x.ctx.ClassNumber(L"ACAD_TABLE");
-    if (!number) return 0;
+    if (!type) return 0;
     const std::vector<const CapturedGroup*> widths = head.All(142), heights = head.All(141);
     const std::int64_t columns = head.Int(92, static_cast<std::int64_t>(widths.size()));
     const std::int64_t rows = head.Int(91, static_cast<std::int64_t>(heights.size()));
@@ -233,12 +233,11 @@ std::uint16_t Table(Encoding& x) {
     for (const GroupView& cell : cells) Cell(x, cell);
     // No overrides of the table as a whole, its border colours, lineweights or visibility.
     for (int i = 0; i < 4; ++i) w.B(false);
-    return number;
+    return type;
 }
 
-std::uint16_t TableStyle(Encoding& x) {
-    const std::uint16_t number = x.ctx.ClassNumber(L"TABLESTYLE");
-    if (!number || !x.atLeast(DwgVersion::R2000)) return 0;
+std::uint16_t TableStyle(Encoding& x, std::uint16_t type) {
+    if (!type || !x.atLeast(DwgVersion::R2000)) return 0;
     const GroupView s = x.g.Subclass("AcDbTableStyle");
     const CapturedGroup* firstRow = s.begin();
     while (firstRow != s.end() && firstRow->code != 7) ++firstRow;
@@ -256,7 +255,7 @@ std::uint16_t TableStyle(Encoding& x) {
     x.ObjectHeader();
     if (x.atLeast(DwgVersion::R2010)) {
         EncodeTableStyleContent(x, head, rows);
-        return number;
+        return type;
     }
     DwgBitWriter& w = x.d();
     x.T(head.Text(3));
@@ -285,16 +284,13 @@ std::uint16_t TableStyle(Encoding& x) {
             x.T(r.Text(1));
         }
     }
-    return number;
+    return type;
 }
 
 }  // namespace
 
-std::uint16_t EncodeTableBody(Encoding& x) {
-    const OdString name = x.object.dxfName();
-    if (name == OdString(L"ACAD_TABLE")) return Table(x);
-    if (name == OdString(L"TABLESTYLE")) return TableStyle(x);
-    return 0;
-}
+std::uint16_t EncodeTable(Encoding& x, std::uint16_t type) { return Table(x, type); }
+
+std::uint16_t EncodeTableStyle(Encoding& x, std::uint16_t type) { return TableStyle(x, type); }
 
 }  // namespace dwgio

@@ -1,6 +1,7 @@
 // Detail and section view styles in DWG bit order, taken from their DXF groups of any version;
 // groups a DXF file leaves out (the colours of AC1015 files) take their default.
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/dwg/objects/view_style_fields.h"
 #include "platform/drawingsdk/io/dwg/objects/visual_style_fields.h"
 
@@ -90,14 +91,13 @@ void ViewStyle(Encoding& x, const ViewStyleKind& kind) {
 
 }  // namespace
 
-std::uint16_t EncodeViewStyleBody(Encoding& x) {
+std::uint16_t EncodeViewStyle(Encoding& x, std::uint16_t type) {
+    if (type == 0) return 0;
     const std::wstring name = x.object.dxfName().c_str();
     for (const ViewStyleKind* kind : kViewStyleKinds) {
         if (name != kind->dxfName) continue;
-        const std::uint16_t number = x.ctx.ClassNumber(name.c_str());
-        if (number == 0) return 0;
         ViewStyle(x, *kind);
-        return number;
+        return type;
     }
     return 0;
 }

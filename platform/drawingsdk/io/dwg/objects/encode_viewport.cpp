@@ -1,9 +1,10 @@
 // VIEWPORT entities in DWG bit order, taken from the groups of their DXF subclass.
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
 
-std::uint16_t EncodeViewportBody(Encoding& x) {
+std::uint16_t EncodeViewport(Encoding& x, std::uint16_t type) {
     const GroupView v = x.g.Subclass("AcDbViewport");
     DwgBitWriter& w = x.d();
     w.BD3(v.Point(10));
@@ -58,7 +59,7 @@ std::uint16_t EncodeViewportBody(Encoding& x) {
         x.H(4, v.Handle(333));
         x.H(3, v.Handle(361));
     }
-    return 34;  // VIEWPORT
+    return type;
 }
 
 }  // namespace dwgio

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/dwg/objects/visual_style_fields.h"
 
 namespace dwgio {
@@ -83,15 +84,10 @@ void VisualStyleObject(Encoding& x) {
 
 }  // namespace
 
-std::uint16_t EncodeVisualStyleBody(Encoding& x) {
-    const std::wstring name = x.object.dxfName().c_str();
-    const std::uint16_t number = x.ctx.ClassNumber(name.c_str());
-    if (number == 0) return 0;
-    if (name == L"VISUALSTYLE")
-        VisualStyleObject(x);
-    else
-        return 0;
-    return number;
+std::uint16_t EncodeVisualStyle(Encoding& x, std::uint16_t type) {
+    if (type == 0) return 0;
+    VisualStyleObject(x);
+    return type;
 }
 
 }  // namespace dwgio

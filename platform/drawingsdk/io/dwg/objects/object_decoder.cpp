@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/dwg_kinds.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/sections/proxy_data.h"
 
@@ -262,6 +263,15 @@ void Decoding::WriteEed() {
 
 namespace {
 
+// False for kinds this reader does not know and objects it cannot decode.
+bool DecodeBody(Decoding& x, bool entity) {
+    const DwgKind* kind = KindOfType(x.out.type);
+    if (!kind) {
+        if (const DwgClass* c = x.ctx.classes->Find(x.out.type)) kind = KindOfClass(c->dxfName);
+    }
+    return kind && kind->entity == entity && kind->decode(x);
+}
+
 // Objects and entities this reader does not decode keep their data: the bits as read and the
 // handle references decoded, in the form proxies take in DXF.
 void WriteKept(Decoding& x, bool entity) {
@@ -344,7 +354,7 @@ DecodedObject DecodeObject(const DecodeContext& context, std::uint64_t offset, s
     out.kind = entity ? ObjectKind::Entity : ObjectKind::Object;
     const ObjectStreams afterCommon = s;
     try {
-        if (!(entity ? DecodeEntityBody(x) : DecodeObjectBody(x))) {
+        if (!DecodeBody(x, entity)) {
             WriteKept(x, entity);
             out.keptAsData = true;
         }

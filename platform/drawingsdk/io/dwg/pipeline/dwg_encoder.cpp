@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
-#include <unordered_set>
 
 #include "platform/drawingsdk/db/db_block_reference.h"
 #include "platform/drawingsdk/db/db_dictionary.h"
@@ -12,6 +11,7 @@
 #include "platform/drawingsdk/io/common/data_store.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/container/dwg_checksums.h"
+#include "platform/drawingsdk/io/dwg/objects/dwg_kinds.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
 #include "platform/drawingsdk/io/dwg/sections/header_variables.h"
 #include "platform/drawingsdk/io/dwg/container/layout_writer.h"
@@ -295,31 +295,12 @@ private:
 
     bool Encodable(const OdDbObject& o) const {
         if (KeptBits(o)) return true;
-        static const std::unordered_set<std::wstring> kEntities = {L"LINE",       L"CIRCLE",
-                                                                   L"ARC",        L"POINT",
-                                                                   L"ELLIPSE",    L"RAY",
-                                                                   L"XLINE",      L"TEXT",
-                                                                   L"ATTRIB",     L"ATTDEF",
-                                                                   L"MTEXT",      L"INSERT",
-                                                                   L"LWPOLYLINE", L"POLYLINE",
-                                                                   L"VERTEX",     L"SEQEND",
-                                                                   L"SOLID",      L"TRACE",
-                                                                   L"3DFACE",     L"SPLINE",
-                                                                   L"BLOCK",      L"ENDBLK",
-                                                                   L"DIMENSION",  L"HATCH",
-                                                                   L"VIEWPORT",   L"TOLERANCE",
-                                                                   L"MLINE",      L"LEADER",
-                                                                   L"REGION",     L"3DSOLID",
-                                                                   L"BODY",       L"SHAPE",
-                                                                   L"OLE2FRAME",  L"ACAD_PROXY_ENTITY"};
         if (o.isKindOf(OdDbMLeader::desc())) return true;  // its class is added where missing
         // Later versions hold tables in another form: they get the insert of the table's block.
         if (o.isKindOf(OdDbTable::desc()))
             return ctx_.version >= DwgVersion::R2010 || ctx_.ClassNumber(L"ACAD_TABLE") != 0;
-        for (const wchar_t* classed : {L"ARC_DIMENSION", L"IMAGE", L"WIPEOUT"}) {
-            if (o.dxfName() == OdString(classed)) return ctx_.ClassNumber(classed) != 0;
-        }
-        return kEntities.count(o.dxfName().str()) && !o.isKindOf(OdDbTable::desc());
+        const DwgKind* kind = KindOfDxfName(o.dxfName().str());
+        return kind && kind->entity && TypeToWrite(*kind, ctx_) != 0;
     }
 
     void Prepare() {
@@ -486,11 +467,11 @@ private:
             }
             if (o.isKindOf(OdDbMLeader::desc())) AddClass(kMultileaderClass);
             x.EntityHeader();
-            type = EncodeEntityBody(x);
         } else {
             if (o.dxfName() == OdString(L"SPATIAL_FILTER")) AddClass(kSpatialFilterClass);
-            type = EncodeObjectBody(x);
         }
+        if (const DwgKind* kind = KindOfDxfName(o.dxfName().str()); kind && kind->entity == entity)
+            type = kind->encode(x, TypeToWrite(*kind, ctx_));
         if (type == 0) {
             Skip(o);
             return;

@@ -1,5 +1,6 @@
 // Dimensions of every kind in DWG bit order, written as the DXF groups of their subclasses.
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 
@@ -49,8 +50,6 @@ DimensionCommon ReadCommon(Decoding& x) {
     return c;
 }
 
-void P(DxfGroupWriter& w, int code, const DwgPoint3& p) { w.point(code, p.x, p.y, p.z); }
-
 // The common groups; `kind` is the DXF type number of the dimension (0 rotated .. 6 ordinate).
 void WriteCommon(Decoding& x, const char* dxfType, const DimensionCommon& c, int kind, const DwgPoint3& defPoint,
                  int extraFlags = 0) {
@@ -61,7 +60,7 @@ void WriteCommon(Decoding& x, const char* dxfType, const DimensionCommon& c, int
     w.ascii(100, "AcDbDimension");
     if (x.atLeast(DwgVersion::R2010)) w.integer(280, c.version);
     x.WriteName(2, block);
-    P(w, 10, defPoint);
+    WritePoint(w, 10, defPoint);
     w.point(11, c.textMidpoint.x, c.textMidpoint.y, c.elevation);
     // Stored flags: bit 0 set when the text sits at its default place, bit 1 for a block
     // referenced by this dimension only.
@@ -92,8 +91,8 @@ void Ordinate(Decoding& x) {
     const std::uint8_t ordinateFlags = r.RC();
     WriteCommon(x, "DIMENSION", c, 6, def, (ordinateFlags & 1) ? 64 : 0);
     x.w.ascii(100, "AcDbOrdinateDimension");
-    P(x.w, 13, feature);
-    P(x.w, 14, leader);
+    WritePoint(x.w, 13, feature);
+    WritePoint(x.w, 14, leader);
 }
 
 void LinearOrAligned(Decoding& x, bool linear) {
@@ -106,8 +105,8 @@ void LinearOrAligned(Decoding& x, bool linear) {
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbAlignedDimension");
     if (c.cloneInsertion.x != 0 || c.cloneInsertion.y != 0) w.point(12, c.cloneInsertion.x, c.cloneInsertion.y, 0);
-    P(w, 13, line1);
-    P(w, 14, line2);
+    WritePoint(w, 13, line1);
+    WritePoint(w, 14, line2);
     if (rotation != 0) w.real(50, Decoding::Degrees(rotation));
     if (oblique != 0) w.real(52, Decoding::Degrees(oblique));
     if (linear) w.ascii(100, "AcDbRotatedDimension");
@@ -119,9 +118,9 @@ void Angular3Point(Decoding& x) {
     const DwgPoint3 def = r.BD3(), line1 = r.BD3(), line2 = r.BD3(), center = r.BD3();
     WriteCommon(x, "DIMENSION", c, 5, def);
     x.w.ascii(100, "AcDb3PointAngularDimension");
-    P(x.w, 13, line1);
-    P(x.w, 14, line2);
-    P(x.w, 15, center);
+    WritePoint(x.w, 13, line1);
+    WritePoint(x.w, 14, line2);
+    WritePoint(x.w, 15, center);
 }
 
 void Angular2Line(Decoding& x) {
@@ -131,9 +130,9 @@ void Angular2Line(Decoding& x) {
     const DwgPoint3 line1Start = r.BD3(), line1End = r.BD3(), line2Start = r.BD3(), line2End = r.BD3();
     WriteCommon(x, "DIMENSION", c, 2, line2End);
     x.w.ascii(100, "AcDb2LineAngularDimension");
-    P(x.w, 13, line1Start);
-    P(x.w, 14, line1End);
-    P(x.w, 15, line2Start);
+    WritePoint(x.w, 13, line1Start);
+    WritePoint(x.w, 14, line1End);
+    WritePoint(x.w, 15, line2Start);
     x.w.point(16, arc.x, arc.y, c.elevation);
 }
 
@@ -146,7 +145,7 @@ void Radial(Decoding& x, bool diameter) {
     const double leader = r.BD();
     WriteCommon(x, "DIMENSION", c, diameter ? 3 : 4, def);
     x.w.ascii(100, diameter ? "AcDbDiametricDimension" : "AcDbRadialDimension");
-    P(x.w, 15, chord);
+    WritePoint(x.w, 15, chord);
     x.w.real(40, leader);
 }
 
@@ -161,15 +160,15 @@ void ArcLength(Decoding& x) {
     WriteCommon(x, "ARC_DIMENSION", c, 5, def);
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbArcDimension");
-    P(w, 13, line1);
-    P(w, 14, line2);
-    P(w, 15, center);
+    WritePoint(w, 13, line1);
+    WritePoint(w, 14, line2);
+    WritePoint(w, 15, center);
     w.integer(70, partial ? 1 : 0);
     w.real(40, startParam);
     w.real(41, endParam);
     w.integer(71, hasLeader ? 1 : 0);
-    P(w, 16, leader1);
-    P(w, 17, leader2);
+    WritePoint(w, 16, leader1);
+    WritePoint(w, 17, leader2);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // "CONTEXT_DATA{" and "}", each leader between "LEADER{" and "}", each of its lines between
 // "LEADER_LINE{" and "}"; the entity's own leader properties follow the context data.
 #include "platform/drawingsdk/io/common/dxf_group_writer.h"
+#include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/multileader_fields.h"
 #include "platform/drawingsdk/io/dwg/objects/object_groups.h"
 #include "platform/drawingsdk/rx/od_string.h"
@@ -11,7 +12,6 @@ namespace {
 
 constexpr std::size_t kMaxElements = 1u << 16;  // per list: beyond what a drawing can hold
 
-void P(DxfGroupWriter& w, int code, const DwgPoint3& p) { w.point(code, p.x, p.y, p.z); }
 void B(DxfGroupWriter& w, int code, bool v) { w.integer(code, v ? 1 : 0); }
 void Color(DxfGroupWriter& w, int code, std::uint32_t word) { w.integer(code, static_cast<std::int32_t>(word)); }
 void OptionalHandle(DxfGroupWriter& w, int code, std::uint64_t h) {
@@ -20,12 +20,12 @@ void OptionalHandle(DxfGroupWriter& w, int code, std::uint64_t h) {
 
 void WriteLine(const MleaderLine& l, DwgVersion version, DxfGroupWriter& w) {
     w.ascii(304, "LEADER_LINE{");
-    for (const DwgPoint3& p : l.points) P(w, 10, p);
+    for (const DwgPoint3& p : l.points) WritePoint(w, 10, p);
     for (const MleaderLineBreak& b : l.breaks) {
         w.integer(90, b.segment);
         for (const MleaderBreak& pair : b.pairs) {
-            P(w, 11, pair.start);
-            P(w, 12, pair.end);
+            WritePoint(w, 11, pair.start);
+            WritePoint(w, 12, pair.end);
         }
     }
     w.integer(91, l.index);
@@ -47,11 +47,11 @@ void WriteRoot(const MleaderRoot& r, DwgVersion version, DxfGroupWriter& w) {
     w.ascii(302, "LEADER{");
     B(w, 290, r.hasLastPoint);
     B(w, 291, r.hasDogleg);
-    P(w, 10, r.lastPoint);
-    P(w, 11, r.doglegDirection);
+    WritePoint(w, 10, r.lastPoint);
+    WritePoint(w, 11, r.doglegDirection);
     for (const MleaderBreak& b : r.breaks) {
-        P(w, 12, b.start);
-        P(w, 13, b.end);
+        WritePoint(w, 12, b.start);
+        WritePoint(w, 13, b.end);
     }
     w.integer(90, r.index);
     w.real(40, r.doglegLength);
@@ -63,7 +63,7 @@ void WriteRoot(const MleaderRoot& r, DwgVersion version, DxfGroupWriter& w) {
 void WriteContext(const MleaderContext& c, DwgVersion version, DxfGroupWriter& w) {
     w.ascii(300, "CONTEXT_DATA{");
     w.real(40, c.scale);
-    P(w, 10, c.contentBase);
+    WritePoint(w, 10, c.contentBase);
     w.real(41, c.textHeight);
     w.real(140, c.arrowSize);
     w.real(145, c.landingGap);
@@ -74,10 +74,10 @@ void WriteContext(const MleaderContext& c, DwgVersion version, DxfGroupWriter& w
     B(w, 290, c.hasText);
     if (c.hasText) {
         w.text(304, c.text);
-        P(w, 11, c.textNormal);
+        WritePoint(w, 11, c.textNormal);
         OptionalHandle(w, 340, c.textStyle);
-        P(w, 12, c.textLocation);
-        P(w, 13, c.textDirection);
+        WritePoint(w, 12, c.textLocation);
+        WritePoint(w, 13, c.textDirection);
         w.real(42, c.textRotation);
         w.real(43, c.textWidth);
         w.real(44, c.textBoxHeight);
@@ -102,16 +102,16 @@ void WriteContext(const MleaderContext& c, DwgVersion version, DxfGroupWriter& w
     B(w, 296, c.hasBlock);
     if (c.hasBlock) {
         OptionalHandle(w, 341, c.block);
-        P(w, 14, c.blockNormal);
-        P(w, 15, c.blockLocation);
-        P(w, 16, c.blockScale);
+        WritePoint(w, 14, c.blockNormal);
+        WritePoint(w, 15, c.blockLocation);
+        WritePoint(w, 16, c.blockScale);
         w.real(46, c.blockRotation);
         Color(w, 93, c.blockColor);
         for (double v : c.blockMatrix) w.real(47, v);
     }
-    P(w, 110, c.planeOrigin);
-    P(w, 111, c.planeX);
-    P(w, 112, c.planeY);
+    WritePoint(w, 110, c.planeOrigin);
+    WritePoint(w, 111, c.planeX);
+    WritePoint(w, 112, c.planeY);
     B(w, 297, c.normalReversed);
     for (const MleaderRoot& r : c.roots) WriteRoot(r, version, w);
     if (version >= DwgVersion::R2010) {
@@ -320,7 +320,7 @@ void WriteMleaderGroups(const MleaderFields& f, DwgVersion version, DxfGroupWrit
     B(w, 292, f.textFrame);
     OptionalHandle(w, 344, f.block);
     Color(w, 93, f.blockColor);
-    P(w, 10, f.blockScale);
+    WritePoint(w, 10, f.blockScale);
     w.real(43, f.blockRotation);
     w.integer(176, f.blockConnection);
     B(w, 293, f.annotative);

@@ -1,0 +1,42 @@
+// 3DFACE entities in DWG bit order, written as their DXF groups.
+#include "platform/drawingsdk/io/dwg/objects/decode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+
+namespace dwgio {
+namespace {
+
+void Face3d(Decoding& x) {
+    DwgBitReader& r = x.d();
+    DwgPoint3 c[4];
+    int invisible = 0;
+    if (!x.atLeast(DwgVersion::R2000)) {
+        for (auto& p : c) p = r.BD3();
+        invisible = r.BS();
+    } else {
+        const bool noFlags = r.B();
+        const bool zIsZero = r.B();
+        c[0].x = r.RD();
+        c[0].y = r.RD();
+        if (!zIsZero) c[0].z = r.RD();
+        for (int i = 1; i < 4; ++i) {
+            c[i].x = r.DD(c[i - 1].x);
+            c[i].y = r.DD(c[i - 1].y);
+            c[i].z = r.DD(c[i - 1].z);
+        }
+        if (!noFlags) invisible = r.BS();
+    }
+    x.WriteEntityStart("3DFACE");
+    x.w.ascii(100, "AcDbFace");
+    for (int i = 0; i < 4; ++i) x.w.point(10 + i, c[i].x, c[i].y, c[i].z);
+    if (invisible != 0) x.w.integer(70, invisible);
+}
+
+}  // namespace
+
+bool DecodeFace3d(Decoding& x) {
+    Face3d(x);
+    return true;
+}
+
+}  // namespace dwgio

@@ -1,0 +1,34 @@
+// GROUP objects in DWG bit order, written as their DXF groups.
+#include "platform/drawingsdk/io/dwg/objects/decode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+
+namespace dwgio {
+namespace {
+
+void Group(Decoding& x) {
+    DwgBitReader& r = x.d();
+    const std::wstring description = x.T();
+    const int unnamed = r.BS();
+    const int selectable = r.BS();
+    const std::uint32_t count = static_cast<std::uint32_t>(r.BL());
+    CheckCount(x, count, 8, CountedIn::AnyStream);
+    std::vector<std::uint64_t> members(count);
+    for (auto& h : members) h = x.H();
+    x.WriteObjectStart("GROUP", x.out.owner);
+    DxfGroupWriter& w = x.w;
+    w.ascii(100, "AcDbGroup");
+    w.text(300, description);
+    w.integer(70, unnamed);
+    w.integer(71, selectable);
+    for (std::uint64_t h : members) w.handle(340, h);
+}
+
+}  // namespace
+
+bool DecodeGroup(Decoding& x) {
+    Group(x);
+    return true;
+}
+
+}  // namespace dwgio

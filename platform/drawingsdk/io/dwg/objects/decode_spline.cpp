@@ -1,0 +1,88 @@
+// SPLINE entities in DWG bit order, written as their DXF groups.
+#include "platform/drawingsdk/io/dwg/objects/decode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+
+namespace dwgio {
+namespace {
+
+void Spline(Decoding& x) {
+    DwgBitReader& r = x.d();
+    std::uint32_t scenario = static_cast<std::uint32_t>(r.BL());
+    std::uint32_t splineFlags = 0;
+    if (x.atLeast(DwgVersion::R2013)) {
+        splineFlags = static_cast<std::uint32_t>(r.BL());
+        const std::uint32_t knotParameter = static_cast<std::uint32_t>(r.BL());
+        if (splineFlags & 1) scenario = 2;
+        if (knotParameter == 15) scenario = 1;
+    }
+    const int degree = r.BL();
+    bool rational = false, closed = false, periodic = false, weighted = false;
+    double fitTolerance = 0, knotTolerance = 0, controlTolerance = 0;
+    DwgPoint3 startTangent, endTangent;
+    std::uint32_t fitCount = 0, knotCount = 0, controlCount = 0;
+    if (scenario == 2) {
+        fitTolerance = r.BD();
+        startTangent = r.BD3();
+        endTangent = r.BD3();
+        fitCount = static_cast<std::uint32_t>(r.BL());
+    } else if (scenario == 1) {
+        rational = r.B();
+        closed = r.B();
+        periodic = r.B();
+        knotTolerance = r.BD();
+        controlTolerance = r.BD();
+        knotCount = static_cast<std::uint32_t>(r.BL());
+        controlCount = static_cast<std::uint32_t>(r.BL());
+        weighted = r.B();
+    } else {
+        Fail("a spline's kind is damaged");
+    }
+    CheckCount(x, fitCount, 6, CountedIn::DataAndHandles);
+    CheckCount(x, knotCount, 2, CountedIn::DataAndHandles);
+    CheckCount(x, controlCount, 6, CountedIn::DataAndHandles);
+    std::vector<double> knots(knotCount), weights;
+    for (auto& k : knots) k = r.BD();
+    std::vector<DwgPoint3> controls(controlCount), fits(fitCount);
+    for (auto& c : controls) {
+        c = r.BD3();
+        if (weighted) weights.push_back(r.BD());
+    }
+    for (auto& f : fits) f = r.BD3();
+
+    x.WriteEntityStart("SPLINE");
+    DxfGroupWriter& w = x.w;
+    w.ascii(100, "AcDbSpline");
+    int flags = 8;
+    if (closed) flags |= 1;
+    if (periodic) flags |= 2;
+    if (rational) flags |= 4;
+    w.integer(70, flags);
+    w.integer(71, degree);
+    w.integer(72, knotCount);
+    w.integer(73, controlCount);
+    w.integer(74, fitCount);
+    if (scenario == 1) {
+        w.real(42, knotTolerance);
+        w.real(43, controlTolerance);
+    } else {
+        w.real(44, fitTolerance);
+        if (startTangent.x != 0 || startTangent.y != 0 || startTangent.z != 0)
+            w.point(12, startTangent.x, startTangent.y, startTangent.z);
+        if (endTangent.x != 0 || endTangent.y != 0 || endTangent.z != 0)
+            w.point(13, endTangent.x, endTangent.y, endTangent.z);
+    }
+    for (double k : knots) w.real(40, k);
+    for (double wt : weights) w.real(41, wt);
+    for (const auto& c : controls) w.point(10, c.x, c.y, c.z);
+    for (const auto& f : fits) w.point(11, f.x, f.y, f.z);
+}
+
+}  // namespace
+
+bool DecodeSpline(Decoding& x) {
+    Spline(x);
+    return true;
+}
+
+}  // namespace dwgio

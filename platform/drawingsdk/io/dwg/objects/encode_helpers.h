@@ -1,0 +1,60 @@
+#pragma once
+// Small steps many encoders take: the default normal, a text's style, the sub-entities an entity
+// owns, DXF's caret form of control characters.
+
+#include <cstdint>
+
+#include "platform/drawingsdk/io/dwg/objects/encode_state.h"
+
+namespace dwgio {
+
+inline constexpr DwgPoint3 kZAxis{0, 0, 1};
+
+// The text style a text names in group 7, Standard where the drawing lacks it.
+inline std::uint64_t TextStyleOf(Encoding& x, const GroupView& v) {
+    std::uint64_t h = x.ctx.Symbol(SymbolKind::TextStyle, v.Text(7, L"Standard"));
+    if (h == 0) h = x.ctx.Symbol(SymbolKind::TextStyle, L"Standard");
+    return h;
+}
+
+// How many attributes or vertices follow (AC1018 on).
+inline void WriteOwnedCount(Encoding& x) {
+    if (x.atLeast(DwgVersion::R2004)) x.d().BL(static_cast<std::int32_t>(x.place.owned.size()));
+}
+
+// The attributes or vertices (listed from AC1018 on, the first and last before), then their SEQEND.
+inline void WriteOwnedList(Encoding& x) {
+    if (x.atLeast(DwgVersion::R2004)) {
+        for (std::uint64_t h : x.place.owned) x.H(3, h);
+    } else {
+        x.H(4, x.place.owned.empty() ? 0 : x.place.owned.front());
+        x.H(4, x.place.owned.empty() ? 0 : x.place.owned.back());
+    }
+    x.H(3, x.place.seqend);
+}
+
+// The inverse of DXF's caret form of control characters ("^J" a new line, "^ " a caret).
+template <class String>
+String CaretDecoded(const String& text) {
+    String out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = text[i];
+        if (c != '^' || i + 1 == text.size()) {
+            out += c;
+            continue;
+        }
+        const auto n = text[++i];
+        if (n == ' ')
+            out += '^';
+        else if (n >= 0x40 && n < 0x60)
+            out += static_cast<typename String::value_type>(n - 0x40);
+        else {
+            out += c;
+            out += n;
+        }
+    }
+    return out;
+}
+
+}  // namespace dwgio

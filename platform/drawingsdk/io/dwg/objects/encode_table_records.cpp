@@ -1,0 +1,330 @@
+// Table records (layers, text styles, linetypes, views, coordinate systems, viewports,
+// application names, dimension styles, block records) in DWG bit order, taken from their DXF groups.
+#include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "platform/drawingsdk/io/dwg/objects/encode_state.h"
+#include "platform/drawingsdk/io/dwg/sections/header_variables.h"
+#include "platform/drawingsdk/io/dwg/objects/lineweights.h"
+#include "platform/drawingsdk/io/dwg/objects/encode_helpers.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+
+namespace dwgio {
+namespace {
+
+// Name, flags and the external reference every table record starts with.
+void RecordHead(Encoding& x, int flagsCode = 70) {
+    x.ObjectHeader();
+    const int flags = static_cast<int>(x.g.Int(flagsCode));
+    x.T(x.g.Text(2));
+    DwgBitWriter& w = x.d();
+    if (x.atLeast(DwgVersion::R2007)) {
+        // No referenced flag and xref index any more: 256 announces the xref-dependent bit.
+        w.BS((flags & 16) ? 256 : 0);
+        if (flags & 16) w.B(true);
+    } else {
+        w.B((flags & 64) != 0);
+        w.BS(0);
+        w.B((flags & 16) != 0);
+    }
+    x.H(5, 0);
+}
+
+void Layer(Encoding& x) {
+    RecordHead(x);
+    const GroupView l = x.g.Subclass("AcDbLayerTableRecord");
+    const int flags = static_cast<int>(l.Int(70));
+    const int color = static_cast<int>(l.Int(62, 7));
+    int values = 0;
+    if (flags & 1) values |= 1;
+    if (color < 0) values |= 2;
+    if (flags & 2) values |= 4;
+    if (flags & 4) values |= 8;
+    if (l.Int(290, 1) != 0) values |= 16;
+    values |= LineweightIndex(static_cast<int>(l.Int(370, -3))) << 5;
+    DwgBitWriter& w = x.d();
+    w.BS(static_cast<std::int16_t>(values));
+    DwgColor c;
+    c.index = static_cast<std::int16_t>(std::abs(color));
+    if (x.atLeast(DwgVersion::R2004)) {
+        c.hasRgb = true;
+        c.rgb = ColorWord(c.index, l.Has(420), static_cast<std::uint32_t>(l.Int(420)));
+    }
+    w.CMC(c);
+    x.H(5, l.Handle(390));
+    if (x.atLeast(DwgVersion::R2007)) x.H(5, l.Handle(347));
+    std::uint64_t linetype = x.ctx.Symbol(SymbolKind::Linetype, l.Text(6, L"Continuous"));
+    if (linetype == 0) linetype = x.ctx.continuous;
+    x.H(5, linetype);
+}
+
+void Style(Encoding& x) {
+    RecordHead(x);
+    const GroupView s = x.g.Subclass("AcDbTextStyleTableRecord");
+    const int flags = static_cast<int>(s.Int(70));
+    DwgBitWriter& w = x.d();
+    w.B((flags & 1) != 0);  // shape file
+    w.B((flags & 4) != 0);  // vertical
+    w.BD(s.Real(40));
+    w.BD(s.Real(41, 1));
+    w.BD(s.Angle(50));
+    w.RC(static_cast<std::uint8_t>(s.Int(71)));
+    w.BD(s.Real(42, 2.5));
+    x.T(s.Text(3));
+    x.T(s.Text(4));
+}
+
+void Linetype(Encoding& x, const OdDbLinetypeTableRecord& record) {
+    RecordHead(x);
+    const GroupView l = x.g.Subclass("AcDbLinetypeTableRecord");
+    DwgBitWriter& w = x.d();
+    x.T(l.Text(3));
+    w.BD(l.Real(40));
+    w.RC(static_cast<std::uint8_t>(l.Int(72, 65)));
+    const auto& dashes = record.dashes();
+    w.RC(static_cast<std::uint8_t>(std::min<std::size_t>(dashes.size(), 255)));
+    bool texts = false;
+    for (std::size_t i = 0; i < dashes.size() && i < 255; ++i) {
+        const auto& d = dashes[i];
+        w.BD(d.length);
+        w.BS(d.shapeNumber);
+        w.RD(d.offsetX);
+        w.RD(d.offsetY);
+        w.BD(d.scale);
+        w.BD(d.rotation);
+        w.BS(d.complexType);
+        texts = texts || (d.complexType & 2);
+    }
+    // The texts of complex dashes live in a fixed area (empty here: the dashes keep theirs).
+    if (!x.atLeast(DwgVersion::R2007)) {
+        for (int i = 0; i < 256; ++i) w.RC(0);
+    } else if (texts) {
+        for (int i = 0; i < 512; ++i) w.RC(0);
+    }
+    for (std::size_t i = 0; i < dashes.size() && i < 255; ++i) x.H(5, dashes[i].style.getHandle().value());
+}
+
+// Lens, clip distances, view mode bits, render mode and (from R2007 on) the default lighting:
+// the same run in saved views and viewport records.
+void LensClipsModeAndLighting(Encoding& x, const GroupView& v) {
+    DwgBitWriter& w = x.d();
+    w.BD(v.Real(42, 50));
+    w.BD(v.Real(43));
+    w.BD(v.Real(44));
+    const int mode = static_cast<int>(v.Int(71));
+    for (int bit = 0; bit < 4; ++bit) w.B((mode >> bit) & 1);
+    w.RC(static_cast<std::uint8_t>(v.Int(281)));
+    if (x.atLeast(DwgVersion::R2007)) {
+        w.B(true);
+        w.RC(1);
+        w.BD(0);
+        w.BD(0);
+        DwgColor ambient;
+        ambient.index = 250;
+        ambient.hasRgb = true;
+        ambient.rgb = ColorWord(250, false, 0);
+        w.CMC(ambient);
+    }
+}
+
+void View(Encoding& x) {
+    RecordHead(x);
+    const GroupView v = x.g.Subclass("AcDbViewTableRecord");
+    DwgBitWriter& w = x.d();
+    w.BD(v.Real(40, 1));
+    w.BD(v.Real(41, 1));
+    w.RD2(v.Point2(10));
+    w.BD3(v.Point(12));
+    w.BD3(v.Point(11, kZAxis));
+    w.BD(v.Angle(50));
+    LensClipsModeAndLighting(x, v);
+    w.B((v.Int(70) & 1) != 0);
+    w.B(false);  // no UCS of its own
+    if (x.atLeast(DwgVersion::R2007)) {
+        w.B(false);
+        x.H(4, 0);
+        x.H(5, 0);
+        x.H(3, 0);
+        x.H(4, 0);
+    }
+}
+
+void Ucs(Encoding& x) {
+    RecordHead(x);
+    const GroupView u = x.g.Subclass("AcDbUCSTableRecord");
+    DwgBitWriter& w = x.d();
+    w.BD3(u.Point(10));
+    w.BD3(u.Point(11, {1, 0, 0}));
+    w.BD3(u.Point(12, {0, 1, 0}));
+    w.BD(u.Real(146));
+    w.BS(static_cast<std::int16_t>(u.Int(79)));
+    w.BS(0);  // no orthographic origins follow
+    x.H(5, 0);
+    x.H(5, 0);
+}
+
+void Vport(Encoding& x) {
+    RecordHead(x);
+    const GroupView v = x.g.Subclass("AcDbViewportTableRecord");
+    DwgBitWriter& w = x.d();
+    const double height = v.Real(40, 1);
+    w.BD(height);
+    w.BD(v.Real(41, 1) * height);
+    w.RD2(v.Point2(12));
+    w.BD3(v.Point(17));
+    w.BD3(v.Point(16, kZAxis));
+    w.BD(v.Angle(51));
+    LensClipsModeAndLighting(x, v);
+    w.RD2(v.Point2(10));
+    w.RD2(v.Point2(11, {1, 1}));
+    w.B((v.Int(71) & 4) != 0);
+    w.BS(static_cast<std::int16_t>(v.Int(72, 1000)));
+    w.B(v.Int(73, 1) != 0);
+    w.BB(static_cast<unsigned>(v.Int(74, 3)));
+    w.B(v.Int(76) != 0);
+    w.RD2(v.Point2(15, {0.5, 0.5}));
+    w.B(v.Int(75) != 0);
+    w.B(v.Int(77) != 0);
+    w.BS(static_cast<std::int16_t>(v.Int(78)));
+    w.RD(v.Angle(50));
+    w.RD2(v.Point2(13));
+    w.RD2(v.Point2(14, {0.5, 0.5}));
+    w.B(false);
+    w.B(v.Int(65, 1) != 0);
+    w.BD3(v.Point(110));
+    w.BD3(v.Point(111, {1, 0, 0}));
+    w.BD3(v.Point(112, {0, 1, 0}));
+    w.BD(v.Real(146));
+    w.BS(static_cast<std::int16_t>(v.Int(79)));
+    if (x.atLeast(DwgVersion::R2007)) {
+        w.BS(static_cast<std::int16_t>(v.Int(60, 7)));
+        w.BS(static_cast<std::int16_t>(v.Int(61, 5)));
+        x.H(4, 0);
+        x.H(5, 0);
+        x.H(3, 0);
+    }
+    x.H(5, 0);
+    x.H(5, 0);
+}
+
+void Appid(Encoding& x) {
+    RecordHead(x);
+    x.d().RC(0);
+}
+
+// The dimension variables of a style are the header's in the same order, under the record's codes.
+void Dimstyle(Encoding& x) {
+    RecordHead(x);
+    const GroupView s = x.g.Subclass("AcDbDimStyleTableRecord");
+    DwgBitWriter& w = x.d();
+    bool inRange = false;
+    for (const HeaderVariable& v : HeaderVariables()) {
+        if (v.name && std::string_view(v.name) == "$DIMPOST") inRange = true;
+        if (!inRange) continue;
+        if (x.version() >= v.from && x.version() <= v.to) {
+            const int code = DimstyleCode(v.name);
+            switch (v.type) {
+                case HeaderType::B: w.B(s.Int(code, static_cast<std::int64_t>(v.value[0])) != 0); break;
+                case HeaderType::BS:
+                    w.BS(static_cast<std::int16_t>(s.Int(code, static_cast<std::int64_t>(v.value[0]))));
+                    break;
+                case HeaderType::BD: w.BD(s.Real(code, v.value[0])); break;
+                case HeaderType::TV: x.T(s.Text(code)); break;
+                case HeaderType::CMC: {
+                    DwgColor c;
+                    c.index = static_cast<std::int16_t>(s.Int(code, static_cast<std::int64_t>(v.value[0])));
+                    c.hasRgb = x.atLeast(DwgVersion::R2004);
+                    c.rgb = ColorWord(c.index, false, 0);
+                    w.CMC(c);
+                    break;
+                }
+                case HeaderType::H: x.H(5, s.Handle(code)); break;
+                default: break;
+            }
+        }
+        if (std::string_view(v.name ? v.name : "") == "$DIMLWE") break;
+    }
+    w.B(false);
+}
+
+void BlockHeader(Encoding& x, const OdDbBlockTableRecord& btr) {
+    RecordHead(x, -1);
+    DwgBitWriter& w = x.d();
+    const int flags = btr.blockFlags();
+    w.B((flags & 1) != 0);
+    w.B((flags & 2) != 0);
+    w.B((flags & 4) != 0);
+    w.B((flags & 8) != 0);
+    w.B((flags & 32) != 0);
+    if (x.atLeast(DwgVersion::R2004)) w.BL(static_cast<std::int32_t>(x.place.owned.size()));
+    const OdGePoint3d o = btr.origin();
+    w.BD3({o.x, o.y, o.z});
+    x.T(btr.pathName().str());
+    w.RC(0);  // no inserts listed
+    x.T(btr.comments().str());
+    const CapturedGroup* preview = x.g.Find(310);
+    const std::string bytes = preview ? preview->text : std::string();
+    w.BL(static_cast<std::int32_t>(bytes.size()));
+    w.rawBytes(bytes.data(), bytes.size());
+    if (x.atLeast(DwgVersion::R2007)) {
+        w.BS(btr.insertionUnits());
+        w.B(btr.explodable());
+        w.RC(static_cast<std::uint8_t>(x.g.Int(281)));
+    }
+    x.H(3, btr.blockBeginId().getHandle().value());
+    if (x.atLeast(DwgVersion::R2004)) {
+        for (std::uint64_t h : x.place.owned) x.H(3, h);
+    } else if (!(flags & 12)) {
+        x.H(4, x.place.owned.empty() ? 0 : x.place.owned.front());
+        x.H(4, x.place.owned.empty() ? 0 : x.place.owned.back());
+    }
+    x.H(3, btr.blockEndId().getHandle().value());
+    x.H(5, btr.getLayoutId().getHandle().value());
+}
+
+}  // namespace
+
+std::uint16_t EncodeLayer(Encoding& x, std::uint16_t type) {
+    Layer(x);
+    return type;
+}
+
+std::uint16_t EncodeStyle(Encoding& x, std::uint16_t type) {
+    Style(x);
+    return type;
+}
+
+std::uint16_t EncodeLinetype(Encoding& x, std::uint16_t type) {
+    Linetype(x, static_cast<const OdDbLinetypeTableRecord&>(x.object));
+    return type;
+}
+
+std::uint16_t EncodeView(Encoding& x, std::uint16_t type) {
+    View(x);
+    return type;
+}
+
+std::uint16_t EncodeUcs(Encoding& x, std::uint16_t type) {
+    Ucs(x);
+    return type;
+}
+
+std::uint16_t EncodeVport(Encoding& x, std::uint16_t type) {
+    Vport(x);
+    return type;
+}
+
+std::uint16_t EncodeAppid(Encoding& x, std::uint16_t type) {
+    Appid(x);
+    return type;
+}
+
+std::uint16_t EncodeDimstyle(Encoding& x, std::uint16_t type) {
+    Dimstyle(x);
+    return type;
+}
+
+std::uint16_t EncodeBlockRecord(Encoding& x, std::uint16_t type) {
+    BlockHeader(x, static_cast<const OdDbBlockTableRecord&>(x.object));
+    return type;
+}
+
+}  // namespace dwgio

@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void DictionaryVar(Decoding& x) {
+bool DecodeDictionaryVar(Decoding& x) {
     DwgBitReader& r = x.d();
     const int schema = r.RC();
     const std::wstring value = x.T();
@@ -14,12 +13,6 @@ void DictionaryVar(Decoding& x) {
     x.w.ascii(100, "DictionaryVariables");
     x.w.integer(280, schema);
     x.w.text(1, value);
-}
-
-}  // namespace
-
-bool DecodeDictionaryVar(Decoding& x) {
-    DictionaryVar(x);
     return true;
 }
 

@@ -84,17 +84,6 @@ void WriteCommon(Decoding& x, const char* dxfType, const DimensionCommon& c, int
     x.WriteName(3, style);
 }
 
-void Ordinate(Decoding& x) {
-    DwgBitReader& r = x.d();
-    const DimensionCommon c = ReadCommon(x);
-    const DwgPoint3 def = r.BD3(), feature = r.BD3(), leader = r.BD3();
-    const std::uint8_t ordinateFlags = r.RC();
-    WriteCommon(x, "DIMENSION", c, 6, def, (ordinateFlags & 1) ? 64 : 0);
-    x.w.ascii(100, "AcDbOrdinateDimension");
-    WritePoint(x.w, 13, feature);
-    WritePoint(x.w, 14, leader);
-}
-
 void LinearOrAligned(Decoding& x, bool linear) {
     DwgBitReader& r = x.d();
     const DimensionCommon c = ReadCommon(x);
@@ -112,30 +101,6 @@ void LinearOrAligned(Decoding& x, bool linear) {
     if (linear) w.ascii(100, "AcDbRotatedDimension");
 }
 
-void Angular3Point(Decoding& x) {
-    DwgBitReader& r = x.d();
-    const DimensionCommon c = ReadCommon(x);
-    const DwgPoint3 def = r.BD3(), line1 = r.BD3(), line2 = r.BD3(), center = r.BD3();
-    WriteCommon(x, "DIMENSION", c, 5, def);
-    x.w.ascii(100, "AcDb3PointAngularDimension");
-    WritePoint(x.w, 13, line1);
-    WritePoint(x.w, 14, line2);
-    WritePoint(x.w, 15, center);
-}
-
-void Angular2Line(Decoding& x) {
-    DwgBitReader& r = x.d();
-    const DimensionCommon c = ReadCommon(x);
-    const DwgPoint2 arc = r.RD2();
-    const DwgPoint3 line1Start = r.BD3(), line1End = r.BD3(), line2Start = r.BD3(), line2End = r.BD3();
-    WriteCommon(x, "DIMENSION", c, 2, line2End);
-    x.w.ascii(100, "AcDb2LineAngularDimension");
-    WritePoint(x.w, 13, line1Start);
-    WritePoint(x.w, 14, line1End);
-    WritePoint(x.w, 15, line2Start);
-    x.w.point(16, arc.x, arc.y, c.elevation);
-}
-
 void Radial(Decoding& x, bool diameter) {
     DwgBitReader& r = x.d();
     const DimensionCommon c = ReadCommon(x);
@@ -149,7 +114,67 @@ void Radial(Decoding& x, bool diameter) {
     x.w.real(40, leader);
 }
 
-void ArcLength(Decoding& x) {
+}  // namespace
+
+bool DecodeOrdinateDimension(Decoding& x) {
+    DwgBitReader& r = x.d();
+    const DimensionCommon c = ReadCommon(x);
+    const DwgPoint3 def = r.BD3(), feature = r.BD3(), leader = r.BD3();
+    const std::uint8_t ordinateFlags = r.RC();
+    WriteCommon(x, "DIMENSION", c, 6, def, (ordinateFlags & 1) ? 64 : 0);
+    x.w.ascii(100, "AcDbOrdinateDimension");
+    WritePoint(x.w, 13, feature);
+    WritePoint(x.w, 14, leader);
+    return true;
+}
+
+bool DecodeLinearDimension(Decoding& x) {
+    LinearOrAligned(x, true);
+    return true;
+}
+
+bool DecodeAlignedDimension(Decoding& x) {
+    LinearOrAligned(x, false);
+    return true;
+}
+
+bool DecodeAngular3PointDimension(Decoding& x) {
+    DwgBitReader& r = x.d();
+    const DimensionCommon c = ReadCommon(x);
+    const DwgPoint3 def = r.BD3(), line1 = r.BD3(), line2 = r.BD3(), center = r.BD3();
+    WriteCommon(x, "DIMENSION", c, 5, def);
+    x.w.ascii(100, "AcDb3PointAngularDimension");
+    WritePoint(x.w, 13, line1);
+    WritePoint(x.w, 14, line2);
+    WritePoint(x.w, 15, center);
+    return true;
+}
+
+bool DecodeAngular2LineDimension(Decoding& x) {
+    DwgBitReader& r = x.d();
+    const DimensionCommon c = ReadCommon(x);
+    const DwgPoint2 arc = r.RD2();
+    const DwgPoint3 line1Start = r.BD3(), line1End = r.BD3(), line2Start = r.BD3(), line2End = r.BD3();
+    WriteCommon(x, "DIMENSION", c, 2, line2End);
+    x.w.ascii(100, "AcDb2LineAngularDimension");
+    WritePoint(x.w, 13, line1Start);
+    WritePoint(x.w, 14, line1End);
+    WritePoint(x.w, 15, line2Start);
+    x.w.point(16, arc.x, arc.y, c.elevation);
+    return true;
+}
+
+bool DecodeRadiusDimension(Decoding& x) {
+    Radial(x, false);
+    return true;
+}
+
+bool DecodeDiameterDimension(Decoding& x) {
+    Radial(x, true);
+    return true;
+}
+
+bool DecodeArcDimension(Decoding& x) {
     DwgBitReader& r = x.d();
     const DimensionCommon c = ReadCommon(x);
     const DwgPoint3 def = r.BD3(), line1 = r.BD3(), line2 = r.BD3(), center = r.BD3();
@@ -169,47 +194,6 @@ void ArcLength(Decoding& x) {
     w.integer(71, hasLeader ? 1 : 0);
     WritePoint(w, 16, leader1);
     WritePoint(w, 17, leader2);
-}
-
-}  // namespace
-
-bool DecodeOrdinateDimension(Decoding& x) {
-    Ordinate(x);
-    return true;
-}
-
-bool DecodeLinearDimension(Decoding& x) {
-    LinearOrAligned(x, true);
-    return true;
-}
-
-bool DecodeAlignedDimension(Decoding& x) {
-    LinearOrAligned(x, false);
-    return true;
-}
-
-bool DecodeAngular3PointDimension(Decoding& x) {
-    Angular3Point(x);
-    return true;
-}
-
-bool DecodeAngular2LineDimension(Decoding& x) {
-    Angular2Line(x);
-    return true;
-}
-
-bool DecodeRadiusDimension(Decoding& x) {
-    Radial(x, false);
-    return true;
-}
-
-bool DecodeDiameterDimension(Decoding& x) {
-    Radial(x, true);
-    return true;
-}
-
-bool DecodeArcDimension(Decoding& x) {
-    ArcLength(x);
     return true;
 }
 

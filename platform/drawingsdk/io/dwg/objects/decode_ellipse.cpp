@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void Ellipse(Decoding& x) {
+bool DecodeEllipse(Decoding& x) {
     DwgBitReader& r = x.d();
     const DwgPoint3 c = r.BD3(), major = r.BD3(), n = r.BD3();
     const double ratio = r.BD(), start = r.BD(), end = r.BD();
@@ -18,12 +17,6 @@ void Ellipse(Decoding& x) {
     x.w.real(40, ratio);
     x.w.real(41, start);
     x.w.real(42, end);
-}
-
-}  // namespace
-
-bool DecodeEllipse(Decoding& x) {
-    Ellipse(x);
     return true;
 }
 

@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void Face3d(Decoding& x) {
+bool DecodeFace3d(Decoding& x) {
     DwgBitReader& r = x.d();
     DwgPoint3 c[4];
     int invisible = 0;
@@ -30,12 +29,6 @@ void Face3d(Decoding& x) {
     x.w.ascii(100, "AcDbFace");
     for (int i = 0; i < 4; ++i) x.w.point(10 + i, c[i].x, c[i].y, c[i].z);
     if (invisible != 0) x.w.integer(70, invisible);
-}
-
-}  // namespace
-
-bool DecodeFace3d(Decoding& x) {
-    Face3d(x);
     return true;
 }
 

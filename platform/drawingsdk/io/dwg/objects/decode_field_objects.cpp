@@ -43,7 +43,9 @@ void FieldValue(Decoding& x) {
     w.ascii(304, "ACVALUE_END");
 }
 
-void Field(Decoding& x) {
+}  // namespace
+
+bool DecodeField(Decoding& x) {
     DwgBitReader& r = x.d();
     const std::wstring evaluator = x.T(), code = x.T();
     const std::int32_t childCount = Count(r, "a field's children are damaged");
@@ -90,9 +92,10 @@ void Field(Decoding& x) {
     w.buffer() += valueGroups;
     w.text(301, valueText);
     w.integer(98, valueLength);
+    return true;
 }
 
-void FieldList(Decoding& x) {
+bool DecodeFieldList(Decoding& x) {
     DwgBitReader& r = x.d();
     const std::int32_t count = Count(r, "a field list is damaged");
     r.B();
@@ -102,12 +105,13 @@ void FieldList(Decoding& x) {
     w.integer(90, count);
     for (std::int32_t i = 0; i < count; ++i) w.handle(330, x.H());
     w.ascii(100, "AcDbFieldList");
+    return true;
 }
 
 // Up to four point references, one per bit of the association flags. A reference with a value
 // other than 0 between its marker and its geometry parameter (an intersecting or external
 // object, as far as files show) is not decoded: its layout is not known here.
-void DimAssoc(Decoding& x) {
+bool DecodeDimAssoc(Decoding& x) {
     DwgBitReader& r = x.d();
     const std::uint64_t dimension = x.H();
     const std::int32_t flags = r.BL();
@@ -134,22 +138,6 @@ void DimAssoc(Decoding& x) {
         w.point(10, p.x, p.y, p.z);
         w.integer(75, r.B() ? 1 : 0);
     }
-}
-
-}  // namespace
-
-bool DecodeField(Decoding& x) {
-    Field(x);
-    return true;
-}
-
-bool DecodeFieldList(Decoding& x) {
-    FieldList(x);
-    return true;
-}
-
-bool DecodeDimAssoc(Decoding& x) {
-    DimAssoc(x);
     return true;
 }
 

@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void Group(Decoding& x) {
+bool DecodeGroup(Decoding& x) {
     DwgBitReader& r = x.d();
     const std::wstring description = x.T();
     const int unnamed = r.BS();
@@ -22,12 +21,6 @@ void Group(Decoding& x) {
     w.integer(70, unnamed);
     w.integer(71, selectable);
     for (std::uint64_t h : members) w.handle(340, h);
-}
-
-}  // namespace
-
-bool DecodeGroup(Decoding& x) {
-    Group(x);
     return true;
 }
 

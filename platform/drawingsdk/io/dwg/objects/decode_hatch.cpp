@@ -7,7 +7,6 @@
 namespace dwgio {
 namespace {
 
-
 std::uint32_t Count(Decoding& x, std::int32_t value, std::size_t minBitsEach) {
     if (value < 0 || static_cast<std::uint64_t>(value) > x.d().remaining() / minBitsEach + 1) {
         Fail("a hatch's element count is damaged");
@@ -87,7 +86,9 @@ void Edges(Decoding& x, std::uint32_t count) {
     }
 }
 
-void Hatch(Decoding& x) {
+}  // namespace
+
+bool DecodeHatch(Decoding& x) {
     DwgBitReader& r = x.d();
     struct GradientColor {
         double value;
@@ -203,12 +204,6 @@ void Hatch(Decoding& x) {
         }
         x.w.text(470, gradientName);
     }
-}
-
-}  // namespace
-
-bool DecodeHatch(Decoding& x) {
-    Hatch(x);
     return true;
 }
 

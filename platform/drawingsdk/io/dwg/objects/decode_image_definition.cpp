@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void ImageDefinition(Decoding& x) {
+bool DecodeImageDefinition(Decoding& x) {
     DwgBitReader& r = x.d();
     const std::int32_t version = r.BL();
     const DwgPoint2 size = r.RD2();
@@ -23,25 +22,15 @@ void ImageDefinition(Decoding& x) {
     w.point2(11, pixel.x, pixel.y);
     w.integer(280, loaded ? 1 : 0);
     w.integer(281, units);
+    return true;
 }
 
-void ImageDefinitionReactor(Decoding& x) {
+bool DecodeImageDefinitionReactor(Decoding& x) {
     const std::int32_t version = x.d().BL();
     x.WriteObjectStart("IMAGEDEF_REACTOR", x.out.owner);
     x.w.ascii(100, "AcDbRasterImageDefReactor");
     x.w.integer(90, version);
     x.w.handle(330, x.out.owner);
-}
-
-}  // namespace
-
-bool DecodeImageDefinition(Decoding& x) {
-    ImageDefinition(x);
-    return true;
-}
-
-bool DecodeImageDefinitionReactor(Decoding& x) {
-    ImageDefinitionReactor(x);
     return true;
 }
 

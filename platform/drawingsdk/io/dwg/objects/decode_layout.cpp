@@ -88,15 +88,9 @@ void WritePlotSettings(DxfGroupWriter& w, const PlotSettings& p) {
     }
 }
 
-void PageSetup(Decoding& x) {
-    const PlotSettings settings = ReadPlotSettings(x);
-    if (x.atLeast(DwgVersion::R2004)) x.H();  // plot view
-    if (x.atLeast(DwgVersion::R2007)) x.H();  // visual style
-    x.WriteObjectStart("PLOTSETTINGS", x.out.owner);
-    WritePlotSettings(x.w, settings);
-}
+}  // namespace
 
-void Layout(Decoding& x) {
+bool DecodeLayout(Decoding& x) {
     DwgBitReader& r = x.d();
     const PlotSettings settings = ReadPlotSettings(x);
     // Then the layout.
@@ -140,17 +134,15 @@ void Layout(Decoding& x) {
     if (activeViewport != 0) w.handle(331, activeViewport);
     if (baseUcs != 0) w.handle(346, baseUcs);
     if (namedUcs != 0) w.handle(345, namedUcs);
-}
-
-}  // namespace
-
-bool DecodeLayout(Decoding& x) {
-    Layout(x);
     return true;
 }
 
 bool DecodePlotSettings(Decoding& x) {
-    PageSetup(x);
+    const PlotSettings settings = ReadPlotSettings(x);
+    if (x.atLeast(DwgVersion::R2004)) x.H();  // plot view
+    if (x.atLeast(DwgVersion::R2007)) x.H();  // visual style
+    x.WriteObjectStart("PLOTSETTINGS", x.out.owner);
+    WritePlotSettings(x.w, settings);
     return true;
 }
 

@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void Leader(Decoding& x) {
+bool DecodeLeader(Decoding& x) {
     DwgBitReader& r = x.d();
     r.B();
     const int annotationType = r.BS();
@@ -64,12 +63,6 @@ void Leader(Decoding& x) {
     if (blockOffset.x != 0 || blockOffset.y != 0 || blockOffset.z != 0) WritePoint(w, 212, blockOffset);
     if (annotationOffset.x != 0 || annotationOffset.y != 0 || annotationOffset.z != 0)
         WritePoint(w, 213, annotationOffset);
-}
-
-}  // namespace
-
-bool DecodeLeader(Decoding& x) {
-    Leader(x);
     return true;
 }
 

@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void Line(Decoding& x) {
+bool DecodeLine(Decoding& x) {
     DwgBitReader& r = x.d();
     DwgPoint3 a, b;
     if (!x.atLeast(DwgVersion::R2000)) {
@@ -31,12 +30,6 @@ void Line(Decoding& x) {
     x.w.point(10, a.x, a.y, a.z);
     x.w.point(11, b.x, b.y, b.z);
     x.Extrusion(n);
-}
-
-}  // namespace
-
-bool DecodeLine(Decoding& x) {
-    Line(x);
     return true;
 }
 

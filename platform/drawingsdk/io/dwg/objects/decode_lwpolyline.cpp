@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void Lwpolyline(Decoding& x) {
+bool DecodeLwpolyline(Decoding& x) {
     DwgBitReader& r = x.d();
     const std::uint16_t flags = static_cast<std::uint16_t>(r.BS());
     double constWidth = 0, elevation = 0, thickness = 0;
@@ -62,12 +61,6 @@ void Lwpolyline(Decoding& x) {
         if (bulge[i] != 0) w.real(42, bulge[i]);
     }
     x.Extrusion(n);
-}
-
-}  // namespace
-
-bool DecodeLwpolyline(Decoding& x) {
-    Lwpolyline(x);
     return true;
 }
 

@@ -14,7 +14,9 @@ std::int32_t ColorWord(const DwgColor& c) {
     return static_cast<std::int32_t>(0xC3000000u | (static_cast<std::uint32_t>(c.index) & 0xFF));
 }
 
-void MleaderStyle(Decoding& x) {
+}  // namespace
+
+bool DecodeMleaderStyle(Decoding& x) {
     DwgBitReader& r = x.d();
     int version = 0;
     if (x.atLeast(DwgVersion::R2010)) version = r.BS();
@@ -109,12 +111,6 @@ void MleaderStyle(Decoding& x) {
         w.integer(273, top);
     }
     if (x.atLeast(DwgVersion::R2013)) w.integer(298, extended ? 1 : 0);
-}
-
-}  // namespace
-
-bool DecodeMleaderStyle(Decoding& x) {
-    MleaderStyle(x);
     return true;
 }
 

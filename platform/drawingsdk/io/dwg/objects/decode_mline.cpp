@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void Mline(Decoding& x) {
+bool DecodeMline(Decoding& x) {
     DwgBitReader& r = x.d();
     const double scale = r.BD();
     const int justification = r.RC();
@@ -47,12 +46,6 @@ void Mline(Decoding& x) {
             for (int p = 0; p < fills; ++p) w.real(42, r.BD());
         }
     }
-}
-
-}  // namespace
-
-bool DecodeMline(Decoding& x) {
-    Mline(x);
     return true;
 }
 

@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void Mtext(Decoding& x) {
+bool DecodeMtext(Decoding& x) {
     DwgBitReader& r = x.d();
     const DwgPoint3 p = r.BD3(), n = r.BD3(), dir = r.BD3();
     const double width = r.BD();
@@ -63,12 +62,6 @@ void Mtext(Decoding& x) {
         w.real(45, fillScale);
         w.integer(441, static_cast<std::int32_t>(fillTransparency));
     }
-}
-
-}  // namespace
-
-bool DecodeMtext(Decoding& x) {
-    Mtext(x);
     return true;
 }
 

@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void Point(Decoding& x) {
+bool DecodePoint(Decoding& x) {
     DwgBitReader& r = x.d();
     const DwgPoint3 p = r.BD3();
     const double thickness = r.BT();
@@ -18,12 +17,6 @@ void Point(Decoding& x) {
     x.Thickness(thickness);
     x.Extrusion(n);
     if (angle != 0) x.w.real(50, Decoding::Degrees(angle));
-}
-
-}  // namespace
-
-bool DecodePoint(Decoding& x) {
-    Point(x);
     return true;
 }
 

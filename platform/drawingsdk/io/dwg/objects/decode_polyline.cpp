@@ -14,77 +14,6 @@ std::uint32_t OwnedCount(Decoding& x) {
     return owned;
 }
 
-void Polyline2d(Decoding& x) {
-    DwgBitReader& r = x.d();
-    const int flags = r.BS();
-    const int curve = r.BS();
-    const double startWidth = r.BD(), endWidth = r.BD();
-    const double thickness = r.BT();
-    const double elevation = r.BD();
-    const DwgPoint3 n = r.BE();
-    ReadOwnedList(x, OwnedCount(x));
-    x.WriteEntityStart("POLYLINE");
-    DxfGroupWriter& w = x.w;
-    w.ascii(100, "AcDb2dPolyline");
-    w.integer(66, 1);
-    w.point(10, 0, 0, elevation);
-    x.Thickness(thickness);
-    w.integer(70, flags);
-    if (startWidth != 0) w.real(40, startWidth);
-    if (endWidth != 0) w.real(41, endWidth);
-    if (curve != 0) w.integer(75, curve);
-    x.Extrusion(n);
-}
-
-void Polyline3d(Decoding& x) {
-    DwgBitReader& r = x.d();
-    const std::uint8_t splineFlags = r.RC();
-    const std::uint8_t closedFlags = r.RC();
-    ReadOwnedList(x, OwnedCount(x));
-    x.WriteEntityStart("POLYLINE");
-    DxfGroupWriter& w = x.w;
-    w.ascii(100, "AcDb3dPolyline");
-    w.integer(66, 1);
-    w.point(10, 0, 0, 0);
-    int flags = 8;
-    if (closedFlags & 1) flags |= 1;
-    if (splineFlags & 3) flags |= 4;
-    w.integer(70, flags);
-    if (splineFlags & 3) w.integer(75, (splineFlags & 1) ? 5 : 6);
-}
-
-void PolylinePface(Decoding& x) {
-    DwgBitReader& r = x.d();
-    const int vertices = r.BS();
-    const int faces = r.BS();
-    ReadOwnedList(x, OwnedCount(x));
-    x.WriteEntityStart("POLYLINE");
-    DxfGroupWriter& w = x.w;
-    w.ascii(100, "AcDbPolyFaceMesh");
-    w.integer(66, 1);
-    w.point(10, 0, 0, 0);
-    w.integer(70, 64);
-    w.integer(71, vertices);
-    w.integer(72, faces);
-}
-
-void PolylineMesh(Decoding& x) {
-    DwgBitReader& r = x.d();
-    const int flags = r.BS(), curve = r.BS(), m = r.BS(), n = r.BS(), mDensity = r.BS(), nDensity = r.BS();
-    ReadOwnedList(x, OwnedCount(x));
-    x.WriteEntityStart("POLYLINE");
-    DxfGroupWriter& w = x.w;
-    w.ascii(100, "AcDbPolygonMesh");
-    w.integer(66, 1);
-    w.point(10, 0, 0, 0);
-    w.integer(70, flags | 16);
-    w.integer(71, m);
-    w.integer(72, n);
-    w.integer(73, mDensity);
-    w.integer(74, nDensity);
-    if (curve != 0) w.integer(75, curve);
-}
-
 void Vertex(Decoding& x, std::uint16_t type) {
     DwgBitReader& r = x.d();
     DxfGroupWriter& w = x.w;
@@ -136,22 +65,77 @@ void Vertex(Decoding& x, std::uint16_t type) {
 }  // namespace
 
 bool DecodePolyline2d(Decoding& x) {
-    Polyline2d(x);
+    DwgBitReader& r = x.d();
+    const int flags = r.BS();
+    const int curve = r.BS();
+    const double startWidth = r.BD(), endWidth = r.BD();
+    const double thickness = r.BT();
+    const double elevation = r.BD();
+    const DwgPoint3 n = r.BE();
+    ReadOwnedList(x, OwnedCount(x));
+    x.WriteEntityStart("POLYLINE");
+    DxfGroupWriter& w = x.w;
+    w.ascii(100, "AcDb2dPolyline");
+    w.integer(66, 1);
+    w.point(10, 0, 0, elevation);
+    x.Thickness(thickness);
+    w.integer(70, flags);
+    if (startWidth != 0) w.real(40, startWidth);
+    if (endWidth != 0) w.real(41, endWidth);
+    if (curve != 0) w.integer(75, curve);
+    x.Extrusion(n);
     return true;
 }
 
 bool DecodePolyline3d(Decoding& x) {
-    Polyline3d(x);
+    DwgBitReader& r = x.d();
+    const std::uint8_t splineFlags = r.RC();
+    const std::uint8_t closedFlags = r.RC();
+    ReadOwnedList(x, OwnedCount(x));
+    x.WriteEntityStart("POLYLINE");
+    DxfGroupWriter& w = x.w;
+    w.ascii(100, "AcDb3dPolyline");
+    w.integer(66, 1);
+    w.point(10, 0, 0, 0);
+    int flags = 8;
+    if (closedFlags & 1) flags |= 1;
+    if (splineFlags & 3) flags |= 4;
+    w.integer(70, flags);
+    if (splineFlags & 3) w.integer(75, (splineFlags & 1) ? 5 : 6);
     return true;
 }
 
 bool DecodePolylinePface(Decoding& x) {
-    PolylinePface(x);
+    DwgBitReader& r = x.d();
+    const int vertices = r.BS();
+    const int faces = r.BS();
+    ReadOwnedList(x, OwnedCount(x));
+    x.WriteEntityStart("POLYLINE");
+    DxfGroupWriter& w = x.w;
+    w.ascii(100, "AcDbPolyFaceMesh");
+    w.integer(66, 1);
+    w.point(10, 0, 0, 0);
+    w.integer(70, 64);
+    w.integer(71, vertices);
+    w.integer(72, faces);
     return true;
 }
 
 bool DecodePolylineMesh(Decoding& x) {
-    PolylineMesh(x);
+    DwgBitReader& r = x.d();
+    const int flags = r.BS(), curve = r.BS(), m = r.BS(), n = r.BS(), mDensity = r.BS(), nDensity = r.BS();
+    ReadOwnedList(x, OwnedCount(x));
+    x.WriteEntityStart("POLYLINE");
+    DxfGroupWriter& w = x.w;
+    w.ascii(100, "AcDbPolygonMesh");
+    w.integer(66, 1);
+    w.point(10, 0, 0, 0);
+    w.integer(70, flags | 16);
+    w.integer(71, m);
+    w.integer(72, n);
+    w.integer(73, mDensity);
+    w.integer(74, nDensity);
+    if (curve != 0) w.integer(75, curve);
     return true;
 }
 

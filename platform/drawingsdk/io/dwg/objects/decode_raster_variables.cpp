@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void RasterVariables(Decoding& x) {
+bool DecodeRasterVariables(Decoding& x) {
     DwgBitReader& r = x.d();
     const std::int32_t version = r.BL();
     const int frame = r.BS(), quality = r.BS(), units = r.BS();
@@ -17,24 +16,14 @@ void RasterVariables(Decoding& x) {
     w.integer(70, frame);
     w.integer(71, quality);
     w.integer(72, units);
-}
-
-void WipeoutVariables(Decoding& x) {
-    const int frame = x.d().BS();
-    x.WriteObjectStart("WIPEOUTVARIABLES", x.out.owner);
-    x.w.ascii(100, "AcDbWipeoutVariables");
-    x.w.integer(70, frame);
-}
-
-}  // namespace
-
-bool DecodeRasterVariables(Decoding& x) {
-    RasterVariables(x);
     return true;
 }
 
 bool DecodeWipeoutVariables(Decoding& x) {
-    WipeoutVariables(x);
+    const int frame = x.d().BS();
+    x.WriteObjectStart("WIPEOUTVARIABLES", x.out.owner);
+    x.w.ascii(100, "AcDbWipeoutVariables");
+    x.w.integer(70, frame);
     return true;
 }
 

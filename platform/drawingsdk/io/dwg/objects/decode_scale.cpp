@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void Scale(Decoding& x) {
+bool DecodeScale(Decoding& x) {
     DwgBitReader& r = x.d();
     const int flags = r.BS();
     const std::wstring name = x.T();
@@ -20,12 +19,6 @@ void Scale(Decoding& x) {
     w.real(140, paper);
     w.real(141, drawing);
     w.integer(290, unitScale ? 1 : 0);
-}
-
-}  // namespace
-
-bool DecodeScale(Decoding& x) {
-    Scale(x);
     return true;
 }
 

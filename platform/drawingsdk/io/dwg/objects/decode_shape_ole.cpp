@@ -5,12 +5,10 @@
 #include "platform/drawingsdk/io/dwg/objects/shape_ole_groups.h"
 
 namespace dwgio {
-namespace {
-
 
 // DXF names a shape; DWG stores its number in the shape file of its style. Without that file
 // here the number is all there is, written in the form the encoder reads back.
-void Shape(Decoding& x) {
+bool DecodeShape(Decoding& x) {
     DwgBitReader& r = x.d();
     const DwgPoint3 point = r.BD3();
     const double size = r.BD(), rotation = r.BD(), width = r.BD(), oblique = r.BD(), thickness = r.BD();
@@ -28,10 +26,11 @@ void Shape(Decoding& x) {
     if (width != 1) w.real(41, width);
     if (oblique != 0) w.real(51, Decoding::Degrees(oblique));
     x.Extrusion(normal);
+    return true;
 }
 
 // The frame's corners and object kind are read from the head of its OLE data.
-void Ole2Frame(Decoding& x) {
+bool DecodeOle2Frame(Decoding& x) {
     DwgBitReader& r = x.d();
     const int version = r.BS();
     const int mode = x.atLeast(DwgVersion::R2000) ? r.BS() : 0;
@@ -55,17 +54,6 @@ void Ole2Frame(Decoding& x) {
     w.integer(90, size);
     w.binary(310, reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
     w.ascii(1, "OLE");
-}
-
-}  // namespace
-
-bool DecodeShape(Decoding& x) {
-    Shape(x);
-    return true;
-}
-
-bool DecodeOle2Frame(Decoding& x) {
-    Ole2Frame(x);
     return true;
 }
 

@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void SortentsTable(Decoding& x) {
+bool DecodeSortentsTable(Decoding& x) {
     DwgBitReader& r = x.d();
     const std::int32_t count = r.BL();
     if (count < 0 || static_cast<std::uint64_t>(count) > r.remaining() / 8 + 1) Fail("a draw order table is damaged");
@@ -25,12 +24,6 @@ void SortentsTable(Decoding& x) {
         w.handle(331, entity);
         w.handle(5, key);
     }
-}
-
-}  // namespace
-
-bool DecodeSortentsTable(Decoding& x) {
-    SortentsTable(x);
     return true;
 }
 

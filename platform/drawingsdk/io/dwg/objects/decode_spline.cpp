@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void Spline(Decoding& x) {
+bool DecodeSpline(Decoding& x) {
     DwgBitReader& r = x.d();
     std::uint32_t scenario = static_cast<std::uint32_t>(r.BL());
     std::uint32_t splineFlags = 0;
@@ -76,12 +75,6 @@ void Spline(Decoding& x) {
     for (double wt : weights) w.real(41, wt);
     for (const auto& c : controls) w.point(10, c.x, c.y, c.z);
     for (const auto& f : fits) w.point(11, f.x, f.y, f.z);
-}
-
-}  // namespace
-
-bool DecodeSpline(Decoding& x) {
-    Spline(x);
     return true;
 }
 

@@ -40,7 +40,14 @@ void WriteRecordStart(Decoding& x, const char* type, const char* subclass, const
     if (flags) x.w.integer(70, h.flags);
 }
 
-void Layer(Decoding& x) {
+void NamedOnly(Decoding& x, const char* type, const char* subclass) {
+    RecordHead h = ReadRecordHead(x);
+    WriteRecordStart(x, type, subclass, h);
+}
+
+}  // namespace
+
+bool DecodeLayer(Decoding& x) {
     DwgBitReader& r = x.d();
     RecordHead h = ReadRecordHead(x);
     // R13 and R14 keep the switches as single bits, with "off" in the colour's sign; later files
@@ -79,9 +86,10 @@ void Layer(Decoding& x) {
     w.integer(370, kWeights[(values >> 5) & 31]);
     if (plotStyle != 0) w.handle(390, plotStyle);
     if (material != 0) w.handle(347, material);
+    return true;
 }
 
-void Linetype(Decoding& x) {
+bool DecodeLinetype(Decoding& x) {
     DwgBitReader& r = x.d();
     RecordHead h = ReadRecordHead(x);
     const std::wstring description = x.T();
@@ -120,9 +128,10 @@ void Linetype(Decoding& x) {
             w.real(45, d.yOffset);
         }
     }
+    return true;
 }
 
-void Style(Decoding& x) {
+bool DecodeStyle(Decoding& x) {
     DwgBitReader& r = x.d();
     RecordHead h = ReadRecordHead(x);
     if (r.B()) h.flags |= 1;  // shape file
@@ -140,19 +149,16 @@ void Style(Decoding& x) {
     w.real(42, lastHeight);
     w.text(3, font);
     w.text(4, bigFont);
+    return true;
 }
 
-void Appid(Decoding& x) {
+bool DecodeAppid(Decoding& x) {
     RecordHead h = ReadRecordHead(x);
     WriteRecordStart(x, "APPID", "AcDbRegAppTableRecord", h);
+    return true;
 }
 
-void NamedOnly(Decoding& x, const char* type, const char* subclass) {
-    RecordHead h = ReadRecordHead(x);
-    WriteRecordStart(x, type, subclass, h);
-}
-
-void BlockHeader(Decoding& x) {
+bool DecodeBlockRecord(Decoding& x) {
     DwgBitReader& r = x.d();
     RecordHead h = ReadRecordHead(x);
     if (const std::wstring* unique = x.ctx.NameOf(x.out.handle)) h.name = *unique;
@@ -220,32 +226,6 @@ void BlockHeader(Decoding& x) {
     tail.text(3, h.name);
     tail.text(1, xrefPath);
     if (!description.empty()) tail.text(4, description);
-}
-
-}  // namespace
-
-bool DecodeLayer(Decoding& x) {
-    Layer(x);
-    return true;
-}
-
-bool DecodeLinetype(Decoding& x) {
-    Linetype(x);
-    return true;
-}
-
-bool DecodeStyle(Decoding& x) {
-    Style(x);
-    return true;
-}
-
-bool DecodeAppid(Decoding& x) {
-    Appid(x);
-    return true;
-}
-
-bool DecodeBlockRecord(Decoding& x) {
-    BlockHeader(x);
     return true;
 }
 

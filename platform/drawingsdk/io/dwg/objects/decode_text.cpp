@@ -75,14 +75,6 @@ void WriteText(Decoding& x, const TextFields& t, const char* subclass) {
     if (subclass) w.ascii(100, subclass);
 }
 
-void Text(Decoding& x) {
-    TextFields t = ReadText(x);
-    t.style = x.H();
-    x.WriteEntityStart("TEXT");
-    WriteText(x, t, "AcDbText");
-    if (t.vertical != 0) x.w.integer(73, t.vertical);
-}
-
 void Attribute(Decoding& x, bool definition) {
     DwgBitReader& r = x.d();
     TextFields t = ReadText(x);
@@ -120,7 +112,11 @@ void Attribute(Decoding& x, bool definition) {
 }  // namespace
 
 bool DecodeText(Decoding& x) {
-    Text(x);
+    TextFields t = ReadText(x);
+    t.style = x.H();
+    x.WriteEntityStart("TEXT");
+    WriteText(x, t, "AcDbText");
+    if (t.vertical != 0) x.w.integer(73, t.vertical);
     return true;
 }
 

@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void Tolerance(Decoding& x) {
+bool DecodeTolerance(Decoding& x) {
     DwgBitReader& r = x.d();
     if (!x.atLeast(DwgVersion::R2000)) {
         // Copies of dimension style values: a flag, the text height and the gap.
@@ -25,12 +24,6 @@ void Tolerance(Decoding& x) {
     w.text(1, CaretEncoded(text));
     x.Extrusion(normal);
     if (direction.x != 1 || direction.y != 0 || direction.z != 0) WritePoint(w, 11, direction);
-}
-
-}  // namespace
-
-bool DecodeTolerance(Decoding& x) {
-    Tolerance(x);
     return true;
 }
 

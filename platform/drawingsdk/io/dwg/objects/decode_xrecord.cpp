@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void Xrecord(Decoding& x) {
+bool DecodeXrecord(Decoding& x) {
     DwgBitReader& r = x.d();
     const std::uint32_t size = static_cast<std::uint32_t>(r.BL());
     if (size > r.remaining() / 8) Fail("an xrecord's data is damaged");
@@ -61,12 +60,6 @@ void Xrecord(Decoding& x) {
             }
         }
     }
-}
-
-}  // namespace
-
-bool DecodeXrecord(Decoding& x) {
-    Xrecord(x);
     return true;
 }
 

@@ -4,19 +4,12 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void DictionaryVar(Encoding& x) {
+std::uint16_t EncodeDictionaryVar(Encoding& x, std::uint16_t type) {
     x.ObjectHeader();
     const GroupView v = x.g.Subclass("DictionaryVariables");
     x.d().RC(static_cast<std::uint8_t>(v.Int(280)));
     x.T(v.Text(1));
-}
-
-}  // namespace
-
-std::uint16_t EncodeDictionaryVar(Encoding& x, std::uint16_t type) {
-    DictionaryVar(x);
     return type;
 }
 

@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void Ellipse(Encoding& x) {
+std::uint16_t EncodeEllipse(Encoding& x, std::uint16_t type) {
     const GroupView e = x.g.Subclass("AcDbEllipse");
     DwgBitWriter& w = x.d();
     w.BD3(e.Point(10));
@@ -15,12 +14,6 @@ void Ellipse(Encoding& x) {
     w.BD(e.Real(40, 1));
     w.BD(e.Real(41, 0));
     w.BD(e.Real(42, 2 * M_PI));
-}
-
-}  // namespace
-
-std::uint16_t EncodeEllipse(Encoding& x, std::uint16_t type) {
-    Ellipse(x);
     return type;
 }
 

@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void Face3d(Encoding& x) {
+std::uint16_t EncodeFace3d(Encoding& x, std::uint16_t type) {
     const GroupView f = x.g.Subclass("AcDbFace");
     DwgBitWriter& w = x.d();
     DwgPoint3 c[4];
@@ -23,12 +22,6 @@ void Face3d(Encoding& x) {
         w.DD(c[i].z, c[i - 1].z);
     }
     if (invisible != 0) w.BS(static_cast<std::int16_t>(invisible));
-}
-
-}  // namespace
-
-std::uint16_t EncodeFace3d(Encoding& x, std::uint16_t type) {
-    Face3d(x);
     return type;
 }
 

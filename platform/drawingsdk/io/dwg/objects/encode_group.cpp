@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void Group(Encoding& x) {
+std::uint16_t EncodeGroup(Encoding& x, std::uint16_t type) {
     x.ObjectHeader();
     const GroupView g = x.g.Subclass("AcDbGroup");
     DwgBitWriter& w = x.d();
@@ -16,12 +15,6 @@ void Group(Encoding& x) {
     const auto members = g.All(340);
     w.BL(static_cast<std::int32_t>(members.size()));
     for (const CapturedGroup* m : members) x.H(5, ParseHandle(m->text));
-}
-
-}  // namespace
-
-std::uint16_t EncodeGroup(Encoding& x, std::uint16_t type) {
-    Group(x);
     return type;
 }
 

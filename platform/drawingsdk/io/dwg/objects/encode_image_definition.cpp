@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void ImageDefinition(Encoding& x) {
+std::uint16_t EncodeImageDefinition(Encoding& x, std::uint16_t type) {
     x.ObjectHeader();
     const GroupView v = x.g.Subclass("AcDbRasterImageDef");
     DwgBitWriter& w = x.d();
@@ -19,22 +18,12 @@ void ImageDefinition(Encoding& x) {
     w.RC(static_cast<std::uint8_t>(v.Int(281)));
     w.RD(pixel.x);
     w.RD(pixel.y);
-}
-
-void ImageDefinitionReactor(Encoding& x) {
-    x.ObjectHeader();
-    x.d().BL(static_cast<std::int32_t>(x.g.Subclass("AcDbRasterImageDefReactor").Int(90, 2)));
-}
-
-}  // namespace
-
-std::uint16_t EncodeImageDefinition(Encoding& x, std::uint16_t type) {
-    ImageDefinition(x);
     return type;
 }
 
 std::uint16_t EncodeImageDefinitionReactor(Encoding& x, std::uint16_t type) {
-    ImageDefinitionReactor(x);
+    x.ObjectHeader();
+    x.d().BL(static_cast<std::int32_t>(x.g.Subclass("AcDbRasterImageDefReactor").Int(90, 2)));
     return type;
 }
 

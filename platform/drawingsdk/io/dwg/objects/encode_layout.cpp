@@ -35,14 +35,9 @@ void PlotSettingsFields(Encoding& x) {
     }
 }
 
-void PageSetup(Encoding& x) {
-    x.ObjectHeader();
-    PlotSettingsFields(x);
-    if (x.atLeast(DwgVersion::R2004)) x.H(5, 0);  // plot view
-    if (x.atLeast(DwgVersion::R2007)) x.H(5, 0);  // visual style
-}
+}  // namespace
 
-void Layout(Encoding& x) {
+std::uint16_t EncodeLayout(Encoding& x, std::uint16_t type) {
     x.ObjectHeader();
     PlotSettingsFields(x);
     const GroupView l = x.g.Subclass("AcDbLayout");
@@ -67,17 +62,14 @@ void Layout(Encoding& x) {
     x.H(5, l.Handle(331));
     x.H(5, l.Handle(346));
     x.H(5, l.Handle(345));
-}
-
-}  // namespace
-
-std::uint16_t EncodeLayout(Encoding& x, std::uint16_t type) {
-    Layout(x);
     return type;
 }
 
 std::uint16_t EncodePlotSettings(Encoding& x, std::uint16_t type) {
-    PageSetup(x);
+    x.ObjectHeader();
+    PlotSettingsFields(x);
+    if (x.atLeast(DwgVersion::R2004)) x.H(5, 0);  // plot view
+    if (x.atLeast(DwgVersion::R2007)) x.H(5, 0);  // visual style
     return type;
 }
 

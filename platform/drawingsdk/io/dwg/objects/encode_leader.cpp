@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void Leader(Encoding& x) {
+std::uint16_t EncodeLeader(Encoding& x, std::uint16_t type) {
     const GroupView l = x.g.Subclass("AcDbLeader");
     std::vector<DwgPoint3> points;
     for (const CapturedGroup* g = l.begin(); g != l.end(); ++g) {
@@ -41,12 +40,6 @@ void Leader(Encoding& x) {
     std::uint64_t style = x.ctx.Symbol(SymbolKind::DimStyle, l.Text(3, L"Standard"));
     if (style == 0) style = x.ctx.Symbol(SymbolKind::DimStyle, L"Standard");
     x.H(5, style);
-}
-
-}  // namespace
-
-std::uint16_t EncodeLeader(Encoding& x, std::uint16_t type) {
-    Leader(x);
     return type;
 }
 

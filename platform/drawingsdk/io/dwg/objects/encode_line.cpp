@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void Line(Encoding& x) {
+std::uint16_t EncodeLine(Encoding& x, std::uint16_t type) {
     const GroupView l = x.g.Subclass("AcDbLine");
     const DwgPoint3 a = l.Point(10), b = l.Point(11);
     DwgBitWriter& w = x.d();
@@ -22,12 +21,6 @@ void Line(Encoding& x) {
     }
     w.BT(l.Real(39));
     w.BE(l.Point(210, kZAxis));
-}
-
-}  // namespace
-
-std::uint16_t EncodeLine(Encoding& x, std::uint16_t type) {
-    Line(x);
     return type;
 }
 

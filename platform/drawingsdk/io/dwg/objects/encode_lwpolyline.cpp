@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void Lwpolyline(Encoding& x) {
+std::uint16_t EncodeLwpolyline(Encoding& x, std::uint16_t type) {
     const GroupView p = x.g.Subclass("AcDbPolyline");
     struct Vertex {
         double x = 0, y = 0, start = 0, end = 0, bulge = 0;
@@ -64,12 +63,6 @@ void Lwpolyline(Encoding& x) {
             w.BD(v.end);
         }
     }
-}
-
-}  // namespace
-
-std::uint16_t EncodeLwpolyline(Encoding& x, std::uint16_t type) {
-    Lwpolyline(x);
     return type;
 }
 

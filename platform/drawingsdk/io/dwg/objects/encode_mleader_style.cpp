@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void MleaderStyle(Encoding& x) {
+std::uint16_t EncodeMleaderStyle(Encoding& x, std::uint16_t type) {
     x.ObjectHeader();
     const GroupView v = x.g.Subclass("AcDbMLeaderStyle");
     DwgBitWriter& w = x.d();
@@ -62,12 +61,6 @@ void MleaderStyle(Encoding& x) {
         w.BS(static_cast<std::int16_t>(v.Has(273) || bottoms.size() < 2 ? v.Int(273, 9) : bottoms[1]->integer));
     }
     if (x.atLeast(DwgVersion::R2013)) b(298);
-}
-
-}  // namespace
-
-std::uint16_t EncodeMleaderStyle(Encoding& x, std::uint16_t type) {
-    MleaderStyle(x);
     return type;
 }
 

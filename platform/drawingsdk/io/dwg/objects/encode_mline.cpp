@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void Mline(Encoding& x) {
+std::uint16_t EncodeMline(Encoding& x, std::uint16_t type) {
     const GroupView m = x.g.Subclass("AcDbMline");
     struct Vertex {
         DwgPoint3 points[3];                                 // position, direction, miter
@@ -53,12 +52,6 @@ void Mline(Encoding& x) {
     std::uint64_t style = m.Handle(340);
     if (style == 0) style = x.ctx.Symbol(SymbolKind::MlineStyle, m.Text(2, L"Standard"));
     x.H(5, style);
-}
-
-}  // namespace
-
-std::uint16_t EncodeMline(Encoding& x, std::uint16_t type) {
-    Mline(x);
     return type;
 }
 

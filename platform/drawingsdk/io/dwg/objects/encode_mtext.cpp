@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void Mtext(Encoding& x) {
+std::uint16_t EncodeMtext(Encoding& x, std::uint16_t type) {
     const GroupView m = x.g.Subclass("AcDbMText");
     DwgBitWriter& w = x.d();
     w.BD3(m.Point(10));
@@ -46,12 +45,6 @@ void Mtext(Encoding& x) {
     }
     if (x.atLeast(DwgVersion::R2018)) w.B(true);  // not annotative: no further column data
     x.H(5, TextStyleOf(x, m));
-}
-
-}  // namespace
-
-std::uint16_t EncodeMtext(Encoding& x, std::uint16_t type) {
-    Mtext(x);
     return type;
 }
 

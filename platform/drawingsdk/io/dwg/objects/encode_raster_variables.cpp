@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void RasterVariables(Encoding& x) {
+std::uint16_t EncodeRasterVariables(Encoding& x, std::uint16_t type) {
     x.ObjectHeader();
     const GroupView v = x.g.Subclass("AcDbRasterVariables");
     DwgBitWriter& w = x.d();
@@ -14,22 +13,12 @@ void RasterVariables(Encoding& x) {
     w.BS(static_cast<std::int16_t>(v.Int(70)));
     w.BS(static_cast<std::int16_t>(v.Int(71, 1)));
     w.BS(static_cast<std::int16_t>(v.Int(72)));
-}
-
-void WipeoutVariables(Encoding& x) {
-    x.ObjectHeader();
-    x.d().BS(static_cast<std::int16_t>(x.g.Subclass("AcDbWipeoutVariables").Int(70)));
-}
-
-}  // namespace
-
-std::uint16_t EncodeRasterVariables(Encoding& x, std::uint16_t type) {
-    RasterVariables(x);
     return type;
 }
 
 std::uint16_t EncodeWipeoutVariables(Encoding& x, std::uint16_t type) {
-    WipeoutVariables(x);
+    x.ObjectHeader();
+    x.d().BS(static_cast<std::int16_t>(x.g.Subclass("AcDbWipeoutVariables").Int(70)));
     return type;
 }
 

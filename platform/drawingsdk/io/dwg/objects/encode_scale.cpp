@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void Scale(Encoding& x) {
+std::uint16_t EncodeScale(Encoding& x, std::uint16_t type) {
     x.ObjectHeader();
     const GroupView v = x.g.Subclass("AcDbScale");
     DwgBitWriter& w = x.d();
@@ -15,12 +14,6 @@ void Scale(Encoding& x) {
     w.BD(v.Real(140, 1));
     w.BD(v.Real(141, 1));
     w.B(v.Int(290) != 0);
-}
-
-}  // namespace
-
-std::uint16_t EncodeScale(Encoding& x, std::uint16_t type) {
-    Scale(x);
     return type;
 }
 

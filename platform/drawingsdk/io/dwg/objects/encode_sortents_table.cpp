@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void SortentsTable(Encoding& x) {
+std::uint16_t EncodeSortentsTable(Encoding& x, std::uint16_t type) {
     x.ObjectHeader();
     const GroupView v = x.g.Subclass("AcDbSortentsTable");
     std::vector<std::pair<std::uint64_t, std::uint64_t>> entries;  // entity, sort key
@@ -22,12 +21,6 @@ void SortentsTable(Encoding& x) {
     for (const auto& e : entries) w.H(0, e.second);
     x.H(4, v.Handle(330));
     for (const auto& e : entries) x.H(4, e.first);
-}
-
-}  // namespace
-
-std::uint16_t EncodeSortentsTable(Encoding& x, std::uint16_t type) {
-    SortentsTable(x);
     return type;
 }
 

@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void Spline(Encoding& x) {
+std::uint16_t EncodeSpline(Encoding& x, std::uint16_t type) {
     const GroupView s = x.g.Subclass("AcDbSpline");
     DwgBitWriter& w = x.d();
     const int flags = static_cast<int>(s.Int(70));
@@ -32,7 +31,7 @@ void Spline(Encoding& x) {
         w.BD3(s.Point(13));
         w.BL(static_cast<std::int32_t>(fits.size()));
         for (const CapturedGroup* f : fits) w.BD3(pointAt(f));
-        return;
+        return type;
     }
     const bool weighted = !weights.empty() && weights.size() == controls.size();
     w.B((flags & 4) != 0);
@@ -48,12 +47,6 @@ void Spline(Encoding& x) {
         w.BD3(pointAt(controls[i]));
         if (weighted) w.BD(weights[i]->real);
     }
-}
-
-}  // namespace
-
-std::uint16_t EncodeSpline(Encoding& x, std::uint16_t type) {
-    Spline(x);
     return type;
 }
 

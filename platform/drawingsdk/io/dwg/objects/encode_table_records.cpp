@@ -28,50 +28,6 @@ void RecordHead(Encoding& x, int flagsCode = 70) {
     x.H(5, 0);
 }
 
-void Layer(Encoding& x) {
-    RecordHead(x);
-    const GroupView l = x.g.Subclass("AcDbLayerTableRecord");
-    const int flags = static_cast<int>(l.Int(70));
-    const int color = static_cast<int>(l.Int(62, 7));
-    int values = 0;
-    if (flags & 1) values |= 1;
-    if (color < 0) values |= 2;
-    if (flags & 2) values |= 4;
-    if (flags & 4) values |= 8;
-    if (l.Int(290, 1) != 0) values |= 16;
-    values |= LineweightIndex(static_cast<int>(l.Int(370, -3))) << 5;
-    DwgBitWriter& w = x.d();
-    w.BS(static_cast<std::int16_t>(values));
-    DwgColor c;
-    c.index = static_cast<std::int16_t>(std::abs(color));
-    if (x.atLeast(DwgVersion::R2004)) {
-        c.hasRgb = true;
-        c.rgb = ColorWord(c.index, l.Has(420), static_cast<std::uint32_t>(l.Int(420)));
-    }
-    w.CMC(c);
-    x.H(5, l.Handle(390));
-    if (x.atLeast(DwgVersion::R2007)) x.H(5, l.Handle(347));
-    std::uint64_t linetype = x.ctx.Symbol(SymbolKind::Linetype, l.Text(6, L"Continuous"));
-    if (linetype == 0) linetype = x.ctx.continuous;
-    x.H(5, linetype);
-}
-
-void Style(Encoding& x) {
-    RecordHead(x);
-    const GroupView s = x.g.Subclass("AcDbTextStyleTableRecord");
-    const int flags = static_cast<int>(s.Int(70));
-    DwgBitWriter& w = x.d();
-    w.B((flags & 1) != 0);  // shape file
-    w.B((flags & 4) != 0);  // vertical
-    w.BD(s.Real(40));
-    w.BD(s.Real(41, 1));
-    w.BD(s.Angle(50));
-    w.RC(static_cast<std::uint8_t>(s.Int(71)));
-    w.BD(s.Real(42, 2.5));
-    x.T(s.Text(3));
-    x.T(s.Text(4));
-}
-
 void Linetype(Encoding& x, const OdDbLinetypeTableRecord& record) {
     RecordHead(x);
     const GroupView l = x.g.Subclass("AcDbLinetypeTableRecord");
@@ -125,7 +81,95 @@ void LensClipsModeAndLighting(Encoding& x, const GroupView& v) {
     }
 }
 
-void View(Encoding& x) {
+void BlockHeader(Encoding& x, const OdDbBlockTableRecord& btr) {
+    RecordHead(x, -1);
+    DwgBitWriter& w = x.d();
+    const int flags = btr.blockFlags();
+    w.B((flags & 1) != 0);
+    w.B((flags & 2) != 0);
+    w.B((flags & 4) != 0);
+    w.B((flags & 8) != 0);
+    w.B((flags & 32) != 0);
+    if (x.atLeast(DwgVersion::R2004)) w.BL(static_cast<std::int32_t>(x.place.owned.size()));
+    const OdGePoint3d o = btr.origin();
+    w.BD3({o.x, o.y, o.z});
+    x.T(btr.pathName().str());
+    w.RC(0);  // no inserts listed
+    x.T(btr.comments().str());
+    const CapturedGroup* preview = x.g.Find(310);
+    const std::string bytes = preview ? preview->text : std::string();
+    w.BL(static_cast<std::int32_t>(bytes.size()));
+    w.rawBytes(bytes.data(), bytes.size());
+    if (x.atLeast(DwgVersion::R2007)) {
+        w.BS(btr.insertionUnits());
+        w.B(btr.explodable());
+        w.RC(static_cast<std::uint8_t>(x.g.Int(281)));
+    }
+    x.H(3, btr.blockBeginId().getHandle().value());
+    if (x.atLeast(DwgVersion::R2004)) {
+        for (std::uint64_t h : x.place.owned) x.H(3, h);
+    } else if (!(flags & 12)) {
+        x.H(4, x.place.owned.empty() ? 0 : x.place.owned.front());
+        x.H(4, x.place.owned.empty() ? 0 : x.place.owned.back());
+    }
+    x.H(3, btr.blockEndId().getHandle().value());
+    x.H(5, btr.getLayoutId().getHandle().value());
+}
+
+}  // namespace
+
+std::uint16_t EncodeLayer(Encoding& x, std::uint16_t type) {
+    RecordHead(x);
+    const GroupView l = x.g.Subclass("AcDbLayerTableRecord");
+    const int flags = static_cast<int>(l.Int(70));
+    const int color = static_cast<int>(l.Int(62, 7));
+    int values = 0;
+    if (flags & 1) values |= 1;
+    if (color < 0) values |= 2;
+    if (flags & 2) values |= 4;
+    if (flags & 4) values |= 8;
+    if (l.Int(290, 1) != 0) values |= 16;
+    values |= LineweightIndex(static_cast<int>(l.Int(370, -3))) << 5;
+    DwgBitWriter& w = x.d();
+    w.BS(static_cast<std::int16_t>(values));
+    DwgColor c;
+    c.index = static_cast<std::int16_t>(std::abs(color));
+    if (x.atLeast(DwgVersion::R2004)) {
+        c.hasRgb = true;
+        c.rgb = ColorWord(c.index, l.Has(420), static_cast<std::uint32_t>(l.Int(420)));
+    }
+    w.CMC(c);
+    x.H(5, l.Handle(390));
+    if (x.atLeast(DwgVersion::R2007)) x.H(5, l.Handle(347));
+    std::uint64_t linetype = x.ctx.Symbol(SymbolKind::Linetype, l.Text(6, L"Continuous"));
+    if (linetype == 0) linetype = x.ctx.continuous;
+    x.H(5, linetype);
+    return type;
+}
+
+std::uint16_t EncodeStyle(Encoding& x, std::uint16_t type) {
+    RecordHead(x);
+    const GroupView s = x.g.Subclass("AcDbTextStyleTableRecord");
+    const int flags = static_cast<int>(s.Int(70));
+    DwgBitWriter& w = x.d();
+    w.B((flags & 1) != 0);  // shape file
+    w.B((flags & 4) != 0);  // vertical
+    w.BD(s.Real(40));
+    w.BD(s.Real(41, 1));
+    w.BD(s.Angle(50));
+    w.RC(static_cast<std::uint8_t>(s.Int(71)));
+    w.BD(s.Real(42, 2.5));
+    x.T(s.Text(3));
+    x.T(s.Text(4));
+    return type;
+}
+
+std::uint16_t EncodeLinetype(Encoding& x, std::uint16_t type) {
+    Linetype(x, static_cast<const OdDbLinetypeTableRecord&>(x.object));
+    return type;
+}
+
+std::uint16_t EncodeView(Encoding& x, std::uint16_t type) {
     RecordHead(x);
     const GroupView v = x.g.Subclass("AcDbViewTableRecord");
     DwgBitWriter& w = x.d();
@@ -145,9 +189,10 @@ void View(Encoding& x) {
         x.H(3, 0);
         x.H(4, 0);
     }
+    return type;
 }
 
-void Ucs(Encoding& x) {
+std::uint16_t EncodeUcs(Encoding& x, std::uint16_t type) {
     RecordHead(x);
     const GroupView u = x.g.Subclass("AcDbUCSTableRecord");
     DwgBitWriter& w = x.d();
@@ -159,9 +204,10 @@ void Ucs(Encoding& x) {
     w.BS(0);  // no orthographic origins follow
     x.H(5, 0);
     x.H(5, 0);
+    return type;
 }
 
-void Vport(Encoding& x) {
+std::uint16_t EncodeVport(Encoding& x, std::uint16_t type) {
     RecordHead(x);
     const GroupView v = x.g.Subclass("AcDbViewportTableRecord");
     DwgBitWriter& w = x.d();
@@ -203,15 +249,17 @@ void Vport(Encoding& x) {
     }
     x.H(5, 0);
     x.H(5, 0);
+    return type;
 }
 
-void Appid(Encoding& x) {
+std::uint16_t EncodeAppid(Encoding& x, std::uint16_t type) {
     RecordHead(x);
     x.d().RC(0);
+    return type;
 }
 
 // The dimension variables of a style are the header's in the same order, under the record's codes.
-void Dimstyle(Encoding& x) {
+std::uint16_t EncodeDimstyle(Encoding& x, std::uint16_t type) {
     RecordHead(x);
     const GroupView s = x.g.Subclass("AcDbDimStyleTableRecord");
     DwgBitWriter& w = x.d();
@@ -243,82 +291,6 @@ void Dimstyle(Encoding& x) {
         if (std::string_view(v.name ? v.name : "") == "$DIMLWE") break;
     }
     w.B(false);
-}
-
-void BlockHeader(Encoding& x, const OdDbBlockTableRecord& btr) {
-    RecordHead(x, -1);
-    DwgBitWriter& w = x.d();
-    const int flags = btr.blockFlags();
-    w.B((flags & 1) != 0);
-    w.B((flags & 2) != 0);
-    w.B((flags & 4) != 0);
-    w.B((flags & 8) != 0);
-    w.B((flags & 32) != 0);
-    if (x.atLeast(DwgVersion::R2004)) w.BL(static_cast<std::int32_t>(x.place.owned.size()));
-    const OdGePoint3d o = btr.origin();
-    w.BD3({o.x, o.y, o.z});
-    x.T(btr.pathName().str());
-    w.RC(0);  // no inserts listed
-    x.T(btr.comments().str());
-    const CapturedGroup* preview = x.g.Find(310);
-    const std::string bytes = preview ? preview->text : std::string();
-    w.BL(static_cast<std::int32_t>(bytes.size()));
-    w.rawBytes(bytes.data(), bytes.size());
-    if (x.atLeast(DwgVersion::R2007)) {
-        w.BS(btr.insertionUnits());
-        w.B(btr.explodable());
-        w.RC(static_cast<std::uint8_t>(x.g.Int(281)));
-    }
-    x.H(3, btr.blockBeginId().getHandle().value());
-    if (x.atLeast(DwgVersion::R2004)) {
-        for (std::uint64_t h : x.place.owned) x.H(3, h);
-    } else if (!(flags & 12)) {
-        x.H(4, x.place.owned.empty() ? 0 : x.place.owned.front());
-        x.H(4, x.place.owned.empty() ? 0 : x.place.owned.back());
-    }
-    x.H(3, btr.blockEndId().getHandle().value());
-    x.H(5, btr.getLayoutId().getHandle().value());
-}
-
-}  // namespace
-
-std::uint16_t EncodeLayer(Encoding& x, std::uint16_t type) {
-    Layer(x);
-    return type;
-}
-
-std::uint16_t EncodeStyle(Encoding& x, std::uint16_t type) {
-    Style(x);
-    return type;
-}
-
-std::uint16_t EncodeLinetype(Encoding& x, std::uint16_t type) {
-    Linetype(x, static_cast<const OdDbLinetypeTableRecord&>(x.object));
-    return type;
-}
-
-std::uint16_t EncodeView(Encoding& x, std::uint16_t type) {
-    View(x);
-    return type;
-}
-
-std::uint16_t EncodeUcs(Encoding& x, std::uint16_t type) {
-    Ucs(x);
-    return type;
-}
-
-std::uint16_t EncodeVport(Encoding& x, std::uint16_t type) {
-    Vport(x);
-    return type;
-}
-
-std::uint16_t EncodeAppid(Encoding& x, std::uint16_t type) {
-    Appid(x);
-    return type;
-}
-
-std::uint16_t EncodeDimstyle(Encoding& x, std::uint16_t type) {
-    Dimstyle(x);
     return type;
 }
 

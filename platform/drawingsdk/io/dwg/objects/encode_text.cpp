@@ -42,11 +42,6 @@ void TextFields(Encoding& x, int verticalCode) {
     if (!(flags & 0x80)) w.BS(static_cast<std::int16_t>(vertical));
 }
 
-void Text(Encoding& x) {
-    TextFields(x, 73);
-    x.H(5, TextStyleOf(x, x.g.Subclass("AcDbText")));
-}
-
 void Attribute(Encoding& x, bool definition) {
     TextFields(x, 74);
     const GroupView a = x.g.Subclass(definition ? "AcDbAttributeDefinition" : "AcDbAttribute");
@@ -67,7 +62,8 @@ void Attribute(Encoding& x, bool definition) {
 }  // namespace
 
 std::uint16_t EncodeText(Encoding& x, std::uint16_t type) {
-    Text(x);
+    TextFields(x, 73);
+    x.H(5, TextStyleOf(x, x.g.Subclass("AcDbText")));
     return type;
 }
 

@@ -4,9 +4,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void Tolerance(Encoding& x) {
+std::uint16_t EncodeTolerance(Encoding& x, std::uint16_t type) {
     const GroupView t = x.g.Subclass("AcDbFcf");
     DwgBitWriter& w = x.d();
     w.BD3(t.Point(10));
@@ -16,12 +15,6 @@ void Tolerance(Encoding& x) {
     std::uint64_t style = x.ctx.Symbol(SymbolKind::DimStyle, t.Text(3, L"Standard"));
     if (style == 0) style = x.ctx.Symbol(SymbolKind::DimStyle, L"Standard");
     x.H(5, style);
-}
-
-}  // namespace
-
-std::uint16_t EncodeTolerance(Encoding& x, std::uint16_t type) {
-    Tolerance(x);
     return type;
 }
 

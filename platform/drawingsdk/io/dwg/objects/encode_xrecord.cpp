@@ -5,9 +5,8 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
-namespace {
 
-void Xrecord(Encoding& x) {
+std::uint16_t EncodeXrecord(Encoding& x, std::uint16_t type) {
     x.ObjectHeader();
     const GroupView r = x.g.Subclass("AcDbXrecord");
     DwgBitWriter data(x.version());
@@ -66,12 +65,6 @@ void Xrecord(Encoding& x) {
     w.BL(static_cast<std::int32_t>(data.bytes().size()));
     w.rawBytes(data.bytes().data(), data.bytes().size());
     w.BS(static_cast<std::int16_t>(r.Int(280, 1)));
-}
-
-}  // namespace
-
-std::uint16_t EncodeXrecord(Encoding& x, std::uint16_t type) {
-    Xrecord(x);
     return type;
 }
 

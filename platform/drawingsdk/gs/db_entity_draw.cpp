@@ -218,10 +218,10 @@ double textHeight(double height, const OdGsDbDrawContext::TextStyle& style) {
     return style.fixedHeight > 0 ? style.fixedHeight : 2.5;
 }
 
-void drawText(const OdDbText& text, OdGsDisplayList& list, OdGsDbDrawContext& ctx) {
+// A single-line text showing the given string in the text's place and style.
+void drawTextAs(const OdDbText& text, const std::wstring& string, OdGsDisplayList& list, OdGsDbDrawContext& ctx) {
     const auto& style = ctx.textStyle(text.textStyle());
     OdSingleLineText t;
-    const std::wstring& string = text.textString().str();
     t.text.assign(string.begin(), string.end());
     t.fonts = style.fonts;
     t.height = textHeight(text.height(), style);
@@ -235,6 +235,10 @@ void drawText(const OdDbText& text, OdGsDisplayList& list, OdGsDbDrawContext& ct
     t.backward = text.isMirroredInX();
     t.upsideDown = text.isMirroredInY();
     list.addText(std::make_shared<OdTextLayout>(layoutSingleLineText(t)), {});
+}
+
+void drawText(const OdDbText& text, OdGsDisplayList& list, OdGsDbDrawContext& ctx) {
+    drawTextAs(text, text.textString().str(), list, ctx);
 }
 
 void drawMText(const OdDbMText& mtext, OdGsDisplayList& list, OdGsDbDrawContext& ctx) {
@@ -457,6 +461,7 @@ void drawDimension(const OdDbDimension& dim, OdGiWorldDraw& wd, OdGsDbDrawContex
     inst.block = block;
     inst.transform = ocsToWorld(dim.normal());
     wd.displayList().addInstance(inst);
+    if (block->texts().empty()) odgsDrawDimensionFromData(dim, wd, ctx, true);
 }
 
 void drawViewportFrame(const OdDbViewport& viewport, OdGsDisplayList& list) {
@@ -517,13 +522,13 @@ void drawEllipse(const OdDbEllipse& ellipse, OdGsDisplayList& list) {
 void drawXline(const OdDbXline& xline, OdGsDisplayList& list) {
     const OdGeVector3d d = xline.unitDir().normal() * kInfiniteLine;
     list.addPolyline({xy(xline.basePoint() - d), xy(xline.basePoint() + d)}, false);
-    list.excludeFromExtents();
+    list.limitExtentsTo(xy(xline.basePoint()));
 }
 
 void drawRay(const OdDbRay& ray, OdGsDisplayList& list) {
     const OdGeVector3d d = ray.unitDir().normal() * kInfiniteLine;
     list.addPolyline({xy(ray.basePoint()), xy(ray.basePoint() + d)}, false);
-    list.excludeFromExtents();
+    list.limitExtentsTo(xy(ray.basePoint()));
 }
 
 void drawPoint(const OdDbPoint& point, OdGsDisplayList& list) { list.addPoint(xy(point.position())); }
@@ -536,7 +541,7 @@ void drawFace(const OdDbFace& face, OdGsDisplayList& list) {
 
 void drawAttributeDefinition(const OdDbAttributeDefinition& attdef, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
     // inside a block the definitions are prompts, not drawing; on their own they show the tag
-    if (wd.depth() == 0 && !attdef.isInvisible()) drawText(attdef, wd.displayList(), ctx);
+    if (wd.depth() == 0 && !attdef.isInvisible()) drawTextAs(attdef, attdef.tag().str(), wd.displayList(), ctx);
 }
 
 void drawMline(const OdDbMline& mline, OdGsDisplayList& list) {

@@ -256,6 +256,66 @@ TEST(DbRender, EveryDimensionKindDrawsWithoutBlock) {
     }
 }
 
+TEST(DbRender, DimensionWhoseBlockHasNoTextGetsItsMeasurementDrawn) {
+    // the block holds the dimension line only, as some programs save it; the text ("60 mm",
+    // blue) comes from the dimension's data, horizontal as the style's DIMTIH says
+    const std::string dxf =
+        "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n" + onePixelPerUnitTables() +
+        "0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\n*D1\n70\n1\n10\n0.0\n20\n0.0\n30\n0.0\n"
+        "0\nLINE\n8\n0\n62\n1\n10\n20.0\n20\n20.0\n30\n0.0\n11\n80.0\n21\n80.0\n31\n0.0\n0\nENDBLK\n"
+        "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+        "0\nDIMENSION\n8\n0\n100\nAcDbEntity\n100\nAcDbDimension\n2\n*D1\n3\nD\n10\n80.0\n20\n80.0\n30\n0.0\n"
+        "11\n130.0\n21\n50.0\n31\n0.0\n70\n33\n1\n\n100\nAcDbAlignedDimension\n13\n20.0\n23\n20.0\n33\n0.0\n"
+        "14\n80.0\n24\n80.0\n34\n0.0\n0\nENDSEC\n0\nEOF\n";
+    Services services;
+    OdDbDatabasePtr db = read(services, dxf);
+    Picture picture = setUp(db, 200, 100, false);
+    auto image = picture.render();
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(dominant(modelPixel(image, 50, 50), 16));  // the block's line
+    const auto [in, out] = colouredInAndOut(image, 0, 95, 42, 170, 58);
+    EXPECT_GT(in, 30);
+    EXPECT_EQ(out, 0);  // one horizontal row of text, nothing along the slanted line
+    EXPECT_EQ(colouredInAndOut(image, 16, 0, 0, 200, 100).second, 0);  // and no second dimension line
+}
+
+TEST(DbRender, ConstructionLinesAloneAreShownAroundTheirBasePoints) {
+    // a ray up from (100, 50) and a horizontal construction line through it, nothing else
+    const std::string dxf =
+        "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+        "0\nRAY\n100\nAcDbEntity\n8\n0\n62\n1\n100\nAcDbRay\n10\n100.0\n20\n50.0\n30\n0.0\n11\n0.0\n21\n1.0\n31\n0.0\n"
+        "0\nXLINE\n100\nAcDbEntity\n8\n0\n62\n3\n100\nAcDbXline\n10\n100.0\n20\n50.0\n30\n0.0\n11\n1.0\n21\n0.0\n31\n0."
+        "0\n0\nENDSEC\n0\nEOF\n";
+    Services services;
+    OdDbDatabasePtr db = read(services, dxf);
+    Picture picture = setUp(db, 100, 100, true);
+    auto image = picture.render();
+    ASSERT_TRUE(image);
+    auto near = [&](unsigned x, unsigned y, int shift) {
+        return dominant(image->pixel(x, y), shift) || dominant(image->pixel(x - 1, y), shift) ||
+               dominant(image->pixel(x, y - 1), shift);
+    };
+    EXPECT_TRUE(near(50, 20, 16));   // the ray, above its base point
+    EXPECT_FALSE(near(50, 80, 16));  // and not below it
+    EXPECT_TRUE(near(10, 50, 8));    // the construction line runs both ways
+    EXPECT_TRUE(near(90, 50, 8));
+}
+
+TEST(DbRender, AttributeDefinitionOnItsOwnShowsItsTagNotItsDefault) {
+    // tag "T", default "WWWWWWWW", 20 units high from (10, 40): the tag ends well before x 60
+    const std::string entities =
+        "0\nATTDEF\n100\nAcDbEntity\n8\n0\n62\n5\n100\nAcDbText\n10\n10.0\n20\n40.0\n30\n0.0\n40\n20.0\n"
+        "1\nWWWWWWWW\n100\nAcDbAttributeDefinition\n3\nPrompt\n2\nT\n70\n0\n";
+    Services services;
+    OdDbDatabasePtr db = read(services, modelDrawing(onePixelPerUnitTables(), entities));
+    Picture picture = setUp(db, 200, 100, false);
+    auto image = picture.render();
+    ASSERT_TRUE(image);
+    const auto [in, out] = colouredInAndOut(image, 0, 5, 35, 40, 65);
+    EXPECT_GT(in, 20);
+    EXPECT_EQ(out, 0);
+}
+
 // A graphics stream of records (type, then little-endian values) as hex for group 310.
 std::string graphicsHex(const std::vector<std::pair<std::uint32_t, std::vector<double>>>& records) {
     std::string bytes;

@@ -174,8 +174,14 @@ double readableAngle(double a) {
 
 class DimensionPainter {
 public:
-    DimensionPainter(const OdDbDimension& dim, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx)
-        : dim_(dim), list_(wd.displayList()), ctx_(ctx), style_(styleOf(dim)), base_(ctx.traitsOf(dim)) {}
+    // With textOnly the lines and arrowheads go nowhere: the block already shows them.
+    DimensionPainter(const OdDbDimension& dim, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx, bool textOnly)
+        : dim_(dim),
+          list_(wd.displayList()),
+          shapes_(textOnly ? discarded_ : list_),
+          ctx_(ctx),
+          style_(styleOf(dim)),
+          base_(ctx.traitsOf(dim)) {}
 
     void draw() {
         if (const auto* rotated = dynamic_cast<const OdDbRotatedDimension*>(&dim_))
@@ -212,7 +218,7 @@ private:
     }
 
     void line(const OdGePoint2d& a, const OdGePoint2d& b) {
-        if (finite(a) && finite(b)) list_.addPolyline({a, b}, false);
+        if (finite(a) && finite(b)) shapes_.addPolyline({a, b}, false);
     }
 
     double arrowSize() const { return style_.scaled(style_.arrowSize); }
@@ -227,7 +233,7 @@ private:
             line(tip - tick, tip + tick);
             return;
         }
-        odgsDrawArrowHead(list_, tip, back, arrowSize());
+        odgsDrawArrowHead(shapes_, tip, back, arrowSize());
     }
 
     // Extension line from a measured point to the dimension line, with the style's offset and
@@ -318,7 +324,7 @@ private:
         dimensionLine(a, b);
         const double lineAngle = readableAngle(std::atan2(dir.y, dir.x));
         const OdGePoint2d middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
-        text(length(a.distanceTo(b)), textAt(middle, dir), style_.textInsideHorizontal && !aligned ? 0.0 : lineAngle);
+        text(length(a.distanceTo(b)), textAt(middle, dir), style_.textInsideHorizontal ? 0.0 : lineAngle);
     }
 
     void radial(const OdDbRadialDimension& dim) {
@@ -368,7 +374,7 @@ private:
         if (ext1.distanceTo(center) < radius) extension(ext1, e1, style_.suppressExt1 != 0);
         if (ext2.distanceTo(center) < radius) extension(ext2, e2, style_.suppressExt2 != 0);
         use(Part::kLine);
-        list_.addArc({center, {radius, 0}, {0, radius}, a0, a0 + sweep});
+        shapes_.addArc({center, {radius, 0}, {0, radius}, a0, a0 + sweep});
         const OdGeVector2d t1(-std::sin(a0), std::cos(a0)), t2(std::sin(a0 + sweep), -std::cos(a0 + sweep));
         arrow(e1, t1);
         arrow(e2, t2);
@@ -459,7 +465,7 @@ private:
         extension(forward ? p1 : p2, e1, style_.suppressExt1 != 0);
         extension(forward ? p2 : p1, e2, style_.suppressExt2 != 0);
         use(Part::kLine);
-        list_.addArc({center, {radius, 0}, {0, radius}, from, from + sweep});
+        shapes_.addArc({center, {radius, 0}, {0, radius}, from, from + sweep});
         arrow(e1, OdGeVector2d(-std::sin(from), std::cos(from)));
         arrow(e2, OdGeVector2d(std::sin(from + sweep), -std::cos(from + sweep)));
         const double mid = from + sweep / 2;
@@ -481,7 +487,7 @@ private:
         const double offset = style_.scaled(style_.extOffset);
         if (d.length() > offset) {
             const OdGePoint2d start = feature + d.normal() * offset;
-            if (finite(start) && finite(knee) && finite(end)) list_.addPolyline({start, knee, end}, false);
+            if (finite(start) && finite(knee) && finite(end)) shapes_.addPolyline({start, knee, end}, false);
         }
         const OdGeVector2d across = alongX ? OdGeVector2d(0, 1) : OdGeVector2d(1, 0);
         text(length(std::abs(value)), textAt(end, across), alongX && !style_.textInsideHorizontal ? M_PI / 2 : 0.0);
@@ -489,6 +495,8 @@ private:
 
     const OdDbDimension& dim_;
     OdGsDisplayList& list_;
+    OdGsDisplayList discarded_;
+    OdGsDisplayList& shapes_;
     OdGsDbDrawContext& ctx_;
     DimStyle style_;
     OdGsTraits base_;
@@ -496,6 +504,6 @@ private:
 
 }  // namespace
 
-void odgsDrawDimensionFromData(const OdDbDimension& dim, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
-    DimensionPainter(dim, wd, ctx).draw();
+void odgsDrawDimensionFromData(const OdDbDimension& dim, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx, bool textOnly) {
+    DimensionPainter(dim, wd, ctx, textOnly).draw();
 }

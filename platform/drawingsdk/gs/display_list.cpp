@@ -63,6 +63,8 @@ void OdGsDisplayList::endEntity() {
         entities_.pop_back();
     else if (!excludeEntity_)
         extents_.add(entityBox_);
+    else if (finitePoint(anchor_))
+        extents_.add(anchor_.x, anchor_.y);
     excludeEntity_ = false;
 }
 

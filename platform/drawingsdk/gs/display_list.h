@@ -128,8 +128,12 @@ public:
     void addImage(std::shared_ptr<cairo_surface_t> surface, const OdAffine2d& pixelToWorld,
                   const std::vector<OdGePoint2d>& clip);
     void addInstance(const OdGsInstance& instance);
-    // The current entity does not count for the extents (infinite construction lines).
-    void excludeFromExtents() { excludeEntity_ = true; }
+    // Of the current entity only this point counts for the extents (the base point of an
+    // infinite construction line), so a drawing of nothing else still has a place to show.
+    void limitExtentsTo(const OdGePoint2d& point) {
+        excludeEntity_ = true;
+        anchor_ = point;
+    }
 
     // Ends the last entity; call once all entities are in.
     void finish();
@@ -179,6 +183,7 @@ private:
     std::unordered_map<OdGsTraits, std::uint32_t, TraitsHash> traitsIndex_;
     bool inEntity_ = false;
     bool excludeEntity_ = false;
+    OdGePoint2d anchor_;
     OdGsBox entityBox_;
     OdGsBox extents_;
     mutable std::once_flag indexOnce_;

@@ -33,8 +33,9 @@ struct OdGsMTextRequest {
 std::shared_ptr<OdTextLayout> odgsLayoutMText(const OdGsMTextRequest& request, OdGsDbDrawContext& ctx);
 
 // A dimension drawn from its own points and its dimension style, for dimensions whose block
-// is missing.
-void odgsDrawDimensionFromData(const OdDbDimension& dim, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx);
+// is missing; only its text when the block holds the lines but no text.
+void odgsDrawDimensionFromData(const OdDbDimension& dim, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx,
+                               bool textOnly = false);
 
 // The graphics stream an entity keeps (a proxy's, or one saved with the entity); false when
 // it has none.

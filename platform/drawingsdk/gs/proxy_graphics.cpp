@@ -303,7 +303,7 @@ private:
                 if (!r.ok() || a.isEqualTo(b)) break;
                 const OdGeVector2d d = (b - a).normal() * 1e8;
                 list_.addPolyline({type == 12 ? a - d : a, a + d}, false);
-                list_.excludeFromExtents();
+                list_.limitExtentsTo(a);
                 break;
             }
             case 14: colorIndex(r.u32()); break;

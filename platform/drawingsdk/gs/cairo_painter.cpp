@@ -17,6 +17,17 @@ constexpr double kMinPatternPixels = 3.0;  // a linetype pattern shorter than th
 // batches stay small enough to live in the cache; their buffers are kept from flush to flush
 constexpr std::size_t kFlushThreshold = 1u << 16;
 constexpr std::uint32_t kHighlightDash = 0xFFFFFFF0;
+constexpr int kDefaultLineweight = 25;  // hundredths of a millimetre
+
+// On screen a lineweight is a thickness class, not a size: the default and thinner ones are
+// one pixel, the heaviest (2.11 mm) four, so that heavy lines stay readable at any zoom.
+double screenLineweightPixels(int lineweight) {
+    constexpr int kHeaviest = 211;
+    constexpr double kHeaviestPixels = 4.0;
+    if (lineweight <= kDefaultLineweight) return 1.0;
+    const double t = double(std::min(lineweight, kHeaviest) - kDefaultLineweight) / (kHeaviest - kDefaultLineweight);
+    return std::round(1.0 + t * (kHeaviestPixels - 1.0));
+}
 
 OdTextPoint apply(const OdAffine2d& t, const OdGePoint2d& p) { return t.apply({p.x, p.y}); }
 
@@ -180,10 +191,11 @@ OdGsCairoPainter::Pen OdGsCairoPainter::strokePen(const Resolved& r, const OdAff
     pen.alpha = r.alpha;
     const double scale = toDevice.scale();
     double width = 1.0;
-    if (style_.showLineweights) {
-        const int lw = r.lineweight >= 0 ? r.lineweight : 25;
+    const int lw = r.lineweight >= 0 ? r.lineweight : kDefaultLineweight;
+    if (style_.showLineweights)
         width = std::max(1.0, lw / 100.0 * style_.pixelsPerMillimetre);
-    }
+    else if (style_.screenLineweights)
+        width = screenLineweightPixels(lw);
     if (widthUnits > 0) width = std::max(width, widthUnits * scale);
     pen.width = float(std::min(width, 1e5));
     if (highlighted) {

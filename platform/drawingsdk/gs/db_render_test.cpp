@@ -316,6 +316,29 @@ TEST(DbRender, AttributeDefinitionOnItsOwnShowsItsTagNotItsDefault) {
     EXPECT_EQ(out, 0);
 }
 
+TEST(DbRender, HeavyLineweightIsAFewPixelsOnScreenAndItsTrueWidthInPlots) {
+    // a horizontal red line of 2.11 mm at y 50; a plot at 96 dpi makes that 8 pixels
+    const std::string entities =
+        "0\nLINE\n100\nAcDbEntity\n8\n0\n62\n1\n370\n211\n100\nAcDbLine\n10\n20.0\n20\n50.0\n30\n0.0\n"
+        "11\n180.0\n21\n50.0\n31\n0.0\n";
+    Services services;
+    OdDbDatabasePtr db = read(services, modelDrawing(onePixelPerUnitTables(), entities));
+    Picture picture = setUp(db, 200, 100, false);
+    picture.layout->setLineweightDisplay(true);
+    auto thickness = [&] {
+        auto image = picture.render();
+        int rows = 0;
+        for (int y = 0; y < 100; ++y) rows += dominant(modelPixel(image, 100, y), 16);
+        return rows;
+    };
+    const int screen = thickness();
+    EXPECT_GE(screen, 3);
+    EXPECT_LE(screen, 5);
+    picture.context->setPlotGeneration(true);
+    picture.layout->invalidate();
+    EXPECT_GE(thickness(), 7);
+}
+
 // A graphics stream of records (type, then little-endian values) as hex for group 310.
 std::string graphicsHex(const std::vector<std::pair<std::uint32_t, std::vector<double>>>& records) {
     std::string bytes;

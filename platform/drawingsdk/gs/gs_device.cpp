@@ -154,7 +154,7 @@ void OdGsDevice::paintContent(cairo_t* cr, const OdGsView& view, const OdGsBox& 
         if (auto shared = content.model->paintStyle()) style = *shared;
         style.background = background_;
         style.palette = palette_.data();
-        style.showLineweights = style.showLineweights || lineweights_;
+        style.screenLineweights = lineweights_;
         style.highlighted = content.model->highlighted();
         OdGsCairoPainter painter(cr, style, toDevice, clip);
         painter.draw(*list, view.frozenLayers().empty() ? nullptr : &view.frozenLayers());

@@ -33,7 +33,8 @@ struct OdGsPaintStyle {
     std::uint32_t layerZero = 0;
     std::vector<OdGsLinetype> linetypes;  // index 0 is continuous
     double linetypeScale = 1.0;           // the drawing's global linetype scale
-    bool showLineweights = false;
+    bool showLineweights = false;         // at their printed widths, as plots and PDFs show them
+    bool screenLineweights = false;       // a few pixels at most, as a drawing window shows them
     double pixelsPerMillimetre = 96.0 / 25.4;
     std::unordered_set<std::uint64_t> highlighted;
 };

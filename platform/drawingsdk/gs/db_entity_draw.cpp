@@ -393,6 +393,18 @@ void drawBlockReference(const OdDbBlockReference& ref, OdGiWorldDraw& wd, OdGsDb
     }
 }
 
+// The drawing's image frame setting (0 hidden, 1 shown, 2 shown but not plotted), kept by the
+// raster variables object; a drawing without one shows no frames.
+int imageFrameSetting(OdDbDatabase* db) {
+    if (!db) return 0;
+    OdSmartPtr<OdDbDictionary> root = OdDbDictionary::cast(db->getNamedObjectsDictionaryId().openObject().get());
+    OdDbObjectPtr vars = root ? root->getAt(L"ACAD_IMAGE_VARS").openObject() : OdDbObjectPtr();
+    if (!vars) return 0;
+    for (const auto& g : vars->keptGroups())
+        if (g.code == 70) return int(g.integer);
+    return 0;
+}
+
 void drawImage(const OdDbRasterImage& image, OdGsDisplayList& list, OdGsDbDrawContext& ctx) {
     const OdGePoint2d size = image.imageSize();
     const OdGeVector3d u = image.uVector(), v = image.vVector();
@@ -415,7 +427,8 @@ void drawImage(const OdDbRasterImage& image, OdGsDisplayList& list, OdGsDbDrawCo
         list.addImage(surface, OdAffine2d{sx, 0, 0, sy, 0, 0}.then(pixelToWorld), clip);
         return;
     }
-    // no picture: its frame shows where it belongs
+    // no picture: nothing, or its frame when the drawing shows frames
+    if (imageFrameSetting(image.database()) == 0) return;
     if (clip.size() >= 3) {
         list.addPolyline(clip, true);
     } else {

@@ -339,6 +339,40 @@ TEST(DbRender, HeavyLineweightIsAFewPixelsOnScreenAndItsTrueWidthInPlots) {
     EXPECT_GE(thickness(), 7);
 }
 
+TEST(DbRender, ImageWhoseFileIsMissingShowsOnlyTheFrameTheDrawingAsksFor) {
+    // a red image of 160 x 60 units from (20, 20) whose file is not there
+    auto drawingWithFrames = [](const char* frameSetting) {
+        std::string objects = "0\nDICTIONARY\n5\nC\n100\nAcDbDictionary\n3\nACAD_IMAGE_VARS\n350\nD\n";
+        if (frameSetting)
+            objects += std::string("0\nRASTERVARIABLES\n5\nD\n330\nC\n100\nAcDbRasterVariables\n90\n0\n70\n") +
+                       frameSetting + "\n71\n1\n72\n5\n";
+        objects +=
+            "0\nIMAGEDEF\n5\nE\n330\nC\n100\nAcDbRasterImageDef\n90\n0\n1\n/nonexistent/missing.png\n10\n100.0\n"
+            "20\n50.0\n11\n1.0\n21\n1.0\n280\n1\n281\n0\n";
+        return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n" +
+               onePixelPerUnitTables() +
+               "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nIMAGE\n5\nF\n100\nAcDbEntity\n8\n0\n62\n1\n100\nAcDbRasterImage"
+               "\n"
+               "90\n0\n10\n20.0\n20\n20.0\n30\n0.0\n11\n1.6\n21\n0.0\n31\n0.0\n12\n0.0\n22\n1.2\n32\n0.0\n13\n100.0\n"
+               "23\n50.0\n340\nE\n70\n1\n280\n0\n281\n50\n282\n50\n283\n0\n0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n" +
+               objects + "0\nENDSEC\n0\nEOF\n";
+    };
+    Services services;
+    const struct {
+        const char* setting;
+        bool frame;
+    } cases[] = {{nullptr, false}, {"0", false}, {"1", true}, {"2", true}};
+    for (const auto& c : cases) {
+        OdDbDatabasePtr db = read(services, drawingWithFrames(c.setting));
+        Picture picture = setUp(db, 200, 100, false);
+        auto image = picture.render();
+        ASSERT_TRUE(image);
+        EXPECT_EQ(colouredInAndOut(image, 16, 0, 0, 200, 100).first > 100, c.frame)
+            << (c.setting ? c.setting : "no setting");
+        EXPECT_EQ(inkIn(image, 30, 30, 170, 70), 0) << "nothing inside the frame";
+    }
+}
+
 // A graphics stream of records (type, then little-endian values) as hex for group 310.
 std::string graphicsHex(const std::vector<std::pair<std::uint32_t, std::vector<double>>>& records) {
     std::string bytes;

@@ -27,9 +27,8 @@ const OdDbClassFields& OdDbRasterImage::classFields() {
 }
 
 const OdDbClassFields& OdDbWipeout::classFields() {
-    static const OdDbClassFields fields =
-        OdDbClassFields::derive(&OdDbEntity::classFields(), "WIPEOUT",
-                                {{"AcDbRasterImage", {ODDB_IMAGE_FIELDS(OdDbWipeout)}, 71}, {"AcDbWipeout", {}}});
+    static const OdDbClassFields fields = OdDbClassFields::derive(
+        &OdDbEntity::classFields(), "WIPEOUT", {{"AcDbWipeout", {ODDB_IMAGE_FIELDS(OdDbWipeout)}, 71}});
     return fields;
 }
 

@@ -373,6 +373,49 @@ TEST(DbRender, ImageWhoseFileIsMissingShowsOnlyTheFrameTheDrawingAsksFor) {
     }
 }
 
+TEST(DbRender, WipeoutAsDrawingsWriteItMasksWhatIsDrawnBeforeIt) {
+    // a red line along y 50, then a wipeout over 50..150 x 30..70 whose groups follow the
+    // wipeout's own subclass marker only, as drawings write them
+    const std::string entities =
+        "0\nLINE\n100\nAcDbEntity\n8\n0\n62\n1\n100\nAcDbLine\n10\n0.0\n20\n50.0\n30\n0.0\n11\n200.0\n21\n50.0\n31\n0."
+        "0\n0\nWIPEOUT\n100\nAcDbEntity\n8\n0\n100\nAcDbWipeout\n90\n0\n10\n50.0\n20\n30.0\n30\n0.0\n11\n100.0\n21\n0."
+        "0\n"
+        "31\n0.0\n12\n0.0\n22\n40.0\n32\n0.0\n13\n1.0\n23\n1."
+        "0\n340\n0\n70\n7\n280\n1\n281\n50\n282\n50\n283\n0\n71\n1\n"
+        "91\n2\n14\n-0.5\n24\n0.5\n14\n0.5\n24\n-0.5\n";
+    Services services;
+    OdDbDatabasePtr db = read(services, modelDrawing(onePixelPerUnitTables(), entities));
+    Picture picture = setUp(db, 200, 100, false);
+    auto image = picture.render();
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(dominant(modelPixel(image, 20, 50), 16) || dominant(modelPixel(image, 20, 49), 16));
+    EXPECT_TRUE(dominant(modelPixel(image, 180, 50), 16) || dominant(modelPixel(image, 180, 49), 16));
+    EXPECT_EQ(colouredInAndOut(image, 16, 55, 0, 145, 100).first, 0);  // masked
+}
+
+TEST(DbRender, DrawOrderTableSendsAWipeoutBehindTheLineItWouldMask) {
+    // as above, but model space's draw order table gives the wipeout (handle 101) a place
+    // before the line (handle 100): the line shows across it
+    const std::string dxf =
+        "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n" + onePixelPerUnitTables() +
+        "0\nTABLE\n2\nBLOCK_RECORD\n5\n1\n70\n1\n0\nBLOCK_RECORD\n5\n1F\n102\n{ACAD_XDICTIONARY\n360\nA0\n102\n}\n"
+        "100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\n*Model_Space\n0\nENDTAB\n0\nENDSEC\n"
+        "0\nSECTION\n2\nENTITIES\n"
+        "0\nLINE\n5\n100\n100\nAcDbEntity\n8\n0\n62\n1\n100\nAcDbLine\n10\n0.0\n20\n50.0\n30\n0.0\n11\n200.0\n21\n50."
+        "0\n31\n0.0\n0\nWIPEOUT\n5\n101\n100\nAcDbEntity\n8\n0\n100\nAcDbWipeout\n90\n0\n10\n50.0\n20\n30.0\n30\n0.0\n"
+        "11\n100.0\n21\n0.0\n31\n0.0\n12\n0.0\n22\n40.0\n32\n0.0\n13\n1.0\n23\n1.0\n340\n0\n70\n7\n280\n1\n281\n50\n"
+        "282\n50\n283\n0\n71\n1\n91\n2\n14\n-0.5\n24\n0.5\n14\n0.5\n24\n-0.5\n0\nENDSEC\n"
+        "0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\nC\n100\nAcDbDictionary\n"
+        "0\nDICTIONARY\n5\nA0\n330\n1F\n100\nAcDbDictionary\n3\nACAD_SORTENTS\n350\nA1\n"
+        "0\nSORTENTSTABLE\n5\nA1\n330\nA0\n100\nAcDbSortentsTable\n330\n1F\n331\n101\n5\n50\n0\nENDSEC\n0\nEOF\n";
+    Services services;
+    OdDbDatabasePtr db = read(services, dxf);
+    Picture picture = setUp(db, 200, 100, false);
+    auto image = picture.render();
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(dominant(modelPixel(image, 100, 50), 16) || dominant(modelPixel(image, 100, 49), 16));
+}
+
 // A graphics stream of records (type, then little-endian values) as hex for group 310.
 std::string graphicsHex(const std::vector<std::pair<std::uint32_t, std::vector<double>>>& records) {
     std::string bytes;

@@ -5,6 +5,7 @@
 #include <exception>
 #include <thread>
 
+#include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_entity.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
@@ -31,6 +32,38 @@ void drawRange(const std::vector<OdDbObjectId>& ids, std::size_t from, std::size
     }
 }
 
+// The entities of a block in the order they are drawn when its draw order table changes it
+// (empty when there is none): by the handle the table gives each in place of its own, so that
+// what was brought to the front (a wipeout, a filled area) covers what it should.
+std::vector<OdDbObjectId> reorderedEntities(const OdDbBlockTableRecord& record) {
+    const std::vector<OdDbObjectId>& ids = record.entityIds();
+    OdSmartPtr<OdDbDictionary> dictionary = OdDbDictionary::cast(record.extensionDictionary().openObject().get());
+    OdDbObjectPtr table = dictionary ? dictionary->getAt(L"ACAD_SORTENTS").openObject() : OdDbObjectPtr();
+    if (!table) return {};
+    std::unordered_map<std::uint64_t, std::uint64_t> sortHandles;
+    OdDbHandle entity, sort;
+    bool haveEntity = false;
+    for (const auto& g : table->keptGroups()) {
+        if (g.code == 331)
+            haveEntity = OdDbHandle::parse(g.text, entity);
+        else if (g.code == 5 && haveEntity && OdDbHandle::parse(g.text, sort))
+            sortHandles[entity.value()] = sort.value();
+    }
+    if (sortHandles.empty()) return {};
+    std::vector<std::pair<std::uint64_t, OdDbObjectId>> keyed;
+    keyed.reserve(ids.size());
+    for (const OdDbObjectId& id : ids) {
+        const std::uint64_t own = id.getHandle().value();
+        const auto it = sortHandles.find(own);
+        keyed.emplace_back(it == sortHandles.end() ? own : it->second, id);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<OdDbObjectId> ordered;
+    ordered.reserve(keyed.size());
+    for (const auto& [key, id] : keyed) ordered.push_back(id);
+    return ordered;
+}
+
 class BlockDrawable : public OdGiDrawable {
 public:
     BlockDrawable(std::weak_ptr<OdGsDbDrawContext> ctx, OdDbObjectId block) : ctx_(std::move(ctx)), block_(block) {}
@@ -39,7 +72,8 @@ public:
         if (!ctx) return false;
         OdSmartPtr<OdDbBlockTableRecord> record = OdDbBlockTableRecord::cast(block_.openObject().get());
         if (!record) return false;
-        const std::vector<OdDbObjectId>& ids = record->entityIds();
+        const std::vector<OdDbObjectId> reordered = reorderedEntities(*record);
+        const std::vector<OdDbObjectId>& ids = reordered.empty() ? record->entityIds() : reordered;
         const unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
         if (ids.size() < kParallelEntities || threads < 2) {
             wd->displayList().reserve(ids.size());

@@ -38,3 +38,34 @@ std::vector<OdGePoint3d> OdDbMline::vertices() const {
     }
     return pts;
 }
+
+std::vector<OdDbMline::Vertex> OdDbMline::segments() const {
+    std::vector<Vertex> out;
+    // groups: 11 vertex, 12 direction, 13 miter, then per element 74 count, 41 parameters,
+    // 75 count, 42 fill parameters
+    auto setComponent = [](auto& v, int axis, double value) {
+        if (axis == 0)
+            v.x = value;
+        else if (axis == 1)
+            v.y = value;
+        else
+            v.z = value;
+    };
+    for (const auto& g : keptGroups()) {
+        if (g.slot != 2) continue;
+        const int base = g.code % 10, axis = (g.code / 10) - 1;
+        if (g.code == 11) out.emplace_back();
+        if (out.empty()) continue;
+        Vertex& v = out.back();
+        if (g.code >= 11 && g.code <= 33 && axis >= 0 && axis <= 2) {
+            if (base == 1) setComponent(v.point, axis, g.real);
+            if (base == 2) setComponent(v.direction, axis, g.real);
+            if (base == 3) setComponent(v.miter, axis, g.real);
+        } else if (g.code == 74) {
+            v.elementParameters.emplace_back();
+        } else if (g.code == 41 && !v.elementParameters.empty()) {
+            v.elementParameters.back().push_back(g.real);
+        }
+    }
+    return out;
+}

@@ -11,8 +11,22 @@ class OdDbMline : public OdDbEntity {
     OdGePoint3d startPoint() const { return m_start; }
     double scale() const { return m_scale; }
     int16_t justification() const { return m_justification; }
+    OdDbObjectId styleId() const { return m_style; }
+    bool isClosed() const { return (m_flags & 2) != 0; }
+    bool suppressesStartCaps() const { return (m_flags & 4) != 0; }
+    bool suppressesEndCaps() const { return (m_flags & 8) != 0; }
     // Vertices of the multiline (decoded from the kept segment data).
     std::vector<OdGePoint3d> vertices() const;
+
+    // A vertex with where each element passes it: the element's point is the vertex moved
+    // along the miter by the element's first parameter (offsets, justification and scale are
+    // already applied when the multiline is saved).
+    struct Vertex {
+        OdGePoint3d point;
+        OdGeVector3d direction, miter;
+        std::vector<std::vector<double>> elementParameters;
+    };
+    std::vector<Vertex> segments() const;
 
 private:
     OdString m_styleName;

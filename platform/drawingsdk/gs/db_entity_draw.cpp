@@ -557,12 +557,6 @@ void drawAttributeDefinition(const OdDbAttributeDefinition& attdef, OdGiWorldDra
     if (wd.depth() == 0 && !attdef.isInvisible()) drawTextAs(attdef, attdef.tag().str(), wd.displayList(), ctx);
 }
 
-void drawMline(const OdDbMline& mline, OdGsDisplayList& list) {
-    std::vector<OdGePoint2d> pts;
-    for (const auto& p : mline.vertices()) pts.push_back(xy(p));
-    list.addPolyline(pts, false);
-}
-
 // Entities known only by the graphics they were saved with: proxies, modeler solids.
 void drawSavedGraphics(const OdDbEntity& entity, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
     std::vector<std::uint8_t> graphics;
@@ -624,7 +618,7 @@ DrawFunction drawFunctionOf(const OdRxClass* cls) {
         {OdDbWipeout::desc(), adapt<OdDbWipeout, drawWipeout>},
         {OdDbRasterImage::desc(), adapt<OdDbRasterImage, drawImage>},
         {OdDbViewport::desc(), adapt<OdDbViewport, drawViewportFrame>},
-        {OdDbMline::desc(), adapt<OdDbMline, drawMline>},
+        {OdDbMline::desc(), adapt<OdDbMline, odgsDrawMline>},
         {OdDbProxyEntity::desc(), adapt<OdDbProxyEntity, drawProxy>},
         {OdDbModelerGeometry::desc(), drawSavedGraphics},
         {OdDbMLeader::desc(), drawMLeader},

@@ -416,6 +416,45 @@ TEST(DbRender, DrawOrderTableSendsAWipeoutBehindTheLineItWouldMask) {
     EXPECT_TRUE(dominant(modelPixel(image, 100, 50), 16) || dominant(modelPixel(image, 100, 49), 16));
 }
 
+TEST(DbRender, MultilineDrawsItsStyleElementsFillAndCaps) {
+    // a style of two red elements 10 either side, filled green, with square caps at both ends;
+    // the multiline runs from (20, 50) to (180, 50)
+    const std::string dxf =
+        "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n" + onePixelPerUnitTables() +
+        "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nMLINE\n5\n100\n100\nAcDbEntity\n8\n0\n100\nAcDbMline\n2\nS\n340\nE\n"
+        "40\n1.0\n70\n1\n71\n1\n72\n2\n73\n2\n10\n20.0\n20\n50.0\n30\n0.0\n210\n0.0\n220\n0.0\n230\n1.0\n"
+        "11\n20.0\n21\n50.0\n31\n0.0\n12\n1.0\n22\n0.0\n32\n0.0\n13\n0.0\n23\n1.0\n33\n0.0\n"
+        "74\n2\n41\n10.0\n41\n0.0\n75\n0\n74\n2\n41\n-10.0\n41\n0.0\n75\n0\n"
+        "11\n180.0\n21\n50.0\n31\n0.0\n12\n1.0\n22\n0.0\n32\n0.0\n13\n0.0\n23\n1.0\n33\n0.0\n"
+        "74\n2\n41\n10.0\n41\n0.0\n75\n0\n74\n2\n41\n-10.0\n41\n0.0\n75\n0\n0\nENDSEC\n"
+        "0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\nC\n100\nAcDbDictionary\n3\nACAD_MLINESTYLE\n350\nD\n"
+        "0\nDICTIONARY\n5\nD\n330\nC\n100\nAcDbDictionary\n3\nS\n350\nE\n"
+        "0\nMLINESTYLE\n5\nE\n330\nD\n100\nAcDbMlineStyle\n2\nS\n70\n273\n3\n\n62\n3\n51\n90.0\n52\n90.0\n71\n2\n"
+        "49\n10.0\n62\n1\n6\nBYLAYER\n49\n-10.0\n62\n1\n6\nBYLAYER\n0\nENDSEC\n0\nEOF\n";
+    Services services;
+    OdDbDatabasePtr db = read(services, dxf);
+    Picture picture = setUp(db, 200, 100, false);
+    auto image = picture.render();
+    ASSERT_TRUE(image);
+    auto redNear = [&](int x, int y) {
+        return dominant(modelPixel(image, x, y), 16) || dominant(modelPixel(image, x, y - 1), 16) ||
+               dominant(modelPixel(image, x - 1, y), 16);
+    };
+    EXPECT_TRUE(redNear(100, 60));                         // upper element
+    EXPECT_TRUE(redNear(100, 40));                         // lower element
+    EXPECT_FALSE(redNear(100, 50));                        // no centre line
+    EXPECT_TRUE(dominant(modelPixel(image, 100, 50), 8));  // the fill between them
+    // the caps, in the multiline's own colour (black here) across the fill's edge
+    auto capNear = [&](int x, int y) {
+        for (int dx = -1; dx <= 0; ++dx)
+            if (((modelPixel(image, x + dx, y) >> 8) & 0xFF) < 200) return true;
+        return false;
+    };
+    EXPECT_TRUE(capNear(20, 50));
+    EXPECT_TRUE(capNear(180, 50));
+    EXPECT_EQ(inkIn(image, 0, 0, 200, 100 - 65), 0);  // nothing beyond the elements
+}
+
 // A graphics stream of records (type, then little-endian values) as hex for group 310.
 std::string graphicsHex(const std::vector<std::pair<std::uint32_t, std::vector<double>>>& records) {
     std::string bytes;

@@ -12,6 +12,7 @@
 class OdDbDimension;
 class OdDbEntity;
 class OdDbMLeader;
+class OdDbMline;
 
 // The plane of an entity with the given extrusion, seen from above: object coordinates to
 // world x and y (z dropped, as a plan view shows it).
@@ -47,3 +48,6 @@ void odgsDrawProxyGraphics(const std::vector<std::uint8_t>& data, OdGiWorldDraw&
 // A multileader from its decoded data: leader lines with arrowheads and doglegs, then its
 // text or block; false when the data holds nothing to draw.
 bool odgsDrawMLeader(const OdDbMLeader& leader, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx);
+
+// A multiline with its style's elements, fill, miters and caps.
+void odgsDrawMline(const OdDbMline& mline, OdGsDisplayList& list, OdGsDbDrawContext& ctx);

@@ -127,6 +127,43 @@ TEST(MultiLineText, InlineCodesChangeHeightColourAndStack) {
     EXPECT_EQ(layoutMultiLineText(mtext(U"}A{\\fArial|b1;B", 0, 1)).glyphs.size(), 2u);
 }
 
+TEST(MultiLineText, LinesFollowTheTextDirectionAtEveryAngle) {
+    // each glyph of a turned text sits where the upright one's does, turned about the location
+    OdMultiLineText upright = mtext(U"AB\\PCD\\PEF", 0, 1);
+    upright.location = {5, 7};
+    const OdTextLayout reference = layoutMultiLineText(upright);
+    ASSERT_EQ(reference.glyphs.size(), 6u);
+    for (const double degrees : {30.0, 90.0, 180.0, 270.0}) {
+        OdMultiLineText turned = upright;
+        turned.rotation = degrees * M_PI / 180;
+        const OdTextLayout layout = layoutMultiLineText(turned);
+        ASSERT_EQ(layout.glyphs.size(), reference.glyphs.size()) << degrees;
+        const OdAffine2d turn = OdAffine2d::translation(-5, -7)
+                                    .then(OdAffine2d::rotation(turned.rotation))
+                                    .then(OdAffine2d::translation(5, 7));
+        for (std::size_t i = 0; i < layout.glyphs.size(); ++i) {
+            const OdTextPoint expected = turn.apply({reference.glyphs[i].transform.e, reference.glyphs[i].transform.f});
+            EXPECT_NEAR(layout.glyphs[i].transform.e, expected.x, 1e-9) << degrees << " glyph " << i;
+            EXPECT_NEAR(layout.glyphs[i].transform.f, expected.y, 1e-9) << degrees << " glyph " << i;
+        }
+    }
+}
+
+TEST(FontCache, ArialGetsAFontWithArialsWidths) {
+    // Arial's W is 1933/2048 of the em and its i 455/2048; a sans of other metrics (wider
+    // narrow letters) would put the ratio well below 4
+    for (const char* name : {"arial.ttf", "Arial"}) {
+        const auto font = std::string(name).find('.') != std::string::npos
+                              ? OdFontCache::instance().font(name, OdFontFileHint::kTrueTypeFontFile, {})
+                              : OdFontCache::instance().family(name);
+        ASSERT_TRUE(font) << name;
+        const OdGlyph* w = font->glyph(U'W');
+        const OdGlyph* i = font->glyph(U'i');
+        ASSERT_TRUE(w && i && i->advance > 0) << name;
+        EXPECT_NEAR(w->advance / i->advance, 1933.0 / 455.0, 0.02) << name;
+    }
+}
+
 TEST(TextMeasure, WidthGrowsWithTheText) {
     const OdTextSize one = measureText(U"M", sans(), 10.0);
     const OdTextSize two = measureText(U"MM", sans(), 10.0);

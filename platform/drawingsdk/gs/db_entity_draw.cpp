@@ -30,6 +30,7 @@
 #include "platform/drawingsdk/db/db_texts.h"
 #include "platform/drawingsdk/db/db_vertex.h"
 #include "platform/drawingsdk/db/db_viewport.h"
+#include "platform/drawingsdk/ge/ge_fit_curve.h"
 #include "platform/drawingsdk/gs/entity_draw.h"
 #include "platform/drawingsdk/gs/gi_context_db.h"
 #include "platform/drawingsdk/gs/hatch_pattern.h"
@@ -451,10 +452,31 @@ void drawWipeout(const OdDbWipeout& wipeout, OdGsDisplayList& list) {
     if (outline.size() >= 3) list.addFill({outline}, nullptr, true);
 }
 
+// A spline leader's path: the cubic through its vertices; its first span sets the arrow's
+// direction.
+std::vector<OdGePoint2d> splinePath(const std::vector<OdGePoint3d>& vertices) {
+    std::vector<OdGePoint2d> pts;
+    try {
+        const OdGeNurbCurve3d curve = odgeFitPointCurve(vertices, {}, {}, false);
+        double size = 0;
+        for (const auto& p : vertices) size = std::max(size, p.distanceTo(vertices[0]));
+        std::vector<OdGePoint3d> samples;
+        curve.appendSamplePoints(tolerance(size), samples);
+        for (const auto& p : samples) pts.push_back(xy(p));
+    } catch (const OdError&) {
+        pts.clear();
+    }
+    return pts;
+}
+
 void drawLeader(const OdDbLeader& leader, OdGsDisplayList& list) {
     const auto& vertices = leader.vertices();
     std::vector<OdGePoint2d> pts;
-    for (const auto& p : vertices) pts.push_back(xy(p));
+    if (leader.isSplined() && vertices.size() > 2) pts = splinePath(vertices);
+    if (pts.size() < 2) {
+        pts.clear();
+        for (const auto& p : vertices) pts.push_back(xy(p));
+    }
     list.addPolyline(pts, false);
     if (!leader.hasArrowHead() || pts.size() < 2) return;
     double size = 0.18;

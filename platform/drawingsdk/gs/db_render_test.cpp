@@ -455,6 +455,24 @@ TEST(DbRender, MultilineDrawsItsStyleElementsFillAndCaps) {
     EXPECT_EQ(inkIn(image, 0, 0, 200, 100 - 65), 0);  // nothing beyond the elements
 }
 
+TEST(DbRender, SplineLeaderCurvesThroughItsVertices) {
+    // path type 1 through (20, 20), (100, 80), (180, 20): the straight path would cross (60, 50)
+    const std::string entities =
+        "0\nLEADER\n100\nAcDbEntity\n8\n0\n62\n1\n100\nAcDbLeader\n3\nD\n71\n0\n72\n1\n73\n3\n76\n3\n"
+        "10\n20.0\n20\n20.0\n30\n0.0\n10\n100.0\n20\n80.0\n30\n0.0\n10\n180.0\n20\n20.0\n30\n0.0\n";
+    Services services;
+    OdDbDatabasePtr db = read(services, modelDrawing(onePixelPerUnitTables(), entities));
+    Picture picture = setUp(db, 200, 100, false);
+    auto image = picture.render();
+    ASSERT_TRUE(image);
+    int lowest = 100;  // where the path crosses x 60
+    for (int y = 99; y >= 0; --y)
+        if (dominant(modelPixel(image, 60, y), 16)) lowest = y;
+    EXPECT_GT(lowest, 55);
+    EXPECT_LT(lowest, 100);
+    EXPECT_TRUE(dominant(modelPixel(image, 100, 79), 16) || dominant(modelPixel(image, 100, 80), 16));
+}
+
 // A graphics stream of records (type, then little-endian values) as hex for group 310.
 std::string graphicsHex(const std::vector<std::pair<std::uint32_t, std::vector<double>>>& records) {
     std::string bytes;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/drawingsdk/gs/glyph_masks.h"
 #include "platform/drawingsdk/gs/glyph_runs.h"
 #include "platform/drawingsdk/gs/hairline_raster.h"
 
@@ -17,7 +18,9 @@ constexpr double kMinPatternPixels = 3.0;  // a linetype pattern shorter than th
 // batches stay small enough to live in the cache; their buffers are kept from flush to flush
 constexpr std::size_t kFlushThreshold = 1u << 16;
 constexpr std::uint32_t kHighlightDash = 0xFFFFFFF0;
-constexpr int kDefaultLineweight = 25;  // hundredths of a millimetre
+constexpr int kDefaultLineweight = 25;
+constexpr double kGlyphPointPixels =
+    0.0;  // glyph outline points nearer than this are merged  // hundredths of a millimetre
 
 // On screen a lineweight is a thickness class, not a size: the default and thinner ones are
 // one pixel, the heaviest (2.11 mm) four, so that heavy lines stay readable at any zoom.
@@ -103,6 +106,7 @@ OdGsCairoPainter::OdGsCairoPainter(cairo_t* cr, const OdGsPaintStyle& style, con
         rasterOffsetX_ = m.x0;
         rasterOffsetY_ = m.y0;
         rasterSurface_ = target;
+        glyphMasks_ = std::make_unique<OdGsGlyphMasks>();
         raster_ = std::make_unique<OdGsHairlineRaster>(
             cairo_image_surface_get_data(target), cairo_image_surface_get_width(target),
             cairo_image_surface_get_height(target), cairo_image_surface_get_stride(target), int(std::floor(r.x + m.x0)),
@@ -472,6 +476,15 @@ void OdGsCairoPainter::flush() {
         batch.starts.clear();
     }
     if (touched) cairo_surface_mark_dirty(rasterSurface_);
+    fillGlyphs();
+    if (glyphRuns_) glyphRuns_->show(cr_);
+    cairo_set_dash(cr_, nullptr, 0, 0);
+    pending_ = 0;
+}
+
+// Glyphs are filled text by text: one path over the whole picture would make the rasteriser
+// cover all of it for every batch.
+void OdGsCairoPainter::fillGlyphs() {
     for (auto& [key, batch] : glyphFills_) {
         if (batch.starts.empty()) continue;
         cairo_new_path(cr_);
@@ -492,9 +505,6 @@ void OdGsCairoPainter::flush() {
         batch.coords.clear();
         batch.starts.clear();
     }
-    if (glyphRuns_) glyphRuns_->show(cr_);
-    cairo_set_dash(cr_, nullptr, 0, 0);
-    pending_ = 0;
 }
 
 void OdGsCairoPainter::fillGlyph(std::uint32_t rgb, std::uint8_t alpha,
@@ -619,6 +629,7 @@ void OdGsCairoPainter::drawText(const OdGsText& text, const OdAffine2d& toDevice
             ++pending_;
             continue;
         }
+        if (placed.glyph->filled && glyphMasks_ && glyphMasks_->draw(cr_, *placed.glyph, m, rgb, r.alpha)) continue;
         if (placed.glyph->filled) {
             contours.clear();
             for (const auto& contour : placed.glyph->contours) {
@@ -638,6 +649,7 @@ void OdGsCairoPainter::drawText(const OdGsText& text, const OdAffine2d& toDevice
         }
     }
     if (glyphRuns_) glyphRuns_->endText();
+    fillGlyphs();
     for (const OdTextStroke& stroke : layout.strokes) {
         Pen strokePen = pen;
         if (stroke.color.kind == OdTextColor::Kind::kIndex)

@@ -73,6 +73,7 @@ private:
 
     void strokePath(const Pen& pen, const std::vector<OdTextPoint>& devicePoints, bool closed);
     void fillGlyph(std::uint32_t rgb, std::uint8_t alpha, const std::vector<std::vector<OdTextPoint>>& contours);
+    void fillGlyphs();
     void drawFill(const OdGsDisplayList& list, const OdGsFill& fill, const OdAffine2d& toDevice, std::uint32_t rgb,
                   std::uint8_t alpha);
     void appendLoops(const OdGsDisplayList& list, const OdGsFill& fill, const OdAffine2d& toDevice);
@@ -97,6 +98,8 @@ private:
     std::unique_ptr<class OdGsHairlineRaster> raster_;
     // set when the target keeps texts as text
     std::unique_ptr<class OdGsGlyphRunWriter> glyphRuns_;
+    // set when the target is such an image: small glyphs are stamped from masks
+    std::unique_ptr<class OdGsGlyphMasks> glyphMasks_;
     double rasterOffsetX_ = 0, rasterOffsetY_ = 0;
     cairo_surface_t* rasterSurface_ = nullptr;
     std::size_t entitiesDrawn_ = 0;

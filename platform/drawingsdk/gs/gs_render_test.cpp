@@ -96,28 +96,31 @@ TEST(GsRender, HatchFillsItsAreaAndLeavesItsIslandEmpty) {
 }
 
 TEST(GsRender, TextStaysInsideItsBoundingBox) {
-    auto layout = std::make_shared<OdTextLayout>();
-    OdSingleLineText text;
-    text.text = U"HELLO";
-    text.fonts = {OdFontCache::instance().defaultFont(), nullptr};
-    text.height = 20;
-    text.position = {30, 40};
-    *layout = layoutSingleLineText(text);
-    Scene scene(drawable([&](OdGiWorldDraw& wd) {
-        wd.displayList().setTraits(red());
-        wd.displayList().addText(layout, {});
-    }));
-    auto image = scene.render();
-    int inside = 0, outside = 0;
-    for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 200; ++x) {
-            if (at(image, x, y) == kBlack) continue;
-            const bool in = x >= layout->minCorner.x - 1 && x <= layout->maxCorner.x + 1 &&
-                            y >= layout->minCorner.y - 1 && y <= layout->maxCorner.y + 1;
-            ++(in ? inside : outside);
-        }
-    EXPECT_GT(inside, 100);
-    EXPECT_EQ(outside, 0);
+    // large glyphs are filled as outlines, small ones stamped from masks: both stay in the box
+    for (const double height : {20.0, 8.0}) {
+        auto layout = std::make_shared<OdTextLayout>();
+        OdSingleLineText text;
+        text.text = U"HELLO";
+        text.fonts = {OdFontCache::instance().defaultFont(), nullptr};
+        text.height = height;
+        text.position = {30, 40};
+        *layout = layoutSingleLineText(text);
+        Scene scene(drawable([&](OdGiWorldDraw& wd) {
+            wd.displayList().setTraits(red());
+            wd.displayList().addText(layout, {});
+        }));
+        auto image = scene.render();
+        int inside = 0, outside = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) {
+                if (at(image, x, y) == kBlack) continue;
+                const bool in = x >= layout->minCorner.x - 1 && x <= layout->maxCorner.x + 1 &&
+                                y >= layout->minCorner.y - 1 && y <= layout->maxCorner.y + 1;
+                ++(in ? inside : outside);
+            }
+        EXPECT_GT(inside, 5 * height) << height;
+        EXPECT_EQ(outside, 0) << height;
+    }
 }
 
 TEST(GsRender, LayerOffOrFrozenLeavesTheBackground) {

@@ -146,6 +146,11 @@ void OdGsDevice::clipToViewport(cairo_t* cr, const OdGsView& view) {
 
 void OdGsDevice::paintContent(cairo_t* cr, const OdGsView& view, const OdGsBox& clip, bool direct) {
     const OdAffine2d toDevice = view.worldToDevice2d();
+    // a vector page is printed, so its lineweights keep their widths; on a picture they are
+    // shown as on screen
+    const cairo_surface_type_t target = cairo_surface_get_type(cairo_get_target(cr));
+    const bool page =
+        target == CAIRO_SURFACE_TYPE_PDF || target == CAIRO_SURFACE_TYPE_SVG || target == CAIRO_SURFACE_TYPE_PS;
     for (const auto& content : view.contents()) {
         if (!content.model || (content.model->renderType() == OdGsModel::kDirect) != direct) continue;
         auto list = content.model->displayList(content.drawable.get());
@@ -154,7 +159,8 @@ void OdGsDevice::paintContent(cairo_t* cr, const OdGsView& view, const OdGsBox& 
         if (auto shared = content.model->paintStyle()) style = *shared;
         style.background = background_;
         style.palette = palette_.data();
-        style.screenLineweights = lineweights_;
+        style.showLineweights = style.showLineweights || (lineweights_ && page);
+        style.screenLineweights = lineweights_ && !page;
         style.highlighted = content.model->highlighted();
         OdGsCairoPainter painter(cr, style, toDevice, clip);
         painter.draw(*list, view.frozenLayers().empty() ? nullptr : &view.frozenLayers());

@@ -1,6 +1,5 @@
 #include "drawing/oda_mgr.h"
 
-#include "drawing/ex_undo_controller.h"
 #include "drawing/font_search.h"
 #include "drawing/snap_manager.h"
 #include "platform/drawingsdk/db/db_hatch_pattern_manager.h"
@@ -100,6 +99,13 @@ OdString COdaMgr::findFile(const OdString& fileName, OdDbDatabase* database, Fin
                              [&](const OdString& name) { return ExHostAppServices::findFile(name, database, hint); });
 }
 
+namespace {
+// Constant-initialised, so a maker installed before main is never overwritten.
+UndoControllerMaker undoControllerMaker = nullptr;
+}  // namespace
+
+void SetUndoControllerMaker(UndoControllerMaker maker) { undoControllerMaker = maker; }
+
 OdDbUndoControllerPtr COdaMgr::newUndoController() {
-    return OdRxObjectImpl<ExUndoController, OdDbUndoController>::createObject();
+    return undoControllerMaker ? undoControllerMaker() : OdDbUndoControllerPtr();
 }

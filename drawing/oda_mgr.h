@@ -39,7 +39,8 @@ public:
     // viewer's font folders and otherwise answered with the fallback font.
     OdString findFile(const OdString& fileName, OdDbDatabase* database = nullptr,
                       FindFileHint hint = kDefault) override;
-    // A new ExUndoController for every database.
+    // A new controller from the installed maker for every database; without a maker, none,
+    // and the kernel keeps the records itself.
     OdDbUndoControllerPtr newUndoController() override;
 
 private:
@@ -61,6 +62,11 @@ private:
     OdStaticRxObject<CCmdDimArea> cmdDimArea_;
     OdStaticRxObject<CCmdEraseQmdraw> cmdEraseQmdraw_;
 };
+
+// The undo controllers belong to the drawing commands, which install their maker when they are
+// linked in.
+using UndoControllerMaker = OdDbUndoControllerPtr (*)();
+void SetUndoControllerMaker(UndoControllerMaker maker);
 
 // The host of the process, built before the program's entry function runs.
 extern COdaMgr g_OdaMgr;

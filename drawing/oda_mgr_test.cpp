@@ -194,13 +194,4 @@ TEST_F(OdaMgrTest, OneHatchPatternManagerUnderRacingThreads) {
     g_OdaMgr.Uninit();
 }
 
-TEST_F(OdaMgrTest, EveryDatabaseGetsItsOwnUndoController) {
-    OdDbUndoControllerPtr first = g_OdaMgr.newUndoController();
-    OdDbUndoControllerPtr second = g_OdaMgr.newUndoController();
-    ASSERT_TRUE(first && second);
-    EXPECT_NE(first.get(), second.get());
-    EXPECT_EQ(first->numRefs(), 1);
-    EXPECT_FALSE(first->hasData());
-}
-
 }  // namespace

@@ -1,4 +1,4 @@
-#include "drawing/ex_undo_controller.h"
+#include "commands/undo/ex_undo_controller.h"
 
 #include <cstring>
 
@@ -39,19 +39,21 @@ private:
 
 }  // namespace
 
-std::vector<uint8_t>* ExUndoController::reserve(uint32_t length) {
-    const uint64_t wanted = length;
-    if (records_.size() + 1 <= kMaxRecords && sizeTotal_ + wanted <= kMaxSizeTotal) {
+// Sizes are added in 64 bits: a record near 4 GiB must not wrap round into "fits".
+std::vector<uint8_t>* ExUndoController::reserve(uint64_t length) {
+    if (records_.size() + 1 <= kMaxRecords && uint64_t(sizeTotal_) + length <= kMaxSizeTotal) {
         records_.emplace_back(length);
-        sizeTotal_ += length + kRecordOverhead;
+        sizeTotal_ += static_cast<uint32_t>(length) + kRecordOverhead;
         return &records_.back();
     }
-    if (records_.empty()) return nullptr;
-    while (uint64_t(sizeTotal_) - records_.front().size() - kRecordOverhead + wanted > kMaxSizeTotal) {
+    // Every older record may go; when even that leaves no room, the store stays empty, so that
+    // undo never finds a step with this record missing from its middle.
+    while (!records_.empty() &&
+           uint64_t(sizeTotal_) - records_.front().size() - kRecordOverhead + length > kMaxSizeTotal) {
         sizeTotal_ -= static_cast<uint32_t>(records_.front().size()) + kRecordOverhead;
         records_.pop_front();
-        if (records_.empty()) return nullptr;
     }
+    if (records_.empty()) return nullptr;
     // The oldest record's bytes are reused for the new one; its overhead stays counted.
     sizeTotal_ -= static_cast<uint32_t>(records_.front().size());
     records_.splice(records_.end(), records_, records_.begin());
@@ -61,8 +63,7 @@ std::vector<uint8_t>* ExUndoController::reserve(uint32_t length) {
 }
 
 void ExUndoController::pushData(OdStreamBuf* source, uint32_t length, int32_t tag) {
-    if (length > UINT32_MAX - 4) return;
-    std::vector<uint8_t>* record = reserve(length + 4);
+    std::vector<uint8_t>* record = reserve(uint64_t(length) + 4);
     if (!record) return;
     const uint32_t t = static_cast<uint32_t>(tag);
     (*record)[0] = uint8_t(t);

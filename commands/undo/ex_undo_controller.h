@@ -18,7 +18,8 @@ public:
 
     ExUndoController() = default;
 
-    // A record that does not fit even after every older one was dropped is not stored.
+    // A record that does not fit even after every older one was dropped is not stored, and the
+    // older ones stay dropped.
     void pushData(OdStreamBuf* source, uint32_t length, int32_t tag) override;
     bool hasData() const override { return !records_.empty(); }
     // Raises OdError 46 when there is no record, or the newest is shorter than its tag.
@@ -30,7 +31,7 @@ public:
     size_t recordCount() const { return records_.size(); }
 
 private:
-    std::vector<uint8_t>* reserve(uint32_t length);
+    std::vector<uint8_t>* reserve(uint64_t length);
 
     std::list<std::vector<uint8_t>> records_;
     uint32_t sizeTotal_ = kControllerOverhead;

@@ -1,6 +1,10 @@
-#include "drawing/ex_undo_controller.h"
+#include "commands/undo/ex_undo_controller.h"
 
 #include <gtest/gtest.h>
+
+#include "drawing/oda_mgr.h"
+#include "platform/drawingsdk/db/db_circle.h"
+#include "platform/drawingsdk/db/db_symbol_tables.h"
 
 #include <string>
 #include <vector>
@@ -65,6 +69,49 @@ TEST(UndoControllerTest, OldestRecordsMakeRoomWithinTheBudget) {
     EXPECT_EQ(controller.sizeTotal(), 0u);
     controller.pushData(streamOf("ab").get(), 2, 6);
     EXPECT_EQ(controller.sizeTotal(), 6u + 40u);
+}
+
+TEST(UndoControllerTest, ARecordBeyondTheBudgetEmptiesTheStoreUnread) {
+    OdRxObjectImpl<ExUndoController> controller;
+    controller.pushData(streamOf("step").get(), 4, 1);
+    controller.pushData(streamOf("part").get(), 4, 2);
+    // Lengths near 4 GiB must count as not fitting; keeping the older records would leave a
+    // step whose middle is missing.
+    for (uint32_t length : {0xFFFFFFFFu, 0xFFFFFFFCu, ExUndoController::kMaxSizeTotal}) {
+        OdMemoryStreamPtr source = streamOf("tiny");
+        controller.pushData(source.get(), length, 3);
+        EXPECT_FALSE(controller.hasData()) << length;
+        EXPECT_EQ(source->tell(), 0u) << length;
+        controller.pushData(streamOf("step").get(), 4, 1);
+    }
+}
+
+TEST(UndoControllerTest, EveryDrawingDatabaseUndoesAndRedoesWholeSteps) {
+    OdDbUndoControllerPtr controller = g_OdaMgr.newUndoController();
+    ASSERT_NE(dynamic_cast<ExUndoController*>(controller.get()), nullptr);
+
+    OdDbDatabasePtr db = g_OdaMgr.createDatabase(true, OdDb::kEnglish);
+    auto space = [&] { return OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite).get()); };
+    auto count = [&] {
+        int entities = 0;
+        for (OdDbObjectIteratorPtr it = space()->newIterator(); !it->done(); it->step()) ++entities;
+        return entities;
+    };
+    db->blockUndoRecording(true);
+    for (double radius : {1.0, 2.0, 3.0}) {
+        OdDbCirclePtr circle = OdDbCircle::createObject();
+        circle->setRadius(radius);
+        space()->appendOdDbEntity(circle.get());
+    }
+    db->blockUndoRecording(false);
+    ASSERT_EQ(count(), 3);
+    db->undo();
+    EXPECT_EQ(count(), 0);
+    EXPECT_FALSE(db->hasUndo());
+    db->redo();
+    EXPECT_EQ(count(), 3);
+    db->undo();
+    EXPECT_EQ(count(), 0);
 }
 
 }  // namespace

@@ -165,6 +165,51 @@ TEST(DwgCorpus, TextStyleFlagsMatchThePairedDxf) {
     EXPECT_GE(shapeFiles, 5);
 }
 
+TEST(DwgCorpus, SavedViewsMatchThePairedDxf) {
+    // The twins were saved from windows of different shapes, so their views share the width, the
+    // horizontal centre and the direction while height and vertical centre differ.
+    // handle -> centre x (12), width (41 as width/height times 40) and direction (16, 26, 36)
+    auto views = [](const std::vector<testing::Group>& groups) {
+        std::map<std::string, std::map<int, double>> out;
+        for (std::size_t i = 0; i + 1 < groups.size(); ++i) {
+            if (groups[i].code != 0 || groups[i].value != "VPORT") continue;
+            std::string handle;
+            std::map<int, double> values;
+            for (std::size_t k = i + 1; k < groups.size() && groups[k].code != 0; ++k) {
+                const int code = groups[k].code;
+                if (code == 5) handle = groups[k].value;
+                if (code == 12 || code == 22 || code == 40 || code == 41 || code == 16 || code == 26 || code == 36)
+                    values[code] = std::stod(groups[k].value);
+            }
+            if (values.count(40) && values.count(41)) values[41] *= values[40];
+            values.erase(40);
+            values.erase(22);
+            out[handle] = values;
+        }
+        return out;
+    };
+    int compared = 0;
+    for (const fs::path& path : CorpusDrawings()) {
+        fs::path dxf = path;
+        dxf.replace_extension(".dxf");
+        // these twins were saved after the view was moved
+        if (!fs::exists(dxf) || path.filename() == "Leader.dwg" || path.filename() == "gh109_1.dwg") continue;
+        SCOPED_TRACE(path.string());
+        const auto ours = views(Groups(path));
+        for (const auto& [handle, expected] : views(ParseAsciiDxf(testing::ReadText(dxf)))) {
+            const auto it = ours.find(handle);
+            if (it == ours.end()) continue;
+            for (const auto& [code, value] : expected) {
+                const auto found = it->second.find(code);
+                ASSERT_NE(found, it->second.end()) << handle << " group " << code;
+                EXPECT_NEAR(found->second, value, 1e-6 * std::max(1.0, std::abs(value))) << handle << " group " << code;
+            }
+            ++compared;
+        }
+    }
+    EXPECT_GE(compared, 10);
+}
+
 // The R14 sample's DXF was saved later than its DWG but holds the same entities and layers.
 TEST(DwgCorpus, R14EntitiesHandlesAndLayersEqualThePairedDxf) {
     const fs::path dwg = velmora::testing::SamplesDir("corpus") / "r14/Leader.dwg";

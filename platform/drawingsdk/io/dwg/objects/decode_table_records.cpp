@@ -239,8 +239,49 @@ bool DecodeUcs(Decoding& x) {
     return true;
 }
 
+// The view is what a drawing opens on; without it the active viewport reads as a unit square at
+// the origin and views and vector exports of the drawing show nearly nothing.
 bool DecodeVport(Decoding& x) {
-    NamedOnly(x, "VPORT", "AcDbViewportTableRecord");
+    DwgBitReader& r = x.d();
+    RecordHead h = ReadRecordHead(x);
+    const double height = r.BD();
+    const double width = r.BD();
+    const DwgPoint2 centre = r.RD2();
+    const DwgPoint3 target = r.BD3();
+    const DwgPoint3 direction = r.BD3();
+    const double twist = r.BD();
+    const double lens = r.BD();
+    const double front = r.BD();
+    const double back = r.BD();
+    int mode = 0;
+    for (int bit = 0; bit < 4; ++bit) mode |= r.B() << bit;
+    int renderMode = 0;
+    if (x.atLeast(DwgVersion::R2000)) renderMode = r.RC();
+    if (x.atLeast(DwgVersion::R2007)) {
+        r.B();   // default lighting on
+        r.RC();  // default lighting type
+        r.BD();  // brightness
+        r.BD();  // contrast
+        x.CMC();  // ambient colour
+    }
+    const DwgPoint2 lowerLeft = r.RD2();
+    const DwgPoint2 upperRight = r.RD2();
+
+    WriteRecordStart(x, "VPORT", "AcDbViewportTableRecord", h);
+    DxfGroupWriter& w = x.w;
+    w.point2(10, lowerLeft.x, lowerLeft.y);
+    w.point2(11, upperRight.x, upperRight.y);
+    w.point2(12, centre.x, centre.y);
+    w.point(16, direction.x, direction.y, direction.z);
+    w.point(17, target.x, target.y, target.z);
+    w.real(40, height);
+    w.real(41, height != 0 ? width / height : 1.0);
+    w.real(42, lens);
+    w.real(43, front);
+    w.real(44, back);
+    w.real(51, Decoding::Degrees(twist));
+    w.integer(71, mode);
+    w.integer(281, renderMode);
     return true;
 }
 

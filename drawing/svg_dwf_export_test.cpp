@@ -142,6 +142,26 @@ TEST_F(SvgDwfExportTest, DwfReadsBackWithTheSameVisibleGeometry) {
 
 // What a DWF of a DWG draws is the source drawing's geometry, as the CAD program that wrote the
 // drawing reports it: the line's direction (Line.txt) and the circle's roundness (circle.txt).
+TEST_F(SvgDwfExportTest, SvgOfADwgDrawsTheSourceGeometryInsideThePage) {
+    const std::wstring out = Out("line.svg");
+    SvgExportOptions options{ODRGB(255, 255, 255), 800, 600, 0};
+    ASSERT_TRUE(ExportSvg(options, Read(velmora::testing::SamplesDir("corpus/2018") / "Line.dwg"), out));
+    pugi::xml_document svg;
+    ASSERT_TRUE(svg.load_file(W2Utf8(out).c_str()));
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    int lines = 0;
+    for (pugi::xpath_node n : svg.select_nodes("//path[@d]"))
+        if (std::sscanf(n.node().attribute("d").value(), " M %lf %lf L %lf %lf", &x1, &y1, &x2, &y2) == 4) ++lines;
+    ASSERT_EQ(lines, 1) << Slurp(W2Utf8(out));
+    for (double v : {x1, x2}) EXPECT_TRUE(v >= 0 && v <= 800) << v;
+    for (double v : {y1, y2}) EXPECT_TRUE(v >= 0 && v <= 600) << v;
+    EXPECT_GT(std::hypot(x2 - x1, y2 - y1), 100);  // the saved view shows the line, not a speck
+    // Line: from (21.6078, 2.81192) to (11.0307, 16.6375); the page's y axis points down.
+    const double drawn = std::atan2(y1 - y2, x2 - x1);
+    const double source = std::atan2(16.6375 - 2.81192, 11.0307 - 21.6078);
+    EXPECT_NEAR(std::remainder(drawn - source, 2 * M_PI), 0, 0.005) << drawn << " " << source;
+}
+
 TEST_F(SvgDwfExportTest, DwfOfADwgDrawsTheSourceGeometry) {
     const auto drawnPoints = [&](const char* sample) {
         const std::wstring out = Out("drawing.dwf");

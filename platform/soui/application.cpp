@@ -2,6 +2,7 @@
 
 #include "platform/soui/attribute_text.h"
 #include "platform/soui/caption.h"
+#include "platform/soui/control_classes.h"
 #include "platform/soui/message_loop.h"
 #include "platform/soui/real_wnd.h"
 #include "platform/soui/skin_color_rect.h"
@@ -29,6 +30,7 @@ SApplication::SApplication(std::wstring host_class_name)
     skins_factory_.Register<SSkinColorRect>();
     skins_factory_.Register<SSkinShadow>();
     skins_factory_.Register<SSkinScrollbar>();
+    RegisterControlClasses(*this);
 }
 
 SApplication::~SApplication() {

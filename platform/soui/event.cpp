@@ -29,6 +29,8 @@ constexpr std::array kEventNames{
     NamedEvent{EVT_HEADER_ITEMCHANGING, L"on_header_item_changing"},
     NamedEvent{EVT_HEADER_ITEMSWAP, L"on_header_item_swap"},
     NamedEvent{EVT_CB_SELCHANGE, L"on_combobox_sel_change"},
+    // Controls: slider, edit, tab strip.
+    NamedEvent{EVT_SLIDER_POS, L"on_slider_pos"},
 };
 
 }  // namespace

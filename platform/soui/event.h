@@ -27,6 +27,8 @@ enum EventIds : int {
     EVT_HEADER_ITEMCHANGING = 18001,
     EVT_HEADER_ITEMSWAP = 18003,
     EVT_CB_SELCHANGE = 19000,
+    // Controls: slider, edit, tab strip.
+    EVT_SLIDER_POS = 17000,
 };
 
 class EventArgs {

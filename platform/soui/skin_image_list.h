@@ -16,12 +16,12 @@ public:
 
     const std::shared_ptr<SBitmap>& GetImage() const { return image_; }
     void SetImage(std::shared_ptr<SBitmap> image) { image_ = std::move(image); }
+    // The part of the picture that shows an image index.
+    CRect SourceRect(int index) const;
 
 protected:
     HRESULT OnAttribute(std::wstring_view name, std::wstring_view value) override;
     void OnDraw(SRenderTarget& rt, const CRect& rect, DWORD state, BYTE alpha) const override;
-    // The part of the picture that shows a state index.
-    CRect SourceRect(int index) const;
     void CopyListTo(SSkinImgList& other, int scale) const;
 
     std::shared_ptr<SBitmap> image_;

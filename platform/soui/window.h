@@ -134,6 +134,8 @@ public:
     COLORREF GetTextColor() const;
     UINT GetTextFormat() const { return text_format_; }
     ISkinObj* GetBkgndSkin() const;
+    // "colorBkgnd", or CR_INVALID when the layout sets none.
+    COLORREF GetBkgndColor() const { return background_; }
 
     // --- timers, capture, focus, cursor ------------------------------------------------------
     bool SetTimer(UINT id, UINT elapse_ms);

@@ -1,0 +1,20 @@
+#pragma once
+// The light look controls draw when a layout gives them no skin of their own.
+
+#include "platform/soui/soui_types.h"
+
+namespace SOUI::palette {
+
+constexpr COLORREF kFace = RGBA(0xF6, 0xF7, 0xF9, 0xFF);
+constexpr COLORREF kFaceHover = RGBA(0xEA, 0xEE, 0xF4, 0xFF);
+constexpr COLORREF kFacePushed = RGBA(0xDC, 0xE2, 0xEB, 0xFF);
+constexpr COLORREF kFaceDisabled = RGBA(0xF2, 0xF2, 0xF2, 0xFF);
+constexpr COLORREF kBorder = RGBA(0xC5, 0xCA, 0xD3, 0xFF);
+constexpr COLORREF kBorderDisabled = RGBA(0xDD, 0xDF, 0xE3, 0xFF);
+constexpr COLORREF kAccent = RGBA(0x2F, 0x6F, 0xEB, 0xFF);
+constexpr COLORREF kAccentDisabled = RGBA(0xA9, 0xBF, 0xEA, 0xFF);
+constexpr COLORREF kTrack = RGBA(0xE3, 0xE6, 0xEB, 0xFF);
+constexpr COLORREF kWhite = RGBA(0xFF, 0xFF, 0xFF, 0xFF);
+constexpr COLORREF kTextDisabled = RGBA(0xA0, 0xA4, 0xAB, 0xFF);
+
+}  // namespace SOUI::palette

@@ -1,6 +1,8 @@
 #include "platform/drawingsdk/db/db_texts.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/rx/rx_class.h"
@@ -153,6 +155,77 @@ void OdDbMText::dxfOutGroups(int slot, OdDbDxfFiler& filer) const {
         pos += kChunk;
     }
     filer.wrString(1, OdString(std::wstring_view(text).substr(pos)));
+}
+
+namespace {
+
+OdDbMTextColumns::Type columnType(int64_t value) {
+    return value == 1 || value == 2 ? static_cast<OdDbMTextColumns::Type>(value) : OdDbMTextColumns::Type::kNone;
+}
+
+double finiteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
+
+// Drawings of 2018 and later keep the columns in an object embedded in the entity.
+bool readEmbeddedColumns(const OdDbKeptGroups& kept, OdDbMTextColumns& c, double& definedHeight) {
+    auto embedded = std::find_if(kept.begin(), kept.end(),
+                                 [](const OdDbKeptGroup& g) { return g.code == 101 && g.text == "Embedded Object"; });
+    if (embedded == kept.end()) return false;
+    for (auto g = std::next(embedded); g != kept.end() && g->slot == embedded->slot; ++g) {
+        switch (g->code) {
+            case 41: definedHeight = finiteOrZero(g->real); break;
+            case 71: c.type = columnType(g->integer); break;
+            case 72: c.count = static_cast<int>(std::clamp<int64_t>(g->integer, 0, 1000)); break;
+            case 44: c.width = finiteOrZero(g->real); break;
+            case 45: c.gutter = finiteOrZero(g->real); break;
+            case 73: c.autoHeight = g->integer != 0; break;
+            case 74: c.flowReversed = g->integer != 0; break;
+            case 46: c.heights.push_back(finiteOrZero(g->real)); break;
+            default: break;
+        }
+    }
+    return true;
+}
+
+// Older drawings keep them in extended data as (1070 key, value) pairs between markers; the
+// text of the other columns then also stands in entities of their own, empty when it flows.
+void readExtendedDataColumns(const OdDbKeptGroups& xdata, OdDbMTextColumns& c, double& definedHeight) {
+    enum class Block { kNone, kInfo, kHeight } block = Block::kNone;
+    for (std::size_t i = 0; i < xdata.size(); ++i) {
+        const OdDbKeptGroup& g = xdata[i];
+        if (g.code == 1000) {
+            block = g.text == "ACAD_MTEXT_COLUMN_INFO_BEGIN"      ? Block::kInfo
+                    : g.text == "ACAD_MTEXT_DEFINED_HEIGHT_BEGIN" ? Block::kHeight
+                                                                  : Block::kNone;
+            continue;
+        }
+        if (block == Block::kNone || g.code != 1070 || i + 1 >= xdata.size()) continue;
+        const OdDbKeptGroup& value = xdata[++i];
+        switch (block == Block::kHeight ? 46 : g.integer) {
+            case 46: definedHeight = finiteOrZero(value.real); break;
+            case 75: c.type = columnType(value.integer); break;
+            case 76: c.count = static_cast<int>(std::clamp<int64_t>(value.integer, 0, 1000)); break;
+            case 48: c.width = finiteOrZero(value.real); break;
+            case 49: c.gutter = finiteOrZero(value.real); break;
+            case 79: c.autoHeight = value.integer != 0; break;
+            case 78: c.flowReversed = value.integer != 0; break;
+            case 50:
+                for (int64_t n = std::clamp<int64_t>(value.integer, 0, 1000);
+                     n > 0 && i + 1 < xdata.size() && xdata[i + 1].code == 1040; --n)
+                    c.heights.push_back(finiteOrZero(xdata[++i].real));
+                break;
+            default: break;
+        }
+    }
+}
+
+}  // namespace
+
+OdDbMTextColumns OdDbMText::columns() const {
+    OdDbMTextColumns c;
+    double definedHeight = 0.0;
+    if (!readEmbeddedColumns(keptGroups(), c, definedHeight)) readExtendedDataColumns(xdataGroups(), c, definedHeight);
+    c.height = m_definedHeight > 0 ? m_definedHeight : definedHeight;
+    return c;
 }
 
 OdGeVector3d OdDbMText::direction() const {

@@ -2,6 +2,7 @@
 // Text entities: single-line text, attribute definitions and attributes, multi-line text.
 
 #include "platform/drawingsdk/db/db_entity.h"
+#include "platform/drawingsdk/db/db_mtext_columns.h"
 
 class OdDbText : public OdDbEntity {
     ODDB_DECLARE_MEMBERS(OdDbText);
@@ -165,6 +166,8 @@ class OdDbMText : public OdDbEntity {
     double actualHeight() const { return m_actualHeight; }
     double actualWidth() const { return m_actualWidth; }
     bool backgroundFill() const { return (m_background & 1) != 0; }
+    // The columns kept with the text (drawings of 2018 and later store them in the entity).
+    OdDbMTextColumns columns() const;
     OdResult getGeomExtents(OdGeExtents3d& extents) const override;
 
     bool dxfInGroup(int slot, const OdDbDxfGroup& group, OdDbDxfReadContext& context) override;

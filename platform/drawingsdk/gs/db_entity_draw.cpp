@@ -250,6 +250,7 @@ void drawMText(const OdDbMText& mtext, OdGsDisplayList& list, OdGsDbDrawContext&
     t.attachment = mtext.attachment();
     t.lineSpacingFactor = mtext.lineSpacingFactor();
     t.location = {mtext.location().x, mtext.location().y};
+    t.columns = mtext.columns();
     auto layout = std::make_shared<OdTextLayout>(layoutMultiLineText(t));
     if (mtext.backgroundFill() && !layout->empty()) {
         // the background mask: the text's box, a little larger, in the background colour

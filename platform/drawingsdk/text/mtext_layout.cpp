@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/drawingsdk/rx/utf8.h"
+#include "platform/drawingsdk/text/mtext_columns.h"
 #include "platform/drawingsdk/text/text_escapes.h"
 #include "platform/drawingsdk/text/text_layout.h"
 
@@ -34,7 +35,8 @@ struct Item {
     int paragraphAlign = -1;  // -1: follows the attachment; 0 left, 1 centre, 2 right
     std::u32string top, bottom;
     char32_t stackKind = '/';
-    double width = 0.0;  // filled by measure()
+    bool columnBreak = false;  // a break that also ends the column
+    double width = 0.0;        // filled by measure()
 };
 
 std::string narrow(const std::u32string& s) {
@@ -145,8 +147,12 @@ private:
         const char32_t code = s[i + 1];
         std::u32string arg;
         switch (code) {
-            case 'P':
             case 'N':
+                add(ItemKind::kBreak);
+                items.back().columnBreak = true;
+                // in columns, a paragraph end right after a column break belongs to it: no empty line
+                return text_.columns.active() && i + 4 <= n && s[i + 2] == '\\' && s[i + 3] == 'P' ? i + 4 : i + 2;
+            case 'P':
             case 'X': add(ItemKind::kBreak); return i + 2;
             case '~': addChar(0xA0); return i + 2;
             case '\\':
@@ -278,6 +284,8 @@ struct Line {
     double width = 0.0;
     double height = 0.0;
     int align = -1;
+    bool columnBreak = false;
+    bool blank = true;  // nothing but the break
 };
 
 double advanceOf(const OdFontSet& fonts, char32_t ch) {
@@ -318,6 +326,7 @@ std::vector<Line> breakLines(const std::vector<Item>& items, const std::vector<S
         double w = 0, trailing = 0;
         for (std::size_t k = line.first; k < end; ++k) {
             if (items[k].kind == ItemKind::kBreak) continue;
+            line.blank = false;
             w += items[k].width;
             trailing = items[k].kind == ItemKind::kSpace ? trailing + items[k].width : 0;
             line.height = std::max(line.height, styles[items[k].style].height);
@@ -334,6 +343,7 @@ std::vector<Line> breakLines(const std::vector<Item>& items, const std::vector<S
     while (k < items.size()) {
         const Item& item = items[k];
         if (item.kind == ItemKind::kBreak) {
+            line.columnBreak = item.columnBreak;
             finish(k + 1);
             x = 0;
             if (k + 1 < items.size()) line.align = items[k + 1].paragraphAlign;
@@ -374,7 +384,10 @@ OdTextLayout layoutMultiLineText(const OdMultiLineText& text) {
     const std::vector<Style>& styles = parser.styles_;
     if (items.empty()) return out;
     measure(items, styles, text.height);
-    const double refWidth = std::isfinite(text.width) && text.width > 0 ? text.width : 0.0;
+    const bool inColumns = text.columns.active();
+    const double refWidth = inColumns                                     ? text.columns.width
+                            : std::isfinite(text.width) && text.width > 0 ? text.width
+                                                                          : 0.0;
     const std::vector<Line> lines = breakLines(items, styles, refWidth);
 
     const int attachment = std::clamp(text.attachment, 1, 9);
@@ -382,18 +395,16 @@ OdTextLayout layoutMultiLineText(const OdMultiLineText& text) {
     const int row = (attachment - 1) / 3;     // 0 top, 1 middle, 2 bottom
     const double spacing = kLineSpacing * (text.lineSpacingFactor > 0 ? std::min(text.lineSpacingFactor, 4.0) : 1.0);
 
-    std::vector<double> baselines(lines.size());
-    double y = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        y -= i == 0 ? lines[i].height : lines[i].height * spacing;
-        baselines[i] = y;
-    }
-    const double totalHeight = -baselines.back();
+    std::vector<OdColumnLine> flow(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) flow[i] = {lines[i].height, lines[i].columnBreak, lines[i].blank};
+    const OdColumnPlacement placed = odPlaceLinesInColumns(flow, spacing, text.columns);
+    const double totalHeight = placed.depth;
     const double shiftY = row == 0 ? 0.0 : row == 1 ? totalHeight / 2 : totalHeight;
     double maxLine = 0;
     for (const auto& line : lines) maxLine = std::max(maxLine, line.width);
     const double boxWidth = refWidth > 0 ? refWidth : maxLine;
-    const double boxLeft = -boxWidth * column / 2.0;
+    const double columnPitch = inColumns ? boxWidth + std::max(text.columns.gutter, 0.0) : 0.0;
+    const double boxLeft = -(boxWidth + columnPitch * (placed.columns - 1)) * column / 2.0;
 
     const OdAffine2d place =
         OdAffine2d::rotation(text.rotation).then(OdAffine2d::translation(text.location.x, text.location.y));
@@ -401,8 +412,8 @@ OdTextLayout layoutMultiLineText(const OdMultiLineText& text) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
         const int align = line.align >= 0 ? line.align : column;
-        double x = boxLeft + (boxWidth - line.width) * align / 2.0;
-        const double base = baselines[i] + shiftY;
+        double x = boxLeft + columnPitch * placed.column[i] + (boxWidth - line.width) * align / 2.0;
+        const double base = placed.baseline[i] + shiftY;
         for (std::size_t k = line.first; k < line.last; ++k) {
             const Item& item = items[k];
             const Style& style = styles[item.style];

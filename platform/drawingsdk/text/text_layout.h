@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/drawingsdk/db/db_mtext_columns.h"
 #include "platform/drawingsdk/text/font_cache.h"
 #include "platform/drawingsdk/text/affine2d.h"
 #include "platform/drawingsdk/text/glyph.h"
@@ -79,6 +80,7 @@ struct OdMultiLineText {
     double lineSpacingFactor = 1.0;
     OdTextPoint location;
     OdInlineFontResolver fontResolver;
+    OdDbMTextColumns columns;  // none: one column of the reference width
 };
 
 // Frame of one glyph: text units scaled by height and width factor, slanted, moved to (x, y).

@@ -12,6 +12,7 @@
 #include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
 #include "platform/drawingsdk/db/db_proxy_entity.h"
+#include "platform/drawingsdk/db/db_texts.h"
 #include "testing/run_command.h"
 #include "testing/samples.h"
 #include "testing/temp_environment.h"
@@ -291,6 +292,49 @@ TEST(DxfRead, SelfReferencingBlocksDoNotRecurseForever) {
     OdGeExtents3d ext = db->modelSpaceExtents();
     ASSERT_TRUE(ext.isValidExtents());
     EXPECT_NEAR(ext.minPoint().x, 5, 1e-9);
+}
+
+// Columns of multi-line texts, by the text's position: the entity keeps them in drawings of 2018
+// and later, in extended data before; the two forms of one drawing must say the same.
+std::map<std::pair<long, long>, OdDbMTextColumns> columnsOf(OdDbDatabase* db) {
+    std::map<std::pair<long, long>, OdDbMTextColumns> out;
+    OdSmartPtr<OdDbBlockTableRecord> model = db->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = model->newIterator(); !it->done(); it->step()) {
+        OdSmartPtr<OdDbMText> text = OdDbMText::cast(it->entity().get());
+        if (!text || !text->columns().active()) continue;
+        out[{std::lround(text->location().x * 1000), std::lround(text->location().y * 1000)}] = text->columns();
+    }
+    return out;
+}
+
+TEST(DxfRead, MTextColumnsReadTheSameFromBothForms) {
+    for (const char* name : {"columns", "mtext_columns"}) {
+        SCOPED_TRACE(name);
+        const fs::path dir = velmora::testing::SamplesDir("dxf");
+        OdDbDatabasePtr older = readPath(dir / (std::string(name) + "_R2007.dxf"));
+        OdDbDatabasePtr newer = readPath(dir / (std::string(name) + "_R2018.dxf"));
+        const auto a = columnsOf(older.get()), b = columnsOf(newer.get());
+        ASSERT_GE(a.size(), 3u);
+        ASSERT_EQ(a.size(), b.size());
+        for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
+            ASSERT_EQ(i->first, j->first);
+            const OdDbMTextColumns &x = i->second, &y = j->second;
+            EXPECT_EQ(x.type, y.type);
+            EXPECT_EQ(x.autoHeight, y.autoHeight);
+            EXPECT_EQ(x.flowReversed, y.flowReversed);
+            EXPECT_NEAR(x.width, y.width, 1e-9);
+            EXPECT_NEAR(x.gutter, y.gutter, 1e-9);
+            EXPECT_NEAR(x.height, y.height, 1e-9);
+            if (!x.autoHeight) {
+                EXPECT_EQ(x.count, y.count);
+            }
+            ASSERT_EQ(x.heights.size(), y.heights.size());
+            for (std::size_t k = 0; k < x.heights.size(); ++k) EXPECT_NEAR(x.heights[k], y.heights[k], 1e-9);
+        }
+        // a DXF written again keeps them
+        OdDbDatabasePtr again = readText(write(newer.get(), OdDb::kDxf, OdDb::vAC32));
+        EXPECT_EQ(columnsOf(again.get()).size(), b.size());
+    }
 }
 
 }  // namespace

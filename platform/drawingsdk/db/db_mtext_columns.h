@@ -1,0 +1,18 @@
+#pragma once
+// Column settings of a multi-line text: static columns of one height, or dynamic ones that grow
+// as the text needs, each optionally with its own height.
+
+#include <vector>
+
+struct OdDbMTextColumns {
+    enum class Type { kNone = 0, kStatic = 1, kDynamic = 2 };
+    Type type = Type::kNone;
+    int count = 0;                // static, and dynamic with manual heights; the last one takes the rest
+    double width = 0.0;           // each column's width (the wrapping width)
+    double gutter = 0.0;          // space between columns
+    double height = 0.0;          // the text's defined height: every column's, unless heights says otherwise
+    std::vector<double> heights;  // dynamic columns with manual heights, one per column
+    bool autoHeight = false;
+    bool flowReversed = false;  // columns laid out right to left
+    bool active() const { return type != Type::kNone && width > 0; }
+};

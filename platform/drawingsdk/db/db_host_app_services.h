@@ -66,6 +66,14 @@ public:
     // entities, in pixels.
     static constexpr int kDefaultAperture = 10;
     virtual int getAPERTURE() const { return kDefaultAperture; }
+    // Whether file paths are chosen in the host's file dialog rather than typed at the prompt.
+    virtual bool getFILEDIA() const { return true; }
+    // The path chosen in the host's file dialog, shown in the mode the request asks for;
+    // "*unsupported*" from a host without one.
+    // Arguments: mode, caption, default extension, file name, filter.
+    virtual OdString fileDialog(int, const OdString&, const OdString&, const OdString&, const OdString&) {
+        return OdString(L"*unsupported*");
+    }
 };
 using OdDbHostAppServicesPtr = OdSmartPtr<OdDbHostAppServices>;
 

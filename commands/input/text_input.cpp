@@ -56,10 +56,10 @@ OdString ExDbCommandContext::getString(const OdString& prompt, int options, cons
         if (!defaultValue.isEmpty()) {
             answer = defaultValue;
         } else if (options & kInpNonEmpty) {
-            do {
-                putError(L"Enter non-empty value");
-                answer = io_->getString(prompt, options, tracker);
-            } while (answer.isEmpty());
+            putError(L"Enter non-empty value");
+            answer = io_->getString(prompt, options, tracker);
+            // A stream that answers nothing twice in a row would do so for ever.
+            if (answer.isEmpty()) throw OdEdCancel();
         }
     }
     if (!keywords.isEmpty()) {

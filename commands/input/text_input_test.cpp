@@ -86,6 +86,8 @@ TEST_F(TextInputTest, StringsTakeTheirDefaultOrRefuseOrPassOnEmptyAnswers) {
         {{L""}, kThrowEmpty, L"abc", L"", "empty", {}, 1},
         {{L""}, 0, L"", L"", "answer ", {}, 1},
         {{L"", L"late"}, kNonEmpty, L"", L"", "answer late", {L"Enter non-empty value"}, 2},
+        // A stream that keeps answering nothing is not asked for ever.
+        {{L"", L"", L"never read"}, kNonEmpty, L"", L"", "cancel", {L"Enter non-empty value"}, 2},
         {{L"y"}, 0, L"", L"Ja,Yes Nein,No _Yes No", "keyword 0 Yes", {}, 1},
         {{L"maybe"}, 0, L"", L"Yes No", "answer maybe", {}, 1},
         {{L""}, 0, L"No", L"Yes No", "keyword 1 No", {}, 1},

@@ -3,7 +3,6 @@
 #include "drawing/active_space.h"
 #include "platform/drawingsdk/db/db_block_reference.h"
 #include "platform/drawingsdk/db/db_dimension.h"
-#include "platform/drawingsdk/db/db_layout.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/db/db_texts.h"
 #include "platform/drawingsdk/db/db_viewport.h"
@@ -74,19 +73,10 @@ void CTextSearcher::SearchText(std::vector<SearchTextResult>& results, OdDbDatab
     wholeText_ = wholeText;
     searchText_ = matchCase ? text : Lowered(text);
     results.clear();
-    activeViewport_.release();
     openBlocks_.clear();
 
-    const OdDbObjectId startId = GetActiveSpaceId(database.get());
-    OdSmartPtr<OdDbBlockTableRecord> start = startId.safeOpenObject();
-    OdDbLayoutPtr current = database->currentLayoutId().safeOpenObject();
-    // On a sheet its active viewport shows the sheet itself: it is not searched into.
-    if (current->getBlockTableRecordId() != database->getModelSpaceId() && !start->isModelSpace()) {
-        OdDbLayoutPtr layout = start->getLayoutId().safeOpenObject();
-        if (!layout->activeViewportId().isNull()) activeViewport_ = layout->activeViewportId().safeOpenObject();
-    }
+    OdSmartPtr<OdDbBlockTableRecord> start = GetActiveSpaceId(database.get()).safeOpenObject();
     SearchBlock(*start, nullptr, results);
-    activeViewport_.release();
 }
 
 void CTextSearcher::SearchBlockId(const OdDbObjectId& block, const OdDbViewport* parentViewport,
@@ -134,10 +124,8 @@ void CTextSearcher::SearchEntity(const OdDbEntity& entity, const OdDbViewport* p
         SearchBlockId(reference->blockTableRecord(), parentViewport, results);
     } else if (const auto* viewport = dynamic_cast<const OdDbViewport*>(&entity)) {
         const OdDbObjectId id = viewport->objectId();
-        // Number 1 is a sheet's overall viewport, whichever viewport the layout calls active.
-        if ((activeViewport_ && activeViewport_->objectId() == id) ||
-            (parentViewport && parentViewport->objectId() == id) || viewport->number() == 1)
-            return;
+        // Number 1 is a sheet's overall viewport, which shows the sheet itself.
+        if ((parentViewport && parentViewport->objectId() == id) || viewport->number() == 1) return;
         SearchThroughViewport(*viewport, results);
     }
 }

@@ -29,7 +29,6 @@ private:
     void SearchThroughViewport(const OdDbViewport& viewport, std::vector<SearchTextResult>& results);
     bool Matches(const std::wstring& text) const;
 
-    OdSmartPtr<OdDbViewport> activeViewport_;
     std::wstring searchText_;
     bool wholeText_ = false;
     bool matchCase_ = false;

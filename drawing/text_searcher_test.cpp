@@ -73,7 +73,8 @@ doc.saveas(sys.argv[1])
 }
 
 // On a sheet the model-space texts are found through every floating viewport that shows them,
-// with their extents on the sheet; the sheet's own viewport is not searched into.
+// with their extents on the sheet, also through the one the drawing last had active; the
+// sheet's own viewport is not searched into.
 TEST_F(TextSearcherTest, SheetsFindModelTextsThroughEachViewport) {
     const std::string script = R"(
 doc = ezdxf.new('R2010')
@@ -82,8 +83,9 @@ doc.modelspace().add_text('Stair far away', dxfattribs={'height': 4}).set_placem
 sheet = doc.layouts.get('Layout1')
 sheet.page_setup(size=(420, 297), margins=(0, 0, 0, 0), units='mm')
 sheet.add_text('Stair title', dxfattribs={'height': 4}).set_placement((10, 280))
-sheet.add_viewport(center=(100, 100), size=(100, 100), view_center_point=(500, 500), view_height=100)
+first = sheet.add_viewport(center=(100, 100), size=(100, 100), view_center_point=(500, 500), view_height=100)
 sheet.add_viewport(center=(300, 100), size=(100, 50), view_center_point=(500, 500), view_height=100)
+sheet.dxf_layout.dxf.viewport_handle = first.dxf.handle
 doc.layouts.set_active_layout('Layout1')
 doc.header['$TILEMODE'] = int(sys.argv[2])
 doc.saveas(sys.argv[1])

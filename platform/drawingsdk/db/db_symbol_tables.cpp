@@ -499,6 +499,34 @@ int OdDbDimStyleTableRecord::getInt(int code, int dflt) const {
     return dflt;
 }
 
+OdDbObjectId OdDbDimStyleTableRecord::dimtxsty() const {
+    OdDbHandle handle;
+    for (const auto& g : keptGroups())
+        if (g.code == 340 && OdDbHandle::parse(g.text, handle) && database())
+            return database()->getOdDbObjectId(handle);
+    return {};
+}
+
+void OdDbDimStyleTableRecord::setDimtxsty(const OdDbObjectId& style) {
+    OdDbKeptGroup group{.code = 340, .slot = 1, .type = OdDxfType::kHandle};
+    group.text = style.getHandle().ascii();
+    setVariable(std::move(group));
+}
+
+void OdDbDimStyleTableRecord::setDimsah(bool separate) {
+    setVariable({.code = 173, .slot = 1, .type = OdDxfType::kInt16, .integer = separate ? 1 : 0});
+}
+
+void OdDbDimStyleTableRecord::setVariable(OdDbKeptGroup group) {
+    OdDbKeptGroups& groups = keptGroupsForWrite();
+    for (OdDbKeptGroup& kept : groups)
+        if (kept.code == group.code) {
+            kept = std::move(group);
+            return;
+        }
+    groups.push_back(std::move(group));
+}
+
 const OdDbClassFields& OdDbAbstractViewTableRecord::classFields() { return OdDbSymbolTableRecord::classFields(); }
 
 const OdDbClassFields& OdDbViewportTableRecord::classFields() {
@@ -523,6 +551,19 @@ const OdDbClassFields& OdDbViewportTableRecord::classFields() {
            ODDB_FIELD(OdDbViewportTableRecord, m_snapAngle, "snap_rotation", 50, kAngle),
            ODDB_FIELD(OdDbViewportTableRecord, m_twist, "view_twist", 51, kAngle)}}});
     return fields;
+}
+
+void OdDbViewportTableRecord::getUcs(OdGePoint3d& origin, OdGeVector3d& xAxis, OdGeVector3d& yAxis) const {
+    // Kept as groups: 110, 111 and 112 with their y (+10) and z (+20) companions.
+    double values[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    for (const auto& g : keptGroups()) {
+        const int axis = g.code % 10, coordinate = g.code / 10 - 11;
+        if (g.type == OdDxfType::kDouble && g.code >= 110 && g.code <= 132 && axis <= 2 && coordinate >= 0)
+            values[axis][coordinate] = g.real;
+    }
+    origin = OdGePoint3d(values[0][0], values[0][1], values[0][2]);
+    xAxis = OdGeVector3d(values[1][0], values[1][1], values[1][2]);
+    yAxis = OdGeVector3d(values[2][0], values[2][1], values[2][2]);
 }
 
 const OdDbClassFields& OdDbViewTableRecord::classFields() {

@@ -286,6 +286,16 @@ class OdDbDimStyleTableRecord : public OdDbSymbolTableRecord {
     double dimtxt() const { return getDouble(140, 0.18); }
     double dimgap() const { return getDouble(147, 0.09); }
     int dimdec() const { return getInt(271, 4); }
+    // The text style of the dimension texts (DIMTXSTY); null when the style names none.
+    OdDbObjectId dimtxsty() const;
+    void setDimtxsty(const OdDbObjectId& style);
+    // Separate arrow blocks at the two ends (DIMSAH).
+    bool dimsah() const { return getInt(173, 0) != 0; }
+    void setDimsah(bool separate);
+
+private:
+    // Replaces the variable's group, or adds it.
+    void setVariable(OdDbKeptGroup group);
 };
 using OdDbDimStyleTableRecordPtr = OdSmartPtr<OdDbDimStyleTableRecord>;
 
@@ -304,6 +314,8 @@ class OdDbViewportTableRecord : public OdDbSymbolTableRecord {
     OdGeVector3d viewDirection() const { return m_viewDirection; }
     OdGePoint3d target() const { return m_target; }
     double viewTwist() const { return m_twist; }
+    // The user coordinate system saved with the record; the world's when it saved none.
+    void getUcs(OdGePoint3d& origin, OdGeVector3d& xAxis, OdGeVector3d& yAxis) const;
 
 private:
     OdGePoint2d m_lowerLeft, m_upperRight{1, 1}, m_viewCenter, m_snapBase, m_snapSpacing{0.5, 0.5},

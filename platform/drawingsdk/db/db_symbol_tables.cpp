@@ -508,13 +508,11 @@ OdDbObjectId OdDbDimStyleTableRecord::dimtxsty() const {
 }
 
 void OdDbDimStyleTableRecord::setDimtxsty(const OdDbObjectId& style) {
-    OdDbKeptGroup group{.code = 340, .slot = 1, .type = OdDxfType::kHandle};
-    group.text = style.getHandle().ascii();
-    setVariable(std::move(group));
+    setVariable({.code = 340, .slot = 1, .type = OdDxfType::kHandle, .text = std::string(style.getHandle().ascii())});
 }
 
 void OdDbDimStyleTableRecord::setDimsah(bool separate) {
-    setVariable({.code = 173, .slot = 1, .type = OdDxfType::kInt16, .integer = separate ? 1 : 0});
+    setVariable({.code = 173, .slot = 1, .type = OdDxfType::kInt16, .integer = separate ? 1 : 0, .text = {}});
 }
 
 void OdDbDimStyleTableRecord::setVariable(OdDbKeptGroup group) {

@@ -3,11 +3,13 @@
 #include "platform/soui/application.h"
 #include "platform/soui/button.h"
 #include "platform/soui/check_box.h"
+#include "platform/soui/edit.h"
 #include "platform/soui/icon_wnd.h"
 #include "platform/soui/image_button.h"
 #include "platform/soui/image_wnd.h"
 #include "platform/soui/progress.h"
 #include "platform/soui/radio_box.h"
+#include "platform/soui/rich_edit.h"
 #include "platform/soui/slider_bar.h"
 #include "platform/soui/static_text.h"
 
@@ -23,6 +25,8 @@ void RegisterControlClasses(SApplication& app) {
     app.RegisterWindowClass<SIconWnd>();
     app.RegisterWindowClass<SProgress>();
     app.RegisterWindowClass<SSliderBar>();
+    app.RegisterWindowClass<SRichEdit>();
+    app.RegisterWindowClass<SEdit>();
 }
 
 }  // namespace SOUI

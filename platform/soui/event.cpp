@@ -31,6 +31,7 @@ constexpr std::array kEventNames{
     NamedEvent{EVT_CB_SELCHANGE, L"on_combobox_sel_change"},
     // Controls: slider, edit, tab strip.
     NamedEvent{EVT_SLIDER_POS, L"on_slider_pos"},
+    NamedEvent{EVT_RE_NOTIFY, L"on_re_notify"},
 };
 
 }  // namespace

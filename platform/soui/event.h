@@ -29,6 +29,7 @@ enum EventIds : int {
     EVT_CB_SELCHANGE = 19000,
     // Controls: slider, edit, tab strip.
     EVT_SLIDER_POS = 17000,
+    EVT_RE_NOTIFY = 16000,
 };
 
 class EventArgs {

@@ -105,7 +105,8 @@ void SRenderTarget::SelectFont(const SFontDesc& font, int scale) {
 
 void SRenderTarget::DrawText(const SStringW& text, const CRect& rect, UINT format, COLORREF colour) {
     if (text.empty() || rect.IsRectEmpty() || GetAValue(colour) == 0) return;
-    PangoLayout* layout = TextLayoutCache::ForThread().Get(text, font_, font_scale_, format, rect.Width());
+    PangoLayout* layout =
+        TextLayoutCache::ForThread().Get(text, font_, font_scale_, format, rect.Width(), rect.Height());
     int w = 0, h = 0;
     pango_layout_get_pixel_size(layout, &w, &h);
     double y = rect.top;

@@ -19,7 +19,10 @@ TextLayoutCache::~TextLayoutCache() {
     g_object_unref(context_);
 }
 
-PangoLayout* TextLayoutCache::Get(const SStringW& text, const SFontDesc& font, int scale, UINT format, int width) {
+PangoLayout* TextLayoutCache::Get(const SStringW& text, const SFontDesc& font, int scale, UINT format, int width,
+                                  int height) {
+    const bool wraps = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
+    if (!wraps || !(format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS))) height = 0;
     const std::string utf8 = ToUtf8(text);
     std::string key = utf8;
     key += '\0';
@@ -27,7 +30,7 @@ PangoLayout* TextLayoutCache::Get(const SStringW& text, const SFontDesc& font, i
     key += '\0';
     for (const int part :
          {font.size, static_cast<int>(font.bold), static_cast<int>(font.italic), static_cast<int>(font.underline),
-          static_cast<int>(font.strike), scale, static_cast<int>(format), width}) {
+          static_cast<int>(font.strike), scale, static_cast<int>(format), width, height}) {
         key += std::to_string(part);
         key += ',';
     }
@@ -36,12 +39,13 @@ PangoLayout* TextLayoutCache::Get(const SStringW& text, const SFontDesc& font, i
         for (auto& [old_key, layout] : layouts_) g_object_unref(layout);
         layouts_.clear();
     }
-    PangoLayout* layout = Make(utf8, font, scale, format, width);
+    PangoLayout* layout = Make(utf8, font, scale, format, width, height);
     layouts_.emplace(std::move(key), layout);
     return layout;
 }
 
-PangoLayout* TextLayoutCache::Make(const std::string& utf8, const SFontDesc& font, int scale, UINT format, int width) {
+PangoLayout* TextLayoutCache::Make(const std::string& utf8, const SFontDesc& font, int scale, UINT format, int width,
+                                   int height) {
     PangoLayout* layout = pango_layout_new(context_);
     PangoFontDescription* desc = font.ToPango(scale);
     pango_layout_set_font_description(layout, desc);
@@ -62,7 +66,9 @@ PangoLayout* TextLayoutCache::Make(const std::string& utf8, const SFontDesc& fon
             pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_MIDDLE);
         else if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS))
             pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-        if (!wraps) pango_layout_set_height(layout, 0);  // one line, ellipsized
+        // One line, ellipsized; wrapped text fills its height (pango's default would cut every
+        // paragraph after its first line).
+        pango_layout_set_height(layout, !wraps ? 0 : (height > 0 ? height * PANGO_SCALE : G_MAXINT));
     }
     if (format & DT_CENTER)
         pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);

@@ -20,12 +20,14 @@ public:
     ~TextLayoutCache();
 
     // The layout of a text in a font at a scale, for a format (DT_*) and a width (≤ 0: none).
-    // Owned by the cache; valid until the next call on this thread.
-    PangoLayout* Get(const SStringW& text, const SFontDesc& font, int scale, UINT format, int width);
+    // A wrapped text with an ellipsis flag fills at most `height` pixels (≤ 0: no limit) and
+    // ends in the ellipsis where it is cut. Owned by the cache; valid until the next call on
+    // this thread.
+    PangoLayout* Get(const SStringW& text, const SFontDesc& font, int scale, UINT format, int width, int height = 0);
 
 private:
     TextLayoutCache();
-    PangoLayout* Make(const std::string& utf8, const SFontDesc& font, int scale, UINT format, int width);
+    PangoLayout* Make(const std::string& utf8, const SFontDesc& font, int scale, UINT format, int width, int height);
 
     static constexpr std::size_t kCapacity = 4096;
     PangoContext* context_;

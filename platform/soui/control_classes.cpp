@@ -3,6 +3,7 @@
 #include "platform/soui/application.h"
 #include "platform/soui/button.h"
 #include "platform/soui/check_box.h"
+#include "platform/soui/chrome_tab_ctrl.h"
 #include "platform/soui/edit.h"
 #include "platform/soui/icon_wnd.h"
 #include "platform/soui/image_button.h"
@@ -27,6 +28,7 @@ void RegisterControlClasses(SApplication& app) {
     app.RegisterWindowClass<SSliderBar>();
     app.RegisterWindowClass<SRichEdit>();
     app.RegisterWindowClass<SEdit>();
+    app.RegisterWindowClass<SChromeTabCtrl>();
 }
 
 }  // namespace SOUI

@@ -32,6 +32,9 @@ constexpr std::array kEventNames{
     // Controls: slider, edit, tab strip.
     NamedEvent{EVT_SLIDER_POS, L"on_slider_pos"},
     NamedEvent{EVT_RE_NOTIFY, L"on_re_notify"},
+    NamedEvent{EVT_CHROMETAB_CLOSE, L"on_chrometab_close"},
+    NamedEvent{EVT_CHROMETAB_SELCHANGED, L"on_chrometab_sel_changed"},
+    NamedEvent{EVT_CHROMETAB_BEFORE_NEW, L"on_chrometab_before_new"},
 };
 
 }  // namespace

@@ -30,6 +30,9 @@ enum EventIds : int {
     // Controls: slider, edit, tab strip.
     EVT_SLIDER_POS = 17000,
     EVT_RE_NOTIFY = 16000,
+    EVT_CHROMETAB_CLOSE = 10000401,
+    EVT_CHROMETAB_SELCHANGED = 10000402,
+    EVT_CHROMETAB_BEFORE_NEW = 10000404,
 };
 
 class EventArgs {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/soui/attribute_text.h"
+#include "platform/soui/pixbuf_loader.h"
 
 namespace SOUI {
 
@@ -41,24 +41,16 @@ cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf) {
 SBitmap::~SBitmap() { cairo_surface_destroy(surface_); }
 
 std::shared_ptr<SBitmap> SBitmap::Decode(const std::string& bytes, std::wstring& error) {
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    GError* failure = nullptr;
-    const bool written =
-        gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &failure) &&
-        gdk_pixbuf_loader_close(loader, &failure);
-    GdkPixbuf* pixbuf = written ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-    if (!pixbuf) {
-        error = L"not a picture: " + FromUtf8(failure ? failure->message : "no image data");
-        if (failure) g_error_free(failure);
-        if (!written) gdk_pixbuf_loader_close(loader, nullptr);
-        g_object_unref(loader);
-        return nullptr;
-    }
-    cairo_surface_t* surface = SurfaceFromPixbuf(pixbuf);
-    const int width = gdk_pixbuf_get_width(pixbuf);
-    const int height = gdk_pixbuf_get_height(pixbuf);
+    GdkPixbufLoader* loader = LoadPicture(bytes, error);
+    if (!loader) return nullptr;
+    auto bitmap = FromPixbuf(gdk_pixbuf_loader_get_pixbuf(loader));
     g_object_unref(loader);
-    return std::shared_ptr<SBitmap>(new SBitmap(surface, width, height));
+    return bitmap;
+}
+
+std::shared_ptr<SBitmap> SBitmap::FromPixbuf(GdkPixbuf* pixbuf) {
+    return std::shared_ptr<SBitmap>(
+        new SBitmap(SurfaceFromPixbuf(pixbuf), gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf)));
 }
 
 std::shared_ptr<SBitmap> SBitmap::FromPixels(const std::uint32_t* argb, int width, int height) {

@@ -9,6 +9,7 @@
 #include "platform/soui/soui_types.h"
 
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _GdkPixbuf GdkPixbuf;
 
 namespace SOUI {
 
@@ -22,6 +23,8 @@ public:
     static std::shared_ptr<SBitmap> Decode(const std::string& bytes, std::wstring& error);
     // A copy of premultiplied ARGB pixels, rows top down.
     static std::shared_ptr<SBitmap> FromPixels(const std::uint32_t* argb, int width, int height);
+    // A copy of a decoded picture's pixels.
+    static std::shared_ptr<SBitmap> FromPixbuf(GdkPixbuf* pixbuf);
 
     int Width() const { return width_; }
     int Height() const { return height_; }

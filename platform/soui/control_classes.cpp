@@ -5,12 +5,14 @@
 #include "platform/soui/check_box.h"
 #include "platform/soui/chrome_tab_ctrl.h"
 #include "platform/soui/edit.h"
+#include "platform/soui/gif_player.h"
 #include "platform/soui/icon_wnd.h"
 #include "platform/soui/image_button.h"
 #include "platform/soui/image_wnd.h"
 #include "platform/soui/progress.h"
 #include "platform/soui/radio_box.h"
 #include "platform/soui/rich_edit.h"
+#include "platform/soui/skin_gif.h"
 #include "platform/soui/slider_bar.h"
 #include "platform/soui/static_text.h"
 
@@ -29,6 +31,8 @@ void RegisterControlClasses(SApplication& app) {
     app.RegisterWindowClass<SRichEdit>();
     app.RegisterWindowClass<SEdit>();
     app.RegisterWindowClass<SChromeTabCtrl>();
+    app.RegisterWindowClass<SGifPlayer>();
+    app.RegisterSkinClass<SSkinGif>();
 }
 
 }  // namespace SOUI

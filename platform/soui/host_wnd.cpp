@@ -453,6 +453,10 @@ void SHostWnd::RegisterTimelineHandler(ITimelineHandler* handler) {
     if (timeline_.size() == 1 && hwnd_) ::SetTimer(hwnd_, kTimelineTimer, kTimelineIntervalMs, nullptr);
 }
 
+bool SHostWnd::HasTimelineHandler(const ITimelineHandler* handler) const {
+    return std::find(timeline_.begin(), timeline_.end(), handler) != timeline_.end();
+}
+
 void SHostWnd::UnregisterTimelineHandler(ITimelineHandler* handler) {
     const auto it = std::find(timeline_.begin(), timeline_.end(), handler);
     if (it == timeline_.end()) return;
@@ -470,6 +474,8 @@ void SHostWnd::OnElementGone(SWindow* element) {
     }
     if (capture_ == element) SetElementCapture(nullptr);
     focus_.OnElementGone(element);
+    // An animated element leaving the tree takes no more frames.
+    if (auto* animated = dynamic_cast<ITimelineHandler*>(element)) UnregisterTimelineHandler(animated);
     for (auto it = timers_.begin(); it != timers_.end();) {
         if (it->second.element == element) {
             if (hwnd_) ::KillTimer(hwnd_, it->first);

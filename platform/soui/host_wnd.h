@@ -71,6 +71,7 @@ public:
     IToolTip* GetToolTip() const { return tooltip_; }
     void RegisterTimelineHandler(ITimelineHandler* handler);
     void UnregisterTimelineHandler(ITimelineHandler* handler);
+    bool HasTimelineHandler(const ITimelineHandler* handler) const;
 
     // Services of the elements of the tree.
     void InvalidateHostRect(const CRect& rect);

@@ -11,6 +11,7 @@ SButton::SButton() {
     SetAttribute(L"focusable", L"1", true);
     SetAttribute(L"align", L"center", true);
     SetAttribute(L"valign", L"middle", true);
+    SetAttribute(L"colorTextDisable", L"#a0a4ab", true);
 }
 
 bool SButton::IsClass(std::wstring_view class_name) const {

@@ -55,12 +55,6 @@ bool SChromeTabCtrl::IsClass(std::wstring_view class_name) const {
 }
 
 HRESULT SChromeTabCtrl::OnAttribute(std::wstring_view name, std::wstring_view value, bool loading) {
-    auto skin_name = [&](std::wstring& target) -> HRESULT {
-        const std::wstring skin = Trim(value);
-        if (!skin.empty() && !SApplication::Get().GetSkin(skin, 100)) return E_INVALIDARG;
-        target = skin;
-        return S_OK;
-    };
     if (EqualsNoCase(name, L"tabDesiredSize")) {
         const auto size = SLayoutSize::Parse(value, SApplication::Get().GetDefaultUnit());
         if (!size || !size->IsSpecified() || size->value <= 0) return E_INVALIDARG;
@@ -69,21 +63,21 @@ HRESULT SChromeTabCtrl::OnAttribute(std::wstring_view name, std::wstring_view va
         return S_OK;
     }
     if (EqualsNoCase(name, L"tabSkin")) {
-        const HRESULT hr = skin_name(tab_skin_);
-        for (SChromeTab* tab : tabs_) tab->SetAttribute(L"skin", tab_skin_, true);
+        const HRESULT hr = tab_skin_.Set(value);
+        for (SChromeTab* tab : tabs_) tab->SetAttribute(L"skin", tab_skin_.name(), true);
         return hr;
     }
     if (EqualsNoCase(name, L"closeSkin")) {
-        const HRESULT hr = skin_name(close_skin_);
+        const HRESULT hr = close_skin_.Set(value);
         for (SChromeTab* tab : tabs_) {
             if (SWindow* close = tab->GetCloseButton()) StyleCloseButton(*close);
         }
         return hr;
     }
     if (EqualsNoCase(name, L"newSkin")) {
-        std::wstring skin;
-        const HRESULT hr = skin_name(skin);
-        if (SUCCEEDED(hr)) StyleGlyphButton(*new_button_, skin, L"+", L"size:18");
+        SkinRef skin;
+        const HRESULT hr = skin.Set(value);
+        if (SUCCEEDED(hr)) StyleGlyphButton(*new_button_, skin.name(), L"+", L"size:18");
         return hr;
     }
     if (EqualsNoCase(name, L"showClose")) {
@@ -104,7 +98,7 @@ HRESULT SChromeTabCtrl::OnAttribute(std::wstring_view name, std::wstring_view va
 }
 
 void SChromeTabCtrl::StyleCloseButton(SWindow& button) const {
-    StyleGlyphButton(button, close_skin_, L"\u00D7", L"size:14");
+    StyleGlyphButton(button, close_skin_.name(), L"\u00D7", L"size:14");
 }
 
 SChromeTab* SChromeTabCtrl::GetTab(int index) const {
@@ -124,7 +118,7 @@ int SChromeTabCtrl::InsertTab(const std::wstring& title, int index) {
 
     auto tab = std::make_unique<SChromeTab>();
     tab->SetWindowText(title);
-    if (!tab_skin_.empty()) tab->SetAttribute(L"skin", tab_skin_, true);
+    if (!tab_skin_.empty()) tab->SetAttribute(L"skin", tab_skin_.name(), true);
     auto close = std::make_unique<SImageButton>();
     close->SetAttribute(L"name", SChromeTab::kCloseButtonName, true);
     close->SetAttribute(L"pos", L"-24,|-8,@16,@16", true);

@@ -12,6 +12,7 @@
 
 #include "platform/soui/chrome_tab.h"
 #include "platform/soui/event.h"
+#include "platform/soui/skin_ref.h"
 
 namespace SOUI {
 
@@ -83,8 +84,8 @@ private:
     SWindow* new_button_ = nullptr;                    // the last child
     int current_ = -1;
     SLayoutSize desired_width_{190.0f};
-    std::wstring tab_skin_;
-    std::wstring close_skin_;
+    SkinRef tab_skin_;
+    SkinRef close_skin_;
     bool show_close_ = true;
 };
 

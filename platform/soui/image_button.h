@@ -1,6 +1,7 @@
 #pragma once
 // SImageButton ("imgbtn"): a button that is only its skin, one picture per state (normal,
-// hover, pushed, disabled). Without a size in the layout it takes the size of one picture.
+// hover, pushed, disabled), with no frame drawn over it when it has the focus. Without a size
+// in the layout it takes the size of one picture.
 
 #include "platform/soui/button.h"
 
@@ -15,6 +16,7 @@ public:
 protected:
     CSize GetContentSize(int width_hint) override;
     void DrawDefaultFace(SRenderTarget&) override {}
+    void DrawFocus(SRenderTarget&) override {}
 };
 
 }  // namespace SOUI

@@ -16,6 +16,7 @@ public:
     // Null when no skin is named.
     ISkinObj* Get(int scale) const;
     bool empty() const { return name_.empty(); }
+    const std::wstring& name() const { return name_; }
 
 private:
     std::wstring name_;

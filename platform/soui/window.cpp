@@ -391,13 +391,7 @@ const std::vector<SWindow::AttributeHandler>& SWindow::BaseAttributes() {
              w.alpha_ = static_cast<BYTE>(*a);
              return S_OK;
          }},
-        {L"skin",
-         [](SWindow& w, std::wstring_view v) -> HRESULT {
-             const std::wstring name = Trim(v);
-             if (!name.empty() && !SApplication::Get().GetSkin(name, 100)) return E_INVALIDARG;
-             w.skin_name_ = name;
-             return S_OK;
-         }},
+        {L"skin", [](SWindow& w, std::wstring_view v) { return w.skin_.Set(v); }},
         {L"colorize",
          [](SWindow& w, std::wstring_view v) -> HRESULT {
              const auto c = ParseColor(v);
@@ -581,9 +575,7 @@ COLORREF SWindow::GetTextColor() const {
     return parent_ ? parent_->GetTextColor() : RGBA(0, 0, 0, 255);
 }
 
-ISkinObj* SWindow::GetBkgndSkin() const {
-    return skin_name_.empty() ? nullptr : SApplication::Get().GetSkin(skin_name_, GetScale());
-}
+ISkinObj* SWindow::GetBkgndSkin() const { return skin_.Get(GetScale()); }
 
 void SWindow::OnEraseBkgnd(SRenderTarget& rt) {
     const CSize round(LengthToPixels(SLayoutSize{static_cast<float>(round_.cx)}),

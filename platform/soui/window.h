@@ -16,6 +16,7 @@
 #include "platform/soui/font.h"
 #include "platform/soui/layout_param.h"
 #include "platform/soui/skin.h"
+#include "platform/soui/skin_ref.h"
 #include "platform/soui/soui_types.h"
 
 namespace SOUI {
@@ -246,7 +247,7 @@ private:
     COLORREF background_ = CR_INVALID;
     CSize round_;
     BYTE alpha_ = 255;
-    std::wstring skin_name_;
+    SkinRef skin_;
     COLORREF colorize_ = 0;
 
     SEventSet events_;

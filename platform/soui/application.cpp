@@ -3,6 +3,7 @@
 #include "platform/soui/attribute_text.h"
 #include "platform/soui/caption.h"
 #include "platform/soui/control_classes.h"
+#include "platform/soui/list_controls.h"
 #include "platform/soui/message_loop.h"
 #include "platform/soui/real_wnd.h"
 #include "platform/soui/skin_color_rect.h"
@@ -25,6 +26,7 @@ SApplication::SApplication(std::wstring host_class_name)
     windows_.Register<SWindow>();
     windows_.Register<SCaption>();
     windows_.Register<SRealWnd>();
+    RegisterListControls(windows_);
     skins_factory_.Register<SSkinImgList>();
     skins_factory_.Register<SSkinImgFrame>();
     skins_factory_.Register<SSkinColorRect>();

@@ -139,6 +139,7 @@ BOOL SHostWnd::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lp
         case WM_RBUTTONDBLCLK:
         case WM_MBUTTONDOWN:
         case WM_MBUTTONUP: RouteMouse(message, wparam, lparam); return TRUE;
+        case WM_MOUSEWHEEL: RouteWheel(wparam, lparam); return TRUE;
         case WM_MOUSELEAVE: UpdateHover(nullptr); return TRUE;
         case WM_CAPTURECHANGED:
             if (reinterpret_cast<HWND>(lparam) != hwnd_ && capture_) {
@@ -372,6 +373,18 @@ void SHostWnd::RouteMouse(UINT message, WPARAM wparam, LPARAM lparam) {
                        message == WM_LBUTTONDBLCLK;
     if (press && target->IsFocusable()) focus_.SetFocusedElement(target);
     target->SSendMessage(message, wparam, lparam);
+}
+
+void SHostWnd::RouteWheel(WPARAM wparam, LPARAM lparam) {
+    POINT point{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+    ScreenToClient(hwnd_, &point);
+    // Elements get the point in client coordinates; the innermost one that scrolls takes it.
+    for (SWindow* w = HitTest(CPoint(point.x, point.y)); w; w = w->GetParent()) {
+        if (w->IsDisabled(true)) continue;
+        BOOL handled = FALSE;
+        w->SSendMessage(WM_MOUSEWHEEL, wparam, MAKELPARAM(point.x, point.y), &handled);
+        if (handled) return;
+    }
 }
 
 bool SHostWnd::RouteKey(UINT message, WPARAM wparam, LPARAM lparam) {

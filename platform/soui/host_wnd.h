@@ -101,6 +101,7 @@ private:
     void OnDestroy();
     void OnPaint();
     void RouteMouse(UINT message, WPARAM wparam, LPARAM lparam);
+    void RouteWheel(WPARAM wparam, LPARAM lparam);
     void UpdateHover(SWindow* element);
     bool RouteKey(UINT message, WPARAM wparam, LPARAM lparam);
     bool OnSetCursor(LPARAM lparam);

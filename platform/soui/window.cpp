@@ -511,7 +511,12 @@ void SWindow::Move(const CRect& rect) {
 
 void SWindow::UpdateChildrenPosition() {
     layout_dirty_ = false;
-    layout_->LayoutChildren(*this, GetContentRect());
+    layout_->LayoutChildren(*this, GetChildrenLayoutRect());
+}
+
+void SWindow::SetLayout(std::unique_ptr<ILayout> layout) {
+    layout_ = std::move(layout);
+    RequestRelayout();
 }
 
 void SWindow::RequestRelayout() {
@@ -598,7 +603,10 @@ void SWindow::Draw(SRenderTarget& rt, const CRect& dirty) {
     if (alpha_ < 255) cairo_push_group(rt.cr());
     OnEraseBkgnd(rt);
     OnPaint(rt);
-    for (auto& child : children_) child->Draw(rt, area);
+    const CRect children_area = area.Intersect(GetChildrenClipRect());
+    if (!children_area.IsRectEmpty()) {
+        for (auto& child : children_) child->Draw(rt, children_area);
+    }
     if (alpha_ < 255) {
         cairo_pop_group_to_source(rt.cr());
         cairo_paint_with_alpha(rt.cr(), alpha_ / 255.0);
@@ -743,8 +751,10 @@ void SWindow::NotifyContainerReady() {
 
 SWindow* SWindow::HitTest(CPoint point) {
     if (!IsVisible() || !rect_.PtInRect(point)) return nullptr;
-    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
-        if (SWindow* hit = (*it)->HitTest(point)) return hit;
+    if (GetChildrenClipRect().PtInRect(point)) {
+        for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+            if (SWindow* hit = (*it)->HitTest(point)) return hit;
+        }
     }
     return TakesMouse() ? this : nullptr;
 }

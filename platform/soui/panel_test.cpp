@@ -1,0 +1,122 @@
+#include "platform/soui/panel.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/soui/host_wnd.h"
+#include "platform/soui/scroll_view.h"
+#include "platform/soui/testing/kit_fixture.h"
+#include "platform/win32/input.h"
+#include "platform/win32/message_clock.h"
+#include "platform/win32/test_window.h"
+#include "platform/win32/win32.h"
+
+namespace SOUI {
+namespace {
+
+using testing::KitApp;
+using testing::ResourceFiles;
+using velmora::win32::ScopedVirtualClock;
+using velmora::win32::testing::PumpPending;
+
+constexpr char kLayout[] = R"(<SOUI size="300,200"><root>
+    <scrollview name="view" pos="0,0,200,100" viewSize="-1,1000" sbWid="10" scrollSpeed="25">
+      <window name="top" pos="0,0,-0,@20"/>
+      <window name="deep" pos="0,500,-0,@20"/>
+    </scrollview>
+    <scrollview name="fits" pos="0,100,200,200" viewSize="-1,50"/>
+  </root></SOUI>)";
+
+class Panels : public ::testing::Test {
+protected:
+    Panels() : kit(Files()) {
+        EXPECT_TRUE(host.Create(nullptr)) << ToUtf8(kit.app.LastError());
+        host.ShowWindow(SW_SHOW);
+        PumpPending();
+        host.UpdateLayout();
+    }
+    static ResourceFiles Files() {
+        ResourceFiles files;
+        files.Add("LAYOUT", "main", kLayout);
+        return files;
+    }
+    void Post(UINT message, WPARAM wparam, int x, int y) {
+        PostMessageW(host.GetHwnd(), message, wparam, MAKELPARAM(x, y));
+        PumpPending();
+        host.UpdateLayout();
+    }
+    SScrollView& View() { return *host.FindChildByName2<SScrollView>(L"view"); }
+    CRect Rect(const wchar_t* name) { return host.FindChildByName(name)->GetWindowRect(); }
+
+    ScopedVirtualClock clock;
+    KitApp kit;
+    SHostWnd host{L"LAYOUT:main"};
+};
+
+TEST_F(Panels, AViewTallerThanThePanelShowsAVerticalBarWithPageAndRange) {
+    EXPECT_TRUE(View().HasScrollBar(true));
+    EXPECT_FALSE(View().HasScrollBar(false));
+    int min = -1, max = -1;
+    View().GetScrollRange(true, &min, &max);
+    EXPECT_EQ(min, 0);
+    EXPECT_EQ(max, 999);
+    EXPECT_EQ(View().GetScrollPage(true), 100);
+    EXPECT_EQ(View().GetScrollBarRect(true), CRect(190, 0, 200, 100));
+    // Children share the width that the bar leaves.
+    EXPECT_EQ(Rect(L"top"), CRect(0, 0, 190, 20));
+    // A view that fits shows no bar.
+    EXPECT_FALSE(host.FindChildByName2<SPanel>(L"fits")->HasScrollBar(true));
+}
+
+TEST_F(Panels, ScrollingMovesTheChildrenAndClampsAtTheEnd) {
+    View().SetScrollPos(true, 480);
+    host.UpdateLayout();
+    EXPECT_EQ(Rect(L"deep"), CRect(0, 20, 190, 40));
+    View().SetScrollPos(true, 5000);
+    EXPECT_EQ(View().GetScrollPos(true), 900);
+    // A child scrolled out of the view is not hit; the point lands on the panel.
+    EXPECT_EQ(host.HitTest(CPoint(50, 10)), &View());
+}
+
+TEST_F(Panels, TheWheelScrollsByTheScrollSpeedPerNotch) {
+    RECT window;
+    GetWindowRect(host.GetHwnd(), &window);
+    velmora::win32::InjectMouseWheel(-2 * WHEEL_DELTA, POINT{window.left + 50, window.top + 50});
+    PumpPending();
+    EXPECT_EQ(View().GetScrollPos(true), 50);
+    velmora::win32::InjectMouseWheel(WHEEL_DELTA, POINT{window.left + 50, window.top + 50});
+    PumpPending();
+    EXPECT_EQ(View().GetScrollPos(true), 25);
+}
+
+TEST_F(Panels, DraggingTheThumbTracksAndClickingTheRailPages) {
+    const CRect bar = View().GetScrollBarRect(true);
+    // Arrows are as long as the bar is thick; the thumb (16 pixels at least) travels 64 of the
+    // 80-pixel track.
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, 195, 14);
+    Post(WM_MOUSEMOVE, MK_LBUTTON, 195, 46);
+    EXPECT_EQ(View().GetScrollPos(true), 450);
+    Post(WM_MOUSEMOVE, MK_LBUTTON, 195, 300);  // beyond the bar: held at the end
+    EXPECT_EQ(View().GetScrollPos(true), 900);
+    Post(WM_LBUTTONUP, 0, 195, 300);
+    EXPECT_FALSE(View().IsCaptured());
+
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, 195, bar.top + 15);  // on the rail above the thumb
+    Post(WM_LBUTTONUP, 0, 195, bar.top + 15);
+    EXPECT_EQ(View().GetScrollPos(true), 800);
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, 195, bar.bottom - 5);  // the line-down arrow
+    Post(WM_LBUTTONUP, 0, 195, bar.bottom - 5);
+    EXPECT_EQ(View().GetScrollPos(true), 825);
+}
+
+TEST_F(Panels, AttributesAreCheckedAndTheBarsCanBeTurnedOff) {
+    EXPECT_EQ(View().SetAttribute(L"sbWid", L"x"), E_INVALIDARG);
+    EXPECT_EQ(View().SetAttribute(L"sbSkin", L"no_such_skin"), E_INVALIDARG);
+    EXPECT_EQ(View().SetAttribute(L"viewSize", L"100"), E_INVALIDARG);
+    EXPECT_EQ(View().SetAttribute(L"sbEnable", L"0"), S_OK);
+    host.UpdateLayout();
+    EXPECT_FALSE(View().HasScrollBar(true));
+    EXPECT_EQ(Rect(L"top"), CRect(0, 0, 200, 20));
+}
+
+}  // namespace
+}  // namespace SOUI

@@ -1,5 +1,8 @@
 #include "platform/soui/list_controls.h"
 
+#include "platform/soui/combo_base.h"
+#include "platform/soui/header_ctrl.h"
+#include "platform/soui/list_box.h"
 #include "platform/soui/panel.h"
 #include "platform/soui/scroll_view.h"
 
@@ -8,6 +11,9 @@ namespace SOUI {
 void RegisterListControls(SObjectFactory<SWindow>& factory) {
     factory.Register<SPanel>();
     factory.Register<SScrollView>();
+    factory.Register<SListBox>();
+    factory.Register<SComboBase>();
+    factory.Register<SHeaderCtrl>();
 }
 
 }  // namespace SOUI

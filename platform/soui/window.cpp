@@ -131,7 +131,7 @@ bool SWindow::CreateChildren(pugi::xml_node node, const SXmlSource* source) {
     SApplication& app = SApplication::Get();
     auto where = [&](pugi::xml_node n) { return source ? source->Where(n) : std::wstring(L"<markup>"); };
     for (const auto& child : node.children()) {
-        if (child.type() != pugi::node_element) continue;
+        if (child.type() != pugi::node_element || TakeChildNode(child)) continue;
         const std::wstring tag = FromUtf8(child.name());
         if (EqualsNoCase(tag, L"include")) {
             const std::wstring src = FromUtf8(child.attribute("src").value());

@@ -211,6 +211,9 @@ protected:
     virtual void OnClick();
     // False for elements that let the mouse fall through to what is below them.
     virtual bool TakesMouse() const { return !mouse_transparent_; }
+    // A child node of the element's layout that is data rather than an element ("items" …);
+    // true when the element took it.
+    virtual bool TakeChildNode(pugi::xml_node) { return false; }
 
     std::wstring text_;
 

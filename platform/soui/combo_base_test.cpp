@@ -1,0 +1,146 @@
+#include "platform/soui/combo_base.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/soui/list_events.h"
+#include "platform/soui/testing/input_script.h"
+#include "platform/soui/testing/kit_fixture.h"
+#include "platform/win32/input.h"
+#include "platform/win32/message_clock.h"
+#include "platform/win32/win32.h"
+
+namespace SOUI {
+namespace {
+
+using testing::InputScript;
+using testing::KitApp;
+using testing::ResourceFiles;
+using velmora::win32::InjectKey;
+using velmora::win32::InjectMouseButton;
+using velmora::win32::MouseButton;
+using velmora::win32::ScopedVirtualClock;
+using velmora::win32::testing::PumpPending;
+
+constexpr char kLayout[] = R"(<SOUI size="300,300"><root>
+    <combobox name="cb" pos="10,10,@150,@24" curSel="1">
+      <liststyle itemHeight="20"/>
+      <items><item text="PDF"/><item text="PNG" data="7"/><item text="图片"/></items>
+    </combobox>
+  </root></SOUI>)";
+
+class Combos : public ::testing::Test {
+protected:
+    Combos() : kit(Files()) {
+        EXPECT_TRUE(host.Create(nullptr, 100, 100, 0, 0)) << ToUtf8(kit.app.LastError());
+        host.ShowWindow(SW_SHOW);
+        SetFocus(host.GetHwnd());
+        PumpPending();
+        host.UpdateLayout();
+        Combo().GetEventSet().Subscribe(EVT_CB_SELCHANGE, [this](EventArgs& args) {
+            changes.push_back(static_cast<EventCBSelChange&>(args).nCurSel);
+            return true;
+        });
+    }
+    static ResourceFiles Files() {
+        ResourceFiles files;
+        files.Add("LAYOUT", "main", kLayout);
+        return files;
+    }
+    SComboBase& Combo() { return *host.FindChildByName2<SComboBase>(L"cb"); }
+    static void Key(int key) {
+        InjectKey(key, true);
+        InjectKey(key, false);
+    }
+    static void Click(POINT screen) {
+        InjectMouseButton(MouseButton::kLeft, true, screen);
+        InjectMouseButton(MouseButton::kLeft, false, screen);
+    }
+    // The pop-up's rectangle on the screen while it is open.
+    CRect PopUp() {
+        RECT r{};
+        GetWindowRect(Combo().GetListBox()->GetContainer()->GetHwnd(), &r);
+        return r;
+    }
+
+    ScopedVirtualClock clock;
+    KitApp kit;
+    SHostWnd host{L"LAYOUT:main"};
+    std::vector<int> changes;
+};
+
+TEST_F(Combos, ItemsAndTheFirstSelectionComeFromTheLayout) {
+    EXPECT_EQ(Combo().GetCount(), 3);
+    EXPECT_EQ(Combo().GetCurSel(), 1);
+    EXPECT_EQ(Combo().GetLBText(2), L"图片");
+    EXPECT_EQ(Combo().GetListBox()->GetItemData(1), 7);
+    EXPECT_FALSE(Combo().SetCurSel(3));
+    EXPECT_TRUE(Combo().SetCurSel(0));
+    EXPECT_EQ(changes, std::vector<int>{0});
+}
+
+TEST_F(Combos, ClickingAnItemInTheDropDownChoosesItAndCloses) {
+    CRect shown;
+    InputScript script;
+    script.Then([&] { shown = PopUp(); }).Then([&] { Click(POINT{shown.left + 20, shown.top + 1 + 2 * 20 + 5}); });
+    script.Start();
+    const int code = Combo().DropDown();
+    EXPECT_EQ(code, IDOK);
+    // Under the combo (host at 100,100; combo at 10,10, 24 high), as wide, three rows tall.
+    EXPECT_EQ(shown, CRect(110, 134, 260, 134 + 3 * 20 + 2));
+    EXPECT_FALSE(Combo().IsDropdown());
+    EXPECT_EQ(Combo().GetCurSel(), 2);
+    EXPECT_EQ(changes, std::vector<int>{2});
+    // The list is back with the combo.
+    EXPECT_EQ(Combo().GetListBox()->GetContainer(), nullptr);
+}
+
+TEST_F(Combos, ArrowsMoveTheChoiceWhileOpenAndEnterCloses) {
+    InputScript script;
+    script.Then([] { Key(VK_DOWN); }).Then([] { Key(VK_RETURN); });
+    script.Start();
+    EXPECT_EQ(Combo().DropDown(), IDOK);
+    EXPECT_EQ(Combo().GetCurSel(), 2);
+    EXPECT_EQ(changes, std::vector<int>{2});
+}
+
+TEST_F(Combos, EscapeOrAPressOutsideClosesWithoutChoosing) {
+    InputScript esc;
+    esc.Then([] { Key(VK_ESCAPE); });
+    esc.Start();
+    EXPECT_EQ(Combo().DropDown(), IDCANCEL);
+
+    RECT host_rect;
+    GetWindowRect(host.GetHwnd(), &host_rect);
+    InputScript outside;
+    outside.Then([&] { Click(POINT{host_rect.left + 250, host_rect.top + 280}); });
+    outside.Start();
+    EXPECT_EQ(Combo().DropDown(), IDCANCEL);
+    EXPECT_EQ(Combo().GetCurSel(), 1);
+    EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(Combos, APressOnTheComboDropsItDownAndTheArrowsStepWhenClosed) {
+    InputScript script;
+    bool open = false;
+    script.Then([&] { open = Combo().IsDropdown(); }).Then([] { Key(VK_ESCAPE); });
+    PostMessageW(host.GetHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 20));
+    script.Start();
+    PumpPending();
+    EXPECT_TRUE(open);
+    Combo().SetFocus();
+    Key(VK_DOWN);
+    PumpPending();
+    EXPECT_EQ(Combo().GetCurSel(), 2);
+    Key(VK_DOWN);  // already the last
+    PumpPending();
+    EXPECT_EQ(changes, std::vector<int>{2});
+}
+
+TEST_F(Combos, AListStyleOfAnotherClassIsRefused) {
+    const SWindow* made = host.CreateChildren(L"<combobox><liststyle wndclass='window'/></combobox>");
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(kit.app.LastError().find(L"listbox"), std::wstring::npos);
+}
+
+}  // namespace
+}  // namespace SOUI

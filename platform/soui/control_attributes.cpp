@@ -1,0 +1,33 @@
+#include "platform/soui/control_attributes.h"
+
+#include "platform/soui/application.h"
+#include "platform/soui/attribute_text.h"
+
+namespace SOUI {
+
+HRESULT ReadLength(SLayoutSize& target, std::wstring_view value) {
+    const auto size = SLayoutSize::Parse(value, SApplication::Get().GetDefaultUnit());
+    if (!size) return E_INVALIDARG;
+    target = *size;
+    return S_OK;
+}
+
+HRESULT ReadColour(COLORREF& target, std::wstring_view value) {
+    const auto colour = ParseColor(value);
+    if (!colour) return E_INVALIDARG;
+    target = *colour;
+    return S_OK;
+}
+
+HRESULT ReadSkinName(std::wstring& target, std::wstring_view value) {
+    const std::wstring name = Trim(value);
+    if (!name.empty() && !SApplication::Get().GetSkin(name, 100)) return E_INVALIDARG;
+    target = name;
+    return S_OK;
+}
+
+ISkinObj* SkinAt(const std::wstring& name, int scale) {
+    return name.empty() ? nullptr : SApplication::Get().GetSkin(name, scale);
+}
+
+}  // namespace SOUI

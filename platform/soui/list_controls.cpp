@@ -3,6 +3,8 @@
 #include "platform/soui/combo_base.h"
 #include "platform/soui/header_ctrl.h"
 #include "platform/soui/list_box.h"
+#include "platform/soui/list_view.h"
+#include "platform/soui/mc_list_view.h"
 #include "platform/soui/panel.h"
 #include "platform/soui/scroll_view.h"
 
@@ -14,6 +16,8 @@ void RegisterListControls(SObjectFactory<SWindow>& factory) {
     factory.Register<SListBox>();
     factory.Register<SComboBase>();
     factory.Register<SHeaderCtrl>();
+    factory.Register<SListView>();
+    factory.Register<SMCListView>();
 }
 
 }  // namespace SOUI

@@ -1,5 +1,7 @@
 #include "platform/soui/list_events.h"
 
+#include "platform/soui/item_panel.h"
+
 namespace SOUI {
 
 EventLBSelChanged::EventLBSelChanged(SWindow* sender, int old_sel, int new_sel)
@@ -27,5 +29,8 @@ EventLVSelChanging::EventLVSelChanging(SWindow* sender, int old_sel, int new_sel
 
 EventLVSelChanged::EventLVSelChanged(SWindow* sender, int old_sel, int new_sel)
     : EventArgs(sender, EVT_LV_SELCHANGED, EventName(EVT_LV_SELCHANGED)), iOldSel(old_sel), iNewSel(new_sel) {}
+
+EventItemPanelClick::EventItemPanelClick(SItemPanel* panel)
+    : EventArgs(panel, EVT_ITEMPANEL_CLICK, L"on_itempanel_click") {}
 
 }  // namespace SOUI

@@ -6,6 +6,8 @@
 
 namespace SOUI {
 
+class SItemPanel;
+
 // Not among the kit's named events: a finished header resize and a row panel's click.
 constexpr int EVT_HEADER_ITEMCHANGED = 18002;
 constexpr int EVT_ITEMPANEL_CLICK = 15010;
@@ -58,6 +60,11 @@ public:
     EventLVSelChanged(SWindow* sender, int old_sel, int new_sel);
     int iOldSel;
     int iNewSel;
+};
+
+class EventItemPanelClick final : public EventArgs {
+public:
+    explicit EventItemPanelClick(SItemPanel* panel);
 };
 
 }  // namespace SOUI

@@ -51,7 +51,7 @@ protected:
     bool ProcessSwndMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
     void OnPaint(SRenderTarget& rt) override;
     CRect GetChildrenLayoutRect() override;
-    CRect GetChildrenClipRect() const override { return GetViewRect(); }
+    CRect GetChildClipRect(const SWindow&) const override { return GetViewRect(); }
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;

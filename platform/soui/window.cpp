@@ -603,9 +603,9 @@ void SWindow::Draw(SRenderTarget& rt, const CRect& dirty) {
     if (alpha_ < 255) cairo_push_group(rt.cr());
     OnEraseBkgnd(rt);
     OnPaint(rt);
-    const CRect children_area = area.Intersect(GetChildrenClipRect());
-    if (!children_area.IsRectEmpty()) {
-        for (auto& child : children_) child->Draw(rt, children_area);
+    for (auto& child : children_) {
+        const CRect child_area = area.Intersect(GetChildClipRect(*child));
+        if (!child_area.IsRectEmpty()) child->Draw(rt, child_area);
     }
     if (alpha_ < 255) {
         cairo_pop_group_to_source(rt.cr());
@@ -751,10 +751,9 @@ void SWindow::NotifyContainerReady() {
 
 SWindow* SWindow::HitTest(CPoint point) {
     if (!IsVisible() || !rect_.PtInRect(point)) return nullptr;
-    if (GetChildrenClipRect().PtInRect(point)) {
-        for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
-            if (SWindow* hit = (*it)->HitTest(point)) return hit;
-        }
+    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+        if (!GetChildClipRect(**it).PtInRect(point)) continue;
+        if (SWindow* hit = (*it)->HitTest(point)) return hit;
     }
     return TakesMouse() ? this : nullptr;
 }

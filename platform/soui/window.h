@@ -186,9 +186,9 @@ protected:
     // The size of the content without padding or margin, for wrap sizes.
     virtual CSize GetContentSize(int width_hint);
     // Where the children are laid out (the content rectangle; a scrolled view is larger), and
-    // where they are drawn and hit (the window rectangle; a panel leaves out its scroll bars).
+    // where a child is drawn and hit (the window rectangle; a panel leaves out its scroll bars).
     virtual CRect GetChildrenLayoutRect() { return GetContentRect(); }
-    virtual CRect GetChildrenClipRect() const { return rect_; }
+    virtual CRect GetChildClipRect(const SWindow&) const { return rect_; }
     // Replaces how the children are placed (the "layout" attribute does the same).
     void SetLayout(std::unique_ptr<ILayout> layout);
     virtual void OnStateChanged(DWORD old_state, DWORD new_state);

@@ -1,0 +1,33 @@
+#pragma once
+// SItemPanel: the element tree of one visible row of a list view, made from the list's row
+// template and refilled by the adapter when it shows another row. A press on the row raises
+// EventItemPanelClick; the list selects the row. Rows are recycled, so a panel holds no state
+// of its row beyond what the adapter puts in.
+
+#include "platform/soui/item_container.h"
+#include "platform/soui/window.h"
+
+namespace SOUI {
+
+class SItemPanel : public SWindow {
+public:
+    static constexpr const wchar_t* kClassName = L"itempanel";
+    explicit SItemPanel(IItemContainer& container) : container_(container) {}
+    const wchar_t* GetObjectClass() const override { return kClassName; }
+
+    // The row shown, or -1.
+    int GetItemIndex() const { return item_index_; }
+    void SetItemIndex(int index) { item_index_ = index; }
+    CRect GetItemRect() const;
+    // Asks the list to lay the row out again (a flexible row changed its height).
+    void RequestItemRelayout() { container_.OnItemRequestRelayout(*this); }
+
+protected:
+    void OnLButtonDown(UINT flags, CPoint point) override;
+
+private:
+    IItemContainer& container_;
+    int item_index_ = -1;
+};
+
+}  // namespace SOUI

@@ -77,7 +77,7 @@ bool SComboBase::TakeChildNode(pugi::xml_node node) {
 
 HRESULT SComboBase::OnAttribute(std::wstring_view name, std::wstring_view value, bool loading) {
     if (EqualsNoCase(name, L"dropHeight")) return ReadLength(drop_height_, value);
-    if (EqualsNoCase(name, L"btnSkin")) return ReadSkinName(button_skin_, value);
+    if (EqualsNoCase(name, L"btnSkin")) return button_skin_.Set(value);
     if (EqualsNoCase(name, L"canWheel")) {
         can_wheel_ = ParseBool(value);
         return S_FALSE;
@@ -184,7 +184,7 @@ void SComboBase::OnDestroyDropDown(SDropDownWnd& drop_down, int) {
 
 CRect SComboBase::GetButtonRect() const {
     const CRect client = GetClientRect();
-    ISkinObj* skin = SkinAt(button_skin_, GetScale());
+    ISkinObj* skin = button_skin_.Get(GetScale());
     const int width = skin && skin->GetSkinSize().cx > 0 ? skin->GetSkinSize().cx : client.Height();
     return CRect(client.right - width, client.top, client.right, client.bottom);
 }
@@ -206,7 +206,7 @@ void SComboBase::OnPaint(SRenderTarget& rt) {
     const CRect button = GetButtonRect();
     DWORD state = GetState() & (WndState_Hover | WndState_Disable);
     if (drop_down_) state |= WndState_PushDown;
-    if (ISkinObj* skin = SkinAt(button_skin_, GetScale())) {
+    if (ISkinObj* skin = button_skin_.Get(GetScale())) {
         skin->Draw(rt, button, state);
         return;
     }

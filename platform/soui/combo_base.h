@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "platform/soui/skin_ref.h"
 #include "platform/soui/drop_down_wnd.h"
 #include "platform/soui/list_box.h"
 
@@ -72,7 +73,7 @@ private:
     SDropDownWnd* drop_down_ = nullptr;
     SLayoutSize drop_height_{200.0f};
     bool can_wheel_ = true;
-    std::wstring button_skin_;
+    SkinRef button_skin_;
     int pending_sel_ = -1;  // "curSel" before the items exist
 };
 

@@ -19,15 +19,4 @@ HRESULT ReadColour(COLORREF& target, std::wstring_view value) {
     return S_OK;
 }
 
-HRESULT ReadSkinName(std::wstring& target, std::wstring_view value) {
-    const std::wstring name = Trim(value);
-    if (!name.empty() && !SApplication::Get().GetSkin(name, 100)) return E_INVALIDARG;
-    target = name;
-    return S_OK;
-}
-
-ISkinObj* SkinAt(const std::wstring& name, int scale) {
-    return name.empty() ? nullptr : SApplication::Get().GetSkin(name, scale);
-}
-
 }  // namespace SOUI

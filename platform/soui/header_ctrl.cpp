@@ -25,8 +25,8 @@ bool SHeaderCtrl::IsClass(std::wstring_view class_name) const {
 }
 
 HRESULT SHeaderCtrl::OnAttribute(std::wstring_view name, std::wstring_view value, bool loading) {
-    if (EqualsNoCase(name, L"itemSkin")) return ReadSkinName(item_skin_, value);
-    if (EqualsNoCase(name, L"sortSkin")) return ReadSkinName(sort_skin_, value);
+    if (EqualsNoCase(name, L"itemSkin")) return item_skin_.Set(value);
+    if (EqualsNoCase(name, L"sortSkin")) return sort_skin_.Set(value);
     if (EqualsNoCase(name, L"fixWidth")) {
         fix_width_ = ParseBool(value);
         return S_FALSE;
@@ -155,7 +155,7 @@ void SHeaderCtrl::OnPaint(SRenderTarget& rt) {
 }
 
 void SHeaderCtrl::DrawItem(SRenderTarget& rt, const CRect& rect, const SHDITEM& item) {
-    if (ISkinObj* skin = SkinAt(item_skin_, GetScale())) {
+    if (ISkinObj* skin = item_skin_.Get(GetScale())) {
         skin->Draw(rt, rect, item.state);
     } else {
         if (item.state & (WndState_Hover | WndState_PushDown)) {
@@ -173,7 +173,7 @@ void SHeaderCtrl::DrawItem(SRenderTarget& rt, const CRect& rect, const SHDITEM& 
     rt.DrawText(item.text, text, align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS, GetTextColor());
     if (item.sort_flag == ST_NULL) return;
     const bool up = item.sort_flag == ST_UP;
-    if (ISkinObj* marks = SkinAt(sort_skin_, GetScale())) {
+    if (ISkinObj* marks = sort_skin_.Get(GetScale())) {
         const CSize size = marks->GetSkinSize();
         const int x = align & DT_RIGHT ? rect.left + 2 : rect.right - 2 - size.cx;
         const int y = rect.top + (rect.Height() - size.cy) / 2;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/soui/skin_ref.h"
 #include "platform/soui/window.h"
 
 namespace SOUI {
@@ -66,8 +67,8 @@ private:
     void SetHot(int index);
 
     std::vector<SHDITEM> items_;
-    std::wstring item_skin_;
-    std::wstring sort_skin_;
+    SkinRef item_skin_;
+    SkinRef sort_skin_;
     bool fix_width_ = false;
     bool swap_enable_ = false;
     bool sort_header_ = true;

@@ -42,8 +42,8 @@ HRESULT SListBox::OnAttribute(std::wstring_view name, std::wstring_view value, b
           Colour{L"colorSelText", &SListBox::colour_sel_text_}}) {
         if (EqualsNoCase(name, c.name)) return ReadColour(this->*c.member, value);
     }
-    if (EqualsNoCase(name, L"itemSkin")) return ReadSkinName(item_skin_, value);
-    if (EqualsNoCase(name, L"iconSkin")) return ReadSkinName(icon_skin_, value);
+    if (EqualsNoCase(name, L"itemSkin")) return item_skin_.Set(value);
+    if (EqualsNoCase(name, L"iconSkin")) return icon_skin_.Set(value);
     if (EqualsNoCase(name, L"hotTrack")) {
         hot_track_ = ParseBool(value);
         return S_FALSE;
@@ -190,7 +190,7 @@ void SListBox::DrawItem(SRenderTarget& rt, const CRect& rect, int index) {
     const bool selected = index == GetCurSel();
     const bool hot = hot_track_ && index == hot_;
     COLORREF background = (index % 2 == 1 && colour_bkgnd2_ != CR_INVALID) ? colour_bkgnd2_ : colour_bkgnd_;
-    ISkinObj* skin = SkinAt(item_skin_, GetScale());
+    ISkinObj* skin = item_skin_.Get(GetScale());
     if (skin) {
         skin->Draw(rt, rect, selected ? WndState_PushDown : hot ? WndState_Hover : WndState_Normal);
     } else {
@@ -200,7 +200,7 @@ void SListBox::DrawItem(SRenderTarget& rt, const CRect& rect, int index) {
     }
     int text_left = rect.left + PixelsOf(text_x_);
     const int icon_index = items_[index].icon;
-    if (ISkinObj* icons = SkinAt(icon_skin_, GetScale()); icons && icon_index >= 0) {
+    if (ISkinObj* icons = icon_skin_.Get(GetScale()); icons && icon_index >= 0) {
         const CSize size = icons->GetSkinSize();
         const int x = rect.left + PixelsOf(icon_x_);
         const int y = icon_y_.IsSpecified() ? rect.top + PixelsOf(icon_y_) : rect.top + (rect.Height() - size.cy) / 2;

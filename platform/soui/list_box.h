@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/soui/skin_ref.h"
 #include "platform/soui/panel.h"
 
 namespace SOUI {
@@ -81,8 +82,8 @@ private:
     bool hot_track_ = false;
 
     SLayoutSize item_height_{20.0f};
-    std::wstring item_skin_;
-    std::wstring icon_skin_;
+    SkinRef item_skin_;
+    SkinRef icon_skin_;
     COLORREF colour_bkgnd_ = CR_INVALID;
     COLORREF colour_bkgnd2_ = CR_INVALID;
     COLORREF colour_sel_bkgnd_ = RGBA(0, 120, 215, 255);

@@ -40,7 +40,7 @@ bool SListView::IsClass(std::wstring_view class_name) const {
 
 HRESULT SListView::OnAttribute(std::wstring_view name, std::wstring_view value, bool loading) {
     if (EqualsNoCase(name, L"dividerSize")) return ReadLength(divider_, value);
-    if (EqualsNoCase(name, L"dividerSkin")) return ReadSkinName(divider_skin_, value);
+    if (EqualsNoCase(name, L"dividerSkin")) return divider_skin_.Set(value);
     return SPanel::OnAttribute(name, value, loading);
 }
 
@@ -326,7 +326,7 @@ void SListView::OnScaleChanged(int scale) {
 
 void SListView::OnPaint(SRenderTarget& rt) {
     SPanel::OnPaint(rt);
-    ISkinObj* divider = SkinAt(divider_skin_, GetScale());
+    ISkinObj* divider = divider_skin_.Get(GetScale());
     const int size = locator_ ? locator_->GetDividerSize() : 0;
     if (!divider || size <= 0) return;
     rt.PushClipRect(GetListRect());

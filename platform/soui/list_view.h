@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/soui/skin_ref.h"
 #include "platform/soui/item_container.h"
 #include "platform/soui/item_locator.h"
 #include "platform/soui/lv_adapter.h"
@@ -97,7 +98,7 @@ private:
     std::unique_ptr<IListViewItemLocator> locator_;
     pugi::xml_document template_;
     SLayoutSize divider_{0.0f};
-    std::wstring divider_skin_;
+    SkinRef divider_skin_;
     int first_visible_ = -1;
     std::vector<VisibleRow> visible_;
     // Panels out of the tree, waiting for a row of their view type.

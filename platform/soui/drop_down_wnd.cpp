@@ -10,21 +10,26 @@ SDropDownWnd::~SDropDownWnd() {
 }
 
 int SDropDownWnd::Run(HWND owner_hwnd, const CRect& screen_rect) {
-    ended_ = false;
-    code_ = IDCANCEL;
-    if (!Create(owner_hwnd, WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE,
-                screen_rect.left, screen_rect.top, screen_rect.Width(), screen_rect.Height())) {
-        return IDCANCEL;
-    }
-    owner_.OnCreateDropDown(*this);
-    UpdateLayout();
-    ShowWindow(SW_SHOWNOACTIVATE);
+    if (!Open(owner_hwnd, screen_rect)) return IDCANCEL;
     loop_.AddMessageFilter(this);
     if (!ended_) loop_.Run();
     loop_.RemoveMessageFilter(this);
     owner_.OnDestroyDropDown(*this, code_);
     DestroyWindow();
     return code_;
+}
+
+bool SDropDownWnd::Open(HWND owner_hwnd, const CRect& screen_rect) {
+    ended_ = false;
+    code_ = IDCANCEL;
+    if (!Create(owner_hwnd, WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE,
+                screen_rect.left, screen_rect.top, screen_rect.Width(), screen_rect.Height())) {
+        return false;
+    }
+    owner_.OnCreateDropDown(*this);
+    UpdateLayout();
+    ShowWindow(SW_SHOWNOACTIVATE);
+    return true;
 }
 
 void SDropDownWnd::EndDropDown(int code) {

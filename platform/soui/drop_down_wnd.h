@@ -29,9 +29,12 @@ public:
     // Shows the pop-up at `screen_rect`, owned by `owner_hwnd`, and runs until it closes;
     // returns the end code (IDCANCEL when the pop-up could not be made).
     int Run(HWND owner_hwnd, const CRect& screen_rect);
+    // Shows the pop-up without a loop of its own (a sub-menu inside its menu's loop).
+    bool Open(HWND owner_hwnd, const CRect& screen_rect);
     // Ends the running pop-up; the first code stands.
     void EndDropDown(int code);
     bool IsRunning() const { return loop_.IsRunning(); }
+    ISDropDownOwner& GetDropDownOwner() const { return owner_; }
     // Another pop-up whose presses do not count as outside (a sub-menu).
     void SetPartner(SDropDownWnd* partner) { partner_ = partner; }
 

@@ -5,6 +5,8 @@
 #include "platform/soui/list_box.h"
 #include "platform/soui/list_view.h"
 #include "platform/soui/mc_list_view.h"
+#include "platform/soui/menu_ex_item.h"
+#include "platform/soui/menu_ex_root.h"
 #include "platform/soui/panel.h"
 #include "platform/soui/scroll_view.h"
 
@@ -18,6 +20,8 @@ void RegisterListControls(SObjectFactory<SWindow>& factory) {
     factory.Register<SHeaderCtrl>();
     factory.Register<SListView>();
     factory.Register<SMCListView>();
+    factory.Register<SMenuExRoot2>();
+    factory.Register<SMenuExItem2>();
 }
 
 }  // namespace SOUI

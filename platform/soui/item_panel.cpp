@@ -1,12 +1,31 @@
 #include "platform/soui/item_panel.h"
 
+#include "platform/soui/attribute_text.h"
+#include "platform/soui/control_attributes.h"
 #include "platform/soui/list_events.h"
+#include "platform/soui/render_target.h"
 
 namespace SOUI {
 
 CRect SItemPanel::GetItemRect() const {
     CRect rect;
     return container_.OnItemGetRect(*this, rect) ? rect : CRect();
+}
+
+HRESULT SItemPanel::OnAttribute(std::wstring_view name, std::wstring_view value, bool loading) {
+    if (EqualsNoCase(name, L"colorNormal")) return ReadColour(colour_normal_, value);
+    if (EqualsNoCase(name, L"colorHover")) return ReadColour(colour_hover_, value);
+    if (EqualsNoCase(name, L"colorSelected")) return ReadColour(colour_selected_, value);
+    return SWindow::OnAttribute(name, value, loading);
+}
+
+void SItemPanel::OnEraseBkgnd(SRenderTarget& rt) {
+    const DWORD state = GetState();
+    const COLORREF colour = state & WndState_Check   ? colour_selected_
+                            : state & WndState_Hover ? colour_hover_
+                                                     : colour_normal_;
+    if (colour != CR_INVALID) rt.FillSolidRect(GetWindowRect(), colour);
+    SWindow::OnEraseBkgnd(rt);
 }
 
 void SItemPanel::OnLButtonDown(UINT flags, CPoint point) {

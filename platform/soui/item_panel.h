@@ -3,6 +3,7 @@
 // template and refilled by the adapter when it shows another row. A press on the row raises
 // EventItemPanelClick; the list selects the row. Rows are recycled, so a panel holds no state
 // of its row beyond what the adapter puts in.
+//   colorNormal, colorHover, colorSelected   the row's background (the template's attributes)
 
 #include "platform/soui/item_container.h"
 #include "platform/soui/window.h"
@@ -23,9 +24,14 @@ public:
     void RequestItemRelayout() { container_.OnItemRequestRelayout(*this); }
 
 protected:
+    HRESULT OnAttribute(std::wstring_view name, std::wstring_view value, bool loading) override;
+    void OnEraseBkgnd(SRenderTarget& rt) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
 
 private:
+    COLORREF colour_normal_ = CR_INVALID;
+    COLORREF colour_hover_ = CR_INVALID;
+    COLORREF colour_selected_ = RGBA(204, 228, 247, 255);
     IItemContainer& container_;
     int item_index_ = -1;
 };

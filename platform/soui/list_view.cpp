@@ -170,7 +170,7 @@ void SListView::UpdateVisibleItems(bool refill) {
         panel->GetEventSet().Mute();
         panel->ModifyState(state, ~state & (WndState_Check | WndState_Hover | WndState_PushDown));
         panel->GetEventSet().Unmute();
-        if (panel->GetChildrenCount() == 0) panel->CreateChildren(row_template);
+        if (panel->GetChildrenCount() == 0) panel->InitFromXml(row_template);
         if (fill) {
             adapter_->getView(row, panel, row_template);
             panel->SetColorize(GetColorize());

@@ -9,6 +9,7 @@
 #include "platform/soui/item_panel.h"
 #include "platform/soui/list_events.h"
 #include "platform/soui/mc_list_view.h"
+#include "platform/soui/render_target.h"
 #include "platform/soui/testing/kit_fixture.h"
 #include "platform/win32/input.h"
 #include "platform/win32/message_clock.h"
@@ -28,7 +29,7 @@ constexpr char kLayout[] = R"(<SOUI size="400,300"><root>
       <header name="hd" itemSwapEnable="1">
         <items><item width="150">名称</item><item width="100">Size</item></items>
       </header>
-      <template itemHeight="27">
+      <template itemHeight="27" colorSelected="#102030">
         <window name="col_name" msgTransparent="1"/>
         <window name="col_size" msgTransparent="1"/>
       </template>
@@ -170,6 +171,14 @@ TEST_F(ListViews, PressesAndKeysSelectRows) {
     });
     Key(VK_HOME);
     EXPECT_EQ(View().GetSel(), 99999);
+}
+
+TEST_F(ListViews, TheSelectedRowIsDrawnInTheTemplatesSelectedColour) {
+    View().SetSel(1);
+    SOffscreen shot(400, 300);
+    host.RenderTo(shot.target(), CRect(0, 0, 400, 300));
+    EXPECT_EQ(shot.Pixel(200, 30 + 27 + 13), 0xFF102030u);
+    EXPECT_EQ(shot.Pixel(200, 30 + 2 * 27 + 13), 0xFFFFFFFFu);
 }
 
 TEST_F(ListViews, FewerRowsDropTheSelectionPastTheEndAndAnEmptyListHasNoPanels) {

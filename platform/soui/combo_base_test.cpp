@@ -4,21 +4,14 @@
 
 #include "platform/soui/list_events.h"
 #include "platform/soui/testing/input_script.h"
-#include "platform/soui/testing/kit_fixture.h"
-#include "platform/win32/input.h"
-#include "platform/win32/message_clock.h"
-#include "platform/win32/win32.h"
+#include "platform/soui/testing/host_fixture.h"
 
 namespace SOUI {
 namespace {
 
 using testing::InputScript;
-using testing::KitApp;
+using testing::KitHostTest;
 using testing::ResourceFiles;
-using velmora::win32::InjectKey;
-using velmora::win32::InjectMouseButton;
-using velmora::win32::MouseButton;
-using velmora::win32::ScopedVirtualClock;
 using velmora::win32::testing::PumpPending;
 
 constexpr char kLayout[] = R"(<SOUI size="300,300"><root>
@@ -28,14 +21,9 @@ constexpr char kLayout[] = R"(<SOUI size="300,300"><root>
     </combobox>
   </root></SOUI>)";
 
-class Combos : public ::testing::Test {
+class Combos : public KitHostTest {
 protected:
-    Combos() : kit(Files()) {
-        EXPECT_TRUE(host.Create(nullptr, 100, 100, 0, 0)) << ToUtf8(kit.app.LastError());
-        host.ShowWindow(SW_SHOW);
-        SetFocus(host.GetHwnd());
-        PumpPending();
-        host.UpdateLayout();
+    Combos() : KitHostTest(Files(), L"LAYOUT:main", 100, 100) {
         Combo().GetEventSet().Subscribe(EVT_CB_SELCHANGE, [this](EventArgs& args) {
             changes.push_back(static_cast<EventCBSelChange&>(args).nCurSel);
             return true;
@@ -47,14 +35,6 @@ protected:
         return files;
     }
     SComboBase& Combo() { return *host.FindChildByName2<SComboBase>(L"cb"); }
-    static void Key(int key) {
-        InjectKey(key, true);
-        InjectKey(key, false);
-    }
-    static void Click(POINT screen) {
-        InjectMouseButton(MouseButton::kLeft, true, screen);
-        InjectMouseButton(MouseButton::kLeft, false, screen);
-    }
     // The pop-up's rectangle on the screen while it is open.
     CRect PopUp() {
         RECT r{};
@@ -62,9 +42,6 @@ protected:
         return r;
     }
 
-    ScopedVirtualClock clock;
-    KitApp kit;
-    SHostWnd host{L"LAYOUT:main"};
     std::vector<int> changes;
 };
 
@@ -81,7 +58,7 @@ TEST_F(Combos, ItemsAndTheFirstSelectionComeFromTheLayout) {
 TEST_F(Combos, ClickingAnItemInTheDropDownChoosesItAndCloses) {
     CRect shown;
     InputScript script;
-    script.Then([&] { shown = PopUp(); }).Then([&] { Click(POINT{shown.left + 20, shown.top + 1 + 2 * 20 + 5}); });
+    script.Then([&] { shown = PopUp(); }).Then([&] { QueueClick(POINT{shown.left + 20, shown.top + 1 + 2 * 20 + 5}); });
     script.Start();
     const int code = Combo().DropDown();
     EXPECT_EQ(code, IDOK);
@@ -96,7 +73,7 @@ TEST_F(Combos, ClickingAnItemInTheDropDownChoosesItAndCloses) {
 
 TEST_F(Combos, ArrowsMoveTheChoiceWhileOpenAndEnterCloses) {
     InputScript script;
-    script.Then([] { Key(VK_DOWN); }).Then([] { Key(VK_RETURN); });
+    script.Then([] { QueueKey(VK_DOWN); }).Then([] { QueueKey(VK_RETURN); });
     script.Start();
     EXPECT_EQ(Combo().DropDown(), IDOK);
     EXPECT_EQ(Combo().GetCurSel(), 2);
@@ -105,14 +82,14 @@ TEST_F(Combos, ArrowsMoveTheChoiceWhileOpenAndEnterCloses) {
 
 TEST_F(Combos, EscapeOrAPressOutsideClosesWithoutChoosing) {
     InputScript esc;
-    esc.Then([] { Key(VK_ESCAPE); });
+    esc.Then([] { QueueKey(VK_ESCAPE); });
     esc.Start();
     EXPECT_EQ(Combo().DropDown(), IDCANCEL);
 
     RECT host_rect;
     GetWindowRect(host.GetHwnd(), &host_rect);
     InputScript outside;
-    outside.Then([&] { Click(POINT{host_rect.left + 250, host_rect.top + 280}); });
+    outside.Then([&] { QueueClick(POINT{host_rect.left + 250, host_rect.top + 280}); });
     outside.Start();
     EXPECT_EQ(Combo().DropDown(), IDCANCEL);
     EXPECT_EQ(Combo().GetCurSel(), 1);
@@ -122,17 +99,15 @@ TEST_F(Combos, EscapeOrAPressOutsideClosesWithoutChoosing) {
 TEST_F(Combos, APressOnTheComboDropsItDownAndTheArrowsStepWhenClosed) {
     InputScript script;
     bool open = false;
-    script.Then([&] { open = Combo().IsDropdown(); }).Then([] { Key(VK_ESCAPE); });
+    script.Then([&] { open = Combo().IsDropdown(); }).Then([] { QueueKey(VK_ESCAPE); });
     PostMessageW(host.GetHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 20));
     script.Start();
     PumpPending();
     EXPECT_TRUE(open);
     Combo().SetFocus();
     Key(VK_DOWN);
-    PumpPending();
     EXPECT_EQ(Combo().GetCurSel(), 2);
     Key(VK_DOWN);  // already the last
-    PumpPending();
     EXPECT_EQ(changes, std::vector<int>{2});
 }
 

@@ -2,19 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/soui/host_wnd.h"
 #include "platform/soui/list_events.h"
-#include "platform/soui/testing/kit_fixture.h"
-#include "platform/win32/message_clock.h"
-#include "platform/win32/test_window.h"
-#include "platform/win32/win32.h"
+#include "platform/soui/testing/host_fixture.h"
 
 namespace SOUI {
 namespace {
 
-using testing::KitApp;
+using testing::KitHostTest;
 using testing::ResourceFiles;
-using velmora::win32::ScopedVirtualClock;
 using velmora::win32::testing::PumpPending;
 
 constexpr char kLayout[] = R"(<SOUI size="400,100"><root>
@@ -23,13 +18,9 @@ constexpr char kLayout[] = R"(<SOUI size="400,100"><root>
     </header>
   </root></SOUI>)";
 
-class Headers : public ::testing::Test {
+class Headers : public KitHostTest {
 protected:
-    Headers() : kit(Files()) {
-        EXPECT_TRUE(host.Create(nullptr)) << ToUtf8(kit.app.LastError());
-        host.ShowWindow(SW_SHOW);
-        PumpPending();
-        host.UpdateLayout();
+    Headers() : KitHostTest(Files(), L"LAYOUT:main") {
         for (int id :
              {int{EVT_HEADER_CLICK}, int{EVT_HEADER_ITEMCHANGING}, EVT_HEADER_ITEMCHANGED, int{EVT_HEADER_ITEMSWAP}}) {
             Header().GetEventSet().Subscribe(id, [this](EventArgs& args) {
@@ -59,9 +50,6 @@ protected:
         return titles;
     }
 
-    ScopedVirtualClock clock;
-    KitApp kit;
-    SHostWnd host{L"LAYOUT:main"};
     std::vector<int> fired;
     std::vector<std::pair<int, int>> swaps;
 };

@@ -2,33 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/soui/host_wnd.h"
 #include "platform/soui/list_events.h"
-#include "platform/soui/testing/kit_fixture.h"
-#include "platform/win32/input.h"
-#include "platform/win32/message_clock.h"
-#include "platform/win32/test_window.h"
-#include "platform/win32/win32.h"
+#include "platform/soui/testing/host_fixture.h"
 
 namespace SOUI {
 namespace {
 
-using testing::KitApp;
+using testing::KitHostTest;
 using testing::ResourceFiles;
-using velmora::win32::ScopedVirtualClock;
-using velmora::win32::testing::PumpPending;
 
 constexpr char kLayout[] = R"(<SOUI size="200,100"><root>
     <listbox name="lb" pos="0,0,-0,-0" itemHeight="20" sbWid="8"/>
   </root></SOUI>)";
 
-class ListBoxes : public ::testing::Test {
+class ListBoxes : public KitHostTest {
 protected:
-    ListBoxes() : kit(Files()) {
-        EXPECT_TRUE(host.Create(nullptr)) << ToUtf8(kit.app.LastError());
-        host.ShowWindow(SW_SHOW);
-        SetFocus(host.GetHwnd());
-        PumpPending();
+    ListBoxes() : KitHostTest(Files(), L"LAYOUT:main") {
         for (int i = 0; i < 12; ++i) List().AddString(L"第 " + std::to_wstring(i) + L" 行", -1, 100 + i);
         host.UpdateLayout();
         List().GetEventSet().Subscribe(EVT_LB_SELCHANGED, [this](EventArgs& args) {
@@ -43,26 +32,13 @@ protected:
         return files;
     }
     SListBox& List() { return *host.FindChildByName2<SListBox>(L"lb"); }
-    void Post(UINT message, int x, int y) {
-        PostMessageW(host.GetHwnd(), message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(x, y));
-        PumpPending();
-    }
-    void Key(int key) {
-        velmora::win32::InjectKey(key, true);
-        velmora::win32::InjectKey(key, false);
-        PumpPending();
-    }
-
-    ScopedVirtualClock clock;
-    KitApp kit;
-    SHostWnd host{L"LAYOUT:main"};
     std::vector<std::pair<int, int>> changes;
 };
 
 TEST_F(ListBoxes, APressSelectsTheRowUnderItAndTheKeysMoveOnScrolling) {
     EXPECT_TRUE(List().HasScrollBar(true));
-    Post(WM_LBUTTONDOWN, 30, 45);
-    Post(WM_LBUTTONUP, 30, 45);
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, 30, 45);
+    Post(WM_LBUTTONUP, 0, 30, 45);
     EXPECT_EQ(List().GetCurSel(), 2);
     EXPECT_TRUE(List().IsFocused());
     Key(VK_END);

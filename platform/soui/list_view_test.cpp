@@ -5,24 +5,17 @@
 #include <set>
 
 #include "platform/soui/header_ctrl.h"
-#include "platform/soui/host_wnd.h"
 #include "platform/soui/item_panel.h"
 #include "platform/soui/list_events.h"
 #include "platform/soui/mc_list_view.h"
 #include "platform/soui/render_target.h"
-#include "platform/soui/testing/kit_fixture.h"
-#include "platform/win32/input.h"
-#include "platform/win32/message_clock.h"
-#include "platform/win32/test_window.h"
-#include "platform/win32/win32.h"
+#include "platform/soui/testing/host_fixture.h"
 
 namespace SOUI {
 namespace {
 
-using testing::KitApp;
+using testing::KitHostTest;
 using testing::ResourceFiles;
-using velmora::win32::ScopedVirtualClock;
-using velmora::win32::testing::PumpPending;
 
 constexpr char kLayout[] = R"(<SOUI size="400,300"><root>
     <mclistview name="lv" pos="0,0,-0,-0" headerHeight="30" sbWid="10">
@@ -63,13 +56,9 @@ private:
     int count_;
 };
 
-class ListViews : public ::testing::Test {
+class ListViews : public KitHostTest {
 protected:
-    ListViews() : kit(Files()) {
-        EXPECT_TRUE(host.Create(nullptr)) << ToUtf8(kit.app.LastError());
-        host.ShowWindow(SW_SHOW);
-        SetFocus(host.GetHwnd());
-        PumpPending();
+    ListViews() : KitHostTest(Files(), L"LAYOUT:main") {
         EXPECT_TRUE(View().SetAdapter(rows));
         host.UpdateLayout();
         View().GetEventSet().Subscribe(EVT_LV_SELCHANGED, [this](EventArgs& args) {
@@ -88,19 +77,6 @@ protected:
         SItemPanel* panel = View().GetItemPanel(row);
         return panel ? panel->FindChildByName(name)->GetWindowText() : L"<no panel>";
     }
-    void Post(UINT message, int x, int y) {
-        PostMessageW(host.GetHwnd(), message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(x, y));
-        PumpPending();
-    }
-    void Key(int key) {
-        velmora::win32::InjectKey(key, true);
-        velmora::win32::InjectKey(key, false);
-        PumpPending();
-    }
-
-    ScopedVirtualClock clock;
-    KitApp kit;
-    SHostWnd host{L"LAYOUT:main"};
     std::shared_ptr<Rows> rows = std::make_shared<Rows>(100000);
     std::vector<std::pair<int, int>> changes;
 };
@@ -130,30 +106,30 @@ TEST_F(ListViews, CellsFollowTheColumnsWhenTheyAreResizedOrMoved) {
     };
     EXPECT_EQ(cell(L"col_name"), CRect(0, 30, 150, 57));
     EXPECT_EQ(cell(L"col_size"), CRect(150, 30, 250, 57));
-    Post(WM_LBUTTONDOWN, 150, 15);  // the edge between the titles
-    Post(WM_MOUSEMOVE, 200, 15);
-    Post(WM_LBUTTONUP, 200, 15);
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, 150, 15);  // the edge between the titles
+    Post(WM_MOUSEMOVE, MK_LBUTTON, 200, 15);
+    Post(WM_LBUTTONUP, 0, 200, 15);
     EXPECT_EQ(cell(L"col_size"), CRect(200, 30, 300, 57));
     EXPECT_EQ(View().GetItemPanel(0)->GetWindowRect().right, 300);
     View().GetHeaderCtrl()->SetAttribute(L"fixWidth", L"1");
-    Post(WM_LBUTTONDOWN, 250, 15);  // "Size" over the first title
-    Post(WM_MOUSEMOVE, 100, 15);
-    Post(WM_MOUSEMOVE, 10, 15);
-    Post(WM_LBUTTONUP, 10, 15);
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, 250, 15);  // "Size" over the first title
+    Post(WM_MOUSEMOVE, MK_LBUTTON, 100, 15);
+    Post(WM_MOUSEMOVE, MK_LBUTTON, 10, 15);
+    Post(WM_LBUTTONUP, 0, 10, 15);
     EXPECT_EQ(cell(L"col_size"), CRect(0, 30, 100, 57));
     EXPECT_EQ(cell(L"col_name"), CRect(100, 30, 300, 57));
 }
 
 TEST_F(ListViews, AClickedTitleAsksTheAdapterToSortAndTakesItsMarks) {
-    Post(WM_LBUTTONDOWN, 170, 15);
-    Post(WM_LBUTTONUP, 170, 15);
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, 170, 15);
+    Post(WM_LBUTTONUP, 0, 170, 15);
     EXPECT_EQ(rows->sorted_by, 1);
     EXPECT_EQ(View().GetHeaderCtrl()->GetItem(1).sort_flag, ST_DOWN);
 }
 
 TEST_F(ListViews, PressesAndKeysSelectRows) {
-    Post(WM_LBUTTONDOWN, 40, 30 + 2 * 27 + 5);
-    Post(WM_LBUTTONUP, 40, 30 + 2 * 27 + 5);
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, 40, 30 + 2 * 27 + 5);
+    Post(WM_LBUTTONUP, 0, 40, 30 + 2 * 27 + 5);
     EXPECT_EQ(View().GetSel(), 2);
     EXPECT_TRUE(View().GetItemPanel(2)->IsChecked());
     EXPECT_TRUE(View().IsFocused());

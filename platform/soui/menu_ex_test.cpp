@@ -2,26 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/soui/host_wnd.h"
 #include "platform/soui/menu_ex_item.h"
 #include "platform/soui/menu_ex_root.h"
 #include "platform/soui/testing/input_script.h"
-#include "platform/soui/testing/kit_fixture.h"
-#include "platform/win32/input.h"
-#include "platform/win32/message_clock.h"
-#include "platform/win32/win32.h"
+#include "platform/soui/testing/host_fixture.h"
 
 namespace SOUI {
 namespace {
 
 using testing::InputScript;
-using testing::KitApp;
+using testing::KitHostTest;
 using testing::ResourceFiles;
-using velmora::win32::InjectKey;
-using velmora::win32::InjectMouseButton;
 using velmora::win32::InjectMouseMove;
-using velmora::win32::MouseButton;
-using velmora::win32::ScopedVirtualClock;
 using velmora::win32::testing::PumpPending;
 
 constexpr char kMenu[] = R"(<menuRoot2 itemHeight="30">
@@ -33,13 +25,9 @@ constexpr char kMenu[] = R"(<menuRoot2 itemHeight="30">
     <menuItem2 id="3" enable="0">保存</menuItem2>
   </menuRoot2>)";
 
-class Menus : public ::testing::Test {
+class Menus : public KitHostTest {
 protected:
-    Menus() : kit(Files()) {
-        EXPECT_TRUE(owner.Create(nullptr, 0, 0, 0, 0)) << ToUtf8(kit.app.LastError());
-        owner.ShowWindow(SW_SHOW);
-        SetFocus(owner.GetHwnd());
-        PumpPending();
+    Menus() : KitHostTest(Files(), L"LAYOUT:owner") {
         EXPECT_TRUE(menu.LoadMenu(L"SMENUEX:menu")) << ToUtf8(kit.app.LastError());
     }
     static ResourceFiles Files() {
@@ -56,19 +44,6 @@ protected:
         ClientToScreen(item->GetContainer()->GetHwnd(), &p);
         return p;
     }
-    static void Click(POINT p) {
-        InjectMouseMove(p);
-        InjectMouseButton(MouseButton::kLeft, true, p);
-        InjectMouseButton(MouseButton::kLeft, false, p);
-    }
-    static void Key(int key) {
-        InjectKey(key, true);
-        InjectKey(key, false);
-    }
-
-    ScopedVirtualClock clock;
-    KitApp kit;
-    SHostWnd owner{L"LAYOUT:owner"};
     SMenuEx2 menu;
 };
 
@@ -76,9 +51,9 @@ TEST_F(Menus, AClickedItemIsReturnedAndInsertedItemsTakeTheirPlace) {
     menu.InsertMenu(0, 0, 19, 0, L"全图");
     POINT at{};
     InputScript script;
-    script.Then([&] { at = ItemCentre(menu, 1); }).Then([&] { Click(at); });
+    script.Then([&] { at = ItemCentre(menu, 1); }).Then([&] { QueueClick(at); });
     script.Start();
-    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 40, 50, owner.GetHwnd()), 1);
+    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 40, 50, host.GetHwnd()), 1);
     // Under the inserted item, one item height lower than the menu's top edge and padding.
     EXPECT_EQ(at.y, 50 + 2 + 30 + 15);
     EXPECT_EQ(menu.GetMenuRoot(), nullptr);  // gone once closed
@@ -87,18 +62,18 @@ TEST_F(Menus, AClickedItemIsReturnedAndInsertedItemsTakeTheirPlace) {
 TEST_F(Menus, KeysMoveOverEnabledItemsAndEscapeDismisses) {
     int hot = 0;
     InputScript keys;
-    keys.Then([] { Key(VK_DOWN); })
-        .Then([] { Key(VK_UP); })  // wraps past the disabled last item
+    keys.Then([] { QueueKey(VK_DOWN); })
+        .Then([] { QueueKey(VK_UP); })  // wraps past the disabled last item
         .Then([&] { hot = menu.GetMenuRoot()->GetHotItem()->GetID(); })
-        .Then([] { Key(VK_ESCAPE); });
+        .Then([] { QueueKey(VK_ESCAPE); });
     keys.Start();
-    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 0, 0, owner.GetHwnd()), 0);
+    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 0, 0, host.GetHwnd()), 0);
     EXPECT_EQ(hot, 2);
 
     InputScript enter;
-    enter.Then([] { Key(VK_DOWN); }).Then([] { Key(VK_RETURN); });
+    enter.Then([] { QueueKey(VK_DOWN); }).Then([] { QueueKey(VK_RETURN); });
     enter.Start();
-    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 0, 0, owner.GetHwnd()), 1);
+    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 0, 0, host.GetHwnd()), 1);
 }
 
 TEST_F(Menus, ASubMenuOpensBesideItsItemAndItsItemsAreChosen) {
@@ -111,16 +86,16 @@ TEST_F(Menus, ASubMenuOpensBesideItsItemAndItsItemsAreChosen) {
             GetWindowRect(menu.GetMenuRoot()->GetContainer()->GetHwnd(), &parent);
             at = POINT{parent.right + 20, parent.top + 2 + 30 + 2 + 30 + 15};
         })
-        .Then([&] { Click(at); });
+        .Then([&] { QueueClick(at); });
     script.Start();
-    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 10, 10, owner.GetHwnd()), 22);
+    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 10, 10, host.GetHwnd()), 22);
 }
 
 TEST_F(Menus, EndMenuEndsTheRunningMenuWithItsId) {
     InputScript script;
     script.Then([] { SMenuEx2::EndMenu(2 * 65536 + 2); });
     script.Start();
-    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 0, 0, owner.GetHwnd()), 2 * 65536 + 2);
+    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 0, 0, host.GetHwnd()), 2 * 65536 + 2);
 }
 
 TEST_F(Menus, WithoutReturnCmdTheChoiceGoesToTheOwnerAsACommand) {
@@ -146,7 +121,7 @@ TEST_F(Menus, AResourceThatIsNotAMenuIsRefused) {
     SMenuEx2 other;
     EXPECT_FALSE(other.LoadMenu(L"LAYOUT:owner"));
     EXPECT_NE(kit.app.LastError().find(L"menuRoot2"), std::wstring::npos);
-    EXPECT_EQ(other.TrackPopupMenu(TPM_RETURNCMD, 0, 0, owner.GetHwnd()), 0);
+    EXPECT_EQ(other.TrackPopupMenu(TPM_RETURNCMD, 0, 0, host.GetHwnd()), 0);
 }
 
 }  // namespace

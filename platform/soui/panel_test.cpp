@@ -4,18 +4,13 @@
 
 #include "platform/soui/host_wnd.h"
 #include "platform/soui/scroll_view.h"
-#include "platform/soui/testing/kit_fixture.h"
-#include "platform/win32/input.h"
-#include "platform/win32/message_clock.h"
-#include "platform/win32/test_window.h"
-#include "platform/win32/win32.h"
+#include "platform/soui/testing/host_fixture.h"
 
 namespace SOUI {
 namespace {
 
-using testing::KitApp;
+using testing::KitHostTest;
 using testing::ResourceFiles;
-using velmora::win32::ScopedVirtualClock;
 using velmora::win32::testing::PumpPending;
 
 constexpr char kLayout[] = R"(<SOUI size="300,200"><root>
@@ -26,30 +21,16 @@ constexpr char kLayout[] = R"(<SOUI size="300,200"><root>
     <scrollview name="fits" pos="0,100,200,200" viewSize="-1,50"/>
   </root></SOUI>)";
 
-class Panels : public ::testing::Test {
+class Panels : public KitHostTest {
 protected:
-    Panels() : kit(Files()) {
-        EXPECT_TRUE(host.Create(nullptr)) << ToUtf8(kit.app.LastError());
-        host.ShowWindow(SW_SHOW);
-        PumpPending();
-        host.UpdateLayout();
-    }
+    Panels() : KitHostTest(Files(), L"LAYOUT:main") {}
     static ResourceFiles Files() {
         ResourceFiles files;
         files.Add("LAYOUT", "main", kLayout);
         return files;
     }
-    void Post(UINT message, WPARAM wparam, int x, int y) {
-        PostMessageW(host.GetHwnd(), message, wparam, MAKELPARAM(x, y));
-        PumpPending();
-        host.UpdateLayout();
-    }
     SScrollView& View() { return *host.FindChildByName2<SScrollView>(L"view"); }
     CRect Rect(const wchar_t* name) { return host.FindChildByName(name)->GetWindowRect(); }
-
-    ScopedVirtualClock clock;
-    KitApp kit;
-    SHostWnd host{L"LAYOUT:main"};
 };
 
 TEST_F(Panels, AViewTallerThanThePanelShowsAVerticalBarWithPageAndRange) {

@@ -7,6 +7,7 @@
 
 #include "platform/soui/application.h"
 #include "platform/soui/attribute_text.h"
+#include "platform/soui/control_attributes.h"
 #include "platform/soui/host_wnd.h"
 #include "platform/soui/layout.h"
 #include "platform/soui/text_format.h"
@@ -184,20 +185,6 @@ HRESULT SetSides(RECT& target, std::wstring_view value) {
     return S_OK;
 }
 
-HRESULT SetColour(COLORREF& target, std::wstring_view value) {
-    const auto c = ParseColor(value);
-    if (!c) return E_INVALIDARG;
-    target = *c;
-    return S_OK;
-}
-
-HRESULT SetLength(SLayoutSize& target, std::wstring_view value) {
-    const auto size = SLayoutSize::Parse(value, SApplication::Get().GetDefaultUnit());
-    if (!size) return E_INVALIDARG;
-    target = *size;
-    return S_OK;
-}
-
 HRESULT SetFormatBit(UINT& format, UINT bit, bool on) {
     format = on ? (format | bit) : (format & ~bit);
     return S_OK;
@@ -290,12 +277,12 @@ const std::vector<SWindow::AttributeHandler>& SWindow::BaseAttributes() {
              const auto parts = SplitList(v, L',');
              if (parts.size() != 2) return E_INVALIDARG;
              LayoutParam p = w.layout_param_;
-             if (FAILED(SetLength(p.width, parts[0])) || FAILED(SetLength(p.height, parts[1]))) return E_INVALIDARG;
+             if (FAILED(ReadLength(p.width, parts[0])) || FAILED(ReadLength(p.height, parts[1]))) return E_INVALIDARG;
              w.layout_param_ = p;
              return S_OK;
          }},
-        {L"width", [](SWindow& w, std::wstring_view v) { return SetLength(w.layout_param_.width, v); }},
-        {L"height", [](SWindow& w, std::wstring_view v) { return SetLength(w.layout_param_.height, v); }},
+        {L"width", [](SWindow& w, std::wstring_view v) { return ReadLength(w.layout_param_.width, v); }},
+        {L"height", [](SWindow& w, std::wstring_view v) { return ReadLength(w.layout_param_.height, v); }},
         {L"margin", [](SWindow& w, std::wstring_view v) { return SetSides(w.margin_, v); }},
         {L"padding", [](SWindow& w, std::wstring_view v) { return SetSides(w.padding_, v); }},
         {L"inset", [](SWindow& w, std::wstring_view v) { return SetSides(w.padding_, v); }},
@@ -339,7 +326,7 @@ const std::vector<SWindow::AttributeHandler>& SWindow::BaseAttributes() {
          [](SWindow& w, std::wstring_view v) -> HRESULT {
              SLayoutSize size;
              auto* linear = dynamic_cast<SLinearLayout*>(w.layout_.get());
-             if (!linear || FAILED(SetLength(size, v)) || !size.IsSpecified()) return E_INVALIDARG;
+             if (!linear || FAILED(ReadLength(size, v)) || !size.IsSpecified()) return E_INVALIDARG;
              linear->SetInterval(size);
              return S_OK;
          }},
@@ -350,10 +337,10 @@ const std::vector<SWindow::AttributeHandler>& SWindow::BaseAttributes() {
              w.font_ = *font;
              return S_OK;
          }},
-        {L"colorText", [](SWindow& w, std::wstring_view v) { return SetColour(w.text_colours_[0], v); }},
-        {L"colorTextHover", [](SWindow& w, std::wstring_view v) { return SetColour(w.text_colours_[1], v); }},
-        {L"colorTextPush", [](SWindow& w, std::wstring_view v) { return SetColour(w.text_colours_[2], v); }},
-        {L"colorTextDisable", [](SWindow& w, std::wstring_view v) { return SetColour(w.text_colours_[3], v); }},
+        {L"colorText", [](SWindow& w, std::wstring_view v) { return ReadColour(w.text_colours_[0], v); }},
+        {L"colorTextHover", [](SWindow& w, std::wstring_view v) { return ReadColour(w.text_colours_[1], v); }},
+        {L"colorTextPush", [](SWindow& w, std::wstring_view v) { return ReadColour(w.text_colours_[2], v); }},
+        {L"colorTextDisable", [](SWindow& w, std::wstring_view v) { return ReadColour(w.text_colours_[3], v); }},
         {L"align",
          [](SWindow& w, std::wstring_view v) -> HRESULT {
              const auto g = ParseGravity(v);
@@ -374,7 +361,7 @@ const std::vector<SWindow::AttributeHandler>& SWindow::BaseAttributes() {
          [](SWindow& w, std::wstring_view v) { return SetFormatBit(w.text_format_, DT_END_ELLIPSIS, ParseBool(v)); }},
         {L"multiLines",
          [](SWindow& w, std::wstring_view v) { return SetFormatBit(w.text_format_, DT_WORDBREAK, ParseBool(v)); }},
-        {L"colorBkgnd", [](SWindow& w, std::wstring_view v) { return SetColour(w.background_, v); }},
+        {L"colorBkgnd", [](SWindow& w, std::wstring_view v) { return ReadColour(w.background_, v); }},
         {L"round",
          [](SWindow& w, std::wstring_view v) -> HRESULT {
              const auto parts = SplitList(v, L',');

@@ -316,9 +316,13 @@ void SListView::OnKeyDown(UINT key, UINT, UINT) {
 void SListView::OnScaleChanged(int scale) {
     SPanel::OnScaleChanged(scale);
     if (locator_) locator_->SetScale(scale);
-    // Recycled panels are out of the tree; they learn the scale here.
+    // Recycled panels are out of the tree; they and their elements learn the scale here.
+    const auto tell = [scale](SWindow& element, const auto& self) -> void {
+        element.SSendMessage(UM_SETSCALE, static_cast<WPARAM>(scale));
+        for (std::size_t i = 0; i < element.GetChildrenCount(); ++i) self(*element.GetChild(i), self);
+    };
     for (auto& pool : recycled_) {
-        for (auto& panel : pool) panel->SSendMessage(UM_SETSCALE, static_cast<WPARAM>(scale));
+        for (auto& panel : pool) tell(*panel, tell);
     }
 }
 

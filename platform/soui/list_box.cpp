@@ -219,7 +219,7 @@ void SListBox::DrawItem(SRenderTarget& rt, const CRect& rect, int index) {
 
 // --- input -----------------------------------------------------------------------------------
 
-void SListBox::OnLButtonDown(UINT flags, CPoint point) {
+void SListBox::OnLButtonDown(UINT, CPoint point) {
     if (BarMouseDown(point)) return;
     pressed_ = HitTest(point);
     if (pressed_ < 0) return;

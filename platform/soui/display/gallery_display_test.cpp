@@ -71,7 +71,7 @@ TEST(KitGallery, EveryControlShowsOnTheDesktop) {
     EXPECT_TRUE(PumpUntil(matches)) << "the window does not show the kit's drawing";
     // Every card of the gallery is laid out inside the window, one below the other.
     int bottom = 0;
-    for (const wchar_t* card : {L"card_controls", L"card_edits", L"card_tabs"}) {
+    for (const wchar_t* card : {L"card_controls", L"card_edits", L"card_tabs", L"card_lists"}) {
         const CRect r = host.FindChildByName(card)->GetWindowRect();
         EXPECT_GE(r.top, bottom) << ToUtf8(card);
         EXPECT_LE(r.bottom, height) << ToUtf8(card);

@@ -9,6 +9,7 @@
 #include "platform/drawingsdk/io/dwg/pipeline/dwg_to_dxf.h"
 #include "platform/drawingsdk/io/common/dxf_group_writer.h"
 #include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
+#include "platform/drawingsdk/io/dwg/table_records_test_support.h"
 #include "testing/samples.h"
 
 namespace dwgio {
@@ -260,30 +261,6 @@ TEST(DwgCorpus, R14EntityCountsAgreeWithTheIndependentReader) {
     }
 }
 
-// The values of a group code in one record, in order.
-std::vector<std::string> ValuesOf(const testing::EntityInfo& e, int code) {
-    std::vector<std::string> out;
-    for (const auto& g : e.groups) {
-        if (g.code >= 1000) break;  // extended data follows the record's own groups
-        if (g.code == code) out.push_back(g.value);
-    }
-    return out;
-}
-
-bool SameValue(const std::string& a, const std::string& b) {
-    char* endA = nullptr;
-    char* endB = nullptr;
-    const double x = std::strtod(a.c_str(), &endA), y = std::strtod(b.c_str(), &endB);
-    if (endA != a.c_str() && *endA == '\0' && endB != b.c_str() && *endB == '\0') {
-        return std::fabs(x - y) <= 1e-6 + 1e-9 * std::fabs(y);
-    }
-    auto trim = [](std::string s) {
-        while (!s.empty() && s.front() == ' ') s.erase(s.begin());
-        return s;
-    };
-    return trim(a) == trim(b);
-}
-
 // Key properties of the decoded kinds agree with the paired DXF wherever it has them.
 TEST(DwgCorpus, DecodedKindsKeyPropertiesMatchThePairedDxf) {
     static const std::map<std::string, std::vector<int>> kKeys = {
@@ -344,16 +321,17 @@ TEST(DwgCorpus, DecodedKindsKeyPropertiesMatchThePairedDxf) {
                 auto it = mine.find(handle);
                 if (it == mine.end() || it->second.type != record.type) continue;  // the kind check reports these
                 for (int code : keys->second) {
-                    const auto expected = ValuesOf(record, code);
+                    const auto expected = testing::RecordValues(record, code);
                     if (expected.empty()) continue;  // some DXF writers leave optional groups out
                     // Without fill a row's background colour means nothing; writers put 7 or none there.
-                    const auto fills = ValuesOf(record, 283);
+                    const auto fills = testing::RecordValues(record, 283);
                     if (record.type == "TABLESTYLE" && code == 63 &&
                         std::any_of(fills.begin(), fills.end(), [](const std::string& v) { return std::stoi(v) == 0; }))
                         continue;
-                    const auto actual = ValuesOf(it->second, code);
+                    const auto actual = testing::RecordValues(it->second, code);
                     bool same = actual.size() == expected.size();
-                    for (std::size_t i = 0; same && i < actual.size(); ++i) same = SameValue(actual[i], expected[i]);
+                    for (std::size_t i = 0; same && i < actual.size(); ++i)
+                        same = testing::SameGroupValue(actual[i], expected[i]);
                     EXPECT_TRUE(same) << record.type << " " << handle << " group " << code << ": "
                                       << (actual.empty() ? "none" : actual[0]) << " vs " << expected[0] << " ("
                                       << actual.size() << " vs " << expected.size() << " values)";
@@ -364,6 +342,28 @@ TEST(DwgCorpus, DecodedKindsKeyPropertiesMatchThePairedDxf) {
     }
     // The corpus holds every one of these kinds.
     for (const auto& [type, keys] : kKeys) EXPECT_GT(checked[type], 0) << type;
+}
+
+// Every group of the paired DXF's table records of these kinds is read from the DWG with the same
+// value.
+void ExpectTableRecordsMatchThePairedDxf(const std::set<std::string>& types, int minimum) {
+    std::map<std::string, int> compared;
+    for (const fs::path& path : CorpusDrawings()) {
+        fs::path dxf = path;
+        dxf.replace_extension(".dxf");
+        if (!fs::exists(dxf)) continue;
+        SCOPED_TRACE(path.string());
+        const auto theirs = testing::TableRecords(ParseAsciiDxf(testing::ReadText(dxf)));
+        for (const std::string& difference :
+             testing::TableRecordDifferences(theirs, testing::TableRecords(Groups(path)), types))
+            ADD_FAILURE() << difference;
+        for (const auto& [handle, record] : theirs) compared[record.type] += types.count(record.type);
+    }
+    for (const std::string& type : types) EXPECT_GE(compared[type], minimum) << type;
+}
+
+TEST(DwgCorpus, ViewAndDimensionStyleRecordsMatchThePairedDxfGroupByGroup) {
+    ExpectTableRecordsMatchThePairedDxf({"VIEW", "DIMSTYLE"}, 3);
 }
 
 // "(1.5 2.0 0.0)" -> numbers.

@@ -215,11 +215,7 @@ TEST(DwgReader, DecodedKindsMatchTheirDxfInTheDatabase) {
     EXPECT_EQ(kinds.size(), 13u) << ::testing::PrintToString(kinds);  // eight dimension kinds and the rest
 }
 
-std::string DxfOf(OdDbDatabase& db) {
-    OdMemoryStreamPtr out = OdMemoryStream::createNew();
-    db.writeFile(out.get(), OdDb::kDxf, OdDb::vAC32, false, 16);
-    return std::string(out->data().begin(), out->data().end());
-}
+using dwgio::testing::DxfOf;
 
 // Entities and objects built on several threads straight from their decoded groups give the
 // database that the whole group stream gives the DXF reader: written out, both are the same.

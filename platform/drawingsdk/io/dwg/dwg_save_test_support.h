@@ -1,6 +1,6 @@
 #pragma once
 // Test helpers for saving drawings as DWG: host services that keep the warnings they are given,
-// the versions the writer produces, and a save to bytes.
+// the versions the writer produces, and a save to DWG bytes or DXF text.
 
 #include <string>
 #include <vector>
@@ -23,6 +23,13 @@ inline std::vector<std::uint8_t> SavedAsDwg(OdDbDatabase& db, OdDb::DwgVersion v
     OdSmartPtr<OdMemoryStream> stream = OdMemoryStream::createNew();
     db.writeFile(stream.get(), OdDb::kDwg, version);
     return stream->data();
+}
+
+// The database as an ASCII DXF of the latest version, reals in full precision.
+inline std::string DxfOf(OdDbDatabase& db) {
+    OdSmartPtr<OdMemoryStream> stream = OdMemoryStream::createNew();
+    db.writeFile(stream.get(), OdDb::kDxf, OdDb::vAC32, false, 16);
+    return std::string(stream->data().begin(), stream->data().end());
 }
 
 }  // namespace dwgio::testing

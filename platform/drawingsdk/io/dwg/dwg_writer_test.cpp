@@ -16,6 +16,7 @@
 #include "platform/drawingsdk/io/dwg/dwg_save_test_support.h"
 #include "platform/drawingsdk/io/dwg/pipeline/dwg_to_dxf.h"
 #include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
+#include "platform/drawingsdk/io/dwg/table_records_test_support.h"
 #include "platform/drawingsdk/io/dwg/sections/preview_image.h"
 #include "platform/drawingsdk/io/dxf/dxf_reader.h"
 #include "testing/samples.h"
@@ -218,6 +219,83 @@ TEST(DwgWriter, TextStylesKeepTheirVerticalAndShapeFileFlags) {
         SCOPED_TRACE(odDbVersionName(v));
         EXPECT_EQ(flagsOf(*ReadBack(services, Saved(*db, v))), before);
     }
+}
+
+// Saved views, coordinate systems and dimension styles keep every group through a DXF save and
+// DWG saves of every version, compared with the DXF the drawing was paired with or read from.
+TEST(DwgWriter, ViewUcsAndDimensionStyleRecordsSurviveEverySave) {
+    Services services;
+    const fs::path corpus = velmora::testing::SamplesDir("corpus");
+    const fs::path ucs = velmora::testing::SamplesDir("dxf") / "duplicate_handles.dxf";  // an R13 file
+    struct Source {
+        fs::path drawing, twin;
+        std::set<std::string> kinds;
+    };
+    const Source sources[] = {
+        {corpus / "example_2000.dwg", corpus / "example_2000.dxf", {"VIEW", "DIMSTYLE"}},
+        {corpus / "example_2007.dwg", corpus / "example_2007.dxf", {"VIEW", "DIMSTYLE"}},
+        {corpus / "2018/LiveSection1.dwg", corpus / "2018/LiveSection1.dxf", {"VIEW", "DIMSTYLE"}},
+        {ucs, ucs, {"UCS"}},
+    };
+    auto records = [](OdDbDatabase& db) {
+        return dwgio::testing::TableRecords(dwgio::testing::ParseAsciiDxf(dwgio::testing::DxfOf(db)));
+    };
+    std::map<std::string, int> seen;
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.drawing.string());
+        OdDbDatabasePtr db = services.createDatabase(false);
+        db->readFile(OdString(std::string_view(source.drawing.string())));
+        const auto theirs =
+            dwgio::testing::TableRecords(dwgio::testing::ParseAsciiDxf(dwgio::testing::ReadText(source.twin)));
+        for (const auto& [handle, record] : theirs) seen[record.type] += source.kinds.count(record.type);
+        for (const std::string& difference : dwgio::testing::TableRecordDifferences(theirs, records(*db), source.kinds))
+            ADD_FAILURE() << "DXF: " << difference;
+        // a view's camera flag and visual style came with AC1021
+        auto before2007 = theirs;
+        for (auto& [handle, record] : before2007) {
+            if (record.type == "VIEW")
+                std::erase_if(record.groups, [](const auto& g) { return g.code == 73 || g.code == 348; });
+        }
+        for (OdDb::DwgVersion v : kVersions) {
+            OdDbDatabasePtr back = ReadBack(services, Saved(*db, v));
+            for (const std::string& difference : dwgio::testing::TableRecordDifferences(
+                     v < OdDb::vAC21 ? before2007 : theirs, records(*back), source.kinds))
+                ADD_FAILURE() << odDbVersionName(v) << ": " << difference;
+        }
+    }
+    EXPECT_EQ(seen["UCS"], 1);
+    EXPECT_EQ(seen["VIEW"], 3);
+    EXPECT_GE(seen["DIMSTYLE"], 4);
+}
+
+// The ISO-25 style of a metric drawing keeps its text and arrow sizes and its decimals when the
+// drawing is saved as DXF and as DWG of every version.
+TEST(DwgWriter, MetricDimensionStyleKeepsItsSizesInEverySave) {
+    Services services;
+    OdDbDatabasePtr db = services.createDatabase(false);
+    db->readFile(OdString(std::string_view((velmora::testing::SamplesDir("corpus") / "example_2000.dwg").string())));
+    auto iso25 = [](OdDbDatabase& d) {
+        OdDbObjectPtr table = d.getDimStyleTableId().openObject();
+        for (const OdDbObjectId& id : static_cast<OdDbSymbolTable*>(table.get())->recordIds()) {
+            OdDbObjectPtr record = id.openObject();
+            const auto* style = static_cast<const OdDbDimStyleTableRecord*>(record.get());
+            if (style->getName() == L"ISO-25")
+                return std::to_string(style->dimtxt()) + " " + std::to_string(style->dimasz()) + " " +
+                       std::to_string(style->dimdec());
+        }
+        return std::string("none");
+    };
+    const std::string expected = "2.500000 2.500000 2";
+    EXPECT_EQ(iso25(*db), expected);
+    OdDbDatabasePtr fromDxf = services.createDatabase(false);
+    const std::string dxf = dwgio::testing::DxfOf(*db);
+    OdSmartPtr<OdMemoryStream> stream = OdMemoryStream::createNew();
+    stream->putBytes(dxf.data(), static_cast<std::uint32_t>(dxf.size()));
+    stream->rewind();
+    fromDxf->readFile(stream.get());
+    EXPECT_EQ(iso25(*fromDxf), expected);
+    for (OdDb::DwgVersion v : kVersions)
+        EXPECT_EQ(iso25(*ReadBack(services, Saved(*db, v))), expected) << odDbVersionName(v);
 }
 
 // A drawing's thumbnail (a bitmap in R2000 files and DXF, a PNG image in later files) is saved

@@ -1,8 +1,10 @@
-// Table records (layers, text styles, linetypes, application names, block records and the
-// records kept by name only) in DWG bit order, written as their DXF groups.
+// Table records (layers, text styles, linetypes, application names, block records, saved views,
+// coordinate systems, viewports and dimension styles) in DWG bit order, written as their DXF groups.
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/visual_style_fields.h"
+#include "platform/drawingsdk/io/dwg/sections/header_variables.h"
 
 namespace dwgio {
 namespace {
@@ -16,12 +18,12 @@ RecordHead ReadRecordHead(Decoding& x) {
     DwgBitReader& r = x.d();
     RecordHead h;
     h.name = x.T();
+    // The referenced flag (64) is left out as DXF files leave it out; AC1021+ no longer store it.
     if (x.atLeast(DwgVersion::R2007)) {
-        // 0, or 256 when the xref-dependent bit follows; the referenced flag is no longer stored.
-        h.flags |= 64;
+        // 0, or 256 when the xref-dependent bit follows
         if (r.BS() == 256 && r.B()) h.flags |= 16;
     } else {
-        if (r.B()) h.flags |= 64;
+        r.B();   // referenced
         r.BS();  // xref index
         if (r.B()) h.flags |= 16;
     }
@@ -40,9 +42,107 @@ void WriteRecordStart(Decoding& x, const char* type, const char* subclass, const
     if (flags) x.w.integer(70, h.flags);
 }
 
-void NamedOnly(Decoding& x, const char* type, const char* subclass) {
-    RecordHead h = ReadRecordHead(x);
-    WriteRecordStart(x, type, subclass, h);
+// The default lighting of views and viewports (AC1021+).
+struct Lighting {
+    bool defaultLights = true;
+    int type = 1;
+    double brightness = 0, contrast = 0;
+    DwgColor ambient;
+    std::uint32_t AmbientWord() const { return ambient.hasRgb ? ambient.rgb : ColorWordOfIndex(ambient.index); }
+    bool IsDefault() const {
+        return defaultLights && type == 1 && brightness == 0 && contrast == 0 && AmbientWord() == kDefaultAmbient;
+    }
+    static constexpr std::uint32_t kDefaultAmbient = 0xC2333333u;  // a dark grey
+};
+
+// Lens, clip distances, view mode bits, render mode and the default lighting: the same run in
+// saved views and viewport records.
+struct ViewOptics {
+    double lens = 50, front = 0, back = 0;
+    int mode = 0, renderMode = 0;
+    Lighting lighting;
+};
+
+ViewOptics ReadViewOptics(Decoding& x) {
+    DwgBitReader& r = x.d();
+    ViewOptics o;
+    o.lens = r.BD();
+    o.front = r.BD();
+    o.back = r.BD();
+    // perspective, front and back clipping as DXF has them; the fourth bit clips in front at the
+    // eye, where DXF sets 16 when the front clip is not at the eye
+    for (int bit = 0; bit < 3; ++bit) o.mode |= r.B() << bit;
+    if (!r.B()) o.mode |= 16;
+    if (x.atLeast(DwgVersion::R2000)) o.renderMode = r.RC();
+    if (x.atLeast(DwgVersion::R2007)) {
+        o.lighting.defaultLights = r.B();
+        o.lighting.type = r.RC();
+        o.lighting.brightness = r.BD();
+        o.lighting.contrast = r.BD();
+        o.lighting.ambient = x.CMC();
+    }
+    return o;
+}
+
+void WriteLensClipsAndMode(DxfGroupWriter& w, const ViewOptics& o) {
+    w.real(42, o.lens);
+    w.real(43, o.front);
+    w.real(44, o.back);
+}
+
+void WriteLighting(DxfGroupWriter& w, const Lighting& l) {
+    w.integer(292, l.defaultLights ? 1 : 0);
+    w.integer(282, l.type);
+    w.real(141, l.brightness);
+    w.real(142, l.contrast);
+    const std::uint32_t ambient = l.AmbientWord();
+    w.integer(63, IndexOfColorWord(ambient));
+    if ((ambient >> 24) == 0xC2) w.integer(421, ambient & 0xFFFFFF);
+}
+
+// A coordinate system kept with a view or viewport (AC1015+).
+struct UcsAxes {
+    DwgPoint3 origin, xAxis{1, 0, 0}, yAxis{0, 1, 0};
+    double elevation = 0;
+    int orthographicType = 0;
+};
+
+UcsAxes ReadUcsAxes(Decoding& x) {
+    DwgBitReader& r = x.d();
+    UcsAxes u;
+    u.origin = r.BD3();
+    u.xAxis = r.BD3();
+    u.yAxis = r.BD3();
+    u.elevation = r.BD();
+    u.orthographicType = r.BS();
+    return u;
+}
+
+void WriteUcsAxes(DxfGroupWriter& w, const UcsAxes& u) {
+    WritePoint(w, 110, u.origin);
+    WritePoint(w, 111, u.xAxis);
+    WritePoint(w, 112, u.yAxis);
+    w.integer(79, u.orthographicType);
+    w.real(146, u.elevation);
+}
+
+// Background, visual style and sun of views and viewports (AC1021+).
+struct ViewLinks {
+    std::uint64_t background = 0, visualStyle = 0, sun = 0;
+};
+
+ViewLinks ReadViewLinks(Decoding& x) {
+    ViewLinks l;
+    l.background = x.H();
+    l.visualStyle = x.H();
+    l.sun = x.H();
+    return l;
+}
+
+void WriteViewLinks(DxfGroupWriter& w, const ViewLinks& l) {
+    if (l.background != 0) w.handle(332, l.background);
+    if (l.visualStyle != 0) w.handle(348, l.visualStyle);
+    if (l.sun != 0) w.handle(361, l.sun);
 }
 
 }  // namespace
@@ -230,12 +330,92 @@ bool DecodeBlockRecord(Decoding& x) {
 }
 
 bool DecodeView(Decoding& x) {
-    NamedOnly(x, "VIEW", "AcDbViewTableRecord");
+    DwgBitReader& r = x.d();
+    RecordHead h = ReadRecordHead(x);
+    const double height = r.BD();
+    const double width = r.BD();
+    const DwgPoint2 centre = r.RD2();
+    const DwgPoint3 target = r.BD3();
+    const DwgPoint3 direction = r.BD3();
+    const double twist = r.BD();
+    const ViewOptics optics = ReadViewOptics(x);
+    if (r.B()) h.flags |= 1;  // a paper space view
+    const bool hasUcs = x.atLeast(DwgVersion::R2000) && r.B();
+    UcsAxes ucs;
+    if (hasUcs) ucs = ReadUcsAxes(x);
+    const bool cameraPlottable = x.atLeast(DwgVersion::R2007) && r.B();
+    ViewLinks links;
+    if (x.atLeast(DwgVersion::R2007)) links = ReadViewLinks(x);
+    std::uint64_t baseUcs = 0, namedUcs = 0;
+    if (hasUcs) {
+        baseUcs = x.H();
+        namedUcs = x.H();
+    }
+    const std::uint64_t liveSection = x.atLeast(DwgVersion::R2007) ? x.H() : 0;
+
+    WriteRecordStart(x, "VIEW", "AcDbViewTableRecord", h);
+    DxfGroupWriter& w = x.w;
+    w.real(40, height);
+    w.point2(10, centre.x, centre.y);
+    w.real(41, width);
+    w.point(11, direction.x, direction.y, direction.z);
+    w.point(12, target.x, target.y, target.z);
+    WriteLensClipsAndMode(w, optics);
+    w.real(50, Decoding::Degrees(twist));
+    w.integer(71, optics.mode);
+    w.integer(281, optics.renderMode);
+    if (x.atLeast(DwgVersion::R2000)) w.integer(72, hasUcs ? 1 : 0);
+    if (hasUcs) WriteUcsAxes(w, ucs);
+    if (x.atLeast(DwgVersion::R2007)) w.integer(73, cameraPlottable ? 1 : 0);
+    WriteViewLinks(w, links);
+    if (baseUcs != 0) w.handle(346, baseUcs);
+    if (namedUcs != 0) w.handle(345, namedUcs);
+    if (liveSection != 0) w.handle(334, liveSection);
+    // Saved views keep the default lighting too, but only settings away from it are DXF groups.
+    if (x.atLeast(DwgVersion::R2007) && !optics.lighting.IsDefault()) WriteLighting(w, optics.lighting);
     return true;
 }
 
 bool DecodeUcs(Decoding& x) {
-    NamedOnly(x, "UCS", "AcDbUCSTableRecord");
+    DwgBitReader& r = x.d();
+    RecordHead h = ReadRecordHead(x);
+    const DwgPoint3 origin = r.BD3();
+    const DwgPoint3 xAxis = r.BD3();
+    const DwgPoint3 yAxis = r.BD3();
+    double elevation = 0;
+    int orthographicType = 0;
+    struct OrthographicOrigin {
+        int type;
+        DwgPoint3 origin;
+    };
+    std::vector<OrthographicOrigin> origins;
+    std::uint64_t baseUcs = 0;
+    if (x.atLeast(DwgVersion::R2000)) {
+        elevation = r.BD();
+        orthographicType = r.BS();
+        const int count = r.BS();
+        CheckCount(x, static_cast<std::uint16_t>(count), 8, CountedIn::Data);
+        for (int i = 0; i < static_cast<std::uint16_t>(count); ++i) {
+            OrthographicOrigin o;
+            o.type = r.BS();
+            o.origin = r.BD3();
+            origins.push_back(o);
+        }
+        baseUcs = x.H();
+        x.H();  // the named UCS: not a DXF group
+    }
+    WriteRecordStart(x, "UCS", "AcDbUCSTableRecord", h);
+    DxfGroupWriter& w = x.w;
+    WritePoint(w, 10, origin);
+    WritePoint(w, 11, xAxis);
+    WritePoint(w, 12, yAxis);
+    w.integer(79, orthographicType);
+    w.real(146, elevation);
+    if (baseUcs != 0) w.handle(346, baseUcs);
+    for (const OrthographicOrigin& o : origins) {
+        w.integer(71, o.type);
+        WritePoint(w, 13, o.origin);
+    }
     return true;
 }
 
@@ -250,43 +430,125 @@ bool DecodeVport(Decoding& x) {
     const DwgPoint3 target = r.BD3();
     const DwgPoint3 direction = r.BD3();
     const double twist = r.BD();
-    const double lens = r.BD();
-    const double front = r.BD();
-    const double back = r.BD();
-    int mode = 0;
-    for (int bit = 0; bit < 4; ++bit) mode |= r.B() << bit;
-    int renderMode = 0;
-    if (x.atLeast(DwgVersion::R2000)) renderMode = r.RC();
-    if (x.atLeast(DwgVersion::R2007)) {
-        r.B();   // default lighting on
-        r.RC();  // default lighting type
-        r.BD();  // brightness
-        r.BD();  // contrast
-        x.CMC();  // ambient colour
-    }
+    ViewOptics optics = ReadViewOptics(x);
     const DwgPoint2 lowerLeft = r.RD2();
     const DwgPoint2 upperRight = r.RD2();
+    if (r.B()) optics.mode |= 8;  // the view follows the coordinate system
+    const int circleZoom = r.BS();
+    const bool fastZoom = r.B();
+    const unsigned ucsIcon = r.BB();
+    const bool gridOn = r.B();
+    const DwgPoint2 gridSpacing = r.RD2();
+    const bool snapOn = r.B();
+    const bool snapStyle = r.B();
+    const int snapIsopair = r.BS();
+    const double snapRotation = r.BD();
+    const DwgPoint2 snapBase = r.RD2();
+    const DwgPoint2 snapSpacing = r.RD2();
+    bool ucsPerViewport = true;
+    UcsAxes ucs;
+    int gridFlags = 0, gridMajor = 0;
+    if (x.atLeast(DwgVersion::R2000)) {
+        r.B();
+        ucsPerViewport = r.B();
+        ucs = ReadUcsAxes(x);
+    }
+    if (x.atLeast(DwgVersion::R2007)) {
+        gridFlags = r.BS();
+        gridMajor = r.BS();
+    }
+    ViewLinks links;
+    if (x.atLeast(DwgVersion::R2007)) links = ReadViewLinks(x);
+    std::uint64_t namedUcs = 0, baseUcs = 0;
+    if (x.atLeast(DwgVersion::R2000)) {
+        namedUcs = x.H();
+        baseUcs = x.H();
+    }
 
     WriteRecordStart(x, "VPORT", "AcDbViewportTableRecord", h);
     DxfGroupWriter& w = x.w;
     w.point2(10, lowerLeft.x, lowerLeft.y);
     w.point2(11, upperRight.x, upperRight.y);
     w.point2(12, centre.x, centre.y);
+    w.point2(13, snapBase.x, snapBase.y);
+    w.point2(14, snapSpacing.x, snapSpacing.y);
+    w.point2(15, gridSpacing.x, gridSpacing.y);
     w.point(16, direction.x, direction.y, direction.z);
     w.point(17, target.x, target.y, target.z);
     w.real(40, height);
     w.real(41, height != 0 ? width / height : 1.0);
-    w.real(42, lens);
-    w.real(43, front);
-    w.real(44, back);
+    WriteLensClipsAndMode(w, optics);
+    w.real(50, Decoding::Degrees(snapRotation));
     w.real(51, Decoding::Degrees(twist));
-    w.integer(71, mode);
-    w.integer(281, renderMode);
+    w.integer(71, optics.mode);
+    w.integer(72, circleZoom);
+    w.integer(73, fastZoom ? 1 : 0);
+    w.integer(74, ucsIcon);
+    w.integer(75, snapOn ? 1 : 0);
+    w.integer(76, gridOn ? 1 : 0);
+    w.integer(77, snapStyle ? 1 : 0);
+    w.integer(78, snapIsopair);
+    w.integer(281, optics.renderMode);
+    if (x.atLeast(DwgVersion::R2000)) {
+        w.integer(65, ucsPerViewport ? 1 : 0);
+        WriteUcsAxes(w, ucs);
+    }
+    if (namedUcs != 0) w.handle(345, namedUcs);
+    if (baseUcs != 0) w.handle(346, baseUcs);
+    WriteViewLinks(w, links);
+    if (x.atLeast(DwgVersion::R2007)) {
+        w.integer(60, gridFlags);
+        w.integer(61, gridMajor);
+        WriteLighting(w, optics.lighting);
+    }
     return true;
 }
 
+// A style's dimension variables are the header's, in the header's order, under the record's own
+// group codes; like the DXF form, only values away from the defaults become groups.
 bool DecodeDimstyle(Decoding& x) {
-    NamedOnly(x, "DIMSTYLE", "AcDbDimStyleTableRecord");
+    DwgBitReader& r = x.d();
+    RecordHead h = ReadRecordHead(x);
+    std::string groups;
+    DxfGroupWriter values(groups);
+    bool inRange = false;
+    for (const HeaderVariable& v : HeaderVariables()) {
+        const std::string_view name = v.name ? v.name : "";
+        if (name == "$DIMPOST") inRange = true;
+        if (!inRange) continue;
+        if (x.version() >= v.from && x.version() <= v.to) {
+            const int code = DimstyleCode(name);
+            const auto integer = [&](std::int64_t value) {
+                if (code != 0 && value != static_cast<std::int64_t>(v.value[0])) values.integer(code, value);
+            };
+            switch (v.type) {
+                case HeaderType::B: integer(r.B() ? 1 : 0); break;
+                case HeaderType::BS: integer(r.BS()); break;
+                case HeaderType::RC: integer(r.RC()); break;
+                case HeaderType::CMC: integer(ColorIndexOf(x.CMC())); break;
+                case HeaderType::BD: {
+                    const double value = r.BD();
+                    if (code != 0 && value != v.value[0]) values.real(code, value);
+                    break;
+                }
+                case HeaderType::TV: {
+                    const std::wstring text = x.T();
+                    // Before R2000 the arrow blocks are named here; their references came later.
+                    if (code != 0 && code < 340 && !text.empty()) values.text(code, text);
+                    break;
+                }
+                case HeaderType::H: {
+                    const std::uint64_t handle = x.H();
+                    if (handle != 0) values.handle(code, handle);
+                    break;
+                }
+                default: Fail("a dimension style holds a value of an unexpected kind");
+            }
+        }
+        if (name == "$DIMLWE") break;
+    }
+    WriteRecordStart(x, "DIMSTYLE", "AcDbDimStyleTableRecord", h);
+    x.w.buffer() += groups;
     return true;
 }
 

@@ -66,19 +66,39 @@ void LensClipsModeAndLighting(Encoding& x, const GroupView& v) {
     w.BD(v.Real(43));
     w.BD(v.Real(44));
     const int mode = static_cast<int>(v.Int(71));
-    for (int bit = 0; bit < 4; ++bit) w.B((mode >> bit) & 1);
+    for (int bit = 0; bit < 3; ++bit) w.B((mode >> bit) & 1);
+    w.B((mode & 16) == 0);  // front clip at the eye
     w.RC(static_cast<std::uint8_t>(v.Int(281)));
     if (x.atLeast(DwgVersion::R2007)) {
-        w.B(true);
-        w.RC(1);
-        w.BD(0);
-        w.BD(0);
+        w.B(v.Int(292, 1) != 0);
+        w.RC(static_cast<std::uint8_t>(v.Int(282, 1)));
+        w.BD(v.Real(141));
+        w.BD(v.Real(142));
         DwgColor ambient;
-        ambient.index = 250;
+        ambient.index = static_cast<std::int16_t>(v.Int(63, 250));
         ambient.hasRgb = true;
-        ambient.rgb = ColorWord(250, false, 0);
+        const bool trueColor = !v.Has(63) || v.Has(421);
+        ambient.rgb = ColorWord(ambient.index, trueColor, static_cast<std::uint32_t>(v.Int(421, 0x333333)));
         w.CMC(ambient);
     }
+}
+
+// The coordinate system a view or viewport keeps (AC1015+).
+void UcsAxes(Encoding& x, const GroupView& v) {
+    DwgBitWriter& w = x.d();
+    w.BD3(v.Point(110));
+    w.BD3(v.Point(111, {1, 0, 0}));
+    w.BD3(v.Point(112, {0, 1, 0}));
+    w.BD(v.Real(146));
+    w.BS(static_cast<std::int16_t>(v.Int(79)));
+}
+
+// Background, visual style and sun of views and viewports (AC1021+). Backgrounds and suns are not
+// saved, so nothing points at them.
+void ViewLinks(Encoding& x, const GroupView& v) {
+    x.H(4, 0);
+    x.H(5, v.Handle(348));
+    x.H(3, 0);
 }
 
 void BlockHeader(Encoding& x, const OdDbBlockTableRecord& btr) {
@@ -181,14 +201,18 @@ std::uint16_t EncodeView(Encoding& x, std::uint16_t type) {
     w.BD(v.Angle(50));
     LensClipsModeAndLighting(x, v);
     w.B((v.Int(70) & 1) != 0);
-    w.B(false);  // no UCS of its own
+    const bool hasUcs = v.Int(72) != 0;
+    w.B(hasUcs);
+    if (hasUcs) UcsAxes(x, v);
     if (x.atLeast(DwgVersion::R2007)) {
-        w.B(false);
-        x.H(4, 0);
-        x.H(5, 0);
-        x.H(3, 0);
-        x.H(4, 0);
+        w.B(v.Int(73) != 0);
+        ViewLinks(x, v);
     }
+    if (hasUcs) {
+        x.H(5, v.Handle(346));
+        x.H(5, v.Handle(345));
+    }
+    if (x.atLeast(DwgVersion::R2007)) x.H(4, 0);  // live sections are not saved
     return type;
 }
 
@@ -201,9 +225,22 @@ std::uint16_t EncodeUcs(Encoding& x, std::uint16_t type) {
     w.BD3(u.Point(12, {0, 1, 0}));
     w.BD(u.Real(146));
     w.BS(static_cast<std::int16_t>(u.Int(79)));
-    w.BS(0);  // no orthographic origins follow
-    x.H(5, 0);
-    x.H(5, 0);
+    // orthographic origins: a 71 kind, then its 13/23/33 point
+    std::vector<std::pair<int, DwgPoint3>> origins;
+    for (const CapturedGroup& g : u) {
+        if (g.code == 71) origins.push_back({static_cast<int>(g.integer), {}});
+        if (origins.empty()) continue;
+        if (g.code == 13) origins.back().second.x = g.real;
+        if (g.code == 23) origins.back().second.y = g.real;
+        if (g.code == 33) origins.back().second.z = g.real;
+    }
+    w.BS(static_cast<std::int16_t>(origins.size()));
+    for (const auto& [kind, origin] : origins) {
+        w.BS(static_cast<std::int16_t>(kind));
+        w.BD3(origin);
+    }
+    x.H(5, u.Handle(346));
+    x.H(5, 0);  // the named UCS is not a DXF group
     return type;
 }
 
@@ -221,7 +258,7 @@ std::uint16_t EncodeVport(Encoding& x, std::uint16_t type) {
     LensClipsModeAndLighting(x, v);
     w.RD2(v.Point2(10));
     w.RD2(v.Point2(11, {1, 1}));
-    w.B((v.Int(71) & 4) != 0);
+    w.B((v.Int(71) & 8) != 0);
     w.BS(static_cast<std::int16_t>(v.Int(72, 1000)));
     w.B(v.Int(73, 1) != 0);
     w.BB(static_cast<unsigned>(v.Int(74, 3)));
@@ -230,25 +267,19 @@ std::uint16_t EncodeVport(Encoding& x, std::uint16_t type) {
     w.B(v.Int(75) != 0);
     w.B(v.Int(77) != 0);
     w.BS(static_cast<std::int16_t>(v.Int(78)));
-    w.RD(v.Angle(50));
+    w.BD(v.Angle(50));
     w.RD2(v.Point2(13));
     w.RD2(v.Point2(14, {0.5, 0.5}));
     w.B(false);
     w.B(v.Int(65, 1) != 0);
-    w.BD3(v.Point(110));
-    w.BD3(v.Point(111, {1, 0, 0}));
-    w.BD3(v.Point(112, {0, 1, 0}));
-    w.BD(v.Real(146));
-    w.BS(static_cast<std::int16_t>(v.Int(79)));
+    UcsAxes(x, v);
     if (x.atLeast(DwgVersion::R2007)) {
         w.BS(static_cast<std::int16_t>(v.Int(60, 7)));
         w.BS(static_cast<std::int16_t>(v.Int(61, 5)));
-        x.H(4, 0);
-        x.H(5, 0);
-        x.H(3, 0);
+        ViewLinks(x, v);
     }
-    x.H(5, 0);
-    x.H(5, 0);
+    x.H(5, v.Handle(345));
+    x.H(5, v.Handle(346));
     return type;
 }
 

@@ -454,7 +454,8 @@ int DimstyleCode(std::string_view name) {
         {"$DIMSD2", 282},    {"$DIMTOLJ", 283},  {"$DIMTZIN", 284},  {"$DIMALTZ", 285},         {"$DIMALTTZ", 286},
         {"$DIMUPT", 288},    {"$DIMATFIT", 289}, {"$DIMFXLON", 290}, {"$DIMTXTDIRECTION", 294}, {"$DIMTXSTY", 340},
         {"$DIMLDRBLK", 341}, {"$DIMBLK", 342},   {"$DIMBLK1", 343},  {"$DIMBLK2", 344},         {"$DIMLTYPE", 345},
-        {"$DIMLTEX1", 346},  {"$DIMLTEX2", 347}, {"$DIMLWD", 371},   {"$DIMLWE", 372},
+        {"$DIMLTEX1", 346},  {"$DIMLTEX2", 347}, {"$DIMLWD", 371},   {"$DIMLWE", 372},          {"$DIMUNIT", 270},
+        {"$DIMFIT", 287},  // R13 and R14 only
     };
     for (const Code& c : kCodes) {
         if (name == c.name) return c.code;

@@ -345,7 +345,7 @@ TEST(DwgCorpus, DecodedKindsKeyPropertiesMatchThePairedDxf) {
 }
 
 // Every group of the paired DXF's table records of these kinds is read from the DWG with the same
-// value.
+// value. Where a DXF was saved from a later state of its drawing, records made since are left out.
 void ExpectTableRecordsMatchThePairedDxf(const std::set<std::string>& types, int minimum) {
     std::map<std::string, int> compared;
     for (const fs::path& path : CorpusDrawings()) {
@@ -353,9 +353,33 @@ void ExpectTableRecordsMatchThePairedDxf(const std::set<std::string>& types, int
         dxf.replace_extension(".dxf");
         if (!fs::exists(dxf)) continue;
         SCOPED_TRACE(path.string());
-        const auto theirs = testing::TableRecords(ParseAsciiDxf(testing::ReadText(dxf)));
-        for (const std::string& difference :
-             testing::TableRecordDifferences(theirs, testing::TableRecords(Groups(path)), types))
+        auto theirs = testing::TableRecords(ParseAsciiDxf(testing::ReadText(dxf)));
+        auto ours = testing::TableRecords(Groups(path));
+        const std::uint64_t seed = HandleSeed(Groups(path));
+        std::erase_if(theirs, [&](const auto& r) {
+            // the R14 sample's later DXF cut long application names
+            return std::stoull(r.first, nullptr, 16) >= seed ||
+                   (r.second.type == "APPID" && Read(path).version < DwgVersion::R2000);
+        });
+        for (auto* records : {&theirs, &ours}) {
+            for (auto& [handle, record] : *records) {
+                for (auto& g : record.groups) {
+                    // font files are named in either case
+                    if (record.type == "STYLE" && (g.code == 3 || g.code == 4))
+                        std::transform(g.value.begin(), g.value.end(), g.value.begin(), ::tolower);
+                }
+            }
+        }
+        for (auto& [handle, record] : theirs) {
+            std::erase_if(record.groups, [&](const testing::Group& g) {
+                // The view of the active viewport follows the window the drawing was saved from
+                // (the saved views test compares what the windows share); DXF writers number
+                // anonymous blocks afresh.
+                return (record.type == "VPORT" && (g.code == 12 || g.code == 22 || g.code == 40 || g.code == 41)) ||
+                       (record.type == "BLOCK_RECORD" && g.code == 2 && g.value.rfind('*', 0) == 0);
+            });
+        }
+        for (const std::string& difference : testing::TableRecordDifferences(theirs, ours, types))
             ADD_FAILURE() << difference;
         for (const auto& [handle, record] : theirs) compared[record.type] += types.count(record.type);
     }
@@ -364,6 +388,10 @@ void ExpectTableRecordsMatchThePairedDxf(const std::set<std::string>& types, int
 
 TEST(DwgCorpus, ViewAndDimensionStyleRecordsMatchThePairedDxfGroupByGroup) {
     ExpectTableRecordsMatchThePairedDxf({"VIEW", "DIMSTYLE"}, 3);
+}
+
+TEST(DwgCorpus, TableRecordsMatchThePairedDxfGroupByGroup) {
+    ExpectTableRecordsMatchThePairedDxf({"LAYER", "LTYPE", "STYLE", "APPID", "BLOCK_RECORD", "VPORT"}, 20);
 }
 
 // "(1.5 2.0 0.0)" -> numbers.

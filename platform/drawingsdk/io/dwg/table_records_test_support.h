@@ -48,7 +48,7 @@ inline std::vector<std::string> RecordValues(const EntityInfo& e, int code) {
     return out;
 }
 
-// Numbers within a relative 1e-9, texts without leading blanks.
+// Numbers within a relative 1e-9, texts without leading and trailing blanks.
 inline bool SameGroupValue(const std::string& a, const std::string& b) {
     char* endA = nullptr;
     char* endB = nullptr;
@@ -58,6 +58,7 @@ inline bool SameGroupValue(const std::string& a, const std::string& b) {
     }
     auto trim = [](std::string s) {
         while (!s.empty() && s.front() == ' ') s.erase(s.begin());
+        while (!s.empty() && s.back() == ' ') s.pop_back();
         return s;
     };
     return trim(a) == trim(b);
@@ -76,6 +77,7 @@ inline std::optional<std::string> DefaultGroup(const std::string& type, int code
         // arrow block names of R13 and R14 styles
         if (code == 5 || code == 6 || code == 7) return std::string();
     }
+    if (type == "LAYER" && code == 348) return std::string("0");  // no visual style
     if (type == "VIEW" || type == "VPORT") {
         static const std::map<int, std::string> kLighting = {{292, "1"}, {282, "1"},  {141, "0"},
                                                              {142, "0"}, {63, "250"}, {421, "3355443"}};
@@ -89,8 +91,9 @@ inline std::optional<std::string> DefaultGroup(const std::string& type, int code
 inline std::vector<std::string> TableRecordDifferences(const std::map<std::string, EntityInfo>& theirs,
                                                        const std::map<std::string, EntityInfo>& ours,
                                                        const std::set<std::string>& types) {
-    // groups that place a record (handle, owner, reactors, subclass markers) rather than describe it
-    static const std::set<int> kPlacement = {5, 105, 100, 102, 330, 360};
+    // groups that place a record (handle, owner, reactors, subclass markers, the block references
+    // of a block) rather than describe it
+    static const std::set<int> kPlacement = {5, 105, 100, 102, 330, 331, 360};
     std::vector<std::string> out;
     for (const auto& [handle, record] : theirs) {
         if (!types.count(record.type)) continue;

@@ -174,7 +174,8 @@ bool DecodeLayer(Decoding& x) {
                                               90, 100, 106, 120, 140, 158, 200, 211, -3, -3, -3, -3, -3, -1, -2, -3};
     WriteRecordStart(x, "LAYER", "AcDbLayerTableRecord", h);
     DxfGroupWriter& w = x.w;
-    const int index = color.index == 0 ? 7 : color.index;
+    // From AC1018 on the colour word says the index; the short before it is then 0.
+    const int index = ColorIndexOf(color) == 0 ? 7 : ColorIndexOf(color);
     w.integer(62, (values & 2) ? -std::abs(index) : std::abs(index));
     if (color.hasRgb && (color.rgb >> 24) == 0xC2) w.integer(420, color.rgb & 0xFFFFFF);
     if (!color.name.empty()) w.text(430, color.name);

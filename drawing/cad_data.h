@@ -63,8 +63,12 @@ public:
     bool Save();
     // Writes a temporary file next to the target and renames it over the target only once it
     // is complete, so a failed write leaves the old file. Clears the modified flag on success;
-    // on failure keeps it and sets the error text.
+    // on failure keeps it and sets the error text. What a successful save had to leave out is in
+    // GetSaveWarnings until the next save.
     bool SaveAs(const std::wstring& path, OdDb::SaveType type, OdDb::DwgVersion version);
+    // The kernel's warnings of the last save ("2 ACAD_TABLE saved as block references ..."),
+    // empty when it kept everything.
+    const std::vector<std::wstring>& GetSaveWarnings() const { return saveWarnings_; }
 
     // Framing modes of the pictures: 1 fits the extents into the picture, 2 fits them to its
     // height with the width following the drawing's proportions, others keep the saved view.
@@ -94,5 +98,6 @@ private:
     std::wstring requestedPath_;
     std::wstring readPath_;
     std::wstring errorText_;
+    std::vector<std::wstring> saveWarnings_;
     OdDbDatabasePtr database_;
 };

@@ -1,6 +1,7 @@
 // The drawing written to files: in place, in another format or version, as a PDF document.
 
 #include "drawing/cad_data.h"
+#include "drawing/ex_host_app_services.h"
 #include "drawing/pdf_exporter.h"
 #include "drawing/replacing_file_write.h"
 
@@ -16,10 +17,13 @@ bool CCadData::Save() {
 }
 
 bool CCadData::SaveAs(const std::wstring& path, OdDb::SaveType type, OdDb::DwgVersion version) {
+    saveWarnings_.clear();
     try {
+        ScopedKernelWarnings warnings;
         // The drawing may be saved over the file it was read from.
         database_->closeInput();
         WriteFileReplacing(path, [&](OdStreamBuf& stream) { database_->writeFile(&stream, type, version, true, 16); });
+        saveWarnings_ = warnings.Take();
         modified_ = false;
         return true;
     } catch (const OdError& error) {

@@ -7,6 +7,7 @@
 #include "platform/drawingsdk/db/db_line.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/db/db_texts.h"
+#include "testing/samples.h"
 
 namespace {
 
@@ -133,6 +134,47 @@ TEST_F(CadDataWriteTest, SaveWritesInPlaceInTheFilesOwnTypeAndVersion) {
         EXPECT_EQ(entities, 4u);
     }
     EXPECT_EQ(ReadAll(binary).rfind("AutoCAD Binary DXF", 0), 0u);
+}
+
+std::map<std::string, int> ModelSpaceKinds(const OdDbDatabasePtr& db) {
+    std::map<std::string, int> kinds;
+    OdSmartPtr<OdDbBlockTableRecord> model = db->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = model->newIterator(); !it->done(); it->step())
+        ++kinds[it->entity()->dxfName().toUtf8()];
+    return kinds;
+}
+
+std::string Said(const CCadData& data) {
+    std::string out;
+    for (const std::wstring& w : data.GetSaveWarnings()) out += W2Utf8(w) + "\n";
+    return out;
+}
+
+// A save that cannot keep everything succeeds and says what it left out; the next save that
+// keeps everything says nothing.
+TEST_F(CadDataWriteTest, SavesReturnWhatTheyLeftOut) {
+    const fs::path samples = velmora::testing::SamplesDir("");
+    CCadData table;
+    Open(table, Utf82W((samples / "dxf/acad_table_with_blk_ref.dxf").string()));
+    ASSERT_TRUE(table.SaveAs(Utf82W((out_ / "table.dwg").string()), OdDb::kDwg, OdDb::vAC27));
+    EXPECT_NE(Said(table).find("ACAD_TABLE saved as inserts"), std::string::npos) << Said(table);
+    ASSERT_TRUE(table.SaveAs(Utf82W((out_ / "table.dxf").string()), OdDb::kDxf, OdDb::vAC27));
+    EXPECT_TRUE(table.GetSaveWarnings().empty()) << Said(table);
+
+    // Whatever a DWG to DWG save loses, it names.
+    CCadData drawing;
+    Open(drawing, Utf82W((samples / "corpus/example_2000.dwg").string()));
+    const fs::path saved = out_ / "example_2004.dwg";
+    ASSERT_TRUE(drawing.SaveAs(Utf82W(saved.string()), OdDb::kDwg, OdDb::vAC18));
+    const std::string said = Said(drawing);
+    CCadData back;
+    Open(back, Utf82W(saved.string()));
+    const auto after = ModelSpaceKinds(back.GetDatabase());
+    for (const auto& [kind, count] : ModelSpaceKinds(drawing.GetDatabase())) {
+        const auto it = after.find(kind);
+        if (it == after.end() || it->second < count)
+            EXPECT_NE(said.find(kind), std::string::npos) << kind << ": " << said;
+    }
 }
 
 // A save that fails keeps the old file, the modified flag and no temporary file, and says why.

@@ -6,9 +6,15 @@
 
 namespace {
 constexpr const wchar_t* kPatternManagerClass = L"OdHatchPatternManager";
-}
+thread_local ScopedKernelWarnings* t_warnings = nullptr;
+}  // namespace
+
+ScopedKernelWarnings::ScopedKernelWarnings() : outer_(t_warnings) { t_warnings = this; }
+
+ScopedKernelWarnings::~ScopedKernelWarnings() { t_warnings = outer_; }
 
 void ExHostAppServices::warning(const char*, const OdString& message) {
+    if (t_warnings) t_warnings->messages_.push_back(message.c_str());
     std::lock_guard lock(warningLock_);
     if (warningListener_) warningListener_(message);
 }

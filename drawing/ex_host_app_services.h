@@ -6,6 +6,8 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/drawingsdk/db/db_hatch_pattern_manager.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
@@ -20,7 +22,8 @@ public:
     OdDbHostAppProgressMeter* newProgressMeter() override { return this; }
     void releaseProgressMeter(OdDbHostAppProgressMeter*) override {}
 
-    // Warnings never reach the user; a tool that reports them (the benchmark) may listen.
+    // Warnings go to the gathering of the calling thread (see ScopedKernelWarnings) and to the
+    // listener a tool that reports them (the benchmark) may set.
     void warning(const char* group, const OdString& message) override;
     using OdDbHostAppServices2::warning;
     using WarningListener = std::function<void(const OdString& message)>;
@@ -63,6 +66,22 @@ private:
     OdHatchPatternManagerPtr patternManager_;
     std::atomic<OdHatchPatternManager*> patternManagerReady_{nullptr};
     std::mutex patternLock_;
+};
+
+// Gathers the warnings the kernel gives on this thread while it lives, for one operation (a save)
+// to return with its result; gatherings nest, the innermost one gets them.
+class ScopedKernelWarnings {
+public:
+    ScopedKernelWarnings();
+    ~ScopedKernelWarnings();
+    ScopedKernelWarnings(const ScopedKernelWarnings&) = delete;
+    ScopedKernelWarnings& operator=(const ScopedKernelWarnings&) = delete;
+    std::vector<std::wstring> Take() { return std::move(messages_); }
+
+private:
+    friend class ExHostAppServices;
+    ScopedKernelWarnings* outer_;
+    std::vector<std::wstring> messages_;
 };
 
 // The name of the graphics module that makes the devices.

@@ -91,6 +91,29 @@ TEST(DwgWriter, SavedFilesOfEveryVersionReadBackInBothReaders) {
     }
 }
 
+// Multi-line texts saved in every version read in the independent reader without a flag.
+TEST(DwgWriter, MultiLineTextsPassTheIndependentReaderInEveryVersion) {
+    if (auto why = dwgio::testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
+    velmora::testing::TempEnvironment env;
+    Services services;
+    OdDbDatabasePtr db = services.createDatabase(false);
+    db->readFile(OdString(std::string_view((velmora::testing::SamplesDir("dxf") / "caret_encoding.dxf").string())));
+    std::vector<fs::path> written;
+    for (OdDb::DwgVersion v : kVersions) {
+        written.push_back(env.tempDir() / (std::string("mtext_") + odDbVersionName(v) + ".dwg"));
+        const auto bytes = dwgio::testing::SavedAsDwg(*db, v);
+        std::ofstream(written.back(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    const auto views = dwgio::testing::ReadWithIndependentDwgReader(written);
+    for (const auto& view : views) {
+        SCOPED_TRACE(view.file);
+        EXPECT_EQ(view.failure, "");
+        EXPECT_EQ(view.error, 0u);
+        EXPECT_EQ(view.entities.count("MTEXT") ? view.entities.at("MTEXT") : 0, 61);
+    }
+}
+
 constexpr auto& Saved = dwgio::testing::SavedAsDwg;
 
 OdDbDatabasePtr ReadBack(Services& services, const std::vector<std::uint8_t>& bytes) {

@@ -43,7 +43,8 @@ std::uint16_t EncodeMtext(Encoding& x, std::uint16_t type) {
             w.BL(static_cast<std::int32_t>(m.Int(441)));
         }
     }
-    if (x.atLeast(DwgVersion::R2018)) w.B(true);  // not annotative: no further column data
+    // A set bit announces a second copy of the placement, size and columns; none is written.
+    if (x.atLeast(DwgVersion::R2018)) w.B(false);
     x.H(5, TextStyleOf(x, m));
     return type;
 }

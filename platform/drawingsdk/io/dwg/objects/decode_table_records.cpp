@@ -63,6 +63,31 @@ struct ViewOptics {
     Lighting lighting;
 };
 
+// What a saved view and a viewport record start with: the view's size, centre, target, direction
+// and twist, then its optics.
+struct ViewHead {
+    double height = 1, width = 1;
+    DwgPoint2 centre;
+    DwgPoint3 target, direction{0, 0, 1};
+    double twist = 0;
+    ViewOptics optics;
+};
+
+ViewOptics ReadViewOptics(Decoding& x);
+
+ViewHead ReadViewHead(Decoding& x) {
+    DwgBitReader& r = x.d();
+    ViewHead v;
+    v.height = r.BD();
+    v.width = r.BD();
+    v.centre = r.RD2();
+    v.target = r.BD3();
+    v.direction = r.BD3();
+    v.twist = r.BD();
+    v.optics = ReadViewOptics(x);
+    return v;
+}
+
 ViewOptics ReadViewOptics(Decoding& x) {
     DwgBitReader& r = x.d();
     ViewOptics o;
@@ -333,13 +358,8 @@ bool DecodeBlockRecord(Decoding& x) {
 bool DecodeView(Decoding& x) {
     DwgBitReader& r = x.d();
     RecordHead h = ReadRecordHead(x);
-    const double height = r.BD();
-    const double width = r.BD();
-    const DwgPoint2 centre = r.RD2();
-    const DwgPoint3 target = r.BD3();
-    const DwgPoint3 direction = r.BD3();
-    const double twist = r.BD();
-    const ViewOptics optics = ReadViewOptics(x);
+    const ViewHead view = ReadViewHead(x);
+    const ViewOptics& optics = view.optics;
     if (r.B()) h.flags |= 1;  // a paper space view
     const bool hasUcs = x.atLeast(DwgVersion::R2000) && r.B();
     UcsAxes ucs;
@@ -356,13 +376,13 @@ bool DecodeView(Decoding& x) {
 
     WriteRecordStart(x, "VIEW", "AcDbViewTableRecord", h);
     DxfGroupWriter& w = x.w;
-    w.real(40, height);
-    w.point2(10, centre.x, centre.y);
-    w.real(41, width);
-    w.point(11, direction.x, direction.y, direction.z);
-    w.point(12, target.x, target.y, target.z);
+    w.real(40, view.height);
+    w.point2(10, view.centre.x, view.centre.y);
+    w.real(41, view.width);
+    WritePoint(w, 11, view.direction);
+    WritePoint(w, 12, view.target);
     WriteLensClipsAndMode(w, optics);
-    w.real(50, Decoding::Degrees(twist));
+    w.real(50, Decoding::Degrees(view.twist));
     w.integer(71, optics.mode);
     w.integer(281, optics.renderMode);
     if (x.atLeast(DwgVersion::R2000)) w.integer(72, hasUcs ? 1 : 0);
@@ -425,13 +445,8 @@ bool DecodeUcs(Decoding& x) {
 bool DecodeVport(Decoding& x) {
     DwgBitReader& r = x.d();
     RecordHead h = ReadRecordHead(x);
-    const double height = r.BD();
-    const double width = r.BD();
-    const DwgPoint2 centre = r.RD2();
-    const DwgPoint3 target = r.BD3();
-    const DwgPoint3 direction = r.BD3();
-    const double twist = r.BD();
-    ViewOptics optics = ReadViewOptics(x);
+    ViewHead view = ReadViewHead(x);
+    ViewOptics& optics = view.optics;
     const DwgPoint2 lowerLeft = r.RD2();
     const DwgPoint2 upperRight = r.RD2();
     if (r.B()) optics.mode |= 8;  // the view follows the coordinate system
@@ -470,17 +485,17 @@ bool DecodeVport(Decoding& x) {
     DxfGroupWriter& w = x.w;
     w.point2(10, lowerLeft.x, lowerLeft.y);
     w.point2(11, upperRight.x, upperRight.y);
-    w.point2(12, centre.x, centre.y);
+    w.point2(12, view.centre.x, view.centre.y);
     w.point2(13, snapBase.x, snapBase.y);
     w.point2(14, snapSpacing.x, snapSpacing.y);
     w.point2(15, gridSpacing.x, gridSpacing.y);
-    w.point(16, direction.x, direction.y, direction.z);
-    w.point(17, target.x, target.y, target.z);
-    w.real(40, height);
-    w.real(41, height != 0 ? width / height : 1.0);
+    WritePoint(w, 16, view.direction);
+    WritePoint(w, 17, view.target);
+    w.real(40, view.height);
+    w.real(41, view.height != 0 ? view.width / view.height : 1.0);
     WriteLensClipsAndMode(w, optics);
     w.real(50, Decoding::Degrees(snapRotation));
-    w.real(51, Decoding::Degrees(twist));
+    w.real(51, Decoding::Degrees(view.twist));
     w.integer(71, optics.mode);
     w.integer(72, circleZoom);
     w.integer(73, fastZoom ? 1 : 0);

@@ -83,12 +83,13 @@ void LensClipsModeAndLighting(Encoding& x, const GroupView& v) {
     }
 }
 
-// The coordinate system a view or viewport keeps (AC1015+).
-void UcsAxes(Encoding& x, const GroupView& v) {
+// A coordinate system: origin and axes under `originCode` and the two codes after it (10 in
+// coordinate system records, 110 where views and viewports keep one), elevation and kind.
+void UcsAxes(Encoding& x, const GroupView& v, int originCode) {
     DwgBitWriter& w = x.d();
-    w.BD3(v.Point(110));
-    w.BD3(v.Point(111, {1, 0, 0}));
-    w.BD3(v.Point(112, {0, 1, 0}));
+    w.BD3(v.Point(originCode));
+    w.BD3(v.Point(originCode + 1, {1, 0, 0}));
+    w.BD3(v.Point(originCode + 2, {0, 1, 0}));
     w.BD(v.Real(146));
     w.BS(static_cast<std::int16_t>(v.Int(79)));
 }
@@ -203,7 +204,7 @@ std::uint16_t EncodeView(Encoding& x, std::uint16_t type) {
     w.B((v.Int(70) & 1) != 0);
     const bool hasUcs = v.Int(72) != 0;
     w.B(hasUcs);
-    if (hasUcs) UcsAxes(x, v);
+    if (hasUcs) UcsAxes(x, v, 110);
     if (x.atLeast(DwgVersion::R2007)) {
         w.B(v.Int(73) != 0);
         ViewLinks(x, v);
@@ -220,11 +221,7 @@ std::uint16_t EncodeUcs(Encoding& x, std::uint16_t type) {
     RecordHead(x);
     const GroupView u = x.g.Subclass("AcDbUCSTableRecord");
     DwgBitWriter& w = x.d();
-    w.BD3(u.Point(10));
-    w.BD3(u.Point(11, {1, 0, 0}));
-    w.BD3(u.Point(12, {0, 1, 0}));
-    w.BD(u.Real(146));
-    w.BS(static_cast<std::int16_t>(u.Int(79)));
+    UcsAxes(x, u, 10);
     // orthographic origins: a 71 kind, then its 13/23/33 point
     std::vector<std::pair<int, DwgPoint3>> origins;
     for (const CapturedGroup& g : u) {
@@ -272,7 +269,7 @@ std::uint16_t EncodeVport(Encoding& x, std::uint16_t type) {
     w.RD2(v.Point2(14, {0.5, 0.5}));
     w.B(false);
     w.B(v.Int(65, 1) != 0);
-    UcsAxes(x, v);
+    UcsAxes(x, v, 110);
     if (x.atLeast(DwgVersion::R2007)) {
         w.BS(static_cast<std::int16_t>(v.Int(60, 7)));
         w.BS(static_cast<std::int16_t>(v.Int(61, 5)));

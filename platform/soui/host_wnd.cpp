@@ -193,6 +193,15 @@ LRESULT SHostWnd::OnCreate(const CREATESTRUCTW& create) {
     return 0;
 }
 
+IToolTip* SHostWnd::ReplaceToolTip(IToolTip* tooltip, SMessageLoop* loop) {
+    IToolTip* previous = tooltip_;
+    if (previous && tooltip_loop_) tooltip_loop_->RemoveMessageFilter(previous);
+    tooltip_ = tooltip;
+    tooltip_loop_ = tooltip ? loop : nullptr;
+    if (tooltip_ && tooltip_loop_) tooltip_loop_->AddMessageFilter(tooltip_);
+    return previous;
+}
+
 void SHostWnd::OnDestroy() {
     if (tooltip_) {
         tooltip_loop_->RemoveMessageFilter(tooltip_);

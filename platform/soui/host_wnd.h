@@ -21,6 +21,7 @@
 namespace SOUI {
 
 class IToolTip;
+class SMessageLoop;
 
 class ITimelineHandler {
 public:
@@ -69,6 +70,9 @@ public:
     SFocusManager& GetFocusManager() { return focus_; }
     SAcceleratorMgr& GetAcceleratorMgr() { return accelerators_; }
     IToolTip* GetToolTip() const { return tooltip_; }
+    // Puts `tooltip` in place of the host's tooltip, as a filter of `loop`; the previous one
+    // leaves its loop and goes back to the caller, who destroys it. Null leaves no tooltip.
+    IToolTip* ReplaceToolTip(IToolTip* tooltip, SMessageLoop* loop);
     void RegisterTimelineHandler(ITimelineHandler* handler);
     void UnregisterTimelineHandler(ITimelineHandler* handler);
     bool HasTimelineHandler(const ITimelineHandler* handler) const;

@@ -1,0 +1,47 @@
+#include "ui/framework/dpi_handler.h"
+
+#include <algorithm>
+
+#include "platform/soui/host_wnd.h"
+#include "platform/win32/monitor.h"
+#include "platform/win32/message_loop.h"
+#include "platform/win32/window.h"
+
+namespace SOUI {
+
+int GetDpiScalePercent(HWND hwnd) {
+    const UINT dpi = GetDpiForWindow(hwnd);
+    return dpi ? static_cast<int>(dpi * 100 / USER_DEFAULT_SCREEN_DPI) : 100;
+}
+
+int SnapToScaleStep(int percent) { return std::clamp(percent / 25 * 25, 100, 300); }
+
+void SDpiHandler::HandleDpiMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_INITDIALOG) {
+        const int percent = SnapToScaleStep(GetDpiScalePercent(host_.GetHwnd()));
+        RECT window;
+        GetWindowRect(host_.GetHwnd(), &window);
+        const CRect now(window);
+        const int width = now.Width() * percent / 100, height = now.Height() * percent / 100;
+        const int left = (now.left + now.right) / 2 - width / 2, top = (now.top + now.bottom) / 2 - height / 2;
+        ApplyScale(percent, CRect(left, top, left + width, top + height));
+    } else if (message == WM_DPICHANGED) {
+        ApplyScale(SnapToScaleStep(HIWORD(wparam) * 100 / 96), CRect(*reinterpret_cast<const RECT*>(lparam)));
+    }
+}
+
+void SDpiHandler::ApplyScale(int percent, const CRect& target) {
+    const int current = host_.GetHostScale();
+    if (percent == current) return;
+    RECT window;
+    GetWindowRect(host_.GetHwnd(), &window);
+    const float factor = static_cast<float>(percent) / static_cast<float>(current);
+    const int width = static_cast<int>(static_cast<float>(window.right - window.left) * factor);
+    const int height = static_cast<int>(static_cast<float>(window.bottom - window.top) * factor);
+    const CSize min = host_.GetMinSize(percent);
+    SendMessageW(host_.GetHwnd(), UM_SETSCALE, static_cast<WPARAM>(percent), 0);
+    SetWindowPos(host_.GetHwnd(), nullptr, target.left, target.top, std::max<int>(width, min.cx),
+                 std::max<int>(height, min.cy), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace SOUI

@@ -76,7 +76,9 @@ Status Graphics::DrawImage(Image* image, INT x, INT y, INT width, INT height) {
     cairo_set_source_surface(cr_, image->surface(), 0, 0);
     // Edge pixels repeat up to the clip instead of fading into nothing.
     cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_filter(cairo_get_source(cr_), interpolation_ == InterpolationModeNearestNeighbor
+                                                        ? CAIRO_FILTER_NEAREST
+                                                        : CAIRO_FILTER_GOOD);
     cairo_paint(cr_);
     cairo_restore(cr_);
     return SetStatus(cairo_status(cr_) == CAIRO_STATUS_SUCCESS ? Ok : GenericError);
@@ -85,6 +87,36 @@ Status Graphics::DrawImage(Image* image, INT x, INT y, INT width, INT height) {
 Status Graphics::DrawImage(Image* image, INT x, INT y) {
     if (image == nullptr) return SetStatus(InvalidParameter);
     return DrawImage(image, x, y, INT(image->GetWidth()), INT(image->GetHeight()));
+}
+
+Status Graphics::FillEllipse(const Brush* brush, INT x, INT y, INT width, INT height) {
+    if (cr_ == nullptr || brush == nullptr || brush->pattern() == nullptr) return SetStatus(InvalidParameter);
+    if (width <= 0 || height <= 0) return SetStatus(Ok);
+    const double scale = UnitScale();
+    cairo_save(cr_);
+    cairo_scale(cr_, scale, scale);
+    cairo_set_antialias(cr_, smoothing_ == SmoothingModeHighSpeed || smoothing_ == SmoothingModeNone
+                                 ? CAIRO_ANTIALIAS_NONE
+                                 : CAIRO_ANTIALIAS_DEFAULT);
+    cairo_save(cr_);
+    cairo_translate(cr_, x + width / 2.0, y + height / 2.0);
+    cairo_scale(cr_, width / 2.0, height / 2.0);
+    cairo_arc(cr_, 0, 0, 1, 0, 2 * 3.14159265358979323846);
+    cairo_restore(cr_);
+    cairo_set_source(cr_, brush->pattern());
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+    return SetStatus(cairo_status(cr_) == CAIRO_STATUS_SUCCESS ? Ok : GenericError);
+}
+
+Status Graphics::SetSmoothingMode(SmoothingMode mode) {
+    smoothing_ = mode;
+    return SetStatus(Ok);
+}
+
+Status Graphics::SetInterpolationMode(InterpolationMode mode) {
+    interpolation_ = mode;
+    return SetStatus(Ok);
 }
 
 Status Graphics::GetLastStatus() const {

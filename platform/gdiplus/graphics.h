@@ -1,6 +1,7 @@
 #pragma once
 // GDI+ drawing on an image or on a printer device context, through cairo.
 
+#include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/gdiplus_types.h"
 #include "platform/gdiplus/image.h"
 #include "platform/gdiplus/print_dc.h"
@@ -26,6 +27,10 @@ public:
     // Scales the image into the rectangle (page units).
     Status DrawImage(Image* image, INT x, INT y, INT width, INT height);
     Status DrawImage(Image* image, INT x, INT y);
+    Status FillEllipse(const Brush* brush, INT x, INT y, INT width, INT height);
+    // Anti-aliased edges unless high speed or none; nearest-neighbour or smooth image scaling.
+    Status SetSmoothingMode(SmoothingMode mode);
+    Status SetInterpolationMode(InterpolationMode mode);
     Status SetPageUnit(Unit unit);
     Unit GetPageUnit() const { return unit_; }
     REAL GetDpiX() const { return REAL(dpi_); }
@@ -41,6 +46,8 @@ private:
     bool printer_ = false;
     double dpi_ = 96.0;
     Unit unit_ = UnitDisplay;
+    SmoothingMode smoothing_ = SmoothingModeDefault;
+    InterpolationMode interpolation_ = InterpolationModeDefault;
     mutable Status lastStatus_ = Ok;
 };
 

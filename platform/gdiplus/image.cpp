@@ -182,4 +182,84 @@ Status Bitmap::SetPixel(INT x, INT y, const Color& color) {
     return SetStatus(Ok);
 }
 
+Image* Image::GetThumbnailImage(UINT thumbWidth, UINT thumbHeight) {
+    if (surface_ == nullptr || thumbWidth == 0 || thumbHeight == 0) {
+        SetStatus(InvalidParameter);
+        return nullptr;
+    }
+    auto* thumbnail = new Bitmap(INT(thumbWidth), INT(thumbHeight), PixelFormat32bppARGB);
+    cairo_t* cr = cairo_create(thumbnail->surface());
+    cairo_scale(cr, double(thumbWidth) / GetWidth(), double(thumbHeight) / GetHeight());
+    cairo_set_source_surface(cr, surface_, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_mark_dirty(thumbnail->surface());
+    SetStatus(Ok);
+    return thumbnail;
+}
+
+Status Bitmap::LockBits(const Rect* rect, UINT flags, PixelFormat format, BitmapData* lockedBitmapData) {
+    const Rect whole{0, 0, INT(GetWidth()), INT(GetHeight())};
+    const Rect area = rect ? *rect : whole;
+    if (surface_ == nullptr || lockedBitmapData == nullptr || !locked_.empty() ||
+        (format != PixelFormat32bppARGB && format != PixelFormat32bppPARGB) || area.X < 0 || area.Y < 0 ||
+        area.Width <= 0 || area.Height <= 0 || area.X + area.Width > whole.Width ||
+        area.Y + area.Height > whole.Height) {
+        return SetStatus(InvalidParameter);
+    }
+    cairo_surface_flush(surface_);
+    const bool opaque = GetPixelFormat() != PixelFormat32bppARGB;
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    locked_.resize(std::size_t(area.Width) * area.Height);
+    for (INT y = 0; y < area.Height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(area.Y + y) * stride) + area.X;
+        for (INT x = 0; x < area.Width; ++x) {
+            std::uint32_t p = opaque ? (row[x] | 0xFF000000u) : row[x];
+            const std::uint32_t a = p >> 24;
+            if (format == PixelFormat32bppARGB && a != 255) {
+                auto straight = [a](std::uint32_t c) { return a == 0 ? 0u : (c * 255 + a / 2) / a; };
+                p = (a << 24) | (straight((p >> 16) & 0xFF) << 16) | (straight((p >> 8) & 0xFF) << 8) |
+                    straight(p & 0xFF);
+            }
+            locked_[std::size_t(y) * area.Width + x] = p;
+        }
+    }
+    locked_rect_ = area;
+    locked_flags_ = flags;
+    *lockedBitmapData = BitmapData{UINT(area.Width), UINT(area.Height), area.Width * 4, format, locked_.data(), 0};
+    return SetStatus(Ok);
+}
+
+Status Bitmap::UnlockBits(BitmapData* lockedBitmapData) {
+    if (lockedBitmapData == nullptr || locked_.empty() || lockedBitmapData->Scan0 != locked_.data()) {
+        return SetStatus(WrongState);
+    }
+    if (locked_flags_ & ImageLockModeWrite) {
+        const bool straight = lockedBitmapData->PixelFormat == PixelFormat32bppARGB;
+        const bool opaque = GetPixelFormat() != PixelFormat32bppARGB;
+        unsigned char* data = cairo_image_surface_get_data(surface_);
+        const int stride = cairo_image_surface_get_stride(surface_);
+        for (INT y = 0; y < locked_rect_.Height; ++y) {
+            auto* row =
+                reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(locked_rect_.Y + y) * stride) + locked_rect_.X;
+            for (INT x = 0; x < locked_rect_.Width; ++x) {
+                std::uint32_t p = locked_[std::size_t(y) * locked_rect_.Width + x];
+                const std::uint32_t a = opaque ? 255 : p >> 24;
+                if (straight || opaque) {
+                    auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+                    p = (a << 24) | (pre((p >> 16) & 0xFF) << 16) | (pre((p >> 8) & 0xFF) << 8) | pre(p & 0xFF);
+                }
+                row[x] = p;
+            }
+        }
+        cairo_surface_mark_dirty(surface_);
+    }
+    locked_.clear();
+    locked_.shrink_to_fit();
+    lockedBitmapData->Scan0 = nullptr;
+    return SetStatus(Ok);
+}
+
 }  // namespace Gdiplus

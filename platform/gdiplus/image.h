@@ -1,6 +1,9 @@
 #pragma once
 // GDI+ images and bitmaps over cairo image surfaces.
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/gdiplus/gdiplus_types.h"
 #include "platform/win32/hglobal_stream.h"
 
@@ -30,6 +33,9 @@ public:
     Status Save(const WCHAR* filename, const CLSID* clsidEncoder, const EncoderParameters* encoderParams = nullptr);
     Status Save(IStream* stream, const CLSID* clsidEncoder, const EncoderParameters* encoderParams = nullptr);
 
+    // A new bitmap of the picture scaled to the size; null when there is no picture.
+    Image* GetThumbnailImage(UINT thumbWidth, UINT thumbHeight);
+
     // The pixels (ARGB32 or RGB24 image surface), null when decoding failed.
     cairo_surface_t* surface() const { return surface_; }
 
@@ -56,6 +62,16 @@ public:
 
     Status GetPixel(INT x, INT y, Color* color) const;
     Status SetPixel(INT x, INT y, const Color& color);
+
+    // The pixels of the rectangle (null: all of them) as 32-bit ARGB, straight or premultiplied,
+    // in a buffer of the bitmap's until UnlockBits, which writes them back when locked for writing.
+    Status LockBits(const Rect* rect, UINT flags, PixelFormat format, BitmapData* lockedBitmapData);
+    Status UnlockBits(BitmapData* lockedBitmapData);
+
+private:
+    std::vector<std::uint32_t> locked_;
+    Rect locked_rect_;
+    UINT locked_flags_ = 0;
 };
 
 }  // namespace Gdiplus

@@ -225,3 +225,55 @@ TEST(Graphics, DrawImageScalesIntoTheRectangle) {
     EXPECT_LE(Distance(c, Color(20, 180, 40)), 6);
     EXPECT_EQ(g.DrawImage(nullptr, 0, 0, 1, 1), InvalidParameter);
 }
+
+namespace {
+
+TEST(Bitmaps, LockedPixelsAreStraightOrPremultipliedAndWriteBack) {
+    Bitmap bitmap(4, 2, PixelFormat32bppARGB);
+    bitmap.SetPixel(1, 1, Color(128, 200, 100, 0));
+    BitmapData data;
+    const Rect row{0, 1, 4, 1};
+    ASSERT_EQ(bitmap.LockBits(&row, ImageLockModeRead, PixelFormat32bppARGB, &data), Ok);
+    EXPECT_EQ(data.Width, 4u);
+    Color straight;
+    bitmap.GetPixel(1, 1, &straight);
+    EXPECT_EQ(static_cast<const std::uint32_t*>(data.Scan0)[1], straight.GetValue());
+    EXPECT_EQ(bitmap.LockBits(nullptr, ImageLockModeRead, PixelFormat32bppARGB, &data), InvalidParameter);
+    ASSERT_EQ(bitmap.UnlockBits(&data), Ok);
+    ASSERT_EQ(bitmap.LockBits(nullptr, ImageLockModeRead | ImageLockModeWrite, PixelFormat32bppPARGB, &data), Ok);
+    auto* pixels = static_cast<std::uint32_t*>(data.Scan0);
+    EXPECT_EQ(pixels[5], 0x80643200u);
+    pixels[0] = 0x80400000u;
+    ASSERT_EQ(bitmap.UnlockBits(&data), Ok);
+    Color colour;
+    bitmap.GetPixel(0, 0, &colour);
+    EXPECT_EQ(colour.GetValue(), 0x80800000u);
+    EXPECT_EQ(bitmap.UnlockBits(&data), WrongState);
+}
+
+TEST(Bitmaps, AClampedTextureFillsTheEllipseAndAThumbnailScales) {
+    Bitmap source(10, 10, PixelFormat32bppARGB);
+    Graphics(&source).Clear(Color(255, 0, 128, 0));
+    Bitmap target(20, 20, PixelFormat32bppARGB);
+    {
+        Graphics graphics(&target);
+        // Clamped: the part beyond the 10×10 picture stays transparent.
+        TextureBrush brush(&source, WrapModeClamp, Rect{0, 0, 10, 10});
+        EXPECT_EQ(graphics.FillEllipse(&brush, 0, 0, 20, 20), Ok);
+    }
+    Color colour;
+    target.GetPixel(5, 8, &colour);
+    EXPECT_EQ(colour.GetValue(), 0xFF008000u);
+    target.GetPixel(15, 10, &colour);
+    EXPECT_EQ(colour.GetA(), 0);
+    target.GetPixel(0, 0, &colour);
+    EXPECT_EQ(colour.GetA(), 0);
+    std::unique_ptr<Image> thumbnail(source.GetThumbnailImage(4, 3));
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->GetWidth(), 4u);
+    EXPECT_EQ(thumbnail->GetHeight(), 3u);
+    static_cast<Bitmap*>(thumbnail.get())->GetPixel(3, 2, &colour);
+    EXPECT_EQ(colour.GetValue(), 0xFF008000u);
+}
+
+}  // namespace

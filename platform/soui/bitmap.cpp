@@ -53,6 +53,18 @@ std::shared_ptr<SBitmap> SBitmap::FromPixbuf(GdkPixbuf* pixbuf) {
         new SBitmap(SurfaceFromPixbuf(pixbuf), gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf)));
 }
 
+std::vector<std::uint32_t> SBitmap::Pixels() const {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width_) * height_);
+    cairo_surface_flush(surface_);
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    for (int y = 0; y < height_; ++y) {
+        std::memcpy(pixels.data() + static_cast<std::ptrdiff_t>(y) * width_,
+                    data + static_cast<std::ptrdiff_t>(y) * stride, static_cast<std::size_t>(width_) * 4);
+    }
+    return pixels;
+}
+
 std::shared_ptr<SBitmap> SBitmap::FromPixels(const std::uint32_t* argb, int width, int height) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_surface_flush(surface);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/soui/soui_types.h"
 
@@ -30,6 +31,8 @@ public:
     int Height() const { return height_; }
     CSize Size() const { return CSize(width_, height_); }
     cairo_surface_t* surface() const { return surface_; }
+    // A copy of the pixels as FromPixels takes them.
+    std::vector<std::uint32_t> Pixels() const;
 
 private:
     SBitmap(cairo_surface_t* surface, int width, int height) : surface_(surface), width_(width), height_(height) {}

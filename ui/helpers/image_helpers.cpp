@@ -1,0 +1,121 @@
+#include "ui/helpers/image_helpers.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <cwctype>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/soui/bitmap.h"
+#include "platform/win32/hglobal_stream.h"
+
+namespace {
+
+std::wstring Lower(std::wstring_view text) {
+    std::wstring lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](wchar_t c) { return std::towlower(c); });
+    return lower;
+}
+
+}  // namespace
+
+Gdiplus::Bitmap* CreateBitmapFromMemory(const void* bytes, std::size_t length) {
+    IStream* stream = nullptr;
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream)) || !stream) return nullptr;
+    ULONG written = 0;
+    stream->Write(bytes, static_cast<ULONG>(length), &written);
+    stream->Seek(LARGE_INTEGER{}, 0, nullptr);
+    auto* bitmap = new Gdiplus::Bitmap(stream);
+    stream->Release();
+    return bitmap;
+}
+
+bool GetMimeTypeFromPath(const wchar_t* path, wchar_t* mime_type, std::size_t length) {
+    if (!path || !mime_type) return false;
+    const std::wstring_view whole(path);
+    const std::wstring_view name =
+        whole.substr(whole.find_last_of(L'/') == std::wstring_view::npos ? 0 : whole.find_last_of(L'/') + 1);
+    const std::size_t dot = name.find_last_of(L'.');
+    if (dot == std::wstring_view::npos || dot + 1 == name.size()) return false;
+    const std::wstring extension = Lower(name.substr(dot + 1));
+    std::wstring type;
+    if (extension == L"jpg" || extension == L"jpeg" || extension == L"jpe") {
+        type = L"image/jpeg";
+    } else if (extension == L"tif" || extension == L"tiff") {
+        type = L"image/tiff";
+    } else {
+        type = L"image/" + extension;
+    }
+    if (type.size() + 1 > length) return false;
+    std::copy(type.begin(), type.end(), mime_type);
+    mime_type[type.size()] = L'\0';
+    return true;
+}
+
+bool SaveImageToFile(Gdiplus::Image* image, const wchar_t* path, int quality) {
+    if (!image) return false;
+    wchar_t mime_type[50];
+    if (!GetMimeTypeFromPath(path, mime_type, std::size(mime_type))) return false;
+    Gdiplus::CLSID encoder;
+    if (GetEncoderClsid(mime_type, &encoder) < 0) return false;
+    ULONG value = static_cast<ULONG>(quality);
+    Gdiplus::EncoderParameters parameters{
+        1, {{Gdiplus::EncoderQuality, 1, Gdiplus::EncoderParameterValueTypeLong, &value}}};
+    return image->Save(path, &encoder, &parameters) == Gdiplus::Ok;
+}
+
+std::shared_ptr<SOUI::SBitmap> KitBitmapFromMemory(const void* bytes, std::size_t length) {
+    std::unique_ptr<Gdiplus::Bitmap> bitmap(CreateBitmapFromMemory(bytes, length));
+    return bitmap ? ImageToKitBitmap(bitmap.get()) : nullptr;
+}
+
+std::shared_ptr<SOUI::SBitmap> ImageToKitBitmap(Gdiplus::Image* image) {
+    if (!image) return nullptr;
+    auto* bitmap = dynamic_cast<Gdiplus::Bitmap*>(image);
+    Gdiplus::BitmapData data;
+    if (!bitmap ||
+        bitmap->LockBits(nullptr, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppPARGB, &data) != Gdiplus::Ok) {
+        // No picture: an empty kit bitmap.
+        return SOUI::SBitmap::FromPixels(nullptr, 0, 0);
+    }
+    auto kit = SOUI::SBitmap::FromPixels(static_cast<const std::uint32_t*>(data.Scan0), static_cast<int>(data.Width),
+                                         static_cast<int>(data.Height));
+    bitmap->UnlockBits(&data);
+    return kit;
+}
+
+Gdiplus::Bitmap* KitBitmapToImage(const SOUI::SBitmap* bitmap) {
+    if (!bitmap || bitmap->Width() <= 0 || bitmap->Height() <= 0) return nullptr;
+    auto image = std::make_unique<Gdiplus::Bitmap>(bitmap->Width(), bitmap->Height(), Gdiplus::PixelFormat32bppARGB);
+    Gdiplus::BitmapData data;
+    if (image->LockBits(nullptr, Gdiplus::ImageLockModeWrite, Gdiplus::PixelFormat32bppPARGB, &data) != Gdiplus::Ok) {
+        return nullptr;
+    }
+    const std::vector<std::uint32_t> pixels = bitmap->Pixels();
+    std::memcpy(data.Scan0, pixels.data(), pixels.size() * 4);
+    if (image->UnlockBits(&data) != Gdiplus::Ok) return nullptr;
+    return image.release();
+}
+
+Gdiplus::Bitmap* MakeCircleBitmap(Gdiplus::Image* image, int width, int height) {
+    if (!image || image->GetWidth() == 0 || image->GetHeight() == 0) return nullptr;
+    const int w = static_cast<int>(image->GetWidth()), h = static_cast<int>(image->GetHeight());
+    if (width <= 0) width = w;
+    if (height <= 0) height = h;
+    auto circle = std::make_unique<Gdiplus::Bitmap>(w, h, Gdiplus::PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(circle.get());
+        Gdiplus::TextureBrush brush(image, Gdiplus::WrapModeClamp, Gdiplus::Rect{0, 0, w, h});
+        graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        graphics.FillEllipse(&brush, 0, 0, w, h);
+    }
+    if (width == w && height == h) return circle.release();
+    auto scaled = std::make_unique<Gdiplus::Bitmap>(width, height, Gdiplus::PixelFormat32bppARGB);
+    Gdiplus::Graphics graphics(scaled.get());
+    graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBilinear);
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighSpeed);
+    graphics.DrawImage(circle.get(), 0, 0, width, height);
+    return scaled.release();
+}

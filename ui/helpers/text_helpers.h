@@ -1,0 +1,19 @@
+#pragma once
+// Text measured and shortened as an element draws it: in its font at its scale.
+
+#include <string>
+
+#include "platform/soui/soui_types.h"
+
+namespace SOUI {
+class SWindow;
+}
+
+// Width and height of the text in the element's font and text format, unwrapped; (0, 0) for an
+// empty text or no element.
+SOUI::CSize MeasureWindowText(const SOUI::SWindow* window, const std::wstring& text);
+// The text, or its beginning and "...", fitting the rectangle's width (an empty rectangle: the
+// element's content rectangle).
+std::wstring ElideTextEnd(const SOUI::SWindow* window, const std::wstring& text, const SOUI::CRect& rect);
+// The text, or its beginning, "..." and its end, fitting the rectangle's width.
+std::wstring ElideTextMiddle(const std::wstring& text, const SOUI::SWindow* window, const SOUI::CRect& rect);

@@ -37,6 +37,7 @@ protected:
     static ResourceFiles Files() {
         ResourceFiles files;
         files.Add("LAYOUT", "dlg", kDialog);
+        files.Add("LAYOUT", "sized", R"(<SOUI size="300,200" minsize="400,300"><root/></SOUI>)");
         return files;
     }
     void SetUp() override {
@@ -213,6 +214,39 @@ TEST_F(DialogBase, ADialogTakesTheScaleStepOfItsMonitorsDpi) {
         EXPECT_EQ(size, CSize(200 * c.scale / 100, 100 * c.scale / 100)) << c.dpi;
     }
     velmora::win32::SetMonitors({});
+}
+
+TEST_F(DialogBase, WithoutAShownOwnerTheDialogRunsUnmaskedOverTheLastOwnerOrTheDesktop) {
+    const struct {
+        const char* what;
+        bool owners;
+    } cases[] = {{"hidden owner window", true}, {"no owner windows", false}};
+    for (const auto& c : cases) {
+        ShowWindow(main, SW_HIDE);
+        if (!c.owners) registry.RemoveOwnerWindow(main);
+        bool masked = true;
+        Dialog dialog(L"LAYOUT:dlg");
+        dialog.on_run = [&](Dialog& d) {
+            masked = d.GetMaskWindow() != nullptr;
+            d.EndDialog(IDOK);
+        };
+        EXPECT_EQ(dialog.DoModalOnTopWindow(), IDOK) << c.what;
+        EXPECT_FALSE(masked) << c.what;
+        registry.AddOwnerWindow(main, true);
+    }
+}
+
+TEST_F(DialogBase, ADisplayChangeGrowsAWindowBelowItsMinimumOnlyUpToTheScreen) {
+    const struct {
+        int screen_width, screen_height;
+        CSize expected;
+    } cases[] = {{1920, 1080, CSize(400, 300)}, {350, 250, CSize(350, 250)}};
+    for (const auto& c : cases) {
+        SDlgBaseWnd window(L"LAYOUT:sized");
+        ASSERT_TRUE(window.Create(nullptr, 10, 10, 300, 200)) << ToUtf8(app.kit.app.LastError());
+        SendMessageW(window.GetHwnd(), WM_DISPLAYCHANGE, 32, MAKELPARAM(c.screen_width, c.screen_height));
+        EXPECT_EQ(WindowRect(window.GetHwnd()), CRect(10, 10, 10 + c.expected.cx, 10 + c.expected.cy));
+    }
 }
 
 }  // namespace

@@ -13,8 +13,7 @@ namespace SOUI {
 SDlgBase::SDlgBase(std::wstring layout) : SHostDialog(layout), framework_(*this, layout) {}
 
 SDlgBase::~SDlgBase() {
-    // A dialog is off the stack once its run returns; this only guards a run that never started.
-    UiRegistry::Instance().PopDialog(this);
+    // The window goes while the framework's tooltip can still be taken off it.
     if (SHostWnd::GetHwnd()) DestroyWindow();
 }
 

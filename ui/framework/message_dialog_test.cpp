@@ -90,12 +90,18 @@ TEST_F(MessageDialog, SizesItselfToItsTextBetweenTheMinimumAndTheLimit) {
         Tip dialog(L"提示", L"确定", c.no_text);
         for (const auto& line : c.lines) dialog.AddLine(line);
         const Layout layout = Measure(dialog, main);
-        if (c.window_width) EXPECT_EQ(layout.window_width, c.window_width) << c.what;
-        if (c.text_width) EXPECT_EQ(layout.text_width, c.text_width) << c.what;
+        if (c.window_width) {
+            EXPECT_EQ(layout.window_width, c.window_width) << c.what;
+        }
+        if (c.text_width) {
+            EXPECT_EQ(layout.text_width, c.text_width) << c.what;
+        }
         EXPECT_EQ(layout.lines, c.lines_shown) << c.what;
         EXPECT_EQ(layout.no_shown, !c.no_text.empty()) << c.what;
         EXPECT_TRUE(layout.ok_shown) << c.what;
-        if (c.wraps) EXPECT_GT(layout.line_height, 40) << c.what;
+        if (c.wraps) {
+            EXPECT_GT(layout.line_height, 40) << c.what;
+        }
     }
     Tip blank(L"提示", L"确定", L"");
     EXPECT_EQ(Measure(blank, main).first_line, std::wstring(28, L' '));

@@ -1,6 +1,7 @@
 #include "ui/framework/tooltip_popup.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/win32/message_loop.h"
 #include "platform/win32/monitor.h"
@@ -9,12 +10,6 @@
 #include "ui/helpers/window_helpers.h"
 
 namespace SOUI {
-
-namespace {
-
-constexpr int kMaxTextWidth = 600;
-
-}  // namespace
 
 STooltipCmn::STooltipCmn(HWND host) : SDlgBaseWnd(L"LAYOUTGLOBAL:dlg_tooltip"), host_(host) {
     Framework().SetReplaceTooltip(false);
@@ -84,8 +79,15 @@ void STooltipCmn::TrackMouse(MSG* msg) {
 void STooltipCmn::ShowTip() {
     if (text_.empty() || !text_window_) return;
     text_window_->SetWindowText(text_);
+    // Long texts wrap at the widest a tip may be.
+    text_window_->SetAttribute(L"width", L"-1");
+    const int screen_height = GetSystemMetrics(SM_CYSCREEN);
+    CSize size = GetDesiredSize(GetSystemMetrics(SM_CXSCREEN), screen_height);
+    if (text_window_->GetDesiredSize(-1, screen_height).cx > ScaleByPercent(kMaxTextWidth, GetHostScale())) {
+        text_window_->SetAttribute(L"width", std::to_wstring(kMaxTextWidth));
+        size = GetDesiredSize(GetSystemMetrics(SM_CXSCREEN), screen_height);
+    }
     RequestRelayout();
-    const CSize size = GetDesiredSize(ScaleByPercent(kMaxTextWidth, GetHostScale()), GetSystemMetrics(SM_CYSCREEN));
     RECT placed;
     ::GetWindowRect(GetHwnd(), &placed);
     CRect rect(placed.left, placed.top, placed.left + size.cx, placed.top + size.cy);

@@ -18,6 +18,8 @@ public:
     static constexpr int kShowDelayMs = 300;
     static constexpr int kAutoHideMs = 5000;
     static constexpr int kCursorGap = 24;
+    // Layout units; longer texts wrap.
+    static constexpr int kMaxTextWidth = 600;
 
     explicit STooltipCmn(HWND host);
     // The hidden popup window; false when its layout cannot be built.

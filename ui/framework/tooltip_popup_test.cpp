@@ -99,6 +99,21 @@ TEST_F(Tooltip, OnlyTheHostsOwnMessagesCount) {
     EXPECT_FALSE(Shown());
 }
 
+TEST_F(Tooltip, ALongTextWrapsAtTheWidestATipMayBe) {
+    std::wstring text;
+    for (int i = 0; i < 30; ++i) text += L"structural ";
+    popup->SetTip(TipId{1, 2}, CRect(0, 0, 200, 100), L"short", 100);
+    Mouse(host, WM_MOUSEMOVE, 10, 20);
+    Wait(STooltipCmn::kShowDelayMs);
+    ASSERT_TRUE(Shown());
+    const CRect short_tip = PopupRect();
+    popup->SetTip(TipId{1, 2}, CRect(0, 0, 200, 100), text, 100);
+    const CRect long_tip = PopupRect();
+    EXPECT_LE(long_tip.Width(), STooltipCmn::kMaxTextWidth + 10);  // the frame and the text's padding
+    EXPECT_GT(long_tip.Width(), STooltipCmn::kMaxTextWidth - 100);
+    EXPECT_GT(long_tip.Height(), short_tip.Height() * 2);
+}
+
 TEST_F(Tooltip, LeavingTheTipsRectangleHidesIt) {
     Mouse(host, WM_MOUSEMOVE, 10, 20);
     Wait(STooltipCmn::kShowDelayMs);

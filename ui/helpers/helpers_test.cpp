@@ -51,7 +51,9 @@ TEST(UiHelpers, MimeTypesComeFromTheFileNamesExtensionWithoutCase) {
     for (const auto& c : cases) {
         wchar_t type[50] = L"untouched";
         EXPECT_EQ(GetMimeTypeFromPath(c.path, type, std::size(type)), c.type != nullptr) << SOUI::ToUtf8(c.path);
-        if (c.type) EXPECT_STREQ(type, c.type) << SOUI::ToUtf8(c.path);
+        if (c.type) {
+            EXPECT_STREQ(type, c.type) << SOUI::ToUtf8(c.path);
+        }
     }
     // An extension longer than the buffer fails instead of overrunning it.
     const std::wstring long_extension = L"/tmp/a." + std::wstring(100, L'x');

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -10,7 +12,10 @@
 
 #include "platform/win32/colour_dialog.h"
 #include "platform/win32/display/display_fixture.h"
+#include "platform/win32/file_dialog.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/wide_text.h"
+#include "testing/temp_environment.h"
 #include "testing/window_pixels.h"
 
 namespace velmora::win32::testing {
@@ -20,9 +25,23 @@ using velmora::testing::ScreenRect;
 using velmora::testing::XDesktop;
 
 constexpr int kLeftButton = 1;
+constexpr std::uint32_t kOwnerColour = 0xFFDDE4EE;
 
 // What the user does to the box on the screen.
 using Gesture = std::function<void(XDesktop&, const ScreenRect& box)>;
+
+Gesture Type(const std::string& text) {
+    return [text](XDesktop& desktop, const ScreenRect&) { desktop.Type(text); };
+}
+
+Gesture Chord(unsigned long modifier, unsigned long key) {
+    return [=](XDesktop& desktop, const ScreenRect&) {
+        desktop.Key(modifier, true);
+        desktop.Key(key, true);
+        desktop.Key(key, false);
+        desktop.Key(modifier, false);
+    };
+}
 
 Gesture Press(unsigned long key) {
     return [key](XDesktop& desktop, const ScreenRect&) {
@@ -38,10 +57,10 @@ protected:
     void SetUp() override {
         if (!HasDisplay() || !desktop.connected()) GTEST_SKIP() << "needs a desktop (run under xvfb-run)";
         owner =
-            std::make_unique<DesktopWindow>(0, WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{60, 60, 660, 460}, 0xFFDDE4EE);
+            std::make_unique<DesktopWindow>(0, WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{60, 60, 660, 460}, kOwnerColour);
         ASSERT_TRUE(PumpUntil([&] {
             return GetActiveWindow() == owner->hwnd &&
-                   velmora::testing::CaptureScreen(300, 300, 1, 1).At(0, 0) == 0xFFDDE4EEu;
+                   velmora::testing::CaptureScreen(300, 300, 1, 1).At(0, 0) == kOwnerColour;
         }));
     }
 
@@ -58,11 +77,19 @@ protected:
             const ScreenRect where = desktop.Geometry(dialog);
             if (done == 0) {
                 const auto shown = velmora::testing::CaptureScreen(where.x, where.y, where.width, where.height);
-                if (std::none_of(shown.argb.begin(), shown.argb.end(),
-                                 [](std::uint32_t p) { return velmora::testing::Pixels::Green(p) < 0x40; }))
+                // Drawn: dark text on a light face, neither the black of the empty screen nor the
+                // owner's colour, which the dialog may overlap.
+                auto any = [&](auto test) { return std::any_of(shown.argb.begin(), shown.argb.end(), test); };
+                if (!any([](std::uint32_t p) {
+                        return p != 0xFF000000u && velmora::testing::Pixels::Green(p) < 0x40;
+                    }) ||
+                    !any(
+                        [](std::uint32_t p) { return p != kOwnerColour && velmora::testing::Pixels::Green(p) > 0xC0; }))
                     return 0;
                 if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && !picture.empty())
-                    velmora::testing::CaptureScreen(0, 0, 720, 520).SavePng(std::string(folder) + "/" + picture);
+                    velmora::testing::CaptureScreen(0, 0, std::max(720, where.x + where.width),
+                                                    std::max(520, where.y + where.height))
+                        .SavePng(std::string(folder) + "/" + picture);
                 // A click on the owner while the dialog is up reaches nothing.
                 desktop.MovePointer(70, 450);
                 desktop.Click(kLeftButton);
@@ -123,6 +150,86 @@ TEST_F(DesktopDialogs, TheColourChooserStartsAtTheGivenColourAndGivesTheChoiceOr
     };
     EXPECT_EQ(choose({Press(XK_Return)}, "colour-chooser.png"), std::make_pair(TRUE, COLORREF{0x00336699}));
     EXPECT_EQ(choose({Press(XK_Escape)}, "").first, FALSE);
+}
+
+// The shell's file dialogs as the desktop's file chooser, over a folder of drawings.
+class DesktopFileDialogs : public DesktopDialogs {
+protected:
+    void SetUp() override {
+        DesktopDialogs::SetUp();
+        if (IsSkipped()) return;
+        // The chooser keeps its size and places in the desktop's settings: not the tester's.
+        setenv("GSETTINGS_BACKEND", "memory", 1);
+        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+        folder = env.tempDir() / "drawings";
+        std::filesystem::create_directories(folder);
+        for (const char* name : {"a.dwg", "b.dxf", "plan.dwg"}) std::ofstream(folder / name) << "0\nEOF\n";
+    }
+    void TearDown() override {
+        if (!IsSkipped()) CoUninitialize();
+    }
+
+    template <typename Dialog>
+    Dialog* Make(REFCLSID clsid) {
+        Dialog* dialog = nullptr;
+        EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog)), S_OK);
+        IShellItem* start = nullptr;
+        EXPECT_EQ(SHCreateItemFromParsingName(Utf8ToWide(folder.string()).c_str(), nullptr, IID_PPV_ARGS(&start)),
+                  S_OK);
+        dialog->SetFolder(start);
+        start->Release();
+        const COMDLG_FILTERSPEC types[] = {{L"DWG", L"*.DWG"}, {L"DXF", L"*.dxf"}};
+        dialog->SetFileTypes(2, types);
+        return dialog;
+    }
+
+    static std::wstring ResultPath(IFileDialog* dialog) {
+        IShellItem* item = nullptr;
+        if (FAILED(dialog->GetResult(&item))) return L"";
+        LPWSTR name = nullptr;
+        item->GetDisplayName(SIGDN_FILESYSPATH, &name);
+        std::wstring path = name ? name : L"";
+        CoTaskMemFree(name);
+        item->Release();
+        return path;
+    }
+
+    velmora::testing::TempEnvironment env;
+    std::filesystem::path folder;
+};
+
+TEST_F(DesktopFileDialogs, TheOpenDialogShowsTheFolderAndGivesTheFileTheUserNames) {
+    IFileOpenDialog* dialog = Make<IFileOpenDialog>(CLSID_FileOpenDialog);
+    const HRESULT shown = WhileShown("Open File", {Chord(XK_Control_L, XK_l), Type("plan.dwg"), Press(XK_Return)},
+                                     "file-open-dialog.png", [&] { return dialog->Show(owner->hwnd); });
+    EXPECT_EQ(shown, S_OK);
+    EXPECT_EQ(ResultPath(dialog), Utf8ToWide((folder / "plan.dwg").string()));
+    dialog->Release();
+}
+
+TEST_F(DesktopFileDialogs, TheSaveDialogOffersTheNameAndKeepsTheChosenType) {
+    IFileSaveDialog* dialog = Make<IFileSaveDialog>(CLSID_FileSaveDialog);
+    dialog->SetFileName(L"平面图.dxf");
+    dialog->SetFileTypeIndex(2);
+    const HRESULT shown =
+        WhileShown("Save File", {Press(XK_Return)}, "file-save-dialog.png", [&] { return dialog->Show(owner->hwnd); });
+    EXPECT_EQ(shown, S_OK);
+    EXPECT_EQ(ResultPath(dialog), Utf8ToWide(folder.string()) + L"/平面图.dxf");
+    UINT index = 0;
+    dialog->GetFileTypeIndex(&index);
+    EXPECT_EQ(index, 2u);
+    dialog->Release();
+}
+
+TEST_F(DesktopFileDialogs, EscapeCancelsAndTheProgramCanCloseAShownDialog) {
+    IFileOpenDialog* dialog = Make<IFileOpenDialog>(CLSID_FileOpenDialog);
+    EXPECT_EQ(WhileShown("Open File", {Press(XK_Escape)}, "", [&] { return dialog->Show(owner->hwnd); }),
+              HRESULT_FROM_WIN32(ERROR_CANCELLED));
+    const Gesture recall = [&](XDesktop&, const ScreenRect&) { dialog->Close(100); };
+    EXPECT_EQ(WhileShown("Open File", {recall}, "", [&] { return dialog->Show(owner->hwnd); }), 100);
+    IShellItemArray* items = nullptr;
+    EXPECT_EQ(dialog->GetResults(&items), E_UNEXPECTED);
+    dialog->Release();
 }
 
 TEST_F(DesktopDialogs, AScriptedResponderStillAnswersInsteadOfTheDialog) {

@@ -3,6 +3,7 @@
 
 #include "platform/win32/base_types.h"
 #include "platform/win32/colour_dialog.h"
+#include "platform/win32/com.h"
 #include "platform/win32/command_line.h"
 #include "platform/win32/cursor.h"
 #include "platform/win32/debug_output.h"
@@ -10,6 +11,7 @@
 #include "platform/win32/elevation.h"
 #include "platform/win32/event.h"
 #include "platform/win32/file_api.h"
+#include "platform/win32/file_dialog.h"
 #include "platform/win32/file_mapping.h"
 #include "platform/win32/format_message.h"
 #include "platform/win32/hook.h"
@@ -24,6 +26,7 @@
 #include "platform/win32/monitor.h"
 #include "platform/win32/named_mutex.h"
 #include "platform/win32/named_pipe.h"
+#include "platform/win32/ole_drop.h"
 #include "platform/win32/paint.h"
 #include "platform/win32/process.h"
 #include "platform/win32/registry.h"

@@ -8,6 +8,7 @@
 #include "platform/win32/thread_id.h"
 #include "platform/win32/cursor.h"
 #include "platform/win32/display_link.h"
+#include "platform/win32/ole_drop.h"
 #include "platform/win32/window_store.h"
 
 using namespace velmora::win32::detail;
@@ -88,6 +89,7 @@ void DestroyTree(HWND hwnd, bool send_destroy) {
         if (auto* siblings = SiblingsLocked(*gone)) std::erase(*siblings, hwnd);
         windows.erase(it);
     }
+    velmora::win32::detail::ForgetDropTarget(hwnd);
     if (!gone->parent && !gone->message_only) {
         if (DisplayLink* display = DisplayOfThisThread()) display->Forget(hwnd);
         DropWindowSurface(hwnd);

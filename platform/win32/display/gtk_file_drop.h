@@ -1,6 +1,7 @@
 #pragma once
-// Internal: files dragged from other programs onto a desktop window (text/uri-list) reach the
-// window under the pointer that accepts files, or its nearest ancestor that does, as WM_DROPFILES.
+// Internal: drags from other programs onto a desktop window. The window under the pointer (or
+// its nearest ancestor) with an OLE drop target is told of the drag as it goes; one that only
+// accepts files gets dropped files (text/uri-list) as WM_DROPFILES.
 
 #include <gtk/gtk.h>
 

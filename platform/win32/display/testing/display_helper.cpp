@@ -1,5 +1,5 @@
-// The other program of the display tests: drags files onto a window as a file manager does,
-// speaking the X drag-and-drop protocol (version 5) on its own connection.
+// The other program of the display tests: drags files onto a window as a file manager does (or
+// text, as an editor does), speaking the X drag-and-drop protocol (version 5) on its own connection.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -23,15 +23,16 @@ public:
         window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
         XSelectInput(display_, window_, PropertyChangeMask);
         selection_ = Atom("XdndSelection");
-        uri_list_ = Atom("text/uri-list");
     }
 
-    // Drags the list of file URIs to a point of the screen over the target and drops it there.
-    // Reports what the target answered; true once it finished the drop and accepted it.
-    bool Drop(Window target, int x, int y, const std::string& uris) {
-        uris_ = uris;
+    // Drags the data of the type (such as a list of file URIs) to a point of the screen over the
+    // target and drops it there. Reports what the target answered; true once it finished the drop
+    // and accepted it.
+    bool Drop(Window target, int x, int y, const char* type, const std::string& data) {
+        type_ = Atom(type);
+        data_ = data;
         XSetSelectionOwner(display_, selection_, window_, CurrentTime);
-        Send(target, "XdndEnter", {static_cast<long>(window_), 5L << 24, static_cast<long>(uri_list_), 0, 0});
+        Send(target, "XdndEnter", {static_cast<long>(window_), 5L << 24, static_cast<long>(type_), 0, 0});
         Send(target, "XdndPosition",
              {static_cast<long>(window_), 0, (x << 16) | y, CurrentTime, static_cast<long>(Atom("XdndActionCopy"))});
         XEvent status;
@@ -91,9 +92,9 @@ private:
         reply.xselection.target = request.target;
         reply.xselection.time = request.time;
         reply.xselection.property = None;
-        if (request.target == uri_list_ && request.property != None) {
-            XChangeProperty(display_, request.requestor, request.property, uri_list_, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(uris_.data()), static_cast<int>(uris_.size()));
+        if (request.target == type_ && request.property != None) {
+            XChangeProperty(display_, request.requestor, request.property, type_, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(data_.data()), static_cast<int>(data_.size()));
             reply.xselection.property = request.property;
         }
         XSendEvent(display_, request.requestor, False, NoEventMask, &reply);
@@ -103,28 +104,39 @@ private:
     Display* display_;
     Window window_;
     ::Atom selection_;
-    ::Atom uri_list_;
-    std::string uris_;
+    ::Atom type_ = None;
+    std::string data_;
 };
 
-// drop-files WINDOW X Y PATH...: drops the files at the screen point over the X window.
-int DropFiles(const ChildArguments& arguments) {
-    if (arguments.size() < 4) return 2;
+int Drag(const ChildArguments& arguments, const char* type, const std::string& data) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         Say("no display");
         return 1;
     }
+    DragSource source(display);
+    const bool done =
+        source.Drop(std::stoul(arguments[0]), std::stoi(arguments[1]), std::stoi(arguments[2]), type, data);
+    XCloseDisplay(display);
+    return done ? 0 : 1;
+}
+
+// drop-files WINDOW X Y PATH...: drops the files at the screen point over the X window.
+int DropFiles(const ChildArguments& arguments) {
+    if (arguments.size() < 4) return 2;
     std::string uris;
     for (std::size_t i = 3; i < arguments.size(); ++i) {
         gchar* uri = g_filename_to_uri(arguments[i].c_str(), nullptr, nullptr);
         uris += std::string(uri) + "\r\n";
         g_free(uri);
     }
-    DragSource source(display);
-    const bool done = source.Drop(std::stoul(arguments[0]), std::stoi(arguments[1]), std::stoi(arguments[2]), uris);
-    XCloseDisplay(display);
-    return done ? 0 : 1;
+    return Drag(arguments, "text/uri-list", uris);
+}
+
+// drop-text WINDOW X Y TEXT: drops the text (UTF-8) at the screen point over the X window.
+int DropText(const ChildArguments& arguments) {
+    if (arguments.size() != 4) return 2;
+    return Drag(arguments, "text/plain;charset=utf-8", arguments[3]);
 }
 
 }  // namespace
@@ -132,5 +144,6 @@ int DropFiles(const ChildArguments& arguments) {
 int main(int argc, char** argv) {
     auto parts = velmora::testing::CommonChildParts();
     parts["drop-files"] = &DropFiles;
+    parts["drop-text"] = &DropText;
     return velmora::testing::RunChildPart(parts, argc, argv);
 }

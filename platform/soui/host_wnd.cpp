@@ -469,6 +469,12 @@ void SHostWnd::OnNativeTimer(UINT_PTR id) {
     timer.element->SSendMessage(WM_TIMER, timer.id);
 }
 
+BOOL SHostWnd::RegisterDragDrop(SWindow* element, IDropTarget* target) {
+    return Contains(this, element) && drop_target_.RegisterDragDrop(element, target);
+}
+
+BOOL SHostWnd::RevokeDragDrop(SWindow* element) { return drop_target_.RevokeDragDrop(element); }
+
 void SHostWnd::RegisterTimelineHandler(ITimelineHandler* handler) {
     if (std::find(timeline_.begin(), timeline_.end(), handler) != timeline_.end()) return;
     timeline_.push_back(handler);
@@ -498,6 +504,7 @@ void SHostWnd::OnElementGone(SWindow* element) {
     focus_.OnElementGone(element);
     // An animated element leaving the tree takes no more frames.
     if (auto* animated = dynamic_cast<ITimelineHandler*>(element)) UnregisterTimelineHandler(animated);
+    drop_target_.OnElementGone(element);
     for (auto it = timers_.begin(); it != timers_.end();) {
         if (it->second.element == element) {
             if (hwnd_) ::KillTimer(hwnd_, it->first);

@@ -2,7 +2,7 @@
 // SHostWnd: a top-level window that draws a tree of elements, made from a layout resource
 // ("LAYOUT:main"). The host is the root element itself; it paints the tree with cairo, routes
 // mouse and keys to the elements, runs their timers, capture and focus, its accelerators, its
-// animation timeline and its tooltip.
+// animation timeline, its tooltip and the drop targets of its elements.
 //
 // Derived windows handle native messages by overriding ProcessWindowMessage and calling the
 // base for what they leave: a handler is entered with the message marked handled and calls
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/soui/accelerator.h"
+#include "platform/soui/drop_target_dispatcher.h"
 #include "platform/soui/focus_manager.h"
 #include "platform/soui/window.h"
 #include "platform/win32/window_types.h"
@@ -73,6 +74,10 @@ public:
     // Puts `tooltip` in place of the host's tooltip, as a filter of `loop`; the previous one
     // leaves its loop and goes back to the caller, who destroys it. Null leaves no tooltip.
     IToolTip* ReplaceToolTip(IToolTip* tooltip, SMessageLoop* loop);
+    // What the window registers with ::RegisterDragDrop so that drags reach its elements' targets.
+    IDropTarget* GetDropTarget() { return &drop_target_; }
+    BOOL RegisterDragDrop(SWindow* element, IDropTarget* target);
+    BOOL RevokeDragDrop(SWindow* element);
     void RegisterTimelineHandler(ITimelineHandler* handler);
     void UnregisterTimelineHandler(ITimelineHandler* handler);
     bool HasTimelineHandler(const ITimelineHandler* handler) const;
@@ -132,6 +137,7 @@ private:
     SAcceleratorMgr accelerators_;
     IToolTip* tooltip_ = nullptr;
     class SMessageLoop* tooltip_loop_ = nullptr;
+    SDropTargetDispatcher drop_target_{*this};
     bool relayout_posted_ = false;
 
     struct ElementTimer {

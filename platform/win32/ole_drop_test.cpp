@@ -5,61 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/com_object.h"
 #include "platform/win32/drag_session.h"
 #include "platform/win32/test_window.h"
+#include "platform/win32/testing/recording_drop_target.h"
 
 namespace velmora::win32 {
 namespace {
 
-// Records the calls it gets and answers with a set effect.
-class RecordingTarget final : public detail::ComObject<IDropTarget> {
-public:
-    HRESULT DragEnter(IDataObject* data, DWORD, POINTL point, DWORD* effect) override {
-        FORMATETC files{CF_HDROP};
-        calls.push_back(data->QueryGetData(&files) == S_OK ? "enter files" : "enter");
-        last = point;
-        *effect = answer;
-        return S_OK;
-    }
-    HRESULT DragOver(DWORD, POINTL point, DWORD* effect) override {
-        calls.push_back("over");
-        last = point;
-        *effect = answer;
-        return S_OK;
-    }
-    HRESULT DragLeave() override {
-        calls.push_back("leave");
-        return S_OK;
-    }
-    HRESULT Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
-        FORMATETC files{CF_HDROP};
-        STGMEDIUM medium;
-        if (data->GetData(&files, &medium) == S_OK) {
-            const auto drop = static_cast<HDROP>(GlobalLock(medium.hGlobal));
-            for (UINT i = 0; i < DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0); ++i) {
-                wchar_t path[260];
-                DragQueryFileW(drop, i, path, 260);
-                dropped.emplace_back(path);
-            }
-            GlobalUnlock(medium.hGlobal);
-            ReleaseStgMedium(&medium);
-        }
-        calls.push_back("drop");
-        *effect = answer;
-        return S_OK;
-    }
-
-    ULONG Count() {
-        AddRef();
-        return Release();
-    }
-
-    std::vector<std::string> calls;
-    std::vector<std::wstring> dropped;
-    POINTL last{};
-    DWORD answer = DROPEFFECT_LINK;
-};
+using testing::RecordingDropTarget;
 
 class OleDrops : public ::testing::Test {
 protected:
@@ -80,29 +33,29 @@ protected:
 };
 
 TEST_F(OleDrops, ARegistrationHoldsTheTargetUntilRevokedOrTheWindowIsGone) {
-    auto* target = new RecordingTarget;
+    auto* target = new RecordingDropTarget;
     EXPECT_EQ(RegisterDragDrop(left, nullptr), E_INVALIDARG);
     EXPECT_EQ(RegisterDragDrop(reinterpret_cast<HWND>(0x7777), target), DRAGDROP_E_INVALIDHWND);
     ASSERT_EQ(RegisterDragDrop(left, target), S_OK);
     EXPECT_EQ(RegisterDragDrop(left, target), DRAGDROP_E_ALREADYREGISTERED);
     ASSERT_EQ(RegisterDragDrop(right, target), S_OK);
-    EXPECT_EQ(target->Count(), 3u);
+    EXPECT_EQ(target->References(), 3u);
     EXPECT_EQ(RevokeDragDrop(right), S_OK);
     EXPECT_EQ(RevokeDragDrop(right), DRAGDROP_E_NOTREGISTERED);
-    EXPECT_EQ(target->Count(), 2u);
+    EXPECT_EQ(target->References(), 2u);
     DestroyWindow(left);
-    EXPECT_EQ(target->Count(), 1u);
+    EXPECT_EQ(target->References(), 1u);
     target->Release();
 
     OleUninitialize();
-    auto* outside = new RecordingTarget;
+    auto* outside = new RecordingDropTarget;
     EXPECT_EQ(RegisterDragDrop(right, outside), E_OUTOFMEMORY);
     outside->Release();
     OleInitialize(nullptr);
 }
 
 TEST_F(OleDrops, TheNearestWindowWithATargetOrAcceptingFilesTakesTheDrag) {
-    auto* target = new RecordingTarget;
+    auto* target = new RecordingDropTarget;
     RegisterDragDrop(left, target);
     DragAcceptFiles(inner, TRUE);
     struct Case {
@@ -127,8 +80,8 @@ TEST_F(OleDrops, TheNearestWindowWithATargetOrAcceptingFilesTakesTheDrag) {
 }
 
 TEST_F(OleDrops, ADragEntersMovesLeavesAndDropsOnTheTargetUnderThePointer) {
-    auto* first = new RecordingTarget;
-    auto* second = new RecordingTarget;
+    auto* first = new RecordingDropTarget;
+    auto* second = new RecordingDropTarget;
     RegisterDragDrop(left, first);
     RegisterDragDrop(right, second);
     IDataObject* data = detail::MakeDragData({{L"/tmp/图纸.dwg", L"/tmp/b.dxf"}, std::nullopt});
@@ -136,13 +89,14 @@ TEST_F(OleDrops, ADragEntersMovesLeavesAndDropsOnTheTargetUnderThePointer) {
         detail::OleDrag drag(data);
         EXPECT_EQ(drag.Over(left, {120, 130}, MK_LBUTTON, DROPEFFECT_COPY), DROPEFFECT_LINK);
         EXPECT_EQ(drag.Over(left, {121, 131}, MK_LBUTTON, DROPEFFECT_COPY), DROPEFFECT_LINK);
-        EXPECT_EQ(first->last.x, 121);
+        EXPECT_EQ(first->last_point.x, 121);
         EXPECT_EQ(drag.Over(nullptr, {450, 150}, MK_LBUTTON, DROPEFFECT_COPY), DROPEFFECT_NONE);
         EXPECT_EQ(drag.Over(right, {400, 150}, MK_LBUTTON, DROPEFFECT_COPY), DROPEFFECT_LINK);
         EXPECT_EQ(drag.Drop({400, 150}, MK_LBUTTON, DROPEFFECT_COPY), DROPEFFECT_LINK);
     }
-    EXPECT_EQ(first->calls, (std::vector<std::string>{"enter files", "over", "leave"}));
-    EXPECT_EQ(second->calls, (std::vector<std::string>{"enter files", "drop"}));
+    EXPECT_EQ(first->calls, (std::vector<std::string>{"enter", "over", "leave"}));
+    EXPECT_TRUE(first->offered_files);
+    EXPECT_EQ(second->calls, (std::vector<std::string>{"enter", "drop"}));
     EXPECT_EQ(second->dropped, (std::vector<std::wstring>{L"/tmp/图纸.dwg", L"/tmp/b.dxf"}));
 
     // A target that refuses is left rather than dropped on; a drag given up leaves its target.
@@ -155,8 +109,8 @@ TEST_F(OleDrops, ADragEntersMovesLeavesAndDropsOnTheTargetUnderThePointer) {
         first->calls.clear();
         drag.Over(left, {120, 130}, MK_LBUTTON, DROPEFFECT_COPY);
     }
-    EXPECT_EQ(second->calls, (std::vector<std::string>{"enter files", "leave"}));
-    EXPECT_EQ(first->calls, (std::vector<std::string>{"enter files", "leave"}));
+    EXPECT_EQ(second->calls, (std::vector<std::string>{"enter", "leave"}));
+    EXPECT_EQ(first->calls, (std::vector<std::string>{"enter", "leave"}));
     data->Release();
     RevokeDragDrop(left);
     RevokeDragDrop(right);

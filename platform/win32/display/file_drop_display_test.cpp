@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/win32/clipboard.h"
-#include "platform/win32/com_object.h"
 #include "platform/win32/display/display_fixture.h"
 #include "platform/win32/ole_drop.h"
+#include "platform/win32/testing/recording_drop_target.h"
 #include "platform/win32/wide_text.h"
 #include "testing/child_process.h"
 
@@ -100,59 +100,18 @@ TEST_F(DesktopFileDrops, AWindowThatAcceptsNoFilesRefusesTheDrag) {
     EXPECT_EQ(drops[0].target, window->hwnd);
 }
 
-// Takes file lists only, and says what it was told.
-class FileListTarget final : public detail::ComObject<IDropTarget> {
-public:
-    HRESULT DragEnter(IDataObject*, DWORD keys, POINTL point, DWORD* effect) override {
-        calls.push_back("enter");
-        entered_at = point;
-        EXPECT_TRUE(keys & MK_LBUTTON);
-        *effect = DROPEFFECT_LINK;
-        return S_OK;
-    }
-    HRESULT DragOver(DWORD, POINTL, DWORD* effect) override {
-        calls.push_back("over");
-        *effect = DROPEFFECT_LINK;
-        return S_OK;
-    }
-    HRESULT DragLeave() override {
-        calls.push_back("leave");
-        return S_OK;
-    }
-    HRESULT Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
-        calls.push_back("drop");
-        FORMATETC files{CF_HDROP};
-        STGMEDIUM medium;
-        *effect = DROPEFFECT_NONE;
-        if (data->GetData(&files, &medium) != S_OK) return S_FALSE;
-        const auto drop = static_cast<HDROP>(GlobalLock(medium.hGlobal));
-        for (UINT i = 0; i < DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0); ++i) {
-            wchar_t path[260];
-            DragQueryFileW(drop, i, path, 260);
-            dropped.emplace_back(path);
-        }
-        GlobalUnlock(medium.hGlobal);
-        ReleaseStgMedium(&medium);
-        *effect = DROPEFFECT_LINK;
-        return S_OK;
-    }
-
-    std::vector<std::string> calls;
-    std::vector<std::wstring> dropped;
-    POINTL entered_at{};
-};
-
 TEST_F(DesktopFileDrops, ADropTargetFollowsTheDragAndTakesFilesButNotText) {
     ASSERT_EQ(OleInitialize(nullptr), S_OK);
-    auto* target = new FileListTarget;
+    auto* target = new RecordingDropTarget;
     ASSERT_EQ(RegisterDragDrop(window->hwnd, target), S_OK);
 
     EXPECT_EQ(DropFromOtherProgram(150, 160, {"/tmp/图纸 一.dwg", "/tmp/b.dxf"}),
               (std::vector<std::string>{"accepted", "finished"}));
     EXPECT_EQ(target->calls, (std::vector<std::string>{"enter", "over", "drop"}));
+    EXPECT_TRUE(target->last_keys & MK_LBUTTON);
     EXPECT_EQ(target->dropped, (std::vector<std::wstring>{L"/tmp/图纸 一.dwg", L"/tmp/b.dxf"}));
-    EXPECT_EQ(target->entered_at.x, 150);
-    EXPECT_EQ(target->entered_at.y, 160);
+    EXPECT_EQ(target->last_point.x, 150);  // screen coordinates
+    EXPECT_EQ(target->last_point.y, 160);
     EXPECT_TRUE(drops.empty());
 
     // Text is shown as welcome while it is dragged, but the drop takes nothing.

@@ -11,6 +11,7 @@
 #include "platform/soui/skin_image_list.h"
 #include "platform/soui/skin_scrollbar.h"
 #include "platform/soui/skin_shadow.h"
+#include "platform/soui/tip_window.h"
 #include "platform/soui/window.h"
 #include "platform/win32/debug_output.h"
 
@@ -21,7 +22,10 @@ SApplication* g_application = nullptr;
 }  // namespace
 
 SApplication::SApplication(std::wstring host_class_name)
-    : host_class_name_(std::move(host_class_name)), main_loop_(std::make_unique<SMessageLoop>()) {
+    : host_class_name_(std::move(host_class_name)),
+      kit_tooltips_(std::make_unique<STipWndFactory>()),
+      tooltip_factory_(kit_tooltips_.get()),
+      main_loop_(std::make_unique<SMessageLoop>()) {
     g_application = this;
     windows_.Register<SWindow>();
     windows_.Register<SCaption>();

@@ -106,6 +106,7 @@ public:
     pugi::xml_node GetClassDefaults(std::wstring_view class_name) const;
 
     // --- services for host windows -----------------------------------------------------------
+    // The kit's own tooltip unless replaced; null for none.
     void SetTooltipFactory(ITooltipFactory* factory) { tooltip_factory_ = factory; }
     ITooltipFactory* GetTooltipFactory() const { return tooltip_factory_; }
     void SetRealWndHandler(IRealWndHandler* handler) { real_wnd_handler_ = handler; }
@@ -140,6 +141,7 @@ private:
     SStylePoolMgr styles_;
     pugi::xml_document class_defaults_;
 
+    std::unique_ptr<ITooltipFactory> kit_tooltips_;
     ITooltipFactory* tooltip_factory_ = nullptr;
     IRealWndHandler* real_wnd_handler_ = nullptr;
     std::unique_ptr<SMessageLoop> main_loop_;

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "platform/soui/host_wnd.h"
+#include "platform/soui/message_loop.h"
+#include "platform/soui/tip_window.h"
 #include "platform/soui/testing/kit_fixture.h"
 #include "platform/win32/display/display_fixture.h"
+#include "platform/win32/message_clock.h"
 #include "testing/window_pixels.h"
 
 namespace SOUI {
@@ -98,6 +104,59 @@ TEST(KitOnTheDesktop, AHostWindowShowsWhatTheKitDraws) {
         Pixels backdrop{400, 260, std::vector<std::uint32_t>(400 * 260, 0xFFD8DCE2)};
         shown.Over(backdrop, 20, 20).SavePng(std::string(folder) + "/soui-host.png");
     }
+}
+
+TEST(KitOnTheDesktop, TheTooltipAppearsBelowTheRestingPointerAboveTheHost) {
+    XDesktop desktop;
+    if (!HasDisplay() || !desktop.connected()) GTEST_SKIP() << "needs a desktop (run under xvfb-run)";
+    testing::ResourceFiles files;
+    files.Add("LAYOUT", "main", R"(<SOUI size="300,160"><root colorBkgnd="#dde4ee">
+        <window name="open" pos="20,20,220,60" colorBkgnd="#1a73e8" round="6" text="打开图纸 Open" colorText="#ffffff"
+                align="center" valign="middle" tip="打开一个或多个图纸文件 Opens one or more drawings"/>
+      </root></SOUI>)");
+    testing::KitApp kit(files);
+    SHostWnd host(L"main");
+    ASSERT_TRUE(host.Create(nullptr, WS_POPUP | WS_VISIBLE, 0, 120, 100, 0, 0)) << ToUtf8(kit.app.LastError());
+    auto* tip = dynamic_cast<STipWnd*>(host.GetToolTip());
+    ASSERT_NE(tip, nullptr);
+    const unsigned long host_xid = NativeWindowId(host.GetHwnd());
+    ASSERT_TRUE(PumpUntil([&] { return desktop.Geometry(host_xid).width == 300; }));
+
+    // The program's loop: the tooltip sees each message as a filter first.
+    auto pump_until = [&](const std::function<bool()>& done) {
+        const UINT_PTR tick = SetTimer(nullptr, 0, 20, nullptr);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        MSG msg;
+        while (!done() && std::chrono::steady_clock::now() < deadline && GetMessageW(&msg, nullptr, 0, 0)) {
+            if (kit.app.GetMsgLoop().PreTranslateMessage(&msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        KillTimer(nullptr, tick);
+        return done();
+    };
+    desktop.MovePointer(200, 140);
+    ASSERT_TRUE(pump_until([&] { return host.GetHoverElement() == host.FindChildByName(L"open"); }));
+    // The show delay runs on the program's clock: nothing shows before the pointer has rested.
+    EXPECT_FALSE(tip->IsShown());
+    ASSERT_TRUE(pump_until([&] { return tip->IsShown(); }));
+
+    const unsigned long tip_xid = NativeWindowId(tip->GetHwnd());
+    ASSERT_NE(tip_xid, 0u);
+    Pixels shown;
+    ASSERT_TRUE(pump_until([&] {
+        const auto where = desktop.Geometry(tip_xid);
+        if (where.width < 20) return false;
+        shown = velmora::testing::CaptureScreen(where.x, where.y, where.width, where.height);
+        return shown.At(0, 0) == 0xFF999999u && shown.At(3, where.height / 2) == 0xFFFFFFFFu;
+    })) << "the tip is not drawn on the screen";
+    const auto where = desktop.Geometry(tip_xid);
+    EXPECT_EQ(where.x, 200);
+    EXPECT_EQ(where.y, 140 + STipWnd::kBelowPointer);
+    EXPECT_TRUE(std::any_of(shown.argb.begin(), shown.argb.end(), [](std::uint32_t p) { return p == 0xFF000000u; }))
+        << "no text";
+    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"))
+        velmora::testing::CaptureScreen(100, 80, 520, 200).SavePng(std::string(folder) + "/kit-tooltip.png");
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <mutex>
 
+#include "platform/gdiplus/display/gtk_print_dialog.h"
 #include "platform/win32/debug_output.h"
+#include "platform/win32/dialog_seam.h"
 
 namespace velmora::gdiplus {
 namespace {
@@ -33,11 +35,17 @@ BOOL PrintDlgW(LPPRINTDLGW dialog) {
         std::lock_guard lock(g_mutex);
         responder = g_responder;
     }
-    if (!responder) {
-        OutputDebugStringW(L"print dialog: no responder, cancelled\n");
-        return FALSE;
+    PrintDialogAnswer answer;
+    {
+        const velmora::win32::detail::DisabledOwner modal(dialog->hwndOwner);
+        if (responder) {
+            answer = responder(*dialog);
+        } else if (auto chosen = detail::RunDesktopPrintDialog(*dialog)) {
+            answer = std::move(*chosen);
+        } else {
+            OutputDebugStringW(L"print dialog: no responder and no desktop, cancelled\n");
+        }
     }
-    PrintDialogAnswer answer = responder(*dialog);
     if (!answer.print) return FALSE;
     dialog->nCopies = WORD(std::max(1, answer.setup.copies));
     if (!answer.setup.outputFile.empty()) dialog->Flags |= PD_PRINTTOFILE;

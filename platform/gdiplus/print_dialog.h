@@ -1,6 +1,7 @@
 #pragma once
 // The print dialog of the common-dialog stand-in: answered by a responder (scripted in tests
-// and headless runs, a dialog when the display back end installs one).
+// and headless runs), else by the desktop's print dialog when a display is present. The owner
+// is disabled while it is up.
 
 #include <functional>
 
@@ -59,8 +60,8 @@ struct PrintDialogAnswer {
 };
 using PrintDialogResponder = std::function<PrintDialogAnswer(const PRINTDLGW& dialog)>;
 
-// Installs the responder for the process and returns the previous one. Without one the dialog
-// is cancelled: nothing is printed that nobody confirmed.
+// Installs the responder for the process and returns the previous one. Without one and without
+// a display the dialog is cancelled: nothing is printed that nobody confirmed.
 PrintDialogResponder SetPrintDialogResponder(PrintDialogResponder responder);
 
 }  // namespace velmora::gdiplus

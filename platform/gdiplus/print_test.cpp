@@ -8,6 +8,7 @@
 
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/gdiplus/print_dialog.h"
+#include "platform/win32/test_window.h"
 #include "testing/run_command.h"
 #include "testing/temp_environment.h"
 
@@ -70,11 +71,15 @@ TEST(PrintDialog, WithoutResponderItIsCancelled) {
 TEST(PrintDialog, PrintToFileMakesAPdfOfThePaperSize) {
     velmora::testing::TempEnvironment env;
     fs::path target = env.tempDir() / "out.pdf";
+    velmora::win32::testing::Procedure procedure;
+    const HWND owner = velmora::win32::testing::CreateTestWindow(&procedure, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     for (int dpi : {300, 600, 1200}) {
         SCOPED_TRACE(dpi);
         PRINTDLGW seen;
+        bool owner_enabled = true;
         ResponderScope scope([&](const PRINTDLGW& dialog) {
             seen = dialog;
+            owner_enabled = IsWindowEnabled(dialog.hwndOwner);
             PrintDialogAnswer answer;
             answer.print = true;
             answer.setup.outputFile = target.wstring();
@@ -82,10 +87,13 @@ TEST(PrintDialog, PrintToFileMakesAPdfOfThePaperSize) {
             return answer;
         });
         PRINTDLGW pd;
+        pd.hwndOwner = owner;
         pd.Flags = PD_RETURNDC;
         pd.nFromPage = pd.nToPage = pd.nMinPage = pd.nMaxPage = pd.nCopies = 1;
         ASSERT_TRUE(PrintDlgW(&pd));
         EXPECT_EQ(seen.nMaxPage, 1);
+        EXPECT_FALSE(owner_enabled);
+        EXPECT_TRUE(IsWindowEnabled(owner));
         EXPECT_TRUE(pd.Flags & PD_PRINTTOFILE);
         ASSERT_NE(pd.hDC, nullptr);
         EXPECT_EQ(GetDeviceCaps(pd.hDC, LOGPIXELSX), dpi);
@@ -112,6 +120,7 @@ TEST(PrintDialog, PrintToFileMakesAPdfOfThePaperSize) {
         page.GetPixel(20, 60, &c);
         EXPECT_EQ(c.GetValue(), Color(255, 255, 255).GetValue());
     }
+    DestroyWindow(owner);
 }
 
 TEST(PrintDialog, PrinterJobsGoToTheSpoolerAndItsFailureIsReported) {

@@ -52,11 +52,7 @@ protected:
         return drop ? drag.Drop(path.back(), MK_LBUTTON, DROPEFFECT_COPY) : effect;
     }
 
-    testing::KitApp kit{[] {
-        testing::ResourceFiles files;
-        files.Add("LAYOUT", "main", kLayout);
-        return files;
-    }()};
+    testing::KitApp kit{testing::ResourceFiles::WithLayout("main", kLayout)};
     SHostWnd host{L"main"};
     SWindow* list = nullptr;
     SWindow* welcome = nullptr;

@@ -57,11 +57,7 @@ protected:
     }
 
     velmora::win32::ScopedVirtualClock clock{1000};
-    testing::KitApp kit{[] {
-        testing::ResourceFiles files;
-        files.Add("LAYOUT", "main", kLayout);
-        return files;
-    }()};
+    testing::KitApp kit{testing::ResourceFiles::WithLayout("main", kLayout)};
     SHostWnd host{L"main"};
     STipWnd* tip = nullptr;
 };

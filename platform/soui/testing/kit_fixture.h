@@ -25,6 +25,12 @@ struct ResourceFiles {
     std::map<std::string, std::string> files;
     std::vector<Entry> entries;
 
+    // Only one layout.
+    static ResourceFiles WithLayout(const std::string& name, const std::string& markup) {
+        ResourceFiles files;
+        files.Add("LAYOUT", name, markup);
+        return files;
+    }
     void Add(const std::string& type, const std::string& name, const std::string& bytes) {
         const std::string path = type + "/" + name;
         files[path] = bytes;

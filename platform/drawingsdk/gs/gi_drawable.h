@@ -11,6 +11,7 @@
 
 class OdGiWorldDraw;
 class OdGsModel;
+class OdGsView;
 
 // Something a view can show. Drawables draw themselves into a display list through
 // OdGiWorldDraw; a model keeps that list until the drawable is invalidated.
@@ -27,8 +28,8 @@ using OdGiDrawablePtr = OdSmartPtr<OdGiDrawable>;
 // once per model and referenced through instances.
 class OdGiWorldDraw {
 public:
-    OdGiWorldDraw(OdGsDisplayList& list, OdGsModel* model, int depth = 0)
-        : list_(list), model_(model), depth_(depth), traits_(list), geometry_(list, traits_) {}
+    OdGiWorldDraw(OdGsDisplayList& list, OdGsModel* model, int depth = 0, const OdGsView* viewport = nullptr)
+        : list_(list), model_(model), depth_(depth), viewport_(viewport), traits_(list), geometry_(list, traits_) {}
 
     OdGiSubEntityTraits& subEntityTraits() { return traits_; }
     OdGiWorldGeometry& geometry() { return geometry_; }
@@ -36,6 +37,9 @@ public:
     OdGsDisplayList& displayList() { return list_; }
     OdGsModel* model() const { return model_; }
     int depth() const { return depth_; }
+    // The view being drawn, for drawables of direct models that are sized in pixels (rubber
+    // bands, markers); null when the list is kept for every view.
+    const OdGsView* viewport() const { return viewport_; }
     // The display list of a nested drawable (a block), built once per model; null for a
     // nesting deeper than the limit, which also stops reference cycles.
     std::shared_ptr<const OdGsDisplayList> nestedList(const OdGiDrawable* drawable);
@@ -47,6 +51,7 @@ private:
     OdGsDisplayList& list_;
     OdGsModel* model_;
     int depth_;
+    const OdGsView* viewport_;
     double deviation_ = 0.0;
     OdGiSubEntityTraits traits_;
     OdGiWorldGeometry geometry_;

@@ -153,7 +153,7 @@ void OdGsDevice::paintContent(cairo_t* cr, const OdGsView& view, const OdGsBox& 
         target == CAIRO_SURFACE_TYPE_PDF || target == CAIRO_SURFACE_TYPE_SVG || target == CAIRO_SURFACE_TYPE_PS;
     for (const auto& content : view.contents()) {
         if (!content.model || (content.model->renderType() == OdGsModel::kDirect) != direct) continue;
-        auto list = content.model->displayList(content.drawable.get());
+        auto list = content.model->displayList(content.drawable.get(), 0, &view);
         if (!list) continue;
         OdGsPaintStyle style;
         if (auto shared = content.model->paintStyle()) style = *shared;

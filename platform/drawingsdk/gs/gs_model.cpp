@@ -15,7 +15,8 @@ std::shared_ptr<const OdGsDisplayList> OdGiWorldDraw::nestedList(const OdGiDrawa
     return model_->displayList(drawable, depth_ + 1);
 }
 
-std::shared_ptr<const OdGsDisplayList> OdGsModel::displayList(const OdGiDrawable* drawable, int depth) {
+std::shared_ptr<const OdGsDisplayList> OdGsModel::displayList(const OdGiDrawable* drawable, int depth,
+                                                              const OdGsView* view) {
     if (!drawable) return nullptr;
     std::lock_guard lock(mutex_);
     if (renderType_ != kDirect)
@@ -25,7 +26,7 @@ std::shared_ptr<const OdGsDisplayList> OdGsModel::displayList(const OdGiDrawable
         // a placeholder while drawing: a block that reaches itself again finds an empty list
         cache_[drawable] = {OdGiDrawablePtr(drawable), std::make_shared<OdGsDisplayList>()};
     }
-    OdGiWorldDraw wd(*list, this, depth);
+    OdGiWorldDraw wd(*list, this, depth, renderType_ == kDirect ? view : nullptr);
     wd.setDeviation(deviation_);
     drawable->worldDraw(&wd);
     list->finish();

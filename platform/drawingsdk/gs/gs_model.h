@@ -22,8 +22,10 @@ class OdGsModel : public OdRxObject {
     void setRenderType(RenderType type) { renderType_ = type; }
     RenderType renderType() const { return renderType_; }
 
-    // The drawable's display list: cached unless the model renders direct.
-    std::shared_ptr<const OdGsDisplayList> displayList(const OdGiDrawable* drawable, int depth = 0);
+    // The drawable's display list: cached unless the model renders direct. A direct model's
+    // drawables see the view they are drawn for.
+    std::shared_ptr<const OdGsDisplayList> displayList(const OdGiDrawable* drawable, int depth = 0,
+                                                       const OdGsView* view = nullptr);
     void invalidate();
     void invalidate(const OdGiDrawable* drawable);
     // Paint style (layers, linetypes, palette) of what the model shows; set by its owner.

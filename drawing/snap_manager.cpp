@@ -21,3 +21,9 @@ void CSnapManager::rxUninit() {
     if (!cls) throw OdError(eNotInitializedYet);
     deleteOdRxClass(cls);
 }
+
+OdSmartPtr<CSnapManager> CSnapManager::CreateForDatabase(OdDbDatabase* database) {
+    OdSmartPtr<CSnapManager> manager = OdRxObjectImpl<CSnapManager>::createObject();
+    manager->loadCenters(database);
+    return manager;
+}

@@ -1,10 +1,11 @@
 #pragma once
-// The object snap of point input, as far as the host knows it: a drawable whose run-time
-// class "CSnapManager" exists between the host's start and stop.
+// The object snap of the drawing view: the kernel's snap manager with modes 1 to 9 and 11 to 13
+// enabled (nearest left out) and a green marker, under the run-time class "CSnapManager" that
+// exists between the host's start and stop.
 
-#include "platform/drawingsdk/gs/gi_drawable.h"
+#include "platform/drawingsdk/ed/ed_snap_manager.h"
 
-class CSnapManager : public OdGiDrawable {
+class CSnapManager : public OdBaseSnapManager {
 public:
     // The registered class; null before rxInit and after rxUninit.
     static OdRxClass* desc();
@@ -15,5 +16,10 @@ public:
     // Removes it; not registered raises OdError 255.
     static void rxUninit();
 
-    bool worldDraw(OdGiWorldDraw*) const override { return false; }
+    // A new manager with the centre history of the database's active space.
+    static OdSmartPtr<CSnapManager> CreateForDatabase(OdDbDatabase* database);
+
+    static constexpr unsigned kEnabledModes = 0x1DFF;
+    unsigned enabledSnapModes() const override { return kEnabledModes; }
+    OdCmEntityColor markerColor() const override { return OdCmEntityColor(1, 152, 1); }
 };

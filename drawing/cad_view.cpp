@@ -91,7 +91,7 @@ void CCadView::SetupView() {
         const RECT client = ClientRect();
         OdDbDatabasePtr database = console_->GetCadData()->GetDatabase();
         render_.SetupDevice(database, client, hwnd_);
-        snapManager_ = OdRxObjectImpl<CSnapManager>::createObject();
+        snapManager_ = CSnapManager::CreateForDatabase(database.get());
         setUp_ = true;
         setUpFailed_ = false;
     } catch (const OdError& error) {
@@ -202,7 +202,7 @@ void CCadView::SetActiveLayout(std::wstring name, bool redraw) {
     setUpFailed_ = false;
     render_.SetupDevice(database, ClientRect(), hwnd_);
     // the object snap works in the space that is now current
-    snapManager_ = OdRxObjectImpl<CSnapManager>::createObject();
+    snapManager_ = CSnapManager::CreateForDatabase(database.get());
     if (redraw) Repaint();
 }
 
@@ -237,13 +237,4 @@ OdGePoint3d CCadView::ScreenToWorld(POINT point) const {
 POINT CCadView::WorldToScreen(const OdGePoint3d& point) const {
     const OdGePoint2d device = ::WorldToScreen(*render_.GetActiveView(), point);
     return POINT{static_cast<LONG>(device.x), static_cast<LONG>(device.y)};
-}
-
-void CCadView::ShowSnapMarker(bool show) {
-    if (!snapManager_ || !render_.GetDevice()) return;
-    OdGsViewPtr view = render_.GetActiveView();
-    if (show)
-        view->add(snapManager_.get(), render_.GetTrackerModel());
-    else
-        view->erase(snapManager_.get());
 }

@@ -43,6 +43,11 @@ public:
     void Regenerate();
     OdGePoint3d ScreenToWorld(POINT point) const;
     POINT WorldToScreen(const OdGePoint3d& point) const;
+    // The point moved onto the nearest object snap point in view 0, when there is one; the
+    // marker is drawn again when the snap changed. A snap that fails leaves the point as given.
+    OdGePoint3d SnapPoint(const OdGePoint3d& point);
+    // Shows the snap manager's marks in view 0 (over the drawing, in the tracker model) or
+    // takes them away; what was under the cursor before is forgotten.
     void ShowSnapMarker(bool show);
     // Releases the device and the tracker model; the console is forgotten without being told.
     void ReleaseDevice();

@@ -1,10 +1,12 @@
 // drawing-view: shows a drawing in the drawing view in a window on the desktop, before the
 // viewer's pages exist, so that the view can be tried and its pictures taken.
 //
-//   drawing-view FILE [--size WxH] [--zoom STEPS] [--screenshot PICTURE.png]
+//   drawing-view FILE [--size WxH] [--zoom STEPS] [--snap X,Y] [--screenshot PICTURE.png]
 //
 // --zoom turns the wheel STEPS times towards the drawing (negative: away) about the window's
-// centre once the drawing is shown; --screenshot saves what the window then shows and exits.
+// centre once the drawing is shown; --snap snaps the cursor at that client point and shows the
+// snap marks, as a point request of a command does; --screenshot saves what the window then
+// shows and exits.
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,7 +53,8 @@ void Settle(int milliseconds) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: drawing-view FILE [--size WxH] [--zoom STEPS] [--screenshot PICTURE.png]\n");
+    std::fprintf(stderr,
+                 "usage: drawing-view FILE [--size WxH] [--zoom STEPS] [--snap X,Y] [--screenshot PICTURE.png]\n");
     return 2;
 }
 
@@ -61,12 +64,19 @@ int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     const std::string file = argv[1];
     int width = 1280, height = 800, zoom = 0;
+    bool snap = false;
+    POINT snapAt{0, 0};
     std::string screenshot;
     for (int i = 2; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--size") == 0) {
             if (std::sscanf(argv[i + 1], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) return Usage();
         } else if (std::strcmp(argv[i], "--zoom") == 0) {
             zoom = std::atoi(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--snap") == 0) {
+            int x = 0, y = 0;
+            if (std::sscanf(argv[i + 1], "%d,%d", &x, &y) != 2) return Usage();
+            snap = true;
+            snapAt = POINT{x, y};
         } else if (std::strcmp(argv[i], "--screenshot") == 0) {
             screenshot = argv[i + 1];
         } else {
@@ -101,6 +111,12 @@ int main(int argc, char** argv) {
             for (int i = 0; i < std::abs(zoom); ++i)
                 SendMessageW(view.GetHwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(zoom > 0 ? 120 : -120)),
                              MAKELPARAM(static_cast<WORD>(centre.x), static_cast<WORD>(centre.y)));
+            Settle(300);
+        }
+        if (snap) {
+            view.SnapPoint(view.ScreenToWorld(snapAt));
+            view.ShowSnapMarker(true);
+            view.Repaint();
             Settle(300);
         }
         if (!screenshot.empty()) {

@@ -6,6 +6,7 @@
 
 #include "drawing/oda_render.h"
 #include "drawing/snap_manager.h"
+#include "platform/drawingsdk/db/db_entity.h"
 #include "platform/win32/win32.h"
 
 class CCadConsole;
@@ -49,6 +50,9 @@ public:
     // Shows the snap manager's marks in view 0 (over the drawing, in the tracker model) or
     // takes them away; what was under the cursor before is forgotten.
     void ShowSnapMarker(bool show);
+    // Highlights the entity, or unhighlights it, where the view's space shows it: an entity of
+    // a block through the first reference in that space that holds the block.
+    void HighlightEntity(OdDbEntityPtr entity, bool on);
     // Releases the device and the tracker model; the console is forgotten without being told.
     void ReleaseDevice();
 

@@ -1,13 +1,15 @@
 // drawing-view: shows a drawing in the drawing view in a window on the desktop, before the
 // viewer's pages exist, so that the view can be tried and its pictures taken.
 //
-//   drawing-view FILE [--size WxH] [--zoom STEPS] [--snap X,Y] [--screenshot PICTURE.png]
+//   drawing-view FILE [--size WxH] [--zoom STEPS] [--snap X,Y] [--highlight HANDLE]
+//                     [--screenshot PICTURE.png]
 //
 // --zoom turns the wheel STEPS times towards the drawing (negative: away) about the window's
 // centre once the drawing is shown; --snap snaps the cursor at that client point and shows the
-// snap marks, as a point request of a command does; --screenshot saves what the window then
-// shows and exits.
+// snap marks, as a point request of a command does; --highlight shows the entity of that handle
+// (hexadecimal) highlighted; --screenshot saves what the window then shows and exits.
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,7 +56,8 @@ void Settle(int milliseconds) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: drawing-view FILE [--size WxH] [--zoom STEPS] [--snap X,Y] [--screenshot PICTURE.png]\n");
+                 "usage: drawing-view FILE [--size WxH] [--zoom STEPS] [--snap X,Y] [--highlight HANDLE] "
+                 "[--screenshot PICTURE.png]\n");
     return 2;
 }
 
@@ -67,6 +70,7 @@ int main(int argc, char** argv) {
     bool snap = false;
     POINT snapAt{0, 0};
     std::string screenshot;
+    std::uint64_t highlight = 0;
     for (int i = 2; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--size") == 0) {
             if (std::sscanf(argv[i + 1], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) return Usage();
@@ -77,6 +81,9 @@ int main(int argc, char** argv) {
             if (std::sscanf(argv[i + 1], "%d,%d", &x, &y) != 2) return Usage();
             snap = true;
             snapAt = POINT{x, y};
+        } else if (std::strcmp(argv[i], "--highlight") == 0) {
+            highlight = std::strtoull(argv[i + 1], nullptr, 16);
+            if (highlight == 0) return Usage();
         } else if (std::strcmp(argv[i], "--screenshot") == 0) {
             screenshot = argv[i + 1];
         } else {
@@ -119,13 +126,26 @@ int main(int argc, char** argv) {
             view.Repaint();
             Settle(300);
         }
-        if (!screenshot.empty()) {
+        if (highlight != 0) {
+            const OdDbObjectId id = console.GetCadData()->GetDatabase()->getOdDbObjectId(OdDbHandle(highlight));
+            OdDbEntityPtr entity = OdDbEntity::cast(id.openObject().get());
+            if (!entity) {
+                std::fprintf(stderr, "drawing-view: the drawing has no entity of handle %llX\n",
+                             static_cast<unsigned long long>(highlight));
+                status = 1;
+            } else {
+                view.HighlightEntity(entity, true);
+                view.Repaint();
+                Settle(300);
+            }
+        }
+        if (!screenshot.empty() && status == 0) {
             const auto pixels = velmora::testing::CaptureWindow(velmora::win32::NativeWindowId(frame));
             if (pixels.empty() || !pixels.SavePng(screenshot)) {
                 std::fprintf(stderr, "drawing-view: cannot save the screenshot to %s\n", screenshot.c_str());
                 status = 1;
             }
-        } else {
+        } else if (screenshot.empty()) {
             MSG msg;
             while (GetMessageW(&msg, nullptr, 0, 0)) {
                 TranslateMessage(&msg);

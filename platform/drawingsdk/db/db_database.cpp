@@ -141,6 +141,23 @@ void OdDbDatabase::forEachObject(const std::function<void(const OdDbObjectId&)>&
         if (stub->object) visit(OdDbObjectId(stub));
 }
 
+void OdDbDatabase::addGraphicsReactor(OdDbGraphicsReactor* reactor) {
+    if (reactor && std::find(graphicsReactors_.begin(), graphicsReactors_.end(), reactor) == graphicsReactors_.end())
+        graphicsReactors_.push_back(reactor);
+}
+
+void OdDbDatabase::removeGraphicsReactor(OdDbGraphicsReactor* reactor) { std::erase(graphicsReactors_, reactor); }
+
+void OdDbDatabase::notifyHighlight(const std::vector<OdDbHandle>& path, bool on) const {
+    for (OdDbGraphicsReactor* reactor : graphicsReactors_) reactor->highlightChanged(path, on);
+}
+
+OdRxObject* OdDbDatabase::viewOfViewport(const OdDbObjectId& viewport) const {
+    for (auto reactor = graphicsReactors_.rbegin(); reactor != graphicsReactors_.rend(); ++reactor)
+        if (OdRxObject* view = (*reactor)->viewOf(viewport)) return view;
+    return nullptr;
+}
+
 void OdDbDatabase::registerSymbolTable(OdDbObject* table) {
     const OdDbObjectId id = table->objectId();
     if (table->isKindOf(OdDbBlockTable::desc()))

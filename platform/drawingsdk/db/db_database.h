@@ -28,6 +28,19 @@ struct OdDbDxfClassRecord {
     bool isEntity = false;
 };
 
+// What shows a database's entities (the views of a layout device): told when an entity is
+// highlighted or unhighlighted, the handles leading from an entity of a space down through the
+// blocks it references, and asked for the view that shows a viewport (a viewport entity or a
+// viewport table record); null when it shows none.
+class OdDbGraphicsReactor {
+public:
+    virtual void highlightChanged(const std::vector<OdDbHandle>& path, bool on) = 0;
+    virtual OdRxObject* viewOf(const OdDbObjectId& viewport) const = 0;
+
+protected:
+    ~OdDbGraphicsReactor() = default;
+};
+
 class OdDbDatabase : public OdRxObject {
     ODRX_DECLARE_MEMBERS(OdDbDatabase);
     ~OdDbDatabase() override;
@@ -155,6 +168,13 @@ class OdDbDatabase : public OdRxObject {
     void recordAppend(OdDbObject* object);
     void recordErase(OdDbObject* object);
 
+    // What shows the database, from when it is added until it is removed.
+    void addGraphicsReactor(OdDbGraphicsReactor* reactor);
+    void removeGraphicsReactor(OdDbGraphicsReactor* reactor);
+    void notifyHighlight(const std::vector<OdDbHandle>& path, bool on) const;
+    // The view (an OdGsView) that shows the viewport, of the reactor added last; null when none.
+    OdRxObject* viewOfViewport(const OdDbObjectId& viewport) const;
+
     // Database internals used by tables and readers.
     void registerSymbolTable(OdDbObject* table);
     void setRootDictionaryId(const OdDbObjectId& id) { rootDictionary_ = id; }
@@ -202,6 +222,7 @@ private:
     bool undoDisabled_ = false;
     bool restoring_ = false;
     std::unique_ptr<UndoState, UndoStateDeleter> undo_;
+    std::vector<OdDbGraphicsReactor*> graphicsReactors_;
 };
 using OdDbDatabasePtr = OdSmartPtr<OdDbDatabase>;
 

@@ -99,3 +99,14 @@ bool OdDbEntity::dxfInGroup(int, const OdDbDxfGroup& group, OdDbDxfReadContext&)
 void OdDbEntity::dxfOutGroups(int slot, OdDbDxfFiler& filer) const {
     if (slot == 1 && isInPaperSpace()) filer.wrInt16(67, 1);
 }
+
+void OdDbEntity::highlight(bool on, const OdDbFullSubentPath* subentPath) const {
+    OdDbDatabase* db = database();
+    if (!db) return;
+    std::vector<OdDbHandle> path;
+    if (subentPath && !subentPath->objectIds().empty() && subentPath->outermostId() == objectId())
+        for (const OdDbObjectId& id : subentPath->objectIds()) path.push_back(id.getHandle());
+    else
+        path.push_back(objectId().getHandle());
+    db->notifyHighlight(path, on);
+}

@@ -4,6 +4,7 @@
 
 #include "platform/drawingsdk/db/cm_color.h"
 #include "platform/drawingsdk/db/db_object.h"
+#include "platform/drawingsdk/db/db_subent_path.h"
 #include "platform/drawingsdk/ge/ge_extents.h"
 
 // A part of an entity as the views draw and pick it.
@@ -78,6 +79,10 @@ class OdDbEntity : public OdDbObject {
     virtual OdResult getOsnapPoints(OdDb::OsnapMode mode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
                                     const OdGePoint3d& lastPoint, const OdGeMatrix3d& viewXform,
                                     std::vector<OdGePoint3d>& snapPoints, const OdGeMatrix3d& insertionMat) const;
+
+    // Shows the entity (or, with a path that starts at it, the entity the path leads to inside
+    // the blocks it references) highlighted in every view of its database, or no longer so.
+    void highlight(bool on = true, const OdDbFullSubentPath* subentPath = nullptr) const;
 
     // True when the entity lies in a paper-space layout (written as group 67).
     bool isInPaperSpace() const;

@@ -1,7 +1,10 @@
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "platform/drawingsdk/db/db_block_reference.h"
 #include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/rx/rx_class.h"
 
@@ -204,6 +207,28 @@ OdDbObjectId OdDbBlockTableRecord::appendOdDbEntity(OdDbEntity* entity) {
     }
     m_entities.push_back(id);
     return id;
+}
+
+void OdDbBlockTableRecord::getBlockReferenceIds(std::vector<OdDbObjectId>& ids, bool directOnly) const {
+    OdDbDatabase* db = database();
+    if (!db) return;
+    std::unordered_map<OdDbObjectId, std::vector<OdDbObjectId>> referencesOf;
+    db->forEachObject([&](const OdDbObjectId& id) {
+        OdDbObjectPtr object = id.openObject();
+        if (OdSmartPtr<OdDbBlockReference> reference = OdDbBlockReference::cast(object.get()))
+            referencesOf[reference->blockTableRecord()].push_back(id);
+    });
+    // outwards block by block; a block met again (a cycle) is not walked twice
+    std::unordered_set<OdDbObjectId> walked{objectId()};
+    std::vector<OdDbObjectId> blocks{objectId()};
+    for (std::size_t next = 0; next < blocks.size(); ++next) {
+        for (const OdDbObjectId& reference : referencesOf[blocks[next]]) {
+            ids.push_back(reference);
+            if (directOnly) continue;
+            OdDbObjectPtr object = reference.openObject();
+            if (object && walked.insert(object->ownerId()).second) blocks.push_back(object->ownerId());
+        }
+    }
 }
 
 OdDbObjectIteratorPtr OdDbBlockTableRecord::newIterator(bool atBeginning, bool skipErased) const {

@@ -88,6 +88,9 @@ class OdDbBlockTableRecord : public OdDbSymbolTableRecord {
     OdDbObjectId appendOdDbEntity(OdDbEntity* entity);
     OdDbObjectIteratorPtr newIterator(bool atBeginning = true, bool skipErased = true) const;
     const std::vector<OdDbObjectId>& entityIds() const { return m_entities; }
+    // The block references of this block, in database order; without directOnly also the
+    // references of every block holding one of them, and so on outwards.
+    void getBlockReferenceIds(std::vector<OdDbObjectId>& ids, bool directOnly = true) const;
 
     OdGePoint3d origin() const { return m_origin; }
     void setOrigin(const OdGePoint3d& origin) {

@@ -6,34 +6,10 @@
 #include <vector>
 
 #include "platform/drawingsdk/db/db_object_id.h"
+#include "platform/drawingsdk/db/db_subent_path.h"
 #include "platform/drawingsdk/ge/ge_point.h"
 
 class OdGsView;
-
-// A part of an entity as the views draw it: the selection marker of the part within the
-// entity at the end of the path.
-struct OdDbSubentId {
-    int64_t gsMarker = 0;
-    bool operator==(const OdDbSubentId&) const = default;
-};
-
-// The entity (last) and the block references leading to it (outermost first).
-class OdDbFullSubentPath {
-public:
-    OdDbFullSubentPath() = default;
-    OdDbFullSubentPath(std::vector<OdDbObjectId> objectIds, OdDbSubentId subent)
-        : ids_(std::move(objectIds)), subent_(subent) {}
-    const std::vector<OdDbObjectId>& objectIds() const { return ids_; }
-    // The entity picked inside the references, and the outermost one, which a selection holds.
-    OdDbObjectId entityId() const { return ids_.empty() ? OdDbObjectId() : ids_.back(); }
-    OdDbObjectId outermostId() const { return ids_.empty() ? OdDbObjectId() : ids_.front(); }
-    const OdDbSubentId& subentId() const { return subent_; }
-    bool operator==(const OdDbFullSubentPath&) const = default;
-
-private:
-    std::vector<OdDbObjectId> ids_;
-    OdDbSubentId subent_;
-};
 
 namespace OdDbVisualSelection {
 // A box is a window when drawn left to right on the screen, a crossing otherwise.
@@ -69,6 +45,10 @@ public:
     static OdDbSelectionSetPtr select(OdDbDatabase* database, const OdGsView* view,
                                       const std::vector<OdGePoint3d>& points, OdDbVisualSelection::Mode mode,
                                       bool subentities = false);
+    // The same in the view that shows the viewport (a viewport entity or a viewport table
+    // record) on a layout device; eNotApplicable when no view shows it.
+    static OdDbSelectionSetPtr select(const OdDbObjectId& viewport, const std::vector<OdGePoint3d>& points,
+                                      OdDbVisualSelection::Mode mode, bool subentities = false);
 
     virtual OdDbDatabase* database() const = 0;
     virtual size_t numEntities() const = 0;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 
 #include "platform/drawingsdk/db/db_block_reference.h"
 #include "platform/drawingsdk/db/db_circle.h"
@@ -136,6 +138,77 @@ TEST_F(SelectionFixture, PicksAreNearestFirstAndReachIntoBlocks) {
     ASSERT_EQ(it->subentCount(), 1u);
     std::vector<OdDbObjectId> path = it->getSubentity(0).objectIds();
     EXPECT_EQ(path, (std::vector<OdDbObjectId>{ids["D"], ids["nestRef"], ids["leafCircle"]}));
+}
+
+// Collects what a view's selection reports, each as its path of handles, entity first.
+class PathCollector : public OdGsSelectionReactor {
+public:
+    explicit PathCollector(std::size_t wanted = SIZE_MAX) : wanted_(wanted) {}
+    bool selected(const OdGiPathNode& node, const OdGsView&) override {
+        paths.emplace_back();
+        for (const OdGiPathNode* n = &node; n; n = n->parent()) paths.back().push_back(n->persistentDrawableId());
+        return paths.size() < wanted_;
+    }
+    std::vector<std::vector<std::uint64_t>> paths;
+
+private:
+    std::size_t wanted_;
+};
+
+TEST_F(SelectionFixture, ViewsReportPathNodesUntilTheReactorHasEnough) {
+    const OdGePoint2d corners[] = {{0, 0}, {1000, 1000}};
+    PathCollector all;
+    view->select(corners, 2, &all, OdGsView::kCrossing);
+    const std::vector<std::uint64_t> toCircle = {ids["leafCircle"].getHandle(), ids["nestRef"].getHandle(),
+                                                 ids["D"].getHandle()};
+    EXPECT_EQ(all.paths.size(), 7u);  // A B C, the line and the circle inside D, E F
+    EXPECT_NE(std::find(all.paths.begin(), all.paths.end(), toCircle), all.paths.end());
+
+    PathCollector one(1);
+    view->select(corners, 2, &one, OdGsView::kCrossing);
+    EXPECT_EQ(one.paths.size(), 1u);
+    EXPECT_THROW(view->select(corners, 1, &all, OdGsView::kCrossing), OdError);
+}
+
+TEST_F(SelectionFixture, AViewportLeadsToItsViewWhileTheLayoutDeviceLives) {
+    auto table = OdDbViewportTable::cast(db->getViewportTableId().openObject().get());
+    ASSERT_TRUE(table);
+    OdDbObjectId active;
+    for (const OdDbObjectId& id : table->recordIds())
+        if (OdDbViewportTableRecord::cast(id.openObject().get())->getName().iCompare(L"*Active") == 0) active = id;
+    ASSERT_FALSE(active.isNull());
+    EXPECT_EQ(db->viewOfViewport(active), view);
+    EXPECT_EQ(names(*OdDbSelectionSet::select(active, {{5, 5, 0}, {25, 15, 0}}, OdDbVisualSelection::kWindow)), "A");
+
+    layout.release();
+    EXPECT_EQ(db->viewOfViewport(active), nullptr);
+    EXPECT_THROW(OdDbSelectionSet::select(active, {{5, 5, 0}, {25, 15, 0}}, OdDbVisualSelection::kWindow), OdError);
+}
+
+TEST_F(SelectionFixture, HighlightsReachTheLayoutModelAsPathsFromTheSpace) {
+    auto handles = [&](std::initializer_list<const char*> names) {
+        OdGsModel::HighlightPath path;
+        for (const char* name : names) path.push_back(ids[name].getHandle());
+        return path;
+    };
+    auto open = [&](const char* name) { return OdDbEntity::cast(ids[name].openObject().get()); };
+    open("A")->highlight();
+    const OdDbFullSubentPath toCircle({ids["D"], ids["nestRef"], ids["leafCircle"]}, {});
+    open("D")->highlight(true, &toCircle);
+    EXPECT_EQ(layout->gsModel()->highlighted(),
+              (std::set<OdGsModel::HighlightPath>{handles({"A"}), handles({"D", "nestRef", "leafCircle"})}));
+    open("A")->highlight(false);
+    open("D")->highlight(false, &toCircle);
+    EXPECT_TRUE(layout->gsModel()->highlighted().empty());
+}
+
+TEST_F(SelectionFixture, BlockReferencesDirectOrThroughOtherBlocks) {
+    auto leaf = OdDbBlockTableRecord::cast(ids["leafCircle"].openObject()->ownerId().openObject().get());
+    std::vector<OdDbObjectId> direct, all;
+    leaf->getBlockReferenceIds(direct);
+    leaf->getBlockReferenceIds(all, false);
+    EXPECT_EQ(direct, (std::vector<OdDbObjectId>{ids["nestRef"]}));
+    EXPECT_EQ(all, (std::vector<OdDbObjectId>{ids["nestRef"], ids["D"]}));
 }
 
 TEST(EdSelectionSet, KeepsMembersInOrderOnceEachWithTheirParts) {

@@ -1,25 +1,41 @@
 // Selection sets filled from what a view shows.
 
+#include <algorithm>
+
 #include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
 #include "platform/drawingsdk/ed/ed_selection_set.h"
 #include "platform/drawingsdk/gs/gs_view.h"
-#include "platform/drawingsdk/gs/gs_view_select.h"
 
 namespace {
 
-OdGsSelectionMode gsMode(OdDbVisualSelection::Mode mode) {
-    switch (mode) {
-        case OdDbVisualSelection::kPoint: return OdGsSelectionMode::kPoint;
-        case OdDbVisualSelection::kBox: return OdGsSelectionMode::kBox;
-        case OdDbVisualSelection::kWindow: return OdGsSelectionMode::kWindow;
-        case OdDbVisualSelection::kCrossing: return OdGsSelectionMode::kCrossing;
-        case OdDbVisualSelection::kFence: return OdGsSelectionMode::kFence;
-        case OdDbVisualSelection::kWPoly: return OdGsSelectionMode::kWPoly;
-        case OdDbVisualSelection::kCPoly: return OdGsSelectionMode::kCPoly;
+// Files each entity the view finds: as the outermost reference holding it, or with subentities
+// also as the path down to it.
+class SetFiller : public OdGsSelectionReactor {
+public:
+    SetFiller(OdDbSelectionSet& set, OdDbVisualSelection::Mode mode, bool subentities)
+        : set_(set), mode_(mode), subentities_(subentities) {}
+
+    bool selected(const OdGiPathNode& node, const OdGsView&) override {
+        std::vector<OdDbObjectId> ids;  // the entity first
+        for (const OdGiPathNode* n = &node; n; n = n->parent()) {
+            const OdDbObjectId id = set_.database()->getOdDbObjectId(OdDbHandle(n->persistentDrawableId()));
+            if (id.isNull()) return true;  // something the database does not hold
+            ids.push_back(id);
+        }
+        std::reverse(ids.begin(), ids.end());
+        if (subentities_ && ids.size() > 1)
+            set_.append(OdDbFullSubentPath(std::move(ids), {}), mode_);
+        else
+            set_.append(ids.front(), mode_);
+        return true;
     }
-    throw OdError(eInvalidInput, OdString(L"unknown selection mode"));
-}
+
+private:
+    OdDbSelectionSet& set_;
+    OdDbVisualSelection::Mode mode_;
+    bool subentities_;
+};
 
 }  // namespace
 
@@ -28,6 +44,8 @@ OdDbSelectionSetPtr OdDbSelectionSet::select(OdDbDatabase* database, const OdGsV
                                              bool subentities) {
     if (!database) throw OdError(eNoDatabase, OdString(L"a selection needs the drawing it selects from"));
     if (!view) throw OdError(eNullObjectPointer, OdString(L"a selection needs the view it selects in"));
+    if (mode < OdDbVisualSelection::kPoint || mode > OdDbVisualSelection::kCPoly)
+        throw OdError(eInvalidInput, OdString(L"unknown selection mode"));
     const OdAffine2d toDevice = view->worldToDevice2d();
     std::vector<OdGePoint2d> devicePoints;
     for (const OdGePoint3d& p : points) {
@@ -38,18 +56,18 @@ OdDbSelectionSetPtr OdDbSelectionSet::select(OdDbDatabase* database, const OdGsV
     const double aperture = services ? services->getAPERTURE() : OdDbHostAppServices::kDefaultAperture;
 
     OdDbSelectionSetPtr set = createObject(database);
-    for (const OdGsSelectionHit& hit : odgsSelect(*view, devicePoints, gsMode(mode), aperture)) {
-        std::vector<OdDbObjectId> ids;  // outermost first
-        for (auto handle = hit.path.rbegin(); handle != hit.path.rend(); ++handle) {
-            OdDbObjectId id = database->getOdDbObjectId(OdDbHandle(*handle));
-            if (id.isNull()) break;
-            ids.push_back(id);
-        }
-        if (ids.size() != hit.path.size()) continue;  // something the database does not hold
-        if (subentities && ids.size() > 1)
-            set->append(OdDbFullSubentPath(std::move(ids), {}), mode);
-        else
-            set->append(ids.front(), mode);
-    }
+    SetFiller filler(*set, mode, subentities);
+    // the two enumerations name the modes alike, in the same order
+    view->select(devicePoints.data(), int(devicePoints.size()), &filler, OdGsView::SelectionMode(int(mode)), aperture);
     return set;
+}
+
+OdDbSelectionSetPtr OdDbSelectionSet::select(const OdDbObjectId& viewport, const std::vector<OdGePoint3d>& points,
+                                             OdDbVisualSelection::Mode mode, bool subentities) {
+    OdDbDatabase* database = viewport.database();
+    if (!database) throw OdError(eNullObjectId, OdString(L"a selection needs the viewport it selects in"));
+    OdSmartPtr<OdGsView> view = OdGsView::cast(database->viewOfViewport(viewport));
+    if (!view)
+        throw OdError(eNotApplicable, OdString(L"the viewport is not shown in any view: set up its layout first"));
+    return select(database, view.get(), points, mode, subentities);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/drawingsdk/gs/glyph_masks.h"
 #include "platform/drawingsdk/gs/glyph_runs.h"
@@ -18,6 +19,9 @@ constexpr double kMinPatternPixels = 3.0;  // a linetype pattern shorter than th
 // batches stay small enough to live in the cache; their buffers are kept from flush to flush
 constexpr std::size_t kFlushThreshold = 1u << 16;
 constexpr std::uint32_t kHighlightDash = 0xFFFFFFF0;
+// the gaps between the highlight's dashes, in the background colour, so that the dashes show
+// over the entity as already drawn
+constexpr std::uint32_t kHighlightGap = 0xFFFFFFF1;
 constexpr int kDefaultLineweight = 25;
 constexpr double kGlyphPointPixels =
     0.0;  // glyph outline points nearer than this are merged  // hundredths of a millimetre
@@ -142,11 +146,15 @@ OdGsCairoPainter::~OdGsCairoPainter() {
     cairo_restore(cr_);
 }
 
-void OdGsCairoPainter::draw(const OdGsDisplayList& list, const std::vector<bool>* frozenInViewport) {
+OdGsCairoPainter::Context OdGsCairoPainter::topContext() const {
     Context ctx;
     ctx.rgb = rgbOf(style_.palette[7]);
     ctx.layer = style_.layerZero;
-    drawList(list, worldToDevice_, ctx, frozenInViewport);
+    return ctx;
+}
+
+void OdGsCairoPainter::draw(const OdGsDisplayList& list, const std::vector<bool>* frozenInViewport) {
+    drawList(list, worldToDevice_, topContext(), frozenInViewport);
 }
 
 bool OdGsCairoPainter::resolve(const OdGsTraits& t, const Context& ctx, Resolved& out) const {
@@ -223,18 +231,7 @@ void OdGsCairoPainter::drawList(const OdGsDisplayList& list, const OdAffine2d& t
     // the visible part of the list in its own coordinates
     const OdGsBox local = odgsTransformBox(clip_, toDevice.inverse());
     const auto& entities = list.entities();
-    auto drawEntity = [&](const OdGsEntityRecord& e) {
-        const bool highlighted = ctx.highlighted || (ctx.depth == 0 && style_.highlighted.count(e.id));
-        for (std::uint32_t k = 0; k < e.primitiveCount; ++k) {
-            const OdGsPrimitive& prim = list.primitives()[e.firstPrimitive + k];
-            if (frozen) {
-                const std::uint32_t layer = list.traits()[prim.traits].layer;
-                if (layer < frozen->size() && (*frozen)[layer]) continue;
-            }
-            drawPrimitive(list, prim, toDevice, ctx, highlighted);
-        }
-        ++entitiesDrawn_;
-    };
+    auto drawEntity = [&](const OdGsEntityRecord& e) { drawRecord(list, e, toDevice, ctx, frozen); };
     const OdGsBox all = list.extents();
     const bool everything = all.valid() && local.minX <= all.minX && local.minY <= all.minY && local.maxX >= all.maxX &&
                             local.maxY >= all.maxY;
@@ -248,6 +245,67 @@ void OdGsCairoPainter::drawList(const OdGsDisplayList& list, const OdAffine2d& t
     }
     for (const auto& part : list.parts())
         if (part->extents().intersects(local)) drawList(*part, toDevice, ctx, frozen);
+}
+
+void OdGsCairoPainter::drawRecord(const OdGsDisplayList& list, const OdGsEntityRecord& record,
+                                  const OdAffine2d& toDevice, const Context& ctx, const std::vector<bool>* frozen) {
+    for (std::uint32_t k = 0; k < record.primitiveCount; ++k) {
+        const OdGsPrimitive& prim = list.primitives()[record.firstPrimitive + k];
+        if (!frozenIn(list, prim, frozen)) drawPrimitive(list, prim, toDevice, ctx, ctx.highlighted);
+    }
+    ++entitiesDrawn_;
+}
+
+bool OdGsCairoPainter::frozenIn(const OdGsDisplayList& list, const OdGsPrimitive& prim,
+                                const std::vector<bool>* frozen) {
+    if (!frozen) return false;
+    const std::uint32_t layer = list.traits()[prim.traits].layer;
+    return layer < frozen->size() && (*frozen)[layer];
+}
+
+void OdGsCairoPainter::drawHighlights(const OdGsDisplayList& list, const std::set<std::vector<std::uint64_t>>& paths,
+                                      const std::vector<bool>* frozenInViewport) {
+    std::unordered_map<std::uint64_t, std::vector<const std::vector<std::uint64_t>*>> byEntity;
+    for (const auto& path : paths)
+        if (!path.empty()) byEntity[path.front()].push_back(&path);
+    if (byEntity.empty()) return;
+    Context ctx = topContext();
+    ctx.highlighted = ctx.overlay = true;
+    odgsForEachRecord(list, [&](const OdGsDisplayList& owner, const OdGsEntityRecord& record) {
+        const auto found = byEntity.find(record.id);
+        if (found == byEntity.end() || !odgsTransformBox(record.box, worldToDevice_).intersects(clip_)) return;
+        for (const auto* path : found->second)
+            drawHighlightPath(owner, record, *path, 1, worldToDevice_, ctx, frozenInViewport);
+    });
+    flush();
+}
+
+void OdGsCairoPainter::drawHighlightPath(const OdGsDisplayList& list, const OdGsEntityRecord& record,
+                                         const std::vector<std::uint64_t>& path, std::size_t next,
+                                         const OdAffine2d& toDevice, const Context& ctx,
+                                         const std::vector<bool>* frozen) {
+    if (next == path.size()) {
+        drawRecord(list, record, toDevice, ctx, frozen);
+        return;
+    }
+    if (ctx.depth > kMaxNesting) return;
+    for (std::uint32_t k = 0; k < record.primitiveCount; ++k) {
+        const OdGsPrimitive& prim = list.primitives()[record.firstPrimitive + k];
+        Resolved r;
+        if (prim.kind != OdGsPrimitiveKind::kInstance || frozenIn(list, prim, frozen) ||
+            !resolve(list.traits()[prim.traits], ctx, r))
+            continue;
+        const Context child = childContext(r, ctx, true);
+        forEachCopy(
+            list.instances()[prim.first], toDevice,
+            [&](const OdGsDisplayList& block, const OdAffine2d& childToDevice) {
+                odgsForEachRecord(block, [&](const OdGsDisplayList& owner, const OdGsEntityRecord& inner) {
+                    if (inner.id == path[next])
+                        drawHighlightPath(owner, inner, path, next + 1, childToDevice, child, nullptr);
+                });
+            },
+            [](const OdGsBox&) {});
+    }
 }
 
 void OdGsCairoPainter::drawPrimitive(const OdGsDisplayList& list, const OdGsPrimitive& prim, const OdAffine2d& toDevice,
@@ -294,7 +352,7 @@ void OdGsCairoPainter::drawPrimitive(const OdGsDisplayList& list, const OdGsPrim
         }
         case OdGsPrimitiveKind::kFill: {
             const OdGsFill& fill = list.fills()[prim.first];
-            drawFill(list, fill, toDevice, fill.wipeout ? rgbOf(style_.background) : r.rgb, r.alpha);
+            if (!ctx.overlay) drawFill(list, fill, toDevice, fill.wipeout ? rgbOf(style_.background) : r.rgb, r.alpha);
             if (highlighted) {
                 // outline the area so that a highlighted fill is told apart
                 const Pen pen = strokePen(r, toDevice, 0.0, true);
@@ -312,42 +370,67 @@ void OdGsCairoPainter::drawPrimitive(const OdGsDisplayList& list, const OdGsPrim
         case OdGsPrimitiveKind::kText:
             drawText(list.texts()[prim.first], toDevice, r, ctx, strokePen(r, toDevice, 0.0, highlighted));
             break;
-        case OdGsPrimitiveKind::kImage: drawImage(list, list.images()[prim.first], toDevice, r.alpha); break;
-        case OdGsPrimitiveKind::kInstance: {
-            const OdGsInstance& inst = list.instances()[prim.first];
-            Context child = ctx;
-            child.depth = ctx.depth + 1;
-            child.layer = r.layer;
-            child.rgb = r.rgb;
-            child.lineweight = r.lineweight;
-            child.linetype = r.linetype;
-            child.alpha = r.alpha;
-            child.highlighted = highlighted;
-            const double c = std::cos(inst.rotation), s = std::sin(inst.rotation);
-            const OdGsBox blockBox = inst.block->extents();
-            for (int row = 0; row < inst.rows; ++row) {
-                for (int col = 0; col < inst.columns; ++col) {
-                    const double ox = col * inst.columnSpacing, oy = row * inst.rowSpacing;
-                    const OdAffine2d placed =
-                        inst.transform.then(OdAffine2d::translation(ox * c - oy * s, ox * s + oy * c));
-                    const OdAffine2d childToDevice = placed.then(toDevice);
-                    const OdGsBox deviceBox = odgsTransformBox(blockBox, childToDevice);
-                    if (!deviceBox.intersects(clip_)) continue;
-                    if (deviceBox.width() < 1.0 && deviceBox.height() < 1.0) {
-                        dot(r.rgb, r.alpha, (deviceBox.minX + deviceBox.maxX) / 2,
-                            (deviceBox.minY + deviceBox.maxY) / 2);
-                        continue;
-                    }
-                    drawList(*inst.block, childToDevice, child, nullptr);
-                }
-            }
+        case OdGsPrimitiveKind::kImage:
+            if (!ctx.overlay) drawImage(list, list.images()[prim.first], toDevice, r.alpha);
             break;
+        case OdGsPrimitiveKind::kInstance: {
+            const Context child = childContext(r, ctx, highlighted);
+            forEachCopy(
+                list.instances()[prim.first], toDevice,
+                [&](const OdGsDisplayList& block, const OdAffine2d& childToDevice) {
+                    drawList(block, childToDevice, child, nullptr);
+                },
+                [&](const OdGsBox& box) { dot(r.rgb, r.alpha, (box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2); });
+            break;
+        }
+    }
+}
+
+OdGsCairoPainter::Context OdGsCairoPainter::childContext(const Resolved& r, const Context& ctx,
+                                                         bool highlighted) const {
+    Context child = ctx;
+    child.depth = ctx.depth + 1;
+    child.layer = r.layer;
+    child.rgb = r.rgb;
+    child.lineweight = r.lineweight;
+    child.linetype = r.linetype;
+    child.alpha = r.alpha;
+    child.highlighted = highlighted;
+    return child;
+}
+
+template <class F, class Dot>
+void OdGsCairoPainter::forEachCopy(const OdGsInstance& inst, const OdAffine2d& toDevice, F&& f, Dot&& dot) const {
+    const double c = std::cos(inst.rotation), s = std::sin(inst.rotation);
+    const OdGsBox blockBox = inst.block->extents();
+    for (int row = 0; row < inst.rows; ++row) {
+        for (int col = 0; col < inst.columns; ++col) {
+            const double ox = col * inst.columnSpacing, oy = row * inst.rowSpacing;
+            const OdAffine2d placed = inst.transform.then(OdAffine2d::translation(ox * c - oy * s, ox * s + oy * c));
+            const OdAffine2d childToDevice = placed.then(toDevice);
+            const OdGsBox deviceBox = odgsTransformBox(blockBox, childToDevice);
+            if (!deviceBox.intersects(clip_)) continue;
+            if (deviceBox.width() < 1.0 && deviceBox.height() < 1.0)
+                dot(deviceBox);
+            else
+                f(*inst.block, childToDevice);
         }
     }
 }
 
 void OdGsCairoPainter::strokePath(const Pen& pen, const std::vector<OdTextPoint>& pts, bool closed) {
     if (pts.empty()) return;
+    if (pen.linetype == kHighlightDash) {
+        Pen gap = pen;
+        gap.linetype = kHighlightGap;
+        gap.rgb = rgbOf(style_.background);
+        gap.alpha = 255;
+        addStroke(gap, pts, closed);
+    }
+    addStroke(pen, pts, closed);
+}
+
+void OdGsCairoPainter::addStroke(const Pen& pen, const std::vector<OdTextPoint>& pts, bool closed) {
     Batch& batch = strokes_[pen];
     bool allInside = true;
     for (const auto& p : pts)
@@ -405,6 +488,11 @@ void OdGsCairoPainter::applyDash(const Pen& pen) {
     if (pen.linetype == kHighlightDash) {
         const double dashes[2] = {4.0, 3.0};
         cairo_set_dash(cr_, dashes, 2, 0);
+        return;
+    }
+    if (pen.linetype == kHighlightGap) {
+        const double gaps[2] = {3.0, 4.0};
+        cairo_set_dash(cr_, gaps, 2, 3.0);
         return;
     }
     // alternate on/off lengths in pixels, starting with "on"
@@ -625,6 +713,7 @@ void OdGsCairoPainter::drawText(const OdGsText& text, const OdAffine2d& toDevice
             rgb = indexColor(placed.color.value, &r, ctx);
         else if (placed.color.kind == OdTextColor::Kind::kTrueColor)
             rgb = placed.color.value;
+        if (placed.glyph->filled && ctx.overlay) continue;
         if (glyphRuns_ && glyphRuns_->add(placed, m, rgb, r.alpha)) {
             ++pending_;
             continue;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -24,6 +25,11 @@ public:
 
     // Draws a list whose top-level entities may be restricted to visible layers (per-viewport freeze).
     void draw(const OdGsDisplayList& list, const std::vector<bool>* frozenInViewport = nullptr);
+    // Draws, over what is already drawn, the entities the paths lead to in the highlight style:
+    // each path holds entity ids from a top-level entity of the list down through the blocks
+    // it references.
+    void drawHighlights(const OdGsDisplayList& list, const std::set<std::vector<std::uint64_t>>& paths,
+                        const std::vector<bool>* frozenInViewport = nullptr);
     void flush();
 
     // Counts for tests and benchmarks.
@@ -37,6 +43,8 @@ private:
         std::uint32_t linetype = kGsLinetypeContinuous;
         std::uint8_t alpha = 255;
         bool highlighted = false;
+        // drawn over the entity as already drawn: areas, images and filled glyphs are there
+        bool overlay = false;
         int depth = 0;
     };
     struct Pen {
@@ -63,8 +71,20 @@ private:
         double linetypeScale;
     };
 
+    Context topContext() const;
     void drawList(const OdGsDisplayList& list, const OdAffine2d& toDevice, const Context& ctx,
                   const std::vector<bool>* frozen);
+    void drawRecord(const OdGsDisplayList& list, const OdGsEntityRecord& record, const OdAffine2d& toDevice,
+                    const Context& ctx, const std::vector<bool>* frozen);
+    void drawHighlightPath(const OdGsDisplayList& list, const OdGsEntityRecord& record,
+                           const std::vector<std::uint64_t>& path, std::size_t next, const OdAffine2d& toDevice,
+                           const Context& ctx, const std::vector<bool>* frozen);
+    static bool frozenIn(const OdGsDisplayList& list, const OdGsPrimitive& prim, const std::vector<bool>* frozen);
+    Context childContext(const Resolved& r, const Context& ctx, bool highlighted) const;
+    // Calls f with the block-to-device transform of every copy of the instance that reaches the
+    // clip, or dot(box) for a copy smaller than a pixel.
+    template <class F, class Dot>
+    void forEachCopy(const OdGsInstance& inst, const OdAffine2d& toDevice, F&& f, Dot&& dot) const;
     void drawPrimitive(const OdGsDisplayList& list, const OdGsPrimitive& prim, const OdAffine2d& toDevice,
                        const Context& ctx, bool highlighted);
     bool resolve(const OdGsTraits& traits, const Context& ctx, Resolved& out) const;
@@ -72,6 +92,7 @@ private:
     std::uint32_t indexColor(std::uint32_t index, const Resolved* r, const Context& ctx) const;
 
     void strokePath(const Pen& pen, const std::vector<OdTextPoint>& devicePoints, bool closed);
+    void addStroke(const Pen& pen, const std::vector<OdTextPoint>& devicePoints, bool closed);
     void fillGlyph(std::uint32_t rgb, std::uint8_t alpha, const std::vector<std::vector<OdTextPoint>>& contours);
     void fillGlyphs();
     void drawFill(const OdGsDisplayList& list, const OdGsFill& fill, const OdAffine2d& toDevice, std::uint32_t rgb,

@@ -192,6 +192,14 @@ private:
 
 using OdGsDisplayListPtr = std::shared_ptr<OdGsDisplayList>;
 
+// Calls f(list, record) for every entity of the list and of its parts, in drawing order.
+template <class F>
+void odgsForEachRecord(const OdGsDisplayList& list, F&& f) {
+    for (const OdGsEntityRecord& record : list.entities()) f(list, record);
+    for (const auto& part : list.parts())
+        if (part) odgsForEachRecord(*part, f);
+}
+
 // Extents of an arc (exact for circles, sampled for ellipses) and of a transformed box.
 OdGsBox odgsArcBox(const OdGsArc& arc);
 OdGsBox odgsTransformBox(const OdGsBox& box, const OdAffine2d& t);

@@ -130,6 +130,7 @@ void OdGsDevice::paintView(cairo_t* cr, OdGsView& view) {
     cairo_save(cr);
     clipToViewport(cr, view);
     paintContent(cr, view, rect, false);
+    paintHighlights(cr, view, rect);
     paintContent(cr, view, rect, true);
     cairo_restore(cr);
     paintBorder(cr, view);
@@ -144,26 +145,44 @@ void OdGsDevice::clipToViewport(cairo_t* cr, const OdGsView& view) {
     cairo_clip(cr);
 }
 
-void OdGsDevice::paintContent(cairo_t* cr, const OdGsView& view, const OdGsBox& clip, bool direct) {
-    const OdAffine2d toDevice = view.worldToDevice2d();
+OdGsPaintStyle OdGsDevice::paintStyleOf(cairo_t* cr, const OdGsModel& model) const {
     // a vector page is printed, so its lineweights keep their widths; on a picture they are
     // shown as on screen
     const cairo_surface_type_t target = cairo_surface_get_type(cairo_get_target(cr));
     const bool page =
         target == CAIRO_SURFACE_TYPE_PDF || target == CAIRO_SURFACE_TYPE_SVG || target == CAIRO_SURFACE_TYPE_PS;
+    OdGsPaintStyle style;
+    if (auto shared = model.paintStyle()) style = *shared;
+    style.background = background_;
+    style.palette = palette_.data();
+    style.showLineweights = style.showLineweights || (lineweights_ && page);
+    style.screenLineweights = lineweights_ && !page;
+    return style;
+}
+
+void OdGsDevice::paintContent(cairo_t* cr, const OdGsView& view, const OdGsBox& clip, bool direct) {
+    const OdAffine2d toDevice = view.worldToDevice2d();
     for (const auto& content : view.contents()) {
         if (!content.model || (content.model->renderType() == OdGsModel::kDirect) != direct) continue;
         auto list = content.model->displayList(content.drawable.get(), 0, &view);
         if (!list) continue;
-        OdGsPaintStyle style;
-        if (auto shared = content.model->paintStyle()) style = *shared;
-        style.background = background_;
-        style.palette = palette_.data();
-        style.showLineweights = style.showLineweights || (lineweights_ && page);
-        style.screenLineweights = lineweights_ && !page;
-        style.highlighted = content.model->highlighted();
+        const OdGsPaintStyle style = paintStyleOf(cr, *content.model);
         OdGsCairoPainter painter(cr, style, toDevice, clip);
         painter.draw(*list, view.frozenLayers().empty() ? nullptr : &view.frozenLayers());
+    }
+}
+
+void OdGsDevice::paintHighlights(cairo_t* cr, const OdGsView& view, const OdGsBox& clip) {
+    const OdAffine2d toDevice = view.worldToDevice2d();
+    for (const auto& content : view.contents()) {
+        if (!content.model || content.model->renderType() == OdGsModel::kDirect) continue;
+        const auto paths = content.model->highlighted();
+        if (paths.empty()) continue;
+        auto list = content.model->displayList(content.drawable.get());
+        if (!list) continue;
+        const OdGsPaintStyle style = paintStyleOf(cr, *content.model);
+        OdGsCairoPainter painter(cr, style, toDevice, clip);
+        painter.drawHighlights(*list, paths, view.frozenLayers().empty() ? nullptr : &view.frozenLayers());
     }
 }
 

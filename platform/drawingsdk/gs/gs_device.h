@@ -14,6 +14,7 @@
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
+struct OdGsPaintStyle;
 
 // A device: its views drawn in order into one output. The drawing itself goes through a
 // cairo context, so bitmap, window, PDF and SVG output share it; a derived device says
@@ -58,13 +59,16 @@ protected:
     int heightPixels() const;
     // The steps of painting one view, for devices that keep pictures of their views: the
     // viewport's outline as the clip, the cached (direct false) or transient (direct true)
-    // content within a box of device pixels, and the border.
+    // content within a box of device pixels, the highlighted entities over the cached content,
+    // and the border.
     static void clipToViewport(cairo_t* cr, const OdGsView& view);
     void paintContent(cairo_t* cr, const OdGsView& view, const OdGsBox& clip, bool direct);
+    void paintHighlights(cairo_t* cr, const OdGsView& view, const OdGsBox& clip);
     void paintBorder(cairo_t* cr, const OdGsView& view);
 
 private:
     void paintView(cairo_t* cr, OdGsView& view);
+    OdGsPaintStyle paintStyleOf(cairo_t* cr, const OdGsModel& model) const;
 
     std::vector<OdGsViewPtr> views_;
     OdGsDCRect outputRect_;

@@ -79,6 +79,7 @@ void OdGsLayoutHelper::setupTiledViews(OdGsLayoutHelper& helper, OdGsView* main,
             helper.addView(tile);
             view = tile.get();
         }
+        helper.viewportViews_.emplace_back(record->objectId(), view);
         if (tiles.size() > 1 && hasArea) {
             view->setViewport(lower, upper);
             view->setViewportBorderVisibility(true);
@@ -87,6 +88,36 @@ void OdGsLayoutHelper::setupTiledViews(OdGsLayoutHelper& helper, OdGsView* main,
         first = false;
     }
 }
+
+// A layout device as what shows its database: highlights go to its model, viewports lead to
+// its views. Keeps the database alive as long as it is registered with it.
+class OdGsDatabaseLink : public OdDbGraphicsReactor {
+public:
+    OdGsDatabaseLink(OdDbDatabase* database, const OdGsLayoutHelper& helper) : database_(database), helper_(helper) {
+        database_->addGraphicsReactor(this);
+    }
+    ~OdGsDatabaseLink() { database_->removeGraphicsReactor(this); }
+    OdGsDatabaseLink(const OdGsDatabaseLink&) = delete;
+    OdGsDatabaseLink& operator=(const OdGsDatabaseLink&) = delete;
+
+    void highlightChanged(const std::vector<OdDbHandle>& path, bool on) override {
+        helper_.gsModel()->highlight(OdGsModel::HighlightPath(path.begin(), path.end()), on);
+    }
+    OdRxObject* viewOf(const OdDbObjectId& viewport) const override { return helper_.viewOf(viewport); }
+
+private:
+    OdDbDatabasePtr database_;
+    const OdGsLayoutHelper& helper_;
+};
+
+OdGsView* OdGsLayoutHelper::viewOf(const OdDbObjectId& viewport) const {
+    for (const auto& [id, view] : viewportViews_)
+        if (id == viewport) return view;
+    return nullptr;
+}
+
+OdGsLayoutHelper::OdGsLayoutHelper() = default;
+OdGsLayoutHelper::~OdGsLayoutHelper() = default;
 
 OdGsDevicePtr odgsCreateBitmapDevice() { return OdGsDevicePtr(OdRxObjectImpl<OdGsBitmapDevice>::createObject().get()); }
 
@@ -166,6 +197,7 @@ OdGsLayoutHelperPtr OdDbGsManager::setupActiveLayoutViews(OdGsDevice* device, Od
     helper->model_ = device->createModel();
     helper->model_->setPaintStyle(drawContext->paintStyle());
     helper->context_ = drawContext;
+    helper->databaseLink_ = std::make_unique<OdGsDatabaseLink>(db, *helper);
     drawContext->refreshLayers();
 
     OdDbObjectId layoutBlock = db->getModelSpaceId();
@@ -194,6 +226,7 @@ OdGsLayoutHelperPtr OdDbGsManager::setupActiveLayoutViews(OdGsDevice* device, Od
             if (!vp || vp->isErased()) continue;
             const OdGePoint3d c = vp->centerPoint();
             if (vp->number() == 1) {
+                helper->viewportViews_.emplace_back(id, main.get());
                 if (vp->viewHeight() > 0 && vp->width() > 0 && vp->height() > 0) {
                     const OdGePoint3d target(vp->viewCenter().x, vp->viewCenter().y, 0);
                     main->setView(target + OdGeVector3d(0, 0, 1), target, OdGeVector3d(0, 1, 0),
@@ -223,6 +256,7 @@ OdGsLayoutHelperPtr OdDbGsManager::setupActiveLayoutViews(OdGsDevice* device, Od
             }
             link.view->setFrozenLayers(std::move(frozen));
             helper->addView(link.view);
+            helper->viewportViews_.emplace_back(id, link.view.get());
             helper->viewports_.push_back(std::move(link));
         }
     }

@@ -13,12 +13,15 @@
 // space through a floating viewport, following the sheet when it is zoomed or panned.
 class OdGsLayoutHelper : public OdGsDevice {
     ODRX_DECLARE_MEMBERS(OdGsLayoutHelper);
-    OdGsLayoutHelper() = default;
+    OdGsLayoutHelper();
+    ~OdGsLayoutHelper() override;
     void update(OdGsDCRect* updatedRect = nullptr) override;
     // Also re-reads the layer table: layers switched on or off show at the next update.
     void invalidate() override;
     OdGsDevice* underlyingDevice() const { return device_.get(); }
     OdGsModel* gsModel() const { return model_.get(); }
+    // The view that shows the viewport (entity or table record); null when none does.
+    OdGsView* viewOf(const OdDbObjectId& viewport) const;
     bool isPaperSpace() const { return paper_; }
 
     // A floating viewport: where it lies on the sheet and the model-space window it shows.
@@ -39,6 +42,11 @@ private:
 
     OdGsDevicePtr device_;
     OdGsModelPtr model_;
+    // the views of the viewport entities or table records they show
+    std::vector<std::pair<OdDbObjectId, OdGsView*>> viewportViews_;
+    // while the device lives, the database's highlights show in the model and its viewports
+    // lead to their views
+    std::unique_ptr<class OdGsDatabaseLink> databaseLink_;
     std::shared_ptr<OdGsDbDrawContext> context_;
     std::vector<ViewportLink> viewports_;
     bool paper_ = false;

@@ -46,21 +46,21 @@ void OdGsModel::invalidate(const OdGiDrawable* drawable) {
     ++changes_;
 }
 
-void OdGsModel::highlight(std::uint64_t id, bool on) {
+void OdGsModel::highlight(const HighlightPath& path, bool on) {
+    if (path.empty()) return;
     std::lock_guard lock(mutex_);
     if (on)
-        highlighted_.insert(id);
+        highlighted_.insert(path);
     else
-        highlighted_.erase(id);
-    ++changes_;
+        highlighted_.erase(path);
 }
 
-bool OdGsModel::isHighlighted(std::uint64_t id) const {
+bool OdGsModel::isHighlighted(const HighlightPath& path) const {
     std::lock_guard lock(mutex_);
-    return highlighted_.count(id) != 0;
+    return highlighted_.count(path) != 0;
 }
 
-std::unordered_set<std::uint64_t> OdGsModel::highlighted() const {
+std::set<OdGsModel::HighlightPath> OdGsModel::highlighted() const {
     std::lock_guard lock(mutex_);
     return highlighted_;
 }

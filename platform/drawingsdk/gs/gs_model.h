@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <unordered_set>
+#include <set>
 #include <vector>
 
 #include "platform/drawingsdk/gs/display_list.h"
@@ -35,12 +35,16 @@ class OdGsModel : public OdRxObject {
     }
     std::shared_ptr<const OdGsPaintStyle> paintStyle() const { return style_; }
     void setDeviation(double d) { deviation_ = d; }
-    // Entities (by drawable id) drawn highlighted: dashed, so they stand out in any colour.
-    void highlight(std::uint64_t id, bool on);
-    bool isHighlighted(std::uint64_t id) const;
-    std::unordered_set<std::uint64_t> highlighted() const;
-    // Grows whenever what the model shows may have changed, so devices that keep pictures know
-    // when to draw them again.
+    // Entities drawn highlighted (dashed, so they stand out in any colour), each by its path of
+    // drawable ids: the top-level entity, then the entity inside each block it references, down
+    // to the one highlighted. Highlights are drawn over kept pictures, which stay as they are.
+    using HighlightPath = std::vector<std::uint64_t>;
+    void highlight(std::uint64_t id, bool on) { highlight(HighlightPath{id}, on); }
+    void highlight(const HighlightPath& path, bool on);
+    bool isHighlighted(const HighlightPath& path) const;
+    std::set<HighlightPath> highlighted() const;
+    // Grows whenever what the model's kept pictures show may have changed, so devices that keep
+    // pictures know when to draw them again.
     std::uint64_t changeCount() const { return changes_; }
 
 private:
@@ -49,7 +53,7 @@ private:
     std::map<const OdGiDrawable*, std::pair<OdGiDrawablePtr, std::shared_ptr<const OdGsDisplayList>>> cache_;
     std::shared_ptr<const OdGsPaintStyle> style_;
     double deviation_ = 0.0;
-    std::unordered_set<std::uint64_t> highlighted_;
+    std::set<HighlightPath> highlighted_;
     std::atomic<std::uint64_t> changes_{0};
 };
 using OdGsModelPtr = OdSmartPtr<OdGsModel>;

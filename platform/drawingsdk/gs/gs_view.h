@@ -1,6 +1,7 @@
 #pragma once
 // Views: the camera and viewport through which drawables are shown on a device.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,29 @@
 #include "platform/drawingsdk/rx/rx_object.h"
 
 class OdGsDevice;
+class OdGsView;
+
+// One step of the path to what a view drew: the entity (by its persistent id, the handle),
+// then, through parent(), each block reference it lies in, nearest first.
+class OdGiPathNode {
+public:
+    virtual const OdGiPathNode* parent() const = 0;
+    virtual std::uint64_t persistentDrawableId() const = 0;
+    // The selection marker of the part picked; 0 for the whole entity.
+    virtual std::int64_t selectionMarker() const = 0;
+
+protected:
+    ~OdGiPathNode() = default;
+};
+
+// Told of each entity a selection in a view finds; answering false ends the selection.
+class OdGsSelectionReactor {
+public:
+    virtual bool selected(const OdGiPathNode& pathNode, const OdGsView& view) = 0;
+
+protected:
+    ~OdGsSelectionReactor() = default;
+};
 
 // A view: a camera over the drawables it shows, drawn into a rectangle of its device.
 // Plan views only: the camera looks down its direction onto the target's plane.
@@ -58,6 +82,22 @@ class OdGsView : public OdRxObject {
         color = borderColor_;
         width = borderWidth_;
     }
+
+    enum SelectionMode {
+        kPoint,     // one point; what passes within the aperture
+        kBox,       // two corners: a window when the second lies right of the first, else a crossing
+        kWindow,    // two corners; what lies wholly inside
+        kCrossing,  // two corners; what lies inside or crosses the outline
+        kFence,     // a line through the points; what it crosses
+        kWPoly,     // a polygon; what lies wholly inside
+        kCPoly,     // a polygon; what lies inside or crosses the outline
+    };
+    // Picks what the view draws at device points (pixels), tested against its display lists:
+    // the reactor hears of every entity found, each inside block references as itself with the
+    // references as its path, in drawing order, or for kPoint nearest first. A window takes an
+    // entity only with all its parts. `aperture` is the kPoint half-size in pixels.
+    void select(const OdGePoint2d* points, int numPoints, OdGsSelectionReactor* reactor, SelectionMode mode = kCrossing,
+                double aperture = 3.0) const;
 
     void setMode(RenderMode mode) { mode_ = mode; }
     RenderMode mode() const { return mode_; }

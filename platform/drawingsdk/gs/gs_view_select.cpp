@@ -1,4 +1,6 @@
-#include "platform/drawingsdk/gs/gs_view_select.h"
+// Picking in a view: which entities the view shows at a point, inside or across a rectangle,
+// across a fence or inside a polygon, tested against what the view draws (its display lists),
+// in device pixels.
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +10,8 @@
 #include "platform/drawingsdk/gs/gs_view.h"
 
 namespace {
+
+using Mode = OdGsView::SelectionMode;
 
 using Pt = OdTextPoint;
 
@@ -20,7 +24,6 @@ struct Piece {
 
 struct Leaf {
     std::vector<std::uint64_t> path;
-    OdAffine2d toWorld;
     std::vector<Piece> pieces;
 };
 
@@ -116,17 +119,10 @@ Piece boxPiece(const OdGsBox& box, const OdAffine2d& toDevice) {
     return piece;
 }
 
-template <class F>
-void forEachRecord(const OdGsDisplayList& list, F&& f) {
-    for (const OdGsEntityRecord& record : list.entities()) f(list, record);
-    for (const auto& part : list.parts())
-        if (part) forEachRecord(*part, f);
-}
-
 void gatherLeaves(const OdGsDisplayList& list, const OdGsEntityRecord& record, const OdAffine2d& toWorld,
                   const OdAffine2d& worldToDevice, const std::vector<std::uint64_t>& outer, int depth,
                   std::vector<Leaf>& out) {
-    Leaf own{{record.id}, toWorld, {}};
+    Leaf own{{record.id}, {}};
     own.path.insert(own.path.end(), outer.begin(), outer.end());
     const OdAffine2d toDevice = toWorld.then(worldToDevice);
     for (std::uint32_t i = 0; i < record.primitiveCount; ++i) {
@@ -167,9 +163,10 @@ void gatherLeaves(const OdGsDisplayList& list, const OdGsEntityRecord& record, c
                         const OdAffine2d placed =
                             inst.transform.then(OdAffine2d::translation(ox * c - oy * s, ox * s + oy * c));
                         const OdAffine2d childToWorld = placed.then(toWorld);
-                        forEachRecord(*inst.block, [&](const OdGsDisplayList& block, const OdGsEntityRecord& child) {
-                            gatherLeaves(block, child, childToWorld, worldToDevice, own.path, depth + 1, out);
-                        });
+                        odgsForEachRecord(
+                            *inst.block, [&](const OdGsDisplayList& block, const OdGsEntityRecord& child) {
+                                gatherLeaves(block, child, childToWorld, worldToDevice, own.path, depth + 1, out);
+                            });
                     }
                 break;
             }
@@ -188,47 +185,51 @@ double distanceTo(const Leaf& leaf, const Pt& p) {
     return best;
 }
 
-Region regionOf(const std::vector<OdGePoint2d>& points, OdGsSelectionMode mode, double aperture) {
+Region regionOf(const std::vector<OdGePoint2d>& points, Mode mode, double aperture) {
     Region region;
     auto rectangle = [&](double x0, double y0, double x1, double y1) {
         region.outline = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
     };
     switch (mode) {
-        case OdGsSelectionMode::kPoint:
+        case Mode::kPoint:
             rectangle(points[0].x - aperture, points[0].y - aperture, points[0].x + aperture, points[0].y + aperture);
             break;
-        case OdGsSelectionMode::kBox:
-        case OdGsSelectionMode::kWindow:
-        case OdGsSelectionMode::kCrossing:
+        case Mode::kBox:
+        case Mode::kWindow:
+        case Mode::kCrossing:
             rectangle(points[0].x, points[0].y, points[1].x, points[1].y);
-            region.window =
-                mode == OdGsSelectionMode::kWindow || (mode == OdGsSelectionMode::kBox && points[1].x >= points[0].x);
+            region.window = mode == Mode::kWindow || (mode == Mode::kBox && points[1].x >= points[0].x);
             break;
-        case OdGsSelectionMode::kFence:
-        case OdGsSelectionMode::kWPoly:
-        case OdGsSelectionMode::kCPoly:
+        case Mode::kFence:
+        case Mode::kWPoly:
+        case Mode::kCPoly:
             for (const OdGePoint2d& p : points) region.outline.push_back({p.x, p.y});
-            region.fence = mode == OdGsSelectionMode::kFence;
-            region.window = mode == OdGsSelectionMode::kWPoly;
+            region.fence = mode == Mode::kFence;
+            region.window = mode == Mode::kWPoly;
             break;
     }
     return region;
 }
 
-size_t pointsNeeded(OdGsSelectionMode mode) {
+size_t pointsNeeded(Mode mode) {
     switch (mode) {
-        case OdGsSelectionMode::kPoint: return 1;
-        case OdGsSelectionMode::kFence: return 2;
-        case OdGsSelectionMode::kWPoly:
-        case OdGsSelectionMode::kCPoly: return 3;
+        case Mode::kPoint: return 1;
+        case Mode::kFence: return 2;
+        case Mode::kWPoly:
+        case Mode::kCPoly: return 3;
         default: return 2;
     }
 }
 
-}  // namespace
+// One entity found: its path (the entity, then each block reference it lies in, nearest first)
+// and, for kPoint, the pixels between the point and its nearest line.
+struct Hit {
+    std::vector<std::uint64_t> path;
+    double distance = 0.0;
+};
 
-std::vector<OdGsSelectionHit> odgsSelect(const OdGsView& view, const std::vector<OdGePoint2d>& devicePoints,
-                                         OdGsSelectionMode mode, double aperture) {
+std::vector<Hit> hitsOf(const OdGsView& view, const std::vector<OdGePoint2d>& devicePoints, Mode mode,
+                        double aperture) {
     if (devicePoints.size() < pointsNeeded(mode))
         throw OdError(eInvalidInput, OdString(L"too few points for the selection"));
     const Region region = regionOf(devicePoints, mode, std::max(aperture, 0.0));
@@ -236,12 +237,12 @@ std::vector<OdGsSelectionHit> odgsSelect(const OdGsView& view, const std::vector
     for (const Pt& p : region.outline) regionBox.add(p.x, p.y);
     const OdAffine2d worldToDevice = view.worldToDevice2d();
 
-    std::vector<OdGsSelectionHit> hits;
+    std::vector<Hit> hits;
     for (const auto& content : view.contents()) {
         if (!content.model || content.model->renderType() == OdGsModel::kDirect) continue;
         auto list = content.model->displayList(content.drawable.get());
         if (!list) continue;
-        forEachRecord(*list, [&](const OdGsDisplayList& owner, const OdGsEntityRecord& record) {
+        odgsForEachRecord(*list, [&](const OdGsDisplayList& owner, const OdGsEntityRecord& record) {
             if (!odgsTransformBox(record.box, worldToDevice).intersects(regionBox)) return;
             std::vector<Leaf> leaves;
             gatherLeaves(owner, record, OdAffine2d(), worldToDevice, {}, 0, leaves);
@@ -250,7 +251,7 @@ std::vector<OdGsSelectionHit> odgsSelect(const OdGsView& view, const std::vector
                 for (const Leaf& leaf : leaves)
                     for (const Piece& piece : leaf.pieces)
                         if (!region.holds(piece)) return;
-                for (Leaf& leaf : leaves) hits.push_back({std::move(leaf.path), leaf.toWorld, 0.0});
+                for (Leaf& leaf : leaves) hits.push_back({std::move(leaf.path), 0.0});
                 return;
             }
             for (Leaf& leaf : leaves) {
@@ -258,15 +259,43 @@ std::vector<OdGsSelectionHit> odgsSelect(const OdGsView& view, const std::vector
                                  [&](const Piece& piece) { return region.touches(piece); }))
                     continue;
                 const double distance =
-                    mode == OdGsSelectionMode::kPoint ? distanceTo(leaf, {devicePoints[0].x, devicePoints[0].y}) : 0.0;
-                hits.push_back({std::move(leaf.path), leaf.toWorld, distance});
+                    mode == Mode::kPoint ? distanceTo(leaf, {devicePoints[0].x, devicePoints[0].y}) : 0.0;
+                hits.push_back({std::move(leaf.path), distance});
             }
         });
     }
-    if (mode == OdGsSelectionMode::kPoint) {
+    if (mode == Mode::kPoint) {
         std::reverse(hits.begin(), hits.end());
-        std::stable_sort(hits.begin(), hits.end(),
-                         [](const OdGsSelectionHit& a, const OdGsSelectionHit& b) { return a.distance < b.distance; });
+        std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.distance < b.distance; });
     }
     return hits;
+}
+
+// A hit's path as nodes, the entity's node first, each pointing at the next.
+class PathNode : public OdGiPathNode {
+public:
+    PathNode(std::uint64_t id, const PathNode* parent) : id_(id), parent_(parent) {}
+    const OdGiPathNode* parent() const override { return parent_; }
+    std::uint64_t persistentDrawableId() const override { return id_; }
+    std::int64_t selectionMarker() const override { return 0; }
+
+private:
+    std::uint64_t id_;
+    const PathNode* parent_;
+};
+
+}  // namespace
+
+void OdGsView::select(const OdGePoint2d* points, int numPoints, OdGsSelectionReactor* reactor, SelectionMode mode,
+                      double aperture) const {
+    if (!reactor) throw OdError(eInvalidInput, OdString(L"a selection needs a reactor to report to"));
+    const std::vector<OdGePoint2d> devicePoints(points, points + std::max(numPoints, 0));
+    for (const Hit& hit : hitsOf(*this, devicePoints, mode, aperture)) {
+        std::vector<PathNode> nodes;
+        nodes.reserve(hit.path.size());
+        // built from the outermost reference in, so that each node's parent already exists
+        for (auto id = hit.path.rbegin(); id != hit.path.rend(); ++id)
+            nodes.emplace_back(*id, nodes.empty() ? nullptr : &nodes.back());
+        if (!reactor->selected(nodes.back(), *this)) return;
+    }
 }

@@ -127,6 +127,7 @@ void OdGsWindowDevice::update(OdGsDCRect*) {
             cairo_set_source_surface(cr, picture->surface(), std::floor(rect.minX), std::floor(rect.minY));
             cairo_paint(cr);
         }
+        paintHighlights(cr, view, rect);
         paintContent(cr, view, rect, true);
         cairo_restore(cr);
         paintBorder(cr, view);

@@ -3,7 +3,6 @@
 // settings, kept per drawing and rebuilt when its layers change.
 
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/drawingsdk/gs/display_list.h"
@@ -36,5 +35,4 @@ struct OdGsPaintStyle {
     bool showLineweights = false;         // at their printed widths, as plots and PDFs show them
     bool screenLineweights = false;       // a few pixels at most, as a drawing window shows them
     double pixelsPerMillimetre = 96.0 / 25.4;
-    std::unordered_set<std::uint64_t> highlighted;
 };

@@ -228,23 +228,29 @@ OdGsCairoPainter::Pen OdGsCairoPainter::strokePen(const Resolved& r, const OdAff
 void OdGsCairoPainter::drawList(const OdGsDisplayList& list, const OdAffine2d& toDevice, const Context& ctx,
                                 const std::vector<bool>* frozen) {
     if (ctx.depth > kMaxNesting) return;
+    forEachVisible(list, toDevice, [&](const OdGsDisplayList& owner, const OdGsEntityRecord& e) {
+        drawRecord(owner, e, toDevice, ctx, frozen);
+    });
+}
+
+template <class F>
+void OdGsCairoPainter::forEachVisible(const OdGsDisplayList& list, const OdAffine2d& toDevice, F&& f) const {
     // the visible part of the list in its own coordinates
     const OdGsBox local = odgsTransformBox(clip_, toDevice.inverse());
     const auto& entities = list.entities();
-    auto drawEntity = [&](const OdGsEntityRecord& e) { drawRecord(list, e, toDevice, ctx, frozen); };
     const OdGsBox all = list.extents();
     const bool everything = all.valid() && local.minX <= all.minX && local.minY <= all.minY && local.maxX >= all.maxX &&
                             local.maxY >= all.maxY;
     if (everything) {
-        for (const auto& e : entities) drawEntity(e);
+        for (const auto& e : entities) f(list, e);
     } else if (entities.size() > 32) {
-        for (std::uint32_t i : list.index().query(local)) drawEntity(entities[i]);
+        for (std::uint32_t i : list.index().query(local)) f(list, entities[i]);
     } else {
         for (const auto& e : entities)
-            if (e.box.intersects(local)) drawEntity(e);
+            if (e.box.intersects(local)) f(list, e);
     }
     for (const auto& part : list.parts())
-        if (part->extents().intersects(local)) drawList(*part, toDevice, ctx, frozen);
+        if (part->extents().intersects(local)) forEachVisible(*part, toDevice, f);
 }
 
 void OdGsCairoPainter::drawRecord(const OdGsDisplayList& list, const OdGsEntityRecord& record,
@@ -271,9 +277,9 @@ void OdGsCairoPainter::drawHighlights(const OdGsDisplayList& list, const std::se
     if (byEntity.empty()) return;
     Context ctx = topContext();
     ctx.highlighted = ctx.overlay = true;
-    odgsForEachRecord(list, [&](const OdGsDisplayList& owner, const OdGsEntityRecord& record) {
+    forEachVisible(list, worldToDevice_, [&](const OdGsDisplayList& owner, const OdGsEntityRecord& record) {
         const auto found = byEntity.find(record.id);
-        if (found == byEntity.end() || !odgsTransformBox(record.box, worldToDevice_).intersects(clip_)) return;
+        if (found == byEntity.end()) return;
         for (const auto* path : found->second)
             drawHighlightPath(owner, record, *path, 1, worldToDevice_, ctx, frozenInViewport);
     });

@@ -74,6 +74,9 @@ private:
     Context topContext() const;
     void drawList(const OdGsDisplayList& list, const OdAffine2d& toDevice, const Context& ctx,
                   const std::vector<bool>* frozen);
+    // Calls f(list or part, record) for every entity of the list and its parts that may reach the clip.
+    template <class F>
+    void forEachVisible(const OdGsDisplayList& list, const OdAffine2d& toDevice, F&& f) const;
     void drawRecord(const OdGsDisplayList& list, const OdGsEntityRecord& record, const OdAffine2d& toDevice,
                     const Context& ctx, const std::vector<bool>* frozen);
     void drawHighlightPath(const OdGsDisplayList& list, const OdGsEntityRecord& record,

@@ -3,24 +3,12 @@
 #include <functional>
 
 #include "platform/drawingsdk/gs/gs_window_device.h"
+#include "platform/drawingsdk/gs/gs_test_drawable.h"
 #include "platform/drawingsdk/gs/paint_style.h"
 
 namespace {
 
-class LambdaDrawable : public OdGiDrawable {
-public:
-    std::function<void(OdGiWorldDraw&)> draw;
-    bool worldDraw(OdGiWorldDraw* wd) const override {
-        draw(*wd);
-        return true;
-    }
-};
-
-OdGiDrawablePtr drawable(std::function<void(OdGiWorldDraw&)> fn) {
-    auto d = OdRxObjectImpl<LambdaDrawable>::createObject();
-    static_cast<LambdaDrawable*>(d.get())->draw = std::move(fn);
-    return OdGiDrawablePtr(d.get());
-}
+using gs_test::drawable;
 
 void line(OdGsDisplayList& list, std::uint64_t id, double y) {
     OdGsTraits red;

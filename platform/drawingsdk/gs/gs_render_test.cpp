@@ -5,26 +5,13 @@
 #include <functional>
 
 #include "platform/drawingsdk/gs/gs_device.h"
+#include "platform/drawingsdk/gs/gs_test_drawable.h"
 #include "platform/drawingsdk/gs/paint_style.h"
 #include "platform/drawingsdk/text/font_cache.h"
 
 namespace {
 
-// A drawable that records whatever the test gives it.
-class LambdaDrawable : public OdGiDrawable {
-public:
-    std::function<void(OdGiWorldDraw&)> draw;
-    bool worldDraw(OdGiWorldDraw* wd) const override {
-        draw(*wd);
-        return true;
-    }
-};
-
-OdGiDrawablePtr drawable(std::function<void(OdGiWorldDraw&)> fn) {
-    auto d = OdRxObjectImpl<LambdaDrawable>::createObject();
-    static_cast<LambdaDrawable*>(d.get())->draw = std::move(fn);
-    return OdGiDrawablePtr(d.get());
-}
+using gs_test::drawable;
 
 constexpr std::uint32_t kBlack = 0x000000;
 constexpr std::uint32_t kWhite = 0xFFFFFF;

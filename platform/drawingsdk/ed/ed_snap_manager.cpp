@@ -7,7 +7,7 @@
 #include "platform/drawingsdk/db/db_host_app_services.h"
 #include "platform/drawingsdk/db/db_layout.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
-#include "platform/drawingsdk/gs/gs_view_select.h"
+#include "platform/drawingsdk/gs/gs_view.h"
 
 namespace {
 
@@ -24,6 +24,35 @@ long roundPixel(double value) {
         throw OdError(eInvalidInput, OdString(L"the cursor lies outside the device's coordinate range"));
     return long(rounded);
 }
+
+// Keeps each entity the view finds with the path down to it (the entity first) and the
+// transform of the references it lies in.
+class PickCollector : public OdGsSelectionReactor {
+public:
+    PickCollector(OdDbDatabase& database, std::vector<OdBaseSnapManager::PickedEntity>& picked)
+        : database_(database), picked_(picked) {}
+
+    bool selected(const OdGiPathNode& node, const OdGsView&) override {
+        OdBaseSnapManager::PickedEntity picked;
+        for (const OdGiPathNode* n = &node; n; n = n->parent()) {
+            const OdDbObjectId id = database_.getOdDbObjectId(OdDbHandle(n->persistentDrawableId()));
+            if (id.isNull()) return true;
+            if (n != &node) {
+                OdDbBlockReferencePtr reference = OdDbBlockReference::cast(id.openObject().get());
+                if (!reference) return true;
+                picked.modelToWorld = reference->blockTransform() * picked.modelToWorld;
+            }
+            picked.subent.path.push_back(id);
+        }
+        if (!OdDbEntity::cast(picked.subent.path.front().openObject().get())) return true;
+        picked_.push_back(std::move(picked));
+        return true;
+    }
+
+private:
+    OdDbDatabase& database_;
+    std::vector<OdBaseSnapManager::PickedEntity>& picked_;
+};
 
 }  // namespace
 
@@ -102,15 +131,9 @@ void OdBaseSnapManager::selectUnderCursor(const OdGePoint2d& center, double aper
         }
     }
     if (!database_) return;
-    for (const OdGsSelectionHit& hit : odgsSelect(*view_, {low, high}, OdGsSelectionMode::kCrossing, aperture)) {
-        if (hit.path.empty()) continue;
-        PickedEntity picked;
-        for (std::uint64_t handle : hit.path)
-            picked.subent.path.push_back(database_->getOdDbObjectId(OdDbHandle(handle)));
-        if (!OdDbEntity::cast(picked.subent.path.front().openObject().get())) continue;
-        picked.modelToWorld = odgsMatrixFromAffine(hit.blockToWorld);
-        pickedEntities_.push_back(std::move(picked));
-    }
+    PickCollector collector(*database_, pickedEntities_);
+    const OdGePoint2d corners[2] = {low, high};
+    view_->select(corners, 2, &collector, OdGsView::kCrossing, aperture);
 }
 
 void OdBaseSnapManager::examine(const PickedEntity& picked) {

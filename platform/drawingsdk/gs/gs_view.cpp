@@ -155,7 +155,9 @@ OdAffine2d OdGsView::worldToDevice2d() const {
     return m;
 }
 
-OdGeMatrix3d odgsMatrixFromAffine(const OdAffine2d& a) {
+namespace {
+
+OdGeMatrix3d fromAffine(const OdAffine2d& a) {
     OdGeMatrix3d m;
     m.entry[0][0] = a.a;
     m.entry[0][1] = a.c;
@@ -166,11 +168,13 @@ OdGeMatrix3d odgsMatrixFromAffine(const OdAffine2d& a) {
     return m;
 }
 
-OdGeMatrix3d OdGsView::worldToDeviceMatrix() const { return odgsMatrixFromAffine(worldToDevice2d()); }
+}  // namespace
+
+OdGeMatrix3d OdGsView::worldToDeviceMatrix() const { return fromAffine(worldToDevice2d()); }
 
 OdGeMatrix3d OdGsView::viewingMatrix() const {
     const double t = -twist(), c = std::cos(t), s = std::sin(t);
-    return odgsMatrixFromAffine(OdAffine2d::translation(-target_.x, -target_.y).then({c, s, -s, c, 0, 0}));
+    return fromAffine(OdAffine2d::translation(-target_.x, -target_.y).then({c, s, -s, c, 0, 0}));
 }
 
 OdGeMatrix3d OdGsView::projectionMatrix() const {
@@ -180,11 +184,11 @@ OdGeMatrix3d OdGsView::projectionMatrix() const {
     if (!usable(s)) s = 1.0;
     // the field actually shown, after fitting the rectangle's shape
     const double halfW = w / s / 2, halfH = h / s / 2;
-    return odgsMatrixFromAffine({1 / halfW, 0, 0, 1 / halfH, 0, 0});
+    return fromAffine({1 / halfW, 0, 0, 1 / halfH, 0, 0});
 }
 
 OdGeMatrix3d OdGsView::screenMatrix() const {
     const OdGsBox r = deviceRect();
     const double w = std::max(r.width(), 1.0), h = std::max(r.height(), 1.0);
-    return odgsMatrixFromAffine({w / 2, 0, 0, -h / 2, (r.minX + r.maxX) / 2, (r.minY + r.maxY) / 2});
+    return fromAffine({w / 2, 0, 0, -h / 2, (r.minX + r.maxX) / 2, (r.minY + r.maxY) / 2});
 }

@@ -150,8 +150,6 @@ private:
 };
 using OdGsViewPtr = OdSmartPtr<OdGsView>;
 
-// A plane transform (plan views, block placements) as a 3D matrix that keeps z.
-OdGeMatrix3d odgsMatrixFromAffine(const OdAffine2d& transform);
 
 // The zoom operations of a view that callers reach through the view as a protocol extension.
 class OdAbstractViewPE : public OdRxObject {

@@ -172,8 +172,9 @@ TEST_F(CadDataWriteTest, SavesReturnWhatTheyLeftOut) {
     const auto after = ModelSpaceKinds(back.GetDatabase());
     for (const auto& [kind, count] : ModelSpaceKinds(drawing.GetDatabase())) {
         const auto it = after.find(kind);
-        if (it == after.end() || it->second < count)
+        if (it == after.end() || it->second < count) {
             EXPECT_NE(said.find(kind), std::string::npos) << kind << ": " << said;
+        }
     }
 }
 

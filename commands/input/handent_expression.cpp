@@ -15,7 +15,7 @@ bool StartsWithFunctionName(std::wstring_view text) {
     constexpr std::wstring_view kName = L"handent";
     if (text.size() < kName.size()) return false;
     for (size_t i = 0; i < kName.size(); ++i)
-        if (std::towlower(text[i]) != kName[i]) return false;
+        if (std::towlower(text[i]) != static_cast<wint_t>(kName[i])) return false;
     return true;
 }
 

@@ -39,7 +39,9 @@ TEST(EditBuffer, InsertionKeepsToOneLineDigitsAndTheMaximumLength) {
         buffer.SetSelection(c.select_from, c.select_to);
         EXPECT_EQ(buffer.Insert(c.insert), c.changed) << ToUtf8(c.insert);
         EXPECT_EQ(buffer.Text(), c.after);
-        if (c.changed) EXPECT_EQ(buffer.Caret(), c.caret);
+        if (c.changed) {
+            EXPECT_EQ(buffer.Caret(), c.caret);
+        }
     }
 }
 

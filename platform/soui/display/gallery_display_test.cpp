@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "platform/soui/chrome_tab_ctrl.h"
 #include "platform/soui/gif_player.h"
 #include "platform/soui/host_wnd.h"
+#include "platform/soui/mc_list_view.h"
 #include "platform/soui/res_provider.h"
 #include "platform/win32/display/display_fixture.h"
 #include "testing/window_pixels.h"
@@ -24,6 +26,30 @@ using velmora::testing::XDesktop;
 using velmora::win32::HasDisplay;
 using velmora::win32::NativeWindowId;
 using velmora::win32::testing::PumpUntil;
+
+// The rows of the gallery's file list.
+class GalleryFiles : public SMcAdapterBase {
+public:
+    int getCount() override { return static_cast<int>(std::size(kRows)); }
+    void getView(int position, SWindow* item, pugi::xml_node) override {
+        const Row& row = kRows[position];
+        item->FindChildByName(L"col_name")->SetWindowText(row.name);
+        item->FindChildByName(L"col_size")->SetWindowText(row.size);
+        item->FindChildByName(L"col_state")->SetWindowText(row.state);
+    }
+    std::wstring GetColumnName(int column) const override {
+        return column == 0 ? L"col_name" : column == 1 ? L"col_size" : L"col_state";
+    }
+
+private:
+    struct Row {
+        const wchar_t *name, *size, *state;
+    };
+    static constexpr Row kRows[] = {{L"一层平面图.dwg", L"120 KB", L"等待转换"},
+                                    {L"二层平面图 A-02.dwg", L"157 KB", L"转换中 45%"},
+                                    {L"立面图与剖面图汇总.dwg", L"194 KB", L"已完成"},
+                                    {L"总平面图.dxf", L"231 KB", L"失败：文件损坏"}};
+};
 
 TEST(KitGallery, EveryControlShowsOnTheDesktop) {
     XDesktop desktop;
@@ -43,6 +69,9 @@ TEST(KitGallery, EveryControlShowsOnTheDesktop) {
         tabs->InsertTab(title);
     tabs->GetTab(1)->SetAttribute(L"tip", L"/home/设计/图纸/平面图 A-01.dwg");
     tabs->SetCurSel(1);
+    auto* files = host.FindChildByName2<SMCListView>(L"lst_files");
+    ASSERT_NE(files, nullptr);
+    ASSERT_TRUE(files->SetAdapter(std::make_shared<GalleryFiles>()));
     // A still frame, so the window and the kit's own drawing can be compared.
     host.FindChildByName2<SGifPlayer>(L"gif_loading")->Stop();
 

@@ -31,7 +31,7 @@ void COdaRender::SetupDevice(OdDbDatabasePtr database, const RECT& client, HWND 
     context_.setDatabase(database.get(), true);
     context_.enableGsModel(true);
     device_ = OdGsDevicePtr(OdDbGsManager::setupActiveLayoutViews(device_, &context_).get());
-    if (device_->numViews() > 1) SetViewportBorders(database->tileMode(), device_);
+    SetViewportBorders(database->tileMode(), device_);
     OnSize(client);
     device_->update();
 }
@@ -54,10 +54,6 @@ OdGsModel* COdaRender::GetTrackerModel() {
 }
 
 OdGsViewPtr COdaRender::GetActiveView() const { return OdGsViewPtr(device_->viewAt(0)); }
-
-const ODCOLORREF* COdaRender::GetPalette() const {
-    return odcmAcadPalette(device_ ? device_->getBackgroundColor() : background_);
-}
 
 void COdaRender::SetBackgroundColor(ODCOLORREF color) {
     background_ = color;
@@ -84,8 +80,6 @@ void COdaRender::ZoomExtents() {
     OdAbstractViewPEPtr extension(view.get());
     extension->zoomExtents(view.get(), nullptr, 1.02);
 }
-
-void COdaRender::SetRenderMode(OdGsView::RenderMode mode) { GetActiveView()->setMode(mode); }
 
 void COdaRender::Release() {
     context_.setDatabase(nullptr);

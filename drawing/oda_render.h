@@ -24,7 +24,6 @@ public:
     OdGsModel* GetTrackerModel();
     // View 0 of the device; the device must exist.
     OdGsViewPtr GetActiveView() const;
-    const ODCOLORREF* GetPalette() const;
     void SetBackgroundColor(ODCOLORREF color);
     ODCOLORREF GetBackgroundColor() const { return background_; }
     void OnSize(const RECT& client);
@@ -32,7 +31,6 @@ public:
     // Draws everything anew, from the database.
     void Invalidate();
     void ZoomExtents();
-    void SetRenderMode(OdGsView::RenderMode mode);
     // Borders for the views that show model space: from view 0 in model space, from view 1 on a
     // sheet (view 0 is the sheet itself); only when the device has several views.
     void SetViewportBorders(bool modelSpace, OdGsDevice* device) const;

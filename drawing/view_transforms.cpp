@@ -1,14 +1,12 @@
 #include "drawing/view_transforms.h"
 
 OdGePoint3d ScreenToWorld(const OdGsView& view, int x, int y) {
-    const OdGeMatrix3d toEye = (view.screenMatrix() * view.projectionMatrix()).inverse();
-    const OdGePoint3d eye = toEye * OdGePoint3d(x, y, 0);
-    const OdGePoint3d world = view.viewingMatrix().inverse() * eye;
+    const OdGePoint3d world = view.worldToDeviceMatrix().inverse() * OdGePoint3d(x, y, 0);
     return {world.x, world.y, view.target().z};
 }
 
 OdGePoint2d WorldToScreen(const OdGsView& view, const OdGePoint3d& point) {
-    const OdGePoint3d device = view.screenMatrix() * view.projectionMatrix() * view.viewingMatrix() * point;
+    const OdGePoint3d device = view.worldToDeviceMatrix() * point;
     return {device.x, device.y};
 }
 

@@ -54,3 +54,7 @@ void ResetPeakMemory() {
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5";
 }
+
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}

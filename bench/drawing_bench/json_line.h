@@ -1,6 +1,7 @@
 #pragma once
 // Pieces of the one JSON line each drawing-bench command prints per file.
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,9 @@ std::string JsonString(std::string_view text);
 std::string JsonStrings(const std::vector<std::string>& texts);
 // A number as JSON knows it: shortest exact form; null for infinities and not-a-number.
 std::string JsonNumber(double value);
+
+// Milliseconds of wall time since `start`.
+double msSince(std::chrono::steady_clock::time_point start);
 
 // The process's peak resident memory in kB since the last ResetPeakMemory.
 long PeakMemoryKb();

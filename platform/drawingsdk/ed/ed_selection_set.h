@@ -9,7 +9,13 @@
 #include "platform/drawingsdk/db/db_subent_path.h"
 #include "platform/drawingsdk/ge/ge_point.h"
 
+class OdDbDatabase;
+class OdGiPathNode;
 class OdGsView;
+
+// The ids along a path a view's selection found, the entity first and then each block
+// reference it lies in; false when one of them is not in the database.
+bool odedPathIds(OdDbDatabase& database, const OdGiPathNode& node, std::vector<OdDbObjectId>& entityFirst);
 
 namespace OdDbVisualSelection {
 // A box is a window when drawn left to right on the screen, a crossing otherwise.

@@ -7,6 +7,7 @@
 #include "platform/drawingsdk/db/db_host_app_services.h"
 #include "platform/drawingsdk/db/db_layout.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "platform/drawingsdk/ed/ed_selection_set.h"
 #include "platform/drawingsdk/gs/gs_view.h"
 
 namespace {
@@ -34,15 +35,11 @@ public:
 
     bool selected(const OdGiPathNode& node, const OdGsView&) override {
         OdBaseSnapManager::PickedEntity picked;
-        for (const OdGiPathNode* n = &node; n; n = n->parent()) {
-            const OdDbObjectId id = database_.getOdDbObjectId(OdDbHandle(n->persistentDrawableId()));
-            if (id.isNull()) return true;
-            if (n != &node) {
-                OdDbBlockReferencePtr reference = OdDbBlockReference::cast(id.openObject().get());
-                if (!reference) return true;
-                picked.modelToWorld = reference->blockTransform() * picked.modelToWorld;
-            }
-            picked.subent.path.push_back(id);
+        if (!odedPathIds(database_, node, picked.subent.path)) return true;
+        for (std::size_t i = 1; i < picked.subent.path.size(); ++i) {
+            OdDbBlockReferencePtr reference = OdDbBlockReference::cast(picked.subent.path[i].openObject().get());
+            if (!reference) return true;
+            picked.modelToWorld = reference->blockTransform() * picked.modelToWorld;
         }
         if (!OdDbEntity::cast(picked.subent.path.front().openObject().get())) return true;
         picked_.push_back(std::move(picked));

@@ -6,6 +6,7 @@
 // enabled modes and the marker colour. UI thread only.
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "platform/drawingsdk/db/cm_color.h"
@@ -81,13 +82,12 @@ private:
     void examine(const PickedEntity& picked);
     void recordCenter(const SnapSubent& subent, const OdGePoint3d& point);
     void collectBlockCenters(const OdDbBlockTableRecord& block, const OdGeMatrix3d& transform, int depth);
-    void drawMarker(OdGiWorldDraw& wd, const OdAffine2d& toDevice) const;
 
     OdGsView* view_ = nullptr;
     OdDbDatabasePtr database_;
     OdGePoint3d cursor_;
     std::vector<OdGePoint3d> scratchPoints_;
-    double bestDistance_ = 1.7976931348623157e308;
+    double bestDistance_ = std::numeric_limits<double>::max();
     OdGePoint3d snapPoint_;
     int snapMode_ = 0;
     bool centersChanged_ = false;

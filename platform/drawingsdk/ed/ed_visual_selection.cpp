@@ -17,12 +17,8 @@ public:
         : set_(set), mode_(mode), subentities_(subentities) {}
 
     bool selected(const OdGiPathNode& node, const OdGsView&) override {
-        std::vector<OdDbObjectId> ids;  // the entity first
-        for (const OdGiPathNode* n = &node; n; n = n->parent()) {
-            const OdDbObjectId id = set_.database()->getOdDbObjectId(OdDbHandle(n->persistentDrawableId()));
-            if (id.isNull()) return true;  // something the database does not hold
-            ids.push_back(id);
-        }
+        std::vector<OdDbObjectId> ids;
+        if (!odedPathIds(*set_.database(), node, ids)) return true;  // something the database does not hold
         std::reverse(ids.begin(), ids.end());
         if (subentities_ && ids.size() > 1)
             set_.append(OdDbFullSubentPath(std::move(ids), {}), mode_);
@@ -38,6 +34,16 @@ private:
 };
 
 }  // namespace
+
+bool odedPathIds(OdDbDatabase& database, const OdGiPathNode& node, std::vector<OdDbObjectId>& entityFirst) {
+    entityFirst.clear();
+    for (const OdGiPathNode* n = &node; n; n = n->parent()) {
+        const OdDbObjectId id = database.getOdDbObjectId(OdDbHandle(n->persistentDrawableId()));
+        if (id.isNull()) return false;
+        entityFirst.push_back(id);
+    }
+    return true;
+}
 
 OdDbSelectionSetPtr OdDbSelectionSet::select(OdDbDatabase* database, const OdGsView* view,
                                              const std::vector<OdGePoint3d>& points, OdDbVisualSelection::Mode mode,

@@ -22,9 +22,7 @@ constexpr std::uint32_t kHighlightDash = 0xFFFFFFF0;
 // the gaps between the highlight's dashes, in the background colour, so that the dashes show
 // over the entity as already drawn
 constexpr std::uint32_t kHighlightGap = 0xFFFFFFF1;
-constexpr int kDefaultLineweight = 25;
-constexpr double kGlyphPointPixels =
-    0.0;  // glyph outline points nearer than this are merged  // hundredths of a millimetre
+constexpr int kDefaultLineweight = 25;  // hundredths of a millimetre
 
 // On screen a lineweight is a thickness class, not a size: the default and thinner ones are
 // one pixel, the heaviest (2.11 mm) four, so that heavy lines stay readable at any zoom.

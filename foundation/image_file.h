@@ -14,3 +14,7 @@ Gdiplus::Bitmap* CreateBitmapFromMemory(const void* bytes, std::size_t length);
 // ".jpeg" both JPEG) and the quality. False for a null image, a path without an extension, an
 // unknown type or a failed write.
 bool SaveImageToFile(Gdiplus::Image* image, const std::wstring& path, unsigned long quality);
+
+// The MIME type of the file name's extension, compared without case (jpg/jpeg/jpe and tif/tiff
+// alike): false when the name has none or the buffer (length in characters) cannot hold it.
+bool GetMimeTypeFromPath(const wchar_t* path, wchar_t* mime_type, std::size_t length);

@@ -26,7 +26,7 @@ void SDpiHandler::HandleDpiMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         const int left = (now.left + now.right) / 2 - width / 2, top = (now.top + now.bottom) / 2 - height / 2;
         ApplyScale(percent, CRect(left, top, left + width, top + height));
     } else if (message == WM_DPICHANGED) {
-        ApplyScale(SnapToScaleStep(HIWORD(wparam) * 100 / 96), CRect(*reinterpret_cast<const RECT*>(lparam)));
+        ApplyScale(SnapToScaleStep(HIWORD(wparam) * 100 / USER_DEFAULT_SCREEN_DPI), CRect(*reinterpret_cast<const RECT*>(lparam)));
     }
 }
 

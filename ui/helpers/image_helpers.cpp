@@ -11,59 +11,8 @@
 #include "platform/soui/bitmap.h"
 #include "platform/win32/hglobal_stream.h"
 
-namespace {
-
-std::wstring Lower(std::wstring_view text) {
-    std::wstring lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](wchar_t c) { return std::towlower(c); });
-    return lower;
-}
-
-}  // namespace
-
-Gdiplus::Bitmap* CreateBitmapFromMemory(const void* bytes, std::size_t length) {
-    IStream* stream = nullptr;
-    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream)) || !stream) return nullptr;
-    ULONG written = 0;
-    stream->Write(bytes, static_cast<ULONG>(length), &written);
-    stream->Seek(LARGE_INTEGER{}, 0, nullptr);
-    auto* bitmap = new Gdiplus::Bitmap(stream);
-    stream->Release();
-    return bitmap;
-}
-
-bool GetMimeTypeFromPath(const wchar_t* path, wchar_t* mime_type, std::size_t length) {
-    if (!path || !mime_type) return false;
-    const std::wstring_view whole(path);
-    const std::wstring_view name =
-        whole.substr(whole.find_last_of(L'/') == std::wstring_view::npos ? 0 : whole.find_last_of(L'/') + 1);
-    const std::size_t dot = name.find_last_of(L'.');
-    if (dot == std::wstring_view::npos || dot + 1 == name.size()) return false;
-    const std::wstring extension = Lower(name.substr(dot + 1));
-    std::wstring type;
-    if (extension == L"jpg" || extension == L"jpeg" || extension == L"jpe") {
-        type = L"image/jpeg";
-    } else if (extension == L"tif" || extension == L"tiff") {
-        type = L"image/tiff";
-    } else {
-        type = L"image/" + extension;
-    }
-    if (type.size() + 1 > length) return false;
-    std::copy(type.begin(), type.end(), mime_type);
-    mime_type[type.size()] = L'\0';
-    return true;
-}
-
 bool SaveImageToFile(Gdiplus::Image* image, const wchar_t* path, int quality) {
-    if (!image) return false;
-    wchar_t mime_type[50];
-    if (!GetMimeTypeFromPath(path, mime_type, std::size(mime_type))) return false;
-    Gdiplus::CLSID encoder;
-    if (GetEncoderClsid(mime_type, &encoder) < 0) return false;
-    ULONG value = static_cast<ULONG>(quality);
-    Gdiplus::EncoderParameters parameters{
-        1, {{Gdiplus::EncoderQuality, 1, Gdiplus::EncoderParameterValueTypeLong, &value}}};
-    return image->Save(path, &encoder, &parameters) == Gdiplus::Ok;
+    return path && SaveImageToFile(image, std::wstring(path), static_cast<unsigned long>(quality));
 }
 
 std::shared_ptr<SOUI::SBitmap> KitBitmapFromMemory(const void* bytes, std::size_t length) {

@@ -6,21 +6,16 @@
 #include <cstddef>
 #include <memory>
 
+#include "foundation/image_file.h"
 #include "platform/gdiplus/gdiplus.h"
 
 namespace SOUI {
 class SBitmap;
 }
 
-// A new bitmap of the bytes; it holds no picture when they are not one. Null when no memory
-// stream can be made.
-Gdiplus::Bitmap* CreateBitmapFromMemory(const void* bytes, std::size_t length);
 // Saves with the encoder of the file name's extension and the quality (JPEG); false for a null
-// image, an extension without an encoder or a failed write.
+// image or path, an extension without an encoder or a failed write.
 bool SaveImageToFile(Gdiplus::Image* image, const wchar_t* path, int quality);
-// The MIME type of the file name's extension, compared without case: false when the name has
-// none or the buffer (length in characters) cannot hold the type.
-bool GetMimeTypeFromPath(const wchar_t* path, wchar_t* mime_type, std::size_t length);
 
 std::shared_ptr<SOUI::SBitmap> KitBitmapFromMemory(const void* bytes, std::size_t length);
 std::shared_ptr<SOUI::SBitmap> ImageToKitBitmap(Gdiplus::Image* image);

@@ -41,8 +41,16 @@ std::wstring ElideTextEnd(const SOUI::SWindow* window, const std::wstring& text,
     if (!window) return text;
     TextMeasurer measurer(*window);
     const LONG width = AvailableWidth(*window, rect);
-    std::size_t fits = 0;
-    while (fits < text.size() && measurer.Width(text.substr(0, fits + 1)) < width) ++fits;
+    // prefixes only grow, so the longest that fits is found by halving rather than by measuring
+    // (and caching the shaping of) every one of them
+    std::size_t fits = 0, tooLong = text.size() + 1;
+    while (fits + 1 < tooLong) {
+        const std::size_t middle = fits + (tooLong - fits) / 2;
+        if (measurer.Width(text.substr(0, middle)) < width)
+            fits = middle;
+        else
+            tooLong = middle;
+    }
     if (fits == text.size()) return text;
     for (std::size_t n = fits; n > 0; --n) {
         std::wstring candidate = text.substr(0, n) + kEllipsis;

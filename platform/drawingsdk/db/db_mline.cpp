@@ -27,15 +27,7 @@ const OdDbClassFields& OdDbMline::classFields() {
 
 std::vector<OdGePoint3d> OdDbMline::vertices() const {
     std::vector<OdGePoint3d> pts;
-    for (const auto& g : keptGroups()) {
-        if (g.slot != 2) continue;
-        if (g.code == 11)
-            pts.emplace_back(g.real, 0, 0);
-        else if (g.code == 21 && !pts.empty())
-            pts.back().y = g.real;
-        else if (g.code == 31 && !pts.empty())
-            pts.back().z = g.real;
-    }
+    for (const Vertex& v : segments()) pts.push_back(v.point);
     return pts;
 }
 

@@ -20,23 +20,11 @@ struct ColumnRule {
 
 ColumnRule ruleFor(const OdDbMTextColumns& c, int index) {
     if (!c.active()) return {};
-    switch (c.type) {
-        case OdDbMTextColumns::Type::kStatic: {
-            const int count = std::clamp(c.count, 1, kMaxColumns);
-            if (index + 1 >= count) return {};
-            return {usable(c.height), false};
-        }
-        case OdDbMTextColumns::Type::kDynamic:
-            if (c.autoHeight) return {usable(c.height), index + 1 >= kMaxColumns};
-            {
-                const int count = std::clamp(c.count, 1, kMaxColumns);
-                if (index + 1 >= count) return {};
-                const double h = index < static_cast<int>(c.heights.size()) ? c.heights[index] : c.height;
-                return {usable(h), false};
-            }
-        case OdDbMTextColumns::Type::kNone: break;
-    }
-    return {};
+    const bool dynamic = c.type == OdDbMTextColumns::Type::kDynamic;
+    if (dynamic && c.autoHeight) return {usable(c.height), index + 1 >= kMaxColumns};
+    if (index + 1 >= std::clamp(c.count, 1, kMaxColumns)) return {};
+    const bool ownHeight = dynamic && index < static_cast<int>(c.heights.size());
+    return {usable(ownHeight ? c.heights[index] : c.height), false};
 }
 
 }  // namespace

@@ -107,16 +107,6 @@ OdUnitsFormatter& ExDbCommandContext::formatter() {
     return baseFormatter();
 }
 
-OdDbSelectionSetPtr ExDbCommandContext::box(const OdGePoint3d&, bool) { NotAvailable(L"box selection"); }
-void ExDbCommandContext::highlight(OdDbSelectionSet*, bool) const { NotAvailable(L"selection highlighting"); }
-void ExDbCommandContext::highlight(const OdDbFullSubentPath&, bool) const { NotAvailable(L"selection highlighting"); }
-void ExDbCommandContext::highlight(OdDbSelectionSetIterator*, bool) const { NotAvailable(L"selection highlighting"); }
-bool ExDbCommandContext::merge(OdDbSelectionSet*, int, const OdDbSelectionSet*, OdDbUserIO*) {
-    NotAvailable(L"selection input");
-}
-OdDbSelectionSetPtr ExDbCommandContext::select(const OdString&, int, const OdDbSelectionSet*, const OdString&) {
-    NotAvailable(L"selection input");
-}
 OdEdPointTrackerPtr ExDbCommandContext::createRubberBand(const OdGePoint3d&, OdGsModel*) const {
     NotAvailable(L"rubber-band feedback");
 }

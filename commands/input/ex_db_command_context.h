@@ -110,6 +110,9 @@ protected:
     ExDbCommandContext() = default;
 
 private:
+    // What one select call keeps while it runs (selection_input.cpp).
+    class SelectionRun;
+
     // The database when it is a drawing database, else null.
     OdDbDatabase* drawing() const;
 

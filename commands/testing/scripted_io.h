@@ -31,6 +31,7 @@ public:
     std::vector<Request> requests;
     std::vector<OdString> shown;  // messages and prompts put out, in order
     bool isInteractive = false;
+    unsigned int keyState = 0;  // 8 Ctrl, 4 Shift, as the console reports them
 
     OdString getString(const OdString& prompt, int options, OdEdStringTracker* tracker) override {
         requests.push_back({prompt, options, tracker != nullptr});
@@ -41,6 +42,6 @@ public:
     }
     void putString(const OdString& text) override { shown.push_back(text); }
     OdGePoint3d getPoint(const OdString&, int, OdEdPointTracker*) override { throw ScriptExhausted(); }
-    unsigned int getKeyState() override { return 0; }
+    unsigned int getKeyState() override { return keyState; }
     bool interactive() override { return isInteractive; }
 };

@@ -1,15 +1,21 @@
 #pragma once
 // The markup and measuring commands the viewer files in the kernel's command stack, group
-// "Qm_Drawing". What each one does when run belongs to the drawing commands.
+// "Qm_Drawing". What each one does when run belongs to the drawing commands, which install a
+// body per global name when they are linked in; a command without one does nothing.
 
 #include "platform/drawingsdk/ed/ed_command.h"
 
 inline constexpr const wchar_t* kMarkupCommandGroup = L"Qm_Drawing";
 
+using MarkupCommandBody = void (*)(OdEdCommandContext* context);
+// Replaces the body run for the global name; null removes it.
+void SetMarkupCommandBody(const OdString& globalName, MarkupCommandBody body);
+MarkupCommandBody GetMarkupCommandBody(const OdString& globalName);
+
 class CQmDrawingCommand : public OdEdCommand {
 public:
     const OdString groupName() const override { return kMarkupCommandGroup; }
-    void execute(OdEdCommandContext*) override {}
+    void execute(OdEdCommandContext* context) override;
 };
 
 #define VELMORA_MARKUP_COMMAND(ClassName, GlobalName)                     \

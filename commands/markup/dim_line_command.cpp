@@ -1,0 +1,151 @@
+#include "commands/markup/dim_line_command.h"
+
+#include <initializer_list>
+#include <utility>
+
+#include "commands/markup/markup_command_support.h"
+#include "commands/trackers/transient_entities.h"
+#include "drawing/dim_helper.h"
+#include "drawing/view_transforms.h"
+#include "platform/drawingsdk/db/db_dimension.h"
+#include "platform/drawingsdk/db/res_buf.h"
+
+namespace {
+
+constexpr int kRubberBandFromLastPoint = 0x4;
+constexpr int16_t kMeasureColorIndex = 3;  // the pure green of the measure colour
+
+OdResBufPtr Rb(int restype) { return OdResBuf::newRb(restype); }
+
+// The dimension's own settings, as files keep them: group code and value pairs in the "DSTYLE"
+// list of its application data. All sizes are multiples of the on-screen unit u.
+void SetOverrides(OdDbAlignedDimension& dimension, double u) {
+    OdResBufPtr head = Rb(1001);
+    head->setString(L"ACAD");
+    OdResBufPtr tail = head;
+    auto append = [&](OdResBufPtr rb) {
+        tail->setNext(rb.get());
+        tail = rb;
+    };
+    auto text = [&](int restype, const wchar_t* value) {
+        OdResBufPtr rb = Rb(restype);
+        rb->setString(value);
+        append(rb);
+    };
+    auto integer = [&](int16_t code, int16_t value) {
+        OdResBufPtr key = Rb(1070), rb = Rb(1070);
+        key->setInt16(code);
+        rb->setInt16(value);
+        append(key);
+        append(rb);
+    };
+    auto real = [&](int16_t code, double value) {
+        OdResBufPtr key = Rb(1070), rb = Rb(1040);
+        key->setInt16(code);
+        rb->setDouble(value);
+        append(key);
+        append(rb);
+    };
+    text(1000, L"DSTYLE");
+    text(1002, L"{");
+    for (auto [code, value] : std::initializer_list<std::pair<int16_t, int16_t>>{
+             {280, 0},  // text justification
+             {77, 0},   // vertical text position
+             {73, 0},   // text inside horizontal
+             {271, 2},  // decimal places
+             {289, 0},  // fit of text and arrows
+             {174, 0},  // text inside extension lines
+             {172, 0},  // force line inside
+             {176, kMeasureColorIndex},
+             {177, kMeasureColorIndex},
+             {178, kMeasureColorIndex},
+             {290, 0},  // fixed-length extension lines
+         })
+        integer(code, value);
+    for (auto [code, value] : std::initializer_list<std::pair<int16_t, double>>{
+             {40, 1.0},       // overall scale
+             {140, u},        // text height
+             {145, 0.0},      // text vertical position factor
+             {147, u / 2.5},  // text gap
+             {44, u},         // extension beyond the dimension line
+             {41, 1.5 * u},   // arrow size
+             {42, 0.0},       // extension-line offset from origin
+         })
+        real(code, value);
+    text(1002, L"}");
+    dimension.setXData(head.get());
+}
+
+// Rebuilds the dimension at every cursor move, sized for the zoom of the moment.
+class AlignedDimTracker : public OdStaticRxObject<OdEdPointTracker> {
+public:
+    AlignedDimTracker(OdDbDatabase* database, const OdGePoint3d& first, const OdGePoint3d& second)
+        : database_(database), shown_(database), first_(first), second_(second) {}
+
+    int addDrawables(OdGsView* view) override {
+        view_ = view;
+        return 1;
+    }
+    void removeDrawables(OdGsView* view) override { shown_.erase(view, dimension_.get()); }
+    void setValue(const OdGePoint3d& point) override {
+        shown_.erase(view_, dimension_.get());
+        rebuild(point);
+        shown_.add(view_, dimension_.get());
+    }
+
+    // A new dimension with its line through the point, not shown.
+    void rebuild(const OdGePoint3d& point) {
+        const OdDbObjectId dimStyle = GetMarkupDimStyle(database_);
+        database_->header().setString("$DIMSTYLE", 2, OdString(kMarkupDimStyleName).toUtf8());
+        database_->setTEXTSTYLE(GetMarkupTextStyle(database_));
+        dimension_ = NewMarkupEntity<OdDbAlignedDimension>(database_.get());
+        dimension_->setDimensionStyle(dimStyle);
+        dimension_->setXLine1Point(first_);
+        dimension_->setXLine2Point(second_);
+        dimension_->setDimLinePoint(point);
+        dimension_->useDefaultTextPosition();
+        dimension_->setLinetypeScale(1.0);
+        SetOverrides(*dimension_, screenUnit());
+        const CDimHelper& measure = CDimHelper::Instance();
+        const double value =
+            first_.distanceTo(second_) * double(measure.GetNumerator()) / double(measure.GetDenominator());
+        dimension_->setDimensionText(measure.FormatValue(value));
+    }
+    const OdSmartPtr<OdDbAlignedDimension>& dimension() const { return dimension_; }
+
+private:
+    // Eight pixels in drawing units, so the dimension keeps its size on screen.
+    double screenUnit() const {
+        if (!view_) return 1.0;  // no view to measure pixels in: one drawing unit
+        return 8.0 * ScreenToWorld(*view_, 1, 1).distanceTo(ScreenToWorld(*view_, 0, 0));
+    }
+
+    OdDbDatabasePtr database_;
+    TransientEntities shown_;
+    OdSmartPtr<OdDbAlignedDimension> dimension_;
+    OdGePoint3d first_, second_;
+    OdGsView* view_ = nullptr;
+};
+
+}  // namespace
+
+void ExecuteDimLine(OdEdCommandContext* commandContext) {
+    MarkupCommandScope scope(commandContext);
+    scope.io->putString(L"长度测量：点击左键指定起点（按Esc键退出）");
+    const OdGePoint3d first = scope.io->getPoint(OdString(), 0);
+    if (!scope.running()) return;
+    scope.io->putString(L"长度测量：点击左键指定终点（按Esc键退出）");
+    const OdGePoint3d second = scope.io->getPoint(OdString(), kRubberBandFromLastPoint);
+    if (!scope.running()) return;
+
+    AlignedDimTracker tracker(scope.database.get(), first, second);
+    scope.io->putString(L"长度测量：移动以确定标注位置，左键点击完成标注（按Esc键退出）");
+    const OdGePoint3d placed = scope.io->getPoint(OdString(), 0, nullptr, OdString(), &tracker);
+    if (!scope.running()) return;
+    // a click before any move finds no dimension yet: make the one a move there would have made
+    if (!tracker.dimension())
+        tracker.rebuild(placed);
+    else
+        tracker.dimension()->setDimLinePoint(placed);
+    AppendMarkup(scope, tracker.dimension().get());
+}

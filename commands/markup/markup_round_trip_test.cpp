@@ -1,0 +1,121 @@
+// A drawing marked up with every command keeps its markup through DWG and DXF: in our reader,
+// in an independent DXF reader (ezdxf) and in an independent DWG reader.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "commands/markup/markup_placement.h"
+#include "commands/testing/markup_drawing.h"
+#include "drawing/markup_commands.h"
+#include "platform/drawingsdk/db/db_block_reference.h"
+#include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
+#include "platform/drawingsdk/rx/stream_buf.h"
+#include "testing/run_command.h"
+#include "testing/temp_environment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using U = ScriptedUserIO;
+
+void markUpWithEveryCommand(MarkupDrawing& drawing) {
+    OdStaticRxObject<CCmdSingleLine> line;
+    OdStaticRxObject<CCmdMultiLine> multiLine;
+    OdStaticRxObject<CCmdPolyline> freeHand;
+    OdStaticRxObject<CCmdCircle> circle;
+    OdStaticRxObject<CCmdText> text;
+    OdStaticRxObject<CCmdDimLine> length;
+    OdStaticRxObject<CCmdDimArea> area;
+    drawing.run(line, {U::Click({0, 0, 0}), U::Click({10, 0, 0})});
+    drawing.run(multiLine, {U::Click({0, 5, 0}), U::Click({5, 10, 0}), U::Click({10, 5, 0}), U::RightClick({0, 0, 0})});
+    drawing.run(freeHand, {U::Click({20, 0, 0}), U::Click({30, 5, 0}, {{22, 3, 0}, {26, 4, 0}})});
+    drawing.run(circle, {U::Click({50, 50, 0}), U::Click({53, 54, 0})});
+    drawing.run(text, {U::Text(L"65280"), U::Text(L"审核"), U::Click({40, 20, 0})});
+    drawing.run(length, {U::Click({0, 30, 0}), U::Click({3, 34, 0}), U::Click({0, 40, 0}, {{1, 38, 0}})});
+    drawing.run(area, {U::Click({60, 0, 0}), U::Click({70, 0, 0}), U::Click({70, 10, 0}), U::Click({60, 10, 0}),
+                       U::RightClick({0, 0, 0}), U::Click({65, 5, 0})});
+}
+
+// "TYPE@layer" of every entity of model space and, for references, of their blocks' entities.
+std::multiset<std::string> markupOf(OdDbDatabase& database) {
+    std::multiset<std::string> out;
+    auto space = OdDbBlockTableRecord::cast(database.getModelSpaceId().openObject().get());
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
+        OdDbEntityPtr entity = it->entity();
+        out.insert(entity->dxfName().toUtf8() + "@" + entity->layer().toUtf8());
+        if (OdDbBlockReferencePtr reference = OdDbBlockReference::cast(entity.get())) {
+            auto block = OdDbBlockTableRecord::cast(reference->blockTableRecord().openObject().get());
+            for (OdDbObjectIteratorPtr inner = block->newIterator(); !inner->done(); inner->step())
+                out.insert("  " + inner->entity()->dxfName().toUtf8() + "@" + inner->entity()->layer().toUtf8());
+        }
+    }
+    return out;
+}
+
+const std::multiset<std::string> kExpected = {
+    "LINE@QmDrawLayer",     "INSERT@QmDrawLayer",     "  LINE@QmDrawLayer",  "  LINE@QmDrawLayer",
+    "POLYLINE@QmDrawLayer", "CIRCLE@QmDrawLayer",     "TEXT@QmDrawLayer",    "DIMENSION@QmDrawLayer",
+    "INSERT@QmDrawLayer",   "  POLYLINE@QmDrawLayer", "  HATCH@QmDrawLayer", "  MTEXT@QmDrawLayer",
+};
+
+fs::path save(OdDbDatabase& database, const fs::path& file, OdDb::SaveType type) {
+    OdSmartPtr<OdMemoryStream> stream = OdMemoryStream::createNew();
+    database.writeFile(stream.get(), type, OdDb::vAC32);
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(stream->data().data()),
+               static_cast<std::streamsize>(stream->data().size()));
+    return file;
+}
+
+TEST(MarkupRoundTrip, EveryCommandsMarkupSurvivesDwgAndDxf) {
+    velmora::testing::TempEnvironment env;
+    MarkupDrawing drawing;
+    markUpWithEveryCommand(drawing);
+    ASSERT_EQ(markupOf(*drawing.database), kExpected);
+
+    const fs::path dwg = save(*drawing.database, env.tempDir() / "markup.dwg", OdDb::kDwg);
+    const fs::path dxf = save(*drawing.database, env.tempDir() / "markup.dxf", OdDb::kDxf);
+    for (const fs::path& file : {dwg, dxf}) {
+        SCOPED_TRACE(file.filename().string());
+        OdDbDatabasePtr back = drawing.services.createDatabase(false);
+        back->readFile(OdString(std::string_view(file.string())));
+        EXPECT_EQ(markupOf(*back), kExpected);
+    }
+
+    const fs::path script = env.tempDir() / "list.py";
+    std::ofstream(script) << R"(import ezdxf, sys
+doc = ezdxf.readfile(sys.argv[1])
+for e in doc.modelspace():
+    print(e.dxftype() + '@' + e.dxf.layer)
+    if e.dxftype() == 'INSERT':
+        for inner in doc.blocks[e.dxf.name]:
+            print('  ' + inner.dxftype() + '@' + inner.dxf.layer)
+for e in doc.modelspace().query('MTEXT TEXT DIMENSION'):
+    print(e.dxftype(), repr(e.dxf.get('text', '')))
+)";
+    const auto listed =
+        velmora::testing::RunCommand({"/usr/bin/python3", script.string(), dxf.string()}, {.captureErrors = true});
+    ASSERT_EQ(listed.exitCode, 0) << listed.output;
+    std::multiset<std::string> seen;
+    std::istringstream lines(listed.output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find('@') != std::string::npos) seen.insert(line);
+    EXPECT_EQ(seen, kExpected) << listed.output;
+    EXPECT_NE(listed.output.find("'5.00'"), std::string::npos) << listed.output;
+
+    if (auto why = dwgio::testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
+    const auto views = dwgio::testing::ReadWithIndependentDwgReader({dwg.string()});
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_TRUE(views[0].failure.empty()) << views[0].failure;
+    auto count = [&](const char* type) {
+        auto found = views[0].entities.find(type);
+        return found == views[0].entities.end() ? 0 : found->second;
+    };
+    for (const char* type : {"CIRCLE", "HATCH", "MTEXT", "TEXT"}) EXPECT_EQ(count(type), 1) << type;
+}
+
+}  // namespace

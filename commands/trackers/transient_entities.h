@@ -1,0 +1,34 @@
+#pragma once
+// Entities that are not in the drawing yet, shown in a view while a command places them: each
+// is drawn as the drawing would draw it, without a model, until it is taken out again.
+
+#include <memory>
+#include <vector>
+
+#include "platform/drawingsdk/db/db_entity.h"
+#include "platform/drawingsdk/gs/gi_drawable.h"
+
+class OdGsDbDrawContext;
+
+class TransientEntities {
+public:
+    explicit TransientEntities(OdDbDatabase* database);
+    ~TransientEntities();
+    TransientEntities(const TransientEntities&) = delete;
+    TransientEntities& operator=(const TransientEntities&) = delete;
+
+    // A null view or entity is let pass, as trackers are also fed without a view.
+    void add(OdGsView* view, OdDbEntity* entity);
+    void erase(OdGsView* view, const OdDbEntity* entity);
+    // The entities shown in any view, in the order they were added.
+    size_t size() const { return shown_.size(); }
+
+private:
+    struct Shown {
+        OdGsView* view;
+        const OdDbEntity* entity;
+        OdGiDrawablePtr drawable;
+    };
+    std::shared_ptr<OdGsDbDrawContext> context_;
+    std::vector<Shown> shown_;
+};

@@ -32,19 +32,21 @@ void SetOverrides(OdDbAlignedDimension& dimension, double u) {
         rb->setString(value);
         append(rb);
     };
-    auto integer = [&](int16_t code, int16_t value) {
-        OdResBufPtr key = Rb(1070), rb = Rb(1070);
+    auto setting = [&](int16_t code, OdResBufPtr value) {
+        OdResBufPtr key = Rb(1070);
         key->setInt16(code);
-        rb->setInt16(value);
         append(key);
-        append(rb);
+        append(value);
+    };
+    auto integer = [&](int16_t code, int16_t value) {
+        OdResBufPtr rb = Rb(1070);
+        rb->setInt16(value);
+        setting(code, rb);
     };
     auto real = [&](int16_t code, double value) {
-        OdResBufPtr key = Rb(1070), rb = Rb(1040);
-        key->setInt16(code);
+        OdResBufPtr rb = Rb(1040);
         rb->setDouble(value);
-        append(key);
-        append(rb);
+        setting(code, rb);
     };
     text(1000, L"DSTYLE");
     text(1002, L"{");

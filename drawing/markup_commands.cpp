@@ -16,6 +16,13 @@ Bodies& bodies() {
     return instance;
 }
 
+MarkupCommandBody GetMarkupCommandBody(const OdString& globalName) {
+    Bodies& all = bodies();
+    std::lock_guard lock(all.mutex);
+    auto found = all.byName.find(globalName);
+    return found == all.byName.end() ? nullptr : found->second;
+}
+
 }  // namespace
 
 void SetMarkupCommandBody(const OdString& globalName, MarkupCommandBody body) {
@@ -25,13 +32,6 @@ void SetMarkupCommandBody(const OdString& globalName, MarkupCommandBody body) {
         all.byName[globalName] = body;
     else
         all.byName.erase(globalName);
-}
-
-MarkupCommandBody GetMarkupCommandBody(const OdString& globalName) {
-    Bodies& all = bodies();
-    std::lock_guard lock(all.mutex);
-    auto found = all.byName.find(globalName);
-    return found == all.byName.end() ? nullptr : found->second;
 }
 
 void CQmDrawingCommand::execute(OdEdCommandContext* context) {

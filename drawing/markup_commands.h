@@ -10,7 +10,6 @@ inline constexpr const wchar_t* kMarkupCommandGroup = L"Qm_Drawing";
 using MarkupCommandBody = void (*)(OdEdCommandContext* context);
 // Replaces the body run for the global name; null removes it.
 void SetMarkupCommandBody(const OdString& globalName, MarkupCommandBody body);
-MarkupCommandBody GetMarkupCommandBody(const OdString& globalName);
 
 class CQmDrawingCommand : public OdEdCommand {
 public:

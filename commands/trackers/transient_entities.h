@@ -20,8 +20,6 @@ public:
     // A null view or entity is let pass, as trackers are also fed without a view.
     void add(OdGsView* view, OdDbEntity* entity);
     void erase(OdGsView* view, const OdDbEntity* entity);
-    // The entities shown in any view, in the order they were added.
-    size_t size() const { return shown_.size(); }
 
 private:
     struct Shown {

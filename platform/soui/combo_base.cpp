@@ -38,8 +38,8 @@ void SComboBase::AttachList(std::unique_ptr<SListBox> list) {
 
 bool SComboBase::MakeList(pugi::xml_node style) {
     SApplication& app = SApplication::Get();
-    const std::wstring wndclass = style.attribute("wndclass") ? FromUtf8(style.attribute("wndclass").value())
-                                                              : std::wstring(SListBox::kClassName);
+    const std::wstring wndclass =
+        style.attribute("wndclass") ? FromUtf8(style.attribute("wndclass").value()) : DefaultListClass();
     std::unique_ptr<SWindow> made = app.CreateWindowByName(wndclass);
     if (!made || !made->IsClass(SListBox::kClassName)) {
         app.SetLastError(L"the list of a combo box must be a \"listbox\", not \"" + wndclass + L"\"");

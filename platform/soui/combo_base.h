@@ -60,10 +60,13 @@ protected:
 
     void OnCreateDropDown(SDropDownWnd& drop_down) override;
     void OnDestroyDropDown(SDropDownWnd& drop_down, int code) override;
+    // The list class a "liststyle" without "wndclass" makes.
+    virtual std::wstring DefaultListClass() const { return SListBox::kClassName; }
+    // Takes a list in place of the current one (items and selection are not carried over).
+    void AttachList(std::unique_ptr<SListBox> list);
 
 private:
     bool MakeList(pugi::xml_node style);
-    void AttachList(std::unique_ptr<SListBox> list);
     bool OnListSelChanged(EventArgs& args);
     bool OnListCommand(EventArgs& args);
 

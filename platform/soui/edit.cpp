@@ -33,9 +33,11 @@ void SEdit::SetCueColor(COLORREF colour) {
     Invalidate();
 }
 
-void SEdit::DrawEmpty(SRenderTarget& rt, const CRect& line) {
+void SEdit::DrawEmpty(SRenderTarget& rt, const CRect& line) { DrawCue(rt, line, cue_colour_); }
+
+void SEdit::DrawCue(SRenderTarget& rt, const CRect& line, COLORREF colour) const {
     const UINT format = IsMultiLine() ? GetTextFormat() : DT_SINGLELINE | DT_END_ELLIPSIS;
-    rt.DrawText(cue_text_, line, format | DT_NOPREFIX, cue_colour_);
+    rt.DrawText(cue_text_, line, format | DT_NOPREFIX, colour);
 }
 
 }  // namespace SOUI

@@ -22,6 +22,8 @@ public:
 protected:
     HRESULT OnAttribute(std::wstring_view name, std::wstring_view value, bool loading) override;
     void DrawEmpty(SRenderTarget& rt, const CRect& line) override;
+    // The cue text in a colour.
+    void DrawCue(SRenderTarget& rt, const CRect& line, COLORREF colour) const;
 
 private:
     std::wstring cue_text_;

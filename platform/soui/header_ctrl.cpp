@@ -167,8 +167,7 @@ void SHeaderCtrl::DrawItem(SRenderTarget& rt, const CRect& rect, const SHDITEM& 
         rt.DrawLine(CPoint(rect.left, rect.bottom - 1), CPoint(rect.right - 1, rect.bottom - 1),
                     RGBA(218, 218, 218, 255));
     }
-    CRect text = rect;
-    text.DeflateRect(RECT{6, 0, 6, 0});
+    const CRect text = ItemTextRect(rect, item);
     const UINT align = GetTextFormat() & (DT_CENTER | DT_RIGHT);
     rt.DrawText(item.text, text, align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS, GetTextColor());
     if (item.sort_flag == ST_NULL) return;

@@ -55,6 +55,12 @@ protected:
     void OnPaint(SRenderTarget& rt) override;
     // Draws one column's background, title and sort mark.
     virtual void DrawItem(SRenderTarget& rt, const CRect& rect, const SHDITEM& item);
+    // Where a column's title goes inside its rectangle.
+    virtual CRect ItemTextRect(const CRect& rect, const SHDITEM&) const {
+        CRect text = rect;
+        text.DeflateRect(RECT{6, 0, 6, 0});
+        return text;
+    }
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;

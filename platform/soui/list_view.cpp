@@ -152,7 +152,7 @@ void SListView::UpdateVisibleItems(bool refill) {
     const pugi::xml_node row_template = template_.first_child();
     for (int row = first, y = first >= 0 ? locator_->Item2Position(first) : 0; row >= 0 && row < count && y < bottom;
          ++row) {
-        const DWORD state = row == selected_ ? WndState_Check : WndState_Normal;
+        const DWORD state = RowState(row);
         const int view_type =
             std::clamp(adapter_->getItemViewType(row, state), 0, static_cast<int>(recycled_.size()) - 1);
         // The panel that showed this row, when its view type still fits; else a recycled one.
@@ -201,6 +201,7 @@ void SListView::UpdateVisibleItems(bool refill) {
 }
 
 void SListView::Recycle(SItemPanel* panel, int view_type) {
+    OnPanelLeaving(*panel);
     panel->SetItemIndex(-1);
     std::unique_ptr<SWindow> removed = RemoveChild(panel);
     recycled_[static_cast<std::size_t>(view_type)].emplace_back(static_cast<SItemPanel*>(removed.release()));
@@ -208,6 +209,7 @@ void SListView::Recycle(SItemPanel* panel, int view_type) {
 
 void SListView::RecycleAll() {
     for (auto& entry : visible_) {
+        OnPanelLeaving(*entry.panel);
         entry.panel->SetItemIndex(-1);
         RemoveChild(entry.panel);  // dropped: the adapter that filled it is going
     }

@@ -38,7 +38,7 @@ public:
 
     int GetSel() const { return selected_; }
     // -1 clears; a row past the end is ignored.
-    void SetSel(int row, bool notify = false);
+    virtual void SetSel(int row, bool notify = false);
     void EnsureVisible(int row);
     // The panel showing a row, or null when the row is not in view.
     SItemPanel* GetItemPanel(int row) const;
@@ -65,6 +65,10 @@ protected:
     virtual int GetContentWidth() const { return -1; }
     // Places what a row shows in its panel (the cells of a list with columns).
     virtual void LayoutRowContent(SItemPanel&) {}
+    // The hover and check bits a row's panel shows.
+    virtual DWORD RowState(int row) const { return row == selected_ ? WndState_Check : WndState_Normal; }
+    // A row panel leaves the rows in view (recycled or destroyed).
+    virtual void OnPanelLeaving(SItemPanel&) {}
     // Lays the list out for its rectangle: scroll bars, then the rows.
     virtual void PlaceChildren();
     CRect RowRect(int row) const;

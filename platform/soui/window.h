@@ -171,8 +171,9 @@ public:
     bool IsMsgHandled() const { return msg_handled_; }
 
     // The deepest visible, enabled element under the point that takes the mouse (the element
-    // itself when no child does), or null when the point is outside.
-    SWindow* HitTest(CPoint point);
+    // itself when no child does), or null when the point is outside. An element that routes the
+    // mouse to its children itself answers for them.
+    virtual SWindow* HitTest(CPoint point);
     // Called on every element of a tree when its host window exists.
     virtual void OnContainerReady() {}
 

@@ -1,0 +1,86 @@
+#include "ui/controls/list_box_ex.h"
+
+#include <algorithm>
+
+#include "platform/soui/attribute_text.h"
+#include "platform/soui/control_attributes.h"
+#include "ui/helpers/text_helpers.h"
+
+namespace SOUI {
+namespace {
+
+// Exactly `count` integers separated by commas.
+std::optional<std::vector<int>> ReadInts(std::wstring_view value, std::size_t count) {
+    const std::vector<std::wstring> parts = SplitList(value, L',');
+    if (parts.size() != count) return std::nullopt;
+    std::vector<int> numbers;
+    for (const auto& part : parts) {
+        const auto size = SLayoutSize::Parse(Trim(part), SizeUnit::kDp);
+        if (!size) return std::nullopt;
+        numbers.push_back(static_cast<int>(size->value));
+    }
+    return numbers;
+}
+
+}  // namespace
+
+bool SListBoxEx::IsClass(std::wstring_view class_name) const {
+    return EqualsNoCase(class_name, kClassName) || SListBox::IsClass(class_name);
+}
+
+HRESULT SListBoxEx::OnAttribute(std::wstring_view name, std::wstring_view value, bool loading) {
+    if (EqualsNoCase(name, L"imageType")) {
+        image_type_ = value == L"check"      ? ImageType::kCheck
+                      : value == L"radio"    ? ImageType::kRadio
+                      : value == L"autoIcon" ? ImageType::kAutoIcon
+                                             : ImageType::kIcon;
+        return S_OK;
+    }
+    if (EqualsNoCase(name, L"checkSkin")) return check_skin_.Set(value);
+    if (EqualsNoCase(name, L"radioSkin")) return radio_skin_.Set(value);
+    if (EqualsNoCase(name, L"iconSize")) {
+        const auto size = ReadInts(value, 2);
+        if (!size) return E_INVALIDARG;
+        icon_size_ = CSize((*size)[0], (*size)[1]);
+        return S_OK;
+    }
+    if (EqualsNoCase(name, L"itemPadding")) {
+        const auto sides = ReadInts(value, 4);
+        if (!sides) return E_INVALIDARG;
+        padding_ = RECT{(*sides)[0], (*sides)[1], (*sides)[2], (*sides)[3]};
+        return S_OK;
+    }
+    if (EqualsNoCase(name, L"interval")) return ReadLength(interval_, value);
+    if (EqualsNoCase(name, L"dottedMode")) {
+        middle_ellipsis_ = value == L"middle";
+        return S_OK;
+    }
+    if (EqualsNoCase(name, L"colorHoverText")) return value.empty() ? E_INVALIDARG : ReadColour(hover_text_, value);
+    // Kept here as well for the desired size; the kit list draws with them.
+    if (EqualsNoCase(name, L"iconSkin")) icon_skin_.Set(value);
+    if (EqualsNoCase(name, L"icon-x")) ReadLength(icon_x_, value);
+    if (EqualsNoCase(name, L"text-x")) ReadLength(text_x_, value);
+    return SListBox::OnAttribute(name, value, loading);
+}
+
+int SListBoxEx::ImageWidth() const {
+    if (image_type_ == ImageType::kAutoIcon) return LengthToPixels(SLayoutSize{static_cast<float>(icon_size_.cx)});
+    const SkinRef& skin = image_type_ == ImageType::kCheck   ? check_skin_
+                          : image_type_ == ImageType::kRadio ? radio_skin_
+                                                             : icon_skin_;
+    ISkinObj* picture = skin.Get(GetScale());
+    return picture ? picture->GetSkinSize().cx : 0;
+}
+
+CSize SListBoxEx::GetContentSize(int) {
+    int widest = 0;
+    for (int i = 0; i < GetCount(); ++i) widest = std::max<int>(widest, MeasureWindowText(this, GetText(i)).cx);
+    const auto px = [this](long dp) { return LengthToPixels(SLayoutSize{static_cast<float>(dp)}); };
+    const int width = ImageWidth() + std::max(0, Pixels(icon_x_)) + std::max(0, Pixels(text_x_)) + widest;
+    const int count = GetCount();
+    const int height =
+        px(padding_.top) + px(padding_.bottom) + count * GetItemHeight() + std::max(0, count - 1) * Pixels(interval_);
+    return CSize(width, height);
+}
+
+}  // namespace SOUI

@@ -1,0 +1,51 @@
+#pragma once
+// SListBoxEx ("listboxEx"): the drop-down list of the viewer's combo boxes: a kit list box with
+// an image kind per list, padding around the items, a hover text colour, an ellipsis mode and a
+// desired size that fits its widest item.
+//   imageType       "icon" (default), "check", "radio" or "autoIcon" (exact case)
+//   checkSkin, radioSkin
+//   iconSize        "w,h" for the items' own icons; itemPadding "l,t,r,b"; interval between items
+//   dottedMode      "middle" shortens texts in the middle, anything else at the end
+//   colorHoverText  the hovered item's text colour
+
+#include <string>
+
+#include "platform/soui/list_box.h"
+
+namespace SOUI {
+
+class SListBoxEx : public SListBox {
+public:
+    static constexpr const wchar_t* kClassName = L"listboxEx";
+    enum class ImageType { kIcon, kCheck, kRadio, kAutoIcon };
+
+    const wchar_t* GetObjectClass() const override { return kClassName; }
+    bool IsClass(std::wstring_view class_name) const override;
+    ImageType GetImageType() const { return image_type_; }
+    const RECT& GetItemPadding() const { return padding_; }
+    CSize GetIconSize() const { return icon_size_; }
+    bool IsMiddleEllipsis() const { return middle_ellipsis_; }
+
+protected:
+    HRESULT OnAttribute(std::wstring_view name, std::wstring_view value, bool loading) override;
+    // As wide as the widest item's text (measured, not counted) with its image and padding.
+    CSize GetContentSize(int width_hint) override;
+
+private:
+    int ImageWidth() const;
+    int Pixels(const SLayoutSize& size) const { return size.IsSpecified() ? LengthToPixels(size) : 0; }
+
+    ImageType image_type_ = ImageType::kIcon;
+    SkinRef check_skin_;
+    SkinRef radio_skin_;
+    SkinRef icon_skin_;  // the kit list's "iconSkin", for the image width
+    RECT padding_{};     // layout units
+    SLayoutSize interval_{0.0f};
+    CSize icon_size_;  // layout units
+    SLayoutSize icon_x_{SLayoutSize::kWrap};
+    SLayoutSize text_x_{SLayoutSize::kWrap};
+    bool middle_ellipsis_ = false;
+    COLORREF hover_text_ = RGBA(255, 255, 255, 0);
+};
+
+}  // namespace SOUI

@@ -1,0 +1,106 @@
+#pragma once
+// SMCListViewEx ("mclistviewex"): the viewer's multi-column list. Over the kit's list with
+// columns it adds a multi-row selection kept by the adapter (IMcAdapterEx): a plain press
+// starts a rubber band over the rows (auto-scrolling when dragged above or below the list),
+// Ctrl-press toggles a row, Shift-press extends to a row, and selected rows dragged onto another
+// place are moved there (a line shows where they would drop). The view routes the mouse to the
+// row panels itself, so a gesture sees every press first.
+//   canSwapItem     0 forbids dragging selected rows (1 by default)
+//   colorSwapLine   the drop line's colour; droplineheight its thickness in pixels
+//   colorDropBk     the rubber band's colour (invisible by default); dropBkAlpha scales its alpha
+//   wantTab         keys go to the selected row first
+//   hotTrack        accepted, no effect
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/soui/mc_list_view.h"
+#include "ui/controls/mc_adapter_ex.h"
+
+namespace SOUI {
+
+class SMCListViewEx : public SMCListView {
+public:
+    static constexpr const wchar_t* kClassName = L"mclistviewex";
+    // Ticks a press must be held before a move drags the selected rows or reports a hold.
+    static constexpr std::uint64_t kHoldDelayMs = 100;
+    static constexpr UINT kMarqueeTimer = 110;
+    static constexpr UINT kMarqueeTimerMs = 10;
+
+    ~SMCListViewEx() override;
+    const wchar_t* GetObjectClass() const override { return kClassName; }
+    bool IsClass(std::wstring_view class_name) const override;
+
+    // False when the adapter is not an IMcAdapterEx.
+    bool SetAdapter(std::shared_ptr<ILvAdapter> adapter) override;
+    // The adapter's selection becomes the row alone, before the selection events.
+    void SetSel(int row, bool notify = false) override;
+
+    bool IsMarqueeActive() const { return marquee_active_; }
+    bool IsDragArmed() const { return drag_armed_; }
+    SItemPanel* GetHoverPanel() const { return hover_row_ >= 0 ? GetItemPanel(hover_row_) : nullptr; }
+    SItemPanel* GetCapturePanel() const { return capture_panel_; }
+
+    SWindow* HitTest(CPoint point) override;
+    const wchar_t* GetCursorName(CPoint point) const override;
+    UINT OnGetDlgCode() const override { return want_tab_ ? SC_WANTALLKEYS : SC_WANTARROWS; }
+
+protected:
+    HRESULT OnAttribute(std::wstring_view name, std::wstring_view value, bool loading) override;
+    bool ProcessSwndMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
+    void OnPaint(SRenderTarget& rt) override;
+    bool OnScroll(bool vertical, UINT code, int track_pos) override;
+    void OnTimer(UINT id) override;
+    void OnKillFocus() override;
+    void OnMouseLeave() override;
+    DWORD RowState(int row) const override;
+    void OnPanelLeaving(SItemPanel& panel) override;
+
+private:
+    IMcAdapterEx* Adapter() const { return dynamic_cast<IMcAdapterEx*>(GetAdapter()); }
+    // The row panel under a point, or null.
+    SItemPanel* PanelAt(CPoint point) const;
+    void OnMouse(IMcAdapterEx& adapter, UINT message, WPARAM keys, CPoint point);
+    void MarqueeMove(IMcAdapterEx& adapter, CPoint point, SItemPanel* under);
+    void DragMove(CPoint point, SItemPanel* under);
+    void ButtonUp(IMcAdapterEx& adapter, CPoint point, SItemPanel* under);
+    void TrackHover(SItemPanel* under, WPARAM keys, CPoint point);
+    // Hands a mouse message to the element of a row panel under the point.
+    void ForwardToPanel(SItemPanel& panel, UINT message, WPARAM keys, CPoint point);
+    void EndMarquee();
+    // After a scroll during a rubber band: the band follows the rows under the cursor.
+    void MarqueeFollowScroll(bool moved, int delta);
+    CRect MarqueeRect() const;
+    // A row's rectangle with the drop line at its top or bottom edge.
+    CRect DropLineRect() const;
+
+    // The rubber band's corners, in host coordinates.
+    CPoint marquee_start_;
+    CPoint marquee_current_;
+    bool marquee_active_ = false;
+    bool marquee_timer_running_ = false;
+    bool drag_armed_ = false;
+    bool drag_moved_ = false;
+    bool insert_above_ = false;
+    // Where the cursor left the list during a rubber band.
+    bool scroll_up_ = false;
+    bool scroll_down_ = false;
+    bool scroll_left_ = false;
+    bool scroll_right_ = false;
+    std::uint64_t press_tick_ = 0;
+    std::uint64_t marquee_press_tick_ = 0;
+
+    int hover_row_ = -1;
+    // The row panel whose element took the mouse at a press; the view holds the capture for it.
+    SItemPanel* capture_panel_ = nullptr;
+
+    COLORREF swap_line_colour_ = RGBA(0, 0, 0, 255);
+    COLORREF drop_bk_colour_ = RGBA(0, 0, 255, 0);
+    int drop_bk_alpha_ = 88;
+    int drop_line_height_ = 1;
+    int can_swap_ = 1;
+    int want_tab_ = 0;
+    int hot_track_ = 0;
+};
+
+}  // namespace SOUI

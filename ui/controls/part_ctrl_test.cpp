@@ -1,0 +1,76 @@
+#include "ui/controls/part_ctrl.h"
+
+#include <gtest/gtest.h>
+
+#include "ui/controls/testing/controls_host.h"
+
+namespace SOUI {
+namespace {
+
+testing::ResourceFiles Pages() {
+    testing::ResourceFiles files;
+    files.Add("LAYOUT", "page_home", R"(<include><text name="home_title" pos="0,0,100,20">首页</text></include>)");
+    files.Add("LAYOUTGLOBAL", "part_main_bottom",
+              R"(<include><button name="bottom_btn" pos="0,0,50,20"/><text name="bottom_text"/></include>)");
+    files.Add("LAYOUT", "no_include", R"(<page><text name="lost"/></page>)");
+    return files;
+}
+
+class Recorder : public ISCtrlPartHandler {
+public:
+    using ISCtrlPartHandler::ISCtrlPartHandler;
+    void OnInit() override { log.push_back("init"); }
+    void OnCommand(UINT code, UINT id, LPARAM) override {
+        log.push_back("command " + std::to_string(code) + " " + std::to_string(id));
+    }
+    LRESULT OnMessage(UINT message, WPARAM, LPARAM) override {
+        log.push_back("message " + std::to_string(message - WM_USER));
+        if (message == WM_USER + 7) GetPartCtrl()->SetMsgHandled(true);
+        return 42;
+    }
+    LRESULT OnCopyData(WPARAM, LPARAM) override { return 0; }
+    std::vector<std::string> log;
+};
+
+class Parts : public ::testing::Test {
+protected:
+    SCtrlPart& Part() { return ui.Get<SCtrlPart>(L"part_home"); }
+    testing::ControlsHost ui{R"(<SOUI size="300,200"><root>
+        <part name="part_home" pos="0,0,-0,100" src="page_home"/>
+      </root></SOUI>)",
+                             Pages()};
+};
+
+TEST_F(Parts, SourcesLoadTheIncludeOfTheirLayoutAndReplaceOnlyTheFirstChild) {
+    EXPECT_TRUE(Part().IsClass(L"captionex"));
+    EXPECT_TRUE(Part().IsClass(L"caption"));
+    EXPECT_NE(Part().FindChildByName(L"home_title"), nullptr);
+    Part().SetAttribute(L"src", L"LAYOUTGLOBAL:part_main_bottom");
+    EXPECT_EQ(Part().FindChildByName(L"home_title"), nullptr);
+    EXPECT_NE(Part().FindChildByName(L"bottom_btn"), nullptr);
+    EXPECT_EQ(Part().GetSource(), L"LAYOUTGLOBAL:part_main_bottom");
+    // Only the first child of the earlier layout goes.
+    Part().SetAttribute(L"src", L"page_home");
+    EXPECT_EQ(Part().FindChildByName(L"bottom_btn"), nullptr);
+    EXPECT_NE(Part().FindChildByName(L"bottom_text"), nullptr);
+    EXPECT_NE(Part().FindChildByName(L"home_title"), nullptr);
+    Part().SetAttribute(L"src", L"no_include");
+    EXPECT_EQ(Part().FindChildByName(L"lost"), nullptr);
+    EXPECT_EQ(Part().GetChildrenCount(), 1u);
+}
+
+TEST_F(Parts, MessagesGoToTheHandlerWhichMayTakeThem) {
+    Recorder handler(&ui.host, &Part());
+    Part().SetHandler(&handler);
+    EXPECT_EQ(handler.log, std::vector<std::string>{"init"});
+    Part().SSendMessage(WM_COMMAND, MAKEWPARAM(12, 3));
+    BOOL handled = FALSE;
+    EXPECT_EQ(Part().SSendMessage(WM_USER + 7, 0, 0, &handled), 42);
+    EXPECT_TRUE(handled);
+    Part().SSendMessage(WM_USER + 8, 0, 0, &handled);
+    EXPECT_FALSE(handled);
+    EXPECT_EQ(handler.log, (std::vector<std::string>{"init", "command 3 12", "message 7", "message 8"}));
+}
+
+}  // namespace
+}  // namespace SOUI

@@ -36,5 +36,8 @@ using ColourDialogResponder = std::function<std::optional<COLORREF>(const CHOOSE
 // Installs the responder for the process and returns the previous one. Without one and without
 // a display the chooser is cancelled: no colour is taken that nobody chose.
 ColourDialogResponder SetColourDialogResponder(ColourDialogResponder responder);
+// Ends the chooser shown for `dialog` as cancelled (its ChooseColorW returns zero); false when
+// none is shown for it. For the thread that shows it.
+bool CloseColourDialog(const CHOOSECOLORW* dialog);
 
 }  // namespace velmora::win32

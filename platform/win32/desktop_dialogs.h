@@ -19,7 +19,8 @@ namespace velmora::win32::detail {
 std::optional<int> RunDesktopMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type);
 // The desktop's colour chooser, starting at `colour` (0x00BBGGRR), which holds the choice
 // after; true when the user chose, false when cancelled, nullopt when the thread has no display.
-std::optional<bool> RunDesktopColourChooser(HWND owner, DWORD* colour);
+// While it runs, `close` ends it as cancelled.
+std::optional<bool> RunDesktopColourChooser(HWND owner, DWORD* colour, std::function<void()>* close);
 // The desktop's file chooser over the request's owner; true when the user chose, with the
 // choice in `answer`. While it runs, `close` ends it as cancelled.
 std::optional<bool> RunDesktopFileChooser(const FileDialogRequest& request, FileDialogAnswer* answer,

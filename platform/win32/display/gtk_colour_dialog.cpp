@@ -22,7 +22,7 @@ DWORD ToColourRef(const GdkRGBA& rgba) {
 
 }  // namespace
 
-std::optional<bool> RunDesktopColourChooser(HWND owner, DWORD* colour) {
+std::optional<bool> RunDesktopColourChooser(HWND owner, DWORD* colour, std::function<void()>* close) {
     const auto chosen = RunOnDisplayThread([&]() -> LRESULT {
         GtkWidget* dialog = gtk_color_chooser_dialog_new(g_dgettext("gtk30", "Pick a Color"), DialogParent(owner));
         gtk_color_chooser_set_use_alpha(GTK_COLOR_CHOOSER(dialog), FALSE);
@@ -32,9 +32,11 @@ std::optional<bool> RunDesktopColourChooser(HWND owner, DWORD* colour) {
         gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
         if (GtkWidget* select = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK))
             gtk_widget_grab_focus(select);
+        *close = [dialog] { gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL); };
         const LRESULT accepted = RunModal(
             GTK_DIALOG(dialog), [](gint response) -> std::optional<LRESULT> { return response == GTK_RESPONSE_OK; },
             FALSE);
+        *close = nullptr;
         if (accepted) {
             GdkRGBA picked;
             gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(dialog), &picked);

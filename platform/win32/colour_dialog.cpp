@@ -54,7 +54,7 @@ BOOL ChooseColorW(CHOOSECOLORW* dialog) {
     }
     const velmora::win32::ColourDialogResponder responder = Slot().Current();
     std::optional<COLORREF> chosen;
-    ShownChooser shown{dialog};
+    ShownChooser shown{dialog, false, {}};
     Shown().push_back(&shown);
     {
         const velmora::win32::detail::DisabledOwner modal(dialog->hwndOwner);

@@ -21,7 +21,11 @@ protected:
     SCtrlEditEx& Edit(const wchar_t* name = L"name") { return ui.Get<SCtrlEditEx>(name); }
     bool AccelTaken() { return ui.host.GetAcceleratorMgr().Process(SAccelerator((VK_F1 + 1), SAccelerator::kCtrl)); }
     void PressAt(int x, int y) {
-        MSG msg{ui.host.GetHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y)};
+        MSG msg{};
+        msg.hwnd = ui.host.GetHwnd();
+        msg.message = WM_LBUTTONDOWN;
+        msg.wParam = MK_LBUTTON;
+        msg.lParam = MAKELPARAM(x, y);
         Edit().PreTranslateMessage(&msg);
     }
 

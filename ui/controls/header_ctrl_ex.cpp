@@ -37,7 +37,7 @@ bool SHeaderCtrlEx::TakeChildNode(pugi::xml_node node) {
         SetItemWidth(index++, pixels);
         weights_.push_back(pixels);
         RECT padding{};
-        std::sscanf(item.attribute("itemPadding").as_string("0,0,0,0"), "%ld,%ld,%ld,%ld", &padding.left, &padding.top,
+        std::sscanf(item.attribute("itemPadding").as_string("0,0,0,0"), "%d,%d,%d,%d", &padding.left, &padding.top,
                     &padding.right, &padding.bottom);
         paddings_.push_back(padding);
     }

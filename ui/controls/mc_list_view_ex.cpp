@@ -139,8 +139,8 @@ void SMCListViewEx::OnMouse(IMcAdapterEx& adapter, UINT message, WPARAM keys, CP
     SItemPanel* under = PanelAt(point);
     const std::uint64_t now = velmora::win32::GetMessageClock()->NowMs();
     if (message == WM_MOUSEMOVE && (keys & MK_LBUTTON)) {
-        if (press_tick_ && now - press_tick_ > kHoldDelayMs && can_swap_) drag_armed_ = true;
-        if (marquee_press_tick_ && now - marquee_press_tick_ > kHoldDelayMs && under) adapter.OnItemHold(under);
+        if (press_tick_ && now - *press_tick_ > kHoldDelayMs && can_swap_) drag_armed_ = true;
+        if (marquee_press_tick_ && now - *marquee_press_tick_ > kHoldDelayMs && under) adapter.OnItemHold(under);
         if (!marquee_active_ && drag_armed_) DragMove(point, under);
         if (marquee_active_) MarqueeMove(adapter, point, under);
     }
@@ -248,8 +248,8 @@ void SMCListViewEx::DragMove(CPoint point, SItemPanel* under) {
 }
 
 void SMCListViewEx::ButtonUp(IMcAdapterEx& adapter, CPoint point, SItemPanel* under) {
-    marquee_press_tick_ = 0;
-    if (!(GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0)) press_tick_ = 0;
+    marquee_press_tick_.reset();
+    if (!(GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0)) press_tick_.reset();
     if (drag_armed_) {
         if (!drag_moved_ && under) {
             ForwardToPanel(*under, WM_LBUTTONDOWN, MK_LBUTTON, point);

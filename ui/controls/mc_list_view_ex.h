@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/soui/mc_list_view.h"
 #include "ui/controls/mc_adapter_ex.h"
@@ -87,8 +88,9 @@ private:
     bool scroll_down_ = false;
     bool scroll_left_ = false;
     bool scroll_right_ = false;
-    std::uint64_t press_tick_ = 0;
-    std::uint64_t marquee_press_tick_ = 0;
+    // The last press that may start a drag, and the last plain press on a row.
+    std::optional<std::uint64_t> press_tick_;
+    std::optional<std::uint64_t> marquee_press_tick_;
 
     int hover_row_ = -1;
     // The row panel whose element took the mouse at a press; the view holds the capture for it.

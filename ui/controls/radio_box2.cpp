@@ -23,7 +23,7 @@ HRESULT SRadioBox2::OnAttribute(std::wstring_view name, std::wstring_view value,
     }
     if (EqualsNoCase(name, L"iconPos")) {
         const std::string text = ToUtf8(value);
-        std::sscanf(text.c_str(), "%ld,%ld", &icon_pos_.x, &icon_pos_.y);
+        std::sscanf(text.c_str(), "%d,%d", &icon_pos_.x, &icon_pos_.y);
         return S_OK;
     }
     if (EqualsNoCase(name, L"textOffset")) {

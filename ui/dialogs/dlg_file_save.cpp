@@ -19,13 +19,8 @@ INT_PTR CDlgFileSave::DoModal(HWND owner) {
     if (FAILED(CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER, IFileSaveDialog::kIid,
                                 reinterpret_cast<void**>(&dialog_))))
         return DLG_RET_CANCEL;
-    DWORD options = 0;
-    dialog_->GetOptions(&options);
-    dialog_->SetOptions(options | options_);
-    SetDialogFolder(*dialog_, folder_);
+    PrepareFileDialog(*dialog_, options_, folder_, types_);
     if (!file_name_.empty()) dialog_->SetFileName(file_name_.c_str());
-    const std::vector<COMDLG_FILTERSPEC> specs = types_.Specs();
-    if (!specs.empty()) dialog_->SetFileTypes(static_cast<UINT>(specs.size()), specs.data());
     recalled_ = false;
     path_.clear();
 

@@ -27,12 +27,7 @@ INT_PTR CDlgFileSel::DoModal(HWND owner) {
     if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IFileOpenDialog::kIid,
                                 reinterpret_cast<void**>(&dialog_))))
         return DLG_RET_CANCEL;
-    DWORD options = 0;
-    dialog_->GetOptions(&options);
-    dialog_->SetOptions(options | options_);
-    SetDialogFolder(*dialog_, folder_);
-    const std::vector<COMDLG_FILTERSPEC> specs = types_.Specs();
-    if (!specs.empty()) dialog_->SetFileTypes(static_cast<UINT>(specs.size()), specs.data());
+    PrepareFileDialog(*dialog_, options_, folder_, types_);
     recalled_ = false;
     paths_.clear();
 

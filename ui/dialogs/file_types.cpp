@@ -14,13 +14,18 @@ std::vector<COMDLG_FILTERSPEC> FileTypeList::Specs() const {
     return specs;
 }
 
-void SetDialogFolder(IFileDialog& dialog, const std::wstring& folder) {
-    if (folder.empty()) return;
+void PrepareFileDialog(IFileDialog& dialog, DWORD options, const std::wstring& folder, const FileTypeList& types) {
+    DWORD own = 0;
+    dialog.GetOptions(&own);
+    dialog.SetOptions(own | options);
     IShellItem* item = nullptr;
-    if (FAILED(SHCreateItemFromParsingName(folder.c_str(), nullptr, IShellItem::kIid, reinterpret_cast<void**>(&item))))
-        return;
-    dialog.SetFolder(item);
-    item->Release();
+    if (!folder.empty() && SUCCEEDED(SHCreateItemFromParsingName(folder.c_str(), nullptr, IShellItem::kIid,
+                                                                 reinterpret_cast<void**>(&item)))) {
+        dialog.SetFolder(item);
+        item->Release();
+    }
+    const std::vector<COMDLG_FILTERSPEC> specs = types.Specs();
+    if (!specs.empty()) dialog.SetFileTypes(static_cast<UINT>(specs.size()), specs.data());
 }
 
 std::wstring DisplayNameOf(IShellItem* item, SIGDN form) {

@@ -22,8 +22,8 @@ private:
     std::vector<Type> types_;
 };
 
-// Makes the dialog start in `folder` when it names one; anything else leaves the dialog's own
-// start place.
-void SetDialogFolder(IFileDialog& dialog, const std::wstring& folder);
+// Adds `options` to the dialog's own, makes it start in `folder` when that names one (anything
+// else leaves the dialog's own start place) and offers the types.
+void PrepareFileDialog(IFileDialog& dialog, DWORD options, const std::wstring& folder, const FileTypeList& types);
 // The dialog's one chosen item in the given form; empty when there is none.
 std::wstring DisplayNameOf(IShellItem* item, SIGDN form);

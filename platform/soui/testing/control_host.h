@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/soui/host_wnd.h"
@@ -18,10 +19,13 @@ namespace SOUI::testing {
 class ControlHost {
 public:
     // `layout` is the markup of a whole layout (<SOUI …><root>…</root></SOUI>); `extra` adds
-    // pictures and a UI definition "UIDEF:init" when it has one.
-    explicit ControlHost(const std::string& layout, ResourceFiles extra = {})
+    // pictures and a UI definition "UIDEF:init" when it has one; `prepare` runs on the
+    // application before the window is made (to register further controls).
+    explicit ControlHost(const std::string& layout, ResourceFiles extra = {},
+                         const std::function<void(SApplication&)>& prepare = {})
         : kit(WithLayout(layout, extra), extra.files.contains("UIDEF/init") ? L"UIDEF:init" : nullptr) {
         EXPECT_TRUE(kit.ok) << ToUtf8(kit.app.LastError());
+        if (prepare) prepare(kit.app);
         EXPECT_TRUE(host.Create(nullptr)) << ToUtf8(kit.app.LastError());
         host.ShowWindow(SW_SHOW);
         ::SetFocus(host.GetHwnd());

@@ -27,22 +27,24 @@ using velmora::win32::testing::PumpUntil;
 constexpr char kLayout[] = R"(<SOUI title="Velmora" size="640,400"><root colorBkgnd="#f4f6f9" font="size:13">
     <text pos="20,14" text="批量转换" colorText="#1a1a1a" font="size:16,bold:1"/>
     <text pos="20,52" text="输出格式" colorText="#555555"/>
+    <window pos="89,45,291,75" colorBkgnd="#c9d2de"/>
+    <window pos="319,45,481,75" colorBkgnd="#c9d2de"/>
     <comboboxEx name="format" pos="90,46,290,74" colorBkgnd="#ffffff" placeholderText="请选择格式"
-                dropDwonMinWidth="200" dropDwonMaxWidth="238" colorText="#1a1a1a">
-      <liststyle itemHeight="28" colorText="#1a1a1a" colorItemSelBkgnd="#dbe8fb" colorSelText="#1a1a1a"/>
+                dropDwonMinWidth="200" dropDwonMaxWidth="238" colorText="#1a1a1a" padding="8,0,0,0">
+      <liststyle itemHeight="28" text-x="10" colorText="#1a1a1a" colorItemSelBkgnd="#dbe8fb" colorSelText="#1a1a1a"/>
       <items><item text="DWG 2018 图纸"/><item text="DXF 2013 交换文件"/><item text="PDF 文档"/><item text="PNG 图片"/></items>
     </comboboxEx>
-    <edit2 name="pages" pos="320,46,480,74" cueText="页码范围，如 1-3" colorBkgnd="#ffffff"/>
+    <edit2 name="pages" pos="320,46,480,74" cueText="页码范围，如 1-3" colorBkgnd="#ffffff" padding="8,0,8,0"/>
     <mclistviewex name="files" pos="20,90,-20,-20" headerHeight="32" colorBkgnd="#ffffff" sbWid="8">
       <header2 matchParent="1" colorBkgnd="#e3e8f0" colorText="#333333">
-        <items><item width="260">文件名</item><item width="90">类型</item><item width="90">大小</item>
-          <item width="160">修改日期</item></items>
+        <items><item width="260" itemPadding="10,0,0,0">文件名</item><item width="90" itemPadding="10,0,0,0">类型</item>
+          <item width="90" itemPadding="10,0,0,0">大小</item><item width="160" itemPadding="10,0,0,0">修改日期</item></items>
       </header2>
       <template itemHeight="30" colorHover="#eef3fb" colorSelected="#dbe8fb">
-        <text name="c_name" colorText="#1a1a1a" padding="10,0,0,0"/>
-        <text name="c_type" colorText="#555555" padding="10,0,0,0"/>
-        <text name="c_size" colorText="#555555" padding="10,0,0,0"/>
-        <text name="c_date" colorText="#555555" padding="10,0,0,0"/>
+        <text name="c_name" colorText="#1a1a1a" padding="10,0,0,0" valign="middle"/>
+        <text name="c_type" colorText="#555555" padding="10,0,0,0" valign="middle"/>
+        <text name="c_size" colorText="#555555" padding="10,0,0,0" valign="middle"/>
+        <text name="c_date" colorText="#555555" padding="10,0,0,0" valign="middle"/>
       </template>
     </mclistviewex>
   </root></SOUI>)";
@@ -129,11 +131,13 @@ TEST(ControlsOnTheDesktop, APopulatedListAndAnOpenComboLookFinished) {
     ASSERT_FALSE(shown.empty());
     ASSERT_FALSE(pop_up.empty());
     EXPECT_EQ(pop_up_rect.right - pop_up_rect.left, 200);
+    EXPECT_EQ(pop_up.width, 200);
     Pixels backdrop{720, 480, std::vector<std::uint32_t>(720 * 480, 0xFFD8DCE2)};
     Pixels screen = shown.Over(backdrop, main_rect.left - 20, main_rect.top - 20);
-    screen = pop_up.Over(screen, pop_up_rect.left - 40, pop_up_rect.top - 20);
-    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"))
+    screen = pop_up.Over(screen, pop_up_rect.left - 20, pop_up_rect.top - 20);
+    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR")) {
         EXPECT_TRUE(screen.SavePng(std::string(folder) + "/ui-controls.png"));
+    }
     // Rows 1 and 2 are drawn selected.
     const int row_y = 90 + 32 + 30 + 15;
     EXPECT_EQ(shown.At(400, row_y), 0xFFDBE8FBu);

@@ -2,7 +2,7 @@
 // SComboBoxEx ("comboboxEx"): the viewer's drop-down selector. Over the kit's combo box its list
 // is a "listboxEx", the wheel is off unless the layout turns it on, an empty selection shows a
 // placeholder, the pop-up's width follows rules of its own, and each change of the selection
-// from the list also raises EventCBSelChanging with the old and the new item.
+// also raises EventCBSelChanging with the old and the new item.
 //   dropDwonMinWidth, dropDwonMaxWidth   the pop-up's width limits (unset: the combo's width)
 //   dropDwonWrapContent                  the pop-up is at least as wide as the list's items
 //   dropDwonOffsetX, dropDwonOffsetY     moves the pop-up (upwards when it opens above)

@@ -125,10 +125,8 @@ bool SMCListViewEx::ProcessSwndMessage(UINT message, WPARAM wparam, LPARAM lpara
     IMcAdapterEx* adapter = Adapter();
     if (!adapter || !IsMouseMessage(message)) return SMCListView::ProcessSwndMessage(message, wparam, lparam, result);
     const CPoint point(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
-    const bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
-                       message == WM_LBUTTONDBLCLK;
-    // The scroll bars and the header band keep the panel's own handling.
-    if (IsTrackingBar() || (press && !GetListRect().PtInRect(point)))
+    // The scroll bars keep the panel's own handling, unless a gesture over the rows holds the mouse.
+    if (IsTrackingBar() || (!IsCaptured() && !GetListRect().PtInRect(point)))
         return SMCListView::ProcessSwndMessage(message, wparam, lparam, result);
     OnMouse(*adapter, message, wparam, point);
     result = 0;
@@ -317,11 +315,9 @@ void SMCListViewEx::MarqueeFollowScroll(bool moved, int delta) {
 void SMCListViewEx::OnKillFocus() {
     SMCListView::OnKillFocus();
     drag_armed_ = false;
-    if (marquee_active_) {
-        EndMarquee();
-        if (IMcAdapterEx* adapter = Adapter()) adapter->SelEnd();
-    }
-    EndMarquee();  // the timer too
+    const bool had_marquee = marquee_active_;
+    EndMarquee();
+    if (IMcAdapterEx* adapter = Adapter(); had_marquee && adapter) adapter->SelEnd();
     capture_panel_ = nullptr;
     ReleaseCapture();
 }

@@ -56,7 +56,8 @@ protected:
     // Where the pop-up goes, in screen coordinates.
     virtual CRect GetDropDownRect();
     CRect GetButtonRect() const;
-    CRect GetTextRect() const;
+    // Where the selected item's text goes.
+    virtual CRect GetTextRect() const;
 
     void OnCreateDropDown(SDropDownWnd& drop_down) override;
     void OnDestroyDropDown(SDropDownWnd& drop_down, int code) override;

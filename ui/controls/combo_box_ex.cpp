@@ -89,6 +89,14 @@ CRect SComboBoxEx::GetDropDownRect() {
     return AdjustDropDownRect(rect, rect.top < top.y);
 }
 
+CRect SComboBoxEx::GetTextRect() const {
+    CRect text = SComboBase::GetTextRect();
+    text.left += LengthToPixels(text_offset_x_);
+    text.top += LengthToPixels(text_offset_y_);
+    text.right -= LengthToPixels(spacing_);
+    return text;
+}
+
 void SComboBoxEx::OnSelChanged() {
     const int old = std::exchange(shown_sel_, GetCurSel());
     SComboBase::OnSelChanged();

@@ -8,7 +8,9 @@
 //   dropDwonOffsetX, dropDwonOffsetY     moves the pop-up (upwards when it opens above)
 //   placeholderText, placeholderColorText
 //   dottedMode      "middle" shortens the shown text in the middle
-//   x-offset, y-offset, spacing, cusToolTip   accepted
+//   x-offset, y-offset   move the shown text's left and top edges; spacing keeps its right edge
+//                        that far from the button
+//   cusToolTip           accepted
 
 #include <string>
 
@@ -46,6 +48,7 @@ protected:
     HRESULT OnAttribute(std::wstring_view name, std::wstring_view value, bool loading) override;
     std::wstring DefaultListClass() const override;
     CRect GetDropDownRect() override;
+    CRect GetTextRect() const override;
     void OnSelChanged() override;
     void OnPaint(SRenderTarget& rt) override;
 

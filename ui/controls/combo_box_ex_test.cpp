@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/soui/render_target.h"
 #include "ui/controls/list_box_ex.h"
 #include "ui/controls/testing/controls_host.h"
 #include "ui/helpers/text_helpers.h"
@@ -71,6 +72,25 @@ TEST_F(ComboBoxEx, PopUpWidthsKeepToTheLimitsAndTheOffsetFollowsTheSide) {
     for (const auto& c : cases) EXPECT_EQ(Combo().AdjustDropDownRect(c.kit, c.above), c.adjusted);
     const int wanted = Combo(L"wrap").GetListBox()->GetDesiredSize(-1, -1).cx;
     EXPECT_EQ(Combo(L"wrap").AdjustDropDownRect(CRect(0, 0, 50, 100), false).Width(), wanted);
+}
+
+TEST_F(ComboBoxEx, TextOffsetsMoveTheShownTextPixelsOfItsPlace) {
+    // Drawn in the combo at its selection's place; measured by where the first dark pixel lands.
+    const auto first_ink = [&] {
+        SOffscreen shot(400, 200);
+        ui.host.RenderTo(shot.target(), CRect(0, 0, 400, 200));
+        for (int x = 10; x < 110; ++x) {
+            for (int y = 10; y < 34; ++y) {
+                const std::uint32_t p = shot.Pixel(x, y);
+                if ((p >> 24) > 0x80 && (p & 0xFF) < 0x80) return x;
+            }
+        }
+        return -1;
+    };
+    Combo().SetCurSel(1);
+    const int before = first_ink();
+    Combo().SetAttribute(L"x-offset", L"12");
+    EXPECT_EQ(first_ink(), before + 12);
 }
 
 TEST_F(ComboBoxEx, ItemDataSelectionEventsAndTheWheelDefault) {

@@ -586,6 +586,17 @@ void drawSavedGraphics(const OdDbEntity& entity, OdGiWorldDraw& wd, OdGsDbDrawCo
     if (odgsProxyGraphicsOf(entity, graphics)) odgsDrawProxyGraphics(graphics, wd, ctx, ctx.traitsOf(entity));
 }
 
+// A box built here is drawn by its edges; other solids by the graphics they were saved with.
+void drawSolid3d(const OdDb3dSolid& solid, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
+    const OdDbBoxBrep* box = solid.box();
+    if (!box) return drawSavedGraphics(solid, wd, ctx);
+    const auto corners = box->corners();
+    for (const auto& [from, to] : OdDbBoxBrep::edges()) {
+        const OdGePoint2d ends[2] = {xy(corners[static_cast<size_t>(from)]), xy(corners[static_cast<size_t>(to)])};
+        wd.displayList().addPolyline(ends, 2, false);
+    }
+}
+
 void drawProxy(const OdDbProxyEntity& proxy, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
     std::vector<std::uint8_t> graphics;
     if (odgsProxyGraphicsOf(proxy, graphics)) {
@@ -644,6 +655,7 @@ DrawFunction drawFunctionOf(const OdRxClass* cls) {
         {OdDbMline::desc(), adapt<OdDbMline, odgsDrawMline>},
         {OdDbProxyEntity::desc(), adapt<OdDbProxyEntity, drawProxy>},
         {OdDbModelerGeometry::desc(), drawSavedGraphics},
+        {OdDb3dSolid::desc(), adapt<OdDb3dSolid, drawSolid3d>},
         {OdDbMLeader::desc(), drawMLeader},
     };
     for (; cls; cls = cls->myParent())

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/drawingsdk/db/db_host_app_services.h"
+#include "platform/drawingsdk/db/db_modeler_geometry.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/gs/gs_layout_helper.h"
 #include "platform/drawingsdk/rx/rx_variant.h"
@@ -214,6 +215,48 @@ TEST(DbRender, LinearDimensionWithoutBlockDrawsFromItsData) {
     const auto [in, out] = colouredInAndOut(image, 0, 50, 65, 150, 85);
     EXPECT_GT(in, 30);
     EXPECT_EQ(out, 0);
+}
+
+// A box built in code shows its edges as the plan view sees them, wherever its transforms took it.
+TEST(DbRender, BuiltBoxShowsItsEdgesWhereItsTransformsPutThem) {
+    struct Case {
+        const char* name;
+        OdGeMatrix3d xform;
+        std::vector<std::pair<int, int>> inked, clear;  // model pixels
+    };
+    const OdGeMatrix3d toCentre = OdGeMatrix3d::translation(OdGeVector3d(100, 50, 0));
+    const Case cases[] = {
+        // 100 x 60 in plan: a rectangle from (50, 20) to (150, 80), empty inside
+        {"flat", toCentre, {{50, 50}, {150, 50}, {100, 20}, {100, 80}}, {{100, 50}, {70, 35}, {130, 65}}},
+        // stood up about x: only its 100 long edges at y 50 show
+        {"upright",
+         toCentre * OdGeMatrix3d::rotation(std::acos(-1.0) / 2, OdGeVector3d::kXAxis),
+         {{60, 50}, {100, 50}, {140, 50}},
+         {{100, 20}, {100, 80}, {50, 30}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Services services;
+        OdDbDatabasePtr db = read(services, modelDrawing(onePixelPerUnitTables(), ""));
+        OdDb3dSolidPtr box = OdDb3dSolid::createObject();
+        box->setDatabaseDefaults(db.get());
+        box->setColorIndex(1);
+        ASSERT_EQ(box->createBox(100, 60, 0.001), eOk);
+        ASSERT_EQ(box->transformBy(c.xform), eOk);
+        OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite).get())
+            ->appendOdDbEntity(box.get());
+        Picture picture = setUp(db, 200, 100, false);
+        auto image = picture.render();
+        ASSERT_TRUE(image);
+        auto redNear = [&](int x, int y) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (dominant(modelPixel(image, x + dx, y + dy), 16)) return true;
+            return false;
+        };
+        for (auto [x, y] : c.inked) EXPECT_TRUE(redNear(x, y)) << x << "," << y;
+        for (auto [x, y] : c.clear) EXPECT_FALSE(redNear(x, y)) << x << "," << y;
+    }
 }
 
 TEST(DbRender, EveryDimensionKindDrawsWithoutBlock) {

@@ -2,16 +2,22 @@
 
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/drawingsdk/db/db_dimension.h"
 #include "platform/drawingsdk/db/db_hatch.h"
 #include "platform/drawingsdk/db/db_heavy_polyline.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
+#include "platform/drawingsdk/db/db_modeler_geometry.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/db/db_texts.h"
 #include "platform/drawingsdk/db/db_vertex.h"
+#include "platform/drawingsdk/io/common/data_store.h"
+#include "platform/drawingsdk/io/common/modeler_data.h"
 #include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
+#include "platform/drawingsdk/io/dwg/objects/encode_helpers.h"
+#include "testing/run_command.h"
 #include "testing/temp_environment.h"
 
 // A markup drawing as the viewer's markup and measuring commands make it, saved in every
@@ -63,7 +69,38 @@ OdDbDatabasePtr markupDrawing(Services& services) {
         outline->appendVertex(vertex.get());
     }
     outline->makeClosed();
+
+    // The box command's solid for the corners (0, 60) and (10, 64).
+    OdDb3dSolidPtr box = OdDb3dSolid::createObject();
+    box->setDatabaseDefaults(db.get());
+    box->createBox(10, 4, 0.001);
+    box->transformBy(OdGeMatrix3d::translation(OdGeVector3d(5, 62, 0)));
+    model->appendOdDbEntity(box.get());
     return db;
+}
+
+// A solid's modeler data in its text form: from the box it was built as (in the layout of the
+// form its file carries), from the text it carries, or from the binary form the drawing's data
+// store keeps for it.
+std::string modelerText(OdDb3dSolid& solid, bool binary) {
+    if (solid.box())
+        return odDbModelerText(
+            solid.box()->modelerData(binary ? OdDbBoxBrep::kBinaryLayout : OdDbBoxBrep::kTextLayout));
+    std::string text, line;
+    bool open = false;
+    for (const OdDbKeptGroup& g : solid.keptGroups()) {
+        if (g.code != 1 && g.code != 3) continue;
+        if (g.code == 1 && open) text += dwgio::CaretDecoded(line) + '\n', line.clear();
+        line += g.text;
+        open = true;
+    }
+    if (open) return odDbFlippedModelerText(text + dwgio::CaretDecoded(line) + '\n');
+    for (const auto& section : solid.database()->keptSections()) {
+        if (section.name != "ACDSDATA") continue;
+        for (const dwgio::DsRecord& r : dwgio::DataStoreFromGroups(section.groups).records)
+            if (r.handle == solid.objectId().getHandle().value()) return dwgio::ModelerTextFromBinary(r.data);
+    }
+    return "none";
 }
 
 std::string rounded(double v) {
@@ -75,7 +112,7 @@ std::string rounded(const OdGePoint3d& p) { return rounded(p.x) + "," + rounded(
 
 // What the markup entities of model space show and measure; colours and transparency only
 // where the version stores them.
-std::string dump(OdDbDatabase* db, bool trueColors) {
+std::string dump(OdDbDatabase* db, bool trueColors, bool binaryModeler) {
     std::ostringstream out;
     auto model = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject().get());
     for (OdDbObjectIteratorPtr it = model->newIterator(); !it->done(); it->step()) {
@@ -104,6 +141,8 @@ std::string dump(OdDbDatabase* db, bool trueColors) {
                 auto vertex = OdDbVertex::cast(v->objectId().openObject().get());
                 out << " " << rounded(vertex->position()) << "/" << rounded(vertex->bulge());
             }
+        } else if (auto solid = OdDb3dSolid::cast(e.get())) {
+            out << " modeler=" << modelerText(*solid, binaryModeler);
         }
         out << "\n";
     }
@@ -118,17 +157,32 @@ fs::path save(OdDbDatabase* db, OdDb::SaveType type, OdDb::DwgVersion version, c
     return file;
 }
 
+// Each file's solids as ezdxf's own modeler reader sees them: the form of their data and the
+// sorted corners of their meshes.
+std::vector<nlohmann::json> solidsByEzdxf(const std::vector<fs::path>& files) {
+    std::vector<std::string> arguments{"/usr/bin/python3",
+                                       (fs::path(__FILE__).parent_path() / "testdata/ezdxf_solids.py").string()};
+    for (const auto& f : files) arguments.push_back(f.string());
+    std::vector<nlohmann::json> rows;
+    std::istringstream lines(velmora::testing::RunCommand(arguments).output);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) rows.push_back(nlohmann::json::parse(line));
+    return rows;
+}
+
 TEST(MarkupRoundTrip, EveryVersionOfBothFormatsReadsBackWhatTheCommandsMade) {
     velmora::testing::TempEnvironment env;
     Services services;
     OdDbDatabasePtr original = markupDrawing(services);
     OdDbDatabasePtr empty = services.createDatabase();
-    ASSERT_NE(dump(original.get(), true).find("area=" + rounded(100 + std::acos(-1.0) * 25 / 2)), std::string::npos);
+    ASSERT_NE(dump(original.get(), true, false).find("area=" + rounded(100 + std::acos(-1.0) * 25 / 2)),
+              std::string::npos);
 
     // Each markup DWG is followed by the same version without markup: the reader's error flags
     // on any drawing of that version are not the markup's.
     std::vector<fs::path> dwgs;
     std::vector<OdDb::DwgVersion> dwgVersions;
+    std::vector<fs::path> dxfs;
     for (OdDb::DwgVersion version : {OdDb::vAC15, OdDb::vAC18, OdDb::vAC21, OdDb::vAC24, OdDb::vAC27, OdDb::vAC32})
         for (OdDb::SaveType type : {OdDb::kDwg, OdDb::kDxf}) {
             const std::string name = odDbVersionName(version) + std::string(type == OdDb::kDwg ? ".dwg" : ".dxf");
@@ -137,12 +191,30 @@ TEST(MarkupRoundTrip, EveryVersionOfBothFormatsReadsBackWhatTheCommandsMade) {
             OdDbDatabasePtr back = services.readFile(OdString(std::string_view(file.string())));
             // True colours and transparency came with AC1018.
             const bool trueColors = version >= OdDb::vAC18;
-            EXPECT_EQ(dump(back.get(), trueColors), dump(original.get(), trueColors));
-            if (type != OdDb::kDwg) continue;
+            const bool binaryModeler = version >= OdDb::vAC27;
+            EXPECT_EQ(dump(back.get(), trueColors, binaryModeler), dump(original.get(), trueColors, binaryModeler));
+            if (type != OdDb::kDwg) {
+                dxfs.push_back(file);
+                continue;
+            }
             dwgs.push_back(file);
             dwgs.push_back(save(empty.get(), type, version, env.root() / ("empty_" + name)));
             dwgVersions.push_back(version);
         }
+
+    // ezdxf finds the box in each DXF: text data up to R2010, binary data in the data store after.
+    const std::vector<nlohmann::json> rows = solidsByEzdxf(dxfs);
+    ASSERT_EQ(rows.size(), dxfs.size());
+    const nlohmann::json corners = nlohmann::json::parse(
+        "[[0,60,-0.0005],[0,60,0.0005],[0,64,-0.0005],[0,64,0.0005],"
+        "[10,60,-0.0005],[10,60,0.0005],[10,64,-0.0005],[10,64,0.0005]]");
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i]["file"].get<std::string>());
+        EXPECT_EQ(rows[i]["error"], "");
+        ASSERT_EQ(rows[i]["solids"].size(), 1u);
+        EXPECT_EQ(rows[i]["solids"][0]["binary"], i >= 4);  // R2013 and R2018
+        EXPECT_EQ(rows[i]["solids"][0]["corners"], corners);
+    }
 
     if (auto why = dwgio::testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
     const auto views = dwgio::testing::ReadWithIndependentDwgReader(dwgs);
@@ -155,7 +227,7 @@ TEST(MarkupRoundTrip, EveryVersionOfBothFormatsReadsBackWhatTheCommandsMade) {
         // saved again shows the same flag); that belongs to the DWG writer's MTEXT, not to markup.
         const unsigned mtextAC1032 = dwgVersions[i / 2] == OdDb::vAC32 ? 64u : 0u;
         EXPECT_EQ(markup.error & ~plain.error & ~mtextAC1032, 0u) << "error flags " << markup.error;
-        for (const char* kind : {"DIMENSION_ALIGNED", "HATCH", "MTEXT", "POLYLINE_2D"}) {
+        for (const char* kind : {"DIMENSION_ALIGNED", "HATCH", "MTEXT", "POLYLINE_2D", "3DSOLID"}) {
             auto found = markup.entities.find(kind);
             EXPECT_EQ(found == markup.entities.end() ? 0 : found->second, 1) << kind;
         }

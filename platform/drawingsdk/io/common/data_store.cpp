@@ -484,7 +484,35 @@ std::vector<std::uint8_t> BuildDataStore(const DataStore& store) {
     return file.Take();
 }
 
-void WriteDataStoreGroups(const DataStore& store, DxfGroupWriter& w) {
+namespace {
+
+// The same groups through a database filer.
+class FilerGroups {
+public:
+    explicit FilerGroups(OdDbDxfFiler& filer) : filer_(filer) {}
+    void ascii(int code, std::string_view value) { filer_.wrString(code, value); }
+    void handle(int code, std::uint64_t value) { filer_.wrHandle(code, OdDbHandle(value)); }
+    void integer(int code, std::int64_t value) {
+        switch (DxfKindOfCode(code)) {
+            case DxfValueKind::Bool: filer_.wrBool(code, value != 0); break;
+            case DxfValueKind::Int16: filer_.wrInt16(code, static_cast<std::int16_t>(value)); break;
+            case DxfValueKind::Int64: filer_.wrInt64(code, value); break;
+            default: filer_.wrInt32(code, static_cast<std::int32_t>(value)); break;
+        }
+    }
+    void binary(int code, const std::uint8_t* data, std::size_t size) {
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        std::string hex;
+        for (std::size_t i = 0; i < size; ++i) hex += kDigits[data[i] >> 4], hex += kDigits[data[i] & 15];
+        filer_.wrBinaryHex(code, hex);
+    }
+
+private:
+    OdDbDxfFiler& filer_;
+};
+
+template <class Writer>
+void WriteStoreGroups(const DataStore& store, Writer& w) {
     w.integer(70, store.version);
     w.integer(71, store.variant);
     auto attribute = [&](std::uint32_t k) {
@@ -535,6 +563,15 @@ void WriteDataStoreGroups(const DataStore& store, DxfGroupWriter& w) {
             w.binary(310, bytes + pos, std::min<std::size_t>(127, r.data.size() - pos));
         }
     }
+}
+
+}  // namespace
+
+void WriteDataStoreGroups(const DataStore& store, DxfGroupWriter& w) { WriteStoreGroups(store, w); }
+
+void WriteDataStoreGroups(const DataStore& store, OdDbDxfFiler& filer) {
+    FilerGroups w(filer);
+    WriteStoreGroups(store, w);
 }
 
 DataStore DataStoreFromGroups(const OdDbKeptGroups& groups) {

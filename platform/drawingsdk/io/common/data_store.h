@@ -63,6 +63,7 @@ std::vector<std::uint8_t> BuildDataStore(const DataStore& store);
 
 // The groups of the ACDSDATA section between its name and ENDSEC, as DXF files have them.
 void WriteDataStoreGroups(const DataStore& store, DxfGroupWriter& w);
+void WriteDataStoreGroups(const DataStore& store, OdDbDxfFiler& filer);
 // The inverse, from the groups a DXF or DWG reading kept; throws DwgReadError for groups that
 // do not describe a data store.
 DataStore DataStoreFromGroups(const OdDbKeptGroups& groups);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/drawingsdk/db/db_modeler_records.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 
 namespace dwgio {
@@ -366,14 +367,80 @@ std::string ModelerTextFromBinary(std::string_view binary) {
     return text + records;
 }
 
-std::string FlippedModelerText(std::string_view text) {
-    std::string out(text);
-    // Printable characters map onto each other; others (line ends, spaces) stay.
-    for (char& c : out) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u > 32 && u < 127) c = static_cast<char>(159 - u);
+namespace {
+
+class BinaryWriter {
+public:
+    std::string take() { return std::move(out_); }
+    void raw(std::string_view bytes) { out_ += bytes; }
+    void le(std::uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out_ += static_cast<char>((v >> (8 * i)) & 0xFF);
     }
-    return out;
+    void tag(Tag t) { out_ += static_cast<char>(t); }
+    void number(double v) {
+        if (v == 0) v = 0.0;  // no "-0" in the text form read from it
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        le(bits, 8);
+    }
+    void text(Tag t, std::string_view s) {
+        tag(t);
+        le(s.size(), 1);
+        raw(s);
+    }
+    // A type name: its parts joined by '-' become leading parts and a last one.
+    void name(std::string_view type) {
+        for (std::size_t dash; (dash = type.find('-')) != std::string_view::npos; type.remove_prefix(dash + 1))
+            text(kNamePart, type.substr(0, dash));
+        text(kName, type);
+    }
+
+private:
+    std::string out_;
+};
+
+}  // namespace
+
+std::string ModelerBinary(const OdDbModelerData& data) {
+    BinaryWriter w;
+    w.raw(kSignatures[0]);
+    w.le(data.version, 4);
+    w.le(data.records.size(), 4);
+    w.le(1, 4);  // bodies
+    w.le(0, 4);  // flags
+    for (const std::string* s : {&data.product, &data.modeler, &data.date}) w.text(kString1, *s);
+    for (double v : {data.millimetresPerUnit, data.pointTolerance, data.normalTolerance}) {
+        w.tag(kDouble);
+        w.number(v);
+    }
+    for (const OdDbModelerRecord& r : data.records) {
+        w.name(r.type);
+        for (const OdDbModelerValue& v : r.values) {
+            switch (v.kind) {
+                case OdDbModelerValue::kPointer:
+                case OdDbModelerValue::kInteger:
+                    w.tag(v.kind == OdDbModelerValue::kPointer ? kPointer : kInt);
+                    w.le(static_cast<std::uint32_t>(static_cast<std::int32_t>(v.integer)), 4);
+                    break;
+                case OdDbModelerValue::kDouble:
+                    w.tag(kDouble);
+                    w.number(v.xyz[0]);
+                    break;
+                case OdDbModelerValue::kPosition:
+                case OdDbModelerValue::kVector:
+                    w.tag(v.kind == OdDbModelerValue::kPosition ? kPosition : kVector);
+                    for (double c : v.xyz) w.number(c);
+                    break;
+                case OdDbModelerValue::kLogical: w.tag(v.truth ? kTrue : kFalse); break;
+                case OdDbModelerValue::kText: w.text(kString1, v.word); break;
+            }
+        }
+        w.tag(kEndOfRecord);
+    }
+    w.name("End-of-ACIS-data");
+    return w.take();
 }
+
+std::string FlippedModelerText(std::string_view text) { return odDbFlippedModelerText(text); }
 
 }  // namespace dwgio

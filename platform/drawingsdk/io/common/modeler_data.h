@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/drawingsdk/db/db_modeler_records.h"
+
 namespace dwgio {
 
 // Whether the bytes start like binary modeler data.
@@ -21,6 +23,9 @@ std::size_t BinaryModelerDataSize(const std::uint8_t* data, std::size_t availabl
 // The text form of binary modeler data, one record a line ('\n'). Throws DwgReadError when the
 // data is damaged or holds a value whose text form is not known here.
 std::string ModelerTextFromBinary(std::string_view binary);
+
+// The binary form of modeler data built here, in the first signature's layout.
+std::string ModelerBinary(const OdDbModelerData& data);
 
 // Format 1 text as entities store it (and back: the change is its own inverse).
 std::string FlippedModelerText(std::string_view text);

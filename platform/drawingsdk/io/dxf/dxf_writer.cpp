@@ -8,6 +8,8 @@
 #include "platform/drawingsdk/db/db_dxf_object_io.h"
 #include "platform/drawingsdk/db/db_heavy_polyline.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
+#include "platform/drawingsdk/db/db_modeler_records.h"
+#include "platform/drawingsdk/io/common/built_solids.h"
 #include "platform/drawingsdk/io/common/data_store.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/common/modeler_data.h"
@@ -216,35 +218,9 @@ public:
     void wrBinaryHex(int code, std::string_view hex) override { out_.wrBinaryHex(code, hex); }
 
 private:
-    // Lines in group 1, their rest past 255 characters in 3-groups; '^' and control characters
-    // take the caret escapes (kept whole across a split).
     void writeText() {
         out_.wrInt16(70, 1);
-        size_t pos = 0;
-        while (pos < text_.size()) {
-            size_t end = text_.find('\n', pos);
-            if (end == std::string::npos) end = text_.size();
-            std::string line;
-            for (size_t i = pos; i < end; ++i) {
-                const char c = text_[i];
-                if (c == '^')
-                    line += "^ ";
-                else if (static_cast<unsigned char>(c) < 32)
-                    line += '^', line += static_cast<char>(c + 64);
-                else
-                    line += c;
-            }
-            std::string_view rest(line);
-            int code = 1;
-            do {
-                size_t chunk = std::min<size_t>(rest.size(), 255);
-                if (chunk < rest.size() && chunk > 1 && rest[chunk - 1] == '^') --chunk;
-                out_.wrString(code, rest.substr(0, chunk));
-                rest.remove_prefix(chunk);
-                code = 3;
-            } while (!rest.empty());
-            pos = end + 1;
-        }
+        odDbWriteModelerTextGroups(out_, text_);
     }
     OdDbDxfFiler& out_;
     const std::string& text_;
@@ -268,12 +244,14 @@ public:
         writeBlocks();
         writeEntities();
         writeObjects();
+        const bool builtStore = version_ >= OdDb::vAC27 && writeStoreWithBuiltSolids();
         for (const auto& section : db_.keptSections()) {
             // Data of another release (such as its modeler history) only travels to the same release;
             // the data store (binary modeler data, also that of older DWG files' solids) has one
             // form from AC1027 on.
             const bool sameStore = section.name == "ACDSDATA" && version_ >= OdDb::vAC27;
             if (section.name != "THUMBNAILIMAGE" && !sameStore && version_ != db_.originalFileVersion()) continue;
+            if (section.name == "ACDSDATA" && builtStore) continue;
             out_.wrString(0, std::string_view("SECTION"));
             out_.wrString(2, std::string_view(section.name));
             for (const auto& g : section.groups) out_.wrKept(g);
@@ -330,6 +308,26 @@ private:
             out_.wrString(0, std::string_view("ENDTAB"));
         }
         end();
+    }
+
+    // From AC1027 on solids built here keep their modeler data in the data store, beside what the
+    // drawing kept there. False when there are none (or the kept store cannot take them).
+    bool writeStoreWithBuiltSolids() {
+        dwgio::DataStore store;
+        for (const auto& section : db_.keptSections()) {
+            if (section.name != "ACDSDATA") continue;
+            try {
+                store = dwgio::DataStoreFromGroups(section.groups);
+            } catch (const dwgio::DwgReadError&) {
+                return false;
+            }
+            break;
+        }
+        if (dwgio::AddBuiltSolids(db_, store) == 0) return false;
+        begin("ACDSDATA");
+        dwgio::WriteDataStoreGroups(store, out_);
+        end();
+        return true;
     }
 
     // Before AC1027 solids carry their modeler data as text: the binary data kept in the data

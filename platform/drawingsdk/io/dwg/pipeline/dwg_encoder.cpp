@@ -8,6 +8,7 @@
 #include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/io/dwg/container/code_page.h"
+#include "platform/drawingsdk/io/common/built_solids.h"
 #include "platform/drawingsdk/io/common/data_store.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/container/dwg_checksums.h"
@@ -199,16 +200,16 @@ private:
     // previews are rebuilt by the CAD program, and solids, regions and bodies carry their data
     // themselves; other kinds are written without it.
     std::vector<std::uint8_t> DataStoreSection() {
+        DataStore store;
         for (const auto& section : db_.keptSections()) {
             if (section.name != "ACDSDATA") continue;
             try {
-                DataStore store = DataStoreFromGroups(section.groups);
+                store = DataStoreFromGroups(section.groups);
                 // Records of objects erased since the drawing was read go with them.
                 std::erase_if(store.records, [&](const DsRecord& r) {
                     const OdDbObjectId id = db_.getOdDbObjectId(OdDbHandle(r.handle));
                     return id.isNull() || id.isErased();
                 });
-                if (store.records.empty()) return {};
                 if (ctx_.version < DwgVersion::R2013) {
                     std::size_t dropped = 0;
                     for (const DsRecord& r : store.records) {
@@ -228,14 +229,18 @@ private:
                     }
                     return {};
                 }
-                for (const DsRecord& r : store.records) ctx_.dataStoreHandles.insert(r.handle);
-                return BuildDataStore(store);
             } catch (const DwgReadError& e) {
                 report_.warnings.push_back(std::string("the data store (binary modeler data) was left out: ") +
                                            e.what());
+                store = {};
             }
+            break;
         }
-        return {};
+        if (ctx_.version < DwgVersion::R2013) return {};
+        AddBuiltSolids(db_, store);
+        if (store.records.empty()) return {};
+        for (const DsRecord& r : store.records) ctx_.dataStoreHandles.insert(r.handle);
+        return BuildDataStore(store);
     }
 
     // A solid's binary modeler data as a version before AC1027 carries it inside the entity:

@@ -1,0 +1,13 @@
+#pragma once
+// Names the popup derives from paths: the data folder named after the viewer program, the
+// single-instance name after the program's folder, and the file name it shows.
+
+#include <string>
+
+// The text after the last '/' up to the last '.' (to the end without a '.'); empty when the
+// path has no '/' or its last '.' lies before its last '/'.
+std::wstring GetPathStem(const std::wstring& path);
+// The text after the last '/'; empty without a '/' or when the path ends with one.
+std::wstring FileNameAfterLastSlash(const std::wstring& path);
+// One popup runs per name of the program's folder: that name's stem and "CadServerTip".
+std::wstring PopupInstanceName(const std::wstring& programPath);

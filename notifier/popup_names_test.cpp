@@ -1,0 +1,36 @@
+#include "notifier/popup_names.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PopupNames, StemOfAPath) {
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        {L"/opt/velmora/Velmora", L"Velmora"},
+        {L"/opt/velmora/Velmora.exe", L"Velmora"},
+        {L"/opt/velmora/Velmora.beta.exe", L"Velmora.beta"},
+        {L"Velmora.exe", L""},        // no folder at all
+        {L"/opt/v1.2/Velmora", L""},  // the last dot lies in a folder name
+        {L"/opt/velmora/", L""},
+    };
+    for (const auto& [path, stem] : cases) EXPECT_EQ(GetPathStem(path), stem) << path.size();
+}
+
+TEST(PopupNames, OnePopupPerProgramFolderName) {
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        {L"/opt/Velmora/VelmoraServerTip", L"VelmoraCadServerTip"},
+        {L"/opt/Velmora 2.3/VelmoraServerTip", L"Velmora 2CadServerTip"},
+        {L"/home/u/看图/VelmoraServerTip", L"看图CadServerTip"},
+        {L"/VelmoraServerTip", L"CadServerTip"},
+        {L"VelmoraServerTip", L"CadServerTip"},
+    };
+    for (const auto& [program, name] : cases) EXPECT_EQ(PopupInstanceName(program), name) << program.size();
+}
+
+TEST(PopupNames, FileNameShownOnlyAfterASlash) {
+    EXPECT_EQ(FileNameAfterLastSlash(L"/home/u/图纸/一层平面.dwg"), L"一层平面.dwg");
+    EXPECT_EQ(FileNameAfterLastSlash(L"plan.dwg"), L"");
+    EXPECT_EQ(FileNameAfterLastSlash(L"/home/u/drawings/"), L"");
+}
+
+}  // namespace

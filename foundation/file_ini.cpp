@@ -160,3 +160,10 @@ std::wstring CFileIni::Trim(const std::wstring& text) {
     }
     return out;
 }
+
+bool CFileIni::UpdateString(const wchar_t* key, const std::function<std::wstring(const std::wstring&)>& change) const {
+    return UpdatePrivateProfileString(
+               section_.c_str(), key,
+               [&change](const std::optional<std::wstring>& current) { return change(current.value_or(L"")); },
+               file_.c_str()) != FALSE;
+}

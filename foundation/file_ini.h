@@ -2,6 +2,7 @@
 // Typed reads and writes of one section of one INI file; every call goes to the file.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ public:
     bool WriteFloat(const wchar_t* key, float value) const;
     bool WriteStringList(const wchar_t* key, const std::vector<std::wstring>& list) const;
     bool WriteStringList(const wchar_t* key, const std::vector<std::wstring>& list, const wchar_t* separator) const;
+    // Reads the key's text (empty when missing) and writes what `change` makes of it as one step
+    // under the INI writers' lock, so that no other writer's value is lost in between.
+    bool UpdateString(const wchar_t* key, const std::function<std::wstring(const std::wstring&)>& change) const;
 
     // Pieces between separators, each trimmed; a trailing separator gives an empty last piece.
     static std::vector<std::wstring> Split(const std::wstring& text, const std::wstring& separator);

@@ -102,12 +102,16 @@ UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWS
     return static_cast<UINT>(TextToInt32(*value));
 }
 
-BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) {
-    if (!section || !key || !value || !file || HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
-        std::wstring_view(key).find(L'=') != std::wstring_view::npos) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+namespace {
+
+bool IsValidName(LPCWSTR section, LPCWSTR key) {
+    return section && key && !HasLineBreak(section) && !HasLineBreak(key) &&
+           std::wstring_view(key).find(L'=') == std::wstring_view::npos;
+}
+
+// Reading the file and replacing it happen under one lock, so the change sees the value that
+// it replaces.
+BOOL ChangeValue(LPCWSTR section, LPCWSTR key, const ProfileValueChange& change, LPCWSTR file) {
     const std::string native = NativePath(file);
     if (native.empty()) {
         SetLastError(ERROR_INVALID_NAME);
@@ -132,6 +136,11 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
         bytes.emplace();
     }
     IniDocument document = IniDocument::FromBytes(*bytes);
+    const std::wstring value = change(document.Get(section, key));
+    if (HasLineBreak(value.c_str())) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     document.Set(section, key, value);
     const std::string updated = document.ToBytes();
     if (!ReplaceFileContents(file, updated.data(), updated.size())) {
@@ -140,4 +149,24 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
     }
     SetLastError(ERROR_SUCCESS);
     return TRUE;
+}
+
+}  // namespace
+
+BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) {
+    if (!IsValidName(section, key) || !value || !file || HasLineBreak(value)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const std::wstring text = value;
+    return ChangeValue(
+        section, key, [&text](const std::optional<std::wstring>&) { return text; }, file);
+}
+
+BOOL UpdatePrivateProfileString(LPCWSTR section, LPCWSTR key, const ProfileValueChange& change, LPCWSTR file) {
+    if (!IsValidName(section, key) || !change || !file) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return ChangeValue(section, key, change, file);
 }

@@ -5,6 +5,10 @@
 // file the writer creates is UTF-16LE. Writes replace the file through a temporary file under
 // a lock, so concurrent writers (also in other processes) lose nothing.
 
+#include <functional>
+#include <optional>
+#include <string>
+
 #include "platform/win32/base_types.h"
 
 // Copies the value, or the default when the key is missing, cut to size - 1 characters;
@@ -16,3 +20,9 @@ UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWS
 // Sets the key, adding the section and the key where missing. Refuses (FALSE,
 // ERROR_INVALID_PARAMETER) names and values with line breaks, which would corrupt the file.
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file);
+
+// The new value made from the current one (nothing when the key is missing).
+using ProfileValueChange = std::function<std::wstring(const std::optional<std::wstring>& current)>;
+// Read, change and write of one key as one step under the writers' lock, so that concurrent
+// updates (also in other processes) build on each other instead of overwriting each other.
+BOOL UpdatePrivateProfileString(LPCWSTR section, LPCWSTR key, const ProfileValueChange& change, LPCWSTR file);

@@ -126,6 +126,28 @@ ScreenRect XDesktop::Geometry(unsigned long window) {
 
 unsigned long XDesktop::Root() { return DefaultRootWindow(display_); }
 
+std::vector<std::string> XDesktop::WindowStates(unsigned long window) {
+    std::vector<std::string> names;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
+                           &type, &format, &count, &remaining, &data) != Success) {
+        return names;
+    }
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long n = 0; n < count && format == 32; ++n) {
+        if (char* name = XGetAtomName(display_, atoms[n])) {
+            names.emplace_back(name);
+            XFree(name);
+        }
+    }
+    if (data) XFree(data);
+    return names;
+}
+
 std::vector<unsigned long> XDesktop::StackingOrder() {
     Window root;
     Window parent;

@@ -51,6 +51,9 @@ public:
     unsigned long Root();
     // The windows of the screen's top level, bottom first.
     std::vector<unsigned long> StackingOrder();
+    // The names of the atoms of the window's _NET_WM_STATE ("_NET_WM_STATE_SKIP_TASKBAR", …),
+    // which tell a taskbar and a window manager how to treat it.
+    std::vector<std::string> WindowStates(unsigned long window);
     // The topmost shown top-level window with this title (UTF-8), or 0.
     unsigned long ShownWindowTitled(const std::string& title);
 

@@ -4,32 +4,19 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
 
 #include "foundation/text_conversion.h"
+#include "notifier/testing/file_text.h"
 #include "platform/win32/wide_text.h"
 #include "testing/temp_environment.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using velmora::testing::ReadUtf16File;
 using velmora::testing::TempEnvironment;
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
-// The file's text without its byte-order mark, when it is UTF-16LE.
-std::wstring Utf16Text(const fs::path& path) {
-    const std::string bytes = ReadAll(path);
-    if (bytes.rfind("\xFF\xFE", 0) != 0) return L"<not UTF-16LE>";
-    return Utf16LeToW(bytes.substr(2));
-}
 
 void WriteUtf16(const fs::path& path, const std::wstring& text) {
     std::ofstream(path, std::ios::binary) << "\xFF\xFE" << WToUtf16Le(text);
@@ -50,7 +37,7 @@ TEST_F(CloseCounters, TheViewersConfigFileIsNamedAfterTheViewer) {
 
 TEST_F(CloseCounters, AMissingFileIsCreatedAsUtf16WithTheOneKey) {
     CountClose(ConfigW(), CloseReason::kOpenedFile);
-    const std::wstring text = Utf16Text(Config());
+    const std::wstring text = ReadUtf16File(Config());
     EXPECT_NE(text.find(L"[TIPSERVER]"), std::wstring::npos) << velmora::win32::WideToUtf8(text);
     EXPECT_NE(text.find(L"Open_File=1"), std::wstring::npos);
     EXPECT_EQ(text.find(L"Close_Popup"), std::wstring::npos);
@@ -58,7 +45,7 @@ TEST_F(CloseCounters, AMissingFileIsCreatedAsUtf16WithTheOneKey) {
 
 TEST_F(CloseCounters, AnOpenPopupCreatesTheFileButCountsNothing) {
     CountClose(ConfigW(), CloseReason::kNone);
-    EXPECT_EQ(ReadAll(Config()), "\xFF\xFE");
+    EXPECT_EQ(velmora::testing::ReadFileBytes(Config()), "\xFF\xFE");
 }
 
 TEST_F(CloseCounters, EachReasonCountsUnderItsKeyAndOtherSectionsStay) {
@@ -66,7 +53,7 @@ TEST_F(CloseCounters, EachReasonCountsUnderItsKeyAndOtherSectionsStay) {
     CountClose(ConfigW(), CloseReason::kClosed);
     CountClose(ConfigW(), CloseReason::kAutoClosed);
     CountClose(ConfigW(), CloseReason::kSettings);
-    const std::wstring text = Utf16Text(Config());
+    const std::wstring text = ReadUtf16File(Config());
     for (const wchar_t* expected :
          {L"lang=中文", L"Close_Popup=42", L"Open_File=7", L"Auto_Close=1", L"Common_Setting=1"}) {
         EXPECT_NE(text.find(expected), std::wstring::npos) << velmora::win32::WideToUtf8(expected);
@@ -94,8 +81,9 @@ TEST_F(CloseCounters, PopupsEndingTogetherLoseNoCount) {
         });
     }
     for (auto& popup : popups) popup.join();
-    EXPECT_NE(Utf16Text(Config()).find(L"Close_Popup=" + std::to_wstring(kPopups * kClosesEach)), std::wstring::npos)
-        << velmora::win32::WideToUtf8(Utf16Text(Config()));
+    EXPECT_NE(ReadUtf16File(Config()).find(L"Close_Popup=" + std::to_wstring(kPopups * kClosesEach)),
+              std::wstring::npos)
+        << velmora::win32::WideToUtf8(ReadUtf16File(Config()));
 }
 
 }  // namespace

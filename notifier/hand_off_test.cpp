@@ -9,12 +9,12 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "foundation/base64_ex.h"
 #include "foundation/text_conversion.h"
+#include "notifier/testing/file_text.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/wide_text.h"
 #include "testing/child_process.h"
@@ -23,15 +23,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using velmora::testing::ReadFileBytes;
 using velmora::testing::TempEnvironment;
 using velmora::win32::Utf8ToWide;
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
 
 bool IsToken(const std::wstring& token) {
     if (token.size() != 16) return false;
@@ -91,7 +85,7 @@ TEST_F(HandOff, ThePathTravelsAsBase64OfItsUtf16Bytes) {
     const fs::path written = HandOffFolder() / velmora::win32::WideToUtf8(file.token);
     EXPECT_EQ(fs::path(velmora::win32::WideToUtf8(file.path)), written);
 
-    const std::string content = ReadAll(written);
+    const std::string content = ReadFileBytes(written);
     ASSERT_GE(content.size(), 2u);
     EXPECT_EQ(content.substr(content.size() - 2), "\r\n");
     const std::string line = content.substr(0, content.size() - 2);
@@ -155,7 +149,7 @@ TEST_F(HandOff, TheViewerReceivesTheVerbAndTheToken) {
     EXPECT_TRUE(IsToken(open.file.token));
     // The viewer deletes what it read; the stub leaves both files.
     EXPECT_TRUE(fs::exists(HandOffFolder() / velmora::win32::WideToUtf8(open.file.token)));
-    EXPECT_EQ(ReadAll(HandOffFolder() / velmora::win32::WideToUtf8(settings.file.token)), "\r\n");
+    EXPECT_EQ(ReadFileBytes(HandOffFolder() / velmora::win32::WideToUtf8(settings.file.token)), "\r\n");
 }
 
 TEST_F(HandOff, SettingsAreAskedForEvenWithoutAToken) {

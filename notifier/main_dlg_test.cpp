@@ -7,9 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 
-#include "foundation/text_conversion.h"
+#include "notifier/testing/file_text.h"
 #include "notifier/testing/popup_kit.h"
 #include "platform/win32/message_clock.h"
 #include "platform/win32/monitor.h"
@@ -51,11 +50,7 @@ protected:
     }
     // The counters the viewer's "config.ini" holds.
     std::wstring Counters() const {
-        std::ifstream file(environment.dataHome() / "Velmora/config.ini", std::ios::binary);
-        std::stringstream bytes;
-        bytes << file.rdbuf();
-        const std::string text = bytes.str();
-        return text.size() >= 2 ? Utf16LeToW(text.substr(2)) : L"";
+        return velmora::testing::ReadUtf16File(environment.dataHome() / "Velmora/config.ini");
     }
     // The popup as the program shows it.
     void Show(CMainDlg& popup) {

@@ -12,8 +12,8 @@
 #include <string>
 #include <thread>
 
-#include "foundation/text_conversion.h"
 #include "notifier/main_dlg.h"
+#include "notifier/testing/file_text.h"
 #include "notifier/testing/popup_kit.h"
 #include "platform/soui/render_target.h"
 #include "platform/win32/display/display_fixture.h"
@@ -43,13 +43,10 @@ constexpr wchar_t kWorkLayout[] =
     <window width="-2" height="40" colorBkgnd="#2b3a55" padding="16,0,16,0" layout="hbox">
       <text text="Velmora 图纸查看器 — 一层平面图.dwg" colorText="#ffffff" font="size:15,bold:1" layout_gravity="center"/>
     </window>
-    <window width="-2" weight="1" colorBkgnd="#1e1e1e">
-      <window pos="60,50,@420,@260" colorBkgnd="#1e1e1e">
-        <window pos="0,0,-0,@2" colorBkgnd="#f0c419"/>
-        <window pos="0,0,@2,-0" colorBkgnd="#f0c419"/>
-        <window pos="0,-2,-0,-0" colorBkgnd="#4fc1e9"/>
-        <window pos="-2,0,-0,-0" colorBkgnd="#4fc1e9"/>
-      </window>
+    <window width="-2" weight="1" colorBkgnd="#1e1e1e" layout="vbox" padding="60,50,60,50" interval="36">
+      <window width="-2" height="3" colorBkgnd="#f0c419"/>
+      <window width="-2" height="3" colorBkgnd="#4fc1e9"/>
+      <window width="200" height="3" colorBkgnd="#e8e8e8"/>
     </window>
   </root></SOUI>)";
 
@@ -119,9 +116,7 @@ protected:
         SendMessageW(popup.GetHwnd(), WM_INITDIALOG, 0, 0);
     }
     std::wstring Counters() const {
-        std::ifstream file(environment.dataHome() / "Velmora/config.ini", std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        return text.size() >= 2 ? Utf16LeToW(text.substr(2)) : L"";
+        return velmora::testing::ReadUtf16File(environment.dataHome() / "Velmora/config.ini");
     }
 
     XDesktop desktop;

@@ -2,15 +2,12 @@
 
 #include <unistd.h>
 
-#include <memory>
-
 #include "notifier/main_dlg.h"
 #include "notifier/popup_command_line.h"
 #include "notifier/popup_names.h"
 #include "notifier/popup_resources.h"
 #include "platform/soui/application.h"
 #include "platform/soui/message_loop.h"
-#include "platform/soui/res_provider.h"
 #include "platform/win32/debug_output.h"
 #include "platform/win32/kernel_object.h"
 #include "platform/win32/last_error.h"
@@ -48,12 +45,7 @@ int RunServerTip(int count, const wchar_t* const* arguments) {
         OutputDebugStringW(L"VelmoraServerTip: the program folder is unreachable\n");
 
     SOUI::SApplication app(L"Cad通知服务");
-    auto provider = std::make_unique<SOUI::SResProviderFiles>();
-    std::wstring error;
-    if (!provider->Init(velmora::win32::WideToUtf8(*resourceFolder), error)) return NoUi(error);
-    for (const auto& [name, id] : kPopupNamedIds) app.AddNamedId(name, id);
-    app.AddResProvider(std::move(provider));
-    if (!app.InitUiDef(L"uidef:xml_init")) return NoUi(app.LastError());
+    if (!AddPopupResources(app, *resourceFolder)) return NoUi(app.LastError());
 
     MutexHandle instance{CreateMutexW(
         nullptr, TRUE, PopupInstanceName(velmora::win32::Utf8ToWide(velmora::win32::ProgramPath())).c_str())};

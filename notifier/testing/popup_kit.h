@@ -2,14 +2,12 @@
 // Shared by the popup's tests: the UI kit set up as the popup program sets it up, from the
 // popup's resource folder, and the popup's command line.
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "notifier/popup_command_line.h"
 #include "notifier/popup_resources.h"
 #include "platform/soui/application.h"
-#include "platform/soui/res_provider.h"
 #include "platform/soui/window.h"
 #include "platform/win32/test_window.h"
 #include "platform/win32/win32.h"
@@ -20,12 +18,7 @@ class PopupKit {
 public:
     // `options` follow the program path on the popup's command line.
     explicit PopupKit(const std::vector<std::wstring>& options) : app(L"Cad通知服务") {
-        auto provider = std::make_unique<SOUI::SResProviderFiles>();
-        std::wstring error;
-        ok = provider->Init(VELMORA_SERVER_TIP_RESOURCES, error);
-        for (const auto& [name, id] : kPopupNamedIds) app.AddNamedId(name, id);
-        app.AddResProvider(std::move(provider));
-        ok = ok && app.InitUiDef(L"uidef:xml_init");
+        ok = AddPopupResources(app, L"" VELMORA_SERVER_TIP_RESOURCES);
         std::vector<const wchar_t*> arguments{L"/opt/Velmora/VelmoraServerTip"};
         for (const auto& option : options) arguments.push_back(option.c_str());
         PopupCommandLine().Parse(static_cast<int>(arguments.size()), arguments.data());

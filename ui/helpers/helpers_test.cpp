@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "foundation/text_conversion.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/soui/bitmap.h"
 #include "platform/soui/testing/kit_fixture.h"
 #include "platform/soui/window.h"
 #include "testing/temp_environment.h"
 #include "ui/helpers/image_helpers.h"
+#include "ui/helpers/path_helpers.h"
 #include "ui/helpers/text_helpers.h"
 #include "ui/helpers/window_helpers.h"
 
@@ -142,6 +147,48 @@ TEST_F(Pictures, PixelsTravelBetweenPicturesAndKitBitmaps) {
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->Size(), SOUI::CSize(3, 2));
     EXPECT_EQ(KitBitmapFromMemory("not a picture", 13)->Size(), SOUI::CSize(0, 0));
+}
+
+TEST_F(Pictures, PixelsBecomePicturesOnlyInFormatsWithFourBytes) {
+    const std::uint32_t pixels[] = {0xFF112233, 0x80FFFFFF, 0xFF0000FF, 0x00000000, 0xFFFF0000, 0xFF00FF00};
+    std::unique_ptr<Gdiplus::Bitmap> picture(BitmapFromPixels(pixels, 3, 2, Gdiplus::PixelFormat32bppARGB));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->GetWidth(), 3u);
+    Gdiplus::Color colour;
+    picture->GetPixel(0, 0, &colour);
+    EXPECT_EQ(colour.GetValue(), 0xFF112233u);
+    picture->GetPixel(2, 1, &colour);
+    EXPECT_EQ(colour.GetValue(), 0xFF00FF00u);
+    EXPECT_EQ(BitmapFromPixels(pixels, 3, 2, Gdiplus::PixelFormat24bppRGB), nullptr);
+    EXPECT_EQ(BitmapFromPixels(nullptr, 3, 2, Gdiplus::PixelFormat32bppARGB), nullptr);
+    const auto kit = KitBitmapFromPixels(pixels, 3, 2);
+    ASSERT_TRUE(kit);
+    EXPECT_EQ(kit->Pixels()[5], 0xFF00FF00u);
+}
+
+TEST(UiHelpers, OnlyTheConvertersLeftoverFilesAreDeleted) {
+    velmora::testing::TempEnvironment env;
+    const auto folder = env.tempDir() / "leftovers";
+    std::filesystem::create_directories(folder / "magick-folder");
+    for (const char* name : {"magick-1a2b", "magick-", "Magick-upper", "plan-magick-x", "keep.dwg"})
+        std::ofstream(folder / name) << "x";
+    EXPECT_EQ(DeleteMagickTempFiles(Utf82W(folder.string() + "/")), 2);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Magick-upper", "keep.dwg", "magick-folder", "plan-magick-x"}));
+    EXPECT_EQ(DeleteMagickTempFiles(L"/no/such/folder/"), 0);
+}
+
+TEST(UiHelpers, PathsLongerThanTheBufferAreRefusedWhole) {
+    wchar_t buffer[MAX_PATH];
+    const std::wstring fits(MAX_PATH - 1, L'图'), too_long(MAX_PATH, L'a');
+    EXPECT_TRUE(CopyToPathBuffer(buffer, fits.c_str()));
+    EXPECT_EQ(std::wstring(buffer), fits);
+    EXPECT_FALSE(CopyToPathBuffer(buffer, too_long.c_str()));
+    EXPECT_EQ(buffer[0], L'\0');
+    EXPECT_FALSE(CopyToPathBuffer(buffer, nullptr));
+    EXPECT_FALSE(CopyToPathBuffer(nullptr, L"a"));
 }
 
 class Texts : public ::testing::Test {

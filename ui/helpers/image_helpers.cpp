@@ -15,6 +15,24 @@ bool SaveImageToFile(Gdiplus::Image* image, const wchar_t* path, int quality) {
     return path && SaveImageToFile(image, std::wstring(path), static_cast<unsigned long>(quality));
 }
 
+Gdiplus::Bitmap* BitmapFromPixels(const void* pixels, int width, int height, Gdiplus::PixelFormat format) {
+    if (!pixels || width <= 0 || height <= 0) return nullptr;
+    auto bitmap = std::make_unique<Gdiplus::Bitmap>(width, height, format);
+    Gdiplus::BitmapData data;
+    if (bitmap->LockBits(nullptr, Gdiplus::ImageLockModeWrite, format, &data) != Gdiplus::Ok) return nullptr;
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(static_cast<std::uint8_t*>(data.Scan0) + static_cast<std::size_t>(y) * data.Stride,
+                    static_cast<const std::uint8_t*>(pixels) + y * row, row);
+    }
+    if (bitmap->UnlockBits(&data) != Gdiplus::Ok) return nullptr;
+    return bitmap.release();
+}
+
+std::shared_ptr<SOUI::SBitmap> KitBitmapFromPixels(const std::uint32_t* pixels, int width, int height) {
+    return SOUI::SBitmap::FromPixels(pixels, width, height);
+}
+
 std::shared_ptr<SOUI::SBitmap> KitBitmapFromMemory(const void* bytes, std::size_t length) {
     std::unique_ptr<Gdiplus::Bitmap> bitmap(CreateBitmapFromMemory(bytes, length));
     return bitmap ? ImageToKitBitmap(bitmap.get()) : nullptr;

@@ -4,6 +4,7 @@
 // no state and may run on any thread once GDI+ is started.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "foundation/image_file.h"
@@ -17,6 +18,11 @@ class SBitmap;
 // image or path, an extension without an encoder or a failed write.
 bool SaveImageToFile(Gdiplus::Image* image, const wchar_t* path, int quality);
 
+// A new bitmap holding a copy of width × height pixels of the format (rows without padding);
+// null when the format cannot be taken.
+Gdiplus::Bitmap* BitmapFromPixels(const void* pixels, int width, int height, Gdiplus::PixelFormat format);
+// A kit bitmap of premultiplied 32-bit pixels (rows without padding).
+std::shared_ptr<SOUI::SBitmap> KitBitmapFromPixels(const std::uint32_t* pixels, int width, int height);
 std::shared_ptr<SOUI::SBitmap> KitBitmapFromMemory(const void* bytes, std::size_t length);
 std::shared_ptr<SOUI::SBitmap> ImageToKitBitmap(Gdiplus::Image* image);
 Gdiplus::Bitmap* KitBitmapToImage(const SOUI::SBitmap* bitmap);

@@ -1,30 +1,11 @@
 #include "ui/helpers/text_helpers.h"
 
-#include "platform/soui/render_target.h"
-#include "platform/soui/text_format.h"
-#include "platform/soui/window.h"
+#include "ui/helpers/text_measurer.h"
+
+using ui_helpers::kEllipsis;
+using ui_helpers::TextMeasurer;
 
 namespace {
-
-constexpr wchar_t kEllipsis[] = L"...";
-// Alignment bits play no part in a text's extent.
-constexpr UINT kAlignmentBits = 0xF;
-
-// A one-pixel target with the element's font, for measuring.
-class TextMeasurer {
-public:
-    explicit TextMeasurer(const SOUI::SWindow& window) : format_(window.GetTextFormat() & ~kAlignmentBits) {
-        offscreen_.target().SelectFont(window.GetFont(), window.GetScale());
-    }
-    SOUI::CSize Measure(const std::wstring& text, UINT extra = 0) {
-        return offscreen_.target().MeasureText(text, (format_ | extra) & ~SOUI::DT_WORDBREAK, -1);
-    }
-    LONG Width(const std::wstring& text) { return text.empty() ? 0 : Measure(text).cx; }
-
-private:
-    SOUI::SOffscreen offscreen_{1, 1};
-    UINT format_;
-};
 
 LONG AvailableWidth(const SOUI::SWindow& window, const SOUI::CRect& rect) {
     return rect.IsRectEmpty() ? window.GetContentRect().Width() : rect.Width();
@@ -32,31 +13,35 @@ LONG AvailableWidth(const SOUI::SWindow& window, const SOUI::CRect& rect) {
 
 }  // namespace
 
-SOUI::CSize MeasureWindowText(const SOUI::SWindow* window, const std::wstring& text) {
-    if (!window || text.empty()) return SOUI::CSize();
-    return TextMeasurer(*window).Measure(text, SOUI::DT_CALCRECT);
-}
+namespace ui_helpers {
 
-std::wstring ElideTextEnd(const SOUI::SWindow* window, const std::wstring& text, const SOUI::CRect& rect) {
-    if (!window) return text;
-    TextMeasurer measurer(*window);
-    const LONG width = AvailableWidth(*window, rect);
-    // prefixes only grow, so the longest that fits is found by halving rather than by measuring
-    // (and caching the shaping of) every one of them
-    std::size_t fits = 0, tooLong = text.size() + 1;
-    while (fits + 1 < tooLong) {
-        const std::size_t middle = fits + (tooLong - fits) / 2;
-        if (measurer.Width(text.substr(0, middle)) < width)
-            fits = middle;
-        else
-            tooLong = middle;
-    }
+std::wstring ElideEnd(TextMeasurer& measurer, const std::wstring& text, LONG width) {
+    const std::size_t fits =
+        LongestFitting(text.size(), [&](std::size_t n) { return measurer.Width(text.substr(0, n)) < width; });
     if (fits == text.size()) return text;
     for (std::size_t n = fits; n > 0; --n) {
         std::wstring candidate = text.substr(0, n) + kEllipsis;
         if (measurer.Width(candidate) <= width) return candidate;
     }
     return measurer.Width(kEllipsis) <= width ? std::wstring(kEllipsis) : std::wstring();
+}
+
+}  // namespace ui_helpers
+
+SOUI::CSize MeasureWindowText(const SOUI::SWindow* window, const std::wstring& text) {
+    return MeasureWindowTextWrapped(window, text, true);
+}
+
+SOUI::CSize MeasureWindowTextWrapped(const SOUI::SWindow* window, const std::wstring& text, bool single_line) {
+    if (!window || text.empty()) return SOUI::CSize();
+    const int wrap_width = single_line ? -1 : window->GetContentRect().Width();
+    return TextMeasurer(*window).Measure(text, SOUI::DT_CALCRECT, wrap_width);
+}
+
+std::wstring ElideTextEnd(const SOUI::SWindow* window, const std::wstring& text, const SOUI::CRect& rect) {
+    if (!window) return text;
+    TextMeasurer measurer(*window);
+    return ui_helpers::ElideEnd(measurer, text, AvailableWidth(*window, rect));
 }
 
 std::wstring ElideTextMiddle(const std::wstring& text, const SOUI::SWindow* window, const SOUI::CRect& rect) {

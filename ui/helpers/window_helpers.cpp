@@ -1,8 +1,13 @@
 #include "ui/helpers/window_helpers.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/desktop_utilities.h"
+#include "platform/soui/host_wnd.h"
+#include "platform/soui/item_locator.h"
+#include "platform/soui/list_view.h"
+#include "platform/soui/rich_edit.h"
 #include "platform/win32/window.h"
 
 int ScaleByPercent(int value, int percent) {
@@ -24,4 +29,45 @@ bool KeepRectInside(RECT* rect, const RECT* bounds) {
         rect->top < bounds->top ? bounds->top : (rect->bottom > bounds->bottom ? bounds->bottom - height : rect->top);
     *rect = RECT{left, top, left + width, top + height};
     return true;
+}
+
+BOOL RegisterDropTargetRecursive(SOUI::SWindow* window, IDropTarget* target) {
+    SOUI::SHostWnd* host = window ? window->GetContainer() : nullptr;
+    if (!host) return FALSE;
+    for (std::size_t i = 0; i < window->GetChildrenCount(); ++i) {
+        SOUI::SWindow* child = window->GetChild(i);
+        if (child->GetChildrenCount() > 0)
+            RegisterDropTargetRecursive(child, target);
+        else
+            host->RegisterDragDrop(child, target);
+    }
+    return host->RegisterDragDrop(window, target);
+}
+
+bool EnsureListItemVisible(SOUI::SListView* list, int index, bool vertical, bool keep_at_top) {
+    if (!list || index < 0) return false;
+    const SOUI::IListViewItemLocator* locator = list->GetItemLocator();
+    if (!locator) return true;
+    const SOUI::CRect visible = list->GetListRect();
+    const int size = vertical ? visible.Height() : visible.Width();
+    const int position = locator->Item2Position(index), extent = locator->GetItemHeight(index);
+    const int scrolled = list->GetScrollPos(vertical);
+    if (scrolled <= position && position + extent <= scrolled + size) return true;
+    const int target = keep_at_top ? position : std::max(0, position - (size - extent - locator->GetDividerSize()));
+    list->SetScrollPos(vertical, target, true);
+    return true;
+}
+
+void SetEditTextQuietly(SOUI::SRichEdit* edit, const std::wstring& text) {
+    if (!edit) return;
+    SOUI::SEventSet& events = edit->GetEventSet();
+    events.Mute();
+    long start = 0, end = 0;
+    edit->GetSel(&start, &end);
+    edit->SetWindowText(text);
+    if (edit->IsFocused()) {
+        if (start == 0 && end == 0 && !text.empty()) end = -1;
+        edit->SetSel(start, end);
+    }
+    events.Unmute();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/soui/event.h"
+#include "platform/soui/scroll_view.h"
 #include "platform/win32/input.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/monitor.h"
@@ -140,6 +141,31 @@ void SDlgTipChina::FitToContent() {
         size = CSize(minimum, GetDesiredSize(minimum, GetSystemMetrics(SM_CYSCREEN)).cy);
     }
     SetWindowPos(GetHwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    UpdateLayout();
+    ScrollTallContent();
+}
+
+void SDlgTipChina::ScrollTallContent() {
+    auto* text_box = FindChildByName2<SScrollView>(L"wnd_tip");
+    RECT window;
+    ::GetWindowRect(GetHwnd(), &window);
+    const HWND parent = ::GetParent(GetHwnd());
+    RECT near = window;
+    if (parent) ::GetWindowRect(parent, &near);
+    MONITORINFO monitor;
+    if (!text_box || !GetMonitorInfoW(MonitorFromRect(&near, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+    const LONG overflow = (window.bottom - window.top) - (monitor.rcWork.bottom - monitor.rcWork.top);
+    const CRect lines = text_box->GetWindowRect();
+    if (overflow <= 0 || overflow >= lines.Height()) return;
+    // The lines keep the width they wrapped at; the bar goes beside them and the box shows
+    // as much of them as the screen has room for.
+    auto px = [](LONG value) { return std::to_wstring(value) + L"px"; };
+    text_box->SetAttribute(L"viewSize", px(lines.Width()) + L"," + px(lines.Height()));
+    text_box->SetAttribute(L"width", px(lines.Width() + text_box->GetSbWidth()));
+    text_box->SetAttribute(L"height", px(lines.Height() - overflow));
+    const LONG width = window.right - window.left + text_box->GetSbWidth();
+    SetWindowPos(GetHwnd(), nullptr, 0, 0, width, monitor.rcWork.bottom - monitor.rcWork.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     UpdateLayout();
 }
 

@@ -47,6 +47,8 @@ protected:
 private:
     void LayOutContent();
     void FitToContent();
+    // Lines taller than the screen's work area scroll inside their box.
+    void ScrollTallContent();
     void Answer(const Callback& callback, INT_PTR code);
 
     std::wstring title_;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/soui/scroll_view.h"
 #include "platform/win32/input.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/monitor.h"
@@ -120,6 +121,52 @@ TEST_F(MessageDialog, TheTextLimitCountsAtTheScaleTheDialogIsShownAt) {
     const Layout scaled = Measure(at_200, main);
     EXPECT_NEAR(scaled.text_width, normal.text_width * 2, 8);
     EXPECT_LT(scaled.line_height, normal.line_height * 3);
+}
+
+TEST_F(MessageDialog, LinesTallerThanTheScreenScrollInsideTheirBox) {
+    velmora::win32::SetMonitors({{RECT{0, 0, 1280, 480}, RECT{0, 0, 1280, 440}, 96, true}});
+    const struct {
+        int lines;
+        bool scrolls;
+    } cases[] = {{3, false}, {40, true}};
+    for (const auto& c : cases) {
+        Tip dialog(L"转换结果", L"确定", L"");
+        for (int i = 0; i < c.lines; ++i) dialog.AddLine(L"第 " + std::to_wstring(i + 1) + L" 个文件转换失败");
+        RECT window{};
+        bool bar = false;
+        int scrolled = -1;
+        LONG last_line_before = 0, last_line_after = 0, box_bottom = 0;
+        dialog.on_run = [&](Tip& d) {
+            ::GetWindowRect(d.GetHwnd(), &window);
+            auto* box = static_cast<SScrollView*>(Child(d, L"wnd_tip"));
+            bar = box->HasScrollBar(true);
+            box_bottom = box->GetWindowRect().bottom;
+            SWindow* last = box->GetChild(box->GetChildrenCount() - 1);
+            last_line_before = last->GetWindowRect().bottom;
+            // the wheel over the lines scrolls them
+            const CRect lines = box->GetWindowRect();
+            POINT at{lines.left + 20, lines.top + 20};
+            ClientToScreen(d.GetHwnd(), &at);
+            SendMessageW(d.GetHwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120 * 40)),
+                         MAKELPARAM(at.x, at.y));
+            d.UpdateLayout();
+            scrolled = box->GetScrollPos(true);
+            last_line_after = last->GetWindowRect().bottom;
+            d.EndDialog(IDOK);
+        };
+        dialog.DoModal(main);
+        EXPECT_EQ(bar, c.scrolls) << c.lines;
+        if (c.scrolls) {
+            EXPECT_EQ(window.bottom - window.top, 440);
+            EXPECT_GT(last_line_before, box_bottom);
+            EXPECT_GT(scrolled, 0);
+            EXPECT_LE(last_line_after, box_bottom);
+            EXPECT_EQ(last_line_before - last_line_after, scrolled);
+        } else {
+            EXPECT_LT(window.bottom - window.top, 440);
+            EXPECT_LE(last_line_before, box_bottom);
+        }
+    }
 }
 
 TEST_F(MessageDialog, ButtonsKeysAndCallbacksEndItWithTheirCodes) {

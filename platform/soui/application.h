@@ -17,6 +17,7 @@
 #include "platform/soui/layout_size.h"
 #include "platform/soui/object_factory.h"
 #include "platform/soui/res_provider.h"
+#include "platform/soui/cursor_loader.h"
 #include "platform/soui/skin.h"
 #include "platform/soui/style_pool.h"
 #include "platform/soui/xml_source.h"
@@ -81,6 +82,8 @@ public:
     const SXmlSource* LoadXml(const ResourceId& id, std::wstring& error);
     // A picture by resource name ("PNG:logo", or "logo" for a PNG); cached; any thread.
     std::shared_ptr<SBitmap> LoadImage(std::wstring_view src);
+    // A system cursor by its name ("arrow", "hand", ...) or a CURSOR resource; null for none.
+    HCURSOR LoadCursor(std::wstring_view name) { return cursors_.Load(name); }
 
     // --- UI definitions ----------------------------------------------------------------------
     // Reads a UIDEF resource: <font>, <unit>, <string>, <color>, <id>, <skin>, <style>,
@@ -131,6 +134,7 @@ private:
     std::map<std::wstring, std::unique_ptr<SXmlSource>> xml_cache_;
     std::mutex images_mutex_;
     std::map<std::wstring, std::shared_ptr<SBitmap>> images_;
+    SCursorLoader cursors_{*this};
 
     std::map<std::wstring, std::wstring> strings_;
     std::map<std::wstring, COLORREF> colours_;

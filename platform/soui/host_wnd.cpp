@@ -22,20 +22,6 @@ namespace {
 constexpr UINT UM_RELAYOUT = WM_USER + 1001;
 constexpr UINT_PTR kTimelineTimer = 0x3FFFFFFF;
 
-LPCWSTR CursorByName(std::wstring_view name) {
-    static const struct {
-        const wchar_t* name;
-        LPCWSTR id;
-    } kCursors[] = {
-        {L"hand", IDC_HAND},       {L"ibeam", IDC_IBEAM},   {L"wait", IDC_WAIT},         {L"cross", IDC_CROSS},
-        {L"sizewe", IDC_SIZEWE},   {L"sizens", IDC_SIZENS}, {L"sizenwse", IDC_SIZENWSE}, {L"sizenesw", IDC_SIZENESW},
-        {L"sizeall", IDC_SIZEALL}, {L"no", IDC_NO},         {L"help", IDC_HELP}};
-    for (const auto& c : kCursors) {
-        if (EqualsNoCase(name, c.name)) return c.id;
-    }
-    return IDC_ARROW;
-}
-
 void RegisterHostClass(const std::wstring& name, WNDPROC proc) {
     WNDCLASSEXW existing;
     if (GetClassInfoExW(nullptr, name.c_str(), &existing)) return;
@@ -421,7 +407,9 @@ bool SHostWnd::OnSetCursor(LPARAM lparam) {
     GetCursorPos(&point);
     ScreenToClient(hwnd_, &point);
     SWindow* element = capture_ ? capture_ : HitTest(CPoint(point.x, point.y));
-    SetCursor(LoadCursorW(nullptr, CursorByName(element ? element->GetCursorName(CPoint(point.x, point.y)) : L"")));
+    const HCURSOR cursor =
+        SApplication::Get().LoadCursor(element ? element->GetCursorName(CPoint(point.x, point.y)) : L"");
+    SetCursor(cursor ? cursor : LoadCursorW(nullptr, IDC_ARROW));
     return true;
 }
 

@@ -16,6 +16,9 @@ public:
 
     const std::wstring& GetWndClass() const { return wnd_class_; }
     HWND GetRealHwnd() const { return real_hwnd_; }
+    // What the handler keeps with the element for its window (the object behind it), not owned.
+    void SetData(void* data) { data_ = data; }
+    void* GetData() const { return data_; }
     void OnContainerReady() override;
 
 protected:
@@ -28,6 +31,7 @@ private:
     void Follow();
     std::wstring wnd_class_;
     HWND real_hwnd_ = nullptr;
+    void* data_ = nullptr;
     CRect placed_;
 };
 

@@ -1,8 +1,8 @@
 #include "drawing/cad_view.h"
 
 #include "drawing/cad_console.h"
-#include "drawing/view_cursors.h"
 #include "drawing/view_transforms.h"
+#include "platform/soui/application.h"
 
 namespace {
 
@@ -12,6 +12,11 @@ constexpr double kWheelOut = 0.9;
 bool IsEmpty(const RECT& rect) { return rect.left == 0 && rect.top == 0 && rect.right == 0 && rect.bottom == 0; }
 
 void ShowSetupError(const wchar_t* text) { MessageBoxW(GetActiveWindow(), text, nullptr, MB_OK); }
+
+// The kit's cursor of that name (its resources hold the hands); none without the kit.
+HCURSOR KitCursor(const wchar_t* name) {
+    return SOUI::SApplication::Exists() ? SOUI::SApplication::Get().LoadCursor(name) : nullptr;
+}
 
 }  // namespace
 
@@ -178,14 +183,14 @@ void CCadView::OnDestroy() {
 }
 
 void CCadView::SetCursorByName(const std::wstring& name) {
-    explicitCursor_ = LoadViewCursor(name);
+    explicitCursor_ = KitCursor(name.c_str());
     UpdateCursor();
 }
 
 void CCadView::UpdateCursor() {
-    const HCURSOR hold = LoadViewCursor(L"oda_drag_hold");
-    const HCURSOR release = LoadViewCursor(L"oda_drag_release");
-    const HCURSOR arrow = LoadViewCursor(L"arrow");
+    const HCURSOR hold = KitCursor(L"oda_drag_hold"), release = KitCursor(L"oda_drag_release");
+    // the system arrow is the last resort, also without the kit
+    const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
     SetCursor(explicitCursor_ ? explicitCursor_ : dragging_ && hold ? hold : release ? release : arrow);
 }
 

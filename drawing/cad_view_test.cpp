@@ -7,9 +7,10 @@
 
 #include "drawing/cad_console.h"
 #include "drawing/drawing_test_support.h"
-#include "drawing/view_cursors.h"
+#include "drawing/drawing_resources.h"
 #include "drawing/view_transforms.h"
 #include "foundation/text_conversion.h"
+#include "platform/soui/application.h"
 #include "platform/drawingsdk/gs/gs_layout_helper.h"
 #include "platform/drawingsdk/gs/gs_window_device.h"
 #include "platform/drawingsdk/rx/rx_variant.h"
@@ -267,11 +268,20 @@ TEST_F(CadViewTest, ALayoutSwitchMakesANewDeviceAndSnapManager) {
 }
 
 TEST_F(CadViewTest, CursorRules) {
+    SOUI::SApplication kit(L"VelmoraDrawingTest");
+    ASSERT_TRUE(AddDrawingResources(kit));
     auto console = OpenConsole();
     Show(*console);
-    const HCURSOR hold = LoadViewCursor(L"oda_drag_hold"), release = LoadViewCursor(L"oda_drag_release");
+    const HCURSOR hold = kit.LoadCursor(L"oda_drag_hold"), release = kit.LoadCursor(L"oda_drag_release");
     ASSERT_TRUE(hold && release && hold != release);
-    EXPECT_FALSE(LoadViewCursor(L""));
+    velmora::win32::detail::CursorImage image;
+    ASSERT_TRUE(velmora::win32::detail::FindCursorImage(hold, &image));
+    EXPECT_EQ(image.width, 32);
+    EXPECT_EQ(image.hot_spot.x, 5);
+    EXPECT_EQ(image.hot_spot.y, 1);
+    ASSERT_TRUE(velmora::win32::detail::FindCursorImage(release, &image));
+    EXPECT_EQ(image.hot_spot.x, 6);
+    EXPECT_EQ(image.hot_spot.y, 3);
     EXPECT_EQ(SendMessageW(view->GetHwnd(), WM_SETCURSOR, reinterpret_cast<WPARAM>(view->GetHwnd()),
                            MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
               TRUE);

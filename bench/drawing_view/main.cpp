@@ -1,5 +1,6 @@
-// drawing-view: shows a drawing in the drawing view in a window on the desktop, before the
-// viewer's pages exist, so that the view can be tried and its pictures taken.
+// drawing-view: shows a drawing in the drawing view on the desktop, in a kit window filled by
+// the drawing page, before the viewer's pages exist, so that the view can be tried and its
+// pictures taken.
 //
 //   drawing-view FILE [--size WxH] [--zoom STEPS] [--snap X,Y] [--highlight HANDLE]
 //                     [--screenshot PICTURE.png]
@@ -13,36 +14,45 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "drawing/cad_console.h"
 #include "drawing/cad_view.h"
+#include "drawing/drawing_resources.h"
 #include "drawing/oda_mgr.h"
+#include "drawing/realwnd_mgr.h"
 #include "foundation/text_conversion.h"
+#include "platform/soui/host_wnd.h"
+#include "platform/soui/real_wnd.h"
+#include "platform/soui/res_provider.h"
 #include "platform/win32/win32.h"
 #include "testing/window_pixels.h"
 
 namespace {
 
-CCadView* g_view = nullptr;
+// The kit window the drawing page fills; closing it ends the program.
+class Frame final : public SOUI::SHostWnd {
+public:
+    Frame() : SHostWnd(L"LAYOUT:frame") {}
 
-LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-    switch (message) {
-        case WM_SIZE:
-            if (g_view && g_view->GetHwnd()) MoveWindow(g_view->GetHwnd(), 0, 0, LOWORD(lparam), HIWORD(lparam), TRUE);
-            return 0;
-        case WM_DESTROY: PostQuitMessage(0); return 0;
-        default: return DefWindowProcW(hwnd, message, wparam, lparam);
-    }
-}
+protected:
+    void OnFinalMessage(HWND) override { PostQuitMessage(0); }
+};
 
-HWND CreateFrame(const std::wstring& title, int width, int height) {
-    WNDCLASSEXW window_class;
-    window_class.lpfnWndProc = FrameProc;
-    window_class.lpszClassName = L"VelmoraDrawingViewFrame";
-    RegisterClassExW(&window_class);
-    return CreateWindowExW(0, window_class.lpszClassName, title.c_str(), WS_OVERLAPPEDWINDOW, 40, 40, width, height,
-                           nullptr, nullptr, nullptr, nullptr);
+// The frame's layout: the drawing page and nothing else, at the size asked for.
+bool AddFrameLayout(SOUI::SApplication& app, int width, int height) {
+    const std::string layout = "<SOUI resize=\"1\" width=\"" + std::to_string(width) + "px\" height=\"" +
+                               std::to_string(height) + "px\"><root><include src=\"LAYOUT:page_oda\"/></root></SOUI>";
+    auto provider = std::make_unique<SOUI::SResProviderEmbedded>();
+    std::wstring error;
+    if (!provider->Init(
+            {{"uires.idx", R"(<resource><LAYOUT><file name="frame" path="frame.xml"/></LAYOUT></resource>)"},
+             {"frame.xml", layout}},
+            error))
+        return false;
+    app.AddResProvider(std::move(provider));
+    return true;
 }
 
 // Dispatches messages for a while, so that the desktop shows what was painted.
@@ -103,14 +113,24 @@ int main(int argc, char** argv) {
             g_OdaMgr.Uninit();
             return 1;
         }
-        const HWND frame = CreateFrame(Utf82W(file), width, height);
-        CCadView view;
-        g_view = &view;
+        SOUI::SApplication kit(L"VelmoraDrawingView");
+        CRealwndMgr views;
+        kit.SetRealWndHandler(&views);
+        Frame host;
+        if (!AddDrawingResources(kit) || !AddFrameLayout(kit, width, height) ||
+            !host.Create(nullptr, WS_OVERLAPPEDWINDOW, 0, 40, 40, 0, 0)) {
+            std::fprintf(stderr, "drawing-view: cannot make the window: %s\n", W2Utf8(kit.LastError()).c_str());
+            g_OdaMgr.Uninit();
+            return 1;
+        }
+        SetWindowTextW(host.GetHwnd(), Utf82W(file).c_str());
+        host.UpdateLayout();
+        const HWND frame = host.GetHwnd();
+        CCadView& view = *static_cast<CCadView*>(host.FindChildByName2<SOUI::SRealWnd>(L"main_cadview")->GetData());
         RECT client{};
-        GetClientRect(frame, &client);
-        view.Create(frame, WS_CHILD | WS_VISIBLE, client);
+        GetClientRect(view.GetHwnd(), &client);
         view.AttachConsole(&console);
-        ShowWindow(frame, SW_SHOW);
+        host.ShowWindow(SW_SHOW);
         Settle(300);
         if (zoom != 0) {
             POINT centre{client.right / 2, client.bottom / 2};
@@ -152,8 +172,7 @@ int main(int argc, char** argv) {
                 DispatchMessageW(&msg);
             }
         }
-        if (IsWindow(frame)) DestroyWindow(frame);
-        g_view = nullptr;
+        if (IsWindow(frame)) host.DestroyWindow();
     }
     g_OdaMgr.Uninit();
     return status;

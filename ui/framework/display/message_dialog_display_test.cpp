@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/soui/host_wnd.h"
+#include "platform/soui/scroll_view.h"
+#include "platform/win32/monitor.h"
 #include "platform/win32/display/display_fixture.h"
 #include "testing/window_pixels.h"
 #include "testing/x_desktop.h"
@@ -96,9 +98,6 @@ TEST(MessageDialogOnTheDesktop, ShowsItsChineseTextOverAMaskedMainWindow) {
     // Centred on the mask, which covers the main window; the main window shows darker through it.
     EXPECT_NEAR((dialog_rect.left + dialog_rect.right) / 2, (main_rect.left + main_rect.right) / 2, 1);
     EXPECT_NEAR((dialog_rect.top + dialog_rect.bottom) / 2, (main_rect.top + main_rect.bottom) / 2, 1);
-    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR")) {
-        EXPECT_TRUE(screen.SavePng(std::string(folder) + "/ui-message-dialog.png"));
-    }
     const int x = main_rect.left + 450, y = main_rect.top + 20;  // the title bar, outside the dialog
     EXPECT_LT(Pixels::Red(screen.At(x, y)) + Pixels::Green(screen.At(x, y)) + Pixels::Blue(screen.At(x, y)),
               Pixels::Red(plain.At(450, 20)) + Pixels::Green(plain.At(450, 20)) + Pixels::Blue(plain.At(450, 20)));
@@ -109,6 +108,50 @@ TEST(MessageDialogOnTheDesktop, ShowsItsChineseTextOverAMaskedMainWindow) {
     }
     UiRegistry::Instance().RemoveOwnerWindow(main.GetHwnd());
     UiRegistry::Instance().SetMainWnd(nullptr);
+}
+
+TEST(MessageDialogOnTheDesktop, LinesTallerThanTheScreenScrollUnderTheWheel) {
+    XDesktop desktop;
+    if (!HasDisplay() || !desktop.connected()) GTEST_SKIP() << "needs a desktop (run under xvfb-run)";
+    testing::FrameworkApp app({});
+    ASSERT_TRUE(app.ok) << ToUtf8(app.kit.app.LastError());
+
+    testing::Scripted<SDlgTipChina> dialog(L"转换结果", L"确定", L"");
+    for (int i = 1; i <= 80; ++i)
+        dialog.AddLine(L"第 " + std::to_wstring(i) + L" 个文件“结构详图-" + std::to_wstring(i) +
+                       L".dwg”转换失败：字体缺失");
+    Pixels top, scrolled;
+    bool bar = false;
+    int position = 0;
+    CRect dialog_rect;
+    RECT work{};
+    dialog.on_run = [&](testing::Scripted<SDlgTipChina>& d) {
+        auto* box = static_cast<SScrollView*>(d.FindChildByName(L"wnd_tip"));
+        bar = box->HasScrollBar(true);
+        dialog_rect = ScreenRectOf(d.GetHwnd());
+        MONITORINFO monitor;
+        GetMonitorInfoW(MonitorFromRect(&dialog_rect, MONITOR_DEFAULTTONEAREST), &monitor);
+        work = monitor.rcWork;
+        // painted once the card is white
+        EXPECT_TRUE(PumpUntil(
+            [&] { return !(top = Capture(d.GetHwnd())).empty() && top.At(top.width / 2, 60) == 0xFFFFFFFFu; }));
+        const CRect lines = box->GetWindowRect();
+        POINT at{lines.left + 40, lines.top + 40};
+        ClientToScreen(d.GetHwnd(), &at);
+        SendMessageW(d.GetHwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120 * 5)), MAKELPARAM(at.x, at.y));
+        position = box->GetScrollPos(true);
+        EXPECT_TRUE(PumpUntil([&] { return !(scrolled = Capture(d.GetHwnd())).empty() && scrolled.argb != top.argb; }));
+        d.EndDialog(IDOK);
+    };
+    EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+    EXPECT_TRUE(bar);
+    EXPECT_GT(position, 0);
+    EXPECT_LE(dialog_rect.Height(), work.bottom - work.top);
+    ASSERT_FALSE(scrolled.empty());
+    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR")) {
+        EXPECT_TRUE(top.SavePng(std::string(folder) + "/ui-message-dialog-scroll-top.png"));
+        EXPECT_TRUE(scrolled.SavePng(std::string(folder) + "/ui-message-dialog-scrolled.png"));
+    }
 }
 
 }  // namespace

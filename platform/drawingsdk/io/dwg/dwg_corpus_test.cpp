@@ -64,10 +64,10 @@ TEST(DwgCorpus, EveryDrawingReadsWithoutLoss) {
 }
 
 // Kinds decoded field by field: where the paired DXF has one of them, ours must be the same kind,
-// never a proxy. Modeler data is decoded where it is stored as text (files saved as R2000 here).
+// never a proxy.
 const std::set<std::string> kDecodedEntities = {"DIMENSION", "ARC_DIMENSION", "HATCH",   "VIEWPORT", "LEADER",
-                                                "TOLERANCE", "IMAGE",         "WIPEOUT", "MLINE",    "MULTILEADER"};
-const std::set<std::string> kDecodedModelerEntities = {"REGION", "3DSOLID", "BODY"};
+                                                "TOLERANCE", "IMAGE",         "WIPEOUT", "MLINE",    "MULTILEADER",
+                                                "REGION",    "3DSOLID",       "BODY"};
 // Tables of AC1024 and later files hold their cells in another form, kept as data.
 const std::set<std::string> kDecodedBeforeR2010 = {"ACAD_TABLE"};
 const std::set<std::string> kDecodedObjects = {
@@ -76,11 +76,16 @@ const std::set<std::string> kDecodedObjects = {
     "SORTENTSTABLE",    "ACDBPLACEHOLDER",  "MLEADERSTYLE",
     "PLOTSETTINGS",     "TABLESTYLE",       "ACDB_LEADEROBJECTCONTEXTDATA_CLASS"};
 
-std::uint64_t HandleSeed(const std::vector<testing::Group>& groups) {
+std::string HeaderValue(const std::vector<testing::Group>& groups, const char* variable) {
     for (std::size_t i = 0; i + 1 < groups.size(); ++i) {
-        if (groups[i].code == 9 && groups[i].value == "$HANDSEED") return std::stoull(groups[i + 1].value, nullptr, 16);
+        if (groups[i].code == 9 && groups[i].value == variable) return groups[i + 1].value;
     }
-    return 0;
+    return {};
+}
+
+std::uint64_t HandleSeed(const std::vector<testing::Group>& groups) {
+    const std::string seed = HeaderValue(groups, "$HANDSEED");
+    return seed.empty() ? 0 : std::stoull(seed, nullptr, 16);
 }
 
 TEST(DwgCorpus, EntitiesAndLayersMatchThePairedDxf) {
@@ -112,10 +117,9 @@ TEST(DwgCorpus, EntitiesAndLayersMatchThePairedDxf) {
                 EXPECT_EQ(it->second.layer, entity.layer) << handle;
             }
             // Kinds this reader keeps as data appear as proxies; all others keep their type.
-            const bool mustDecode =
-                kDecodedEntities.count(entity.type) ||
-                (Read(path).version == DwgVersion::R2000 && kDecodedModelerEntities.count(entity.type)) ||
-                (Read(path).version < DwgVersion::R2010 && kDecodedBeforeR2010.count(entity.type));
+            const bool mustDecode = kDecodedEntities.count(entity.type) ||
+                                    (Read(path).version < DwgVersion::R2010 && kDecodedBeforeR2010.count(entity.type));
+            if (testing::DxfVersionLacksKind(HeaderValue(theirGroups, "$ACADVER"), it->second.type)) continue;
             if (it->second.type != "ACAD_PROXY_ENTITY" || mustDecode) {
                 EXPECT_EQ(it->second.type, entity.type) << handle;
             }
@@ -317,6 +321,7 @@ TEST(DwgCorpus, DecodedKindsKeyPropertiesMatchThePairedDxf) {
                 auto keys = kKeys.find(record.type);
                 if (keys == kKeys.end()) continue;
                 if (!sameState && record.type == "TABLESTYLE") continue;
+                if (Read(path).version >= DwgVersion::R2010 && kDecodedBeforeR2010.count(record.type)) continue;
                 const auto& mine = kind == &theirs.entities ? ours.entities : ours.objects;
                 auto it = mine.find(handle);
                 if (it == mine.end() || it->second.type != record.type) continue;  // the kind check reports these

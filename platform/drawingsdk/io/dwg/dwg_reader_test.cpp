@@ -114,6 +114,8 @@ TEST(DwgReader, DrawingsMatchTheirDxfInTheDatabase) {
             if (sameState) {
                 EXPECT_EQ(it->second.second, entity.second) << handle;
             }
+            if (dwgio::testing::DxfVersionLacksKind(odDbVersionName(fromDxf->originalFileVersion()), it->second.first))
+                continue;
             if (it->second.first != "ACAD_PROXY_ENTITY") {
                 EXPECT_EQ(it->second.first, entity.first) << handle;
             }

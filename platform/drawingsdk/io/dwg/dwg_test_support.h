@@ -72,6 +72,16 @@ inline DrawingContents ContentsOf(const std::vector<Group>& groups) {
     return out;
 }
 
+// A DXF file of a version older than a kind holds entities of that kind in a form of its own
+// version: tables and arc dimensions as block inserts, multileaders as proxies, lights not at all.
+// `dxfVersion` is the file's $ACADVER ("AC1015").
+inline bool DxfVersionLacksKind(const std::string& dxfVersion, const std::string& kind) {
+    static const std::map<std::string, std::string> kFirstVersion = {
+        {"ACAD_TABLE", "AC1018"}, {"ARC_DIMENSION", "AC1018"}, {"MULTILEADER", "AC1021"}, {"LIGHT", "AC1021"}};
+    const auto it = kFirstVersion.find(kind);
+    return it != kFirstVersion.end() && dxfVersion < it->second;
+}
+
 inline std::string ReadText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

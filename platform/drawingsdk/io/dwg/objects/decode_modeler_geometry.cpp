@@ -73,7 +73,7 @@ bool ModelerRevision(Decoding& x, int version, bool& hasGuid, std::string& guid)
     r.BL();
     if (r.remaining() >= 8) return false;
     char text[40];
-    std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", major, minor1, minor2,
+    std::snprintf(text, sizeof text, "{%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x}", major, minor1, minor2,
                   bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7]);
     guid = text;
     return true;
@@ -93,10 +93,13 @@ std::string BinaryModelerData(DwgBitReader& r) {
 // section carries (AC1027+ files have it there; binary data inside the entity joins it).
 bool ModelerGeometry(Decoding& x, const char* dxfType) {
     DwgBitReader& r = x.d();
-    const bool empty = r.B();
-    int version = 0;
+    // Where the data store holds the binary data, the entity does not say whether it has data nor
+    // in which format.
+    const bool inStore = x.hasDataStoreRecord;
+    const bool empty = !inStore && r.B();
+    int version = inStore ? 2 : 0;
     std::string data;
-    if (!empty) {
+    if (!empty && !inStore) {
         r.B();
         version = r.BS();
         if (version == 1) {
@@ -106,9 +109,9 @@ bool ModelerGeometry(Decoding& x, const char* dxfType) {
                 if (size > r.remaining() / 8) Fail("a solid's modeler data is damaged");
                 data += r.rawBytes(size);
             }
-        } else if (version == 2 && !x.hasDataStoreRecord) {
+        } else if (version == 2) {
             x.out.more().modelerData = BinaryModelerData(r);
-        } else if (version != 2) {
+        } else {
             return false;
         }
     }

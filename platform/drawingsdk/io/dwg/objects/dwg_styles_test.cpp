@@ -3,6 +3,8 @@
 // that version holds.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <cmath>
 #include <fstream>
 #include <atomic>
@@ -229,9 +231,7 @@ TEST(DwgStyles, StylesSurviveSavingInEveryVersion) {
     for (const fs::path& dwg : PairedDrawings()) {
         fs::path dxf = dwg;
         dxf.replace_extension(".dxf");
-        if (dwg.parent_path().filename() != "r14" &&
-            testing::ReadText(dxf).find("AcDbVisualStyle") != std::string::npos)
-            sources.push_back(dxf);
+        if (std::regex_search(testing::ReadText(dxf), std::regex("\n *0\r?\nVISUALSTYLE\r?\n"))) sources.push_back(dxf);
     }
     for (const char* name : {"2000/Leader.dwg", "2007/Line.dwg", "2018/Leader.dwg"})
         sources.push_back(velmora::testing::SamplesDir("corpus") / name);

@@ -46,8 +46,10 @@ void ModelerGeometry(Encoding& x, bool solid) {
         open = true;
     }
     if (open) data += CaretDecoded(line) + '\n';
-    const bool binary = data.empty() && x.ctx.dataStoreHandles.count(x.handle);
-    int version = !data.empty() ? 1 : binary ? 2 : 0;
+    // Data in the data store (AC1027+) is marked by the object header's bit alone: the entity then
+    // leaves out whether it has data and in which format.
+    const bool inStore = x.ctx.dataStoreHandles.count(x.handle) != 0;
+    int version = inStore ? 2 : !data.empty() ? 1 : 0;
     std::string_view carried = data;
     if (version == 0) {
         if (auto it = x.ctx.modelerData.find(x.handle); it != x.ctx.modelerData.end()) {
@@ -56,17 +58,19 @@ void ModelerGeometry(Encoding& x, bool solid) {
         }
     }
     DwgBitWriter& w = x.d();
-    w.B(version == 0);
-    if (version != 0) {
-        w.B(false);
-        w.BS(static_cast<std::int16_t>(version));
-    }
-    if (version == 1) {
-        w.BL(static_cast<std::int32_t>(carried.size()));
-        w.rawBytes(carried.data(), carried.size());
-        w.BL(0);
-    } else if (version == 2 && !binary) {
-        w.rawBytes(carried.data(), carried.size());
+    if (!inStore) {
+        w.B(version == 0);
+        if (version != 0) {
+            w.B(false);
+            w.BS(static_cast<std::int16_t>(version));
+        }
+        if (version == 1) {
+            w.BL(static_cast<std::int32_t>(carried.size()));
+            w.rawBytes(carried.data(), carried.size());
+            w.BL(0);
+        } else if (version == 2) {
+            w.rawBytes(carried.data(), carried.size());
+        }
     }
     w.B(false);  // no wireframe
     w.B(version == 0);

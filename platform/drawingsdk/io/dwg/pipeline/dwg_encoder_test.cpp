@@ -132,7 +132,11 @@ std::map<std::uint64_t, std::vector<std::string>> SupportObjects(OdDbDatabase& s
     const DwgVersion sourceVersion = source.originalFileType() == OdDb::kDwg || fromDxf
                                          ? DwgVersionOf(source.originalFileVersion())
                                          : DwgVersion::R2018;
-    const DwgVersion stored = sourceVersion == DwgVersion::Unknown ? version : std::min(version, sourceVersion);
+    // R13 and R14 objects hold what R2000 ones do.
+    const bool beforeR2000 = source.originalFileType() == OdDb::kDwg && source.originalFileVersion() < OdDb::vAC15;
+    const DwgVersion stored = beforeR2000                            ? DwgVersion::R2000
+                              : sourceVersion == DwgVersion::Unknown ? version
+                                                                     : std::min(version, sourceVersion);
     std::map<std::uint64_t, std::vector<std::string>> out;
     db.forEachObject([&](const OdDbObjectId& id) {
         OdDbObjectPtr o = id.isErased() ? OdDbObjectPtr() : id.openObject();

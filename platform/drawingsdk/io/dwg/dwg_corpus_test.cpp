@@ -230,6 +230,38 @@ TEST(DwgCorpus, R14EntitiesHandlesAndLayersEqualThePairedDxf) {
     EXPECT_EQ(ours.layers, theirs.layers);
 }
 
+// The handover drawing saved as R14 and as AC1027 holds the same table. The R14 twin is a DXF of
+// a version without tables, so the table is compared with the AC1027 save's twin: its size, style,
+// block and cells as R14 stores them (texts without the value data AC1021 added).
+TEST(DwgCorpus, R14TableReadsAsTheLaterSaveHoldsIt) {
+    const fs::path corpus = velmora::testing::SamplesDir("corpus");
+    const auto ours = ContentsOf(Groups(corpus / "example_r14.dwg")).entities;
+    const auto theirs = ContentsOf(ParseAsciiDxf(testing::ReadText(corpus / "example_2013.dxf"))).entities;
+    const auto table = ours.find("4F2");
+    ASSERT_NE(table, ours.end());
+    ASSERT_EQ(table->second.type, "ACAD_TABLE");
+    const testing::EntityInfo& expected = theirs.at("4F2");
+    auto same = [](const std::vector<std::string>& a, const std::vector<std::string>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (!testing::SameGroupValue(a[i], b[i])) return false;
+        }
+        return true;
+    };
+    for (int code : {342, 343, 11, 21, 141, 142, 171, 172, 173, 174, 175, 176, 178, 145}) {
+        EXPECT_TRUE(same(testing::RecordValues(table->second, code), testing::RecordValues(expected, code)))
+            << "group " << code;
+    }
+    // the table's own flags, row and column counts come first; AC1021 repeats these codes per cell
+    for (int code : {90, 91, 92}) {
+        const auto mine = testing::RecordValues(table->second, code), twin = testing::RecordValues(expected, code);
+        ASSERT_FALSE(mine.empty() || twin.empty()) << "group " << code;
+        EXPECT_TRUE(testing::SameGroupValue(mine[0], twin[0]))
+            << "group " << code << ": " << mine[0] << " vs " << twin[0];
+    }
+    EXPECT_TRUE(same(testing::RecordValues(table->second, 1), testing::RecordValues(expected, 302)));
+}
+
 // Entities by kind as our output names them; entities kept as data count under their class.
 std::map<std::string, int> EntityKinds(const std::vector<testing::Group>& groups) {
     std::map<std::string, int> out;

@@ -185,7 +185,6 @@ void Cell(Decoding& x) {
 
 bool Table(Decoding& x) {
     if (x.atLeast(DwgVersion::R2010)) return DecodeTableContentEntity(x);
-    if (!x.atLeast(DwgVersion::R2000)) return false;
     DwgBitReader& r = x.d();
     DxfGroupWriter& w = x.w;
     const InsertPlacement placement = ReadInsertPlacement(x);

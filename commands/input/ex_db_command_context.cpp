@@ -14,10 +14,6 @@ const wchar_t kResultKey[] = L"ExDbCommandContext_FuncResultObj";
 const wchar_t kPickfirstKey[] = L"ExDbCommandContext_pickfirst";
 const wchar_t kPreviousSelectionKey[] = L"ExDbCommandContext_PreviousSSet";
 
-[[noreturn]] void NotAvailable(const wchar_t* what) {
-    throw OdError(eNotImplementedYet, OdString(what) + OdString(L" is not available in this viewer yet"));
-}
-
 }  // namespace
 
 OdRxObject* ExDbCommandContext::queryX(const OdRxClass* cls) const {
@@ -105,22 +101,6 @@ OdUnitsFormatter& ExDbCommandContext::baseFormatter() {
 OdUnitsFormatter& ExDbCommandContext::formatter() {
     database();
     return baseFormatter();
-}
-
-OdEdPointTrackerPtr ExDbCommandContext::createRubberBand(const OdGePoint3d&, OdGsModel*) const {
-    NotAvailable(L"rubber-band feedback");
-}
-OdEdPointTrackerPtr ExDbCommandContext::createRectFrame(const OdGePoint3d&, OdGsModel*) const {
-    NotAvailable(L"rectangle-frame feedback");
-}
-OdGePoint3d ExDbCommandContext::getPoint(const OdString&, int, const OdGePoint3d*, const OdString&, OdEdPointTracker*) {
-    NotAvailable(L"point input");
-}
-double ExDbCommandContext::getAngle(const OdString&, int, double, const OdString&, OdEdRealTracker*) {
-    NotAvailable(L"angle input");
-}
-double ExDbCommandContext::getDist(const OdString&, int, double, const OdString&, OdEdRealTracker*) {
-    NotAvailable(L"distance input");
 }
 
 bool ExDbCommandContext::interactive() {

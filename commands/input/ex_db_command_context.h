@@ -9,6 +9,7 @@
 // goes through queryX (ExDbCommandContext::cast, OdDbUserIO::cast, ...), never a plain cast.
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/drawingsdk/ed/ed_command_context.h"
 #include "platform/drawingsdk/rx/rx_dictionary.h"
@@ -115,6 +116,13 @@ private:
 
     // The database when it is a drawing database, else null.
     OdDbDatabase* drawing() const;
+    // A text typed at a point request read as "x,y[,z]" or "@dx,dy[,dz]" in the drawing's
+    // coordinate system; keywords and texts that are no coordinates raise the input errors,
+    // and coordinates that are no numbers give nothing (to be reported and asked again).
+    std::optional<OdGePoint3d> typedPoint(const OdString& text, int options, const OdString& keywords);
+    // False for a point outside the drawing's limits while a command still asks for one and
+    // the drawing checks them.
+    bool withinLimits(const OdGePoint3d& point, int options);
 
     OdEdBaseIOPtr io_;
     OdRxObject* database_ = nullptr;

@@ -10,7 +10,7 @@ OdEdPointTrackerPtr PointToDistTracker::create(const OdGePoint3d& base, OdEdReal
 }
 
 void PointToDistTracker::setValue(const OdGePoint3d& point) {
-    if (target_) target_->setValue(distance(base_, point, options_, ucs_, view_));
+    if (target_) target_->setValue(distanceTo(point));
 }
 
 int PointToDistTracker::addDrawables(OdGsView* view) {

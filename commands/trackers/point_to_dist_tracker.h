@@ -21,6 +21,8 @@ public:
                                       const OdUnitsFormatter* ucs);
 
     void setValue(const OdGePoint3d& point) override;
+    // The distance this tracker hands on for a cursor point, in the view it was added to.
+    double distanceTo(const OdGePoint3d& point) const { return distance(base_, point, options_, ucs_, view_); }
     int addDrawables(OdGsView* view) override;
     void removeDrawables(OdGsView* view) override;
 

@@ -47,6 +47,17 @@ using OdEdBaseUserIOPtr = OdSmartPtr<OdEdBaseUserIO>;
 class OdEdUserIO : public OdEdBaseUserIO {
 public:
     ODRX_DECLARE_MEMBERS(OdEdUserIO);
+    // Bits of the options of point, distance and angle requests.
+    enum {
+        kGptNoLimCheck = 0x1,      // a point outside the drawing's limits is taken
+        kGptRubberBand = 0x4,      // a rubber band from the last point follows the cursor
+        kGptRectFrame = 0x8,       // a rectangle from the last point follows the cursor
+        kGdsFromLastPoint = 0x80,  // a distance is measured from the last point
+        kGanNoAngBase = 0x100,     // a typed angle is not turned by the drawing's base angle
+        kGdsSignedDist = 0x400,    // the distance the caller's tracker is shown is the answer
+        kInpNonZero = 0x1000,      // a typed zero distance is refused
+        kInpNonNeg = 0x2000,       // a typed negative distance is refused
+    };
 
     // The text-based answer: the path typed at the prompt, the file name when nothing is typed.
     OdString getFilePath(const OdString& prompt, int options, const OdString& dialogCaption,

@@ -1,6 +1,6 @@
 #include "drawing/cad_view.h"
 
-#include "drawing/cad_console.h"
+#include "drawing/cad_console_base.h"
 #include "drawing/view_transforms.h"
 #include "platform/soui/application.h"
 
@@ -81,7 +81,7 @@ RECT CCadView::ClientRect() const {
     return rect;
 }
 
-void CCadView::AttachConsole(CCadConsole* console) {
+void CCadView::AttachConsole(CCadConsoleBase* console) {
     if (console_ && console_ != console) console_->AttachView(nullptr);
     console_ = console;
     if (!console) return;

@@ -9,7 +9,7 @@
 #include "platform/drawingsdk/db/db_entity.h"
 #include "platform/win32/win32.h"
 
-class CCadConsole;
+class CCadConsoleBase;
 
 // UI thread only. The console is not owned: the list of open drawings owns it, and a console
 // touches the view only while the view shows its drawing.
@@ -26,8 +26,8 @@ public:
 
     // Shows the console's drawing, detaching the console shown before; null only detaches. Sets
     // the device up at once when the window has a size.
-    void AttachConsole(CCadConsole* console);
-    CCadConsole* GetConsole() const { return console_; }
+    void AttachConsole(CCadConsoleBase* console);
+    CCadConsoleBase* GetConsole() const { return console_; }
     void SetupView();
     bool IsSetUp() const { return setUp_; }
     // The cursor of that name replaces the hand cursors; "" (or an unknown name) brings them back.
@@ -80,7 +80,7 @@ private:
     // a set-up that failed is not tried again by every paint (each would show its message):
     // only after the next attach, size change or layout switch
     bool setUpFailed_ = false;
-    CCadConsole* console_ = nullptr;
+    CCadConsoleBase* console_ = nullptr;
     COdaRender render_;
     OdSmartPtr<CSnapManager> snapManager_;
     bool dragging_ = false;

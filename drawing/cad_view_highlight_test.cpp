@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "drawing/cad_console.h"
+#include "drawing/cad_console_base.h"
 #include "drawing/cad_view.h"
 #include "drawing/drawing_test_support.h"
 #include "platform/drawingsdk/db/db_block_reference.h"
@@ -73,7 +73,7 @@ protected:
     static OdDbEntityPtr Open(const OdDbObjectId& id) { return OdDbEntityPtr(OdDbEntity::cast(id.openObject().get())); }
     static OdGsModel::HighlightPath PathOf(const OdDbObjectId& id) { return {id.getHandle()}; }
 
-    CCadConsole console;
+    CCadConsoleBase console;
     CCadView view;
     OdDbObjectId innerLine, outerReference, modelLine;
 };

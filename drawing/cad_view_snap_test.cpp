@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "drawing/cad_console.h"
+#include "drawing/cad_console_base.h"
 #include "drawing/cad_view.h"
 #include "drawing/drawing_test_support.h"
 #include "platform/drawingsdk/gs/gs_layout_helper.h"
@@ -32,7 +32,7 @@ class CadViewSnapTest : public drawing_test::HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
-        console = std::make_unique<CCadConsole>();
+        console = std::make_unique<CCadConsoleBase>();
         Open(*console->GetCadData(), MakeDrawing("snap.dxf", R"(
 doc = ezdxf.new()
 msp = doc.modelspace()
@@ -64,7 +64,7 @@ doc.saveas(sys.argv[1])
         return static_cast<OdGsWindowDevice*>(layout->underlyingDevice())->lastFrame();
     }
 
-    std::unique_ptr<CCadConsole> console;
+    std::unique_ptr<CCadConsoleBase> console;
     std::unique_ptr<CCadView> view;
 };
 

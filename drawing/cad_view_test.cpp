@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "drawing/cad_console.h"
+#include "drawing/cad_console_base.h"
 #include "drawing/drawing_test_support.h"
 #include "drawing/drawing_resources.h"
 #include "drawing/view_transforms.h"
@@ -57,13 +57,13 @@ protected:
         HostTest::TearDown();
     }
 
-    std::unique_ptr<CCadConsole> OpenConsole(const char* sample = "corpus/example_2000.dwg") {
-        auto console = std::make_unique<CCadConsole>();
+    std::unique_ptr<CCadConsoleBase> OpenConsole(const char* sample = "corpus/example_2000.dwg") {
+        auto console = std::make_unique<CCadConsoleBase>();
         const std::wstring path = Utf82W((velmora::testing::SamplesDir() / sample).string());
         EXPECT_TRUE(console->GetCadData()->ReadDrawingFile(path)) << sample;
         return console;
     }
-    void Show(CCadConsole& console) {
+    void Show(CCadConsoleBase& console) {
         view = std::make_unique<CCadView>();
         ASSERT_TRUE(view->Create(nullptr, WS_POPUP | WS_VISIBLE, kViewRect));
         view->AttachConsole(&console);
@@ -199,7 +199,7 @@ TEST_F(CadViewTest, AConsoleReplacedByAnotherLeavesTheViewToIt) {
 }
 
 TEST_F(CadViewTest, AFailedSetUpIsShownOnceUntilTheNextSizeOrAttach) {
-    CCadConsole empty;  // no drawing read: nothing to set up
+    CCadConsoleBase empty;  // no drawing read: nothing to set up
     view = std::make_unique<CCadView>();
     ASSERT_TRUE(view->Create(nullptr, WS_POPUP | WS_VISIBLE, kViewRect));
     view->AttachConsole(&empty);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "drawing/cad_console.h"
+#include "drawing/cad_console_base.h"
 #include "drawing/cad_view.h"
 #include "drawing/drawing_resources.h"
 #include "drawing/drawing_test_support.h"
@@ -75,7 +75,7 @@ TEST_F(HostedView, ThePageMakesAViewFillingItsElementAndOnlyForItsClass) {
     EXPECT_EQ(Element(L"other").GetRealHwnd(), nullptr);
 
     // shown and set up on attach, then gone with its page
-    CCadConsole console;
+    CCadConsoleBase console;
     ASSERT_TRUE(console.GetCadData()->ReadDrawingFile(
         Utf82W((velmora::testing::SamplesDir() / "corpus/example_2000.dwg").string())));
     view->AttachConsole(&console);

@@ -9,7 +9,10 @@ int CMsgLoop::Run(const Filter& filter) {
     while (running_) {
         result = GetMessageW(&msg, nullptr, 0, 0);
         if (result == -1) continue;
-        if (result == 0) break;
+        if (result == 0) {
+            quitCode_ = static_cast<int>(msg.wParam);
+            break;
+        }
         TranslateMessage(&msg);
         if (!(filter && filter(&msg, &running_))) DispatchMessageW(&msg);
     }

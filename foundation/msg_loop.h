@@ -19,7 +19,10 @@ public:
     int Run(const Filter& filter);
     int Stop();
     bool IsRunning() const { return running_; }
+    // The exit code of the WM_QUIT that ended the last run, so the caller can post it again.
+    int QuitCode() const { return quitCode_; }
 
 private:
     bool running_ = false;
+    int quitCode_ = 0;
 };

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/drawing_bench/json_line.h"
-#include "drawing/cad_console.h"
+#include "drawing/cad_console_base.h"
 #include "drawing/cad_view.h"
 #include "drawing/oda_mgr.h"
 #include "foundation/text_conversion.h"
@@ -85,7 +85,7 @@ int viewCommand(int argc, char** argv) {
     int status = 0;
     {
         const auto open = std::chrono::steady_clock::now();
-        CCadConsole console;
+        CCadConsoleBase console;
         CCadView view;
         if (console.GetCadData()->ReadDrawingFile(Utf82W(file)) &&
             view.Create(nullptr, WS_POPUP | WS_VISIBLE, RECT{0, 0, width, height}))

@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "drawing/cad_console.h"
+#include "drawing/cad_console_base.h"
 #include "drawing/cad_view.h"
 #include "drawing/drawing_resources.h"
 #include "drawing/oda_mgr.h"
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     g_OdaMgr.Init();
     int status = 0;
     {
-        CCadConsole console;
+        CCadConsoleBase console;
         if (!console.GetCadData()->ReadDrawingFile(Utf82W(file))) {
             std::fprintf(stderr, "drawing-view: %s\n", W2Utf8(console.GetCadData()->GetErrorText()).c_str());
             g_OdaMgr.Uninit();

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "drawing/cad_console.h"
+#include "drawing/cad_console_base.h"
 #include "drawing/cad_view.h"
 #include "drawing/oda_mgr.h"
 #include "foundation/text_conversion.h"
@@ -45,7 +45,7 @@ protected:
         ASSERT_TRUE(view->Create(frame->hwnd, WS_CHILD | WS_VISIBLE, RECT{0, 0, 0, 0}));
     }
 
-    CCadConsole console;
+    CCadConsoleBase console;
     std::unique_ptr<DesktopWindow> frame;
     std::unique_ptr<CCadView> view;
 };

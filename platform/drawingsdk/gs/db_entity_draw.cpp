@@ -12,6 +12,7 @@
 #include "platform/drawingsdk/db/db_dimension.h"
 #include "platform/drawingsdk/db/db_ellipse.h"
 #include "platform/drawingsdk/db/db_face.h"
+#include "platform/drawingsdk/db/db_fcf.h"
 #include "platform/drawingsdk/db/db_hatch.h"
 #include "platform/drawingsdk/db/db_heavy_polyline.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
@@ -657,6 +658,7 @@ DrawFunction drawFunctionOf(const OdRxClass* cls) {
         {OdDbModelerGeometry::desc(), drawSavedGraphics},
         {OdDb3dSolid::desc(), adapt<OdDb3dSolid, drawSolid3d>},
         {OdDbMLeader::desc(), drawMLeader},
+        {OdDbFcf::desc(), adapt<OdDbFcf, odgsDrawFcf>},
     };
     for (; cls; cls = cls->myParent())
         if (auto it = table.find(cls); it != table.end()) return it->second;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/drawingsdk/db/db_host_app_services.h"
 #include "platform/drawingsdk/db/db_modeler_geometry.h"
@@ -514,6 +515,66 @@ TEST(DbRender, SplineLeaderCurvesThroughItsVertices) {
     EXPECT_GT(lowest, 55);
     EXPECT_LT(lowest, 100);
     EXPECT_TRUE(dominant(modelPixel(image, 100, 79), 16) || dominant(modelPixel(image, 100, 80), 16));
+}
+
+TEST(DbRender, ToleranceDrawsItsRowsOfBoxedCellsAndSymbols) {
+    // style F: text 10 high, gap 5 (rows 20 high), frames red, text blue; the first row's left
+    // middle at (20, 60): position symbol | diameter 1 | A, then a second row with 10
+    const std::string tables =
+        "0\nTABLE\n2\nVPORT\n70\n1\n0\nVPORT\n2\n*Active\n70\n0\n12\n100.0\n22\n50.0\n40\n100.0\n41\n2.0\n"
+        "0\nENDTAB\n0\nTABLE\n2\nDIMSTYLE\n70\n1\n0\nDIMSTYLE\n100\nAcDbSymbolTableRecord\n100\n"
+        "AcDbDimStyleTableRecord\n2\nF\n70\n0\n140\n10.0\n147\n5.0\n176\n1\n178\n5\n0\nENDTAB\n";
+    const std::string entities =
+        "0\nTOLERANCE\n100\nAcDbEntity\n8\n0\n100\nAcDbFcf\n3\nF\n10\n20.0\n20\n60.0\n30\n0.0\n"
+        "1\n{\\Fgdt;j}%%v{\\Fgdt;n}1%%vA%%v%%v^J10\n";
+    Services services;
+    OdDbDatabasePtr db = read(services, modelDrawing(tables, entities));
+    Picture picture = setUp(db, 200, 100, false);
+    auto image = picture.render();
+    ASSERT_TRUE(image);
+    auto near = [&](int x, int y, int shift) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (dominant(modelPixel(image, x + dx, y + dy), shift)) return true;
+        return false;
+    };
+    // where red (frame) runs start along a row or a column of the picture
+    auto redRuns = [&](int x0, int y0, int dx, int dy, int steps) {
+        std::vector<int> starts;
+        bool inRun = false;
+        for (int i = 0; i < steps; ++i) {
+            const bool red = dominant(modelPixel(image, x0 + i * dx, y0 + i * dy), 16);
+            if (red && !inRun) starts.push_back(i);
+            inRun = red;
+        }
+        return starts;
+    };
+    // first row: its left side, two separators and its right side; the empty cells add none
+    const std::vector<int> across = redRuns(10, 60, 1, 0, 150);
+    ASSERT_EQ(across.size(), 4u);
+    EXPECT_NEAR(across[0] + 10, 20, 1);
+    EXPECT_NEAR(across[1] + 10, 40, 1);  // the symbol's cell is a row high and wide
+    const int thirdCell = across[2] + 10, rightSide = across[3] + 10;
+    EXPECT_GT(thirdCell, 55);  // room for the diameter symbol and "1"
+    EXPECT_NEAR(rightSide - thirdCell, 20, 1);
+    // second row: one cell, under the first row's left part
+    const std::vector<int> second = redRuns(10, 35, 1, 0, 150);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_NEAR(second[0] + 10, 20, 1);
+    EXPECT_LT(second[1] + 10, thirdCell);
+    // the rows' tops and bottoms: y 70, 50 (shared) and 30
+    const std::vector<int> down = redRuns(30, 90, 0, -1, 80);
+    ASSERT_EQ(down.size(), 3u);
+    EXPECT_NEAR(90 - down[0], 70, 1);
+    EXPECT_NEAR(90 - down[1], 50, 1);
+    EXPECT_NEAR(90 - down[2], 30, 1);
+    EXPECT_TRUE(near(30, 64, 0));  // the position symbol's cross, in the text colour
+    EXPECT_TRUE(near(26, 60, 0));
+    EXPECT_GT(colouredInAndOut(image, 0, thirdCell + 2, 53, rightSide - 2, 67).first, 10);  // the "A"
+    const auto [redIn, redOut] = colouredInAndOut(image, 16, 18, 28, rightSide + 2, 72);
+    EXPECT_GT(redIn, 150);
+    EXPECT_EQ(redOut, 0);
+    EXPECT_EQ(inkIn(image, unsigned(rightSide + 3), 0, 200, 100), 0);
 }
 
 // A graphics stream of records (type, then little-endian values) as hex for group 310.

@@ -8,119 +8,13 @@
 #include <string>
 
 #include "platform/drawingsdk/db/db_database.h"
+#include "platform/drawingsdk/db/db_dim_style_values.h"
 #include "platform/drawingsdk/db/db_dimension.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/db/res_buf.h"
 #include "platform/drawingsdk/gs/entity_draw.h"
 
 namespace {
-
-// The style variables that drawing needs, by their group codes, with the values of a drawing
-// that names no style.
-struct DimStyle {
-    double scale = 1.0;                              // DIMSCALE 40
-    double arrowSize = 0.18;                         // DIMASZ 41
-    double extOffset = 0.0625;                       // DIMEXO 42
-    double extExtension = 0.18;                      // DIMEXE 44
-    double rounding = 0.0;                           // DIMRND 45
-    double textHeight = 0.18;                        // DIMTXT 140
-    double tickSize = 0.0;                           // DIMTSZ 142
-    double lengthFactor = 1.0;                       // DIMLFAC 144
-    double gap = 0.09;                               // DIMGAP 147
-    int textInsideHorizontal = 1;                    // DIMTIH 73
-    int suppressExt1 = 0, suppressExt2 = 0;          // DIMSE1 75, DIMSE2 76
-    int zeroSuppression = 0;                         // DIMZIN 78
-    int angularZeros = 0;                            // DIMAZIN 79
-    int lineColor = 0, extColor = 0, textColor = 0;  // DIMCLRD 176, DIMCLRE 177, DIMCLRT 178
-    int angularDecimals = -1;                        // DIMADEC 179
-    int decimals = 4;                                // DIMDEC 271
-    int decimalSeparator = '.';                      // DIMDSEP 278
-    std::wstring post;                               // DIMPOST 3
-    OdDbObjectId textStyle;                          // DIMTXSTY 340
-
-    void set(int code, double real, const std::wstring& text) {
-        auto finite = [&](double& v) {
-            if (std::isfinite(real)) v = real;
-        };
-        auto integer = [&](int& v) {
-            if (std::isfinite(real) && std::abs(real) < 1e9) v = int(real);
-        };
-        switch (code) {
-            case 3: post = text; break;
-            case 40: finite(scale); break;
-            case 41: finite(arrowSize); break;
-            case 42: finite(extOffset); break;
-            case 44: finite(extExtension); break;
-            case 45: finite(rounding); break;
-            case 73: integer(textInsideHorizontal); break;
-            case 75: integer(suppressExt1); break;
-            case 76: integer(suppressExt2); break;
-            case 78: integer(zeroSuppression); break;
-            case 79: integer(angularZeros); break;
-            case 140: finite(textHeight); break;
-            case 142: finite(tickSize); break;
-            case 144: finite(lengthFactor); break;
-            case 147: finite(gap); break;
-            case 176: integer(lineColor); break;
-            case 177: integer(extColor); break;
-            case 178: integer(textColor); break;
-            case 179: integer(angularDecimals); break;
-            case 271: integer(decimals); break;
-            case 278: integer(decimalSeparator); break;
-            default: break;
-        }
-    }
-    double scaled(double v) const { return v * (scale > 0 ? scale : 1.0); }
-};
-
-DimStyle styleOf(const OdDbDimension& dim) {
-    DimStyle s;
-    OdDbDatabase* db = dim.database();
-    if (OdSmartPtr<OdDbDimStyleTableRecord> record =
-            OdDbDimStyleTableRecord::cast(dim.dimensionStyle().openObject().get())) {
-        for (const auto& g : record->keptGroups()) {
-            const double value = g.type == OdDxfType::kDouble ? g.real : double(g.integer);
-            const std::string& t = g.text;
-            if (g.code == 340 && db) {
-                s.textStyle = db->getOdDbObjectId(OdDbHandle(std::strtoull(t.c_str(), nullptr, 16)));
-                continue;
-            }
-            s.set(g.code, value, g.code == 3 ? OdString::fromUtf8(t).str() : std::wstring());
-        }
-    }
-    // the dimension's own overrides: pairs of a group code (1070) and a value inside the
-    // "DSTYLE" list of the application data
-    if (OdResBufPtr rb = dim.xData(L"ACAD")) {
-        bool inList = false, afterName = false;
-        for (OdResBufPtr p = rb->next(); p; p = p->next()) {
-            if (p->restype() == 1000 && p->getString() == L"DSTYLE") {
-                afterName = true;
-                continue;
-            }
-            if (p->restype() == 1002) {
-                if (p->getString() == L"{" && afterName)
-                    inList = true;
-                else if (inList)
-                    break;
-                continue;
-            }
-            if (!inList || p->restype() != 1070) continue;
-            const int code = p->getInt16();
-            OdResBufPtr value = p->next();
-            if (!value) break;
-            p = value;
-            if (value->restype() == 1005 && code == 340 && db)
-                s.textStyle = db->getOdDbObjectId(value->getHandle());
-            else if (value->restype() == 1000)
-                s.set(code, 0.0, value->getString().str());
-            else if (value->restype() == 1040)
-                s.set(code, value->getDouble(), {});
-            else if (value->restype() == 1070 || value->restype() == 1071)
-                s.set(code, value->getInt32(), {});
-        }
-    }
-    return s;
-}
 
 // A number as the style writes it: rounded, with its decimals, zeros and separator.
 std::wstring formatNumber(double value, int decimals, int zeros, int separator, double rounding) {
@@ -154,7 +48,7 @@ std::wstring dimensionText(const OdDbDimension& dim, const std::wstring& measure
     return text;
 }
 
-std::wstring withPost(const std::wstring& value, const DimStyle& s) {
+std::wstring withPost(const std::wstring& value, const OdDbDimStyleValues& s) {
     if (s.post.empty()) return value;
     std::wstring text = s.post;
     if (const auto at = text.find(L"<>"); at != std::wstring::npos) return text.replace(at, 2, value);
@@ -180,7 +74,7 @@ public:
           list_(wd.displayList()),
           shapes_(textOnly ? discarded_ : list_),
           ctx_(ctx),
-          style_(styleOf(dim)),
+          style_(odDbDimStyleValues(dim, dim.dimensionStyle())),
           base_(ctx.traitsOf(dim)) {}
 
     void draw() {
@@ -206,15 +100,10 @@ private:
     enum class Part { kLine, kExtension, kText };
 
     void use(Part part) {
-        OdGsTraits t = base_;
         const int color = part == Part::kLine        ? style_.lineColor
                           : part == Part::kExtension ? style_.extColor
                                                      : style_.textColor;
-        if (color >= 256)
-            t.color = {OdGsColor::Kind::kByLayer, 256};
-        else if (color > 0)
-            t.color = OdGsColor::index(unsigned(color));
-        list_.setTraits(t);
+        list_.setTraits(odgsTraitsInDimColor(base_, color));
     }
 
     void line(const OdGePoint2d& a, const OdGePoint2d& b) {
@@ -498,11 +387,19 @@ private:
     OdGsDisplayList discarded_;
     OdGsDisplayList& shapes_;
     OdGsDbDrawContext& ctx_;
-    DimStyle style_;
+    OdDbDimStyleValues style_;
     OdGsTraits base_;
 };
 
 }  // namespace
+
+OdGsTraits odgsTraitsInDimColor(OdGsTraits traits, int color) {
+    if (color >= 256)
+        traits.color = {OdGsColor::Kind::kByLayer, 256};
+    else if (color > 0)
+        traits.color = OdGsColor::index(unsigned(color));
+    return traits;
+}
 
 void odgsDrawDimensionFromData(const OdDbDimension& dim, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx, bool textOnly) {
     DimensionPainter(dim, wd, ctx, textOnly).draw();

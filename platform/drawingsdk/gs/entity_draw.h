@@ -11,6 +11,7 @@
 
 class OdDbDimension;
 class OdDbEntity;
+class OdDbFcf;
 class OdDbMLeader;
 class OdDbMline;
 
@@ -33,6 +34,9 @@ struct OdGsMTextRequest {
 };
 std::shared_ptr<OdTextLayout> odgsLayoutMText(const OdGsMTextRequest& request, OdGsDbDrawContext& ctx);
 
+// The traits with a dimension style's colour for one of its parts (0: by block, 256: by layer).
+OdGsTraits odgsTraitsInDimColor(OdGsTraits traits, int color);
+
 // A dimension drawn from its own points and its dimension style, for dimensions whose block
 // is missing; only its text when the block holds the lines but no text.
 void odgsDrawDimensionFromData(const OdDbDimension& dim, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx,
@@ -48,6 +52,9 @@ void odgsDrawProxyGraphics(const std::vector<std::uint8_t>& data, OdGiWorldDraw&
 // A multileader from its decoded data: leader lines with arrowheads and doglegs, then its
 // text or block; false when the data holds nothing to draw.
 bool odgsDrawMLeader(const OdDbMLeader& leader, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx);
+
+// A feature control frame: its rows of boxed cells, with the tolerance symbols drawn.
+void odgsDrawFcf(const OdDbFcf& fcf, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx);
 
 // A multiline with its style's elements, fill, miters and caps.
 void odgsDrawMline(const OdDbMline& mline, OdGsDisplayList& list, OdGsDbDrawContext& ctx);

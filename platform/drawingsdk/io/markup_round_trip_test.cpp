@@ -15,6 +15,7 @@
 #include "platform/drawingsdk/db/db_vertex.h"
 #include "platform/drawingsdk/io/common/data_store.h"
 #include "platform/drawingsdk/io/common/modeler_data.h"
+#include "platform/drawingsdk/io/dwg/dwg_save_test_support.h"
 #include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_helpers.h"
 #include "testing/run_command.h"
@@ -149,14 +150,6 @@ std::string dump(OdDbDatabase* db, bool trueColors, bool binaryModeler) {
     return out.str();
 }
 
-fs::path save(OdDbDatabase* db, OdDb::SaveType type, OdDb::DwgVersion version, const fs::path& file) {
-    OdMemoryStreamPtr stream = OdMemoryStream::createNew();
-    db->writeFile(stream.get(), type, version);
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(stream->data().data()), std::streamsize(stream->data().size()));
-    return file;
-}
-
 // Each file's solids as ezdxf's own modeler reader sees them: the form of their data and the
 // sorted corners of their meshes.
 std::vector<nlohmann::json> solidsByEzdxf(const std::vector<fs::path>& files) {
@@ -183,11 +176,12 @@ TEST(MarkupRoundTrip, EveryVersionOfBothFormatsReadsBackWhatTheCommandsMade) {
     std::vector<fs::path> dwgs;
     std::vector<OdDb::DwgVersion> dwgVersions;
     std::vector<fs::path> dxfs;
-    for (OdDb::DwgVersion version : {OdDb::vAC15, OdDb::vAC18, OdDb::vAC21, OdDb::vAC24, OdDb::vAC27, OdDb::vAC32})
+    for (OdDb::DwgVersion version : dwgio::testing::kSavedVersions)
         for (OdDb::SaveType type : {OdDb::kDwg, OdDb::kDxf}) {
             const std::string name = odDbVersionName(version) + std::string(type == OdDb::kDwg ? ".dwg" : ".dxf");
             SCOPED_TRACE(name);
-            const fs::path file = save(original.get(), type, version, env.root() / ("markup_" + name));
+            const fs::path file =
+                dwgio::testing::SavedToFile(*original, type, version, env.root() / ("markup_" + name));
             OdDbDatabasePtr back = services.readFile(OdString(std::string_view(file.string())));
             // True colours and transparency came with AC1018.
             const bool trueColors = version >= OdDb::vAC18;
@@ -198,7 +192,7 @@ TEST(MarkupRoundTrip, EveryVersionOfBothFormatsReadsBackWhatTheCommandsMade) {
                 continue;
             }
             dwgs.push_back(file);
-            dwgs.push_back(save(empty.get(), type, version, env.root() / ("empty_" + name)));
+            dwgs.push_back(dwgio::testing::SavedToFile(*empty, type, version, env.root() / ("empty_" + name)));
             dwgVersions.push_back(version);
         }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Test helpers for saving drawings as DWG: host services that keep the warnings they are given,
-// the versions the writer produces, and a save to DWG bytes or DXF text.
+// the versions the writer produces, and a save to DWG bytes, DXF text or a file.
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,16 @@ inline std::string DxfOf(OdDbDatabase& db) {
     OdSmartPtr<OdMemoryStream> stream = OdMemoryStream::createNew();
     db.writeFile(stream.get(), OdDb::kDxf, OdDb::vAC32, false, 16);
     return std::string(stream->data().begin(), stream->data().end());
+}
+
+// The database saved to a file in the type and version; returns the file.
+inline std::filesystem::path SavedToFile(OdDbDatabase& db, OdDb::SaveType type, OdDb::DwgVersion version,
+                                         const std::filesystem::path& file) {
+    OdSmartPtr<OdMemoryStream> stream = OdMemoryStream::createNew();
+    db.writeFile(stream.get(), type, version);
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(stream->data().data()), std::streamsize(stream->data().size()));
+    return file;
 }
 
 }  // namespace dwgio::testing

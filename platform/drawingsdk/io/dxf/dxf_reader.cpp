@@ -11,6 +11,7 @@
 #include "platform/drawingsdk/db/db_dimension.h"
 #include "platform/drawingsdk/db/db_ellipse.h"
 #include "platform/drawingsdk/db/db_face.h"
+#include "platform/drawingsdk/db/db_fcf.h"
 #include "platform/drawingsdk/db/db_hatch.h"
 #include "platform/drawingsdk/db/db_heavy_polyline.h"
 #include "platform/drawingsdk/db/db_layout.h"
@@ -52,6 +53,7 @@ const ClassMap& entityClasses() {
         {"MULTILEADER", OdDbMLeader::desc()}, {"LEADER", OdDbLeader::desc()},
         {"ACAD_TABLE", OdDbTable::desc()},    {"ARC_DIMENSION", OdDbArcDimension::desc()},
         {"SEQEND", OdDbSequenceEnd::desc()},  {"ACAD_PROXY_ENTITY", OdDbProxyEntity::desc()},
+        {"TOLERANCE", OdDbFcf::desc()},
     };
     return map;
 }

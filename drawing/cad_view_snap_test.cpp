@@ -40,12 +40,8 @@ msp.add_line((0, 0), (100, 0))
 msp.add_circle((50, 40), 10)
 doc.saveas(sys.argv[1])
 )"));
-        view = std::make_unique<CCadView>();
-        ASSERT_TRUE(view->Create(nullptr, WS_POPUP | WS_VISIBLE, RECT{0, 0, 320, 240}));
-        view->AttachConsole(console.get());
-        PumpPending();
-        ASSERT_TRUE(view->IsSetUp());
-        view->ZoomExtents(false);
+        ShowView(view, *console);
+        ASSERT_FALSE(HasFatalFailure());
     }
     void TearDown() override {
         view.reset();

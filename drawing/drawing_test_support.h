@@ -7,13 +7,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <vector>
 #include <string>
 
+#include "drawing/cad_console_base.h"
 #include "drawing/cad_data.h"
+#include "drawing/cad_view.h"
 #include "drawing/oda_mgr.h"
 #include "foundation/text_conversion.h"
+#include "platform/win32/test_window.h"
 #include "testing/run_command.h"
 #include "testing/temp_environment.h"
 
@@ -90,6 +94,15 @@ protected:
     }
     void Open(CCadData& data, const std::wstring& path) {
         ASSERT_TRUE(data.ReadDrawingFile(path)) << W2Utf8(data.GetErrorText());
+    }
+    // A 320x240 headless view of the console's drawing, set up and zoomed to its extents.
+    void ShowView(std::unique_ptr<CCadView>& view, CCadConsoleBase& console) {
+        view = std::make_unique<CCadView>();
+        ASSERT_TRUE(view->Create(nullptr, WS_POPUP | WS_VISIBLE, RECT{0, 0, 320, 240}));
+        view->AttachConsole(&console);
+        velmora::win32::testing::PumpPending();
+        ASSERT_TRUE(view->IsSetUp());
+        view->ZoomExtents(false);
     }
 
     velmora::testing::TempEnvironment env_;

@@ -67,12 +67,8 @@ doc = ezdxf.new()
 doc.modelspace().add_line((0, 0), (100, 0))
 doc.saveas(sys.argv[1])
 )"));
-        view = std::make_unique<CCadView>();
-        ASSERT_TRUE(view->Create(nullptr, WS_POPUP | WS_VISIBLE, RECT{0, 0, 320, 240}));
-        view->AttachConsole(console.get());
-        PumpPending();
-        ASSERT_TRUE(view->IsSetUp());
-        view->ZoomExtents(false);
+        ShowView(view, *console);
+        ASSERT_FALSE(HasFatalFailure());
         console->SetNotify(&notify);
         previousResponder = velmora::win32::SetMessageBoxResponder(
             [this](HWND, const std::wstring& text, const std::wstring& caption, UINT type) {

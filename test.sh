@@ -9,7 +9,9 @@ cd build
 status=0
 # Headless tests must not depend on a display, so they run without one.
 env -u DISPLAY -u WAYLAND_DISPLAY ctest --output-on-failure --parallel "$(nproc)" -LE display || status=$?
-if ctest -N -L display | grep -q 'Test *#'; then
+# Listed first: grep -q leaving the pipe early would fail the listing under pipefail and skip them.
+display_tests=$(ctest -N -L display)
+if grep -q 'Test *#' <<<"$display_tests"; then
   xvfb-run -a ctest --output-on-failure -L display || status=$?
 fi
 exit $status

@@ -66,11 +66,7 @@ const wchar_t kEnhRectFrameKey[] = L"ExDbCommandContext_EnhRectFrame";
 constexpr size_t kPageEvery = 200;
 
 // Highlighting stops at this many entities; the kernel's host services name no other limit.
-size_t GripObjectLimit() {
-    static size_t limit = 0;
-    if (limit == 0) limit = 100;
-    return limit;
-}
+constexpr size_t kGripObjectLimit = 100;
 
 bool NotInSpace(const OdDbEntity& entity, const OdDbObjectId& space, int depth = 0) {
     if (entity.ownerId() == space) return false;
@@ -135,7 +131,7 @@ bool PolygonAccepts(const std::vector<OdGePoint3d>& p, const OdGePoint3d& q) {
     bool ok = false;
     OdGeVector3d normal = Normalised(s1 + s2, ok);
     if (!ok) normal = Normalised(s2, ok);
-    if (!ok || normal.length() <= 1e-10) return true;
+    if (!ok) return true;
     OdGeVector3d xAxis;
     bool xOk = false;
     for (size_t i = 0; i + 1 < n && !xOk; ++i) xAxis = Normalised(p[i + 1] - p[i], xOk);
@@ -366,7 +362,7 @@ OdDbSelectionSetPtr ExDbCommandContext::select(const OdString& prompt, int optio
         highlight(result, false);
         throw;
     }
-    if (!(run.options() & kKeepHighlighted) && result->numEntities() < GripObjectLimit()) highlight(result, false);
+    if (!(run.options() & kKeepHighlighted) && result->numEntities() < kGripObjectLimit) highlight(result, false);
     setPreviousSelection(result);
     return result;
 }
@@ -389,7 +385,7 @@ bool ExDbCommandContext::merge(OdDbSelectionSet* result, int options, const OdDb
     if (!set) return false;
     if (userIO) userIO->putString(FormatWString(L"%d found", static_cast<int>(set->numEntities())));
     const size_t r0 = result->numEntities(), s0 = set->numEntities(), q0 = result->subentCount(OdDbObjectId());
-    const size_t limit = GripObjectLimit();
+    const size_t limit = kGripObjectLimit;
     bool adding = !(options & kRemove);
     if (baseIO() && (baseIO()->getKeyState() & OdEdBaseIO::kShiftIsDown)) adding = !adding;
     OdDbDatabase* database = drawing();

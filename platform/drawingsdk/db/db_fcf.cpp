@@ -24,4 +24,3 @@ const OdDbClassFields& OdDbFcf::classFields() {
 
 double OdDbFcf::dimtxt() const { return odDbDimStyleValues(*this, m_style).textHeight; }
 
-double OdDbFcf::dimgap() const { return odDbDimStyleValues(*this, m_style).gap; }

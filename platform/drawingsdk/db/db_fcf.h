@@ -33,9 +33,8 @@ class OdDbFcf : public OdDbEntity {
         assertWriteEnabled();
         m_style = id;
     }
-    // Text height and the gap between text and frame, from the style and this frame's overrides.
+    // Text height, from the style and this frame's overrides.
     double dimtxt() const;
-    double dimgap() const;
 
 private:
     OdDbObjectId m_style;

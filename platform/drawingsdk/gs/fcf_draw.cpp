@@ -78,7 +78,7 @@ struct Stroke {
 
 // The tolerance symbols by their letters in the GDT font.
 const std::vector<Stroke>* symbolStrokes(wchar_t code) {
-    const Stroke ring{Stroke::kArc, {0.5, 0.5, 0.45, 0, 2 * kPi}};
+    static const Stroke ring{Stroke::kArc, {0.5, 0.5, 0.45, 0, 2 * kPi}};
     static const std::unordered_map<wchar_t, std::vector<Stroke>> table = {
         {L'a', {{Stroke::kOpen, {0.9, 0.75, 0.1, 0.1, 0.9, 0.1}}}},                              // angularity
         {L'b', {{Stroke::kOpen, {0.5, 0.1, 0.5, 0.9}}, {Stroke::kOpen, {0.1, 0.1, 0.9, 0.1}}}},  // perpendicularity

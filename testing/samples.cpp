@@ -16,4 +16,6 @@ std::filesystem::path SamplesDir(const std::filesystem::path& subfolder) {
     return dir;
 }
 
+std::filesystem::path SourceTree() { return VELMORA_SOURCE_DIR; }
+
 }  // namespace velmora::testing

@@ -10,4 +10,8 @@ namespace velmora::testing {
 // when it is missing, so a test that needs samples fails with a clear message.
 std::filesystem::path SamplesDir(const std::filesystem::path& subfolder = {});
 
+// The source tree the tests were built from, for fixtures kept beside their tests. Taken from the
+// build rather than __FILE__, which a compiler cache may have made relative.
+std::filesystem::path SourceTree();
+
 }  // namespace velmora::testing

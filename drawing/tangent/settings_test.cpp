@@ -7,6 +7,7 @@
 #include "foundation/registry_ex.h"
 #include "platform/win32/elevation.h"
 #include "platform/win32/program_folder.h"
+#include "testing/samples.h"
 #include "testing/temp_environment.h"
 
 namespace {
@@ -25,8 +26,7 @@ TEST(TangentSettingsTest, TheReplyKeyComesFromTheSettingsStoreOnly) {
 
     const std::filesystem::path program = env.root() / "program";
     std::filesystem::create_directories(program / "registry");
-    std::filesystem::copy_file(std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
-                                   "resources/registry" / "HKEY_LOCAL_MACHINE.reg",
+    std::filesystem::copy_file(velmora::testing::SourceTree() / "resources/registry" / "HKEY_LOCAL_MACHINE.reg",
                                program / "registry" / "HKEY_LOCAL_MACHINE.reg");
     velmora::win32::SetProgramFolderForTesting(program.string());
     EXPECT_EQ(LoadTangentSettings().replyKeyText.size(), 63u);

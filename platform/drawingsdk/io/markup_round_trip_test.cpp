@@ -19,6 +19,7 @@
 #include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_helpers.h"
 #include "testing/run_command.h"
+#include "testing/samples.h"
 #include "testing/temp_environment.h"
 
 // A markup drawing as the viewer's markup and measuring commands make it, saved in every
@@ -154,7 +155,7 @@ std::string dump(OdDbDatabase* db, bool trueColors, bool binaryModeler) {
 // sorted corners of their meshes.
 std::vector<nlohmann::json> solidsByEzdxf(const std::vector<fs::path>& files) {
     std::vector<std::string> arguments{"/usr/bin/python3",
-                                       (fs::path(__FILE__).parent_path() / "testdata/ezdxf_solids.py").string()};
+                                       (velmora::testing::SourceTree() / "platform/drawingsdk/io/testdata/ezdxf_solids.py").string()};
     for (const auto& f : files) arguments.push_back(f.string());
     std::vector<nlohmann::json> rows;
     std::istringstream lines(velmora::testing::RunCommand(arguments).output);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "testing/run_command.h"
+#include "testing/samples.h"
 
 namespace dwgio::testing {
 
@@ -44,7 +45,7 @@ inline std::filesystem::path IndependentDwgReaderFolder() {
 }
 
 inline std::filesystem::path IndependentDwgReaderScript() {
-    return std::filesystem::path(__FILE__).parent_path() / "testdata/dwg_entity_counts.mjs";
+    return velmora::testing::SourceTree() / "platform/drawingsdk/io/dwg/testdata/dwg_entity_counts.mjs";
 }
 
 // Empty when the reader can run; otherwise why not, for GTEST_SKIP. Only a machine without node

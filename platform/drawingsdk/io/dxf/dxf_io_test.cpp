@@ -68,10 +68,8 @@ std::map<std::string, int> toMap(const nlohmann::json& j) {
     return m;
 }
 
-fs::path testData() { return fs::path(__FILE__).parent_path() / "testdata"; }
-fs::path repositoryRoot() {
-    return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path().parent_path();
-}
+fs::path repositoryRoot() { return velmora::testing::SourceTree(); }
+fs::path testData() { return repositoryRoot() / "platform/drawingsdk/io/dxf/testdata"; }
 
 // Runs ezdxf over files in one process; one JSON object per file.
 std::vector<nlohmann::json> readWithEzdxf(const std::vector<fs::path>& files) {

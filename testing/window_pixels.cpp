@@ -57,6 +57,33 @@ bool Pixels::SavePng(const std::string& path) const {
     return written;
 }
 
+Pixels Pixels::LoadPng(const std::string& path) {
+    Pixels pixels;
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(surface),
+                                                           cairo_image_surface_get_height(surface));
+        cairo_t* cr = cairo_create(argb);
+        cairo_set_source_surface(cr, surface, 0, 0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(argb);
+        pixels.width = cairo_image_surface_get_width(argb);
+        pixels.height = cairo_image_surface_get_height(argb);
+        const unsigned char* data = cairo_image_surface_get_data(argb);
+        const int stride = cairo_image_surface_get_stride(argb);
+        pixels.argb.reserve(static_cast<std::size_t>(pixels.width) * pixels.height);
+        for (int row = 0; row < pixels.height; ++row) {
+            const auto* line = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
+            pixels.argb.insert(pixels.argb.end(), line, line + pixels.width);
+        }
+        cairo_surface_destroy(argb);
+    }
+    cairo_surface_destroy(surface);
+    return pixels;
+}
+
 Pixels Pixels::Over(const Pixels& below, int x, int y) const {
     Pixels result = below;
     for (int row = 0; row < height; ++row) {

@@ -22,6 +22,8 @@ struct Pixels {
 
     // False when the file could not be written.
     bool SavePng(const std::string& path) const;
+    // A picture another program saved; empty when it cannot be read.
+    static Pixels LoadPng(const std::string& path);
     // These pixels laid over `below` with their top left at (x, y), blended as a compositing
     // desktop shows a translucent window (the X server of a test run has no compositor).
     Pixels Over(const Pixels& below, int x, int y) const;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "drawing/cad_console_base.h"
 #include "drawing/cad_view.h"
@@ -36,11 +37,11 @@ protected:
         g_OdaMgr.Uninit();
     }
 
-    // A hidden top-level window with the view as its child, not yet laid out (size 0 × 0).
+    // A hidden top-level window with the view as its child, not yet laid out (size 0 × 0). The
+    // frame paints all of itself, as a kit window hosting the view does.
     void MakeHiddenFrame() {
         frame = std::make_unique<DesktopWindow>(0, WS_OVERLAPPEDWINDOW, RECT{60, 60, 60 + kWidth, 60 + kHeight},
-                                                0xFF202020);
-        frame->painter = [](cairo_t*) {};  // the view covers it all
+                                                0xFFF0F0F0);
         view = std::make_unique<CCadView>();
         ASSERT_TRUE(view->Create(frame->hwnd, WS_CHILD | WS_VISIBLE, RECT{0, 0, 0, 0}));
     }
@@ -105,7 +106,8 @@ TEST_F(CadViewDisplayTest, TheWindowShowsWhatTheBitmapRenderOfTheViewShows) {
     // the desktop shows the frame a moment after it was painted
     velmora::testing::Pixels shot;
     PumpUntil([&] { return compare(shot = velmora::testing::CaptureWindow(frame->xid())); });
-    shot.SavePng(::testing::TempDir() + "drawing-view.png");
+    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"))
+        shot.SavePng(std::string(folder) + "/view-example2000.png");
     EXPECT_GT(drawn, kWidth * kHeight / 100) << "the drawing shows something";
     EXPECT_LT(different, kWidth * kHeight / 200) << "pixels unlike the bitmap render";
 }

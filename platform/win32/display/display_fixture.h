@@ -44,13 +44,8 @@ struct Recorded {
 // painter, and records what it receives.
 class DesktopWindow {
 public:
-    DesktopWindow(DWORD ex_style, DWORD style, RECT rect, std::uint32_t colour) {
-        painter = [colour](cairo_t* cr) {
-            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-            cairo_set_source_rgba(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0,
-                                  (colour & 0xFF) / 255.0, (colour >> 24) / 255.0);
-            cairo_paint(cr);
-        };
+    DesktopWindow(DWORD ex_style, DWORD style, RECT rect, std::uint32_t colour, HWND parent = nullptr) {
+        painter = SolidPainter(colour);
         procedure_ = [this](HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
             if (message != WM_TIMER) messages.push_back({message, wparam, lparam});
             if (message == WM_PAINT) {
@@ -66,10 +61,20 @@ public:
             return DefWindowProcW(hwnd, message, wparam, lparam);
         };
         hwnd = CreateWindowExW(ex_style, TestWindowClass(), L"display test", style, rect.left, rect.top,
-                               rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, nullptr, &procedure_);
+                               rect.right - rect.left, rect.bottom - rect.top, parent, nullptr, nullptr, &procedure_);
     }
     ~DesktopWindow() {
         if (IsWindow(hwnd)) DestroyWindow(hwnd);
+    }
+
+    // Paints everything it may in one colour (ARGB, not premultiplied).
+    static std::function<void(cairo_t*)> SolidPainter(std::uint32_t colour) {
+        return [colour](cairo_t* cr) {
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_rgba(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0,
+                                  (colour & 0xFF) / 255.0, (colour >> 24) / 255.0);
+            cairo_paint(cr);
+        };
     }
 
     unsigned long xid() const { return NativeWindowId(hwnd); }

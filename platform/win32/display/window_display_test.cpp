@@ -60,6 +60,28 @@ TEST_F(DesktopWindows, WindowsAppearWhereTheyArePutAndReadTheirGeometryBackExact
     ASSERT_TRUE(PumpUntil([&] { return CaptureScreen(60, 60, 1, 1).At(0, 0) == 0xFF336699u; }));
 }
 
+// Children paint into their top-level window's pixels: a parent repainting all of itself must
+// leave a visible child's pixels alone, and paint there again once the child is hidden.
+TEST_F(DesktopWindows, AParentPaintsAroundItsVisibleChildren) {
+    DesktopWindow parent(0, kPopup, RECT{100, 100, 300, 250}, 0xFF2244CC);
+    DesktopWindow child(0, WS_CHILD | WS_VISIBLE, RECT{20, 20, 120, 100}, 0xFFCC2222, parent.hwnd);
+    auto at = [&](int x, int y) { return CaptureWindow(parent.xid()).At(x, y); };
+    ASSERT_TRUE(PumpUntil([&] { return at(30, 30) == 0xFFCC2222u && at(5, 5) == 0xFF2244CCu; }));
+
+    parent.painter = DesktopWindow::SolidPainter(0xFF22AA44);
+    InvalidateRect(parent.hwnd, nullptr, TRUE);
+    UpdateWindow(parent.hwnd);
+    ASSERT_TRUE(PumpUntil([&] { return at(5, 5) == 0xFF22AA44u; }));
+    EXPECT_EQ(at(30, 30), 0xFFCC2222u);
+    EXPECT_EQ(at(119, 99), 0xFFCC2222u);
+    EXPECT_EQ(at(120, 100), 0xFF22AA44u);
+
+    ShowWindow(child.hwnd, SW_HIDE);
+    InvalidateRect(parent.hwnd, nullptr, TRUE);
+    UpdateWindow(parent.hwnd);
+    EXPECT_TRUE(PumpUntil([&] { return at(30, 30) == 0xFF22AA44u; }));
+}
+
 TEST_F(DesktopWindows, TheMonitorIsTheDesktopsScreen) {
     const ScreenRect screen = desktop.Geometry(desktop.Root());
     MONITORINFO info;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/win32/display/window_surface.h"
 #include "platform/win32/display_link.h"
@@ -45,6 +46,7 @@ bool BindDC(HWND hwnd, const RECT* limit, WindowDC& dc) {
     POINT offset;
     RECT client;
     SIZE root_size;
+    std::vector<RECT> children;  // visible child windows, in this window's client coordinates
     {
         std::lock_guard lock(World().mutex);
         Window* window = FindWindowLocked(hwnd);
@@ -55,6 +57,10 @@ bool BindDC(HWND hwnd, const RECT* limit, WindowDC& dc) {
         client = RECT{0, 0, window->rect.right - window->rect.left, window->rect.bottom - window->rect.top};
         root_size = SIZE{root->rect.right - root->rect.left, root->rect.bottom - root->rect.top};
         dc.root = root->handle;
+        for (HWND child : window->children) {
+            const Window* c = FindWindowLocked(child);
+            if (c && (c->style & WS_VISIBLE)) children.push_back(c->rect);
+        }
     }
     const RECT allowed = limit ? Intersect(*limit, client) : client;
     cairo_surface_t* surface = WindowSurface(dc.root, root_size.cx, root_size.cy);
@@ -66,6 +72,16 @@ bool BindDC(HWND hwnd, const RECT* limit, WindowDC& dc) {
     cairo_rectangle(dc.cr, allowed.left, allowed.top, std::max<LONG>(0, allowed.right - allowed.left),
                     std::max<LONG>(0, allowed.bottom - allowed.top));
     cairo_clip(dc.cr);
+    // Children share the top-level window's surface: a parent painting its background must not
+    // wipe out what a child window (a hosted drawing view, say) has drawn there.
+    cairo_set_fill_rule(dc.cr, CAIRO_FILL_RULE_EVEN_ODD);
+    for (const RECT& r : children) {
+        cairo_rectangle(dc.cr, allowed.left, allowed.top, std::max<LONG>(0, allowed.right - allowed.left),
+                        std::max<LONG>(0, allowed.bottom - allowed.top));
+        cairo_rectangle(dc.cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        cairo_clip(dc.cr);
+    }
+    cairo_set_fill_rule(dc.cr, CAIRO_FILL_RULE_WINDING);
     dc.offset = offset;
     dc.area =
         RECT{allowed.left + offset.x, allowed.top + offset.y, allowed.right + offset.x, allowed.bottom + offset.y};

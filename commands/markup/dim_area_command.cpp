@@ -1,5 +1,6 @@
 #include "commands/markup/dim_area_command.h"
 
+#include "commands/console/cad_console.h"
 #include "commands/markup/group_block.h"
 #include "commands/markup/markup_command_support.h"
 #include "commands/markup/polyline_vertices.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr int kRightClickFinishes = 0x10000;
 constexpr uint8_t kFillAlpha = 100;
 
 // The closed outline through the corners and its translucent fill, rebuilt at every update;
@@ -122,7 +122,8 @@ void ExecuteDimArea(OdEdCommandContext* commandContext) {
         if (scope.idle()) break;
         ++area.moving;
         scope.io->putString(L"测面积：继续指定下一个点，右键完成（按Esc键退出）");
-        const OdGePoint3d corner = scope.io->getPoint(OdString(), kRightClickFinishes, nullptr, OdString(), &area);
+        const OdGePoint3d corner =
+            scope.io->getPoint(OdString(), CCadConsole::kRightClickFinishes, nullptr, OdString(), &area);
         if (scope.idle())
             area.dropMovingCorner();  // the right-click itself adds no corner
         else

@@ -1,11 +1,10 @@
 #include "commands/markup/erase_command.h"
 
+#include "commands/console/cad_console.h"
 #include "commands/markup/markup_command_support.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 
 namespace {
-
-constexpr int kRightClickFinishes = 0x10000;
 
 void Highlight(const OdDbObjectId& id, bool on) {
     if (OdDbEntityPtr entity = OdDbEntity::cast(id.openObject().get())) entity->highlight(on);
@@ -65,7 +64,7 @@ void ExecuteEraseMarkup(OdEdCommandContext* commandContext) {
         while (scope.running() && !scope.idle()) {
             SelectTracker tracker(scope.database.get(), markupLayer);
             scope.io->putString(L"删除标记：点击左键删除标注（按Esc键退出）");
-            scope.io->getPoint(OdString(), kRightClickFinishes, nullptr, OdString(), &tracker);
+            scope.io->getPoint(OdString(), CCadConsole::kRightClickFinishes, nullptr, OdString(), &tracker);
             // a right-click or Esc ends the command without erasing what was under the cursor
             if (scope.idle() || !scope.running()) break;
             const OdDbObjectId candidate = tracker.candidate();

@@ -1,5 +1,6 @@
 #include "commands/markup/free_hand_command.h"
 
+#include "commands/console/cad_console.h"
 #include "commands/markup/markup_command_support.h"
 #include "commands/markup/polyline_vertices.h"
 #include "commands/trackers/transient_entities.h"
@@ -7,9 +8,6 @@
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 
 namespace {
-
-constexpr int kPickAtPress = 0x4000;
-constexpr int kPickAtRelease = 0x8000;
 
 // Every cursor position handed over becomes the polyline's next vertex.
 class PolylineTracker : public OdStaticRxObject<OdEdPointTracker> {
@@ -55,10 +53,10 @@ void ExecuteFreeHand(OdEdCommandContext* commandContext) {
     PolylineTracker tracker(scope.database.get(), polyline);
     if (!scope.running()) return;
     scope.io->putString(L"自由线条：指定起点，长按左键开始绘制（按Esc键退出）");
-    tracker.setValue(scope.io->getPoint(OdString(), kPickAtPress));
+    tracker.setValue(scope.io->getPoint(OdString(), CCadConsole::kPickOnPress));
     if (!scope.running()) return;
     scope.io->putString(L"自由线条：移动鼠标进行绘制，松开左键结束绘制（按Esc键退出）");
-    tracker.setValue(scope.io->getPoint(OdString(), kPickAtRelease, nullptr, OdString(), &tracker));
+    tracker.setValue(scope.io->getPoint(OdString(), CCadConsole::kPickOnRelease, nullptr, OdString(), &tracker));
     if (!scope.running()) return;
 
     // the second vertex bends the first stroke slightly, as the viewer has always drawn it

@@ -1,14 +1,9 @@
 #include "commands/markup/multi_line_command.h"
 
+#include "commands/console/cad_console.h"
 #include "commands/markup/group_block.h"
 #include "commands/markup/line_tracker.h"
 #include "commands/markup/markup_command_support.h"
-
-namespace {
-
-constexpr int kRightClickFinishes = 0x10000;
-
-}  // namespace
 
 void ExecuteMultiLine(OdEdCommandContext* commandContext) {
     MarkupCommandScope scope(commandContext);
@@ -28,7 +23,7 @@ void ExecuteMultiLine(OdEdCommandContext* commandContext) {
         line->setEndPoint(current);
         LineTracker tracker(scope.database.get(), line, finished);
         scope.io->putString(L"折线：点击左键指定下一个点，右键完成（按Esc键退出）");
-        current = scope.io->getPoint(OdString(), kRightClickFinishes, nullptr, OdString(), &tracker);
+        current = scope.io->getPoint(OdString(), CCadConsole::kRightClickFinishes, nullptr, OdString(), &tracker);
         if (!scope.idle()) {
             line->setEndPoint(current);
             finished.push_back(line);

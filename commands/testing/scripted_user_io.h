@@ -9,6 +9,7 @@
 #include <deque>
 #include <vector>
 
+#include "commands/console/cad_console.h"
 #include "commands/input/ex_db_command_context.h"
 #include "commands/testing/scripted_io.h"
 #include "platform/drawingsdk/db/db_database.h"
@@ -166,7 +167,7 @@ private:
                 case Answer::kClick: return step.point;
                 case Answer::kEsc: SetRunning(false); return cursor;
                 case Answer::kRightClick:
-                    if (!(options & 0x10000)) continue;  // the console waits on for a click
+                    if (!(options & CCadConsole::kRightClickFinishes)) continue;  // the console waits on for a click
                     SetIdle(true);
                     return step.point;
                 default: unexpected(step);

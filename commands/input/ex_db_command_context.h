@@ -113,6 +113,9 @@ protected:
 private:
     // What one select call keeps while it runs (selection_input.cpp).
     class SelectionRun;
+    // Set while box selection asks for its opposite corner: the rectangle frame drawn is then
+    // the filled one that tells a window from a crossing.
+    static constexpr const wchar_t* kEnhRectFrameKey = L"ExDbCommandContext_EnhRectFrame";
 
     // The database when it is a drawing database, else null.
     OdDbDatabase* drawing() const;

@@ -18,8 +18,6 @@
 
 namespace {
 
-const wchar_t kEnhRectFrameKey[] = L"ExDbCommandContext_EnhRectFrame";
-
 bool HasBlank(const OdString& keywords) { return keywords.str().find(L' ') != std::wstring::npos; }
 
 bool IsInvalidNumber(const OdError& error) { return error.code() == eInvalidInput; }

@@ -62,7 +62,6 @@ enum Keyword {
     kAuto,
     kSingleKeyword
 };
-const wchar_t kEnhRectFrameKey[] = L"ExDbCommandContext_EnhRectFrame";
 constexpr size_t kPageEvery = 200;
 
 // Highlighting stops at this many entities; the kernel's host services name no other limit.

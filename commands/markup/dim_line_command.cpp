@@ -97,11 +97,9 @@ public:
 
     // A new dimension with its line through the point, not shown.
     void rebuild(const OdGePoint3d& point) {
-        const OdDbObjectId dimStyle = GetMarkupDimStyle(database_);
-        database_->header().setString("$DIMSTYLE", 2, OdString(kMarkupDimStyleName).toUtf8());
-        database_->setTEXTSTYLE(GetMarkupTextStyle(database_));
+        if (dimStyle_.isNull()) useMarkupStyles();
         dimension_ = NewMarkupEntity<OdDbAlignedDimension>(database_.get());
-        dimension_->setDimensionStyle(dimStyle);
+        dimension_->setDimensionStyle(dimStyle_);
         dimension_->setXLine1Point(first_);
         dimension_->setXLine2Point(second_);
         dimension_->setDimLinePoint(point);
@@ -116,6 +114,13 @@ public:
     const OdSmartPtr<OdDbAlignedDimension>& dimension() const { return dimension_; }
 
 private:
+    // Makes the markup styles current, found or made once per command rather than at every
+    // cursor move.
+    void useMarkupStyles() {
+        dimStyle_ = GetMarkupDimStyle(database_);
+        database_->header().setString("$DIMSTYLE", 2, OdString(kMarkupDimStyleName).toUtf8());
+        database_->setTEXTSTYLE(GetMarkupTextStyle(database_));
+    }
     // Eight pixels in drawing units, so the dimension keeps its size on screen.
     double screenUnit() const {
         if (!view_) return 1.0;  // no view to measure pixels in: one drawing unit
@@ -125,6 +130,7 @@ private:
     OdDbDatabasePtr database_;
     TransientEntities shown_;
     OdSmartPtr<OdDbAlignedDimension> dimension_;
+    OdDbObjectId dimStyle_;
     OdGePoint3d first_, second_;
     OdGsView* view_ = nullptr;
 };

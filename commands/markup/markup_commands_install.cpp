@@ -1,5 +1,6 @@
 // The markup and measuring commands filed by the drawing host do what this library says.
 
+#include "commands/markup/box_command.h"
 #include "commands/markup/circle_command.h"
 #include "commands/markup/dim_area_command.h"
 #include "commands/markup/dim_line_command.h"
@@ -18,6 +19,7 @@ bool InstallMarkupCommands() {
     SetMarkupCommandBody(L"Qm_Draw_MultiLine", &ExecuteMultiLine);
     SetMarkupCommandBody(L"Qm_Draw_Polyline", &ExecuteFreeHand);
     SetMarkupCommandBody(L"Qm_Draw_Circle", &ExecuteCircle);
+    SetMarkupCommandBody(L"Qm_Draw_Box", &ExecuteBox);
     SetMarkupCommandBody(L"Qm_Draw_Text", &ExecuteText);
     SetMarkupCommandBody(L"Qm_Dim_Line", &ExecuteDimLine);
     SetMarkupCommandBody(L"Qm_Dim_Area", &ExecuteDimArea);

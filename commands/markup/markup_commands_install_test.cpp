@@ -48,6 +48,7 @@ std::vector<CommandCase> cases() {
          {{U::Esc()}, {U::Click(a), U::Esc()}, {U::Click(a), U::Click(b), U::Esc({c})}}},
         {"free hand", make<CCmdPolyline>, {U::Click(a), U::Click(c, {b})}, {{U::Esc()}, {U::Click(a), U::Esc({b})}}},
         {"circle", make<CCmdCircle>, {U::Click(a), U::Click(b, {c})}, {{U::Esc()}, {U::Click(a), U::Esc({b})}}},
+        {"box", make<CCmdBox>, {U::Click(a), U::Click(c, {b})}, {{U::Esc()}, {U::Click(a), U::Esc({c})}}},
         {"text",
          make<CCmdText>,
          {U::Text(L"255"), U::Text(L"note"), U::Click(a, {b})},

@@ -27,6 +27,7 @@ void markUpWithEveryCommand(MarkupDrawing& drawing) {
     OdStaticRxObject<CCmdMultiLine> multiLine;
     OdStaticRxObject<CCmdPolyline> freeHand;
     OdStaticRxObject<CCmdCircle> circle;
+    OdStaticRxObject<CCmdBox> box;
     OdStaticRxObject<CCmdText> text;
     OdStaticRxObject<CCmdDimLine> length;
     OdStaticRxObject<CCmdDimArea> area;
@@ -34,6 +35,7 @@ void markUpWithEveryCommand(MarkupDrawing& drawing) {
     drawing.run(multiLine, {U::Click({0, 5, 0}), U::Click({5, 10, 0}), U::Click({10, 5, 0}), U::RightClick({0, 0, 0})});
     drawing.run(freeHand, {U::Click({20, 0, 0}), U::Click({30, 5, 0}, {{22, 3, 0}, {26, 4, 0}})});
     drawing.run(circle, {U::Click({50, 50, 0}), U::Click({53, 54, 0})});
+    drawing.run(box, {U::Click({0, 60, 0}), U::Click({10, 64, 0})});
     drawing.run(text, {U::Text(L"65280"), U::Text(L"审核"), U::Click({40, 20, 0})});
     drawing.run(length, {U::Click({0, 30, 0}), U::Click({3, 34, 0}), U::Click({0, 40, 0}, {{1, 38, 0}})});
     drawing.run(area, {U::Click({60, 0, 0}), U::Click({70, 0, 0}), U::Click({70, 10, 0}), U::Click({60, 10, 0}),
@@ -60,6 +62,7 @@ const std::multiset<std::string> kExpected = {
     "LINE@QmDrawLayer",     "INSERT@QmDrawLayer",     "  LINE@QmDrawLayer",  "  LINE@QmDrawLayer",
     "POLYLINE@QmDrawLayer", "CIRCLE@QmDrawLayer",     "TEXT@QmDrawLayer",    "DIMENSION@QmDrawLayer",
     "INSERT@QmDrawLayer",   "  POLYLINE@QmDrawLayer", "  HATCH@QmDrawLayer", "  MTEXT@QmDrawLayer",
+    "3DSOLID@QmDrawLayer",
 };
 
 fs::path save(OdDbDatabase& database, const fs::path& file, OdDb::SaveType type) {
@@ -115,7 +118,7 @@ for e in doc.modelspace().query('MTEXT TEXT DIMENSION'):
         auto found = views[0].entities.find(type);
         return found == views[0].entities.end() ? 0 : found->second;
     };
-    for (const char* type : {"CIRCLE", "HATCH", "MTEXT", "TEXT"}) EXPECT_EQ(count(type), 1) << type;
+    for (const char* type : {"CIRCLE", "3DSOLID", "HATCH", "MTEXT", "TEXT"}) EXPECT_EQ(count(type), 1) << type;
 }
 
 }  // namespace

@@ -144,6 +144,8 @@ void ExecuteDimArea(OdEdCommandContext* commandContext) {
     label->setLocation(scope.io->getPoint(OdString(), 0, nullptr, OdString(), &placing));
     if (!scope.running()) return;
 
+    // the group block's definition belongs to the step, so an undo leaves no block behind
+    UndoStep step(scope.database.get());
     OdDb2dPolylinePtr outline = area.outline();
     OdDbEntityPtr reference = MakeGroupBlock(
         {OdDbEntityPtr(outline.get()), OdDbEntityPtr(area.fill().get()), OdDbEntityPtr(label.get())}, scope.database);

@@ -1,10 +1,11 @@
 // Every filed command, run by its class as the console runs it: a finished run writes one
-// markup entity as one undo step; Esc at any request writes nothing.
+// markup entity, with any block it defines, as one undo step; Esc at any request writes nothing.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "commands/markup/markup_placement.h"
 #include "commands/testing/markup_drawing.h"
@@ -67,6 +68,15 @@ std::vector<CommandCase> cases() {
     };
 }
 
+// The names of the blocks the drawing defines, erased ones left out.
+std::set<OdString> definedBlocks(const MarkupDrawing& drawing) {
+    std::set<OdString> names;
+    OdDbBlockTablePtr table = OdDbBlockTable::cast(drawing.database->getBlockTableId().openObject().get());
+    for (OdDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step())
+        names.insert(OdDbBlockTableRecord::cast(it->objectId().openObject().get())->getName());
+    return names;
+}
+
 TEST(MarkupCommands, FinishedRunWritesOneMarkupEntityUndoneAndRedoneAsOneStep) {
     for (const CommandCase& test : cases()) {
         SCOPED_TRACE(test.name);
@@ -74,7 +84,9 @@ TEST(MarkupCommands, FinishedRunWritesOneMarkupEntityUndoneAndRedoneAsOneStep) {
         std::unique_ptr<OdEdCommand> command = test.make();
         EXPECT_EQ(command->groupName(), OdString(L"Qm_Drawing"));
         const size_t shownBefore = drawing.view->contents().size();
+        const std::set<OdString> blocksBefore = definedBlocks(drawing);
         run(drawing, *command, test.finished);
+        const std::set<OdString> blocksAfter = definedBlocks(drawing);
         EXPECT_TRUE(drawing.user->IsIdle());
         std::vector<OdDbEntityPtr> written = drawing.entities();
         ASSERT_EQ(written.size(), 1u);
@@ -84,8 +96,10 @@ TEST(MarkupCommands, FinishedRunWritesOneMarkupEntityUndoneAndRedoneAsOneStep) {
 
         drawing.database->undo();
         EXPECT_TRUE(drawing.entities().empty());
+        EXPECT_EQ(definedBlocks(drawing), blocksBefore) << "a group block's definition outlived the undo";
         drawing.database->redo();
         EXPECT_EQ(drawing.entities().size(), 1u);
+        EXPECT_EQ(definedBlocks(drawing), blocksAfter);
     }
 }
 

@@ -12,6 +12,8 @@ void ExecuteMultiLine(OdEdCommandContext* commandContext) {
     OdGePoint3d current = scope.io->getPoint(OdString(), 0);
     while (scope.running()) {
         if (scope.idle()) {
+            // the group block's definition belongs to the step, so an undo leaves no block behind
+            UndoStep step(scope.database.get());
             OdDbEntityPtr reference = MakeGroupBlock(finished, scope.database);
             reference->setLayer(GetMarkupLayer(scope.database));
             AppendMarkup(scope, reference.get());

@@ -32,7 +32,6 @@ public:
     const wchar_t* GetObjectClass() const override { return kClassName; }
     bool IsClass(std::wstring_view class_name) const override;
     bool IsEditing() const { return editing_; }
-    const std::optional<SAccelerator>& GetAccelerator() const { return accel_; }
 
     // The cue colour of a disabled edit: 70 % of its alpha.
     static COLORREF DimmedCueColor(COLORREF cue);

@@ -2,15 +2,13 @@
 
 BOOL CDlgColorSel::DoModal(HWND owner) {
     record_.hwndOwner = owner;
-    recalled_ = FALSE;
     UiRegistry::Instance().PushDialog(this);
     const BOOL chosen = ChooseColorW(&record_);
     UiRegistry::Instance().PopDialog(this);
-    return recalled_ ? FALSE : chosen;
+    return chosen;
 }
 
 INT_PTR CDlgColorSel::Recall() {
-    recalled_ = TRUE;
     velmora::win32::CloseColourDialog(&record_);
     return DLG_RET_CANCEL;
 }

@@ -18,5 +18,4 @@ public:
 private:
     COLORREF custom_colours_[16] = {};
     CHOOSECOLORW record_{.lpCustColors = custom_colours_, .Flags = CC_RGBINIT};
-    BOOL recalled_ = FALSE;
 };

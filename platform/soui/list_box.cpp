@@ -186,35 +186,48 @@ void SListBox::OnPaint(SRenderTarget& rt) {
     SPanel::OnPaint(rt);  // the bars over the items
 }
 
+DWORD SListBox::ItemState(int index) const {
+    if (index == GetCurSel()) return WndState_PushDown;
+    return hot_track_ && index == hot_ ? WndState_Hover : WndState_Normal;
+}
+
+CRect SListBox::ImageRect(const CRect& rect, CSize size) const {
+    const int x = rect.left + PixelsOf(icon_x_);
+    const int y = icon_y_.IsSpecified() ? rect.top + PixelsOf(icon_y_)
+                                        : rect.top + std::max<int>(0, (rect.Height() - size.cy) / 2);
+    return CRect(x, y, x + size.cx, y + size.cy);
+}
+
+int SListBox::DrawItemImage(SRenderTarget& rt, const CRect& rect, int index, DWORD) {
+    ISkinObj* icons = icon_skin_.Get(GetScale());
+    const int icon_index = items_[index].icon;
+    if (!icons || icon_index < 0) return rect.left + PixelsOf(text_x_);
+    const CRect image = ImageRect(rect, icons->GetSkinSize());
+    icons->Draw(rt, image, static_cast<DWORD>(icon_index));
+    return image.right + PixelsOf(text_x_);
+}
+
+COLORREF SListBox::ItemTextColour(int index, DWORD) const {
+    return index == GetCurSel() && colour_sel_text_ != CR_INVALID && !HasItemSkin() ? colour_sel_text_ : GetTextColor();
+}
+
 void SListBox::DrawItem(SRenderTarget& rt, const CRect& rect, int index) {
-    const bool selected = index == GetCurSel();
-    const bool hot = hot_track_ && index == hot_;
+    const DWORD state = ItemState(index);
     COLORREF background = (index % 2 == 1 && colour_bkgnd2_ != CR_INVALID) ? colour_bkgnd2_ : colour_bkgnd_;
-    ISkinObj* skin = item_skin_.Get(GetScale());
-    if (skin) {
-        skin->Draw(rt, rect, selected ? WndState_PushDown : hot ? WndState_Hover : WndState_Normal);
+    if (ISkinObj* skin = item_skin_.Get(GetScale())) {
+        skin->Draw(rt, rect, state);
     } else {
-        if (selected && colour_sel_bkgnd_ != CR_INVALID) background = colour_sel_bkgnd_;
-        if (!selected && hot && colour_hot_bkgnd_ != CR_INVALID) background = colour_hot_bkgnd_;
+        if (state == WndState_PushDown && colour_sel_bkgnd_ != CR_INVALID) background = colour_sel_bkgnd_;
+        if (state == WndState_Hover && colour_hot_bkgnd_ != CR_INVALID) background = colour_hot_bkgnd_;
         if (background != CR_INVALID) rt.FillSolidRect(rect, background);
     }
-    int text_left = rect.left + PixelsOf(text_x_);
-    const int icon_index = items_[index].icon;
-    if (ISkinObj* icons = icon_skin_.Get(GetScale()); icons && icon_index >= 0) {
-        const CSize size = icons->GetSkinSize();
-        const int x = rect.left + PixelsOf(icon_x_);
-        const int y = icon_y_.IsSpecified() ? rect.top + PixelsOf(icon_y_) : rect.top + (rect.Height() - size.cy) / 2;
-        icons->Draw(rt, CRect(x, y, x + size.cx, y + size.cy), static_cast<DWORD>(icon_index));
-        text_left = x + size.cx + PixelsOf(text_x_);
-    }
-    CRect text(text_left, rect.top, rect.right, rect.bottom);
+    CRect text(DrawItemImage(rt, rect, index, state), rect.top, rect.right, rect.bottom);
     UINT format = (GetTextFormat() & (DT_CENTER | DT_RIGHT)) | DT_SINGLELINE | DT_END_ELLIPSIS;
     if (text_y_.IsSpecified())
         text.top += PixelsOf(text_y_);
     else
         format |= DT_VCENTER;
-    const COLORREF colour = selected && colour_sel_text_ != CR_INVALID && !skin ? colour_sel_text_ : GetTextColor();
-    rt.DrawText(items_[index].text, text, format, colour);
+    rt.DrawText(ShownItemText(index, text), text, format, ItemTextColour(index, state));
 }
 
 // --- input -----------------------------------------------------------------------------------

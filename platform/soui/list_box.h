@@ -54,8 +54,20 @@ protected:
     HRESULT OnAttribute(std::wstring_view name, std::wstring_view value, bool loading) override;
     bool TakeChildNode(pugi::xml_node node) override;
     void OnPaint(SRenderTarget& rt) override;
-    // Draws one item (background, icon, text) in its rectangle.
+    // Draws one item (background, image, text) in its rectangle.
     virtual void DrawItem(SRenderTarget& rt, const CRect& rect, int index);
+    // The state the item skin shows: pushed for the selected item, hover for the hot-tracked one.
+    DWORD ItemState(int index) const;
+    bool HasItemSkin() const { return item_skin_.Get(GetScale()) != nullptr; }
+    // Draws the item's image at the start of `rect`; returns where its text may begin.
+    virtual int DrawItemImage(SRenderTarget& rt, const CRect& rect, int index, DWORD state);
+    // The image's rectangle for a picture of `size` in the item `rect` ("icon-x", "icon-y").
+    CRect ImageRect(const CRect& rect, CSize size) const;
+    virtual COLORREF ItemTextColour(int index, DWORD state) const;
+    // The text shown in `rect`; the kit ends a text too long with an ellipsis when drawing it.
+    virtual std::wstring ShownItemText(int index, const CRect&) const { return GetText(index); }
+    // "text-x" in pixels, 0 when unset.
+    int TextOffsetX() const { return PixelsOf(text_x_); }
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;

@@ -63,24 +63,60 @@ HRESULT SListBoxEx::OnAttribute(std::wstring_view name, std::wstring_view value,
     return SListBox::OnAttribute(name, value, loading);
 }
 
+ISkinObj* SListBoxEx::ImageSkin() const {
+    switch (image_type_) {
+        case ImageType::kCheck: return check_skin_.Get(GetScale());
+        case ImageType::kRadio: return radio_skin_.Get(GetScale());
+        case ImageType::kIcon: return icon_skin_.Get(GetScale());
+        case ImageType::kAutoIcon: break;
+    }
+    return nullptr;
+}
+
 int SListBoxEx::ImageWidth() const {
-    if (image_type_ == ImageType::kAutoIcon) return LengthToPixels(SLayoutSize{static_cast<float>(icon_size_.cx)});
-    const SkinRef& skin = image_type_ == ImageType::kCheck   ? check_skin_
-                          : image_type_ == ImageType::kRadio ? radio_skin_
-                                                             : icon_skin_;
-    ISkinObj* picture = skin.Get(GetScale());
+    if (image_type_ == ImageType::kAutoIcon) return DpToPixels(icon_size_.cx);
+    ISkinObj* picture = ImageSkin();
     return picture ? picture->GetSkinSize().cx : 0;
 }
 
 CSize SListBoxEx::GetContentSize(int) {
     int widest = 0;
     for (int i = 0; i < GetCount(); ++i) widest = std::max<int>(widest, MeasureWindowText(this, GetText(i)).cx);
-    const auto px = [this](long dp) { return LengthToPixels(SLayoutSize{static_cast<float>(dp)}); };
     const int width = ImageWidth() + std::max(0, Pixels(icon_x_)) + std::max(0, Pixels(text_x_)) + widest;
     const int count = GetCount();
-    const int height =
-        px(padding_.top) + px(padding_.bottom) + count * GetItemHeight() + std::max(0, count - 1) * Pixels(interval_);
+    const int height = DpToPixels(padding_.top) + DpToPixels(padding_.bottom) + count * GetItemHeight() +
+                       std::max(0, count - 1) * Pixels(interval_);
     return CSize(width, height);
+}
+
+void SListBoxEx::DrawItem(SRenderTarget& rt, const CRect& rect, int index) {
+    CRect item = rect;
+    if (index > 0) item.OffsetRect(0, Pixels(interval_));
+    item.DeflateRect(RECT{DpToPixels(padding_.left), DpToPixels(padding_.top), DpToPixels(padding_.right),
+                          DpToPixels(padding_.bottom)});
+    SListBox::DrawItem(rt, item, index);
+}
+
+int SListBoxEx::DrawItemImage(SRenderTarget& rt, const CRect& rect, int index, DWORD state) {
+    if (image_type_ == ImageType::kIcon) return SListBox::DrawItemImage(rt, rect, index, state);
+    // No operation of this program gives items icons of their own: only their room is kept.
+    if (image_type_ == ImageType::kAutoIcon) return rect.left + ImageWidth() + TextOffsetX();
+    ISkinObj* skin = ImageSkin();
+    if (!skin || GetIcon(index) < 0) return rect.left + TextOffsetX();
+    const CRect image = ImageRect(rect, skin->GetSkinSize());
+    // Without an item skin the marks keep their first state; the item's background shows the
+    // selection.
+    skin->Draw(rt, image, HasItemSkin() ? state : WndState_Normal);
+    return image.right + TextOffsetX();
+}
+
+COLORREF SListBoxEx::ItemTextColour(int index, DWORD state) const {
+    if (state == WndState_Hover && hover_text_ != CR_INVALID) return hover_text_;
+    return SListBox::ItemTextColour(index, state);
+}
+
+std::wstring SListBoxEx::ShownItemText(int index, const CRect& rect) const {
+    return middle_ellipsis_ ? ElideTextMiddle(GetText(index), this, rect) : SListBox::ShownItemText(index, rect);
 }
 
 }  // namespace SOUI

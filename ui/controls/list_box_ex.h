@@ -2,11 +2,14 @@
 // SListBoxEx ("listboxEx"): the drop-down list of the viewer's combo boxes: a kit list box with
 // an image kind per list, padding around the items, a hover text colour, an ellipsis mode and a
 // desired size that fits its widest item.
-//   imageType       "icon" (default), "check", "radio" or "autoIcon" (exact case)
+//   imageType       "icon" (default: "iconSkin" by the item's icon index), "check", "radio"
+//                   (their skins, in the item skin's state when there is an item skin) or
+//                   "autoIcon" (exact case)
 //   checkSkin, radioSkin
-//   iconSize        "w,h" for the items' own icons; itemPadding "l,t,r,b"; interval between items
+//   iconSize        "w,h" for the items' own icons; itemPadding "l,t,r,b" inside each item
+//   interval        items after the first are drawn this much lower
 //   dottedMode      "middle" shortens texts in the middle, anything else at the end
-//   colorHoverText  the hovered item's text colour
+//   colorHoverText  the hot-tracked item's text colour
 
 #include <string>
 
@@ -24,16 +27,25 @@ public:
     ImageType GetImageType() const { return image_type_; }
     const RECT& GetItemPadding() const { return padding_; }
     CSize GetIconSize() const { return icon_size_; }
-    bool IsMiddleEllipsis() const { return middle_ellipsis_; }
+    // The kit list's "iconSkin", or null.
+    ISkinObj* GetIconSkin() const { return icon_skin_.Get(GetScale()); }
+    // An item's text as shown in `rect`: shortened in the middle with "dottedMode" "middle".
+    std::wstring ShownItemText(int index, const CRect& rect) const override;
 
 protected:
     HRESULT OnAttribute(std::wstring_view name, std::wstring_view value, bool loading) override;
     // As wide as the widest item's text (measured, not counted) with its image and padding.
     CSize GetContentSize(int width_hint) override;
+    void DrawItem(SRenderTarget& rt, const CRect& rect, int index) override;
+    int DrawItemImage(SRenderTarget& rt, const CRect& rect, int index, DWORD state) override;
+    COLORREF ItemTextColour(int index, DWORD state) const override;
 
 private:
     int ImageWidth() const;
+    // The skin of the image kind; null for the items' own icons.
+    ISkinObj* ImageSkin() const;
     int Pixels(const SLayoutSize& size) const { return size.IsSpecified() ? LengthToPixels(size) : 0; }
+    int DpToPixels(long dp) const { return LengthToPixels(SLayoutSize{static_cast<float>(dp)}); }
 
     ImageType image_type_ = ImageType::kIcon;
     SkinRef check_skin_;
@@ -45,7 +57,7 @@ private:
     SLayoutSize icon_x_{SLayoutSize::kWrap};
     SLayoutSize text_x_{SLayoutSize::kWrap};
     bool middle_ellipsis_ = false;
-    COLORREF hover_text_ = RGBA(255, 255, 255, 0);
+    COLORREF hover_text_ = CR_INVALID;
 };
 
 }  // namespace SOUI

@@ -138,10 +138,10 @@ bool SComboBase::OnListCommand(EventArgs&) {
 int SComboBase::DropDown() {
     SHostWnd* host = GetContainer();
     if (drop_down_ || !host || !host->GetHwnd()) return IDCANCEL;
-    SDropDownWnd pop_up(*this);
-    drop_down_ = &pop_up;
+    const std::unique_ptr<SDropDownWnd> pop_up = CreateDropDownWnd();
+    drop_down_ = pop_up.get();
     Invalidate();
-    const int code = pop_up.Run(host->GetHwnd(), GetDropDownRect());
+    const int code = pop_up->Run(host->GetHwnd(), GetDropDownRect());
     drop_down_ = nullptr;
     Invalidate();
     return code;
@@ -195,14 +195,17 @@ CRect SComboBase::GetTextRect() const {
     return text;
 }
 
-void SComboBase::OnPaint(SRenderTarget& rt) {
+void SComboBase::DrawContent(SRenderTarget& rt) {
     const int sel = GetCurSel();
-    if (sel >= 0) {
-        rt.SelectFont(GetFont(), GetScale());
-        rt.DrawText(list_->GetText(sel), GetTextRect(),
-                    (GetTextFormat() & (DT_CENTER | DT_RIGHT)) | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS,
-                    GetTextColor());
-    }
+    if (sel < 0) return;
+    rt.SelectFont(GetFont(), GetScale());
+    rt.DrawText(list_->GetText(sel), GetTextRect(),
+                (GetTextFormat() & (DT_CENTER | DT_RIGHT)) | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS,
+                GetTextColor());
+}
+
+void SComboBase::OnPaint(SRenderTarget& rt) {
+    DrawContent(rt);
     const CRect button = GetButtonRect();
     DWORD state = GetState() & (WndState_Hover | WndState_Disable);
     if (drop_down_) state |= WndState_PushDown;

@@ -58,6 +58,10 @@ protected:
     CRect GetButtonRect() const;
     // Where the selected item's text goes.
     virtual CRect GetTextRect() const;
+    // Draws what the combo shows left of its button: the selected item's text.
+    virtual void DrawContent(SRenderTarget& rt);
+    // The pop-up window the list drops down in.
+    virtual std::unique_ptr<SDropDownWnd> CreateDropDownWnd() { return std::make_unique<SDropDownWnd>(*this); }
 
     void OnCreateDropDown(SDropDownWnd& drop_down) override;
     void OnDestroyDropDown(SDropDownWnd& drop_down, int code) override;

@@ -39,6 +39,8 @@ public:
     void SetPartner(SDropDownWnd* partner) { partner_ = partner; }
 
 protected:
+    // The loop the pop-up runs while it is open.
+    SMessageLoop& GetMsgLoop() { return loop_; }
     // Esc ends with IDCANCEL, Enter with IDOK, when the focused element leaves them.
     bool OnUnhandledKey(UINT key) override;
 

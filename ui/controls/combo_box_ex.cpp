@@ -10,6 +10,7 @@
 #include "platform/soui/render_target.h"
 #include "platform/soui/text_format.h"
 #include "platform/win32/window.h"
+#include "ui/controls/drop_down_wnd_ex.h"
 #include "ui/controls/list_box_ex.h"
 #include "ui/helpers/text_helpers.h"
 
@@ -89,9 +90,23 @@ CRect SComboBoxEx::GetDropDownRect() {
     return AdjustDropDownRect(rect, rect.top < top.y);
 }
 
+ISkinObj* SComboBoxEx::IconSkin() const {
+    const auto* list = dynamic_cast<const SListBoxEx*>(GetListBox());
+    return list ? list->GetIconSkin() : nullptr;
+}
+
+CRect SComboBoxEx::IconRect() const {
+    ISkinObj* icons = IconSkin();
+    if (!icons) return CRect();
+    const CRect client = GetClientRect();
+    const CSize size = icons->GetSkinSize();
+    const int top = client.top + (client.Height() - size.cy) / 2;
+    return CRect(client.left, top, client.left + size.cx, top + size.cy);
+}
+
 CRect SComboBoxEx::GetTextRect() const {
     CRect text = SComboBase::GetTextRect();
-    text.left += LengthToPixels(text_offset_x_);
+    text.left += IconRect().Width() + LengthToPixels(text_offset_x_);
     text.top += LengthToPixels(text_offset_y_);
     text.right -= LengthToPixels(spacing_);
     return text;
@@ -105,15 +120,27 @@ void SComboBoxEx::OnSelChanged() {
     FireEvent(changing);
 }
 
-void SComboBoxEx::OnPaint(SRenderTarget& rt) {
-    SComboBase::OnPaint(rt);
-    if (GetCurSel() >= 0 || placeholder_.empty()) return;
+std::unique_ptr<SDropDownWnd> SComboBoxEx::CreateDropDownWnd() {
+    if (!custom_tooltips_) return SComboBase::CreateDropDownWnd();
+    return std::make_unique<SDropDownWndEx_ComboBox>(*this);
+}
+
+void SComboBoxEx::DrawShownText(SRenderTarget& rt, const std::wstring& text, COLORREF colour) {
     rt.SelectFont(GetFont(), GetScale());
-    const CRect text = GetTextRect();
-    const std::wstring shown =
-        middle_ellipsis_ ? ElideTextMiddle(placeholder_, this, text) : ElideTextEnd(this, placeholder_, text);
-    rt.DrawText(shown, text, (GetTextFormat() & (DT_CENTER | DT_RIGHT)) | DT_SINGLELINE | DT_VCENTER,
-                placeholder_colour_);
+    const CRect rect = GetTextRect();
+    const std::wstring shown = middle_ellipsis_ ? ElideTextMiddle(text, this, rect) : ElideTextEnd(this, text, rect);
+    rt.DrawText(shown, rect, (GetTextFormat() & (DT_CENTER | DT_RIGHT)) | DT_SINGLELINE | DT_VCENTER, colour);
+}
+
+void SComboBoxEx::DrawContent(SRenderTarget& rt) {
+    const int sel = GetCurSel();
+    if (sel < 0) {
+        if (!placeholder_.empty()) DrawShownText(rt, placeholder_, placeholder_colour_);
+        return;
+    }
+    if (ISkinObj* icons = IconSkin(); icons && GetListBox()->GetIcon(sel) >= 0)
+        icons->Draw(rt, IconRect(), static_cast<DWORD>(GetListBox()->GetIcon(sel)));
+    DrawShownText(rt, GetLBText(sel), GetTextColor());
 }
 
 }  // namespace SOUI

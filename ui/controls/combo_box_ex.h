@@ -10,7 +10,8 @@
 //   dottedMode      "middle" shortens the shown text in the middle
 //   x-offset, y-offset   move the shown text's left and top edges; spacing keeps its right edge
 //                        that far from the button
-//   cusToolTip           accepted
+//   cusToolTip           the pop-up shows its tips through the framework's tooltip (on by default)
+// With an "iconSkin" on the list, the selected item's icon stands before its text.
 
 #include <string>
 
@@ -50,9 +51,16 @@ protected:
     CRect GetDropDownRect() override;
     CRect GetTextRect() const override;
     void OnSelChanged() override;
-    void OnPaint(SRenderTarget& rt) override;
+    void DrawContent(SRenderTarget& rt) override;
+    std::unique_ptr<SDropDownWnd> CreateDropDownWnd() override;
 
 private:
+    // Where the selected item's icon goes: the list's icon size at the left, centred; empty
+    // without an icon skin.
+    CRect IconRect() const;
+    ISkinObj* IconSkin() const;
+    void DrawShownText(SRenderTarget& rt, const std::wstring& text, COLORREF colour);
+
     SLayoutSize offset_x_{0.0f};
     SLayoutSize offset_y_{0.0f};
     SLayoutSize min_width_{-1.0f};

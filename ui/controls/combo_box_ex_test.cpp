@@ -2,13 +2,34 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 #include "platform/soui/render_target.h"
+#include "platform/soui/testing/counting_tooltips.h"
+#include "platform/soui/testing/input_script.h"
 #include "ui/controls/list_box_ex.h"
 #include "ui/controls/testing/controls_host.h"
+#include "ui/framework/tooltip_manager.h"
 #include "ui/helpers/text_helpers.h"
 
 namespace SOUI {
 namespace {
+
+// Two 16-pixel icons side by side: red, blue.
+testing::ResourceFiles Icons() {
+    testing::ResourceFiles files;
+    files.Add("PNG", "icons", testing::MakePng(32, 16, [](cairo_t* cr) {
+                  cairo_set_source_rgb(cr, 1, 0, 0);
+                  cairo_rectangle(cr, 0, 0, 16, 16);
+                  cairo_fill(cr);
+                  cairo_set_source_rgb(cr, 0, 0, 1);
+                  cairo_rectangle(cr, 16, 0, 16, 16);
+                  cairo_fill(cr);
+              }));
+    files.Add("UIDEF", "init", R"(<uidef><skin><imglst name="icons" src="icons" states="2"/></skin></uidef>)");
+    return files;
+}
 
 class ComboBoxEx : public ::testing::Test {
 protected:
@@ -24,7 +45,14 @@ protected:
         <comboboxEx name="wrap" pos="10,50,60,74" dropDwonWrapContent="1">
           <items><item text="A much longer item than the combo"/></items>
         </comboboxEx>
-      </root></SOUI>)"};
+        <comboboxEx name="icons" pos="10,100,160,124" colorText="#000000">
+          <liststyle itemHeight="24" iconSkin="icons"/>
+          <items><item text="图层" icon="1"/><item text="无图标"/></items>
+        </comboboxEx>
+      </root></SOUI>)",
+                             Icons()};
+    // The host drawn into `shot` (400 × 200).
+    void Render(SOffscreen& shot) { ui.host.RenderTo(shot.target(), CRect(0, 0, 400, 200)); }
 };
 
 TEST_F(ComboBoxEx, TheListIsAListBoxExReadingItsOwnAttributes) {
@@ -78,7 +106,7 @@ TEST_F(ComboBoxEx, TextOffsetsMoveTheShownTextPixelsOfItsPlace) {
     // Drawn in the combo at its selection's place; measured by where the first dark pixel lands.
     const auto first_ink = [&] {
         SOffscreen shot(400, 200);
-        ui.host.RenderTo(shot.target(), CRect(0, 0, 400, 200));
+        Render(shot);
         for (int x = 10; x < 110; ++x) {
             for (int y = 10; y < 34; ++y) {
                 const std::uint32_t p = shot.Pixel(x, y);
@@ -109,6 +137,58 @@ TEST_F(ComboBoxEx, ItemDataSelectionEventsAndTheWheelDefault) {
     // The wheel is off unless the layout turns it on.
     ui.host.SSendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), MAKELPARAM(20, 20));
     EXPECT_EQ(Combo().GetCurSel(), 0);
+}
+
+TEST_F(ComboBoxEx, TheSelectedItemsIconStandsBeforeItsText) {
+    // The icon at the combo's left, centred in its 24 pixels; the text after it.
+    const auto icon_pixel = [&] {
+        SOffscreen shot(400, 200);
+        Render(shot);
+        return shot.Pixel(18, 112);
+    };
+    const auto first_ink = [&] {
+        SOffscreen shot(400, 200);
+        Render(shot);
+        for (int x = 10; x < 160; ++x) {
+            for (int y = 100; y < 124; ++y) {
+                const std::uint32_t p = shot.Pixel(x, y);
+                if ((p >> 24) > 0x80 && ((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x80)
+                    return x;
+            }
+        }
+        return -1;
+    };
+    Combo(L"icons").SetCurSel(0);
+    EXPECT_EQ(icon_pixel(), 0xFF0000FFu);
+    EXPECT_GE(first_ink(), 26);
+    Combo(L"icons").SetCurSel(1);  // no icon of its own: the text keeps its place
+    EXPECT_NE(icon_pixel(), 0xFF0000FFu);
+    EXPECT_GE(first_ink(), 26);
+}
+
+TEST_F(ComboBoxEx, ThePopUpShowsTipsThroughTheFrameworksTooltipUnlessTurnedOff) {
+    testing::CountingTooltipFactory factory;
+    ITooltipFactory* const kits = ui.kit.app.GetTooltipFactory();  // the host's tip goes back to it
+    ui.kit.app.SetTooltipFactory(&factory);
+    for (const auto& [value, framework] : {std::pair{L"1", true}, std::pair{L"0", false}}) {
+        Combo().SetAttribute(L"cusToolTip", value);
+        std::optional<bool> framework_tooltip;  // while the pop-up is open
+        testing::InputScript script;
+        script
+            .Then([&] {
+                if (IToolTip* tooltip = Combo().GetListBox()->GetContainer()->GetToolTip())
+                    framework_tooltip = dynamic_cast<SMgrTooltip*>(tooltip) != nullptr;
+            })
+            .Then([] {
+                velmora::win32::InjectKey(VK_ESCAPE, true);
+                velmora::win32::InjectKey(VK_ESCAPE, false);
+            });
+        script.Start();
+        EXPECT_EQ(Combo().DropDown(), IDCANCEL);
+        EXPECT_EQ(framework_tooltip, framework) << ToUtf8(value);
+    }
+    EXPECT_EQ(factory.made, factory.destroyed);
+    ui.kit.app.SetTooltipFactory(kits);
 }
 
 }  // namespace

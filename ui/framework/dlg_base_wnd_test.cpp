@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/soui/application.h"
+#include "platform/soui/testing/counting_tooltips.h"
 #include "platform/win32/test_window.h"
 #include "platform/win32/timer.h"
 #include "platform/win32/win32.h"
@@ -46,28 +47,6 @@ private:
     std::string name_;
     std::vector<std::string>& log_;
     bool takes_;
-};
-
-// The kit's tooltips, counted.
-class CountingFactory : public ITooltipFactory {
-public:
-    class Tip : public IToolTip {
-    public:
-        BOOL PreTranslateMessage(MSG*) override { return FALSE; }
-        void SetTip(const TipId&, const CRect&, const std::wstring&, int) override {}
-        void DropTip() override {}
-        void TrackMouse(MSG*) override {}
-    };
-    IToolTip* CreateToolTip(HWND) override {
-        ++made;
-        return new Tip;
-    }
-    void DestroyToolTip(IToolTip* tooltip) override {
-        ++destroyed;
-        delete tooltip;
-    }
-    int made = 0;
-    int destroyed = 0;
 };
 
 class WindowBase : public ::testing::Test {
@@ -112,7 +91,7 @@ TEST_F(WindowBase, ForwardedMessagesStopAtTheFirstListenerThatTakesThem) {
 }
 
 TEST_F(WindowBase, TheFrameworksTooltipTakesTheKitsPlaceForTheWindowsLife) {
-    CountingFactory factory;
+    testing::CountingTooltipFactory factory;
     app.kit.app.SetTooltipFactory(&factory);
     {
         SDlgBaseWnd host(L"LAYOUT:wnd");

@@ -2,7 +2,6 @@
 
 #include "platform/soui/application.h"
 #include "platform/soui/host_wnd.h"
-#include "platform/soui/tooltip.h"
 #include "platform/win32/window.h"
 #include "ui/framework/theme.h"
 #include "ui/framework/tooltip_manager.h"
@@ -34,14 +33,11 @@ void SFrameworkHost::LoadThemeStyles() {
 }
 
 void SFrameworkHost::InstallTooltip(SMessageLoop& loop) {
-    if (!replace_tooltip_ || !host_.GetToolTip()) return;
-    IToolTip* kit_tooltip = host_.ReplaceToolTip(new SMgrTooltip(host_.GetHwnd()), &loop);
-    if (ITooltipFactory* factory = SApplication::Get().GetTooltipFactory()) factory->DestroyToolTip(kit_tooltip);
+    if (replace_tooltip_) InstallMgrTooltip(host_, loop);
 }
 
 void SFrameworkHost::RemoveTooltip() {
-    if (!replace_tooltip_ || !dynamic_cast<SMgrTooltip*>(host_.GetToolTip())) return;
-    delete host_.ReplaceToolTip(nullptr, nullptr);
+    if (replace_tooltip_) RemoveMgrTooltip(host_);
 }
 
 void SFrameworkHost::OnDisplayChange(LPARAM screen_size) {

@@ -1,5 +1,7 @@
 #include "ui/framework/tooltip_manager.h"
 
+#include "platform/soui/application.h"
+#include "platform/soui/host_wnd.h"
 #include "ui/framework/tooltip_popup.h"
 
 namespace SOUI {
@@ -43,6 +45,17 @@ void SMgrTooltip::DropTip() {
 
 void SMgrTooltip::TrackMouse(MSG* msg) {
     for (const auto& [key, popup] : popups_) popup->TrackMouse(msg);
+}
+
+void InstallMgrTooltip(SHostWnd& host, SMessageLoop& loop) {
+    if (!host.GetToolTip()) return;
+    IToolTip* kit_tooltip = host.ReplaceToolTip(new SMgrTooltip(host.GetHwnd()), &loop);
+    if (ITooltipFactory* factory = SApplication::Get().GetTooltipFactory()) factory->DestroyToolTip(kit_tooltip);
+}
+
+void RemoveMgrTooltip(SHostWnd& host) {
+    if (!dynamic_cast<SMgrTooltip*>(host.GetToolTip())) return;
+    delete host.ReplaceToolTip(nullptr, nullptr);
 }
 
 }  // namespace SOUI

@@ -9,6 +9,8 @@
 namespace SOUI {
 
 class STooltipCmn;
+class SHostWnd;
+class SMessageLoop;
 
 class SMgrTooltip : public IToolTip {
 public:
@@ -29,5 +31,11 @@ private:
     // By the kit's handle of the host that owns the tip; 0 is the default popup.
     std::map<DWORD, STooltipCmn*> popups_;
 };
+
+// Puts an SMgrTooltip in place of the kit's tooltip of `host`, as a filter of `loop`; nothing
+// for a host without a tooltip.
+void InstallMgrTooltip(SHostWnd& host, SMessageLoop& loop);
+// Takes the SMgrTooltip of `host` away again; nothing when the host has another tooltip.
+void RemoveMgrTooltip(SHostWnd& host);
 
 }  // namespace SOUI

@@ -103,18 +103,22 @@ bool SListView::OnItemGetRect(const SItemPanel& panel, CRect& rect) const {
 
 void SListView::OnItemRequestRelayout(SItemPanel&) { UpdateVisibleItems(true); }
 
+int SListView::GetContentHeight() const { return locator_ ? locator_->GetTotalHeight() : 0; }
+
 void SListView::UpdateScrollBars() {
     if (!locator_) return;
     const int sb = GetSbWidth();
     CRect bare = GetListRect();  // as it would be without bars
     if (HasScrollBar(true)) bare.right += sb;
     if (HasScrollBar(false)) bare.bottom += sb;
-    const int content_height = locator_->GetTotalHeight();
+    const int content_height = GetContentHeight();
     const int content_width = GetContentWidth();
+    const bool show_v = MayShowScrollBar(true), show_h = MayShowScrollBar(false);
     bool need_v = IsScrollBarEnabled(true) && content_height > bare.Height();
-    const bool need_h = IsScrollBarEnabled(false) && content_width > bare.Width() - (need_v ? sb : 0);
+    const bool need_h =
+        IsScrollBarEnabled(false) && show_h && content_width > bare.Width() - (need_v && show_v ? sb : 0);
     need_v = IsScrollBarEnabled(true) && content_height > bare.Height() - (need_h ? sb : 0);
-    ShowScrollBar(SSB_VERT, need_v);
+    ShowScrollBar(SSB_VERT, need_v && show_v);
     ShowScrollBar(SSB_HORZ, need_h);
     const CRect list = GetListRect();
     SetScrollInfo(true, 0, std::max(0, content_height - 1), list.Height(), need_v ? GetScrollPos(true) : 0, false);
@@ -190,6 +194,7 @@ void SListView::UpdateVisibleItems(bool refill) {
     for (auto& entry : old) {
         if (entry.panel) Recycle(entry.panel, entry.view_type);
     }
+    OnRowsPlaced();
     // Rows measured just now may change the total; the bars and the rows follow once.
     if (!locator_->IsFixHeight() && locator_->GetTotalHeight() != total_before && !placing_) {
         placing_ = true;
@@ -221,6 +226,7 @@ void SListView::PlaceChildren() { PlaceRows(false); }
 
 void SListView::PlaceRows(bool refill) {
     UpdateScrollBars();
+    PlaceAboveRows();
     UpdateVisibleItems(refill);
 }
 
@@ -276,7 +282,7 @@ void SListView::EnsureVisible(int row) {
     if (top < pos)
         SetScrollPos(true, top);
     else if (bottom > pos + page)
-        SetScrollPos(true, bottom - page);
+        SetScrollPos(true, row + 1 == adapter_->getCount() ? GetContentHeight() - page : bottom - page);
 }
 
 bool SListView::OnScroll(bool vertical, UINT code, int track_pos) {

@@ -63,6 +63,15 @@ protected:
 
     // The rows' width in a list with columns; -1 when rows are as wide as the list.
     virtual int GetContentWidth() const { return -1; }
+    // The height the rows take, with whatever derived lists show among them.
+    virtual int GetContentHeight() const;
+    // Whether a bar the content needs is shown; a vertical bar kept hidden still scrolls with
+    // the keys.
+    virtual bool MayShowScrollBar(bool) const { return true; }
+    // Places what derived lists show above the rows, once the bars are known.
+    virtual void PlaceAboveRows() {}
+    // The rows in view have their panels and places.
+    virtual void OnRowsPlaced() {}
     // Places what a row shows in its panel (the cells of a list with columns).
     virtual void LayoutRowContent(SItemPanel&) {}
     // The hover and check bits a row's panel shows.
@@ -71,7 +80,7 @@ protected:
     virtual void OnPanelLeaving(SItemPanel&) {}
     // Lays the list out for its rectangle: scroll bars, then the rows.
     virtual void PlaceChildren();
-    CRect RowRect(int row) const;
+    virtual CRect RowRect(int row) const;
     void UpdateScrollBars();
     // Shows the rows in view, reusing their panels where the view type allows; rows that were
     // in view already are filled again only with `refill`.

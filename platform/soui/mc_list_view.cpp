@@ -54,14 +54,20 @@ CRect SMCListView::GetChildClipRect(const SWindow& child) const {
 
 int SMCListView::GetContentWidth() const { return header_ ? header_->GetTotalWidth() : 0; }
 
-void SMCListView::PlaceChildren() {
-    FindHeader();
-    SListView::PlaceChildren();
-    if (!header_) return;
+void SMCListView::PlaceAboveRows() {
+    if (!FindHeader()) return;
+    const int width = GetContentWidth();
+    PlaceHeader();
+    // The columns' total decides the horizontal bar.
+    if (GetContentWidth() != width) {
+        UpdateScrollBars();
+        PlaceHeader();
+    }
+}
+
+void SMCListView::PlaceHeader() {
     const CRect view = GetViewRect();
-    const int left = view.left - GetScrollPos(false);
-    header_->Move(
-        CRect(left, view.top, std::max<LONG>(view.right, left + GetContentWidth()), view.top + HeaderHeight()));
+    header_->Move(CRect(view.left - GetScrollPos(false), view.top, view.right, view.top + HeaderHeight()));
 }
 
 void SMCListView::LayoutRowContent(SItemPanel& panel) {

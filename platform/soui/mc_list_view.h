@@ -29,10 +29,13 @@ protected:
     // The header over the rows; rows only below it.
     CRect GetChildClipRect(const SWindow& child) const override;
     void LayoutRowContent(SItemPanel& panel) override;
-    void PlaceChildren() override;
+    // The header over the list's width, moved sideways with the rows. A header that shares its
+    // width out over its columns does so here, before the rows' cells follow the columns.
+    void PlaceAboveRows() override;
 
 private:
     SHeaderCtrl* FindHeader();
+    void PlaceHeader();
     bool OnColumnsChanged(EventArgs& args);
     bool OnHeaderClick(EventArgs& args);
     int HeaderHeight() const { return LengthToPixels(header_height_); }

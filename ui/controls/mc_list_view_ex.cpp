@@ -1,12 +1,15 @@
 #include "ui/controls/mc_list_view_ex.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "platform/soui/attribute_text.h"
 #include "platform/soui/control_attributes.h"
 #include "platform/soui/host_wnd.h"
+#include "platform/soui/item_locator.h"
 #include "platform/soui/item_panel.h"
+#include "platform/soui/list_events.h"
 #include "platform/soui/render_target.h"
 #include "platform/win32/input.h"
 #include "platform/win32/message_clock.h"
@@ -17,6 +20,12 @@ namespace {
 
 bool IsMouseMessage(UINT message) {
     return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && message != WM_MOUSEWHEEL;
+}
+
+bool IsKeyMessage(UINT message) {
+    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+           (message >= WM_IME_STARTCOMPOSITION && message <= WM_IME_COMPOSITION) || message == WM_IME_CHAR ||
+           message == WM_IME_REQUEST;
 }
 
 CRect Normalised(CPoint a, CPoint b) {
@@ -50,7 +59,11 @@ bool SMCListViewEx::IsClass(std::wstring_view class_name) const {
 HRESULT SMCListViewEx::OnAttribute(std::wstring_view name, std::wstring_view value, bool loading) {
     if (EqualsNoCase(name, L"canSwapItem")) return ReadInt(can_swap_, value);
     if (EqualsNoCase(name, L"wantTab")) return ReadInt(want_tab_, value);
-    if (EqualsNoCase(name, L"hotTrack")) return ReadInt(hot_track_, value);
+    if (EqualsNoCase(name, L"hotTrack")) return ParseInteger(value) ? S_FALSE : E_INVALIDARG;
+    if (EqualsNoCase(name, L"hscrollshow") || EqualsNoCase(name, L"vscrollshow")) {
+        (EqualsNoCase(name, L"hscrollshow") ? h_scroll_show_ : v_scroll_show_) = ParseBool(value);
+        return S_FALSE;
+    }
     if (EqualsNoCase(name, L"dropBkAlpha")) return ReadInt(drop_bk_alpha_, value);
     if (EqualsNoCase(name, L"droplineheight")) {
         const HRESULT hr = ReadInt(drop_line_height_, value);
@@ -95,6 +108,63 @@ void SMCListViewEx::OnPanelLeaving(SItemPanel& panel) {
     if (capture_panel_ == &panel) capture_panel_ = nullptr;
 }
 
+// --- placeholder row -------------------------------------------------------------------------
+
+bool SMCListViewEx::TakeChildNode(pugi::xml_node node) {
+    if (std::string_view(node.name()) != "template_holder") return SMCListView::TakeChildNode(node);
+    if (holder_) DestroyChild(std::exchange(holder_, nullptr));
+    holder_template_.reset();
+    holder_template_.append_copy(node);
+    auto panel = std::make_unique<SItemPanel>(*this);
+    panel->GetEventSet().Subscribe(EVT_ITEMPANEL_CLICK, this, &SMCListViewEx::OnHolderClick);
+    holder_ = static_cast<SItemPanel*>(InsertChild(std::move(panel)));
+    holder_->InitFromXml(holder_template_.first_child());
+    return true;
+}
+
+int SMCListViewEx::GetHolderIndex() const {
+    if (!holder_) return -1;
+    IMcAdapterEx* adapter = Adapter();
+    const IListViewItemLocator* locator = GetItemLocator();
+    if (!adapter || !locator) return 0;
+    const int slot = locator->GetItemHeight(0) + locator->GetDividerSize();
+    if (slot <= 0) return 0;
+    const int height = GetListRect().Height();
+    // The last slot that shows whole, or the one cut off at the bottom.
+    const int index = std::max(0, GetScrollPos(true) / slot + height / slot - (height % slot == 0 ? 1 : 0));
+    const int count = adapter->getCount();
+    return index > count - 1 ? count : index;
+}
+
+int SMCListViewEx::HolderHeight() const {
+    const IListViewItemLocator* locator = GetItemLocator();
+    if (!holder_ || !locator) return 0;
+    const int height =
+        locator->IsFixHeight() ? locator->GetItemHeight(0) : holder_->GetDesiredSize(GetContentWidth(), 100000).cy;
+    return height + locator->GetDividerSize();
+}
+
+int SMCListViewEx::GetContentHeight() const { return SMCListView::GetContentHeight() + HolderHeight(); }
+
+CRect SMCListViewEx::RowRect(int row) const {
+    CRect rect = SMCListView::RowRect(row);
+    if (holder_ && row >= GetHolderIndex()) rect.OffsetRect(0, HolderHeight());
+    return rect;
+}
+
+void SMCListViewEx::OnRowsPlaced() {
+    if (!holder_) return;
+    CRect rect = SMCListView::RowRect(GetHolderIndex());
+    rect.bottom = rect.top + HolderHeight() - GetItemLocator()->GetDividerSize();
+    holder_->SetColorize(GetColorize());
+    holder_->Move(rect);
+}
+
+bool SMCListViewEx::OnHolderClick(EventArgs&) {
+    if (GetSel() != -1) SetSel(-1, true);
+    return true;
+}
+
 // --- mouse -----------------------------------------------------------------------------------
 
 SWindow* SMCListViewEx::HitTest(CPoint point) {
@@ -109,7 +179,7 @@ SItemPanel* SMCListViewEx::PanelAt(CPoint point) const {
         SItemPanel* panel = GetItemPanel(first + i);
         if (panel && panel->GetWindowRect().PtInRect(point)) return panel;
     }
-    return nullptr;
+    return holder_ && holder_->GetWindowRect().PtInRect(point) ? holder_ : nullptr;
 }
 
 const wchar_t* SMCListViewEx::GetCursorName(CPoint point) const {
@@ -123,6 +193,11 @@ const wchar_t* SMCListViewEx::GetCursorName(CPoint point) const {
 
 bool SMCListViewEx::ProcessSwndMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
     IMcAdapterEx* adapter = Adapter();
+    if (adapter && IsKeyMessage(message)) return OnKeyMessage(message, wparam, lparam, result);
+    if (adapter && message == WM_MOUSEWHEEL && WheelToSelectedRow(wparam, lparam)) {
+        result = 0;
+        return true;
+    }
     if (!adapter || !IsMouseMessage(message)) return SMCListView::ProcessSwndMessage(message, wparam, lparam, result);
     const CPoint point(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
     // The scroll bars keep the panel's own handling, unless a gesture over the rows holds the mouse.
@@ -131,6 +206,37 @@ bool SMCListViewEx::ProcessSwndMessage(UINT message, WPARAM wparam, LPARAM lpara
     OnMouse(*adapter, message, wparam, point);
     result = 0;
     return true;
+}
+
+bool SMCListViewEx::OnKeyMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+    SItemPanel* selected = GetItemPanel(GetSel());
+    BOOL handled = FALSE;
+    if (message != WM_KEYDOWN) {
+        if (selected) result = selected->SSendMessage(message, wparam, lparam, &handled);
+        return handled;
+    }
+    if (selected && want_tab_) {
+        result = selected->SSendMessage(message, wparam, lparam, &handled);
+        if (handled) return true;
+    }
+    // Whether Esc and Enter close something is the owner's business.
+    if ((wparam == VK_ESCAPE || wparam == VK_RETURN) && GetOwner()) {
+        result = GetOwner()->SSendMessage(message, wparam, lparam, &handled);
+        return handled;
+    }
+    return SMCListView::ProcessSwndMessage(message, wparam, lparam, result);
+}
+
+bool SMCListViewEx::WheelToSelectedRow(WPARAM wparam, LPARAM lparam) {
+    SItemPanel* selected = GetItemPanel(GetSel());
+    if (!selected) return false;
+    SWindow* element = selected->HitTest(CPoint(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)));
+    for (SWindow* w = element ? element : selected; w; w = w == selected ? nullptr : w->GetParent()) {
+        BOOL handled = FALSE;
+        w->SSendMessage(WM_MOUSEWHEEL, wparam, lparam, &handled);
+        if (handled) return true;
+    }
+    return false;
 }
 
 void SMCListViewEx::OnMouse(IMcAdapterEx& adapter, UINT message, WPARAM keys, CPoint point) {
@@ -212,7 +318,7 @@ void SMCListViewEx::ForwardToPanel(SItemPanel& panel, UINT message, WPARAM keys,
 }
 
 void SMCListViewEx::MarqueeMove(IMcAdapterEx& adapter, CPoint point, SItemPanel* under) {
-    scroll_up_ = scroll_down_ = scroll_left_ = scroll_right_ = false;
+    scroll_up_ = scroll_down_ = false;
     InvalidateRect(Inflated(MarqueeRect(), 1));
     marquee_current_ = point;
     InvalidateRect(Inflated(MarqueeRect(), 1));
@@ -221,8 +327,6 @@ void SMCListViewEx::MarqueeMove(IMcAdapterEx& adapter, CPoint point, SItemPanel*
     } else {
         if (SItemPanel* beside = PanelAt(CPoint(marquee_start_.x, point.y))) adapter.SelDragTo(beside->GetItemIndex());
         const CRect area = GetListRect();
-        scroll_left_ = point.x < area.left;
-        scroll_right_ = point.x > area.right;
         scroll_up_ = point.y < area.top;
         scroll_down_ = point.y > area.bottom;
     }
@@ -249,18 +353,21 @@ void SMCListViewEx::ButtonUp(IMcAdapterEx& adapter, CPoint point, SItemPanel* un
     marquee_press_tick_.reset();
     if (!(GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0)) press_tick_.reset();
     if (drag_armed_) {
-        if (!drag_moved_ && under) {
-            ForwardToPanel(*under, WM_LBUTTONDOWN, MK_LBUTTON, point);
-            ForwardToPanel(*under, WM_LBUTTONUP, 0, point);
-        }
-        // Below the last row the rows go to the end; outside the list nowhere.
-        int target = -1;
-        if (under)
-            target = under->GetItemIndex() + (insert_above_ ? 0 : 1);
-        else if (GetListRect().PtInRect(point))
-            target = adapter.getCount();
         drag_armed_ = false;
-        adapter.MoveSelTo(target);
+        // The placeholder row takes no drop.
+        if (!(holder_ && under == holder_)) {
+            if (!drag_moved_ && under) {
+                ForwardToPanel(*under, WM_LBUTTONDOWN, MK_LBUTTON, point);
+                ForwardToPanel(*under, WM_LBUTTONUP, 0, point);
+            }
+            // Below the last row the rows go to the end; outside the list nowhere.
+            int target = -1;
+            if (under)
+                target = under->GetItemIndex() + (insert_above_ ? 0 : 1);
+            else if (GetListRect().PtInRect(point))
+                target = adapter.getCount();
+            adapter.MoveSelTo(target);
+        }
         Invalidate();
     }
     if (marquee_active_) {

@@ -8,8 +8,14 @@
 //   canSwapItem     0 forbids dragging selected rows (1 by default)
 //   colorSwapLine   the drop line's colour; droplineheight its thickness in pixels
 //   colorDropBk     the rubber band's colour (invisible by default); dropBkAlpha scales its alpha
-//   wantTab         keys go to the selected row first
+//   wantTab         key-downs go to the selected row first
+//   hscrollshow, vscrollshow   "0" keeps that bar hidden (the keys still scroll the rows)
 //   hotTrack        accepted, no effect
+//   template_holder child node: a row of its own (no data row), shown in the last slot in view
+//                   or right after the last row when they end sooner; the rows from that slot
+//                   on move one slot down
+// Esc and Enter go to the owner; the wheel and the other key messages go to the selected row
+// first.
 
 #include <cstdint>
 #include <memory>
@@ -41,6 +47,10 @@ public:
     bool IsDragArmed() const { return drag_armed_; }
     SItemPanel* GetHoverPanel() const { return hover_row_ >= 0 ? GetItemPanel(hover_row_) : nullptr; }
     SItemPanel* GetCapturePanel() const { return capture_panel_; }
+    // The placeholder row, or null without "template_holder".
+    SItemPanel* GetHolderPanel() const { return holder_; }
+    // The slot the placeholder stands in: -1 without one, 0 without an adapter.
+    int GetHolderIndex() const;
 
     SWindow* HitTest(CPoint point) override;
     const wchar_t* GetCursorName(CPoint point) const override;
@@ -56,9 +66,21 @@ protected:
     void OnMouseLeave() override;
     DWORD RowState(int row) const override;
     void OnPanelLeaving(SItemPanel& panel) override;
+    bool TakeChildNode(pugi::xml_node node) override;
+    bool MayShowScrollBar(bool vertical) const override { return vertical ? v_scroll_show_ : h_scroll_show_; }
+    int GetContentHeight() const override;
+    CRect RowRect(int row) const override;
+    void OnRowsPlaced() override;
 
 private:
     IMcAdapterEx* Adapter() const { return dynamic_cast<IMcAdapterEx*>(GetAdapter()); }
+    // Key messages: Esc and Enter to the owner, the rest to the selected row first. False
+    // when nobody took the message.
+    bool OnKeyMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result);
+    // The wheel over the selected row's element first; false when it did not take it.
+    bool WheelToSelectedRow(WPARAM wparam, LPARAM lparam);
+    int HolderHeight() const;
+    bool OnHolderClick(EventArgs& args);
     // The row panel under a point, or null.
     SItemPanel* PanelAt(CPoint point) const;
     void OnMouse(IMcAdapterEx& adapter, UINT message, WPARAM keys, CPoint point);
@@ -83,11 +105,9 @@ private:
     bool drag_armed_ = false;
     bool drag_moved_ = false;
     bool insert_above_ = false;
-    // Where the cursor left the list during a rubber band.
+    // Where the cursor left the list during a rubber band; only up and down scroll.
     bool scroll_up_ = false;
     bool scroll_down_ = false;
-    bool scroll_left_ = false;
-    bool scroll_right_ = false;
     // The last press that may start a drag, and the last plain press on a row.
     std::optional<std::uint64_t> press_tick_;
     std::optional<std::uint64_t> marquee_press_tick_;
@@ -102,7 +122,10 @@ private:
     int drop_line_height_ = 1;
     int can_swap_ = 1;
     int want_tab_ = 0;
-    int hot_track_ = 0;
+    bool h_scroll_show_ = true;
+    bool v_scroll_show_ = true;
+    pugi::xml_document holder_template_;
+    SItemPanel* holder_ = nullptr;
 };
 
 }  // namespace SOUI

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/soui/combo_base.h"
+#include "platform/soui/header_ctrl.h"
 #include "platform/soui/item_panel.h"
 #include "platform/soui/list_events.h"
 #include "ui/controls/testing/controls_host.h"
@@ -20,6 +22,30 @@ constexpr char kLayout[] = R"(<SOUI size="400,300"><root>
       <template itemHeight="27">
         <window name="col_name" msgTransparent="1"/>
         <window name="col_size" msgTransparent="1"/>
+      </template>
+    </mclistviewex>
+  </root></SOUI>)";
+
+// The same list with a placeholder row.
+constexpr char kHolderLayout[] = R"(<SOUI size="400,300"><root>
+    <mclistviewex name="lv" pos="0,0,-0,-0" headerHeight="30" sbWid="10">
+      <header name="hd"><items><item width="150">名称</item><item width="100">Size</item></items></header>
+      <template itemHeight="27">
+        <window name="col_name" msgTransparent="1"/>
+        <window name="col_size" msgTransparent="1"/>
+      </template>
+      <template_holder><text name="add" text="添加文件"/></template_holder>
+    </mclistviewex>
+  </root></SOUI>)";
+
+// Columns shared out by weight over the list's width; a combo box that takes the wheel in
+// every row.
+constexpr char kWeightedLayout[] = R"(<SOUI size="400,300"><root>
+    <mclistviewex name="lv" pos="0,0,-0,-0" headerHeight="30" sbWid="10">
+      <header2 name="hd" matchParent="1"><items><item width="300">名称</item><item width="100">Size</item></items></header2>
+      <template itemHeight="27">
+        <window name="col_name" msgTransparent="1"/>
+        <combobox name="col_size" canWheel="1"><items><item text="A"/><item text="B"/></items></combobox>
       </template>
     </mclistviewex>
   </root></SOUI>)";
@@ -73,8 +99,8 @@ private:
 
 class MultiColumnListViews : public ::testing::Test {
 protected:
-    explicit MultiColumnListViews(int rows = 1000, int view_types = 1)
-        : adapter(std::make_shared<LoggingRows>(rows, log, view_types)) {
+    explicit MultiColumnListViews(int rows = 1000, int view_types = 1, const char* layout = kLayout)
+        : ui(layout), adapter(std::make_shared<LoggingRows>(rows, log, view_types)) {
         EXPECT_TRUE(View().SetAdapter(adapter));
         ui.host.UpdateLayout();
         View().GetEventSet().Subscribe(EVT_LV_SELCHANGING, [this](EventArgs& args) {
@@ -96,7 +122,16 @@ protected:
     std::vector<int> Selection() const { return adapter->GetSelList(); }
     void PlainPress(int row) { ui.Mouse(WM_LBUTTONDOWN, 40, RowY(row), MK_LBUTTON); }
 
-    testing::ControlsHost ui{kLayout};
+    void Wheel(int x, int y, int delta) {
+        POINT screen{x, y};
+        ClientToScreen(ui.host.GetHwnd(), &screen);
+        PostMessageW(ui.host.GetHwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)),
+                     MAKELPARAM(screen.x, screen.y));
+        velmora::win32::testing::PumpPending();
+        ui.host.UpdateLayout();
+    }
+
+    testing::ControlsHost ui;
     std::vector<std::string> log;
     std::shared_ptr<LoggingRows> adapter;
     int refused_row = -2;
@@ -275,6 +310,138 @@ TEST_F(MultiColumnListViews, PanelPointersGoWithThePanels) {
     ASSERT_NE(View().GetCapturePanel(), nullptr);
     View().SetScrollPos(true, 50 * kRow);
     EXPECT_EQ(View().GetCapturePanel(), nullptr);
+}
+
+// Writes down the key-downs it is sent.
+class KeyLog : public SWindow {
+public:
+    std::vector<UINT> keys;
+
+protected:
+    void OnKeyDown(UINT key, UINT, UINT) override { keys.push_back(key); }
+};
+
+TEST_F(MultiColumnListViews, EscAndEnterGoToTheOwnerWhileTheArrowsMoveTheSelection) {
+    KeyLog owner;
+    View().SetOwner(&owner);
+    View().SetSel(2);
+    View().SetFocus();
+    ui.Press(VK_ESCAPE);
+    ui.Press(VK_RETURN);
+    ui.Press(VK_DOWN);
+    EXPECT_EQ(owner.keys, (std::vector<UINT>{VK_ESCAPE, VK_RETURN}));
+    EXPECT_EQ(View().GetSel(), 3);
+    View().SetOwner(nullptr);
+}
+
+TEST_F(MultiColumnListViews, ScrollBarsCanBeKeptHiddenWhileTheKeysStillScroll) {
+    View().SetAttribute(L"pos", L"0,0,200,-0");
+    ui.host.UpdateLayout();
+    ASSERT_TRUE(View().HasScrollBar(false));  // 250 pixels of columns in 200
+    ASSERT_TRUE(View().HasScrollBar(true));
+    View().SetAttribute(L"hscrollshow", L"0");
+    View().SetAttribute(L"vscrollshow", L"false");
+    View().RequestRelayout();
+    ui.host.UpdateLayout();
+    EXPECT_FALSE(View().HasScrollBar(false));
+    EXPECT_FALSE(View().HasScrollBar(true));
+    View().SetFocus();
+    ui.Press(VK_END);
+    ASSERT_NE(View().GetItemPanel(999), nullptr);
+    EXPECT_LE(View().GetItemPanel(999)->GetWindowRect().bottom, 300);
+}
+
+class WeightedColumns : public MultiColumnListViews {
+protected:
+    WeightedColumns() : MultiColumnListViews(1000, 1, kWeightedLayout) {}
+    // Every cell of the rows in view stands under its column.
+    void ExpectCellsUnderTheirColumns() {
+        const SHeaderCtrl& header = ui.Get<SHeaderCtrl>(L"hd");
+        for (int row = View().GetFirstVisibleRow(); row < View().GetFirstVisibleRow() + 3; ++row) {
+            SItemPanel* panel = View().GetItemPanel(row);
+            ASSERT_NE(panel, nullptr);
+            for (int column = 0; column < 2; ++column) {
+                const CRect cell = panel->FindChildByName(adapter->GetColumnName(column))->GetWindowRect();
+                EXPECT_EQ(cell.left, header.GetItemRect(column).left) << row << "," << column;
+                EXPECT_EQ(cell.right, header.GetItemRect(column).right) << row << "," << column;
+            }
+        }
+    }
+};
+
+TEST_F(WeightedColumns, CellsFollowTheColumnsTheHeaderSharedOut) {
+    // 390 pixels (the list less its bar) shared 3:1.
+    EXPECT_EQ(ui.Get<SHeaderCtrl>(L"hd").GetItem(1).cx, 390 / 4);
+    ExpectCellsUnderTheirColumns();
+    View().SetAttribute(L"pos", L"0,0,250,-0");
+    ui.host.UpdateLayout();
+    EXPECT_EQ(ui.Get<SHeaderCtrl>(L"hd").GetItem(1).cx, 240 / 4);
+    ExpectCellsUnderTheirColumns();
+}
+
+TEST_F(WeightedColumns, TheWheelGoesToTheSelectedRowFirst) {
+    View().SetSel(1);
+    auto& combo = static_cast<SComboBase&>(*View().GetItemPanel(1)->FindChildByName(L"col_size"));
+    const int combo_x = 350;
+    Wheel(combo_x, RowY(1), -WHEEL_DELTA);
+    EXPECT_EQ(combo.GetCurSel(), 0);
+    EXPECT_EQ(View().GetScrollPos(true), 0);
+    // Outside the selected row's elements, or over another row, the list scrolls.
+    Wheel(40, RowY(1), -WHEEL_DELTA);
+    const int scrolled = View().GetScrollPos(true);
+    EXPECT_GT(scrolled, 0);
+    View().SetScrollPos(true, 0);
+    Wheel(combo_x, RowY(3), -WHEEL_DELTA);
+    EXPECT_EQ(View().GetScrollPos(true), scrolled);
+    EXPECT_EQ(combo.GetCurSel(), 0);
+}
+
+class PlaceholderRow : public MultiColumnListViews {
+protected:
+    explicit PlaceholderRow(int rows = 5) : MultiColumnListViews(rows, 1, kHolderLayout) {}
+    int HolderTop() { return View().GetHolderPanel()->GetWindowRect().top; }
+};
+
+TEST_F(PlaceholderRow, StandsAfterTheLastRowAndTakesNoDrop) {
+    ASSERT_NE(View().GetHolderPanel(), nullptr);
+    EXPECT_EQ(View().GetHolderIndex(), 5);
+    EXPECT_EQ(HolderTop(), kHeader + 5 * kRow);
+    EXPECT_EQ(View().GetHolderPanel()->GetWindowRect().Height(), kRow);
+    EXPECT_NE(View().GetHolderPanel()->FindChildByName(L"add"), nullptr);
+
+    // Rows 1 and 2 selected, dragged onto the placeholder: nothing moves.
+    PlainPress(1);
+    ui.Mouse(WM_MOUSEMOVE, 40, RowY(2), MK_LBUTTON);
+    ui.Mouse(WM_LBUTTONUP, 40, RowY(2));
+    PlainPress(1);
+    ui.Advance(150);
+    ui.Mouse(WM_MOUSEMOVE, 40, RowY(5), MK_LBUTTON);
+    ui.Mouse(WM_LBUTTONUP, 40, RowY(5));
+    EXPECT_EQ(adapter->moved, std::vector<LoggingRows::Move>{});
+
+    // A click on it clears the selected row.
+    View().SetSel(3);
+    ui.Click(40, RowY(5));
+    EXPECT_EQ(View().GetSel(), -1);
+}
+
+class PlaceholderUnderManyRows : public PlaceholderRow {
+protected:
+    PlaceholderUnderManyRows() : PlaceholderRow(1000) {}
+};
+
+TEST_F(PlaceholderUnderManyRows, TakesTheLastSlotInViewAndPushesItsRowDown) {
+    // 270 pixels of list: ten slots, the tenth for the placeholder.
+    EXPECT_EQ(View().GetHolderIndex(), 9);
+    EXPECT_EQ(HolderTop(), kHeader + 9 * kRow);
+    EXPECT_EQ(View().GetItemPanel(8)->GetWindowRect().top, kHeader + 8 * kRow);
+    ASSERT_NE(View().GetItemPanel(9), nullptr);
+    EXPECT_EQ(View().GetItemPanel(9)->GetWindowRect().top, kHeader + 10 * kRow);
+    // At the bottom it follows the last row.
+    View().SetFocus();
+    ui.Press(VK_END);
+    EXPECT_EQ(View().GetHolderIndex(), 1000);
+    EXPECT_EQ(HolderTop(), View().GetItemPanel(999)->GetWindowRect().bottom);
 }
 
 }  // namespace

@@ -51,8 +51,24 @@ protected:
         </comboboxEx>
       </root></SOUI>)",
                              Icons()};
-    // The host drawn into `shot` (400 × 200).
-    void Render(SOffscreen& shot) { ui.host.RenderTo(shot.target(), CRect(0, 0, 400, 200)); }
+    std::uint32_t PixelAt(int x, int y) {
+        SOffscreen shot(400, 200);
+        ui.host.RenderTo(shot.target(), CRect(0, 0, 400, 200));
+        return shot.Pixel(x, y);
+    }
+    // The leftmost column of `area` with a dark pixel (where the text starts), or -1.
+    int FirstInk(const CRect& area) {
+        SOffscreen shot(400, 200);
+        ui.host.RenderTo(shot.target(), CRect(0, 0, 400, 200));
+        for (int x = area.left; x < area.right; ++x) {
+            for (int y = area.top; y < area.bottom; ++y) {
+                const std::uint32_t p = shot.Pixel(x, y);
+                if ((p >> 24) > 0x80 && ((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x80)
+                    return x;
+            }
+        }
+        return -1;
+    }
 };
 
 TEST_F(ComboBoxEx, TheListIsAListBoxExReadingItsOwnAttributes) {
@@ -104,21 +120,10 @@ TEST_F(ComboBoxEx, PopUpWidthsKeepToTheLimitsAndTheOffsetFollowsTheSide) {
 
 TEST_F(ComboBoxEx, TextOffsetsMoveTheShownTextPixelsOfItsPlace) {
     // Drawn in the combo at its selection's place; measured by where the first dark pixel lands.
-    const auto first_ink = [&] {
-        SOffscreen shot(400, 200);
-        Render(shot);
-        for (int x = 10; x < 110; ++x) {
-            for (int y = 10; y < 34; ++y) {
-                const std::uint32_t p = shot.Pixel(x, y);
-                if ((p >> 24) > 0x80 && (p & 0xFF) < 0x80) return x;
-            }
-        }
-        return -1;
-    };
     Combo().SetCurSel(1);
-    const int before = first_ink();
+    const int before = FirstInk(CRect(10, 10, 110, 34));
     Combo().SetAttribute(L"x-offset", L"12");
-    EXPECT_EQ(first_ink(), before + 12);
+    EXPECT_EQ(FirstInk(CRect(10, 10, 110, 34)), before + 12);
 }
 
 TEST_F(ComboBoxEx, ItemDataSelectionEventsAndTheWheelDefault) {
@@ -141,29 +146,13 @@ TEST_F(ComboBoxEx, ItemDataSelectionEventsAndTheWheelDefault) {
 
 TEST_F(ComboBoxEx, TheSelectedItemsIconStandsBeforeItsText) {
     // The icon at the combo's left, centred in its 24 pixels; the text after it.
-    const auto icon_pixel = [&] {
-        SOffscreen shot(400, 200);
-        Render(shot);
-        return shot.Pixel(18, 112);
-    };
-    const auto first_ink = [&] {
-        SOffscreen shot(400, 200);
-        Render(shot);
-        for (int x = 10; x < 160; ++x) {
-            for (int y = 100; y < 124; ++y) {
-                const std::uint32_t p = shot.Pixel(x, y);
-                if ((p >> 24) > 0x80 && ((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x80)
-                    return x;
-            }
-        }
-        return -1;
-    };
+    const CRect combo(10, 100, 160, 124);
     Combo(L"icons").SetCurSel(0);
-    EXPECT_EQ(icon_pixel(), 0xFF0000FFu);
-    EXPECT_GE(first_ink(), 26);
+    EXPECT_EQ(PixelAt(18, 112), 0xFF0000FFu);
+    EXPECT_GE(FirstInk(combo), 26);
     Combo(L"icons").SetCurSel(1);  // no icon of its own: the text keeps its place
-    EXPECT_NE(icon_pixel(), 0xFF0000FFu);
-    EXPECT_GE(first_ink(), 26);
+    EXPECT_NE(PixelAt(18, 112), 0xFF0000FFu);
+    EXPECT_GE(FirstInk(combo), 26);
 }
 
 TEST_F(ComboBoxEx, ThePopUpShowsTipsThroughTheFrameworksTooltipUnlessTurnedOff) {

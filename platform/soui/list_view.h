@@ -78,7 +78,7 @@ protected:
     virtual DWORD RowState(int row) const { return row == selected_ ? WndState_Check : WndState_Normal; }
     // A row panel leaves the rows in view (recycled or destroyed).
     virtual void OnPanelLeaving(SItemPanel&) {}
-    // Lays the list out for its rectangle: scroll bars, then the rows.
+    // Lays the list out for its rectangle: scroll bars, what stands above the rows, then the rows.
     virtual void PlaceChildren();
     virtual CRect RowRect(int row) const;
     void UpdateScrollBars();

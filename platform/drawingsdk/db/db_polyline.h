@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/drawingsdk/db/db_allocators.h"
 #include "platform/drawingsdk/db/db_curve.h"
 
 class OdDbPolyline : public OdDbCurve {
@@ -13,8 +14,9 @@ class OdDbPolyline : public OdDbCurve {
         double startWidth = 0, endWidth = 0, bulge = 0;
         int32_t id = 0;
     };
+    using Vertices = std::vector<Vertex, OdDbObjectAllocator<Vertex>>;
     unsigned numVerts() const { return static_cast<unsigned>(m_vertices.size()); }
-    const std::vector<Vertex>& vertices() const { return m_vertices; }
+    const Vertices& vertices() const { return m_vertices; }
     void addVertexAt(unsigned index, const OdGePoint2d& point, double bulge = 0, double startWidth = -1,
                      double endWidth = -1);
     void getPointAt(unsigned index, OdGePoint2d& point) const { point = m_vertices.at(index).point; }
@@ -43,7 +45,7 @@ class OdDbPolyline : public OdDbCurve {
     void dxfOutGroups(int slot, OdDbDxfFiler& filer) const override;
 
 private:
-    std::vector<Vertex> m_vertices;
+    Vertices m_vertices;
     int16_t m_flags = 0;
     double m_constantWidth = 0, m_elevation = 0, m_thickness = 0;
     OdGeVector3d m_normal = OdGeVector3d::kZAxis;

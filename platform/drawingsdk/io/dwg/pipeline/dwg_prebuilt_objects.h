@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/drawingsdk/db/db_dxf_object_io.h"
-#include "platform/drawingsdk/db/db_large_allocator.h"
+#include "platform/drawingsdk/db/db_allocators.h"
 #include "platform/drawingsdk/io/dwg/pipeline/dwg_to_dxf.h"
 #include "platform/drawingsdk/io/dxf/dxf_reader.h"
 

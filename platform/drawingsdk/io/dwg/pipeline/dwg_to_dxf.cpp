@@ -8,7 +8,7 @@
 #include <iterator>
 #include <unordered_map>
 
-#include "platform/drawingsdk/db/db_large_allocator.h"
+#include "platform/drawingsdk/db/db_allocators.h"
 #include "platform/drawingsdk/db/db_memory.h"
 #include "platform/drawingsdk/io/dwg/container/code_page.h"
 #include "platform/drawingsdk/io/common/data_store.h"

@@ -5,18 +5,25 @@
 namespace dwgio {
 namespace {
 
-constexpr std::array<std::uint16_t, 256> MakeCrc16Table() {
-    std::array<std::uint16_t, 256> table{};
+// Four tables: the first the usual byte table, table k a byte's share after k more zero bytes,
+// so that four bytes are folded in at once with lookups that do not wait on each other.
+constexpr std::array<std::array<std::uint16_t, 256>, 4> MakeCrc16Tables() {
+    std::array<std::array<std::uint16_t, 256>, 4> tables{};
     for (unsigned i = 0; i < 256; ++i) {
         std::uint16_t crc = static_cast<std::uint16_t>(i);
         for (int bit = 0; bit < 8; ++bit)
             crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001) : static_cast<std::uint16_t>(crc >> 1);
-        table[i] = crc;
+        tables[0][i] = crc;
     }
-    return table;
+    for (unsigned k = 1; k < 4; ++k)
+        for (unsigned i = 0; i < 256; ++i) {
+            const std::uint16_t prev = tables[k - 1][i];
+            tables[k][i] = static_cast<std::uint16_t>((prev >> 8) ^ tables[0][prev & 0xFF]);
+        }
+    return tables;
 }
 
-constexpr auto kCrc16Table = MakeCrc16Table();
+constexpr auto kCrc16Tables = MakeCrc16Tables();
 
 constexpr std::array<std::uint32_t, 256> MakeCrc32Table() {
     std::array<std::uint32_t, 256> table{};
@@ -75,9 +82,14 @@ std::uint64_t SizeSeed(std::size_t size) { return std::uint64_t(size) * 0x343FD 
 }  // namespace
 
 std::uint16_t Crc16(std::uint16_t seed, const std::uint8_t* data, std::size_t size) {
+    const auto& t = kCrc16Tables;
     std::uint16_t crc = seed;
-    for (std::size_t i = 0; i < size; ++i)
-        crc = static_cast<std::uint16_t>((crc >> 8) ^ kCrc16Table[(crc ^ data[i]) & 0xFF]);
+    std::size_t i = 0;
+    for (; i + 4 <= size; i += 4) {
+        const unsigned b0 = (crc ^ data[i]) & 0xFF, b1 = ((crc >> 8) ^ data[i + 1]) & 0xFF;
+        crc = static_cast<std::uint16_t>(t[3][b0] ^ t[2][b1] ^ t[1][data[i + 2]] ^ t[0][data[i + 3]]);
+    }
+    for (; i < size; ++i) crc = static_cast<std::uint16_t>((crc >> 8) ^ t[0][(crc ^ data[i]) & 0xFF]);
     return crc;
 }
 

@@ -57,6 +57,20 @@ void SRenderTarget::PushClipRegion(const std::vector<CRect>& rects) {
     ++clip_depth_;
 }
 
+void SRenderTarget::PushClipEllipse(const CRect& rect) {
+    cairo_save(cr_);
+    cairo_new_path(cr_);
+    if (rect.Width() > 0 && rect.Height() > 0) {
+        cairo_save(cr_);
+        cairo_translate(cr_, rect.left + rect.Width() / 2.0, rect.top + rect.Height() / 2.0);
+        cairo_scale(cr_, rect.Width() / 2.0, rect.Height() / 2.0);
+        cairo_arc(cr_, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(cr_);
+    }
+    cairo_clip(cr_);
+    ++clip_depth_;
+}
+
 void SRenderTarget::PopClip() {
     if (clip_depth_ == 0) return;
     cairo_restore(cr_);
@@ -140,8 +154,8 @@ CSize SRenderTarget::MeasureText(const SStringW& text, UINT format, int width) {
 }
 
 void SRenderTarget::DrawBitmap(const CRect& dest, const SBitmap& bitmap, const CRect& source, BYTE alpha,
-                               ExpandMode mode) {
-    DrawBitmapPart(dest, bitmap, source, alpha, mode, true);
+                               ExpandMode mode, bool smooth) {
+    DrawBitmapPart(dest, bitmap, source, alpha, mode, smooth);
 }
 
 void SRenderTarget::DrawBitmapPart(const CRect& dest, const SBitmap& bitmap, const CRect& source, BYTE alpha,

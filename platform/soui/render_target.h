@@ -28,6 +28,8 @@ public:
     void PushClipRect(const CRect& rect);
     // The union of the rectangles.
     void PushClipRegion(const std::vector<CRect>& rects);
+    // The ellipse inside the rectangle, intersected with the current clip.
+    void PushClipEllipse(const CRect& rect);
     void PopClip();
 
     // Clears to transparent (for translucent hosts).
@@ -45,8 +47,9 @@ public:
     // wraps at that width.
     CSize MeasureText(const SStringW& text, UINT format = 0, int width = -1);
 
+    // Without smoothing a scaled picture takes the nearest pixels.
     void DrawBitmap(const CRect& dest, const SBitmap& bitmap, const CRect& source, BYTE alpha = 255,
-                    ExpandMode mode = ExpandMode::kStretch);
+                    ExpandMode mode = ExpandMode::kStretch, bool smooth = true);
     // Nine-grid: the corners of `margins` (in source pixels) keep their size times `scale` / 100,
     // the edges stretch along, the middle fills.
     void DrawBitmap9Patch(const CRect& dest, const SBitmap& bitmap, const CRect& source, const RECT& margins, int scale,

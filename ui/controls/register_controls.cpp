@@ -5,6 +5,7 @@
 #include "ui/controls/edit_ex.h"
 #include "ui/controls/header_ctrl_ex.h"
 #include "ui/controls/icon_ex.h"
+#include "ui/controls/image_wnd_ex.h"
 #include "ui/controls/list_box_ex.h"
 #include "ui/controls/mc_list_view_ex.h"
 #include "ui/controls/part_ctrl.h"
@@ -23,6 +24,7 @@ void RegisterViewerControls(SApplication& app) {
     app.RegisterWindowClass<SCtrlEditEx>();
     app.RegisterWindowClass<SHeaderCtrlEx>();
     app.RegisterWindowClass<SCtrlIConEx>();
+    app.RegisterWindowClass<SImageWndEx>();
     app.RegisterWindowClass<SRadioBox2>();
     app.RegisterWindowClass<SStarsRating>();
     app.RegisterWindowClass<STextLoadAnimateControl>();

@@ -1,0 +1,401 @@
+// The engine library ("node.dll", built as libnode.so beside the program): pages over
+// WebKitGTK 4.1, each drawn off-screen into a window of its own whose pixels the web view
+// control copies into the kit's painting, with input handed to it as GDK events. Off-screen
+// drawing keeps the page inside the kit's clipping, rounded corners and translucency, which a
+// native child window over the element would escape.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/webview/web_engine.h"
+
+namespace velmora::webview {
+namespace {
+
+constexpr unsigned kMouseMove = 0x0200, kLButtonDown = 0x0201, kLButtonUp = 0x0202, kRButtonDown = 0x0204,
+                   kRButtonUp = 0x0205, kMButtonDown = 0x0207, kMButtonUp = 0x0208;
+constexpr unsigned kKeyDown = 0x0100, kKeyUp = 0x0101, kChar = 0x0102;
+
+std::string JsonText(const std::string& text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// Each bound name becomes a function of the page that passes its arguments, as text, to the
+// one message handler; the page's scripts see them as the plain functions they call.
+std::string BindingScript(const std::vector<std::string>& names) {
+    std::string script = "(function(){var h=window.webkit.messageHandlers.velmora;";
+    for (const auto& name : names) {
+        script += "window[" + JsonText(name) + "]=function(){h.postMessage({n:" + JsonText(name) +
+                  ",a:Array.prototype.map.call(arguments,function(x){return String(x);})});};";
+    }
+    return script + "})();";
+}
+
+unsigned GdkState(unsigned flags) {
+    unsigned state = 0;
+    if (flags & 0x01) state |= GDK_BUTTON1_MASK;
+    if (flags & 0x02) state |= GDK_BUTTON3_MASK;
+    if (flags & 0x04) state |= GDK_SHIFT_MASK;
+    if (flags & 0x08) state |= GDK_CONTROL_MASK;
+    if (flags & 0x10) state |= GDK_BUTTON2_MASK;
+    return state;
+}
+
+guint KeyvalOf(unsigned code) {
+    switch (code) {
+        case 0x08: return GDK_KEY_BackSpace;
+        case 0x09: return GDK_KEY_Tab;
+        case 0x0D: return GDK_KEY_Return;
+        case 0x1B: return GDK_KEY_Escape;
+        case 0x21: return GDK_KEY_Page_Up;
+        case 0x22: return GDK_KEY_Page_Down;
+        case 0x23: return GDK_KEY_End;
+        case 0x24: return GDK_KEY_Home;
+        case 0x25: return GDK_KEY_Left;
+        case 0x26: return GDK_KEY_Up;
+        case 0x27: return GDK_KEY_Right;
+        case 0x28: return GDK_KEY_Down;
+        case 0x2E: return GDK_KEY_Delete;
+        default: return 0;
+    }
+}
+
+class WebKitPage : public WebPage {
+public:
+    WebKitPage(WebPageEvents& events, const PageSettings& settings) : events_(events), settings_(settings) {}
+
+    ~WebKitPage() override {
+        if (window_) gtk_widget_destroy(window_);
+        if (content_) g_object_unref(content_);
+        if (context_) g_object_unref(context_);
+    }
+
+    void Load(const std::string& url) override {
+        if (!view_) MakeView();
+        succeeded_ = false;
+        failed_ = false;
+        RefreshBindings();
+        webkit_web_view_load_uri(view_, url.c_str());
+    }
+    void StopLoading() override {
+        if (view_) webkit_web_view_stop_loading(view_);
+    }
+    bool LoadSucceeded() const override { return succeeded_; }
+    std::string Url() const override {
+        const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
+        return uri ? uri : "";
+    }
+    void RunScript(const std::string& script) override {
+        if (view_)
+            webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
+    void Resize(int width, int height) override {
+        width_ = width;
+        height_ = height;
+        if (view_) gtk_widget_set_size_request(GTK_WIDGET(view_), std::max(1, width), std::max(1, height));
+    }
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+    int ContentWidth() const override { return content_width_; }
+    int ContentHeight() const override { return content_height_; }
+
+    void CopyPixels(void* bits, int pitch) override {
+        cairo_surface_t* target = cairo_image_surface_create_for_data(static_cast<unsigned char*>(bits),
+                                                                      CAIRO_FORMAT_ARGB32, width_, height_, pitch);
+        cairo_t* cr = cairo_create(target);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_surface_t* page = window_ ? gtk_offscreen_window_get_surface(GTK_OFFSCREEN_WINDOW(window_)) : nullptr;
+        if (page) {
+            cairo_set_source_surface(cr, page, 0, 0);
+        } else {
+            cairo_set_source_rgba(cr, 0, 0, 0, 0);
+        }
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(target);
+        cairo_surface_destroy(target);
+    }
+
+    bool Mouse(unsigned message, int x, int y, unsigned flags) override {
+        if (!view_) return false;
+        GdkEventType type;
+        guint button = 0;
+        switch (message) {
+            case kMouseMove: type = GDK_MOTION_NOTIFY; break;
+            case kLButtonDown: type = GDK_BUTTON_PRESS, button = 1; break;
+            case kLButtonUp: type = GDK_BUTTON_RELEASE, button = 1; break;
+            case kMButtonDown: type = GDK_BUTTON_PRESS, button = 2; break;
+            case kMButtonUp: type = GDK_BUTTON_RELEASE, button = 2; break;
+            case kRButtonDown: type = GDK_BUTTON_PRESS, button = 3; break;
+            case kRButtonUp: type = GDK_BUTTON_RELEASE, button = 3; break;
+            default: return false;
+        }
+        GdkEvent* event = NewEvent(type);
+        if (type == GDK_MOTION_NOTIFY) {
+            event->motion.x = x;
+            event->motion.y = y;
+            event->motion.state = GdkState(flags);
+        } else {
+            event->button.x = x;
+            event->button.y = y;
+            event->button.button = button;
+            event->button.state = GdkState(flags);
+        }
+        return Deliver(event);
+    }
+
+    bool Wheel(int x, int y, int delta, unsigned flags) override {
+        if (!view_) return false;
+        GdkEvent* event = NewEvent(GDK_SCROLL);
+        event->scroll.x = x;
+        event->scroll.y = y;
+        event->scroll.direction = delta > 0 ? GDK_SCROLL_UP : GDK_SCROLL_DOWN;
+        event->scroll.state = GdkState(flags);
+        return Deliver(event);
+    }
+
+    bool Key(unsigned message, unsigned code, unsigned) override {
+        if (!view_) return false;
+        const guint keyval = message == kChar ? gdk_unicode_to_keyval(code) : KeyvalOf(code);
+        // Printable keys arrive as characters; their key-down is left to the character.
+        if (keyval == 0 || (message == kChar && code < 0x20)) return false;
+        if (message == kChar) {
+            Deliver(KeyEvent(GDK_KEY_PRESS, keyval));
+            return Deliver(KeyEvent(GDK_KEY_RELEASE, keyval));
+        }
+        return Deliver(KeyEvent(message == kKeyUp ? GDK_KEY_RELEASE : GDK_KEY_PRESS, keyval));
+    }
+
+    void SetFocus(bool focused) override {
+        if (!view_) return;
+        GdkEvent* event = NewEvent(GDK_FOCUS_CHANGE);
+        event->focus_change.in = focused;
+        if (focused) gtk_widget_grab_focus(GTK_WIDGET(view_));
+        Deliver(event);
+    }
+    int CursorType() const override { return 0; }
+    void Caret(int& x, int& y, int& width, int& height) const override { x = y = width = height = 0; }
+
+    void ApplySettings(const PageSettings& settings) override {
+        settings_ = settings;
+        if (!view_) return;
+        const std::uint32_t c = settings.background;
+        const GdkRGBA colour{((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
+                             settings.transparent ? 0.0 : ((c >> 24) & 0xFF) / 255.0};
+        webkit_web_view_set_background_color(view_, &colour);
+    }
+
+private:
+    // The page's data lives where the owner names it; without a cookie file the page keeps
+    // nothing.
+    void MakeView() {
+        if (settings_.cookie_file.empty()) {
+            context_ = webkit_web_context_new_ephemeral();
+        } else {
+            // Local storage takes a folder: the one beside the file it is given.
+            const std::filesystem::path storage(settings_.local_storage_file.empty() ? settings_.cookie_file
+                                                                                     : settings_.local_storage_file);
+            const std::string folder = (storage.parent_path() / "webdata").string();
+            WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+                "base-data-directory", folder.c_str(), "base-cache-directory", folder.c_str(), nullptr);
+            webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data),
+                                                         settings_.cookie_file.c_str(),
+                                                         WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+            context_ = webkit_web_context_new_with_website_data_manager(data);
+            g_object_unref(data);
+        }
+        content_ = webkit_user_content_manager_new();
+        webkit_user_content_manager_register_script_message_handler(content_, "velmora");
+        g_signal_connect(content_, "script-message-received::velmora", G_CALLBACK(&WebKitPage::OnScriptMessage), this);
+        view_ = WEBKIT_WEB_VIEW(
+            g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", content_, nullptr));
+        WebKitSettings* settings = webkit_web_view_get_settings(view_);
+        webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+        g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitPage::OnLoadChanged), this);
+        g_signal_connect(view_, "load-failed", G_CALLBACK(&WebKitPage::OnLoadFailed), this);
+        g_signal_connect(view_, "create", G_CALLBACK(&WebKitPage::OnCreate), this);
+        g_signal_connect(view_, "notify::uri", G_CALLBACK(&WebKitPage::OnUriChanged), this);
+        g_signal_connect(view_, "resource-load-started", G_CALLBACK(&WebKitPage::OnResourceStarted), this);
+        window_ = gtk_offscreen_window_new();
+        gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+        g_signal_connect(window_, "damage-event", G_CALLBACK(&WebKitPage::OnDamage), this);
+        Resize(width_, height_);
+        ApplySettings(settings_);
+        gtk_widget_show_all(window_);
+    }
+
+    void RefreshBindings() {
+        webkit_user_content_manager_remove_all_scripts(content_);
+        WebKitUserScript* script =
+            webkit_user_script_new(BindingScript(settings_.bound_names).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(content_, script);
+        webkit_user_script_unref(script);
+    }
+
+    GdkEvent* NewEvent(GdkEventType type) {
+        GdkEvent* event = gdk_event_new(type);
+        GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(view_));
+        event->any.window = window ? GDK_WINDOW(g_object_ref(window)) : nullptr;
+        event->any.send_event = TRUE;
+        GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+        gdk_event_set_device(event, type == GDK_KEY_PRESS || type == GDK_KEY_RELEASE || type == GDK_FOCUS_CHANGE
+                                        ? gdk_seat_get_keyboard(seat)
+                                        : gdk_seat_get_pointer(seat));
+        return event;
+    }
+
+    GdkEvent* KeyEvent(GdkEventType type, guint keyval) {
+        GdkEvent* event = NewEvent(type);
+        event->key.keyval = keyval;
+        event->key.time = GDK_CURRENT_TIME;
+        GdkKeymapKey* keys = nullptr;
+        gint count = 0;
+        if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys,
+                                              &count) &&
+            count > 0) {
+            event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+        }
+        g_free(keys);
+        const gunichar c = gdk_keyval_to_unicode(keyval);
+        if (c >= 0x20) {
+            char text[8] = {};
+            g_unichar_to_utf8(c, text);
+            event->key.string = g_strdup(text);
+            event->key.length = static_cast<gint>(std::char_traits<char>::length(text));
+        }
+        return event;
+    }
+
+    bool Deliver(GdkEvent* event) {
+        const bool handled = gtk_widget_event(GTK_WIDGET(view_), event);
+        gdk_event_free(event);
+        return handled;
+    }
+
+    static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, WebKitPage* page) {
+        if (event != WEBKIT_LOAD_FINISHED || page->failed_) return;
+        page->succeeded_ = true;
+        // The finish is told once the page's size is known, so the owner can size itself to it.
+        webkit_web_view_evaluate_javascript(
+            view, "[document.documentElement.scrollWidth, document.documentElement.scrollHeight]", -1, nullptr, nullptr,
+            nullptr, &WebKitPage::OnContentSize, page);
+    }
+
+    static void OnContentSize(GObject* view, GAsyncResult* result, gpointer data) {
+        JSCValue* size = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+        auto* page = static_cast<WebKitPage*>(data);
+        if (size && jsc_value_is_array(size)) {
+            JSCValue* w = jsc_value_object_get_property_at_index(size, 0);
+            JSCValue* h = jsc_value_object_get_property_at_index(size, 1);
+            page->content_width_ = jsc_value_to_int32(w);
+            page->content_height_ = jsc_value_to_int32(h);
+            g_object_unref(w);
+            g_object_unref(h);
+        }
+        if (size) g_object_unref(size);
+        page->events_.OnLoadFinished(page->Url(), page->succeeded_);
+    }
+
+    static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*, WebKitPage* page) {
+        page->failed_ = true;
+        page->succeeded_ = false;
+        page->events_.OnLoadFailed(uri ? uri : "");
+        return FALSE;
+    }
+
+    static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, WebKitPage* page) {
+        WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+        const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+        page->events_.OnNewWindow(uri ? uri : "");
+        return nullptr;
+    }
+
+    static void OnUriChanged(WebKitWebView*, GParamSpec*, WebKitPage* page) { page->events_.OnUrlChanged(page->Url()); }
+
+    static void OnResourceStarted(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest*, WebKitPage* page) {
+        const char* uri = webkit_web_resource_get_uri(resource);
+        page->events_.OnRequestBegin(uri ? uri : "");
+        g_signal_connect(resource, "finished", G_CALLBACK(&WebKitPage::OnResourceFinished), page);
+    }
+
+    static void OnResourceFinished(WebKitWebResource* resource, WebKitPage* page) {
+        const char* uri = webkit_web_resource_get_uri(resource);
+        page->events_.OnRequestEnd(uri ? uri : "");
+    }
+
+    static gboolean OnDamage(GtkWidget*, GdkEventExpose* event, WebKitPage* page) {
+        page->events_.OnPaintUpdated(event->area.x, event->area.y, event->area.width, event->area.height);
+        return FALSE;
+    }
+
+    static void OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, WebKitPage* page) {
+        JSCValue* message = webkit_javascript_result_get_js_value(result);
+        if (!jsc_value_is_object(message)) return;
+        JSCValue* name = jsc_value_object_get_property(message, "n");
+        JSCValue* args = jsc_value_object_get_property(message, "a");
+        char* name_text = jsc_value_to_string(name);
+        std::vector<std::wstring> texts;
+        if (jsc_value_is_array(args)) {
+            JSCValue* length = jsc_value_object_get_property(args, "length");
+            const int count = jsc_value_to_int32(length);
+            g_object_unref(length);
+            for (int i = 0; i < count; ++i) {
+                JSCValue* arg = jsc_value_object_get_property_at_index(args, static_cast<guint>(i));
+                char* text = jsc_value_to_string(arg);
+                glong written = 0;
+                gunichar* wide = g_utf8_to_ucs4(text, -1, nullptr, &written, nullptr);
+                texts.emplace_back(wide ? std::wstring(reinterpret_cast<wchar_t*>(wide), written) : std::wstring());
+                g_free(wide);
+                g_free(text);
+                g_object_unref(arg);
+            }
+        }
+        const std::string function = name_text ? name_text : "";
+        g_free(name_text);
+        g_object_unref(name);
+        g_object_unref(args);
+        page->events_.OnBoundCall(function, texts);
+    }
+
+    WebPageEvents& events_;
+    PageSettings settings_;
+    WebKitWebContext* context_ = nullptr;
+    WebKitUserContentManager* content_ = nullptr;
+    WebKitWebView* view_ = nullptr;
+    GtkWidget* window_ = nullptr;
+    bool succeeded_ = false;
+    bool failed_ = false;
+    int width_ = 1;
+    int height_ = 1;
+    int content_width_ = 0;
+    int content_height_ = 0;
+};
+
+class WebKitEngine : public WebEngine {
+public:
+    std::unique_ptr<WebPage> CreatePage(WebPageEvents& events, const PageSettings& settings) override {
+        // Pages are drawn by the desktop's GTK, which the window layer starts with the first
+        // window; without a desktop there is none to draw with.
+        if (!gdk_display_get_default()) return nullptr;
+        return std::make_unique<WebKitPage>(events, settings);
+    }
+};
+
+}  // namespace
+}  // namespace velmora::webview
+
+extern "C" __attribute__((visibility("default"))) velmora::webview::WebEngine* VelmoraCreateWebEngine() {
+    return new velmora::webview::WebKitEngine();
+}

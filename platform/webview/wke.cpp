@@ -1,0 +1,321 @@
+#include "platform/webview/wke.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cwchar>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/webview/web_engine.h"
+#include "platform/win32/module.h"
+#include "platform/win32/wide_text.h"
+
+using velmora::webview::PageSettings;
+using velmora::webview::WebEngine;
+using velmora::webview::WebPage;
+
+struct wkeStringImpl {
+    std::wstring text;
+};
+
+struct jsExecStateImpl {
+    wkeWebView view;
+    const std::vector<std::wstring>& args;
+};
+
+namespace {
+
+struct BoundFunction {
+    jsNativeFunction plain = nullptr;
+    wkeJsNativeFunction with_param = nullptr;
+    void* param = nullptr;
+};
+
+struct EngineState {
+    std::shared_ptr<WebEngine> engine;
+    HMODULE library = nullptr;
+    std::map<std::string, BoundFunction> bound;
+    std::vector<std::string> service_origins;
+};
+
+EngineState& State() {
+    static EngineState state;
+    return state;
+}
+
+std::wstring Wide(const std::string& text) { return velmora::win32::Utf8ToWide(text); }
+std::string Narrow(const wchar_t* text) { return text ? velmora::win32::WideToUtf8(text) : std::string(); }
+
+}  // namespace
+
+struct wkeWebViewImpl : velmora::webview::WebPageEvents {
+    std::unique_ptr<WebPage> page;
+    PageSettings settings;
+    HWND handle = nullptr;
+    bool new_windows = true;
+    wkeStringImpl url;  // the address a callback is told about
+    std::wstring current_url;
+
+    std::pair<wkeLoadUrlFailCallback, void*> on_fail{};
+    std::pair<wkeLoadingFinishCallback, void*> on_finish{};
+    std::pair<wkeCreateViewCallback, void*> on_create_view{};
+    std::pair<wkeLoadUrlBeginCallback, void*> on_begin{};
+    std::pair<wkeLoadUrlEndCallback, void*> on_end{};
+    std::pair<wkePaintUpdatedCallback, void*> on_paint{};
+    std::pair<wkeURLChangedCallback, void*> on_url_changed{};
+
+    wkeString Text(const std::string& address) {
+        url.text = Wide(address);
+        return &url;
+    }
+
+    void OnLoadFailed(const std::string& address) override {
+        if (on_fail.first) on_fail.first(this, on_fail.second, Text(address));
+    }
+    void OnLoadFinished(const std::string& address, bool) override {
+        if (on_finish.first) on_finish.first(this, on_finish.second, Text(address));
+    }
+    bool OnNewWindow(const std::string& address) override {
+        // The page stays in this view when its owner hands the same view back.
+        wkeWebView target = on_create_view.first ? on_create_view.first(this, on_create_view.second, Text(address))
+                                                 : (new_windows ? nullptr : this);
+        if (target == this) page->Load(address);
+        return true;
+    }
+    bool OnRequestBegin(const std::string& address) override {
+        return on_begin.first && on_begin.first(this, on_begin.second, address.c_str());
+    }
+    void OnRequestEnd(const std::string& address) override {
+        if (on_end.first) on_end.first(this, on_end.second, address.c_str());
+    }
+    void OnPaintUpdated(int x, int y, int width, int height) override {
+        const wkeRect rect{x, y, width, height};
+        if (on_paint.first) on_paint.first(this, on_paint.second, &rect);
+    }
+    void OnUrlChanged(const std::string& address) override {
+        if (on_url_changed.first) on_url_changed.first(this, on_url_changed.second, Text(address));
+    }
+    void OnBoundCall(const std::string& name, const std::vector<std::wstring>& args) override {
+        EngineState& state = State();
+        const std::string origin = velmora::webview::OriginOf(page->Url());
+        if (origin.empty() || std::find(state.service_origins.begin(), state.service_origins.end(), origin) ==
+                                  state.service_origins.end()) {
+            return;
+        }
+        const auto found = state.bound.find(name);
+        if (found == state.bound.end()) return;
+        jsExecStateImpl es{this, args};
+        if (found->second.plain) {
+            found->second.plain(&es);
+        } else if (found->second.with_param) {
+            found->second.with_param(&es, found->second.param);
+        }
+    }
+};
+
+namespace velmora::webview {
+
+void UseEngine(std::shared_ptr<WebEngine> engine) { State().engine = std::move(engine); }
+
+void SetServiceOrigins(std::vector<std::string> origins) {
+    for (auto& origin : origins) origin = OriginOf(origin);
+    State().service_origins = std::move(origins);
+}
+
+std::string OriginOf(const std::string& url) {
+    const auto scheme_end = url.find("://");
+    if (scheme_end == std::string::npos || scheme_end == 0) return {};
+    const auto host_end = url.find_first_of("/?#", scheme_end + 3);
+    std::string origin = url.substr(0, host_end);
+    if (origin.size() == scheme_end + 3 || origin.find('@') != std::string::npos) return {};
+    std::transform(origin.begin(), origin.end(), origin.begin(), [](unsigned char c) { return std::tolower(c); });
+    return origin;
+}
+
+}  // namespace velmora::webview
+
+bool wkeInitializeEx(const void*) {
+    EngineState& state = State();
+    if (state.engine) return true;
+    state.library = LoadLibraryW(L"node.dll");
+    if (!state.library) return false;
+    auto create = reinterpret_cast<velmora::webview::CreateEngineFunction>(
+        GetProcAddress(state.library, velmora::webview::kCreateEngineExport));
+    if (WebEngine* engine = create ? create() : nullptr) state.engine.reset(engine);
+    return state.engine != nullptr;
+}
+
+bool wkeIsInitialize() { return State().engine != nullptr; }
+
+// Pages are laid out in device pixels already: there is nothing to switch on.
+void wkeEnableHighDPISupport() {}
+
+void wkeShutdown() {
+    EngineState& state = State();
+    state.engine.reset();
+    state.bound.clear();
+    // The library stays loaded: GLib types it registered cannot be unregistered.
+    state.library = nullptr;
+}
+
+wkeWebView wkeCreateWebView() {
+    EngineState& state = State();
+    if (!state.engine) return nullptr;
+    auto view = std::make_unique<wkeWebViewImpl>();
+    view->page = state.engine->CreatePage(*view, view->settings);
+    return view->page ? view.release() : nullptr;
+}
+
+void wkeDestroyWebView(wkeWebView view) { delete view; }
+
+void wkeSetHandle(wkeWebView view, HWND window) {
+    if (view) view->handle = window;
+}
+
+HWND wkeGetHostHWND(wkeWebView view) { return view ? view->handle : nullptr; }
+
+namespace {
+void Apply(wkeWebView view) { view->page->ApplySettings(view->settings); }
+}  // namespace
+
+void wkeSetTransparent(wkeWebView view, bool transparent) {
+    if (!view) return;
+    view->settings.transparent = transparent;
+    Apply(view);
+}
+
+void wkeSetNavigationToNewWindowEnable(wkeWebView view, bool enable) {
+    if (view) view->new_windows = enable;
+}
+
+void wkeSetCookieJarFullPath(wkeWebView view, const wchar_t* path) {
+    if (!view) return;
+    view->settings.cookie_file = Narrow(path);
+    Apply(view);
+}
+
+void wkeSetLocalStorageFullPath(wkeWebView view, const wchar_t* path) {
+    if (!view) return;
+    view->settings.local_storage_file = Narrow(path);
+    Apply(view);
+}
+
+void wkeSetViewSettings(wkeWebView view, const wkeViewSettings* settings) {
+    if (!view || !settings) return;
+    view->settings.background = settings->bgColor;
+    Apply(view);
+}
+
+// The developer tools need a front page of their own, which this engine does not ship.
+void wkeSetDebugConfig(wkeWebView, const char*, const char*) {}
+
+void wkeLoadURLW(wkeWebView view, const wchar_t* url) {
+    if (!view) return;
+    view->settings.bound_names.clear();
+    for (const auto& [name, function] : State().bound) view->settings.bound_names.push_back(name);
+    Apply(view);
+    view->page->Load(Narrow(url));
+}
+
+void wkeStopLoading(wkeWebView view) {
+    if (view) view->page->StopLoading();
+}
+
+bool wkeIsLoadingSucceeded(wkeWebView view) { return view && view->page->LoadSucceeded(); }
+
+const wchar_t* wkeGetURLW(wkeWebView view) {
+    if (!view) return L"";
+    view->current_url = Wide(view->page->Url());
+    return view->current_url.c_str();
+}
+
+jsValue wkeRunJSW(wkeWebView view, const wchar_t* script) {
+    if (view && script) view->page->RunScript(Narrow(script));
+    return jsUndefined();
+}
+
+void wkeOnLoadUrlFail(wkeWebView view, wkeLoadUrlFailCallback callback, void* param) {
+    if (view) view->on_fail = {callback, param};
+}
+void wkeOnLoadingFinish(wkeWebView view, wkeLoadingFinishCallback callback, void* param) {
+    if (view) view->on_finish = {callback, param};
+}
+void wkeOnCreateView(wkeWebView view, wkeCreateViewCallback callback, void* param) {
+    if (view) view->on_create_view = {callback, param};
+}
+void wkeOnLoadUrlBegin(wkeWebView view, wkeLoadUrlBeginCallback callback, void* param) {
+    if (view) view->on_begin = {callback, param};
+}
+void wkeOnLoadUrlEnd(wkeWebView view, wkeLoadUrlEndCallback callback, void* param) {
+    if (view) view->on_end = {callback, param};
+}
+void wkeOnPaintUpdated(wkeWebView view, wkePaintUpdatedCallback callback, void* param) {
+    if (view) view->on_paint = {callback, param};
+}
+void wkeOnURLChanged(wkeWebView view, wkeURLChangedCallback callback, void* param) {
+    if (view) view->on_url_changed = {callback, param};
+}
+
+void wkeResize(wkeWebView view, int width, int height) {
+    if (view) view->page->Resize(std::max(0, width), std::max(0, height));
+}
+int wkeGetWidth(wkeWebView view) { return view ? view->page->Width() : 0; }
+int wkeGetHeight(wkeWebView view) { return view ? view->page->Height() : 0; }
+int wkeContentsWidth(wkeWebView view) { return view ? view->page->ContentWidth() : 0; }
+int wkeContentsHeight(wkeWebView view) { return view ? view->page->ContentHeight() : 0; }
+
+void wkePaint(wkeWebView view, void* bits, int pitch) {
+    if (view && bits) view->page->CopyPixels(bits, pitch);
+}
+
+bool wkeFireMouseEvent(wkeWebView view, unsigned message, int x, int y, unsigned flags) {
+    return view && view->page->Mouse(message, x, y, flags);
+}
+bool wkeFireMouseWheelEvent(wkeWebView view, int x, int y, int delta, unsigned flags) {
+    return view && view->page->Wheel(x, y, delta, flags);
+}
+bool wkeFireKeyDownEvent(wkeWebView view, unsigned code, unsigned flags, bool) {
+    return view && view->page->Key(0x0100 /* WM_KEYDOWN */, code, flags);
+}
+bool wkeFireKeyUpEvent(wkeWebView view, unsigned code, unsigned flags, bool) {
+    return view && view->page->Key(0x0101 /* WM_KEYUP */, code, flags);
+}
+bool wkeFireKeyPressEvent(wkeWebView view, unsigned code, unsigned flags, bool) {
+    return view && view->page->Key(0x0102 /* WM_CHAR */, code, flags);
+}
+void wkeSetFocus(wkeWebView view) {
+    if (view) view->page->SetFocus(true);
+}
+void wkeKillFocus(wkeWebView view) {
+    if (view) view->page->SetFocus(false);
+}
+int wkeGetCursorInfoType(wkeWebView view) { return view ? view->page->CursorType() : 0; }
+wkeRect wkeGetCaret(wkeWebView view) {
+    wkeRect caret{0, 0, 0, 0};
+    if (view) view->page->Caret(caret.x, caret.y, caret.w, caret.h);
+    return caret;
+}
+
+const wchar_t* wkeToStringW(wkeString text) { return text ? text->text.c_str() : L""; }
+
+void jsBindFunction(const char* name, jsNativeFunction function, unsigned) {
+    if (name && *name) State().bound[name] = BoundFunction{function, nullptr, nullptr};
+}
+void wkeJsBindFunction(const char* name, wkeJsNativeFunction function, void* param, unsigned) {
+    if (name && *name) State().bound[name] = BoundFunction{nullptr, function, param};
+}
+int jsArgCount(jsExecState es) { return es ? static_cast<int>(es->args.size()) : 0; }
+jsValue jsArg(jsExecState es, int index) {
+    return es && index >= 0 && index < jsArgCount(es) ? static_cast<jsValue>(index) + 1 : jsUndefined();
+}
+const wchar_t* jsToTempStringW(jsExecState es, jsValue value) {
+    if (!es || value < 1 || value > jsArgCount(es)) return L"";
+    return es->args[static_cast<std::size_t>(value - 1)].c_str();
+}
+int jsToInt(jsExecState es, jsValue value) {
+    return static_cast<int>(std::wcstol(jsToTempStringW(es, value), nullptr, 10));
+}
+jsValue jsUndefined() { return 0; }
+wkeWebView jsGetWebView(jsExecState es) { return es ? es->view : nullptr; }

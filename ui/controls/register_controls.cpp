@@ -12,6 +12,7 @@
 #include "ui/controls/radio_box2.h"
 #include "ui/controls/stars_rating.h"
 #include "ui/controls/text_load_animate.h"
+#include "ui/controls/wke_webkit.h"
 
 namespace SOUI {
 
@@ -28,6 +29,7 @@ void RegisterViewerControls(SApplication& app) {
     app.RegisterWindowClass<SRadioBox2>();
     app.RegisterWindowClass<SStarsRating>();
     app.RegisterWindowClass<STextLoadAnimateControl>();
+    app.RegisterWindowClass<SWkeWebkit>();
 }
 
 }  // namespace SOUI

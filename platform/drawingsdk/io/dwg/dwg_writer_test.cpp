@@ -114,6 +114,32 @@ TEST(DwgWriter, MultiLineTextsPassTheIndependentReaderInEveryVersion) {
     }
 }
 
+// A drawing with a few entities and no classes of its own makes small sections, which a writer
+// may store as they are rather than compressed; the independent reader must read them all.
+TEST(DwgWriter, SmallDrawingsPassTheIndependentReaderInEveryVersion) {
+    if (auto why = dwgio::testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
+    velmora::testing::TempEnvironment env;
+    Services services;
+    std::vector<fs::path> written;
+    for (const char* name : {"ASCII_R12.dxf", "Minimal_DXF_AC1009.dxf"}) {
+        OdDbDatabasePtr db = services.createDatabase(false);
+        db->readFile(OdString(std::string_view((velmora::testing::SamplesDir("dxf") / name).string())));
+        for (OdDb::DwgVersion v : kVersions) {
+            written.push_back(env.tempDir() / (fs::path(name).stem().string() + "_" + odDbVersionName(v) + ".dwg"));
+            const auto bytes = dwgio::testing::SavedAsDwg(*db, v);
+            std::ofstream(written.back(), std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+    }
+    const auto views = dwgio::testing::ReadWithIndependentDwgReader(written);
+    for (const auto& view : views) {
+        SCOPED_TRACE(view.file);
+        EXPECT_EQ(view.failure, "");
+        EXPECT_EQ(view.error, 0u);
+    }
+    EXPECT_EQ(views[2].entities.count("LINE") ? views[2].entities.at("LINE") : 0, 2);
+}
+
 constexpr auto& Saved = dwgio::testing::SavedAsDwg;
 
 OdDbDatabasePtr ReadBack(Services& services, const std::vector<std::uint8_t>& bytes) {

@@ -44,6 +44,19 @@ Packed Pack(const std::uint8_t* data, std::size_t size) {
     return {std::move(compressed), size};
 }
 
+// A page of a compressed section stored as it is, because its data would not shrink, is refused
+// by other readers (the classes of a small drawing, whose texts are not byte-aligned, were so).
+// A run of zeros always compresses, and nothing reads past a section's own contents.
+void PadUntilLastPageCompresses(std::vector<std::uint8_t>& data) {
+    constexpr std::size_t kPadding = 0x20;
+    for (int tries = 0; tries < 4 && !data.empty(); ++tries) {
+        const std::size_t last = (data.size() - 1) / kMaxPageData * kMaxPageData;
+        const std::size_t size = data.size() - last;
+        if (Compress2007(data.data() + last, size).size() < size) return;
+        data.resize(data.size() + kPadding, 0);
+    }
+}
+
 class Writer2007 {
 public:
     explicit Writer2007(const DwgSectionsOut& s) : s_(s) {}
@@ -180,6 +193,7 @@ private:
     }
 
     void WritePages(Section& section) {
+        if (section.encoded) PadUntilLastPageCompresses(section.data);
         section.maxPage = section.encoded ? kMaxPageData : RoundUp(std::max<std::size_t>(section.data.size(), 1), 0x20);
         for (std::uint64_t offset = 0; offset < section.data.size(); offset += section.maxPage) {
             const std::size_t n = std::min<std::uint64_t>(section.maxPage, section.data.size() - offset);

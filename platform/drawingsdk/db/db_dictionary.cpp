@@ -131,10 +131,16 @@ const OdDbClassFields& OdDbProxyObject::classFields() {
     return fields;
 }
 
-// A kind kept under the proxy class writes only the groups it came with; the proxy subclass
-// belongs to real proxies.
+// A kind kept under the proxy class writes only the groups it came with: the proxy subclass
+// belongs to real proxies and to objects a DWG reader kept as data under their own type name.
+bool OdDbProxyObject::dxfInGroup(int slot, const OdDbDxfGroup&, OdDbDxfReadContext&) {
+    if (slot == static_cast<int>(classFields().subclasses.size())) m_hasProxyData = true;
+    return false;
+}
+
 bool OdDbProxyObject::dxfOutSubclass(int slot) const {
-    return slot != static_cast<int>(classFields().subclasses.size()) || m_dxfName.iCompare(L"ACAD_PROXY_OBJECT") == 0;
+    return slot != static_cast<int>(classFields().subclasses.size()) || m_hasProxyData ||
+           m_dxfName.iCompare(L"ACAD_PROXY_OBJECT") == 0;
 }
 
 OdString OdDbProxyObject::originalClassName() const {

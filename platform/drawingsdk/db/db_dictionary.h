@@ -88,6 +88,7 @@ class OdDbProxyObject : public OdDbObject {
     ODDB_DECLARE_MEMBERS(OdDbProxyObject);
     OdString dxfName() const override { return m_dxfName; }
     void setDxfName(const OdString& name) { m_dxfName = name; }
+    bool dxfInGroup(int slot, const OdDbDxfGroup& group, OdDbDxfReadContext& context) override;
     bool dxfOutSubclass(int slot) const override;
     // The class name the file recorded for the object's class (the CLASSES section), if any.
     OdString originalClassName() const;
@@ -96,4 +97,5 @@ class OdDbProxyObject : public OdDbObject {
 private:
     OdString m_dxfName = L"ACAD_PROXY_OBJECT";
     int32_t m_proxyId = 499, m_classId = 0;
+    bool m_hasProxyData = false;  // the proxy subclass was read, whatever the type name
 };

@@ -7,8 +7,16 @@
 
 ODDB_DEFINE_MEMBERS(OdDbProxyEntity, OdDbEntity, L"ACAD_PROXY_ENTITY")
 
+// A kind kept under its own type name writes the proxy subclass only when it came with one: an
+// entity a DWG reader kept as data does, a DXF entity of a kind the kernel does not know does not.
+bool OdDbProxyEntity::dxfInGroup(int slot, const OdDbDxfGroup& group, OdDbDxfReadContext& context) {
+    if (slot == static_cast<int>(classFields().subclasses.size())) m_hasProxyData = true;
+    return OdDbEntity::dxfInGroup(slot, group, context);
+}
+
 bool OdDbProxyEntity::dxfOutSubclass(int slot) const {
-    return slot != static_cast<int>(classFields().subclasses.size()) || m_dxfName.iCompare(L"ACAD_PROXY_ENTITY") == 0;
+    return slot != static_cast<int>(classFields().subclasses.size()) || m_hasProxyData ||
+           m_dxfName.iCompare(L"ACAD_PROXY_ENTITY") == 0;
 }
 
 const OdDbClassFields& OdDbProxyEntity::classFields() {
@@ -45,7 +53,7 @@ bool OdDbProxyEntity::helixSpline(int& degree, std::vector<double>& knots, std::
     controlPoints.clear();
     weights.clear();
     degree = 0;
-    if (m_dxfName.iCompare(L"HELIX") != 0) return false;
+    if (m_dxfName.iCompare(L"HELIX") != 0 || m_hasProxyData) return false;
     const OdDbKeptGroups& groups = keptGroups();
     // the spline's groups come first; the helix's own (axis, radius, turns) reuse codes 10 and 40
     for (std::size_t i = 0; i < groups.size(); ++i) {

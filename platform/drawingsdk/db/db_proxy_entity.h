@@ -11,6 +11,7 @@ class OdDbProxyEntity : public OdDbEntity {
     ODDB_DECLARE_MEMBERS(OdDbProxyEntity);
     OdString dxfName() const override { return m_dxfName; }
     void setDxfName(const OdString& name) { m_dxfName = name; }
+    bool dxfInGroup(int slot, const OdDbDxfGroup& group, OdDbDxfReadContext& context) override;
     bool dxfOutSubclass(int slot) const override;
     // The class name the file recorded for a proxy's original class (CLASSES section).
     OdString originalClassName() const;
@@ -23,5 +24,6 @@ class OdDbProxyEntity : public OdDbEntity {
 private:
     OdString m_dxfName = L"ACAD_PROXY_ENTITY";
     int32_t m_proxyId = 498, m_classId = 0;
+    bool m_hasProxyData = false;  // the proxy subclass was read, whatever the type name
 };
 using OdDbProxyEntityPtr = OdSmartPtr<OdDbProxyEntity>;

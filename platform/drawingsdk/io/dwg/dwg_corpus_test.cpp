@@ -9,6 +9,7 @@
 #include "platform/drawingsdk/io/dwg/pipeline/dwg_to_dxf.h"
 #include "platform/drawingsdk/io/common/dxf_group_writer.h"
 #include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
+#include "platform/drawingsdk/io/dwg/objects/dwg_kinds.h"
 #include "platform/drawingsdk/io/dwg/table_records_test_support.h"
 #include "testing/samples.h"
 
@@ -63,11 +64,6 @@ TEST(DwgCorpus, EveryDrawingReadsWithoutLoss) {
     EXPECT_GE(read, 100);
 }
 
-// Kinds decoded field by field: where the paired DXF has one of them, ours must be the same kind,
-// never a proxy.
-const std::set<std::string> kDecodedEntities = {"DIMENSION", "ARC_DIMENSION", "HATCH",   "VIEWPORT", "LEADER",
-                                                "TOLERANCE", "IMAGE",         "WIPEOUT", "MLINE",    "MULTILEADER",
-                                                "REGION",    "3DSOLID",       "BODY"};
 // Tables of AC1024 and later files hold their cells in another form, kept as data.
 const std::set<std::string> kDecodedBeforeR2010 = {"ACAD_TABLE"};
 const std::set<std::string> kDecodedObjects = {
@@ -116,21 +112,23 @@ TEST(DwgCorpus, EntitiesAndLayersMatchThePairedDxf) {
             if (sameState) {
                 EXPECT_EQ(it->second.layer, entity.layer) << handle;
             }
-            // Kinds this reader keeps as data appear as proxies; all others keep their type.
-            const bool mustDecode = kDecodedEntities.count(entity.type) ||
-                                    (Read(path).version < DwgVersion::R2010 && kDecodedBeforeR2010.count(entity.type));
             if (testing::DxfVersionLacksKind(HeaderValue(theirGroups, "$ACADVER"), it->second.type)) continue;
-            if (it->second.type != "ACAD_PROXY_ENTITY" || mustDecode) {
+            // Kinds kept as data keep their type as well; only AC1024+ tables are still proxies.
+            const bool laterTable = entity.type == "ACAD_TABLE" && Read(path).version >= DwgVersion::R2010;
+            if (!laterTable) {
                 EXPECT_EQ(it->second.type, entity.type) << handle;
             }
         }
+        // Objects decoded or kept as data keep their type too.
         for (const auto& [handle, object] : theirs.objects) {
             const bool mustDecode = kDecodedObjects.count(object.type) ||
                                     (Read(path).version < DwgVersion::R2010 && kDecodedBeforeR2010.count(object.type));
-            if (!mustDecode) continue;
+            if (!mustDecode && !IsOwnKeptKind(std::wstring(object.type.begin(), object.type.end()))) continue;
             if (!sameState && std::stoull(handle, nullptr, 16) >= HandleSeed(ourGroups)) continue;
             auto it = ours.objects.find(handle);
-            EXPECT_TRUE(it != ours.objects.end() && it->second.type == object.type) << handle << " " << object.type;
+            if (it == ours.objects.end() && !mustDecode) continue;  // (a twin saved from a later state)
+            EXPECT_TRUE(it != ours.objects.end() && it->second.type == object.type)
+                << handle << " " << object.type << " read as " << (it == ours.objects.end() ? "-" : it->second.type);
         }
         ++compared;
     }

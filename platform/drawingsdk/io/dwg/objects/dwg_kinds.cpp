@@ -127,6 +127,39 @@ constexpr TableControlKind kTableControls[] = {
     {"DIMSTYLE", "AcDbDimStyleTable", kTypeDimstyleControl, kTypeDimstyle},
 };
 
+// The program's own kinds kept as data, as the DXF twins of the corpus name them.
+constexpr std::wstring_view kOwnKeptKinds[] = {
+    L"LIGHT",
+    L"HELIX",
+    L"MESH",
+    L"EXTRUDEDSURFACE",
+    L"LOFTEDSURFACE",
+    L"PLANESURFACE",
+    L"REVOLVEDSURFACE",
+    L"SWEPTSURFACE",
+    L"PDFUNDERLAY",
+    L"SECTIONOBJECT",
+    L"MATERIAL",
+    L"SUN",
+    L"ACAD_EVALUATION_GRAPH",
+    L"ACDBDATATABLE",
+    L"DATATABLE",
+    L"ACDBDETAILVIEWSTYLE",
+    L"ACDBSECTIONVIEWSTYLE",
+    L"ACDBPERSSUBENTMANAGER",
+    L"CSACDOCUMENTOPTIONS",
+    L"LAYOUTPRINTCONFIG",
+    L"PDFDEFINITION",
+    L"RAPIDRTRENDERSETTINGS",
+    L"SECTION_MANAGER",
+    L"SECTION_SETTINGS",
+    L"TABLECONTENT",
+    L"TABLEGEOMETRY",
+    L"GEODATA",
+};
+// Families named by a common prefix: associative actions and networks, solid histories.
+constexpr std::wstring_view kOwnKeptFamilies[] = {L"ACDBASSOC", L"ACSH_"};
+
 struct Lookups {
     std::vector<DwgKind> kinds;  // the table above and the kinds of the families with layouts of their own
     std::array<const DwgKind*, 500> byType{};
@@ -162,6 +195,16 @@ const DwgKind* KindOfDxfName(std::wstring_view dxfName) {
 const DwgKind* KindOfClass(std::wstring_view dxfName) {
     const DwgKind* kind = KindOfDxfName(dxfName);
     return kind && kind->numbering != Numbering::Fixed ? kind : nullptr;
+}
+
+bool IsOwnKeptKind(std::wstring_view dxfName) {
+    for (std::wstring_view name : kOwnKeptKinds) {
+        if (dxfName == name) return true;
+    }
+    for (std::wstring_view prefix : kOwnKeptFamilies) {
+        if (dxfName.substr(0, prefix.size()) == prefix) return true;
+    }
+    return false;
 }
 
 std::uint16_t TypeToWrite(const DwgKind& kind, const EncodeContext& context) {

@@ -45,6 +45,10 @@ const DwgKind* KindOfClass(std::wstring_view dxfName);
 // The kind an object with this DXF name is written as, or null. Kinds that share a DXF name
 // (block references, polylines, vertices, dimensions, table controls) share an encoder too.
 const DwgKind* KindOfDxfName(std::wstring_view dxfName);
+// True for a kind of the CAD program's own that this codec keeps as data: such objects keep their
+// type name. Other applications' classes stay proxies, as the program saves them without the
+// application.
+bool IsOwnKeptKind(std::wstring_view dxfName);
 // The type number the kind is written under (0: a class the drawing does not list).
 std::uint16_t TypeToWrite(const DwgKind& kind, const EncodeContext& context);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <sstream>
 
 #include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/io/dwg/dwg_reader.h"
@@ -12,6 +13,7 @@
 #include "platform/drawingsdk/io/dwg/objects/object_groups.h"
 #include "platform/drawingsdk/io/dwg/sections/proxy_data.h"
 #include "platform/drawingsdk/io/dxf/dxf_reader.h"
+#include "testing/run_command.h"
 #include "testing/samples.h"
 #include "testing/temp_environment.h"
 
@@ -82,6 +84,65 @@ fs::path Save(OdDbDatabase& db, OdDb::DwgVersion v, const fs::path& file) {
         .write(reinterpret_cast<const char*>(stream->data().data()),
                static_cast<std::streamsize>(stream->data().size()));
     return file;
+}
+
+// How many objects of each of these kinds a DXF file holds, as ezdxf reads it.
+std::map<std::string, int> EzdxfCounts(const fs::path& file, const std::vector<std::string>& kinds) {
+    std::vector<std::string> arguments{"/usr/bin/python3", "-c",
+                                       "import sys, ezdxf\n"
+                                       "doc = ezdxf.readfile(sys.argv[1])\n"
+                                       "kinds = [e.dxftype() for e in doc.entitydb.values()]\n"
+                                       "for k in sys.argv[2:]: print(k, kinds.count(k))\n",
+                                       file.string()};
+    arguments.insert(arguments.end(), kinds.begin(), kinds.end());
+    std::istringstream lines(velmora::testing::RunCommand(arguments).output);
+    std::map<std::string, int> out;
+    std::string kind;
+    for (int n = 0; lines >> kind >> n;) out[kind] = n;
+    return out;
+}
+
+std::map<std::string, int> DatabaseCounts(OdDbDatabase& db, const std::vector<std::string>& kinds) {
+    std::map<std::string, int> out;
+    for (const std::string& k : kinds) out[k] = 0;
+    db.forEachObject([&](const OdDbObjectId& id) {
+        if (OdDbObjectPtr o = id.openObject(); o && out.count(o->dxfName().toUtf8())) ++out[o->dxfName().toUtf8()];
+    });
+    return out;
+}
+
+// Kinds of the program's own that the reader keeps as data go by their own type name, in the
+// database and in a saved DXF, as in the DXF the program wrote; they do not pose as proxies. (The
+// twins are of older DXF versions, which leave some kinds out: only those they hold are compared.)
+TEST(DwgProxies, KindsKeptAsDataKeepTheirTypeName) {
+    velmora::testing::TempEnvironment env;
+    const fs::path corpus = velmora::testing::SamplesDir("corpus");
+    for (const char* name : {"example_2000", "example_2013"}) {
+        SCOPED_TRACE(name);
+        auto twin = EzdxfCounts(corpus / (std::string(name) + ".dxf"),
+                                {"LIGHT", "MATERIAL", "SUN", "ACDBASSOCNETWORK", "ACAD_EVALUATION_GRAPH"});
+        std::erase_if(twin, [](const auto& count) { return count.second == 0; });
+        ASSERT_TRUE(twin.count("LIGHT") && twin.count("MATERIAL")) << ::testing::PrintToString(twin);
+        twin["ACAD_PROXY_ENTITY"] = 0;
+        std::vector<std::string> kinds;
+        for (const auto& [kind, count] : twin) kinds.push_back(kind);
+
+        Services services;
+        OdDbDatabasePtr db = services.createDatabase(false);
+        db->readFile(OdString(std::string_view((corpus / (std::string(name) + ".dwg")).string())));
+        EXPECT_EQ(DatabaseCounts(*db, kinds), twin);
+
+        const fs::path saved = env.tempDir() / (std::string(name) + ".dxf");
+        OdSmartPtr<OdMemoryStream> stream = OdMemoryStream::createNew();
+        db->writeFile(stream.get(), OdDb::kDxf, OdDb::vAC32);
+        std::ofstream(saved, std::ios::binary)
+            .write(reinterpret_cast<const char*>(stream->data().data()),
+                   static_cast<std::streamsize>(stream->data().size()));
+        EXPECT_EQ(EzdxfCounts(saved, kinds), twin);
+        OdDbDatabasePtr back = services.createDatabase(false);
+        back->readFile(OdString(std::string_view(saved.string())));
+        EXPECT_EQ(DatabaseCounts(*back, kinds), twin);
+    }
 }
 
 TEST(DwgProxies, ProxiesAndClipBoundariesFromDxfReadBackTheSameInEveryVersion) {

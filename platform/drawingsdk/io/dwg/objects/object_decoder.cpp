@@ -272,16 +272,25 @@ bool DecodeBody(Decoding& x, bool entity) {
     return kind && kind->entity == entity && kind->decode(x);
 }
 
+// The type name an object kept as data goes by: its kind's own where the kind is the program's,
+// the proxy's for other applications' classes.
+std::string KeptTypeName(const Decoding& x, bool entity) {
+    if (const DwgClass* c = x.ctx.classes->Find(x.out.type); c && IsOwnKeptKind(c->dxfName))
+        return std::string(c->dxfName.begin(), c->dxfName.end());
+    return entity ? "ACAD_PROXY_ENTITY" : "ACAD_PROXY_OBJECT";
+}
+
 // Objects and entities this reader does not decode keep their data: the bits as read and the
-// handle references decoded, in the form proxies take in DXF.
+// handle references decoded, in the form proxies take in DXF, under their own type name.
 void WriteKept(Decoding& x, bool entity) {
     DxfGroupWriter& w = x.w;
+    const std::string name = KeptTypeName(x, entity);
     if (entity) {
-        x.WriteEntityStart("ACAD_PROXY_ENTITY");
+        x.WriteEntityStart(name.c_str());
         w.ascii(100, "AcDbProxyEntity");
         w.integer(90, 498);
     } else {
-        x.WriteObjectStart("ACAD_PROXY_OBJECT", x.out.owner);
+        x.WriteObjectStart(name.c_str(), x.out.owner);
         w.ascii(100, "AcDbProxyObject");
         w.integer(90, 499);
     }

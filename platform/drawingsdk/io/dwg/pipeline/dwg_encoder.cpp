@@ -6,6 +6,7 @@
 
 #include "platform/drawingsdk/db/db_block_reference.h"
 #include "platform/drawingsdk/db/db_dictionary.h"
+#include "platform/drawingsdk/db/db_proxy_entity.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/io/dwg/container/code_page.h"
 #include "platform/drawingsdk/io/common/built_solids.h"
@@ -421,8 +422,7 @@ private:
 
     // The bits of an object that was read from a DWG file of this version and not understood.
     const OdDbObject* KeptBits(const OdDbObject& o) const {
-        const bool proxy =
-            o.dxfName() == OdString(L"ACAD_PROXY_ENTITY") || o.dxfName() == OdString(L"ACAD_PROXY_OBJECT");
+        const bool proxy = o.isKindOf(OdDbProxyEntity::desc()) || o.isKindOf(OdDbProxyObject::desc());
         if (!proxy || db_.originalFileType() != OdDb::kDwg || db_.originalFileVersion() != ctx_.dbVersion)
             return nullptr;
         // Version 0 marks the whole object kept as read; proxies with data of their own are encoded.

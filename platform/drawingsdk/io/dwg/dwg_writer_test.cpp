@@ -91,6 +91,18 @@ TEST(DwgWriter, SavedFilesOfEveryVersionReadBackInBothReaders) {
     }
 }
 
+// The drawing saved in every version, as stem_VERSION.dwg in the folder.
+std::vector<fs::path> SavedInEveryVersion(OdDbDatabase& db, const fs::path& folder, const std::string& stem) {
+    std::vector<fs::path> written;
+    for (OdDb::DwgVersion v : kVersions) {
+        written.push_back(folder / (stem + "_" + odDbVersionName(v) + ".dwg"));
+        const auto bytes = dwgio::testing::SavedAsDwg(db, v);
+        std::ofstream(written.back(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    return written;
+}
+
 // Multi-line texts saved in every version read in the independent reader without a flag.
 TEST(DwgWriter, MultiLineTextsPassTheIndependentReaderInEveryVersion) {
     if (auto why = dwgio::testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
@@ -98,13 +110,7 @@ TEST(DwgWriter, MultiLineTextsPassTheIndependentReaderInEveryVersion) {
     Services services;
     OdDbDatabasePtr db = services.createDatabase(false);
     db->readFile(OdString(std::string_view((velmora::testing::SamplesDir("dxf") / "caret_encoding.dxf").string())));
-    std::vector<fs::path> written;
-    for (OdDb::DwgVersion v : kVersions) {
-        written.push_back(env.tempDir() / (std::string("mtext_") + odDbVersionName(v) + ".dwg"));
-        const auto bytes = dwgio::testing::SavedAsDwg(*db, v);
-        std::ofstream(written.back(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
+    const std::vector<fs::path> written = SavedInEveryVersion(*db, env.tempDir(), "mtext");
     const auto views = dwgio::testing::ReadWithIndependentDwgReader(written);
     for (const auto& view : views) {
         SCOPED_TRACE(view.file);
@@ -124,12 +130,8 @@ TEST(DwgWriter, SmallDrawingsPassTheIndependentReaderInEveryVersion) {
     for (const char* name : {"ASCII_R12.dxf", "Minimal_DXF_AC1009.dxf"}) {
         OdDbDatabasePtr db = services.createDatabase(false);
         db->readFile(OdString(std::string_view((velmora::testing::SamplesDir("dxf") / name).string())));
-        for (OdDb::DwgVersion v : kVersions) {
-            written.push_back(env.tempDir() / (fs::path(name).stem().string() + "_" + odDbVersionName(v) + ".dwg"));
-            const auto bytes = dwgio::testing::SavedAsDwg(*db, v);
-            std::ofstream(written.back(), std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        }
+        const auto files = SavedInEveryVersion(*db, env.tempDir(), fs::path(name).stem().string());
+        written.insert(written.end(), files.begin(), files.end());
     }
     const auto views = dwgio::testing::ReadWithIndependentDwgReader(written);
     for (const auto& view : views) {

@@ -17,8 +17,8 @@
 #include "platform/drawingsdk/io/common/modeler_data.h"
 #include "platform/drawingsdk/io/dwg/dwg_save_test_support.h"
 #include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
+#include "platform/drawingsdk/io/ezdxf_rows.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_helpers.h"
-#include "testing/run_command.h"
 #include "testing/samples.h"
 #include "testing/temp_environment.h"
 
@@ -154,14 +154,8 @@ std::string dump(OdDbDatabase* db, bool trueColors, bool binaryModeler) {
 // Each file's solids as ezdxf's own modeler reader sees them: the form of their data and the
 // sorted corners of their meshes.
 std::vector<nlohmann::json> solidsByEzdxf(const std::vector<fs::path>& files) {
-    std::vector<std::string> arguments{"/usr/bin/python3",
-                                       (velmora::testing::SourceTree() / "platform/drawingsdk/io/testdata/ezdxf_solids.py").string()};
-    for (const auto& f : files) arguments.push_back(f.string());
-    std::vector<nlohmann::json> rows;
-    std::istringstream lines(velmora::testing::RunCommand(arguments).output);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty()) rows.push_back(nlohmann::json::parse(line));
-    return rows;
+    return velmora::testing::EzdxfRows(
+        velmora::testing::SourceTree() / "platform/drawingsdk/io/testdata/ezdxf_solids.py", files);
 }
 
 TEST(MarkupRoundTrip, EveryVersionOfBothFormatsReadsBackWhatTheCommandsMade) {

@@ -6,14 +6,13 @@
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/drawingsdk/db/db_block_reference.h"
 #include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
 #include "platform/drawingsdk/db/db_proxy_entity.h"
 #include "platform/drawingsdk/db/db_texts.h"
-#include "testing/run_command.h"
+#include "platform/drawingsdk/io/ezdxf_rows.h"
 #include "testing/samples.h"
 #include "testing/temp_environment.h"
 
@@ -73,16 +72,7 @@ fs::path testData() { return repositoryRoot() / "platform/drawingsdk/io/dxf/test
 
 // Runs ezdxf over files in one process; one JSON object per file.
 std::vector<nlohmann::json> readWithEzdxf(const std::vector<fs::path>& files) {
-    std::vector<std::string> arguments{"/usr/bin/python3",
-                                       (repositoryRoot() / "bench/drawing_bench/ezdxf_read.py").string()};
-    for (const auto& f : files) arguments.push_back(f.string());
-    std::vector<nlohmann::json> rows;
-    const std::string out = velmora::testing::RunCommand(arguments).output;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line))
-        if (!line.empty()) rows.push_back(nlohmann::json::parse(line));
-    return rows;
+    return velmora::testing::EzdxfRows(repositoryRoot() / "bench/drawing_bench/ezdxf_read.py", files);
 }
 
 TEST(DxfRead, EverySampleReadsWithTheReferenceEntityCounts) {

@@ -12,6 +12,7 @@
 #include "commands/testing/markup_drawing.h"
 #include "drawing/markup_commands.h"
 #include "platform/drawingsdk/db/db_block_reference.h"
+#include "platform/drawingsdk/gs/gs_modules.h"
 #include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
 #include "platform/drawingsdk/rx/stream_buf.h"
 #include "testing/run_command.h"
@@ -75,6 +76,7 @@ fs::path save(OdDbDatabase& database, const fs::path& file, OdDb::SaveType type)
 }
 
 TEST(MarkupRoundTrip, EveryCommandsMarkupSurvivesDwgAndDxf) {
+    odgsRegisterModules();  // as the host does at start-up: dimensions are saved with their blocks
     velmora::testing::TempEnvironment env;
     MarkupDrawing drawing;
     markUpWithEveryCommand(drawing);
@@ -99,6 +101,10 @@ for e in doc.modelspace():
             print('  ' + inner.dxftype() + '@' + inner.dxf.layer)
 for e in doc.modelspace().query('MTEXT TEXT DIMENSION'):
     print(e.dxftype(), repr(e.dxf.get('text', '')))
+for e in doc.modelspace().query('DIMENSION'):
+    block = doc.blocks[e.dxf.geometry]
+    print('block', e.dxf.geometry, ' '.join(sorted(inner.dxftype() for inner in block)),
+          [inner.text for inner in block.query('MTEXT')])
 )";
     const auto listed =
         velmora::testing::RunCommand({"/usr/bin/python3", script.string(), dxf.string()}, {.captureErrors = true});
@@ -109,6 +115,8 @@ for e in doc.modelspace().query('MTEXT TEXT DIMENSION'):
         if (line.find('@') != std::string::npos) seen.insert(line);
     EXPECT_EQ(seen, kExpected) << listed.output;
     EXPECT_NE(listed.output.find("'5.00'"), std::string::npos) << listed.output;
+    EXPECT_NE(listed.output.find("block *D1 LINE LINE LINE MTEXT SOLID SOLID ['5.00']"), std::string::npos)
+        << listed.output;
 
     if (auto why = dwgio::testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
     const auto views = dwgio::testing::ReadWithIndependentDwgReader({dwg.string()});
@@ -118,7 +126,8 @@ for e in doc.modelspace().query('MTEXT TEXT DIMENSION'):
         auto found = views[0].entities.find(type);
         return found == views[0].entities.end() ? 0 : found->second;
     };
-    for (const char* type : {"CIRCLE", "3DSOLID", "HATCH", "MTEXT", "TEXT"}) EXPECT_EQ(count(type), 1) << type;
+    for (const char* type : {"CIRCLE", "3DSOLID", "HATCH", "TEXT"}) EXPECT_EQ(count(type), 1) << type;
+    EXPECT_EQ(count("MTEXT"), 2);  // the area's, and the measurement in the dimension's block
 }
 
 }  // namespace

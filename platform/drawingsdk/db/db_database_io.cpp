@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/drawingsdk/db/db_dimension_block.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
 
 namespace {
@@ -99,5 +100,7 @@ void OdDbDatabase::writeFile(OdStreamBuf* stream, OdDb::SaveType type, OdDb::Dwg
     if (!format)
         throw OdError(eNotImplementedYet, type == OdDb::kDwg ? OdString(L"writing DWG files is not available")
                                                              : OdString(L"unknown file type"));
+    // Other programs show a dimension by its block only.
+    odDbAddMissingDimensionBlocks(*this);
     format->write(*this, *stream, type, version, dxfPrecision);
 }

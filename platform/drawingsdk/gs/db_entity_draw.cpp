@@ -46,12 +46,20 @@ OdAffine2d odgsOcsToWorld(const OdGeVector3d& normal, double elevation) {
     return {x.x, x.y, y.x, y.y, o.x, o.y};
 }
 
-void odgsDrawArrowHead(OdGsDisplayList& list, const OdGePoint2d& tip, const OdGeVector2d& back, double size) {
+bool odgsArrowHeadCorners(const OdGePoint2d& tip, const OdGeVector2d& back, double size,
+                          std::array<OdGePoint2d, 3>& corners) {
     const OdGeVector2d dir = back.length() > 0 ? back.normal() : OdGeVector2d();
-    if (dir.length() == 0 || !(size > 0) || !std::isfinite(size)) return;
+    if (dir.length() == 0 || !(size > 0) || !std::isfinite(size)) return false;
     const OdGeVector2d side = dir.perpVector() * (size / 6);
     const OdGePoint2d base = tip + dir * size;
-    list.addFill({{tip, base + side, base - side}});
+    corners = {tip, base + side, base - side};
+    return true;
+}
+
+void odgsDrawArrowHead(OdGsDisplayList& list, const OdGePoint2d& tip, const OdGeVector2d& back, double size) {
+    std::array<OdGePoint2d, 3> corners;
+    if (odgsArrowHeadCorners(tip, back, size, corners))
+        list.addFill({std::vector<OdGePoint2d>(corners.begin(), corners.end())});
 }
 
 namespace {

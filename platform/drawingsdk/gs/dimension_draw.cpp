@@ -1,6 +1,8 @@
 // Dimensions drawn from their own points when their block is missing: dimension and extension
 // lines, arrowheads and the measurement text, as the dimension style describes them.
 
+#include "platform/drawingsdk/gs/dimension_painter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,7 +14,6 @@
 #include "platform/drawingsdk/db/db_dimension.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/db/res_buf.h"
-#include "platform/drawingsdk/gs/entity_draw.h"
 
 namespace {
 
@@ -68,14 +69,8 @@ double readableAngle(double a) {
 
 class DimensionPainter {
 public:
-    // With textOnly the lines and arrowheads go nowhere: the block already shows them.
-    DimensionPainter(const OdDbDimension& dim, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx, bool textOnly)
-        : dim_(dim),
-          list_(wd.displayList()),
-          shapes_(textOnly ? discarded_ : list_),
-          ctx_(ctx),
-          style_(odDbDimStyleValues(dim, dim.dimensionStyle())),
-          base_(ctx.traitsOf(dim)) {}
+    DimensionPainter(const OdDbDimension& dim, OdGsDimensionOutput& out)
+        : dim_(dim), out_(out), style_(odDbDimStyleValues(dim, dim.dimensionStyle())) {}
 
     void draw() {
         if (const auto* rotated = dynamic_cast<const OdDbRotatedDimension*>(&dim_))
@@ -100,14 +95,13 @@ private:
     enum class Part { kLine, kExtension, kText };
 
     void use(Part part) {
-        const int color = part == Part::kLine        ? style_.lineColor
-                          : part == Part::kExtension ? style_.extColor
-                                                     : style_.textColor;
-        list_.setTraits(odgsTraitsInDimColor(base_, color));
+        out_.setColor(part == Part::kLine        ? style_.lineColor
+                      : part == Part::kExtension ? style_.extColor
+                                                 : style_.textColor);
     }
 
     void line(const OdGePoint2d& a, const OdGePoint2d& b) {
-        if (finite(a) && finite(b)) shapes_.addPolyline({a, b}, false);
+        if (finite(a) && finite(b)) out_.polyline({a, b});
     }
 
     double arrowSize() const { return style_.scaled(style_.arrowSize); }
@@ -122,7 +116,7 @@ private:
             line(tip - tick, tip + tick);
             return;
         }
-        odgsDrawArrowHead(shapes_, tip, back, arrowSize());
+        out_.arrowHead(tip, back, arrowSize());
     }
 
     // Extension line from a measured point to the dimension line, with the style's offset and
@@ -167,8 +161,7 @@ private:
         r.rotation = dim_.textRotation() != 0 ? dim_.textRotation() : angle;
         r.location = at;
         r.attachment = 5;
-        auto layout = odgsLayoutMText(r, ctx_);
-        list_.addText(std::move(layout), {});
+        out_.text(r);
     }
 
     // Where the text goes: its stored position, or beside the middle of the dimension line when
@@ -263,7 +256,7 @@ private:
         if (ext1.distanceTo(center) < radius) extension(ext1, e1, style_.suppressExt1 != 0);
         if (ext2.distanceTo(center) < radius) extension(ext2, e2, style_.suppressExt2 != 0);
         use(Part::kLine);
-        shapes_.addArc({center, {radius, 0}, {0, radius}, a0, a0 + sweep});
+        out_.arc({center, {radius, 0}, {0, radius}, a0, a0 + sweep});
         const OdGeVector2d t1(-std::sin(a0), std::cos(a0)), t2(std::sin(a0 + sweep), -std::cos(a0 + sweep));
         arrow(e1, t1);
         arrow(e2, t2);
@@ -354,7 +347,7 @@ private:
         extension(forward ? p1 : p2, e1, style_.suppressExt1 != 0);
         extension(forward ? p2 : p1, e2, style_.suppressExt2 != 0);
         use(Part::kLine);
-        shapes_.addArc({center, {radius, 0}, {0, radius}, from, from + sweep});
+        out_.arc({center, {radius, 0}, {0, radius}, from, from + sweep});
         arrow(e1, OdGeVector2d(-std::sin(from), std::cos(from)));
         arrow(e2, OdGeVector2d(std::sin(from + sweep), -std::cos(from + sweep)));
         const double mid = from + sweep / 2;
@@ -376,19 +369,41 @@ private:
         const double offset = style_.scaled(style_.extOffset);
         if (d.length() > offset) {
             const OdGePoint2d start = feature + d.normal() * offset;
-            if (finite(start) && finite(knee) && finite(end)) shapes_.addPolyline({start, knee, end}, false);
+            if (finite(start) && finite(knee) && finite(end)) out_.polyline({start, knee, end});
         }
         const OdGeVector2d across = alongX ? OdGeVector2d(0, 1) : OdGeVector2d(1, 0);
         text(length(std::abs(value)), textAt(end, across), alongX && !style_.textInsideHorizontal ? M_PI / 2 : 0.0);
     }
 
     const OdDbDimension& dim_;
-    OdGsDisplayList& list_;
-    OdGsDisplayList discarded_;
-    OdGsDisplayList& shapes_;
-    OdGsDbDrawContext& ctx_;
+    OdGsDimensionOutput& out_;
     OdDbDimStyleValues style_;
+};
+
+// Into a view's display list; with textOnly the lines and arrowheads go nowhere, as the
+// dimension's block already shows them.
+class DisplayListOutput : public OdGsDimensionOutput {
+public:
+    DisplayListOutput(OdGsDisplayList& list, OdGsDbDrawContext& ctx, const OdGsTraits& base, bool textOnly)
+        : list_(list), ctx_(ctx), base_(base), textOnly_(textOnly) {}
+
+    void setColor(int color) override { list_.setTraits(odgsTraitsInDimColor(base_, color)); }
+    void polyline(const std::vector<OdGePoint2d>& points) override {
+        if (!textOnly_) list_.addPolyline(points, false);
+    }
+    void arc(const OdGsArc& arc) override {
+        if (!textOnly_) list_.addArc(arc);
+    }
+    void arrowHead(const OdGePoint2d& tip, const OdGeVector2d& back, double size) override {
+        if (!textOnly_) odgsDrawArrowHead(list_, tip, back, size);
+    }
+    void text(const OdGsMTextRequest& request) override { list_.addText(odgsLayoutMText(request, ctx_), {}); }
+
+private:
+    OdGsDisplayList& list_;
+    OdGsDbDrawContext& ctx_;
     OdGsTraits base_;
+    bool textOnly_;
 };
 
 }  // namespace
@@ -401,6 +416,11 @@ OdGsTraits odgsTraitsInDimColor(OdGsTraits traits, int color) {
     return traits;
 }
 
+void odgsPaintDimension(const OdDbDimension& dimension, OdGsDimensionOutput& output) {
+    DimensionPainter(dimension, output).draw();
+}
+
 void odgsDrawDimensionFromData(const OdDbDimension& dim, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx, bool textOnly) {
-    DimensionPainter(dim, wd, ctx, textOnly).draw();
+    DisplayListOutput output(wd.displayList(), ctx, ctx.traitsOf(dim), textOnly);
+    odgsPaintDimension(dim, output);
 }

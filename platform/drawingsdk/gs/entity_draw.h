@@ -2,6 +2,7 @@
 // Drawing of the entity kinds that have files of their own, and the helpers they share with
 // the drawing of the plain kinds.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +20,10 @@ class OdDbMline;
 // world x and y (z dropped, as a plan view shows it).
 OdAffine2d odgsOcsToWorld(const OdGeVector3d& normal, double elevation = 0.0);
 
-// A closed filled arrowhead: its tip at the point, its body back along the direction.
+// A closed filled arrowhead: its tip at the point, its body back along the direction. The
+// corners are the tip and the two ends of its base; false when size or direction give none.
+bool odgsArrowHeadCorners(const OdGePoint2d& tip, const OdGeVector2d& back, double size,
+                          std::array<OdGePoint2d, 3>& corners);
 void odgsDrawArrowHead(OdGsDisplayList& list, const OdGePoint2d& tip, const OdGeVector2d& back, double size);
 
 // A text with multi-line text codes, laid out in a text style (attachment 1..9 at the location).

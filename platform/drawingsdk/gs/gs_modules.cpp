@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "platform/drawingsdk/gs/dimension_block.h"
 #include "platform/drawingsdk/gs/gs_db_protocol.h"
 #include "platform/drawingsdk/gs/gs_window_device.h"
 #include "platform/drawingsdk/rx/rx_class.h"
@@ -66,5 +67,6 @@ void odgsRegisterModules() {
             return OdRxModulePtr(OdRxObjectImpl<OdRxRasterServices>::createObject().get());
         });
         odgsRegisterDatabaseProtocol();
+        odgsRegisterDimensionBlocks();
     });
 }

@@ -28,5 +28,6 @@ class OdRxRasterServices : public OdRxModule {
 };
 using OdRxRasterServicesPtr = OdSmartPtr<OdRxRasterServices>;
 
-// Makes both modules known to the dynamic linker; safe to call more than once.
+// Makes both modules known to the dynamic linker and attaches the graphics layer's protocol
+// extensions of database objects; safe to call more than once.
 void odgsRegisterModules();

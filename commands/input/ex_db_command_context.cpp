@@ -3,6 +3,7 @@
 #include "commands/input/handent_expression.h"
 #include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/db/res_buf.h"
+#include "platform/drawingsdk/gs/gs_db_protocol.h"
 #include "platform/drawingsdk/rx/rx_class.h"
 
 ODRX_NO_CONS_DEFINE_MEMBERS(ExDbCommandContext, OdDbCommandContext)
@@ -57,7 +58,6 @@ OdRxObjectPtr ExDbCommandContext::arbitraryData(const OdString& name) const {
 
 void ExDbCommandContext::reset(OdEdBaseIO* io, OdRxObject* database) {
     io_ = io;
-    if (database != database_) units_.release();
     database_ = database;
 }
 
@@ -93,15 +93,12 @@ OdDbDatabase* ExDbCommandContext::drawing() const {
 }
 
 OdUnitsFormatter& ExDbCommandContext::baseFormatter() {
-    if (!drawing()) throw OdError(eNoDatabase, OdString(L"the command has no drawing whose units it could use"));
-    if (!units_) units_ = OdUnitsFormatter::createObject();
-    return *units_;
+    OdDbBaseDatabasePEPtr extension = OdDbBaseDatabasePE::cast(database_);
+    if (!extension) throw OdError(eNoDatabase, OdString(L"the command has no drawing whose units it could use"));
+    return extension->formatter(database_);
 }
 
-OdUnitsFormatter& ExDbCommandContext::formatter() {
-    database();
-    return baseFormatter();
-}
+OdUnitsFormatter& ExDbCommandContext::formatter() { return database()->formatter(); }
 
 bool ExDbCommandContext::interactive() {
     if (!io_) throw OdError(eNotInitializedYet, OdString(L"the command context has no input stream"));

@@ -52,7 +52,9 @@ public:
     bool evaluateExpression(const OdString& expression) override;
     OdDbSelectionSetPtr previousSelection() override;
     void setPreviousSelection(OdDbSelectionSet* set) override;
-    // The units of the drawing; a context without one raises OdError(eNoDatabase).
+    // The drawing's units formatter: through the database's OdDbBaseDatabasePE, or from the
+    // drawing database itself. A database without the extension, or none, raises
+    // OdError(eNoDatabase).
     OdUnitsFormatter& baseFormatter() override;
     OdUnitsFormatter& formatter() override;
     bool isPickadd() const override { return true; }
@@ -134,6 +136,5 @@ private:
     ExDbCommandContext* owner_ = nullptr;
     uint8_t running_ = 1;
     uint8_t idle_ = 1;
-    OdUnitsFormatterPtr units_;  // made on first use, for the database of the moment
 };
 using ExDbCommandContextPtr = OdSmartPtr<ExDbCommandContext>;

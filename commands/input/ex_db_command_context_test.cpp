@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "commands/input/handent_expression.h"
 #include "commands/testing/scripted_io.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
 #include "platform/drawingsdk/db/res_buf.h"
 #include "platform/drawingsdk/ed/ed_command.h"
+#include "platform/drawingsdk/gs/gs_db_protocol.h"
 #include "platform/drawingsdk/rx/rx_variant.h"
 
 namespace {
@@ -152,6 +155,38 @@ TEST(ExDbCommandContextTest, WithoutDatabaseOrStreamTheirUsesFailWithTheirCodes)
     EXPECT_TRUE(context->interactive());
     context->putError(L"shown");
     EXPECT_EQ(io.shown, std::vector<OdString>{L"shown"});
+}
+
+TEST(ExDbCommandContextTest, FormatsInTheUnitsTheDrawingsHeaderGives) {
+    odgsRegisterDatabaseProtocol();
+    ScriptedIO io;
+    Host host;
+    OdDbDatabasePtr db = host.createDatabase();
+    db->header().setInt("$LUNITS", 70, OdUnitsFormatter::kArchitectural);
+    db->header().setInt("$LUPREC", 70, 4);
+    db->header().setInt("$AUNITS", 70, OdUnitsFormatter::kDegreesMinutesSeconds);
+    db->header().setInt("$AUPREC", 70, 4);
+    ExDbCommandContextPtr context = ExDbCommandContext::createObject(&io, db.get());
+
+    OdUnitsFormatter& units = context->baseFormatter();
+    EXPECT_EQ(&units, &context->formatter());
+    EXPECT_EQ(&units, &db->formatter());
+    EXPECT_EQ(units.formatLinear(15.5), OdString(L"1'-3 1/2\""));
+    const double degree = std::acos(-1.0) / 180;
+    EXPECT_EQ(units.formatAngle((45 + 30 / 60.0 + 15 / 3600.0) * degree), OdString(L"45d30'15\""));
+
+    // A header changed later is what the next use of the formatter sees.
+    db->header().setInt("$AUNITS", 70, OdUnitsFormatter::kRadians);
+    EXPECT_EQ(context->baseFormatter().formatAngle(1.5), OdString(L"1.5000r"));
+
+    // An object that is no drawing database has no units to format in.
+    ExDbCommandContextPtr noDrawing = ExDbCommandContext::createObject(&io, &io);
+    try {
+        noDrawing->baseFormatter();
+        ADD_FAILURE() << "formatted without a drawing";
+    } catch (const OdError& error) {
+        EXPECT_EQ(error.code(), eNoDatabase);
+    }
 }
 
 std::vector<uint64_t> ResultHandles(const ExDbCommandContext& context) {

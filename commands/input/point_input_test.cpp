@@ -13,6 +13,7 @@
 #include "commands/trackers/rubber_band.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
 #include "platform/drawingsdk/ed/ed_input_errors.h"
+#include "platform/drawingsdk/gs/gs_db_protocol.h"
 
 namespace {
 
@@ -100,6 +101,8 @@ std::string Text(double value) {
 
 class PointInputTest : public ::testing::Test {
 protected:
+    // The drawing's units reach the context through the extension the host attaches at start-up.
+    void SetUp() override { odgsRegisterDatabaseProtocol(); }
     ExDbCommandContext& Context(std::vector<Answer> answers) {
         io_.points.assign(answers.begin(), answers.end());
         io_.requests.clear();

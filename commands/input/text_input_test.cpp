@@ -7,6 +7,7 @@
 #include "commands/testing/scripted_io.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
 #include "platform/drawingsdk/ed/ed_input_errors.h"
+#include "platform/drawingsdk/gs/gs_db_protocol.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ public:
 
 class TextInputTest : public ::testing::Test {
 protected:
+    // The drawing's units reach the context through the extension the host attaches at start-up.
+    void SetUp() override { odgsRegisterDatabaseProtocol(); }
     // A context whose stream answers with the texts and has not been asked anything yet.
     ExDbCommandContext& Context(std::vector<const wchar_t*> answers) {
         io_.answers.assign(answers.begin(), answers.end());

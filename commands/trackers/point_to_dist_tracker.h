@@ -3,7 +3,7 @@
 // to the request's real-value tracker. Draws nothing itself.
 
 #include "platform/drawingsdk/ed/ed_trackers.h"
-#include "platform/drawingsdk/ed/ed_units_formatter.h"
+#include "platform/drawingsdk/db/db_units_formatter.h"
 
 class PointToDistTracker : public OdEdPointTracker {
 public:

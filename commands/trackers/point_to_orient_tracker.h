@@ -4,7 +4,7 @@
 // tracker. Draws nothing itself.
 
 #include "platform/drawingsdk/ed/ed_trackers.h"
-#include "platform/drawingsdk/ed/ed_units_formatter.h"
+#include "platform/drawingsdk/db/db_units_formatter.h"
 
 class DbPointToOrientTracker : public OdEdPointTracker {
 public:

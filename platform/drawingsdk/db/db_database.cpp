@@ -324,6 +324,15 @@ void OdDbDatabase::setCLAYER(const OdDbObjectId& layer) {
     header_.setString("$CLAYER", 8, rec->getName().toUtf8());
 }
 
+OdUnitsFormatter& OdDbDatabase::formatter() {
+    if (!formatter_) formatter_ = OdUnitsFormatter::createObject();
+    formatter_->setLinearUnits(int(header_.getInt("$LUNITS", OdUnitsFormatter::kDecimal)));
+    formatter_->setLinearPrecision(int(header_.getInt("$LUPREC", 4)));
+    formatter_->setAngularUnits(int(header_.getInt("$AUNITS", OdUnitsFormatter::kDegrees)));
+    formatter_->setAngularPrecision(int(header_.getInt("$AUPREC", 0)));
+    return *formatter_;
+}
+
 OdDbObjectId OdDbDatabase::getTEXTSTYLE() const {
     OdDbObjectId id = recordNamed(textStyleTable_, header_.getString("$TEXTSTYLE", "Standard"));
     return id.isNull() ? recordNamed(textStyleTable_, L"Standard") : id;

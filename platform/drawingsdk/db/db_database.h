@@ -11,6 +11,7 @@
 #include "platform/drawingsdk/db/db_handle_map.h"
 #include "platform/drawingsdk/db/db_header.h"
 #include "platform/drawingsdk/db/db_object.h"
+#include "platform/drawingsdk/db/db_units_formatter.h"
 #include "platform/drawingsdk/ge/ge_extents.h"
 #include "platform/drawingsdk/rx/stream_buf.h"
 
@@ -127,6 +128,9 @@ class OdDbDatabase : public OdRxObject {
     int getINSUNITS() const;
     OdDbHeader& header() { return header_; }
     const OdDbHeader& header() const { return header_; }
+    // The drawing's units formatter, with the units and precisions its header gives at the
+    // call ($LUNITS, $LUPREC, $AUNITS, $AUPREC).
+    OdUnitsFormatter& formatter();
 
     // Layouts: the active one and the ones in the layout dictionary's order.
     OdDbObjectId currentLayoutId() const;
@@ -223,6 +227,7 @@ private:
     bool restoring_ = false;
     std::unique_ptr<UndoState, UndoStateDeleter> undo_;
     std::vector<OdDbGraphicsReactor*> graphicsReactors_;
+    OdUnitsFormatterPtr formatter_;
 };
 using OdDbDatabasePtr = OdSmartPtr<OdDbDatabase>;
 

@@ -3,7 +3,7 @@
 // shared between commands, and the parameters and result of a command called as a function.
 
 #include "platform/drawingsdk/ed/ed_base_io.h"
-#include "platform/drawingsdk/ed/ed_units_formatter.h"
+#include "platform/drawingsdk/db/db_units_formatter.h"
 #include "platform/drawingsdk/ed/ed_user_io.h"
 
 class OdDbDatabase;

@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "platform/drawingsdk/ed/ed_trackers.h"
-#include "platform/drawingsdk/ed/ed_units_formatter.h"
+#include "platform/drawingsdk/db/db_units_formatter.h"
 
 template <class NumberTracker>
 class OdEdTrackerProxy : public OdEdStringTracker {

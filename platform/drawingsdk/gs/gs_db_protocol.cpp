@@ -39,6 +39,10 @@ OdRxObjectPtr OdDbBaseDatabasePE::currentLayout(OdRxObject* database) const {
     return OdRxObjectPtr(layout.get());
 }
 
+OdUnitsFormatter& OdDbBaseDatabasePE::formatter(OdRxObject* database) const {
+    return databaseOf(database)->formatter();
+}
+
 bool OdDbBaseLayoutPE::plotLineweights(OdRxObject* layout) const {
     const OdDbLayout* l = dynamic_cast<const OdDbLayout*>(layout);
     if (!l) throw OdError_NotThatKindOfClass(layout ? layout->isA() : nullptr, OdDbLayout::desc());

@@ -13,6 +13,8 @@ class OdDbBaseDatabasePE : public OdRxObject {
     virtual OdGsDevicePtr setupLayoutDevice(OdGsDevice* device, OdGiContextForDbDatabase* context) const;
     // The database's current layout object.
     virtual OdRxObjectPtr currentLayout(OdRxObject* database) const;
+    // The units formatter of the database.
+    virtual OdUnitsFormatter& formatter(OdRxObject* database) const;
 };
 using OdDbBaseDatabasePEPtr = OdSmartPtr<OdDbBaseDatabasePE>;
 

@@ -1,4 +1,4 @@
-#include "platform/drawingsdk/ed/ed_units_formatter.h"
+#include "platform/drawingsdk/db/db_units_formatter.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ OdResult failureOf(const std::function<void()>& call) {
     return eOk;
 }
 
-TEST(EdUnitsFormatter, ParsesAndFormatsDistancesAndAngles) {
+TEST(UnitsFormatter, ParsesAndFormatsDistancesAndAngles) {
     OdUnitsFormatterPtr f = OdUnitsFormatter::createObject();
     EXPECT_DOUBLE_EQ(f->unformatLinear(L" 12.5 "), 12.5);
     EXPECT_DOUBLE_EQ(f->unformatLinear(L"-3e2"), -300);
@@ -37,7 +37,56 @@ TEST(EdUnitsFormatter, ParsesAndFormatsDistancesAndAngles) {
     }
 }
 
-TEST(EdUnitsFormatter, ColoursRoundTripThroughTheirTexts) {
+TEST(UnitsFormatter, WritesValuesInTheUnitsAndPrecisionsOfItsDrawing) {
+    using F = OdUnitsFormatter;
+    enum Kind { kLength, kAngleInDegrees };
+    struct Case {
+        Kind kind;
+        int units, precision;
+        double value;
+        const wchar_t* text;
+    } cases[] = {
+        {kLength, F::kScientific, 4, 15.5, L"1.5500E+01"},
+        {kLength, F::kDecimal, 2, 15.5, L"15.50"},
+        {kLength, F::kEngineering, 4, 15.5, L"1'-3.5000\""},
+        {kLength, F::kEngineering, 2, 11.999, L"1'-0.00\""},
+        {kLength, F::kArchitectural, 4, 15.5, L"1'-3 1/2\""},
+        {kLength, F::kArchitectural, 2, 3.3, L"0'-3 1/4\""},
+        {kLength, F::kArchitectural, 4, -24, L"-2'-0\""},
+        {kLength, F::kFractional, 3, 2.625, L"2 5/8"},
+        {kLength, F::kFractional, 1, -0.5, L"-1/2"},
+        {kLength, F::kFractional, 0, 2.4, L"2"},
+        {kAngleInDegrees, F::kDegrees, 2, 45, L"45.00"},
+        {kAngleInDegrees, F::kDegreesMinutesSeconds, 0, 45.5041667, L"46d"},
+        {kAngleInDegrees, F::kDegreesMinutesSeconds, 2, 45.5041667, L"45d30'"},
+        {kAngleInDegrees, F::kDegreesMinutesSeconds, 4, 45.5041667, L"45d30'15\""},
+        {kAngleInDegrees, F::kDegreesMinutesSeconds, 5, 45.5043056, L"45d30'15.5\""},
+        {kAngleInDegrees, F::kDegreesMinutesSeconds, 4, 59.9999999, L"60d0'0\""},
+        {kAngleInDegrees, F::kDegreesMinutesSeconds, 2, -30.25, L"-30d15'"},
+        {kAngleInDegrees, F::kGrads, 1, 90, L"100.0g"},
+        {kAngleInDegrees, F::kRadians, 3, 90, L"1.571r"},
+        {kAngleInDegrees, F::kSurveyors, 2, 30, L"N 60d0' E"},
+        {kAngleInDegrees, F::kSurveyors, 2, 135, L"N 45d0' W"},
+        {kAngleInDegrees, F::kSurveyors, 2, 200, L"S 70d0' W"},
+        {kAngleInDegrees, F::kSurveyors, 2, -60, L"S 30d0' E"},
+        {kAngleInDegrees, F::kSurveyors, 2, 90, L"N"},
+    };
+    OdUnitsFormatterPtr f = OdUnitsFormatter::createObject();
+    for (const Case& c : cases) {
+        if (c.kind == kLength) {
+            f->setLinearUnits(c.units);
+            f->setLinearPrecision(c.precision);
+        } else {
+            f->setAngularUnits(c.units);
+            f->setAngularPrecision(c.precision);
+        }
+        const OdString text =
+            c.kind == kLength ? f->formatLinear(c.value) : f->formatAngle(c.value * std::numbers::pi / 180);
+        EXPECT_EQ(text, OdString(c.text)) << c.units << " " << c.precision << " " << c.value;
+    }
+}
+
+TEST(UnitsFormatter, ColoursRoundTripThroughTheirTexts) {
     OdUnitsFormatterPtr f = OdUnitsFormatter::createObject();
     struct Case {
         const wchar_t* typed;
@@ -56,14 +105,14 @@ TEST(EdUnitsFormatter, ColoursRoundTripThroughTheirTexts) {
         EXPECT_EQ(failureOf([&] { f->unformatCmColor(bad); }), eInvalidInput) << bad;
 }
 
-TEST(EdUnitsFormatter, WholeNumbersMustLieInTheirRange) {
+TEST(UnitsFormatter, WholeNumbersMustLieInTheirRange) {
     EXPECT_EQ(OdUnitsFormatterTool::toInt(L" 12 ", 0, 100), 12);
     EXPECT_EQ(OdUnitsFormatterTool::toInt(L"-2147483648", INT32_MIN, INT32_MAX), INT32_MIN);
     for (const wchar_t* bad : {L"abc", L"1.5", L"", L"-", L"101", L"99999999999999999999"})
         EXPECT_EQ(failureOf([&] { OdUnitsFormatterTool::toInt(bad, 0, 100); }), eInvalidInput) << bad;
 }
 
-TEST(EdUnitsFormatter, ConvertsPointsBetweenWorldAndUserCoordinates) {
+TEST(UnitsFormatter, ConvertsPointsBetweenWorldAndUserCoordinates) {
     OdUnitsFormatterPtr f = OdUnitsFormatter::createObject();
     EXPECT_EQ(f->toUserUcs(OdGePoint3d(1, 2, 3)), OdGePoint3d(1, 2, 3));
     // A UCS moved to (10, 0, 0) and turned a quarter round the Z axis.

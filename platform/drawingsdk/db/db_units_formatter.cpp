@@ -1,10 +1,12 @@
-#include "platform/drawingsdk/ed/ed_units_formatter.h"
+#include "platform/drawingsdk/db/db_units_formatter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cwchar>
 #include <cwctype>
+#include <functional>
 #include <numbers>
 #include <string>
 
@@ -44,11 +46,80 @@ OdString fixed(double value, int places) {
     return buffer;
 }
 
+// Whole multiples of 1/2^precision: "3 1/2", "3" or "1/2".
+std::wstring fractionText(double value, int precision) {
+    long long denominator = 1LL << std::clamp(precision, 0, 8);
+    const long long units = std::llround(value * double(denominator));
+    const long long whole = units / denominator;
+    long long numerator = units % denominator;
+    if (numerator == 0) return std::to_wstring(whole);
+    while (numerator % 2 == 0) numerator /= 2, denominator /= 2;
+    const std::wstring part = std::to_wstring(numerator) + L"/" + std::to_wstring(denominator);
+    return whole ? std::to_wstring(whole) + L" " + part : part;
+}
+
+// Feet and inches, the inches in steps of 1/steps: 1'-3 1/2" or 1'-3.5000".
+std::wstring feetAndInches(double inches, long long steps, const std::function<std::wstring(double)>& inchText) {
+    const long long units = std::llround(inches * double(steps));
+    const long long perFoot = 12 * steps;
+    return std::to_wstring(units / perFoot) + L"'-" + inchText(double(units % perFoot) / double(steps)) + L"\"";
+}
+
+// Degrees with minutes and seconds as the precision asks: 45d, 45d30', 45d30'15", 45d30'15.5".
+std::wstring degreesMinutesSeconds(double degrees, int precision) {
+    if (precision <= 0) return std::to_wstring(std::llround(degrees)) + L"d";
+    if (precision <= 2) {
+        const long long minutes = std::llround(degrees * 60);
+        return std::to_wstring(minutes / 60) + L"d" + std::to_wstring(minutes % 60) + L"'";
+    }
+    const int decimals = std::max(0, precision - 4);
+    const double scale = std::pow(10.0, decimals);
+    const long long units = std::llround(degrees * 3600 * scale);
+    const long long perMinute = std::llround(60 * scale);
+    const long long perDegree = 60 * perMinute;
+    return std::to_wstring(units / perDegree) + L"d" + std::to_wstring(units % perDegree / perMinute) + L"'" +
+           fixed(double(units % perMinute) / scale, decimals).c_str() + L"\"";
+}
+
+// A bearing from north or south towards east or west: N 45d E; the four directions alone.
+std::wstring surveyorsBearing(double degrees, int precision) {
+    degrees = std::fmod(degrees, 360.0);
+    if (degrees < 0) degrees += 360.0;
+    const std::pair<double, const wchar_t*> cardinal[] = {{0, L"E"}, {90, L"N"}, {180, L"W"}, {270, L"S"}, {360, L"E"}};
+    for (const auto& [at, name] : cardinal)
+        if (std::abs(degrees - at) < 1e-9) return name;
+    const bool north = degrees < 180;
+    const bool east = degrees < 90 || degrees > 270;
+    const double bearing = north ? std::abs(90 - degrees) : std::abs(270 - degrees);
+    return std::wstring(north ? L"N " : L"S ") + degreesMinutesSeconds(bearing, precision) + (east ? L" E" : L" W");
+}
+
+// Values beyond what whole steps can count are written as plain decimals.
+constexpr double kLargestCounted = 1e15;
+
 const wchar_t* const kColorNames[] = {L"red", L"yellow", L"green", L"cyan", L"blue", L"magenta", L"white"};
 
 }  // namespace
 
-OdString OdUnitsFormatter::formatLinear(double value) const { return fixed(value, linearPrecision_); }
+OdString OdUnitsFormatter::formatLinear(double value) const {
+    if (linearUnits_ == kScientific) {
+        wchar_t buffer[64];
+        std::swprintf(buffer, 64, L"%.*E", std::max(linearPrecision_, 0), value);
+        return buffer;
+    }
+    const bool counted = linearUnits_ == kEngineering || linearUnits_ == kArchitectural || linearUnits_ == kFractional;
+    if (!counted || !std::isfinite(value) || std::abs(value) * 256 * 12 > kLargestCounted)
+        return fixed(value, linearPrecision_);
+    const std::wstring sign = value < 0 ? L"-" : L"";
+    const double magnitude = std::abs(value);
+    const int places = std::clamp(linearPrecision_, 0, 8);
+    if (linearUnits_ == kFractional) return OdString(sign + fractionText(magnitude, places));
+    if (linearUnits_ == kArchitectural)
+        return OdString(sign + feetAndInches(magnitude, 1LL << places,
+                                             [&](double inches) { return fractionText(inches, places); }));
+    return OdString(sign + feetAndInches(magnitude, std::llround(std::pow(10.0, places)),
+                                         [&](double inches) { return std::wstring(fixed(inches, places).c_str()); }));
+}
 
 double OdUnitsFormatter::unformatLinear(const OdString& text) const {
     double value = 0;
@@ -57,7 +128,17 @@ double OdUnitsFormatter::unformatLinear(const OdString& text) const {
 }
 
 OdString OdUnitsFormatter::formatAngle(double radians) const {
-    return fixed(radians * 180.0 / std::numbers::pi, angularPrecision_);
+    const double degrees = radians * 180.0 / std::numbers::pi;
+    if (!std::isfinite(degrees) || std::abs(degrees) * 3600 * 1e4 > kLargestCounted)
+        return fixed(degrees, angularPrecision_);
+    switch (angularUnits_) {
+        case kDegreesMinutesSeconds:
+            return OdString((degrees < 0 ? L"-" : L"") + degreesMinutesSeconds(std::abs(degrees), angularPrecision_));
+        case kGrads: return fixed(radians * 200.0 / std::numbers::pi, angularPrecision_) + OdString(L"g");
+        case kRadians: return fixed(radians, angularPrecision_) + OdString(L"r");
+        case kSurveyors: return OdString(surveyorsBearing(degrees, angularPrecision_));
+        default: return fixed(degrees, angularPrecision_);
+    }
 }
 
 double OdUnitsFormatter::unformatAngle(const OdString& text) const {

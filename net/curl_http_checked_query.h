@@ -13,8 +13,6 @@ public:
 
     // Any thread; the run in progress ends as a transfer abort.
     void cancel() { requestStop(true); }
-    // The status of the last complete response, 0 before one.
-    long responseStatus() const { return status_; }
 
 protected:
     bool afterPerform(CURLcode code) override;

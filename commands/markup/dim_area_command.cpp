@@ -1,7 +1,6 @@
 #include "commands/markup/dim_area_command.h"
 
 #include "commands/console/cad_console.h"
-#include "commands/markup/group_block.h"
 #include "commands/markup/markup_command_support.h"
 #include "commands/markup/polyline_vertices.h"
 #include "commands/trackers/transient_entities.h"
@@ -144,12 +143,9 @@ void ExecuteDimArea(OdEdCommandContext* commandContext) {
     label->setLocation(scope.io->getPoint(OdString(), 0, nullptr, OdString(), &placing));
     if (!scope.running()) return;
 
-    // the group block's definition belongs to the step, so an undo leaves no block behind
-    UndoStep step(scope.database.get());
     OdDb2dPolylinePtr outline = area.outline();
-    OdDbEntityPtr reference = MakeGroupBlock(
-        {OdDbEntityPtr(outline.get()), OdDbEntityPtr(area.fill().get()), OdDbEntityPtr(label.get())}, scope.database);
-    FileVertices(*outline, area.vertices);
-    reference->setLayer(GetMarkupLayer(scope.database));
-    AppendMarkup(scope, reference.get());
+    // the vertices are filed once the outline is in the drawing
+    AppendMarkupGroup(scope,
+                      {OdDbEntityPtr(outline.get()), OdDbEntityPtr(area.fill().get()), OdDbEntityPtr(label.get())},
+                      [&] { FileVertices(*outline, area.vertices); });
 }

@@ -1,5 +1,6 @@
 #include "commands/markup/markup_command_support.h"
 
+#include "commands/markup/group_block.h"
 #include "drawing/active_space.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 
@@ -23,4 +24,13 @@ void AppendMarkup(MarkupCommandScope& scope, OdDbEntity* entity) {
     UndoStep step(scope.database.get());
     space->appendOdDbEntity(entity);
     scope.context->SetIdle(true);
+}
+
+void AppendMarkupGroup(MarkupCommandScope& scope, const std::vector<OdDbEntityPtr>& entities,
+                       const std::function<void()>& afterFiling) {
+    UndoStep step(scope.database.get());
+    OdDbEntityPtr reference = MakeGroupBlock(entities, scope.database);
+    if (afterFiling) afterFiling();
+    reference->setLayer(GetMarkupLayer(scope.database));
+    AppendMarkup(scope, reference.get());
 }

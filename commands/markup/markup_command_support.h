@@ -3,6 +3,9 @@
 // flags, input and drawing, make entities that look like markup, and write a result as one
 // undo step.
 
+#include <functional>
+#include <vector>
+
 #include "commands/input/ex_db_command_context.h"
 #include "commands/markup/markup_placement.h"
 #include "platform/drawingsdk/db/db_entity.h"
@@ -48,3 +51,9 @@ OdSmartPtr<Entity> NewMarkupEntity(OdDbDatabase* database) {
 // Appends the entity to the active space in one undo step and sets the idle flag, which tells
 // the console that the drawing changed.
 void AppendMarkup(MarkupCommandScope& scope, OdDbEntity* entity);
+
+// Appends the entities as one group block reference on the markup layer, the block's
+// definition in the same undo step, so an undo leaves no block behind. `afterFiling` runs once
+// the entities are in the block.
+void AppendMarkupGroup(MarkupCommandScope& scope, const std::vector<OdDbEntityPtr>& entities,
+                       const std::function<void()>& afterFiling = {});

@@ -1,7 +1,6 @@
 #include "commands/markup/multi_line_command.h"
 
 #include "commands/console/cad_console.h"
-#include "commands/markup/group_block.h"
 #include "commands/markup/line_tracker.h"
 #include "commands/markup/markup_command_support.h"
 
@@ -12,11 +11,7 @@ void ExecuteMultiLine(OdEdCommandContext* commandContext) {
     OdGePoint3d current = scope.io->getPoint(OdString(), 0);
     while (scope.running()) {
         if (scope.idle()) {
-            // the group block's definition belongs to the step, so an undo leaves no block behind
-            UndoStep step(scope.database.get());
-            OdDbEntityPtr reference = MakeGroupBlock(finished, scope.database);
-            reference->setLayer(GetMarkupLayer(scope.database));
-            AppendMarkup(scope, reference.get());
+            AppendMarkupGroup(scope, finished);
             return;
         }
         OdDbLinePtr line = NewMarkupEntity<OdDbLine>(scope.database.get());

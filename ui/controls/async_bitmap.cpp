@@ -31,11 +31,6 @@ void CASyncBitmap::SetTarget(int shape, const CRect& rect) {
     target_ = rect;
 }
 
-int CASyncBitmap::GetShape() const {
-    std::lock_guard lock(mutex_);
-    return shape_;
-}
-
 std::shared_ptr<SBitmap> CASyncBitmap::GetBitmap() const { return has_source_ ? picture_ : nullptr; }
 
 bool CASyncBitmap::LoadFromMemory(const void* bytes, std::size_t length) {

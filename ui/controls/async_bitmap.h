@@ -31,7 +31,6 @@ public:
     // Without a source the held picture is dropped at once and loads store nothing.
     void SetHasSource(bool has_source);
     void SetTarget(int shape, const CRect& rect);
-    int GetShape() const;
 
     // Both drop the held picture first; true when a picture was decoded and stored (a body or
     // file that is no picture leaves none and gives false).

@@ -43,8 +43,6 @@ public:
     // Any thread: the transfer in progress ends at once and no further attempt starts.
     bool Stop() override;
 
-    bool IsCancelled() const { return cancelled_; }
-
     // The path of a "file:///" address (prefix in any case, taken off once), or nothing.
     static std::optional<std::wstring> LocalPath(const std::wstring& url);
 

@@ -203,32 +203,22 @@ void SWkeWebkit::PostToContainer(WPARAM result) {
     }
 }
 
-void SWkeWebkit::OnLoadFailed(wkeWebView, void* param, wkeString) {
-    SWkeWebkit* self = Owner(param);
-    if (self->timed_out_) {
-        self->timed_out_ = false;
+void SWkeWebkit::EndLoad(bool succeeded) {
+    // The load watch already reported this load as timed out.
+    if (timed_out_) {
+        timed_out_ = false;
         return;
     }
-    self->ClearWatch();
-    self->PostToContainer(kWkeLoadFailed);
-    self->Notify(2);
+    ClearWatch();
+    PostToContainer(succeeded ? kWkeLoaded : kWkeLoadFailed);
+    Notify(succeeded ? 1 : 2);
 }
 
+void SWkeWebkit::OnLoadFailed(wkeWebView, void* param, wkeString) { Owner(param)->EndLoad(false); }
+
+// A finish without success is a failure to the container, which would otherwise wait on.
 void SWkeWebkit::OnLoadingFinished(wkeWebView view, void* param, wkeString) {
-    SWkeWebkit* self = Owner(param);
-    if (self->timed_out_) {
-        self->timed_out_ = false;
-        return;
-    }
-    self->ClearWatch();
-    // A finish without success is a failure to the container, which would otherwise wait on.
-    if (wkeIsLoadingSucceeded(view)) {
-        self->PostToContainer(kWkeLoaded);
-        self->Notify(1);
-    } else {
-        self->PostToContainer(kWkeLoadFailed);
-        self->Notify(2);
-    }
+    Owner(param)->EndLoad(wkeIsLoadingSucceeded(view));
 }
 
 wkeWebView SWkeWebkit::OnCreateView(wkeWebView view, void* param, wkeString) {
@@ -258,11 +248,12 @@ void SWkeWebkit::OnMoved() {
 }
 
 void SWkeWebkit::OnPaint(SRenderTarget& rt) {
+    if (!view_) return;
     const int width = wkeGetWidth(view_), height = wkeGetHeight(view_);
-    if (!view_ || width <= 0 || height <= 0) return;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-    wkePaint(view_, pixels.data(), width * 4);
-    const std::shared_ptr<SBitmap> page = SBitmap::FromPixels(pixels.data(), width, height);
+    if (width <= 0 || height <= 0) return;
+    pixels_.resize(static_cast<std::size_t>(width) * height);
+    wkePaint(view_, pixels_.data(), width * 4);
+    const std::shared_ptr<SBitmap> page = SBitmap::FromPixels(pixels_.data(), width, height);
     const CRect client = GetClientRect();
     rt.PushClipRegion(corner_ > 0 ? RoundedRows(client, corner_) : std::vector<CRect>{client});
     rt.DrawBitmap(client, *page, CRect(0, 0, width, height));

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/soui/host_wnd.h"
 #include "platform/soui/layout_size.h"
@@ -78,6 +79,8 @@ private:
     void DestroyView();
     void LoadUrl();
     void ClearWatch();
+    // A load ended: reported to the container and the page's owner, unless already timed out.
+    void EndLoad(bool succeeded);
     void Notify(int code);
     void PostToContainer(WPARAM result);
     float EngineScale() const;
@@ -102,6 +105,7 @@ private:
     bool watching_ = false;
     bool timed_out_ = false;
     SHostWnd* timeline_host_ = nullptr;
+    std::vector<std::uint32_t> pixels_;  // the page's pixels, kept between paints
 };
 
 }  // namespace SOUI

@@ -52,6 +52,7 @@ int odDbAddMissingDimensionBlocks(OdDbDatabase& database) {
     auto table = OdDbBlockTable::cast(database.getBlockTableId().openObject(OdDb::kForWrite).get());
     if (!table) return 0;
     const std::vector<OdDbObjectId> dimensions = dimensionsWithoutBlock(*table);
+    if (dimensions.empty()) return 0;
     long number = highestDimensionBlockNumber(*table);
     for (const OdDbObjectId& id : dimensions) {
         auto dimension = OdDbDimension::cast(id.openObject(OdDb::kForWrite).get());

@@ -26,12 +26,7 @@ public:
 
     void setColor(int color) override {
         color_ = OdCmColor();
-        if (color == 0)
-            color_.setColorMethod(OdCmEntityColor::kByBlock);
-        else if (color >= 256)
-            color_.setColorMethod(OdCmEntityColor::kByLayer);
-        else
-            color_.setColorIndex(int16_t(color));
+        color_.setColorIndex(int16_t(std::min(color, 256)));  // anything past the indexes is by layer
     }
 
     void polyline(const std::vector<OdGePoint2d>& points) override {

@@ -69,15 +69,17 @@ bool BindDC(HWND hwnd, const RECT* limit, WindowDC& dc) {
     dc.cr = cairo_create(surface);
     cairo_surface_destroy(surface);
     cairo_translate(dc.cr, offset.x, offset.y);
-    cairo_rectangle(dc.cr, allowed.left, allowed.top, std::max<LONG>(0, allowed.right - allowed.left),
-                    std::max<LONG>(0, allowed.bottom - allowed.top));
+    const auto addAllowed = [&] {
+        cairo_rectangle(dc.cr, allowed.left, allowed.top, std::max<LONG>(0, allowed.right - allowed.left),
+                        std::max<LONG>(0, allowed.bottom - allowed.top));
+    };
+    addAllowed();
     cairo_clip(dc.cr);
     // Children share the top-level window's surface: a parent painting its background must not
     // wipe out what a child window (a hosted drawing view, say) has drawn there.
     cairo_set_fill_rule(dc.cr, CAIRO_FILL_RULE_EVEN_ODD);
     for (const RECT& r : children) {
-        cairo_rectangle(dc.cr, allowed.left, allowed.top, std::max<LONG>(0, allowed.right - allowed.left),
-                        std::max<LONG>(0, allowed.bottom - allowed.top));
+        addAllowed();
         cairo_rectangle(dc.cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
         cairo_clip(dc.cr);
     }

@@ -95,10 +95,8 @@ TEST(DwgWriter, SavedFilesOfEveryVersionReadBackInBothReaders) {
 std::vector<fs::path> SavedInEveryVersion(OdDbDatabase& db, const fs::path& folder, const std::string& stem) {
     std::vector<fs::path> written;
     for (OdDb::DwgVersion v : kVersions) {
-        written.push_back(folder / (stem + "_" + odDbVersionName(v) + ".dwg"));
-        const auto bytes = dwgio::testing::SavedAsDwg(db, v);
-        std::ofstream(written.back(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        written.push_back(
+            dwgio::testing::SavedToFile(db, OdDb::kDwg, v, folder / (stem + "_" + odDbVersionName(v) + ".dwg")));
     }
     return written;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/io/dwg/dwg_reader.h"
+#include "platform/drawingsdk/io/dwg/dwg_save_test_support.h"
 #include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
 #include "platform/drawingsdk/io/dwg/objects/object_groups.h"
 #include "platform/drawingsdk/io/dwg/sections/proxy_data.h"
@@ -132,12 +133,8 @@ TEST(DwgProxies, KindsKeptAsDataKeepTheirTypeName) {
         db->readFile(OdString(std::string_view((corpus / (std::string(name) + ".dwg")).string())));
         EXPECT_EQ(DatabaseCounts(*db, kinds), twin);
 
-        const fs::path saved = env.tempDir() / (std::string(name) + ".dxf");
-        OdSmartPtr<OdMemoryStream> stream = OdMemoryStream::createNew();
-        db->writeFile(stream.get(), OdDb::kDxf, OdDb::vAC32);
-        std::ofstream(saved, std::ios::binary)
-            .write(reinterpret_cast<const char*>(stream->data().data()),
-                   static_cast<std::streamsize>(stream->data().size()));
+        const fs::path saved =
+            dwgio::testing::SavedToFile(*db, OdDb::kDxf, OdDb::vAC32, env.tempDir() / (std::string(name) + ".dxf"));
         EXPECT_EQ(EzdxfCounts(saved, kinds), twin);
         OdDbDatabasePtr back = services.createDatabase(false);
         back->readFile(OdString(std::string_view(saved.string())));

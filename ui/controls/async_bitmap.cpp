@@ -43,7 +43,7 @@ bool CASyncBitmap::LoadFromMemory(const void* bytes, std::size_t length) {
         picture_.reset();
     }
     if (!bytes || length == 0) return false;
-    return Store(std::string(static_cast<const char*>(bytes), length));
+    return Store(bytes, length);
 }
 
 bool CASyncBitmap::LoadFromFile(const std::wstring& path) {
@@ -57,11 +57,12 @@ bool CASyncBitmap::LoadFromFile(const std::wstring& path) {
     }
     std::ifstream file(NativePath(path), std::ios::binary);
     if (!file) return false;
-    return Store(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+    const std::string bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>{});
+    return Store(bytes.data(), bytes.size());
 }
 
 // Decoding and the circle cut run outside the lock, so the paint never waits for them.
-bool CASyncBitmap::Store(const std::string& bytes) {
+bool CASyncBitmap::Store(const void* bytes, std::size_t length) {
     CRect target;
     int shape;
     {
@@ -69,7 +70,7 @@ bool CASyncBitmap::Store(const std::string& bytes) {
         target = target_;
         shape = shape_;
     }
-    std::shared_ptr<SBitmap> picture = KitBitmapFromMemory(bytes.data(), bytes.size());
+    std::shared_ptr<SBitmap> picture = KitBitmapFromMemory(bytes, length);
     if (!picture || picture->Width() <= 0 || picture->Height() <= 0) return false;
     if (shape == kShapeCircle) {
         std::unique_ptr<Gdiplus::Bitmap> image(KitBitmapToImage(picture.get()));

@@ -43,7 +43,7 @@ public:
     void Unlock() const { mutex_.unlock(); }
 
 private:
-    bool Store(const std::string& bytes);
+    bool Store(const void* bytes, std::size_t length);
 
     mutable std::mutex state_mutex_;
     mutable std::mutex mutex_;

@@ -1,10 +1,9 @@
 #include "ui/controls/image_download.h"
 
-#include <cwctype>
-
 #include "foundation/text_conversion.h"
 #include "net/curl_http_checked_query.h"
 #include "net/curl_plain_get.h"
+#include "platform/soui/attribute_text.h"
 #include "platform/win32/win32.h"
 #include "ui/controls/async_bitmap.h"
 
@@ -24,10 +23,8 @@ CLoadFile::CLoadFile(std::wstring url, UrlOrigin origin, HWND host, std::shared_
       limits_(std::move(limits)) {}
 
 std::optional<std::wstring> CLoadFile::LocalPath(const std::wstring& url) {
-    if (url.size() < kFilePrefix.size()) return std::nullopt;
-    for (std::size_t i = 0; i < kFilePrefix.size(); ++i) {
-        if (static_cast<wchar_t>(std::towlower(url[i])) != kFilePrefix[i]) return std::nullopt;
-    }
+    if (url.size() < kFilePrefix.size() || !EqualsNoCase(std::wstring_view(url).substr(0, kFilePrefix.size()), kFilePrefix))
+        return std::nullopt;
     // "file:///tmp/a.png" names "/tmp/a.png": the third slash begins the path.
     return url.substr(kFilePrefix.size() - 1);
 }

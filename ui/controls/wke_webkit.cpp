@@ -9,6 +9,7 @@
 #include "platform/soui/bitmap.h"
 #include "platform/soui/render_target.h"
 #include "platform/win32/win32.h"
+#include "ui/controls/image_download.h"
 
 namespace SOUI {
 
@@ -31,11 +32,6 @@ std::wstring CookieFilePath() {
 }
 
 SWkeWebkit* Owner(void* param) { return static_cast<SWkeWebkit*>(param); }
-
-bool StartsWithFileScheme(const std::wstring& url) {
-    constexpr std::wstring_view kPrefix = L"file:///";
-    return url.size() >= kPrefix.size() && EqualsNoCase(std::wstring_view(url).substr(0, kPrefix.size()), kPrefix);
-}
 
 // A rounded rectangle as rows of rectangles, for the kit's rectangle clipping.
 std::vector<CRect> RoundedRows(const CRect& rect, int radius) {
@@ -169,7 +165,7 @@ void SWkeWebkit::DestroyView() {
 
 void SWkeWebkit::LoadUrl() {
     if (!view_) return;
-    if (watch_enabled_ && !url_.empty() && !StartsWithFileScheme(url_)) {
+    if (watch_enabled_ && !url_.empty() && !CLoadFile::LocalPath(url_)) {
         timed_out_ = false;
         frame_count_ = 0;
         watching_ = true;

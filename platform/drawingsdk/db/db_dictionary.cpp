@@ -133,9 +133,9 @@ const OdDbClassFields& OdDbProxyObject::classFields() {
 
 // A kind kept under the proxy class writes only the groups it came with: the proxy subclass
 // belongs to real proxies and to objects a DWG reader kept as data under their own type name.
-bool OdDbProxyObject::dxfInGroup(int slot, const OdDbDxfGroup&, OdDbDxfReadContext&) {
+bool OdDbProxyObject::dxfInGroup(int slot, const OdDbDxfGroup& group, OdDbDxfReadContext& context) {
     if (slot == static_cast<int>(classFields().subclasses.size())) m_hasProxyData = true;
-    return false;
+    return OdDbObject::dxfInGroup(slot, group, context);
 }
 
 bool OdDbProxyObject::dxfOutSubclass(int slot) const {

@@ -56,8 +56,10 @@ std::wistringstream CPopupCommandLine::GetOptionValue(std::wstring_view name) co
 }
 
 std::optional<std::wstring> CPopupCommandLine::GetOptionText(std::wstring_view name) const {
-    const auto found = options_.lower_bound(StripDashes(name));
-    if (found == options_.end() || found->first != StripDashes(name)) return std::nullopt;
+    const std::wstring key = StripDashes(name);
+    // The first of repeated options wins.
+    const auto found = options_.lower_bound(key);
+    if (found == options_.end() || found->first != key) return std::nullopt;
     return found->second;
 }
 

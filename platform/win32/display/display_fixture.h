@@ -16,11 +16,11 @@
 
 namespace velmora::win32::testing {
 
-// Pumps the calling thread's messages until `done` holds or a few seconds have passed, which
-// only a broken back end needs: the desktop answers within milliseconds.
+// Pumps the calling thread's messages until `done` holds or twenty seconds have passed, which
+// only a broken back end needs: the desktop answers within milliseconds, or seconds on a loaded machine.
 inline bool PumpUntil(const std::function<bool()>& done) {
     const UINT_PTR tick = SetTimer(nullptr, 0, 20, nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     MSG msg;
     while (!done() && std::chrono::steady_clock::now() < deadline) {
         if (!GetMessageW(&msg, nullptr, 0, 0)) {

@@ -64,8 +64,6 @@ TEST(DwgCorpus, EveryDrawingReadsWithoutLoss) {
     EXPECT_GE(read, 100);
 }
 
-// Tables of AC1024 and later files hold their cells in another form, kept as data.
-const std::set<std::string> kDecodedBeforeR2010 = {"ACAD_TABLE"};
 const std::set<std::string> kDecodedObjects = {
     "IMAGEDEF",         "IMAGEDEF_REACTOR", "RASTERVARIABLES",
     "WIPEOUTVARIABLES", "MLINESTYLE",       "SCALE",
@@ -113,16 +111,12 @@ TEST(DwgCorpus, EntitiesAndLayersMatchThePairedDxf) {
                 EXPECT_EQ(it->second.layer, entity.layer) << handle;
             }
             if (testing::DxfVersionLacksKind(HeaderValue(theirGroups, "$ACADVER"), it->second.type)) continue;
-            // Kinds kept as data keep their type as well; only AC1024+ tables are still proxies.
-            const bool laterTable = entity.type == "ACAD_TABLE" && Read(path).version >= DwgVersion::R2010;
-            if (!laterTable) {
-                EXPECT_EQ(it->second.type, entity.type) << handle;
-            }
+            // Kinds kept as data keep their type as well.
+            EXPECT_EQ(it->second.type, entity.type) << handle;
         }
         // Objects decoded or kept as data keep their type too.
         for (const auto& [handle, object] : theirs.objects) {
-            const bool mustDecode = kDecodedObjects.count(object.type) ||
-                                    (Read(path).version < DwgVersion::R2010 && kDecodedBeforeR2010.count(object.type));
+            const bool mustDecode = kDecodedObjects.count(object.type) != 0;
             if (!mustDecode && !IsOwnKeptKind(std::wstring(object.type.begin(), object.type.end()))) continue;
             if (!sameState && std::stoull(handle, nullptr, 16) >= HandleSeed(ourGroups)) continue;
             auto it = ours.objects.find(handle);
@@ -325,10 +319,11 @@ TEST(DwgCorpus, DecodedKindsKeyPropertiesMatchThePairedDxf) {
         {"MLEADERSTYLE",
          {179, 170, 171, 172, 90, 173, 91, 340, 92, 42, 43, 3, 44, 342, 45, 93, 94, 142, 143, 271, 272, 273}},
         {"PLOTSETTINGS", {1, 2, 4, 40, 41, 44, 45, 70, 72, 73, 74, 7, 75, 147, 76, 77, 78}},
-        // style and block handles, direction, row count, heights and widths; per cell
-        // its kind, merging, rotation, text and (AC1021) value
+        // data version, style and block handles, direction, flags, row count, heights and widths;
+        // per cell its kind, flags, merging, overrides, rotation, text and (AC1021) value: its
+        // flags, type, unit, format and text
         {"ACAD_TABLE",
-         {342, 343, 11, 21, 90, 91, 141, 142, 171, 172, 173, 174, 175, 176, 178, 145, 1, 93, 94, 300, 302}},
+         {280, 342, 343, 11, 21, 90, 91, 141, 142, 171, 172, 173, 174, 175, 176, 178, 145, 1, 93, 94, 300, 302}},
         // margins, suppressed rows; per row style its text style, height, alignment, colours, edges
         {"TABLESTYLE", {3, 70, 71, 40, 41, 280, 281, 7, 140, 170, 62, 63, 283, 274, 279, 284, 289, 64, 69, 90, 91}},
         // every group: version and default flag, scale, then the leader's vertices and offsets at it
@@ -351,7 +346,6 @@ TEST(DwgCorpus, DecodedKindsKeyPropertiesMatchThePairedDxf) {
                 auto keys = kKeys.find(record.type);
                 if (keys == kKeys.end()) continue;
                 if (!sameState && record.type == "TABLESTYLE") continue;
-                if (Read(path).version >= DwgVersion::R2010 && kDecodedBeforeR2010.count(record.type)) continue;
                 const auto& mine = kind == &theirs.entities ? ours.entities : ours.objects;
                 auto it = mine.find(handle);
                 if (it == mine.end() || it->second.type != record.type) continue;  // the kind check reports these

@@ -1,9 +1,9 @@
 // Tables of AC1024 and later files. After its insert data a table holds its content (columns,
 // rows of cells with their contents and formats, field references, merged ranges, its style)
-// and then its own fields (direction, breaks). No file read here holds one, so the reader is
-// strict: every count must fit what is left, every flag must take a value whose layout is known,
-// and the data, text and handle streams must all end exactly where the table does. Anything else
-// throws, and the table stays kept as data.
+// and then its own fields (direction, breaks). The reader is strict: every count must fit what
+// is left, every flag must take a value whose layout is known, and the data, text and handle
+// streams must all end exactly where the table does. Anything else throws, and the table stays
+// kept as data.
 #include "platform/drawingsdk/io/dwg/objects/decode_table_content.h"
 
 #include <string>
@@ -59,7 +59,8 @@ struct TableCell {
     int type = kCellText;
     std::uint64_t handle = 0;  // the field of a text cell, the block of a block cell
     double blockScale = 1, rotation = 0;
-    std::string value;  // CELL_VALUE groups; empty for cells without a value
+    bool ownValueType = false;  // its content format sets the value's type or format
+    std::string value;          // CELL_VALUE groups; empty for cells without a value
 };
 
 // One content of a cell; the first one is what the cell shows in the older form.
@@ -91,6 +92,7 @@ void CellContent(Decoding& x, TableCell& cell, bool first) {
     if (formatted) {
         cell.rotation = format.rotation;
         cell.blockScale = format.blockScale;
+        cell.ownValueType = (format.overrides & kContentValueOverrides) != 0;
     }
 }
 
@@ -139,7 +141,7 @@ void WriteCell(Decoding& x, const TableCell& cell, const MergedRange* range, boo
     w.integer(174, 0);
     w.integer(175, topLeft ? range->right - range->left + 1 : 1);
     w.integer(176, topLeft ? range->bottom - range->top + 1 : 1);
-    w.integer(91, 0);
+    w.integer(91, cell.ownValueType ? kCellOwnValueType : 0);
     w.integer(178, 0);
     w.real(145, Decoding::Degrees(cell.rotation));
     if (cell.type == kCellBlock) {
@@ -154,9 +156,8 @@ void WriteCell(Decoding& x, const TableCell& cell, const MergedRange* range, boo
         return;
     }
     w.ascii(301, "CELL_VALUE");
-    w.integer(93, 0);
+    w.integer(93, kValueEmpty);
     w.integer(90, kValueUnknown);
-    w.integer(91, 0);
     w.integer(94, 0);
     w.text(300, L"");
     w.text(302, L"");
@@ -170,7 +171,7 @@ bool DecodeTableContentEntity(Decoding& x) {
     const InsertPlacement placement = ReadInsertPlacement(x);
     if (r.B()) Fail("a table carries attributes");
     const std::uint64_t block = x.H();
-    r.RC();
+    const int dataVersion = r.RC();
     const std::uint64_t leadingStyle = x.H();
     r.BL();
     if (x.atLeast(DwgVersion::R2013))
@@ -259,10 +260,11 @@ bool DecodeTableContentEntity(Decoding& x) {
     WriteInsertPlacement(x, block, placement);
     x.Extrusion(placement.normal);
     w.ascii(100, "AcDbTable");
+    w.integer(280, dataVersion);
     w.handle(342, style != 0 ? style : leadingStyle);
     w.handle(343, block);
     w.point(11, direction.x, direction.y, direction.z);
-    w.integer(90, valueFlags);
+    w.integer(90, valueFlags | kTableFlowsDown);
     w.integer(91, rows);
     w.integer(92, columns);
     for (int code = 93; code <= 96; ++code) w.integer(code, 0);

@@ -23,6 +23,9 @@ enum : std::int32_t {
 constexpr std::uint32_t kColorMethodNone = 0xC8;
 constexpr int kColorIndexNone = 257;
 
+// The flags of a cell value without data.
+constexpr std::int32_t kValueEmpty = 7;
+
 // A value whose unit type says it has no value string.
 constexpr std::int32_t kUnitNoValueString = 12;
 
@@ -34,6 +37,15 @@ enum : std::int32_t {
     kCellTextStyle = 0x10,
     kCellTextHeight = 0x20,
 };
+
+// The table's value flag of rows flowing downwards. AC1024 and later files leave it out of the
+// flags they store; their DXF twins carry it.
+constexpr std::int32_t kTableFlowsDown = 0x10;
+
+// The override flag of a cell whose content sets its own value type or format, and those two
+// override bits of an AC1024+ content format.
+constexpr std::int32_t kCellOwnValueType = 0x40000;
+constexpr std::int32_t kContentValueOverrides = 0x3;
 
 // Top, right, bottom and left edges: colour, lineweight and visibility.
 struct CellEdge {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/db/db_dictionary.h"
@@ -18,6 +19,7 @@
 #include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
 #include "platform/drawingsdk/io/dwg/table_records_test_support.h"
 #include "platform/drawingsdk/io/dwg/sections/preview_image.h"
+#include "platform/drawingsdk/io/ezdxf_rows.h"
 #include "platform/drawingsdk/io/dxf/dxf_reader.h"
 #include "testing/samples.h"
 #include "testing/temp_environment.h"
@@ -156,63 +158,105 @@ std::vector<int> PreviewImageCodes(const std::vector<std::uint8_t>& preview) {
     return out;
 }
 
-// Tables (with a block cell here) are saved in the versions that store them in the form they
-// have before AC1024; both readers see them there. Later versions keep each table's picture as an
-// insert of its block, with the table's handle, and the save says so.
-TEST(DwgWriter, TablesAreSavedUpToAC1021AndAsTheirBlocksLater) {
+// What the AC1024+ form of a table carries of its AcDbTable groups (as table_cells.py prints them):
+// style, block, direction, flags, size, row heights and column widths; per cell its kind,
+// merging, rotation, block and scale, field and shown text.
+std::vector<std::string> CarriedTableGroups(const nlohmann::json& groups) {
+    static const std::set<int> kTable = {342, 343, 11, 90, 91, 92, 141, 142};
+    static const std::set<int> kCell = {171, 173, 175, 176, 145, 340, 144, 344, 302};
+    std::vector<std::string> out;
+    bool cells = false;
+    for (const auto& g : groups) {
+        const int code = g[0];
+        cells = cells || code == 171;
+        if ((cells ? kCell : kTable).count(code)) out.push_back(std::to_string(code) + " " + g[1].dump());
+    }
+    return out;
+}
+
+// Tables are saved as tables in every version; from AC1024 on in the form of those versions.
+// Read back from those, the real AC1027 table has every AcDbTable group of its source and a
+// table with a block cell the groups that form carries, as ezdxf reads them from DXF saves; the
+// independent reader sees one table in every save.
+TEST(DwgWriter, TablesAreSavedAsTablesInEveryVersion) {
     velmora::testing::TempEnvironment env;
     struct Warnings : public Services {
         void warning(const char*, const OdString& message) override { said += message.toUtf8() + "\n"; }
         std::string said;
     } services;
-    OdDbDatabasePtr db = services.createDatabase(false);
-    db->readFile(
-        OdString(std::string_view((velmora::testing::SamplesDir("dxf") / "acad_table_with_blk_ref.dxf").string())));
-    const auto tables = EntityTypes(*db);
-    auto inserts = tables;
-    for (auto& [handle, type] : inserts) {
-        if (type == "ACAD_TABLE") type = "INSERT";
+    const fs::path sources[] = {velmora::testing::SamplesDir("dxf") / "acad_table_with_blk_ref.dxf",
+                                velmora::testing::SourceTree() / "testdata/corpus/example_2013.dwg"};
+    std::vector<fs::path> written, sourceDxf, backDxf, pairedSource;
+    for (const fs::path& source : sources) {
+        SCOPED_TRACE(source.filename().string());
+        OdDbDatabasePtr db = services.createDatabase(false);
+        db->readFile(OdString(std::string_view(source.string())));
+        std::map<std::string, std::string> tables;
+        for (const auto& [handle, type] : EntityTypes(*db))
+            if (type == "ACAD_TABLE") tables[handle] = type;
+        ASSERT_EQ(tables.size(), 1u);
+        sourceDxf.push_back(dwgio::testing::SavedToFile(*db, OdDb::kDxf, OdDb::vAC32,
+                                                        env.tempDir() / (source.stem().string() + ".dxf")));
+        for (OdDb::DwgVersion v : kVersions) {
+            SCOPED_TRACE(odDbVersionName(v));
+            services.said.clear();
+            const auto bytes = Saved(*db, v);
+            OdDbDatabasePtr back = ReadBack(services, bytes);
+            const auto types = EntityTypes(*back);
+            for (const auto& [handle, type] : tables) {
+                const auto it = types.find(handle);
+                EXPECT_EQ(it == types.end() ? "-" : it->second, type) << handle;
+            }
+            EXPECT_EQ(services.said.find("ACAD_TABLE"), std::string::npos) << services.said;
+            const std::string name = source.stem().string() + "_" + odDbVersionName(v);
+            written.push_back(env.tempDir() / (name + ".dwg"));
+            std::ofstream(written.back(), std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            if (v < OdDb::vAC24) continue;
+            backDxf.push_back(
+                dwgio::testing::SavedToFile(*back, OdDb::kDxf, OdDb::vAC32, env.tempDir() / (name + ".dxf")));
+            pairedSource.push_back(sourceDxf.back());
+        }
     }
-    std::vector<fs::path> written;
-    for (OdDb::DwgVersion v : kVersions) {
-        SCOPED_TRACE(odDbVersionName(v));
-        services.said.clear();
-        const auto bytes = Saved(*db, v);
-        const bool stored = v <= OdDb::vAC21;
-        const auto types = EntityTypes(*ReadBack(services, bytes));
-        EXPECT_EQ(std::count_if(types.begin(), types.end(), [](const auto& t) { return t.second == "ACAD_TABLE"; }),
-                  stored ? 1 : 0);
-        EXPECT_EQ(types, stored ? tables : inserts);
-        EXPECT_EQ(services.said.find("ACAD_TABLE saved as inserts of their blocks") != std::string::npos, !stored)
-            << services.said;
-        EXPECT_EQ(services.said.find("ACAD_TABLE left out"), std::string::npos) << services.said;
-        const fs::path file = env.tempDir() / (std::string("table_") + odDbVersionName(v) + ".dwg");
-        std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        written.push_back(file);
+    std::vector<fs::path> both = backDxf;
+    both.insert(both.end(), sourceDxf.begin(), sourceDxf.end());
+    const auto rows = velmora::testing::EzdxfRows(
+        velmora::testing::SourceTree() / "platform/drawingsdk/io/dwg/testdata/table_cells.py", both);
+    ASSERT_EQ(rows.size(), both.size());
+    std::map<std::string, nlohmann::json> expected;
+    for (std::size_t i = backDxf.size(); i < rows.size(); ++i) expected[rows[i]["file"]] = rows[i]["tables"];
+    for (std::size_t i = 0; i < backDxf.size(); ++i) {
+        SCOPED_TRACE(backDxf[i].filename().string());
+        const nlohmann::json& source = expected[pairedSource[i].string()];
+        ASSERT_EQ(source.size(), 1u);
+        const std::string handle = source.begin().key();
+        ASSERT_TRUE(rows[i]["tables"].contains(handle));
+        const nlohmann::json& back = rows[i]["tables"][handle];
+        if (pairedSource[i].stem() == "example_2013") {
+            EXPECT_EQ(back, source[handle]);
+        } else {
+            EXPECT_EQ(CarriedTableGroups(back), CarriedTableGroups(source[handle]));
+        }
     }
+
     if (auto why = dwgio::testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
     const auto views = dwgio::testing::ReadWithIndependentDwgReader(written);
-    // It flags a value out of bounds (64) in the real files with tables too: those are the reference.
+    // It flags a value out of bounds (64) in the real files with tables too: those are the reference
+    // (the real AC1027 table stands in for AC1024, of which no file with a table is at hand).
     std::vector<fs::path> real;
-    for (const char* name :
-         {"2000/TS1.dwg", "example_2004.dwg", "example_2007.dwg", "2010/Arc.dwg", "2013/Arc.dwg", "2018/Arc.dwg"}) {
+    for (const char* name : {"2000/TS1.dwg", "example_2004.dwg", "example_2007.dwg", "example_2013.dwg",
+                             "example_2013.dwg", "2018/Arc.dwg"}) {
         real.push_back(velmora::testing::SamplesDir("corpus") / name);
     }
     const auto reference = dwgio::testing::ReadWithIndependentDwgReader(real);
     for (std::size_t i = 0; i < views.size(); ++i) {
         SCOPED_TRACE(written[i].filename().string());
+        const std::size_t version = i % std::size(kVersions);
         EXPECT_EQ(views[i].failure, "");
-        const unsigned tolerated = kVersions[i] >= OdDb::vAC27 ? 64u : 0u;
-        EXPECT_EQ(views[i].error & ~reference[i].error & ~tolerated, 0u) << "error flags " << views[i].error;
+        const unsigned tolerated = kVersions[version] >= OdDb::vAC27 ? 64u : 0u;
+        EXPECT_EQ(views[i].error & ~reference[version].error & ~tolerated, 0u) << "error flags " << views[i].error;
         const auto table = views[i].entities.find("ACAD_TABLE");
-        EXPECT_EQ(table == views[i].entities.end() ? 0 : table->second, kVersions[i] <= OdDb::vAC21 ? 1 : 0);
-        auto seen = views[i].entities;
-        if (kVersions[i] > OdDb::vAC21) {
-            seen["ACAD_TABLE"] += 1;
-            if (--seen["INSERT"] == 0) seen.erase("INSERT");
-        }
-        EXPECT_EQ(seen, views[0].entities);
+        EXPECT_EQ(table == views[i].entities.end() ? 0 : table->second, 1);
     }
 }
 

@@ -1,10 +1,10 @@
 // Tables (ACAD_TABLE) and table styles in the bit order of AC1015 to AC1021, from the groups the
-// table decoder writes and DXF files hold. Later versions store tables as table contents, which
-// this writer does not produce: there a table is saved as the insert of its block, which keeps its
-// picture, while table styles go through the cell style writer.
+// table decoder writes and DXF files hold. Later versions store tables as table contents (written
+// by the table content writer) and table styles as cell styles.
 #include <cmath>
 
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/encode_table_content.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/dwg/objects/object_decoder.h"
 #include "platform/drawingsdk/io/dwg/objects/table_format.h"
@@ -35,10 +35,18 @@ GroupView Until(const CapturedGroup* from, const CapturedGroup* end, int code) {
     return {from, e};
 }
 
-struct CellGroups {
-    GroupView own;    // the cell's own groups
-    GroupView value;  // its value, between CELL_VALUE and ACVALUE_END (AC1021 form)
-};
+void Utf16Value(Encoding& x, const std::wstring& text) {
+    std::string bytes;
+    for (std::uint16_t u : Utf16FromWide(text)) {
+        bytes.push_back(static_cast<char>(u & 0xFF));
+        bytes.push_back(static_cast<char>(u >> 8));
+    }
+    bytes.append(2, '\0');
+    x.d().BL(static_cast<std::int32_t>(bytes.size()));
+    x.d().rawBytes(bytes.data(), bytes.size());
+}
+
+}  // namespace
 
 CellGroups SplitCell(const GroupView& cell) {
     CellGroups out{cell, {}};
@@ -53,22 +61,14 @@ CellGroups SplitCell(const GroupView& cell) {
     return out;
 }
 
-void Utf16Value(Encoding& x, const std::wstring& text) {
-    std::string bytes;
-    for (std::uint16_t u : Utf16FromWide(text)) {
-        bytes.push_back(static_cast<char>(u & 0xFF));
-        bytes.push_back(static_cast<char>(u >> 8));
-    }
-    bytes.append(2, '\0');
-    x.d().BL(static_cast<std::int32_t>(bytes.size()));
-    x.d().rawBytes(bytes.data(), bytes.size());
+std::wstring CellText(const CellGroups& cell) {
+    return cell.own.Has(1) ? cell.own.Text(1) : cell.value.Text(1, cell.value.Text(302));
 }
 
-// A cell value of the AC1021 form; cells read from older files get one made from their text.
 void CellValue(Encoding& x, const GroupView& v, const std::wstring& text) {
     DwgBitWriter& w = x.d();
     if (v.empty()) {
-        w.BL(text.empty() ? 7 : 6);
+        w.BL(text.empty() ? kValueEmpty : 6);
         w.BL(text.empty() ? kValueUnknown : kValueString);
         if (!text.empty()) Utf16Value(x, text);
         w.BL(0);
@@ -103,6 +103,8 @@ void CellValue(Encoding& x, const GroupView& v, const std::wstring& text) {
     x.T(v.Text(300));
     if (unit != kUnitNoValueString) x.T(v.Text(302));
 }
+
+namespace {
 
 // Which of the cell's properties its groups override, and those properties in bit order.
 std::int32_t OverrideFlags(const GroupView& c, std::int32_t stored) {
@@ -153,7 +155,7 @@ void Cell(Encoding& x, const GroupView& cell) {
     // Attribute definitions of block cells share the flag that announces the overrides.
     std::vector<const CapturedGroup*> attributes = c.All(331);
     bool additional = overrides != 0 || edges != 0;
-    const std::wstring text = c.Has(1) ? c.Text(1) : parts.value.Text(1, parts.value.Text(302));
+    const std::wstring text = CellText(parts);
     if (type == kCellText) {
         x.H(3, c.Handle(344));
         if (!valueForm) x.T(text);
@@ -205,8 +207,6 @@ std::uint16_t Table(Encoding& x, std::uint16_t type) {
     const CapturedGroup* firstCell = t.begin();
     while (firstCell != t.end() && firstCell->code != 171) ++firstCell;
     const GroupView head(t.begin(), firstCell);
-    // Versions whose table form is not written keep the table's picture: the insert of its block.
-    if (x.atLeast(DwgVersion::R2010)) return BlockPlacement(x, b, head) ? kTypeInsert : 0;
     if (!type) return 0;
     const std::vector<const CapturedGroup*> widths = head.All(142), heights = head.All(141);
     const std::int64_t columns = head.Int(92, static_cast<std::int64_t>(widths.size()));
@@ -219,9 +219,16 @@ std::uint16_t Table(Encoding& x, std::uint16_t type) {
     }
     if (rows < 0 || columns < 0 || static_cast<std::size_t>(rows * columns) != cells.size() ||
         widths.size() != static_cast<std::size_t>(columns) || heights.size() != static_cast<std::size_t>(rows)) {
-        return 0;  // a table whose cells do not fill its grid cannot be stored
+        // A table whose cells do not fill its grid cannot be stored; later versions keep its
+        // picture as the insert of its block.
+        if (!x.atLeast(DwgVersion::R2010)) return 0;
+        return BlockPlacement(x, b, head) ? kTypeInsert : 0;
     }
     if (!BlockPlacement(x, b, head)) return 0;
+    if (x.atLeast(DwgVersion::R2010)) {
+        EncodeTableContent(x, head, cells, static_cast<std::int32_t>(rows), static_cast<std::int32_t>(columns));
+        return type;
+    }
     DwgBitWriter& w = x.d();
     x.H(5, head.Handle(342));
     w.BS(static_cast<std::int16_t>(head.Int(90)));

@@ -51,6 +51,7 @@ constexpr NeededClass kNeededClasses[] = {
 // from DXF files without a classes section).
 constexpr NeededClass kMultileaderClass = {L"MULTILEADER", L"AcDbMLeader", L"ACDB_MLEADER_CLASS", true, 1025};
 constexpr NeededClass kSpatialFilterClass = {L"SPATIAL_FILTER", L"AcDbSpatialFilter"};
+constexpr NeededClass kTableClass = {L"ACAD_TABLE", L"AcDbTable", L"ObjectDBX Classes", true, 1025};
 
 struct ClassOut {
     OdDbDxfClassRecord record;
@@ -177,9 +178,9 @@ public:
                                        " left out: this program cannot write them to DWG " + SignatureOf(ctx_.version));
         }
         if (tablesAsInserts_ > 0) {
-            report_.warnings.push_back(
-                std::to_string(tablesAsInserts_) + " ACAD_TABLE saved as inserts of their blocks: DWG " +
-                SignatureOf(ctx_.version) + " stores table cells in a form this writer does not produce");
+            report_.warnings.push_back(std::to_string(tablesAsInserts_) +
+                                       " ACAD_TABLE saved as inserts of their blocks: their cells do not "
+                                       "fill their rows and columns");
         }
         return out;
     }
@@ -302,7 +303,7 @@ private:
     bool Encodable(const OdDbObject& o) const {
         if (KeptBits(o)) return true;
         if (o.isKindOf(OdDbMLeader::desc())) return true;  // its class is added where missing
-        // Later versions hold tables in another form: they get the insert of the table's block.
+        // Tables from AC1024 on are written in the form of those versions, their class added.
         if (o.isKindOf(OdDbTable::desc()))
             return ctx_.version >= DwgVersion::R2010 || ctx_.ClassNumber(L"ACAD_TABLE") != 0;
         const DwgKind* kind = KindOfDxfName(o.dxfName().str());
@@ -471,6 +472,7 @@ private:
                 return;  // in no block: nothing refers to it
             }
             if (o.isKindOf(OdDbMLeader::desc())) AddClass(kMultileaderClass);
+            if (o.isKindOf(OdDbTable::desc()) && ctx_.version >= DwgVersion::R2010) AddClass(kTableClass);
             x.EntityHeader();
         } else {
             if (o.dxfName() == OdString(L"SPATIAL_FILTER")) AddClass(kSpatialFilterClass);

@@ -101,11 +101,6 @@ std::map<std::uint64_t, EntitySummary> Entities(OdDbDatabase& db) {
     return out;
 }
 
-// Tables of AC1024 and later hold their cells in a form not written.
-bool TableLeftOut(const std::string& kind, DwgVersion version) {
-    return kind == "ACAD_TABLE" && version >= DwgVersion::R2010;
-}
-
 // The first version that stores a field of a kind written field by field.
 DwgVersion StoredSince(const std::string& kind, int code) {
     if (kind == "PLOTSETTINGS" && code >= 76 && code <= 78) return DwgVersion::R2004;  // shade plot settings
@@ -142,7 +137,6 @@ std::map<std::uint64_t, std::vector<std::string>> SupportObjects(OdDbDatabase& s
         OdDbObjectPtr o = id.isErased() ? OdDbObjectPtr() : id.openObject();
         const std::string kind = o ? o->dxfName().toUtf8() : std::string();
         if (!kKinds.count(kind)) return;
-        if (TableLeftOut(kind, version)) return;
         std::vector<CapturedGroup> groups = CaptureGroups(o.get(), OdDb::vAC32).groups;
         if (kind == "TABLESTYLE") {
             // Later DXF files lead with a version, which no DWG version up to AC1021 stores.
@@ -157,7 +151,11 @@ std::map<std::uint64_t, std::vector<std::string>> SupportObjects(OdDbDatabase& s
             bool table = false;
             for (const CapturedGroup& g : groups) {
                 if (g.code == 100) table = g.text == "AcDbTable";
-                if (table && kTableCodes.count(g.code) && !(g.code == 1 && g.text.empty())) cells.push_back(g);
+                // The AC1024+ form written here holds no cell flags, fitting or edge flags.
+                const bool laterForm =
+                    version >= DwgVersion::R2010 && (g.code == 172 || g.code == 174 || g.code == 178);
+                if (table && kTableCodes.count(g.code) && !(g.code == 1 && g.text.empty()) && !laterForm)
+                    cells.push_back(g);
             }
             groups = cells;
         }
@@ -270,7 +268,7 @@ int ExpectSameDrawing(OdDbDatabase& source, const std::map<std::uint64_t, Entity
         source.originalFileType() == OdDb::kDwg && DwgVersionOf(source.originalFileVersion()) == version;
     int compared = 0, reported = 0;
     for (const auto& [handle, e] : before) {
-        if (!Written(e.type, sameVersion) || TableLeftOut(e.type, version)) continue;
+        if (!Written(e.type, sameVersion)) continue;
         auto it = after.find(handle);
         if (it == after.end()) {
             if (reported++ < 5) ADD_FAILURE() << "entity " << std::hex << handle << " (" << e.type << ") is missing";

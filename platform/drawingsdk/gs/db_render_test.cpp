@@ -683,6 +683,41 @@ TEST(DbRender, BlockThatInsertsItselfEndsAndShowsItsLine) {
     EXPECT_GT(drawn, 0);
 }
 
+// Pixels that differ between two pictures of the same size.
+int differingPixels(const OdGiRasterImagePtr& a, const OdGiRasterImagePtr& b) {
+    int differ = 0;
+    for (unsigned y = 0; y < a->pixelHeight(); ++y)
+        for (unsigned x = 0; x < a->pixelWidth(); ++x) differ += a->pixel(x, y) != b->pixel(x, y);
+    return differ;
+}
+
+// A table saved as DWG of any version, the AC1024+ form included, draws through the block it
+// had: read back, its drawing looks as after a save of the oldest version, whose table form has
+// always drawn so.
+TEST(DbRender, TableSavedAsDwgLooksTheSameInEveryVersion) {
+    Services services;
+    OdDbDatabasePtr db = services.createDatabase(false);
+    db->readFile(
+        OdString(std::string_view((velmora::testing::SamplesDir("dxf") / "acad_table_with_blk_ref.dxf").string())));
+    auto pictureSavedAs = [&](OdDb::DwgVersion version) {
+        OdMemoryStreamPtr stream = OdMemoryStream::createNew();
+        db->writeFile(stream.get(), OdDb::kDwg, version);
+        stream->rewind();
+        OdDbDatabasePtr back = services.createDatabase(false);
+        back->readFile(stream.get());
+        return setUp(back, 400, 300, true).render();
+    };
+    const OdGiRasterImagePtr reference = pictureSavedAs(OdDb::vAC15);
+    ASSERT_TRUE(reference);
+    ASSERT_GT(inkIn(reference, 0, 0, 400, 300), 1000);
+    for (OdDb::DwgVersion version : {OdDb::vAC18, OdDb::vAC21, OdDb::vAC24, OdDb::vAC27, OdDb::vAC32}) {
+        SCOPED_TRACE(odDbVersionName(version));
+        const OdGiRasterImagePtr saved = pictureSavedAs(version);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(differingPixels(reference, saved), 0);
+    }
+}
+
 TEST(DbRender, EverySampleDrawingRendersOrFailsCleanly) {
     Services services;
     int rendered = 0;

@@ -1,6 +1,6 @@
-// AC1024 and later tables built bit by bit, as no sample file holds one: a two by two table with
-// a merged title, a text cell and a block cell reads into the groups of the older table form;
-// damaged ones stay kept as data.
+// AC1024 and later tables built bit by bit, for what the one sample file with such a table does
+// not hold: a two by two table with a merged title, a text cell and a block cell reads into the
+// groups of the older table form; damaged ones stay kept as data.
 #include <gtest/gtest.h>
 
 #include "platform/drawingsdk/io/dwg/container/bit_writer.h"

@@ -1,6 +1,7 @@
 #include "platform/soui/focus_manager.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/soui/window.h"
@@ -10,10 +11,19 @@ namespace SOUI {
 
 namespace {
 
-void CollectFocusable(SWindow& element, std::vector<SWindow*>& out) {
+void CollectFocusable(SWindow& element, std::vector<SWindow*>& out, bool root = true) {
     if (!element.IsVisible()) return;
     if (element.IsFocusable()) out.push_back(&element);
-    for (std::size_t i = 0; i < element.GetChildrenCount(); ++i) CollectFocusable(*element.GetChild(i), out);
+    // The elements of a part that keeps its own focus are not reached by Tab from outside.
+    if (!root && element.GetOwnFocusManager()) return;
+    for (std::size_t i = 0; i < element.GetChildrenCount(); ++i) CollectFocusable(*element.GetChild(i), out, false);
+}
+
+bool Within(const SWindow* element, const SWindow& root) {
+    for (const SWindow* w = element; w; w = w->GetParent()) {
+        if (w == &root) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -44,6 +54,28 @@ bool SFocusManager::MoveFocus(bool backward) {
 
 void SFocusManager::OnElementGone(const SWindow* element) {
     if (focused_ == element) focused_ = nullptr;
+    if (stored_ == element) stored_ = nullptr;
+}
+
+void SFocusManager::OnTreeGone(const SWindow& root) {
+    if (Within(focused_, root)) focused_ = nullptr;
+    if (Within(stored_, root)) stored_ = nullptr;
+}
+
+void SFocusManager::StoreFocus() {
+    if (!focused_) return;
+    stored_ = focused_;
+    SetFocusedElement(nullptr);
+}
+
+void SFocusManager::RestoreFocus() {
+    SWindow* stored = std::exchange(stored_, nullptr);
+    if (stored && stored->IsFocusable()) SetFocusedElement(stored);
+}
+
+void SFocusManager::ClearFocus() {
+    stored_ = nullptr;
+    SetFocusedElement(nullptr);
 }
 
 }  // namespace SOUI

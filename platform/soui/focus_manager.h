@@ -1,6 +1,7 @@
 #pragma once
-// The focused element of a host window, and Tab / Shift+Tab through the focusable elements in
-// tree order.
+// The focused element of a host window (or of an element that keeps a focus of its own among
+// its descendants, a list's row), and Tab / Shift+Tab through the focusable elements in tree
+// order.
 
 namespace SOUI {
 
@@ -17,10 +18,18 @@ public:
     bool MoveFocus(bool backward);
     // The element is going away or can no longer hold the focus.
     void OnElementGone(const SWindow* element);
+    // A subtree leaves the tree: none of its elements keeps the focus or is remembered.
+    void OnTreeGone(const SWindow& root);
+    // The focused element loses the focus but is remembered, until RestoreFocus gives it back.
+    void StoreFocus();
+    void RestoreFocus();
+    // No element has the focus or is remembered.
+    void ClearFocus();
 
 private:
     SWindow& root_;
     SWindow* focused_ = nullptr;
+    SWindow* stored_ = nullptr;
 };
 
 }  // namespace SOUI

@@ -182,6 +182,7 @@ LRESULT SHostWnd::OnCreate(const CREATESTRUCTW& create) {
 IToolTip* SHostWnd::ReplaceToolTip(IToolTip* tooltip, SMessageLoop* loop) {
     IToolTip* previous = tooltip_;
     if (previous && tooltip_loop_) tooltip_loop_->RemoveMessageFilter(previous);
+    tip_.reset();
     tooltip_ = tooltip;
     tooltip_loop_ = tooltip ? loop : nullptr;
     if (tooltip_ && tooltip_loop_) tooltip_loop_->AddMessageFilter(tooltip_);
@@ -199,6 +200,7 @@ void SHostWnd::OnDestroy() {
     if (!timeline_.empty()) ::KillTimer(hwnd_, kTimelineTimer);
     timeline_.clear();
     hover_ = capture_ = nullptr;
+    tip_.reset();
     focus_.SetFocusedElement(nullptr);
 }
 
@@ -341,21 +343,38 @@ void SHostWnd::UpdateHover(SWindow* element) {
     hover_ = element;
     if (old) old->SSendMessage(WM_MOUSELEAVE);
     if (hover_ != element) return;  // the old element's handler moved the hover on
-    if (element) {
-        element->SSendMessage(WM_MOUSEHOVER);
-        TRACKMOUSEEVENT track;
-        track.dwFlags = TME_LEAVE;
-        track.hwndTrack = hwnd_;
-        TrackMouseEvent(&track);
+    if (!element) {
+        DropTip();
+        return;
     }
-    if (!tooltip_) return;
-    if (element && !element->GetToolTipText().empty()) {
-        const TipId id{static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(hwnd_)),
-                       static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(element))};
-        tooltip_->SetTip(id, element->GetWindowRect(), element->GetToolTipText(), scale_);
-    } else {
-        tooltip_->DropTip();
+    element->SSendMessage(WM_MOUSEHOVER);
+    TRACKMOUSEEVENT track;
+    track.dwFlags = TME_LEAVE;
+    track.hwndTrack = hwnd_;
+    TrackMouseEvent(&track);
+}
+
+void SHostWnd::UpdateTip(CPoint point) {
+    SwndToolTipInfo info;
+    if (!tooltip_ || !hover_ || !hover_->OnUpdateToolTip(point, info) || info.text.empty()) {
+        DropTip();
+        return;
     }
+    // An element may hold several tips (a list's items, its rows' elements); each new one is
+    // told once.
+    const TipId id{static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(hwnd_)),
+                   static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(hover_)), info.cookie};
+    if (tip_ == id && tip_rect_ == info.rect && tip_text_ == info.text) return;
+    tip_ = id;
+    tip_rect_ = info.rect;
+    tip_text_ = info.text;
+    tooltip_->SetTip(id, info.rect, info.text, scale_);
+}
+
+void SHostWnd::DropTip() {
+    if (!tip_) return;
+    tip_.reset();
+    if (tooltip_) tooltip_->DropTip();
 }
 
 void SHostWnd::RouteMouse(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -363,11 +382,14 @@ void SHostWnd::RouteMouse(UINT message, WPARAM wparam, LPARAM lparam) {
     SWindow* under = HitTest(point);
     if (message == WM_MOUSEMOVE) UpdateHover(capture_ ? (under == capture_ ? capture_ : nullptr) : under);
     SWindow* target = capture_ ? capture_ : under;
-    if (!target || target->IsDisabled(true)) return;
-    const bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
-                       message == WM_LBUTTONDBLCLK;
-    if (press && target->IsFocusable()) focus_.SetFocusedElement(target);
-    target->SSendMessage(message, wparam, lparam);
+    if (target && !target->IsDisabled(true)) {
+        const bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
+                           message == WM_LBUTTONDBLCLK;
+        if (press && target->IsFocusable()) focus_.SetFocusedElement(target);
+        target->SSendMessage(message, wparam, lparam);
+    }
+    // Once the element has seen the move, which tells it what is under the pointer.
+    if (message == WM_MOUSEMOVE) UpdateTip(point);
 }
 
 void SHostWnd::RouteWheel(WPARAM wparam, LPARAM lparam) {
@@ -486,7 +508,7 @@ void SHostWnd::UnregisterTimelineHandler(ITimelineHandler* handler) {
 void SHostWnd::OnElementGone(SWindow* element) {
     if (hover_ == element) {
         hover_ = nullptr;
-        if (tooltip_) tooltip_->DropTip();
+        DropTip();
     }
     if (capture_ == element) SetElementCapture(nullptr);
     focus_.OnElementGone(element);

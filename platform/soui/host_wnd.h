@@ -10,18 +10,19 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/soui/accelerator.h"
 #include "platform/soui/drop_target_dispatcher.h"
 #include "platform/soui/focus_manager.h"
+#include "platform/soui/tooltip.h"
 #include "platform/soui/window.h"
 #include "platform/win32/window_types.h"
 
 namespace SOUI {
 
-class IToolTip;
 class SMessageLoop;
 
 class ITimelineHandler {
@@ -112,6 +113,9 @@ private:
     void RouteMouse(UINT message, WPARAM wparam, LPARAM lparam);
     void RouteWheel(WPARAM wparam, LPARAM lparam);
     void UpdateHover(SWindow* element);
+    // Gives the tooltip the hovered element's tip at the point when it is another than the last.
+    void UpdateTip(CPoint point);
+    void DropTip();
     bool RouteKey(UINT message, WPARAM wparam, LPARAM lparam);
     bool OnSetCursor(LPARAM lparam);
     void OnNativeTimer(UINT_PTR id);
@@ -137,6 +141,10 @@ private:
     SAcceleratorMgr accelerators_;
     IToolTip* tooltip_ = nullptr;
     class SMessageLoop* tooltip_loop_ = nullptr;
+    // The tip the tooltip was last given, while it holds one.
+    std::optional<TipId> tip_;
+    CRect tip_rect_;
+    std::wstring tip_text_;
     SDropTargetDispatcher drop_target_{*this};
     bool relayout_posted_ = false;
 

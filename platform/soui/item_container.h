@@ -14,6 +14,9 @@ public:
     virtual bool OnItemGetRect(const SItemPanel& panel, CRect& rect) const = 0;
     // A row's content changed its size and wants the row laid out again.
     virtual void OnItemRequestRelayout(SItemPanel& panel) = 0;
+    // Whether the rows keep a focused element of their own, for the keys the list hands them;
+    // otherwise their elements take the window's focus like any other.
+    virtual bool RowsKeepFocus() const { return false; }
 };
 
 }  // namespace SOUI

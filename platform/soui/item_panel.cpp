@@ -4,6 +4,7 @@
 #include "platform/soui/control_attributes.h"
 #include "platform/soui/list_events.h"
 #include "platform/soui/render_target.h"
+#include "platform/win32/window_constants.h"
 
 namespace SOUI {
 
@@ -26,6 +27,20 @@ void SItemPanel::OnEraseBkgnd(SRenderTarget& rt) {
                                                      : colour_normal_;
     if (colour != CR_INVALID) rt.FillSolidRect(GetWindowRect(), colour);
     SWindow::OnEraseBkgnd(rt);
+}
+
+bool SItemPanel::IsKeyInput(UINT message) {
+    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+           (message >= WM_IME_STARTCOMPOSITION && message <= WM_IME_COMPOSITION) || message == WM_IME_CHAR ||
+           message == WM_IME_REQUEST;
+}
+
+bool SItemPanel::ProcessSwndMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+    SWindow* focused = focus_.GetFocusedElement();
+    if (!focused || !IsKeyInput(message)) return SWindow::ProcessSwndMessage(message, wparam, lparam, result);
+    BOOL handled = FALSE;
+    result = focused->SSendMessage(message, wparam, lparam, &handled);
+    return handled != FALSE;
 }
 
 void SItemPanel::OnLButtonDown(UINT flags, CPoint point) {

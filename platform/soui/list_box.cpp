@@ -173,17 +173,20 @@ void SListBox::RedrawItem(int index) {
 // --- painting --------------------------------------------------------------------------------
 
 void SListBox::OnPaint(SRenderTarget& rt) {
+    DrawItems(rt);
+    SPanel::OnPaint(rt);  // the bars over the items
+}
+
+void SListBox::DrawItems(SRenderTarget& rt) {
     const CRect view = GetViewRect();
     const int height = GetItemHeight();
-    if (height > 0 && !view.IsRectEmpty()) {
-        rt.PushClipRect(view);
-        rt.SelectFont(GetFont(), GetScale());
-        const int first = GetScrollPos(true) / height;
-        const int last = std::min(GetCount() - 1, (GetScrollPos(true) + view.Height()) / height);
-        for (int i = first; i <= last; ++i) DrawItem(rt, GetItemRect(i), i);
-        rt.PopClip();
-    }
-    SPanel::OnPaint(rt);  // the bars over the items
+    if (height <= 0 || view.IsRectEmpty()) return;
+    rt.PushClipRect(view);
+    rt.SelectFont(GetFont(), GetScale());
+    const int first = GetScrollPos(true) / height;
+    const int last = std::min(GetCount() - 1, (GetScrollPos(true) + view.Height()) / height);
+    for (int i = first; i <= last; ++i) DrawItem(rt, GetItemRect(i), i);
+    rt.PopClip();
 }
 
 DWORD SListBox::ItemState(int index) const {

@@ -54,6 +54,8 @@ protected:
     HRESULT OnAttribute(std::wstring_view name, std::wstring_view value, bool loading) override;
     bool TakeChildNode(pugi::xml_node node) override;
     void OnPaint(SRenderTarget& rt) override;
+    // Draws the items in view, under the scroll bars.
+    virtual void DrawItems(SRenderTarget& rt);
     // Draws one item (background, image, text) in its rectangle.
     virtual void DrawItem(SRenderTarget& rt, const CRect& rect, int index);
     // The state the item skin shows: pushed for the selected item, hover for the hot-tracked one.

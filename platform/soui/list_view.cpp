@@ -207,6 +207,8 @@ void SListView::UpdateVisibleItems(bool refill) {
 
 void SListView::Recycle(SItemPanel* panel, int view_type) {
     OnPanelLeaving(*panel);
+    // The panel comes back for another row.
+    panel->GetFocusManager().ClearFocus();
     panel->SetItemIndex(-1);
     std::unique_ptr<SWindow> removed = RemoveChild(panel);
     recycled_[static_cast<std::size_t>(view_type)].emplace_back(static_cast<SItemPanel*>(removed.release()));
@@ -259,7 +261,10 @@ void SListView::SetSel(int row, bool notify) {
     }
     if (row == old) return;
     selected_ = row;
-    if (SItemPanel* panel = GetItemPanel(old)) panel->ModifyState(0, WndState_Check, true);
+    if (SItemPanel* panel = GetItemPanel(old)) {
+        panel->GetFocusManager().ClearFocus();
+        panel->ModifyState(0, WndState_Check, true);
+    }
     if (SItemPanel* panel = GetItemPanel(row)) panel->ModifyState(WndState_Check, 0, true);
     if (notify) {
         EventLVSelChanged changed(this, old, row);
@@ -342,8 +347,11 @@ void SListView::OnPaint(SRenderTarget& rt) {
     const int size = locator_ ? locator_->GetDividerSize() : 0;
     if (!divider || size <= 0) return;
     rt.PushClipRect(GetListRect());
-    for (const auto& entry : visible_) {
-        const CRect row = entry.panel->GetWindowRect();
+    // Under every row panel shown, and whatever row of their own derived lists show among them.
+    for (std::size_t i = 0; i < GetChildrenCount(); ++i) {
+        const auto* panel = dynamic_cast<const SItemPanel*>(GetChild(i));
+        if (!panel || !panel->IsVisible()) continue;
+        const CRect row = panel->GetWindowRect();
         divider->Draw(rt, CRect(row.left, row.bottom, row.right, row.bottom + size), WndState_Normal);
     }
     rt.PopClip();

@@ -57,6 +57,14 @@ void SRenderTarget::PushClipRegion(const std::vector<CRect>& rects) {
     ++clip_depth_;
 }
 
+void SRenderTarget::PushClipRoundRect(const CRect& rect, CSize radius) {
+    cairo_save(cr_);
+    cairo_new_path(cr_);
+    RoundRectPath(cr_, rect, radius);
+    cairo_clip(cr_);
+    ++clip_depth_;
+}
+
 void SRenderTarget::PushClipEllipse(const CRect& rect) {
     cairo_save(cr_);
     cairo_new_path(cr_);

@@ -28,6 +28,8 @@ public:
     void PushClipRect(const CRect& rect);
     // The union of the rectangles.
     void PushClipRegion(const std::vector<CRect>& rects);
+    // The rectangle with its corners rounded by `radius` (pixels), intersected with the current clip.
+    void PushClipRoundRect(const CRect& rect, CSize radius);
     // The ellipse inside the rectangle, intersected with the current clip.
     void PushClipEllipse(const CRect& rect);
     void PopClip();

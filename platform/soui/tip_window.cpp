@@ -91,7 +91,7 @@ BOOL STipWnd::PreTranslateMessage(MSG* msg) {
 }
 
 void STipWnd::SetTip(const TipId& id, const CRect& rect, const std::wstring& text, int scale) {
-    const bool other = id.host != id_.host || id.element != id_.element;
+    const bool other = id != id_;
     id_ = id;
     rect_ = rect;
     text_ = text;

@@ -9,10 +9,12 @@
 
 namespace SOUI {
 
-// The element that owns a tip: its host's handle and its own id.
+// The element that owns a tip: its host's handle, its own id and which of its tips it is.
 struct TipId {
     DWORD host = 0;
     DWORD element = 0;
+    DWORD cookie = 0;
+    bool operator==(const TipId&) const = default;
 };
 
 class IToolTip : public IMessageFilter {

@@ -61,6 +61,12 @@ std::unique_ptr<SWindow> SWindow::RemoveChild(SWindow* child) {
     children_.erase(it);
     removed->Invalidate();
     if (container_) container_->OnElementGoneTree(removed.get());
+    for (SWindow* w = this; w; w = w->parent_) {
+        if (SFocusManager* own = w->GetOwnFocusManager()) {
+            own->OnTreeGone(*removed);
+            break;
+        }
+    }
     removed->parent_ = nullptr;
     removed->SetContainerForTree(nullptr);
     RequestRelayout();
@@ -569,10 +575,13 @@ COLORREF SWindow::GetTextColor() const {
 
 ISkinObj* SWindow::GetBkgndSkin() const { return skin_.Get(GetScale()); }
 
+CSize SWindow::GetRoundRadius() const {
+    return CSize(LengthToPixels(SLayoutSize{static_cast<float>(round_.cx)}),
+                 LengthToPixels(SLayoutSize{static_cast<float>(round_.cy)}));
+}
+
 void SWindow::OnEraseBkgnd(SRenderTarget& rt) {
-    const CSize round(LengthToPixels(SLayoutSize{static_cast<float>(round_.cx)}),
-                      LengthToPixels(SLayoutSize{static_cast<float>(round_.cy)}));
-    if (background_ != CR_INVALID) rt.FillRoundRect(rect_, round, background_);
+    if (background_ != CR_INVALID) rt.FillRoundRect(rect_, GetRoundRadius(), background_);
     if (ISkinObj* skin = GetBkgndSkin()) skin->Draw(rt, rect_, state_, 255, colorize_);
 }
 
@@ -616,16 +625,32 @@ void SWindow::ReleaseCapture() {
     if (container_ && IsCaptured()) container_->SetElementCapture(nullptr);
 }
 bool SWindow::IsCaptured() const { return container_ && container_->GetElementCapture() == this; }
+SFocusManager* SWindow::FocusScope() const {
+    for (SWindow* w = parent_; w; w = w->parent_) {
+        if (SFocusManager* own = w->GetOwnFocusManager()) return own;
+    }
+    return container_ ? &container_->GetFocusManager() : nullptr;
+}
 void SWindow::SetFocus() {
-    if (container_) container_->GetFocusManager().SetFocusedElement(this);
+    if (SFocusManager* scope = FocusScope()) scope->SetFocusedElement(this);
 }
 void SWindow::KillFocus() {
-    if (container_ && IsFocused()) container_->GetFocusManager().SetFocusedElement(nullptr);
+    if (SFocusManager* scope = FocusScope(); scope && scope->GetFocusedElement() == this)
+        scope->SetFocusedElement(nullptr);
 }
-bool SWindow::IsFocused() const { return container_ && container_->GetFocusManager().GetFocusedElement() == this; }
+bool SWindow::IsFocused() const {
+    const SFocusManager* scope = FocusScope();
+    return scope && scope->GetFocusedElement() == this;
+}
 bool SWindow::IsFocusable() const { return focusable_ && IsVisible(true) && !IsDisabled(true); }
 
 const wchar_t* SWindow::GetCursorName(CPoint) const { return cursor_.c_str(); }
+
+bool SWindow::OnUpdateToolTip(CPoint, SwndToolTipInfo& info) const {
+    if (tooltip_.empty()) return false;
+    info = SwndToolTipInfo{0, rect_, tooltip_};
+    return true;
+}
 
 // --- events and messages ---------------------------------------------------------------------
 

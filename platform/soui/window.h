@@ -22,6 +22,7 @@
 namespace SOUI {
 
 class SHostWnd;
+class SFocusManager;
 class ILayout;
 class SXmlSource;
 
@@ -35,6 +36,14 @@ constexpr UINT SC_WANTALLKEYS = 0xFFFF;
 
 // A message to an element is the host message's number; UM_SETSCALE rescales a tree.
 constexpr UINT UM_SETSCALE = 0x0400 + 1000;
+
+// The tip under the pointer: the area it holds for (host client coordinates), its text, and a
+// number that tells the tips of one element apart (a list's item).
+struct SwndToolTipInfo {
+    DWORD cookie = 0;
+    CRect rect;
+    std::wstring text;
+};
 
 class SWindow {
 public:
@@ -101,6 +110,9 @@ public:
     virtual void SetWindowText(const std::wstring& text);
     const std::wstring& GetToolTipText() const { return tooltip_; }
     void SetToolTipText(const std::wstring& text) { tooltip_ = text; }
+    // The tip at a point over the element, asked at every move of the pointer; false for none.
+    // By default the "tip" text over the whole element.
+    virtual bool OnUpdateToolTip(CPoint point, SwndToolTipInfo& info) const;
 
     SWindow* GetOwner() const { return owner_ ? owner_ : parent_; }
     void SetOwner(SWindow* owner) { owner_ = owner; }
@@ -137,6 +149,8 @@ public:
     ISkinObj* GetBkgndSkin() const;
     // "colorBkgnd", or CR_INVALID when the layout sets none.
     COLORREF GetBkgndColor() const { return background_; }
+    // The radii of the rounded corners ("round"), in pixels.
+    CSize GetRoundRadius() const;
 
     // --- timers, capture, focus, cursor ------------------------------------------------------
     bool SetTimer(UINT id, UINT elapse_ms);
@@ -144,9 +158,13 @@ public:
     void SetCapture();
     void ReleaseCapture();
     bool IsCaptured() const;
+    // The focus is held in the nearest ancestor that keeps a focus of its own, else in the host.
     void SetFocus();
     void KillFocus();
     bool IsFocused() const;
+    // The focus manager of an element that keeps the focus among its descendants itself (a
+    // list's row whose list hands it its keys); null for the others.
+    virtual SFocusManager* GetOwnFocusManager() { return nullptr; }
     // Visible, enabled and marked "focusable".
     bool IsFocusable() const;
     virtual UINT OnGetDlgCode() const { return 0; }
@@ -223,6 +241,8 @@ private:
     struct AttributeHandler;
     static const std::vector<AttributeHandler>& BaseAttributes();
     SWindow* FindChild(const std::function<bool(const SWindow&)>& match, int depth) const;
+    // Where the element's focus is held; null in a tree without a host.
+    SFocusManager* FocusScope() const;
     void ApplyStyleAndDefaults(pugi::xml_node node);
     void OnLayoutTreeScale(int scale);
     void NotifyContainerReady();

@@ -4,6 +4,7 @@
 
 #include "platform/soui/attribute_text.h"
 #include "platform/soui/control_attributes.h"
+#include "platform/soui/render_target.h"
 #include "ui/helpers/text_helpers.h"
 
 namespace SOUI {
@@ -89,6 +90,12 @@ CSize SListBoxEx::GetContentSize(int) {
     return CSize(width, height);
 }
 
+void SListBoxEx::DrawItems(SRenderTarget& rt) {
+    rt.PushClipRoundRect(GetContentRect(), GetRoundRadius());
+    SListBox::DrawItems(rt);
+    rt.PopClip();
+}
+
 void SListBoxEx::DrawItem(SRenderTarget& rt, const CRect& rect, int index) {
     CRect item = rect;
     if (index > 0) item.OffsetRect(0, Pixels(interval_));
@@ -117,6 +124,13 @@ COLORREF SListBoxEx::ItemTextColour(int index, DWORD state) const {
 
 std::wstring SListBoxEx::ShownItemText(int index, const CRect& rect) const {
     return middle_ellipsis_ ? ElideTextMiddle(GetText(index), this, rect) : SListBox::ShownItemText(index, rect);
+}
+
+bool SListBoxEx::OnUpdateToolTip(CPoint point, SwndToolTipInfo& info) const {
+    const int item = HitTest(point);
+    if (item < 0) return SListBox::OnUpdateToolTip(point, info);
+    info = SwndToolTipInfo{static_cast<DWORD>(item), GetItemRect(item).Intersect(GetViewRect()), GetText(item)};
+    return true;
 }
 
 }  // namespace SOUI

@@ -10,6 +10,8 @@
 //   interval        items after the first are drawn this much lower
 //   dottedMode      "middle" shortens texts in the middle, anything else at the end
 //   colorHoverText  the hot-tracked item's text colour
+// The items are clipped to the padding with the corners of "round". The item under the pointer
+// shows its text as a tip.
 
 #include <string>
 
@@ -31,11 +33,15 @@ public:
     ISkinObj* GetIconSkin() const { return icon_skin_.Get(GetScale()); }
     // An item's text as shown in `rect`: shortened in the middle with "dottedMode" "middle".
     std::wstring ShownItemText(int index, const CRect& rect) const override;
+    // Over an item its whole text, for as long as the pointer stays on that item.
+    bool OnUpdateToolTip(CPoint point, SwndToolTipInfo& info) const override;
 
 protected:
     HRESULT OnAttribute(std::wstring_view name, std::wstring_view value, bool loading) override;
     // As wide as the widest item's text (measured, not counted) with its image and padding.
     CSize GetContentSize(int width_hint) override;
+    // Inside the padding, with the window's rounded corners.
+    void DrawItems(SRenderTarget& rt) override;
     void DrawItem(SRenderTarget& rt, const CRect& rect, int index) override;
     int DrawItemImage(SRenderTarget& rt, const CRect& rect, int index, DWORD state) override;
     COLORREF ItemTextColour(int index, DWORD state) const override;

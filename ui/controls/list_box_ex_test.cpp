@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/soui/render_target.h"
+#include "platform/soui/testing/counting_tooltips.h"
 #include "ui/controls/testing/controls_host.h"
 
 namespace SOUI {
@@ -86,12 +87,50 @@ TEST_F(ListBoxExDrawing, ItemsKeepTheirPaddingAndIntervalAndShowTheirMarksInTheI
     EXPECT_FALSE(HasRedInk(CRect(20, 2, 196, 22)));
 }
 
+TEST_F(ListBoxExDrawing, ItemsAreClippedToThePaddingWithRoundedCorners) {
+    List().SetAttribute(L"itemPadding", L"0,0,0,0");
+    List().SetAttribute(L"padding", L"6");
+    List().SetAttribute(L"round", L"10");
+    ui.host.UpdateLayout();
+    // Item 0 covers (0,0)-(200,24); only what lies inside the padding's rounded corners shows.
+    EXPECT_EQ(PixelAt(100, 3), kBlack);  // the padding
+    EXPECT_EQ(PixelAt(7, 7), kBlack);    // the corner, cut off
+    EXPECT_EQ(PixelAt(16, 7), kWhite);   // the edge, past the corner
+    EXPECT_EQ(PixelAt(100, 12), kWhite);
+}
+
 TEST_F(ListBoxExDrawing, AMiddleEllipsisKeepsTheNamesEnd) {
     List().AddString(L"总平面布置图第二版修改意见最终稿.dwg", 0);
     const std::wstring shown = List().ShownItemText(3, CRect(0, 0, 120, 20));
     EXPECT_LT(shown.size(), List().GetText(3).size());
     EXPECT_TRUE(shown.starts_with(L"总平面"));
     EXPECT_TRUE(shown.ends_with(L".dwg"));
+}
+
+TEST_F(ListBoxExDrawing, TheItemUnderThePointerGivesItsTextAsTheTip) {
+    testing::CountingTooltipFactory factory;
+    ITooltipFactory* const kits = ui.kit.app.GetTooltipFactory();
+    ui.kit.app.SetTooltipFactory(&factory);
+    {
+        // A window of the same layout, whose tooltip is the factory's.
+        SHostWnd host(L"LAYOUT:main");
+        ASSERT_TRUE(host.Create(nullptr));
+        host.ShowWindow(SW_SHOW);
+        const auto move = [&](int x, int y) {
+            PostMessageW(host.GetHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+            velmora::win32::testing::PumpPending();
+        };
+        move(100, 10);
+        move(150, 14);  // the same item: no new tip
+        move(100, 30);
+        EXPECT_EQ(factory.dropped, 0);
+        move(100, 150);  // below the items: the list has no tip of its own
+        EXPECT_EQ(factory.given, (std::vector<testing::CountingTooltipFactory::GivenTip>{
+                                     {L"平面图.dwg", CRect(0, 0, 200, 24)}, {L"剖面图.dwg", CRect(0, 24, 200, 48)}}));
+        EXPECT_EQ(factory.dropped, 1);
+        host.DestroyWindow();
+    }
+    ui.kit.app.SetTooltipFactory(kits);
 }
 
 }  // namespace

@@ -22,12 +22,6 @@ bool IsMouseMessage(UINT message) {
     return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && message != WM_MOUSEWHEEL;
 }
 
-bool IsKeyMessage(UINT message) {
-    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
-           (message >= WM_IME_STARTCOMPOSITION && message <= WM_IME_COMPOSITION) || message == WM_IME_CHAR ||
-           message == WM_IME_REQUEST;
-}
-
 CRect Normalised(CPoint a, CPoint b) {
     return CRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
 }
@@ -81,7 +75,7 @@ bool SMCListViewEx::SetAdapter(std::shared_ptr<ILvAdapter> adapter) {
     if (adapter && !dynamic_cast<IMcAdapterEx*>(adapter.get())) return false;
     // The panels of the old adapter are dropped below; the gesture state that points at them
     // goes first.
-    hover_row_ = -1;
+    LeaveHover();
     capture_panel_ = nullptr;
     EndMarquee();
     drag_armed_ = false;
@@ -139,9 +133,16 @@ int SMCListViewEx::GetHolderIndex() const {
 int SMCListViewEx::HolderHeight() const {
     const IListViewItemLocator* locator = GetItemLocator();
     if (!holder_ || !locator) return 0;
-    const int height =
-        locator->IsFixHeight() ? locator->GetItemHeight(0) : holder_->GetDesiredSize(GetContentWidth(), 100000).cy;
-    return height + locator->GetDividerSize();
+    if (locator->IsFixHeight()) return locator->GetItemHeight(0) + locator->GetDividerSize();
+    const int width = GetContentWidth();
+    if (!holder_measure_ || holder_measure_->width != width)
+        holder_measure_ = HolderMeasure{width, holder_->GetDesiredSize(width, 100000).cy};
+    return holder_measure_->height + locator->GetDividerSize();
+}
+
+void SMCListViewEx::PlaceChildren() {
+    holder_measure_.reset();
+    SMCListView::PlaceChildren();
 }
 
 int SMCListViewEx::GetContentHeight() const { return SMCListView::GetContentHeight() + HolderHeight(); }
@@ -191,9 +192,17 @@ const wchar_t* SMCListViewEx::GetCursorName(CPoint point) const {
     return SMCListView::GetCursorName(point);
 }
 
+bool SMCListViewEx::OnUpdateToolTip(CPoint point, SwndToolTipInfo& info) const {
+    if (SItemPanel* panel = GetHoverPanel()) {
+        const SWindow* element = panel->HitTest(point);
+        if ((element ? element : panel)->OnUpdateToolTip(point, info)) return true;
+    }
+    return SMCListView::OnUpdateToolTip(point, info);
+}
+
 bool SMCListViewEx::ProcessSwndMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
     IMcAdapterEx* adapter = Adapter();
-    if (adapter && IsKeyMessage(message)) return OnKeyMessage(message, wparam, lparam, result);
+    if (adapter && SItemPanel::IsKeyInput(message)) return OnKeyMessage(message, wparam, lparam, result);
     if (adapter && message == WM_MOUSEWHEEL && WheelToSelectedRow(wparam, lparam)) {
         result = 0;
         return true;
@@ -296,8 +305,13 @@ void SMCListViewEx::OnMouse(IMcAdapterEx& adapter, UINT message, WPARAM keys, CP
     if (message == WM_LBUTTONUP) ButtonUp(adapter, point, PanelAt(point));
 }
 
+SItemPanel* SMCListViewEx::GetHoverPanel() const {
+    if (hover_row_ == kHolderHover) return holder_;
+    return hover_row_ >= 0 ? GetItemPanel(hover_row_) : nullptr;
+}
+
 void SMCListViewEx::TrackHover(SItemPanel* under, WPARAM keys, CPoint point) {
-    const int row = under ? under->GetItemIndex() : -1;
+    const int row = !under ? -1 : under == holder_ ? kHolderHover : under->GetItemIndex();
     if (row != hover_row_) {
         SItemPanel* old = GetHoverPanel();
         hover_row_ = row;
@@ -309,6 +323,9 @@ void SMCListViewEx::TrackHover(SItemPanel* under, WPARAM keys, CPoint point) {
 void SMCListViewEx::ForwardToPanel(SItemPanel& panel, UINT message, WPARAM keys, CPoint point) {
     SWindow* element = panel.HitTest(point);
     if (!element) element = &panel;
+    const bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
+                       message == WM_LBUTTONDBLCLK;
+    if (press && element->IsFocusable()) element->SetFocus();
     element->SSendMessage(message, keys, MAKELPARAM(point.x, point.y));
     // An element that took the mouse holds it through the view, which keeps seeing the gesture.
     if (SHostWnd* host = GetContainer(); host && host->GetElementCapture() && host->GetElementCapture() != this) {
@@ -427,10 +444,20 @@ void SMCListViewEx::OnKillFocus() {
     if (IMcAdapterEx* adapter = Adapter(); had_marquee && adapter) adapter->SelEnd();
     capture_panel_ = nullptr;
     ReleaseCapture();
+    if (SItemPanel* selected = GetItemPanel(GetSel())) selected->GetFocusManager().StoreFocus();
+}
+
+void SMCListViewEx::OnSetFocus() {
+    SMCListView::OnSetFocus();
+    if (SItemPanel* selected = GetItemPanel(GetSel())) selected->GetFocusManager().RestoreFocus();
 }
 
 void SMCListViewEx::OnMouseLeave() {
     SMCListView::OnMouseLeave();
+    LeaveHover();
+}
+
+void SMCListViewEx::LeaveHover() {
     if (SItemPanel* hover = GetHoverPanel()) hover->SSendMessage(WM_MOUSELEAVE);
     hover_row_ = -1;
 }

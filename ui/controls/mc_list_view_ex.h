@@ -13,9 +13,10 @@
 //   hotTrack        accepted, no effect
 //   template_holder child node: a row of its own (no data row), shown in the last slot in view
 //                   or right after the last row when they end sooner; the rows from that slot
-//                   on move one slot down
+//                   on move one slot down. It is hovered and divided like a row.
 // Esc and Enter go to the owner; the wheel and the other key messages go to the selected row
-// first.
+// first, within it to the element a press focused, which it keeps while the view is away. Tips
+// come from the hovered row's element.
 
 #include <cstdint>
 #include <memory>
@@ -45,7 +46,8 @@ public:
 
     bool IsMarqueeActive() const { return marquee_active_; }
     bool IsDragArmed() const { return drag_armed_; }
-    SItemPanel* GetHoverPanel() const { return hover_row_ >= 0 ? GetItemPanel(hover_row_) : nullptr; }
+    // The row panel or placeholder under the pointer, or null.
+    SItemPanel* GetHoverPanel() const;
     SItemPanel* GetCapturePanel() const { return capture_panel_; }
     // The placeholder row, or null without "template_holder".
     SItemPanel* GetHolderPanel() const { return holder_; }
@@ -54,7 +56,11 @@ public:
 
     SWindow* HitTest(CPoint point) override;
     const wchar_t* GetCursorName(CPoint point) const override;
+    // The tip of the hovered row's element under the point, else the view's own.
+    bool OnUpdateToolTip(CPoint point, SwndToolTipInfo& info) const override;
     UINT OnGetDlgCode() const override { return want_tab_ ? SC_WANTALLKEYS : SC_WANTARROWS; }
+    // The view hands the rows their mouse and keys, so a row keeps its own focused element.
+    bool RowsKeepFocus() const override { return true; }
 
 protected:
     HRESULT OnAttribute(std::wstring_view name, std::wstring_view value, bool loading) override;
@@ -62,7 +68,9 @@ protected:
     void OnPaint(SRenderTarget& rt) override;
     bool OnScroll(bool vertical, UINT code, int track_pos) override;
     void OnTimer(UINT id) override;
+    // The selected row's focused element goes with the view's focus and comes back with it.
     void OnKillFocus() override;
+    void OnSetFocus() override;
     void OnMouseLeave() override;
     DWORD RowState(int row) const override;
     void OnPanelLeaving(SItemPanel& panel) override;
@@ -71,6 +79,8 @@ protected:
     int GetContentHeight() const override;
     CRect RowRect(int row) const override;
     void OnRowsPlaced() override;
+    // A new layout measures the placeholder again.
+    void PlaceChildren() override;
 
 private:
     IMcAdapterEx* Adapter() const { return dynamic_cast<IMcAdapterEx*>(GetAdapter()); }
@@ -88,7 +98,9 @@ private:
     void DragMove(CPoint point, SItemPanel* under);
     void ButtonUp(IMcAdapterEx& adapter, CPoint point, SItemPanel* under);
     void TrackHover(SItemPanel* under, WPARAM keys, CPoint point);
-    // Hands a mouse message to the element of a row panel under the point.
+    void LeaveHover();
+    // Hands a mouse message to the element of a row panel under the point; a press focuses
+    // that element within its row.
     void ForwardToPanel(SItemPanel& panel, UINT message, WPARAM keys, CPoint point);
     void EndMarquee();
     // After a scroll during a rubber band: the band follows the rows under the cursor.
@@ -112,6 +124,9 @@ private:
     std::optional<std::uint64_t> press_tick_;
     std::optional<std::uint64_t> marquee_press_tick_;
 
+    // The hovered row by its index, so that it cannot outlive its panel; kHolderHover for the
+    // placeholder.
+    static constexpr int kHolderHover = -2;
     int hover_row_ = -1;
     // The row panel whose element took the mouse at a press; the view holds the capture for it.
     SItemPanel* capture_panel_ = nullptr;
@@ -126,6 +141,13 @@ private:
     bool v_scroll_show_ = true;
     pugi::xml_document holder_template_;
     SItemPanel* holder_ = nullptr;
+    // The placeholder's height among rows as high as their content, measured once per layout
+    // (and again for another width): every row's rectangle asks for it.
+    struct HolderMeasure {
+        int width;
+        int height;
+    };
+    mutable std::optional<HolderMeasure> holder_measure_;
 };
 
 }  // namespace SOUI

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "platform/soui/header_ctrl.h"
 #include "platform/soui/item_panel.h"
 #include "platform/soui/list_events.h"
+#include "platform/soui/render_target.h"
+#include "platform/soui/testing/counting_tooltips.h"
 #include "ui/controls/testing/controls_host.h"
 
 namespace SOUI {
@@ -37,6 +40,56 @@ constexpr char kHolderLayout[] = R"(<SOUI size="400,300"><root>
       <template_holder><text name="add" text="添加文件"/></template_holder>
     </mclistviewex>
   </root></SOUI>)";
+
+// Five rows and the placeholder, each with a 2-pixel green divider under it.
+constexpr char kDividedHolderLayout[] = R"(<SOUI size="400,300"><root>
+    <mclistviewex name="lv" pos="0,0,-0,-0" headerHeight="30" sbWid="10" dividerSize="2" dividerSkin="divider">
+      <header name="hd"><items><item width="150">名称</item><item width="100">Size</item></items></header>
+      <template itemHeight="27"><window name="col_name" msgTransparent="1"/></template>
+      <template_holder><text name="add" text="添加文件"/></template_holder>
+    </mclistviewex>
+  </root></SOUI>)";
+
+// Rows with an edit in their second column, and an edit below the list.
+constexpr char kEditRowsLayout[] = R"(<SOUI size="400,300"><root>
+    <mclistviewex name="lv" pos="0,0,-0,-40" headerHeight="30" sbWid="10">
+      <header name="hd"><items><item width="150">名称</item><item width="100">Size</item></items></header>
+      <template itemHeight="27">
+        <window name="col_name" msgTransparent="1"/>
+        <edit name="col_size" tip="输入大小"/>
+      </template>
+    </mclistviewex>
+    <edit name="other" pos="0,-40,-0,-0"/>
+  </root></SOUI>)";
+
+// Rows as high as their content, and a placeholder that counts its measurements.
+constexpr char kFlexibleHolderLayout[] = R"(<SOUI size="400,300"><root>
+    <mclistviewex name="lv" pos="0,0,-0,-0" headerHeight="30" sbWid="10">
+      <header name="hd"><items><item width="150">名称</item><item width="100">Size</item></items></header>
+      <template defHeight="27"><window name="col_name" msgTransparent="1" size="100,27"/></template>
+      <template_holder><measuredwnd/></template_holder>
+    </mclistviewex>
+  </root></SOUI>)";
+
+// 100 × 27 pixels of content, counting how often it is measured.
+class MeasuredWindow : public SWindow {
+public:
+    static constexpr const wchar_t* kClassName = L"measuredwnd";
+    static inline int measured = 0;
+
+protected:
+    CSize GetContentSize(int) override {
+        ++measured;
+        return CSize(100, 27);
+    }
+};
+
+testing::ResourceFiles DividerSkin() {
+    testing::ResourceFiles files;
+    files.Add("UIDEF", "init",
+              R"(<uidef><skin><colorrect name="divider" normal="#00ff00" cornerSize="0"/></skin></uidef>)");
+    return files;
+}
 
 // Columns shared out by weight over the list's width; a combo box that takes the wheel in
 // every row.
@@ -99,8 +152,9 @@ private:
 
 class MultiColumnListViews : public ::testing::Test {
 protected:
-    explicit MultiColumnListViews(int rows = 1000, int view_types = 1, const char* layout = kLayout)
-        : ui(layout), adapter(std::make_shared<LoggingRows>(rows, log, view_types)) {
+    explicit MultiColumnListViews(int rows = 1000, int view_types = 1, const char* layout = kLayout,
+                                  testing::ResourceFiles files = {})
+        : ui(layout, std::move(files)), adapter(std::make_shared<LoggingRows>(rows, log, view_types)) {
         EXPECT_TRUE(View().SetAdapter(adapter));
         ui.host.UpdateLayout();
         View().GetEventSet().Subscribe(EVT_LV_SELCHANGING, [this](EventArgs& args) {
@@ -423,6 +477,117 @@ TEST_F(PlaceholderRow, StandsAfterTheLastRowAndTakesNoDrop) {
     View().SetSel(3);
     ui.Click(40, RowY(5));
     EXPECT_EQ(View().GetSel(), -1);
+}
+
+class DividedPlaceholder : public MultiColumnListViews {
+protected:
+    DividedPlaceholder() : MultiColumnListViews(5, 1, kDividedHolderLayout, DividerSkin()) {}
+};
+
+TEST_F(DividedPlaceholder, IsHoveredAndDividedLikeARow) {
+    SItemPanel* holder = View().GetHolderPanel();
+    ASSERT_NE(holder, nullptr);
+    const CRect slot = holder->GetWindowRect();
+    EXPECT_EQ(slot.top, kHeader + 5 * (kRow + 2));
+
+    ui.Mouse(WM_MOUSEMOVE, 40, slot.top + 10);
+    EXPECT_EQ(View().GetHoverPanel(), holder);
+    EXPECT_TRUE(holder->GetState() & WndState_Hover);
+    ui.Mouse(WM_MOUSEMOVE, 40, RowY(1));
+    EXPECT_FALSE(holder->GetState() & WndState_Hover);
+    EXPECT_TRUE(View().GetItemPanel(1)->GetState() & WndState_Hover);
+    ui.Mouse(WM_MOUSEMOVE, 40, slot.top + 10);
+    PostMessageW(ui.host.GetHwnd(), WM_MOUSELEAVE, 0, 0);
+    velmora::win32::testing::PumpPending();
+    EXPECT_EQ(View().GetHoverPanel(), nullptr);
+    EXPECT_FALSE(holder->GetState() & WndState_Hover);
+
+    SOffscreen shot(400, 300);
+    ui.host.RenderTo(shot.target(), CRect(0, 0, 400, 300));
+    constexpr std::uint32_t kGreen = 0xFF00FF00;
+    EXPECT_EQ(shot.Pixel(40, kHeader + kRow), kGreen);   // under row 0
+    EXPECT_EQ(shot.Pixel(40, slot.bottom + 1), kGreen);  // under the placeholder
+}
+
+TEST(FlexiblePlaceholder, AScrollLaysItsContentOutWithoutMeasuringItForEveryRow) {
+    testing::ControlHost ui(kFlexibleHolderLayout, {}, [](SApplication& app) {
+        RegisterViewerControls(app);
+        app.RegisterWindowClass<MeasuredWindow>();
+    });
+    std::vector<std::string> log;
+    auto& view = ui.Get<SMCListViewEx>(L"lv");
+    ASSERT_TRUE(view.SetAdapter(std::make_shared<LoggingRows>(1000, log)));
+    ui.host.UpdateLayout();
+    const auto measured_by = [&](const std::function<void()>& change) {
+        MeasuredWindow::measured = 0;
+        change();
+        return MeasuredWindow::measured;
+    };
+    const int own_layout = measured_by([&] { view.GetHolderPanel()->UpdateChildrenPosition(); });
+    // The placeholder's height is known from the layout; the rows after it ask for it again.
+    EXPECT_EQ(measured_by([&] { view.SetScrollPos(true, view.GetScrollPos(true) + kRow); }), own_layout);
+}
+
+class EditableRows : public MultiColumnListViews {
+protected:
+    EditableRows() : MultiColumnListViews(5, 1, kEditRowsLayout) {}
+};
+
+TEST_F(EditableRows, TheSelectedRowKeepsItsFocusedElementWhileTheListIsAway) {
+    View().SetSel(2);
+    ui.Click(200, RowY(2));
+    SWindow& edit = *View().GetItemPanel(2)->FindChildByName(L"col_size");
+    EXPECT_TRUE(View().IsFocused());
+    EXPECT_TRUE(edit.IsFocused());
+    ui.Type(L"ab");
+
+    ui.Click(200, 280);  // the edit below the list
+    EXPECT_FALSE(edit.IsFocused());
+    ui.Type(L"x");
+    ui.Click(40, RowY(2));  // back on the row, beside its edit
+    EXPECT_TRUE(edit.IsFocused());
+    ui.Type(L"c");
+    EXPECT_EQ(edit.GetWindowText(), L"abc");
+    EXPECT_EQ(ui.Get(L"other").GetWindowText(), L"x");
+
+    // Once another row is selected the element gives the focus up for good.
+    View().SetSel(3);
+    EXPECT_FALSE(edit.IsFocused());
+    View().KillFocus();
+    View().SetFocus();
+    EXPECT_FALSE(edit.IsFocused());
+}
+
+TEST_F(EditableRows, TheHoveredRowsElementGivesTheTip) {
+    testing::CountingTooltipFactory factory;
+    ITooltipFactory* const kits = ui.kit.app.GetTooltipFactory();
+    ui.kit.app.SetTooltipFactory(&factory);
+    {
+        // A window of the same layout, whose tooltip is the factory's.
+        SHostWnd host(L"LAYOUT:main");
+        ASSERT_TRUE(host.Create(nullptr));
+        host.ShowWindow(SW_SHOW);
+        auto& view = *host.FindChildByName2<SMCListViewEx>(L"lv");
+        ASSERT_TRUE(view.SetAdapter(std::make_shared<LoggingRows>(5, log)));
+        host.UpdateLayout();
+        const auto move = [&](int x, int y) {
+            PostMessageW(host.GetHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+            velmora::win32::testing::PumpPending();
+        };
+        const auto edit_of = [&](int row) {
+            return view.GetItemPanel(row)->FindChildByName(L"col_size")->GetWindowRect();
+        };
+        move(200, RowY(1));
+        move(210, RowY(1));
+        move(200, RowY(2));  // the same tip, over another row
+        EXPECT_EQ(factory.dropped, 0);
+        move(40, RowY(2));  // beside the edit: the view has no tip of its own
+        EXPECT_EQ(factory.given, (std::vector<testing::CountingTooltipFactory::GivenTip>{{L"输入大小", edit_of(1)},
+                                                                                         {L"输入大小", edit_of(2)}}));
+        EXPECT_EQ(factory.dropped, 1);
+        host.DestroyWindow();
+    }
+    ui.kit.app.SetTooltipFactory(kits);
 }
 
 class PlaceholderUnderManyRows : public PlaceholderRow {

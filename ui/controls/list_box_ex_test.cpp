@@ -109,28 +109,15 @@ TEST_F(ListBoxExDrawing, AMiddleEllipsisKeepsTheNamesEnd) {
 
 TEST_F(ListBoxExDrawing, TheItemUnderThePointerGivesItsTextAsTheTip) {
     testing::CountingTooltipFactory factory;
-    ITooltipFactory* const kits = ui.kit.app.GetTooltipFactory();
-    ui.kit.app.SetTooltipFactory(&factory);
-    {
-        // A window of the same layout, whose tooltip is the factory's.
-        SHostWnd host(L"LAYOUT:main");
-        ASSERT_TRUE(host.Create(nullptr));
-        host.ShowWindow(SW_SHOW);
-        const auto move = [&](int x, int y) {
-            PostMessageW(host.GetHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-            velmora::win32::testing::PumpPending();
-        };
-        move(100, 10);
-        move(150, 14);  // the same item: no new tip
-        move(100, 30);
-        EXPECT_EQ(factory.dropped, 0);
-        move(100, 150);  // below the items: the list has no tip of its own
-        EXPECT_EQ(factory.given, (std::vector<testing::CountingTooltipFactory::GivenTip>{
-                                     {L"平面图.dwg", CRect(0, 0, 200, 24)}, {L"剖面图.dwg", CRect(0, 24, 200, 48)}}));
-        EXPECT_EQ(factory.dropped, 1);
-        host.DestroyWindow();
-    }
-    ui.kit.app.SetTooltipFactory(kits);
+    testing::TipHost tips(ui, factory);
+    tips.Move(100, 10);
+    tips.Move(150, 14);  // the same item: no new tip
+    tips.Move(100, 30);
+    EXPECT_EQ(factory.dropped, 0);
+    tips.Move(100, 150);  // below the items: the list has no tip of its own
+    EXPECT_EQ(factory.given, (std::vector<testing::CountingTooltipFactory::GivenTip>{
+                                 {L"平面图.dwg", CRect(0, 0, 200, 24)}, {L"剖面图.dwg", CRect(0, 24, 200, 48)}}));
+    EXPECT_EQ(factory.dropped, 1);
 }
 
 }  // namespace

@@ -560,34 +560,19 @@ TEST_F(EditableRows, TheSelectedRowKeepsItsFocusedElementWhileTheListIsAway) {
 
 TEST_F(EditableRows, TheHoveredRowsElementGivesTheTip) {
     testing::CountingTooltipFactory factory;
-    ITooltipFactory* const kits = ui.kit.app.GetTooltipFactory();
-    ui.kit.app.SetTooltipFactory(&factory);
-    {
-        // A window of the same layout, whose tooltip is the factory's.
-        SHostWnd host(L"LAYOUT:main");
-        ASSERT_TRUE(host.Create(nullptr));
-        host.ShowWindow(SW_SHOW);
-        auto& view = *host.FindChildByName2<SMCListViewEx>(L"lv");
-        ASSERT_TRUE(view.SetAdapter(std::make_shared<LoggingRows>(5, log)));
-        host.UpdateLayout();
-        const auto move = [&](int x, int y) {
-            PostMessageW(host.GetHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-            velmora::win32::testing::PumpPending();
-        };
-        const auto edit_of = [&](int row) {
-            return view.GetItemPanel(row)->FindChildByName(L"col_size")->GetWindowRect();
-        };
-        move(200, RowY(1));
-        move(210, RowY(1));
-        move(200, RowY(2));  // the same tip, over another row
-        EXPECT_EQ(factory.dropped, 0);
-        move(40, RowY(2));  // beside the edit: the view has no tip of its own
-        EXPECT_EQ(factory.given, (std::vector<testing::CountingTooltipFactory::GivenTip>{{L"输入大小", edit_of(1)},
-                                                                                         {L"输入大小", edit_of(2)}}));
-        EXPECT_EQ(factory.dropped, 1);
-        host.DestroyWindow();
-    }
-    ui.kit.app.SetTooltipFactory(kits);
+    testing::TipHost tips(ui, factory);
+    auto& view = *tips.host.FindChildByName2<SMCListViewEx>(L"lv");
+    ASSERT_TRUE(view.SetAdapter(std::make_shared<LoggingRows>(5, log)));
+    tips.host.UpdateLayout();
+    const auto edit_of = [&](int row) { return view.GetItemPanel(row)->FindChildByName(L"col_size")->GetWindowRect(); };
+    tips.Move(200, RowY(1));
+    tips.Move(210, RowY(1));
+    tips.Move(200, RowY(2));  // the same tip, over another row
+    EXPECT_EQ(factory.dropped, 0);
+    tips.Move(40, RowY(2));  // beside the edit: the view has no tip of its own
+    EXPECT_EQ(factory.given, (std::vector<testing::CountingTooltipFactory::GivenTip>{{L"输入大小", edit_of(1)},
+                                                                                     {L"输入大小", edit_of(2)}}));
+    EXPECT_EQ(factory.dropped, 1);
 }
 
 class PlaceholderUnderManyRows : public PlaceholderRow {

@@ -150,6 +150,10 @@ OdString OdDbProxyObject::originalClassName() const {
     return index < db->dxfClasses().size() ? db->dxfClasses()[index].cppName : OdString();
 }
 
+bool OdDbProxyObject::hasDxfForm() const {
+    return m_dxfName != kViewportEntityHeaderTable && m_dxfName != kViewportEntityHeader;
+}
+
 OdString OdDbProxyObject::originalDxfName() const {
     OdDbDatabase* db = database();
     if (!db || m_classId < 500) return m_dxfName;

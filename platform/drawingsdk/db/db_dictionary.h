@@ -93,6 +93,14 @@ class OdDbProxyObject : public OdDbObject {
     // The class name the file recorded for the object's class (the CLASSES section), if any.
     OdString originalClassName() const;
     OdString originalDxfName() const;
+    // False for records DWG files up to R2000 keep and DXF files never hold.
+    bool hasDxfForm() const;
+
+    // DWG files up to R2000 keep a table of headers of viewport entities, which later versions
+    // and DXF files do without; a DWG reader keeps its control object and records as data under
+    // these names.
+    static constexpr const wchar_t* kViewportEntityHeaderTable = L"VIEWPORT_ENTITY_HEADER_TABLE";
+    static constexpr const wchar_t* kViewportEntityHeader = L"VIEWPORT_ENTITY_HEADER";
 
 private:
     OdString m_dxfName = L"ACAD_PROXY_OBJECT";

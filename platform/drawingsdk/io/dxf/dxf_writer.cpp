@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/drawingsdk/db/db_block_reference.h"
+#include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_dxf_object_io.h"
 #include "platform/drawingsdk/db/db_heavy_polyline.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
@@ -434,6 +435,8 @@ private:
             OdDbObjectPtr obj = id.openObject();
             if (!obj || obj->isKindOf(OdDbEntity::desc()) || obj->isKindOf(OdDbSymbolTable::desc()) ||
                 obj->isKindOf(OdDbSymbolTableRecord::desc()))
+                return;
+            if (obj->isKindOf(OdDbProxyObject::desc()) && !static_cast<OdDbProxyObject*>(obj.get())->hasDxfForm())
                 return;
             odDbDxfOutObject(obj.get(), out_);
         });

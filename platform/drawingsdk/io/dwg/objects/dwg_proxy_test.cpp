@@ -12,6 +12,7 @@
 #include "platform/drawingsdk/io/dwg/dwg_save_test_support.h"
 #include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
 #include "platform/drawingsdk/io/dwg/objects/object_groups.h"
+#include "platform/drawingsdk/io/dwg/pipeline/dwg_encoder.h"
 #include "platform/drawingsdk/io/dwg/sections/proxy_data.h"
 #include "platform/drawingsdk/io/dxf/dxf_reader.h"
 #include "testing/run_command.h"
@@ -125,6 +126,7 @@ TEST(DwgProxies, KindsKeptAsDataKeepTheirTypeName) {
         std::erase_if(twin, [](const auto& count) { return count.second == 0; });
         ASSERT_TRUE(twin.count("LIGHT") && twin.count("MATERIAL")) << ::testing::PrintToString(twin);
         twin["ACAD_PROXY_ENTITY"] = 0;
+        twin["ACAD_PROXY_OBJECT"] = 0;
         std::vector<std::string> kinds;
         for (const auto& [kind, count] : twin) kinds.push_back(kind);
 
@@ -139,6 +141,38 @@ TEST(DwgProxies, KindsKeptAsDataKeepTheirTypeName) {
         OdDbDatabasePtr back = services.createDatabase(false);
         back->readFile(OdString(std::string_view(saved.string())));
         EXPECT_EQ(DatabaseCounts(*back, kinds), twin);
+    }
+}
+
+// The viewport entity headers of an R2000 file (a control object and a record per viewport) are
+// kept under their own names, saved again as read in an R2000 file, where the header variables
+// name their table, and left out of DXF and later versions, which have no place for them.
+TEST(DwgProxies, ViewportEntityHeadersStayInSavesOfTheirOwnVersion) {
+    velmora::testing::TempEnvironment env;
+    const std::vector<std::string> kinds = {"VIEWPORT_ENTITY_HEADER_TABLE", "VIEWPORT_ENTITY_HEADER",
+                                            "ACAD_PROXY_OBJECT"};
+    const std::map<std::string, int> kept = {
+        {"VIEWPORT_ENTITY_HEADER_TABLE", 1}, {"VIEWPORT_ENTITY_HEADER", 2}, {"ACAD_PROXY_OBJECT", 0}};
+    const std::map<std::string, int> none = {
+        {"VIEWPORT_ENTITY_HEADER_TABLE", 0}, {"VIEWPORT_ENTITY_HEADER", 0}, {"ACAD_PROXY_OBJECT", 0}};
+    Services services;
+    OdDbDatabasePtr db = services.createDatabase(false);
+    db->readFile(OdString(std::string_view((velmora::testing::SamplesDir("corpus") / "example_2000.dwg").string())));
+    ASSERT_EQ(DatabaseCounts(*db, kinds), kept);
+    EXPECT_EQ(dwgio::EncodeDwgSections(*db, DwgVersion::R2000).keyHandles[10], 0x2D1u);
+
+    const fs::path dxf = dwgio::testing::SavedToFile(*db, OdDb::kDxf, OdDb::vAC15, env.tempDir() / "example_2000.dxf");
+    EXPECT_EQ(EzdxfCounts(dxf, kinds), none);
+    for (OdDb::DwgVersion v : kVersions) {
+        SCOPED_TRACE(odDbVersionName(v));
+        services.warnings.clear();
+        const fs::path file =
+            Save(*db, v, env.tempDir() / (std::string("example_2000_") + odDbVersionName(v) + ".dwg"));
+        OdDbDatabasePtr back = services.createDatabase(false);
+        back->readFile(OdString(std::string_view(file.string())));
+        EXPECT_EQ(DatabaseCounts(*back, kinds), v == OdDb::vAC15 ? kept : none);
+        EXPECT_EQ(services.warnings.find("ACAD_PROXY_OBJECT"), std::string::npos) << services.warnings;
+        EXPECT_EQ(services.warnings.find("VIEWPORT_ENTITY_HEADER"), std::string::npos) << services.warnings;
     }
 }
 

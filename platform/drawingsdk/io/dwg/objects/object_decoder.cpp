@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/dwg_kinds.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
@@ -275,6 +276,11 @@ bool DecodeBody(Decoding& x, bool entity) {
 // The type name an object kept as data goes by: its kind's own where the kind is the program's,
 // the proxy's for other applications' classes.
 std::string KeptTypeName(const Decoding& x, bool entity) {
+    if (x.out.type == kTypeVxControl || x.out.type == kTypeVx) {
+        const OdString name(x.out.type == kTypeVx ? OdDbProxyObject::kViewportEntityHeader
+                                                  : OdDbProxyObject::kViewportEntityHeaderTable);
+        return name.toUtf8();
+    }
     if (const DwgClass* c = x.ctx.classes->Find(x.out.type); c && IsOwnKeptKind(c->dxfName))
         return std::string(c->dxfName.begin(), c->dxfName.end());
     return entity ? "ACAD_PROXY_ENTITY" : "ACAD_PROXY_OBJECT";

@@ -60,7 +60,8 @@ struct ClassOut {
 
 class HeaderFromDatabase : public HeaderSource {
 public:
-    HeaderFromDatabase(OdDbDatabase& db, const EncodeContext& ctx) : db_(db), ctx_(ctx) {
+    HeaderFromDatabase(OdDbDatabase& db, const EncodeContext& ctx, std::uint64_t viewportEntityControl)
+        : db_(db), ctx_(ctx), viewportEntityControl_(viewportEntityControl) {
         for (const auto& v : db.header().variables()) {
             std::vector<Group>& groups = vars_[v.name];
             for (const OdDbKeptGroup& g : v.groups) {
@@ -100,6 +101,7 @@ public:
             case HeaderRef::VportControl: return HandleOf(db_.getViewportTableId());
             case HeaderRef::AppidControl: return HandleOf(db_.getRegAppTableId());
             case HeaderRef::DimstyleControl: return HandleOf(db_.getDimStyleTableId());
+            case HeaderRef::ViewportEntityControl: return viewportEntityControl_;
             case HeaderRef::GroupDictionary: return Dictionary("ACAD_GROUP");
             case HeaderRef::MlineStyleDictionary: return Dictionary("ACAD_MLINESTYLE");
             case HeaderRef::NamedObjects: return HandleOf(db_.getNamedObjectsDictionaryId());
@@ -125,6 +127,7 @@ private:
     }
     OdDbDatabase& db_;
     const EncodeContext& ctx_;
+    std::uint64_t viewportEntityControl_;
     std::map<std::string, std::vector<Group>> vars_;
     std::map<std::string, std::uint64_t> dictionaries_;
 };
@@ -154,7 +157,7 @@ public:
         });
         std::sort(out.objectMap.begin(), out.objectMap.end(),
                   [](const DwgObjectOffset& a, const DwgObjectOffset& b) { return a.handle < b.handle; });
-        HeaderFromDatabase header(db_, ctx_);
+        HeaderFromDatabase header(db_, ctx_, viewportEntityControl_);
         out.header = EncodeHeaderVariables(ctx_.version, &text_, header);
         out.keyHandles[0] = header.HandSeed();
         const HeaderRef keys[] = {
@@ -456,7 +459,14 @@ private:
 
     void EncodeOne(const OdDbObject& o, DwgSectionsOut& out) {
         if (ctx_.drawingProperties != 0 && o.getDbHandle().value() == ctx_.drawingProperties) return;
-        if (KeptBits(o) && WriteKept(o, out)) return;
+        if (KeptBits(o) && WriteKept(o, out)) {
+            if (o.dxfName() == OdDbProxyObject::kViewportEntityHeaderTable)
+                viewportEntityControl_ = HandleOf(o.objectId());
+            return;
+        }
+        // Viewport entity headers go only into a file of the version they were read from: the CAD
+        // program rebuilds them from the viewports, and later versions have none.
+        if (o.isKindOf(OdDbProxyObject::desc()) && !static_cast<const OdDbProxyObject&>(o).hasDxfForm()) return;
         const bool entity = o.isKindOf(OdDbEntity::desc());
         if (entity && !Encodable(o)) {
             Skip(o);
@@ -541,6 +551,7 @@ private:
     std::unordered_map<std::uint64_t, EntityPlacement> placement_;
     std::map<std::string, std::size_t> skipped_;
     std::size_t tablesAsInserts_ = 0;
+    std::uint64_t viewportEntityControl_ = 0;  // kept as read, in its own version
 };
 
 }  // namespace

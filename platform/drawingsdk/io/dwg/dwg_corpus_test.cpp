@@ -375,8 +375,11 @@ TEST(DwgCorpus, DecodedKindsKeyPropertiesMatchThePairedDxf) {
 
 // Every group of the paired DXF's table records of these kinds is read from the DWG with the same
 // value. Where a DXF was saved from a later state of its drawing, records made since are left out.
-void ExpectTableRecordsMatchThePairedDxf(const std::set<std::string>& types, int minimum) {
+// The kinds of `everyVersion` are compared in each DWG version the pairs cover (R14 to AC1032).
+void ExpectTableRecordsMatchThePairedDxf(const std::set<std::string>& types, int minimum,
+                                         const std::set<std::string>& everyVersion) {
     std::map<std::string, int> compared;
+    std::map<DwgVersion, std::map<std::string, int>> comparedIn;
     for (const fs::path& path : CorpusDrawings()) {
         fs::path dxf = path;
         dxf.replace_extension(".dxf");
@@ -410,17 +413,29 @@ void ExpectTableRecordsMatchThePairedDxf(const std::set<std::string>& types, int
         }
         for (const std::string& difference : testing::TableRecordDifferences(theirs, ours, types))
             ADD_FAILURE() << difference;
-        for (const auto& [handle, record] : theirs) compared[record.type] += types.count(record.type);
+        for (const auto& [handle, record] : theirs) {
+            compared[record.type] += types.count(record.type);
+            comparedIn[Read(path).version][record.type] += types.count(record.type);
+        }
     }
     for (const std::string& type : types) EXPECT_GE(compared[type], minimum) << type;
+    EXPECT_EQ(comparedIn.size(), 7u);
+    for (auto& [version, counts] : comparedIn) {
+        for (const std::string& type : everyVersion)
+            EXPECT_GT(counts[type], 0) << type << " in " << SignatureOf(version);
+    }
 }
 
+// (Only two pairs hold saved views; no pair holds a coordinate system, which the writer's tests
+// take from a DXF file.)
 TEST(DwgCorpus, ViewAndDimensionStyleRecordsMatchThePairedDxfGroupByGroup) {
-    ExpectTableRecordsMatchThePairedDxf({"VIEW", "DIMSTYLE"}, 3);
+    ExpectTableRecordsMatchThePairedDxf({"VIEW", "DIMSTYLE"}, 3, {"DIMSTYLE"});
 }
 
 TEST(DwgCorpus, TableRecordsMatchThePairedDxfGroupByGroup) {
-    ExpectTableRecordsMatchThePairedDxf({"LAYER", "LTYPE", "STYLE", "APPID", "BLOCK_RECORD", "VPORT"}, 20);
+    // (the R14 pairs' application names are left out above)
+    ExpectTableRecordsMatchThePairedDxf({"LAYER", "LTYPE", "STYLE", "APPID", "BLOCK_RECORD", "VPORT"}, 20,
+                                        {"LAYER", "LTYPE", "STYLE", "BLOCK_RECORD", "VPORT"});
 }
 
 // "(1.5 2.0 0.0)" -> numbers.

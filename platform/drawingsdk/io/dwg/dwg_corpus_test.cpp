@@ -319,6 +319,8 @@ TEST(DwgCorpus, DecodedKindsKeyPropertiesMatchThePairedDxf) {
         {"MLEADERSTYLE",
          {179, 170, 171, 172, 90, 173, 91, 340, 92, 42, 43, 3, 44, 342, 45, 93, 94, 142, 143, 271, 272, 273}},
         {"PLOTSETTINGS", {1, 2, 4, 40, 41, 44, 45, 70, 72, 73, 74, 7, 75, 147, 76, 77, 78}},
+        // description, unnamed and selectable flags, members
+        {"GROUP", {300, 70, 71, 340}},
         // data version, style and block handles, direction, flags, row count, heights and widths;
         // per cell its kind, flags, merging, overrides, rotation, text and (AC1021) value: its
         // flags, type, unit, format and text

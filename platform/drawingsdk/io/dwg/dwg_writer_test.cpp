@@ -391,6 +391,39 @@ TEST(DwgWriter, MetricDimensionStyleKeepsItsSizesInEverySave) {
         EXPECT_EQ(iso25(*ReadBack(services, Saved(*db, v))), expected) << odDbVersionName(v);
 }
 
+// Groups keep their description, flags and members in every version, as the drawing's twin has them.
+TEST(DwgWriter, GroupsKeepTheirDescriptionFlagsAndMembersInEverySave) {
+    Services services;
+    auto groups = [](const std::vector<dwgio::testing::Group>& all) {
+        std::map<std::string, std::vector<std::string>> out;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (all[i].code != 0 || all[i].value != "GROUP") continue;
+            std::string handle;
+            std::vector<std::string> values;
+            for (std::size_t k = i + 1; k < all.size() && all[k].code != 0; ++k) {
+                const int code = all[k].code;
+                if (code == 5) handle = all[k].value;
+                const std::string& value = all[k].value;
+                if (code == 300 || code == 70 || code == 71 || code == 340)
+                    values.push_back(std::to_string(code) + "=" + value.substr(std::min(value.find_first_not_of(' '), value.size())));
+            }
+            out[handle] = values;
+        }
+        return out;
+    };
+    const fs::path corpus = velmora::testing::SamplesDir("corpus");
+    const auto twin = groups(dwgio::testing::ParseAsciiDxf(dwgio::testing::ReadText(corpus / "example_2000.dxf")));
+    ASSERT_EQ(twin.size(), 1u);
+    ASSERT_EQ(twin.begin()->second.size(), 10u);  // description, two flags, seven members
+    OdDbDatabasePtr db = services.createDatabase(false);
+    db->readFile(OdString(std::string_view((corpus / "example_2000.dwg").string())));
+    for (OdDb::DwgVersion v : kVersions) {
+        EXPECT_EQ(groups(dwgio::testing::ParseAsciiDxf(dwgio::testing::DxfOf(*ReadBack(services, Saved(*db, v))))),
+                  twin)
+            << odDbVersionName(v);
+    }
+}
+
 // A drawing's thumbnail (a bitmap in R2000 files and DXF, a PNG image in later files) is saved
 // with it, as a bitmap up to AC1024 and a PNG image from AC1027 on, and read back the same here
 // and in the independent reader, which sees every object of the files.

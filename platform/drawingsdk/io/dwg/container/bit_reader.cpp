@@ -36,23 +36,16 @@ void DwgBitReader::skipBits(std::size_t count) {
     pos_ += count;
 }
 
-std::uint32_t DwgBitReader::bits(unsigned count) {
+std::uint32_t DwgBitReader::bitsNearEnd(unsigned count) {
     if (count == 0) return 0;
     need(count);
     const std::size_t byte = pos_ >> 3;
     const unsigned shift = pos_ & 7;
-    std::uint64_t v;
-    if (byte + 8 <= capacityBytes_) {
-        std::memcpy(&v, data_ + byte, 8);
-        v = __builtin_bswap64(v) << shift;
-        v >>= 64 - count;
-    } else {
-        const unsigned bytes = (shift + count + 7) >> 3;
-        v = 0;
-        for (unsigned i = 0; i < bytes; ++i) v = (v << 8) | data_[byte + i];
-        v >>= bytes * 8 - shift - count;
-        v &= (std::uint64_t(1) << count) - 1;
-    }
+    const unsigned bytes = (shift + count + 7) >> 3;
+    std::uint64_t v = 0;
+    for (unsigned i = 0; i < bytes; ++i) v = (v << 8) | data_[byte + i];
+    v >>= bytes * 8 - shift - count;
+    v &= (std::uint64_t(1) << count) - 1;
     pos_ += count;
     return static_cast<std::uint32_t>(v);
 }

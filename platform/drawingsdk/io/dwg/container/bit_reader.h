@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/drawingsdk/io/dwg/container/dwg_version.h"
@@ -66,7 +67,16 @@ public:
     void alignToByte() { pos_ = (pos_ + 7) & ~std::size_t(7); }
     const std::uint8_t* data() const { return data_; }
 
-    std::uint32_t bits(unsigned count);  // count <= 32
+    // count <= 32. Inline: decoding a drawing reads its bits a few at a time, millions of times.
+    std::uint32_t bits(unsigned count) {
+        const std::size_t byte = pos_ >> 3;
+        if (count == 0 || count > endBit_ - pos_ || byte + 8 > capacityBytes_) return bitsNearEnd(count);
+        std::uint64_t v;
+        std::memcpy(&v, data_ + byte, 8);
+        v = (__builtin_bswap64(v) << (pos_ & 7)) >> (64 - count);
+        pos_ += count;
+        return static_cast<std::uint32_t>(v);
+    }
     bool B() { return bits(1) != 0; }
     std::uint8_t BB() { return static_cast<std::uint8_t>(bits(2)); }
     std::uint8_t B3();
@@ -103,6 +113,8 @@ public:
 
 private:
     void need(std::size_t count) const;
+    // bits() where fewer than eight bytes are left to load, or past the end (which throws).
+    std::uint32_t bitsNearEnd(unsigned count);
 
     const std::uint8_t* data_ = nullptr;
     std::size_t pos_ = 0;

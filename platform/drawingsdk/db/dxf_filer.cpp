@@ -1,8 +1,11 @@
 #include "platform/drawingsdk/db/dxf_filer.h"
 
+#include <array>
 #include <cmath>
 
-OdDxfType odDxfCodeType(int code) {
+namespace {
+
+constexpr OdDxfType codeTypeByRange(int code) {
     if (code < 0) return OdDxfType::kString;
     if (code <= 4 || (code >= 6 && code <= 9)) return OdDxfType::kString;
     if (code == 5) return OdDxfType::kHandle;
@@ -31,6 +34,21 @@ OdDxfType odDxfCodeType(int code) {
     if (code >= 1060 && code <= 1070) return OdDxfType::kInt16;
     if (code == 1071) return OdDxfType::kInt32;
     return OdDxfType::kString;
+}
+
+constexpr int kFirstCode = -5, kLastCode = 1071;
+
+// Every group is typed by its code: a table rather than the chain of ranges each time.
+constexpr auto kCodeTypes = [] {
+    std::array<OdDxfType, kLastCode - kFirstCode + 1> types{};
+    for (int code = kFirstCode; code <= kLastCode; ++code) types[code - kFirstCode] = codeTypeByRange(code);
+    return types;
+}();
+
+}  // namespace
+
+OdDxfType odDxfCodeType(int code) {
+    return code >= kFirstCode && code <= kLastCode ? kCodeTypes[code - kFirstCode] : codeTypeByRange(code);
 }
 
 bool odDbReadRepeatedPoint(std::vector<OdGePoint3d>& points, int baseCode, const OdDbDxfGroup& g) {

@@ -1,6 +1,8 @@
 #include "platform/drawingsdk/io/dxf/dxf_text_codec.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/drawingsdk/rx/od_string.h"
 
@@ -62,6 +64,28 @@ void decodeEscapes(std::string_view in, std::string& out) {
     }
 }
 
+// Whether the text is all ASCII and whether it has a backslash, eight bytes at a time: every
+// text group of a file passes here, nearly all of them plain names.
+void scanText(std::string_view raw, bool& ascii, bool& escapes) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighBits = 0x8080808080808080ull;
+    std::uint64_t high = 0, backslash = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= raw.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, raw.data() + i, 8);
+        high |= word;
+        const std::uint64_t x = word ^ (kOnes * '\\');  // a zero byte where there was a backslash
+        backslash |= (x - kOnes) & ~x;
+    }
+    for (; i < raw.size(); ++i) {
+        const auto c = static_cast<unsigned char>(raw[i]);
+        high |= c;
+        if (c == '\\') backslash = kHighBits;
+    }
+    ascii = (high & kHighBits) == 0;
+    escapes = (backslash & kHighBits) != 0;
+}
+
 }  // namespace
 
 void DxfTextDecoder::setCodePage(std::string_view dwgCodePage) {
@@ -95,12 +119,7 @@ void DxfTextDecoder::convert(std::string_view raw, std::string& out) {
 std::string_view DxfTextDecoder::decode(std::string_view raw, std::string& out) {
     bool ascii = true;
     bool escapes = false;
-    for (char c : raw) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            ascii = false;
-        else if (c == '\\')
-            escapes = true;
-    }
+    scanText(raw, ascii, escapes);
     if (ascii && !escapes) return raw;
     std::string_view text = raw;
     std::string converted;

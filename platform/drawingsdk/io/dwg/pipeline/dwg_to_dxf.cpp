@@ -608,8 +608,8 @@ DwgReadResult DecodeDwgSections(const DwgFile& file, const ObjectMap& map, const
     context.file = &file;
     context.classes = &classes;
     context.text = &decoder;
-    const unsigned threads = ReadingThreads(options.threads);
     const auto& entries = map.entries();
+    const unsigned threads = ReadingThreads(options.threads, entries.size());
     FirstPass pass = NameTableRecords(context, entries, threads);
     NameBlocks(context, entries, pass);
     progress(20);

@@ -199,9 +199,9 @@ TEST_F(CadConsoleTest, EscEndsTheRequestAndTheCommandWritesNothing) {
 
 TEST_F(CadConsoleTest, RightClickFinishesTheCommandWithoutAskingAgainOutsideTheLimits) {
     OdDbDatabasePtr db = console->GetCadData()->GetDatabase();
-    db->header().setInt("$LIMCHECK", 70, 1);
-    db->header().setPoint("$LIMMIN", 10, OdGePoint3d(1000, 1000, 0), false);
-    db->header().setPoint("$LIMMAX", 10, OdGePoint3d(1001, 1001, 0), false);
+    db->header().setInt("$LIMCHECK", 1);
+    db->header().setPoint("$LIMMIN", OdGePoint3d(1000, 1000, 0));
+    db->header().setPoint("$LIMMAX", OdGePoint3d(1001, 1001, 0));
     std::vector<OdGePoint3d> points;
     Register(L"Polyline", [&](ExDbCommandContext& context) {
         // like a polyline command: asks until the right-click

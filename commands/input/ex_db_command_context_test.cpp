@@ -162,10 +162,10 @@ TEST(ExDbCommandContextTest, FormatsInTheUnitsTheDrawingsHeaderGives) {
     ScriptedIO io;
     Host host;
     OdDbDatabasePtr db = host.createDatabase();
-    db->header().setInt("$LUNITS", 70, OdUnitsFormatter::kArchitectural);
-    db->header().setInt("$LUPREC", 70, 4);
-    db->header().setInt("$AUNITS", 70, OdUnitsFormatter::kDegreesMinutesSeconds);
-    db->header().setInt("$AUPREC", 70, 4);
+    db->header().setInt("$LUNITS", OdUnitsFormatter::kArchitectural);
+    db->header().setInt("$LUPREC", 4);
+    db->header().setInt("$AUNITS", OdUnitsFormatter::kDegreesMinutesSeconds);
+    db->header().setInt("$AUPREC", 4);
     ExDbCommandContextPtr context = ExDbCommandContext::createObject(&io, db.get());
 
     OdUnitsFormatter& units = context->baseFormatter();
@@ -176,7 +176,7 @@ TEST(ExDbCommandContextTest, FormatsInTheUnitsTheDrawingsHeaderGives) {
     EXPECT_EQ(units.formatAngle((45 + 30 / 60.0 + 15 / 3600.0) * degree), OdString(L"45d30'15\""));
 
     // A header changed later is what the next use of the formatter sees.
-    db->header().setInt("$AUNITS", 70, OdUnitsFormatter::kRadians);
+    db->header().setInt("$AUNITS", OdUnitsFormatter::kRadians);
     EXPECT_EQ(context->baseFormatter().formatAngle(1.5), OdString(L"1.5000r"));
 
     // An object that is no drawing database has no units to format in.

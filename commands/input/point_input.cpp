@@ -124,7 +124,7 @@ bool ExDbCommandContext::withinLimits(const OdGePoint3d& point, int options) {
     if ((options & kGptNoLimCheck) || !IsRunning() || IsIdle()) return true;
     const OdDbHeader& header = database()->header();
     if (header.getInt("$LIMCHECK") == 0) return true;
-    const OdGePoint3d low = header.getPoint("$LIMMIN"), high = header.getPoint("$LIMMAX", OdGePoint3d(12, 9, 0));
+    const OdGePoint3d low = header.getPoint("$LIMMIN"), high = header.getPoint("$LIMMAX");
     const double t = OdGeContext::gTol.equalPoint;
     return low.x - t <= point.x && point.x <= high.x + t && low.y - t <= point.y && point.y <= high.y + t;
 }

@@ -113,9 +113,9 @@ protected:
         return *context_;
     }
     void SetLimits(bool check) {
-        db_->header().setInt("$LIMCHECK", 70, check ? 1 : 0);
-        db_->header().setPoint("$LIMMIN", 10, OdGePoint3d(0, 0, 0), false);
-        db_->header().setPoint("$LIMMAX", 10, OdGePoint3d(10, 10, 0), false);
+        db_->header().setInt("$LIMCHECK", check ? 1 : 0);
+        db_->header().setPoint("$LIMMIN", OdGePoint3d(0, 0, 0));
+        db_->header().setPoint("$LIMMAX", OdGePoint3d(10, 10, 0));
     }
     size_t Requests() const { return io_.requests.size(); }
 
@@ -319,7 +319,7 @@ TEST_F(PointInputTest, DistancesArePickedTypedOrDefaulted) {
 
 TEST_F(PointInputTest, AnglesArePickedOrTypedAgainstTheBaseAngle) {
     constexpr double kPi = std::numbers::pi;
-    db_->header().setDouble("$ANGBASE", 50, kPi / 2);
+    db_->header().setDouble("$ANGBASE", kPi / 2);
     struct Case {
         Answer answer;
         int options;

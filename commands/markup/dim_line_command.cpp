@@ -118,7 +118,7 @@ private:
     // cursor move.
     void useMarkupStyles() {
         dimStyle_ = GetMarkupDimStyle(database_);
-        database_->header().setString("$DIMSTYLE", 2, OdString(kMarkupDimStyleName).toUtf8());
+        database_->header().setString("$DIMSTYLE", OdString(kMarkupDimStyleName).toUtf8());
         database_->setTEXTSTYLE(GetMarkupTextStyle(database_));
     }
     // Eight pixels in drawing units, so the dimension keeps its size on screen.

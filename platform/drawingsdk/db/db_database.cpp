@@ -26,13 +26,13 @@ OdSmartPtr<OdDbDatabase> OdDbDatabase::create(OdDbHostAppServices* services, boo
     OdSmartPtr<OdDbDatabase> db(new OdDbDatabase());
     db->services_ = services;
     if (defaultContent) {
-        db->header_.setString("$ACADVER", 1, odDbVersionName(OdDb::kDHL_CURRENT));
-        db->header_.setString("$DWGCODEPAGE", 3, "ANSI_1252");
-        db->header_.setInt("$MEASUREMENT", 70, measurement);
-        db->header_.setInt("$INSUNITS", 70, measurement == OdDb::kMetric ? 4 : 1);
-        db->header_.setInt("$TILEMODE", 70, 1);
-        db->header_.setDouble("$LTSCALE", 40, 1.0);
-        db->header_.setDouble("$TEXTSIZE", 40, measurement == OdDb::kMetric ? 2.5 : 0.2);
+        db->header_.setString("$ACADVER", odDbVersionName(OdDb::kDHL_CURRENT));
+        db->header_.setDefault("$DWGCODEPAGE");
+        db->header_.setInt("$MEASUREMENT", measurement);
+        db->header_.setInt("$INSUNITS", measurement == OdDb::kMetric ? 4 : 1);
+        db->header_.setDefault("$TILEMODE");
+        db->header_.setDefault("$LTSCALE");
+        db->header_.setDouble("$TEXTSIZE", measurement == OdDb::kMetric ? 2.5 : 0.2);
         db->repairAfterRead();
     }
     return db;
@@ -271,11 +271,9 @@ void OdDbDatabase::repairAfterRead() {
         }
         btr->setLayoutId(found);
     }
-    if (!header_.find("$CLAYER")) header_.setString("$CLAYER", 8, "0");
-    if (!header_.find("$TEXTSTYLE")) header_.setString("$TEXTSTYLE", 7, "Standard");
-    if (!header_.find("$CELTYPE")) header_.setString("$CELTYPE", 6, "ByLayer");
-    if (!header_.find("$DIMSTYLE")) header_.setString("$DIMSTYLE", 2, "Standard");
-    if (!header_.find("$CECOLOR")) header_.setInt("$CECOLOR", 62, 256);
+    for (const char* name : {"$CLAYER", "$TEXTSTYLE", "$CELTYPE", "$DIMSTYLE", "$CECOLOR"}) {
+        if (!header_.find(name)) header_.setDefault(name);
+    }
     undoDisabled_ = wasDisabled;
 }
 
@@ -314,49 +312,49 @@ OdDbObjectId OdDbDatabase::getLinetypeByBlockId() const { return recordNamed(lin
 OdDbObjectId OdDbDatabase::getLinetypeContinuousId() const { return recordNamed(linetypeTable_, L"Continuous"); }
 
 OdDbObjectId OdDbDatabase::getCLAYER() const {
-    OdDbObjectId id = recordNamed(layerTable_, header_.getString("$CLAYER", "0"));
+    OdDbObjectId id = recordNamed(layerTable_, header_.getString("$CLAYER"));
     return id.isNull() ? getLayerZeroId() : id;
 }
 
 void OdDbDatabase::setCLAYER(const OdDbObjectId& layer) {
     OdSmartPtr<OdDbLayerTableRecord> rec = openAs<OdDbLayerTableRecord>(layer);
     if (!rec) throw OdError(eInvalidInput, OdString(L"not a layer"));
-    header_.setString("$CLAYER", 8, rec->getName().toUtf8());
+    header_.setString("$CLAYER", rec->getName().toUtf8());
 }
 
 OdUnitsFormatter& OdDbDatabase::formatter() {
     if (!formatter_) formatter_ = OdUnitsFormatter::createObject();
-    formatter_->setLinearUnits(int(header_.getInt("$LUNITS", OdUnitsFormatter::kDecimal)));
-    formatter_->setLinearPrecision(int(header_.getInt("$LUPREC", 4)));
-    formatter_->setAngularUnits(int(header_.getInt("$AUNITS", OdUnitsFormatter::kDegrees)));
-    formatter_->setAngularPrecision(int(header_.getInt("$AUPREC", 0)));
+    formatter_->setLinearUnits(int(header_.getInt("$LUNITS")));
+    formatter_->setLinearPrecision(int(header_.getInt("$LUPREC")));
+    formatter_->setAngularUnits(int(header_.getInt("$AUNITS")));
+    formatter_->setAngularPrecision(int(header_.getInt("$AUPREC")));
     return *formatter_;
 }
 
 OdDbObjectId OdDbDatabase::getTEXTSTYLE() const {
-    OdDbObjectId id = recordNamed(textStyleTable_, header_.getString("$TEXTSTYLE", "Standard"));
+    OdDbObjectId id = recordNamed(textStyleTable_, header_.getString("$TEXTSTYLE"));
     return id.isNull() ? recordNamed(textStyleTable_, L"Standard") : id;
 }
 
 void OdDbDatabase::setTEXTSTYLE(const OdDbObjectId& style) {
     OdSmartPtr<OdDbTextStyleTableRecord> rec = openAs<OdDbTextStyleTableRecord>(style);
     if (!rec) throw OdError(eInvalidInput, OdString(L"not a text style"));
-    header_.setString("$TEXTSTYLE", 7, rec->getName().toUtf8());
+    header_.setString("$TEXTSTYLE", rec->getName().toUtf8());
 }
 
 OdDbObjectId OdDbDatabase::getDIMSTYLE() const {
-    OdDbObjectId id = recordNamed(dimStyleTable_, header_.getString("$DIMSTYLE", "Standard"));
+    OdDbObjectId id = recordNamed(dimStyleTable_, header_.getString("$DIMSTYLE"));
     return id.isNull() ? recordNamed(dimStyleTable_, L"Standard") : id;
 }
 
 OdDbObjectId OdDbDatabase::getCELTYPE() const {
-    OdDbObjectId id = recordNamed(linetypeTable_, header_.getString("$CELTYPE", "ByLayer"));
+    OdDbObjectId id = recordNamed(linetypeTable_, header_.getString("$CELTYPE"));
     return id.isNull() ? getLinetypeByLayerId() : id;
 }
 
 OdCmColor OdDbDatabase::getCECOLOR() const {
     OdCmColor c;
-    c.setColorIndex(static_cast<int16_t>(header_.getInt("$CECOLOR", 256)));
+    c.setColorIndex(static_cast<int16_t>(header_.getInt("$CECOLOR")));
     if (const auto* v = header_.find("$CECOLOR"))
         for (const auto& g : v->groups)
             if (g.code == 420)
@@ -365,16 +363,16 @@ OdCmColor OdDbDatabase::getCECOLOR() const {
     return c;
 }
 
-double OdDbDatabase::getCELTSCALE() const { return header_.getDouble("$CELTSCALE", 1.0); }
-double OdDbDatabase::getLTSCALE() const { return header_.getDouble("$LTSCALE", 1.0); }
+double OdDbDatabase::getCELTSCALE() const { return header_.getDouble("$CELTSCALE"); }
+double OdDbDatabase::getLTSCALE() const { return header_.getDouble("$LTSCALE"); }
 OdDb::LineWeight OdDbDatabase::getCELWEIGHT() const {
-    return static_cast<OdDb::LineWeight>(header_.getInt("$CELWEIGHT", OdDb::kLnWtByLayer));
+    return static_cast<OdDb::LineWeight>(header_.getInt("$CELWEIGHT"));
 }
-OdGePoint3d OdDbDatabase::getEXTMIN() const { return header_.getPoint("$EXTMIN", OdGePoint3d(1e20, 1e20, 1e20)); }
-OdGePoint3d OdDbDatabase::getEXTMAX() const { return header_.getPoint("$EXTMAX", OdGePoint3d(-1e20, -1e20, -1e20)); }
-int OdDbDatabase::getINSUNITS() const { return static_cast<int>(header_.getInt("$INSUNITS", 0)); }
+OdGePoint3d OdDbDatabase::getEXTMIN() const { return header_.getPoint("$EXTMIN"); }
+OdGePoint3d OdDbDatabase::getEXTMAX() const { return header_.getPoint("$EXTMAX"); }
+int OdDbDatabase::getINSUNITS() const { return static_cast<int>(header_.getInt("$INSUNITS")); }
 
-bool OdDbDatabase::tileMode() const { return header_.getInt("$TILEMODE", 1) != 0; }
+bool OdDbDatabase::tileMode() const { return header_.getInt("$TILEMODE") != 0; }
 
 std::vector<OdDbObjectId> OdDbDatabase::layoutIds() const {
     std::vector<std::pair<int, OdDbObjectId>> sorted;
@@ -416,10 +414,10 @@ void OdDbDatabase::setCurrentLayout(const OdString& name) {
     OdSmartPtr<OdDbLayout> layout = openAs<OdDbLayout>(layoutId);
     if (!layout) throw OdError(eKeyNotFound, OdString(L"no layout named ") + name);
     if (layout->isModelLayout()) {
-        header_.setInt("$TILEMODE", 70, 1);
+        header_.setInt("$TILEMODE", 1);
         return;
     }
-    header_.setInt("$TILEMODE", 70, 0);
+    header_.setInt("$TILEMODE", 0);
     // The active paper-space layout is the one whose block is "*Paper_Space": swap block names.
     OdSmartPtr<OdDbBlockTableRecord> target = openAs<OdDbBlockTableRecord>(layout->getBlockTableRecordId());
     OdSmartPtr<OdDbBlockTableRecord> active = openAs<OdDbBlockTableRecord>(getPaperSpaceId());

@@ -8,6 +8,10 @@
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/db/res_buf.h"
 
+namespace {
+consteval int codeOf(std::string_view name) { return odDbHeaderVariable(name).dimStyleCode; }
+}  // namespace
+
 void OdDbDimStyleValues::set(int code, double real, const std::wstring& text) {
     auto finite = [&](double& v) {
         if (std::isfinite(real)) v = real;
@@ -16,27 +20,27 @@ void OdDbDimStyleValues::set(int code, double real, const std::wstring& text) {
         if (std::isfinite(real) && std::abs(real) < 1e9) v = int(real);
     };
     switch (code) {
-        case 3: post = text; break;
-        case 40: finite(scale); break;
-        case 41: finite(arrowSize); break;
-        case 42: finite(extOffset); break;
-        case 44: finite(extExtension); break;
-        case 45: finite(rounding); break;
-        case 73: integer(textInsideHorizontal); break;
-        case 75: integer(suppressExt1); break;
-        case 76: integer(suppressExt2); break;
-        case 78: integer(zeroSuppression); break;
-        case 79: integer(angularZeros); break;
-        case 140: finite(textHeight); break;
-        case 142: finite(tickSize); break;
-        case 144: finite(lengthFactor); break;
-        case 147: finite(gap); break;
-        case 176: integer(lineColor); break;
-        case 177: integer(extColor); break;
-        case 178: integer(textColor); break;
-        case 179: integer(angularDecimals); break;
-        case 271: integer(decimals); break;
-        case 278: integer(decimalSeparator); break;
+        case codeOf("$DIMPOST"): post = text; break;
+        case codeOf("$DIMSCALE"): finite(scale); break;
+        case codeOf("$DIMASZ"): finite(arrowSize); break;
+        case codeOf("$DIMEXO"): finite(extOffset); break;
+        case codeOf("$DIMEXE"): finite(extExtension); break;
+        case codeOf("$DIMRND"): finite(rounding); break;
+        case codeOf("$DIMTIH"): integer(textInsideHorizontal); break;
+        case codeOf("$DIMSE1"): integer(suppressExt1); break;
+        case codeOf("$DIMSE2"): integer(suppressExt2); break;
+        case codeOf("$DIMZIN"): integer(zeroSuppression); break;
+        case codeOf("$DIMAZIN"): integer(angularZeros); break;
+        case codeOf("$DIMTXT"): finite(textHeight); break;
+        case codeOf("$DIMTSZ"): finite(tickSize); break;
+        case codeOf("$DIMLFAC"): finite(lengthFactor); break;
+        case codeOf("$DIMGAP"): finite(gap); break;
+        case codeOf("$DIMCLRD"): integer(lineColor); break;
+        case codeOf("$DIMCLRE"): integer(extColor); break;
+        case codeOf("$DIMCLRT"): integer(textColor); break;
+        case codeOf("$DIMADEC"): integer(angularDecimals); break;
+        case codeOf("$DIMDEC"): integer(decimals); break;
+        case codeOf("$DIMDSEP"): integer(decimalSeparator); break;
         default: break;
     }
 }
@@ -48,11 +52,11 @@ OdDbDimStyleValues odDbDimStyleValues(const OdDbEntity& entity, const OdDbObject
         for (const auto& g : record->keptGroups()) {
             const double value = g.type == OdDxfType::kDouble ? g.real : double(g.integer);
             const std::string& t = g.text;
-            if (g.code == 340 && db) {
+            if (g.code == codeOf("$DIMTXSTY") && db) {
                 s.textStyle = db->getOdDbObjectId(OdDbHandle(std::strtoull(t.c_str(), nullptr, 16)));
                 continue;
             }
-            s.set(g.code, value, g.code == 3 ? OdString::fromUtf8(t).str() : std::wstring());
+            s.set(g.code, value, g.code == codeOf("$DIMPOST") ? OdString::fromUtf8(t).str() : std::wstring());
         }
     }
     // the entity's own overrides: pairs of a group code (1070) and a value inside the
@@ -76,7 +80,7 @@ OdDbDimStyleValues odDbDimStyleValues(const OdDbEntity& entity, const OdDbObject
             OdResBufPtr value = p->next();
             if (!value) break;
             p = value;
-            if (value->restype() == 1005 && code == 340 && db)
+            if (value->restype() == 1005 && code == codeOf("$DIMTXSTY") && db)
                 s.textStyle = db->getOdDbObjectId(value->getHandle());
             else if (value->restype() == 1000)
                 s.set(code, 0.0, value->getString().str());

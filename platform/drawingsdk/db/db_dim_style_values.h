@@ -4,31 +4,40 @@
 
 #include <string>
 
+#include "platform/drawingsdk/db/db_header_variables.h"
 #include "platform/drawingsdk/db/db_object_id.h"
 
 class OdDbEntity;
 
-// Values by their group codes, defaulting to those of a drawing that names no style.
+namespace od_db_dim_style_detail {
+consteval double defaultOf(std::string_view name) { return odDbHeaderVariable(name).value[0]; }
+consteval int intDefaultOf(std::string_view name) { return static_cast<int>(odDbHeaderVariable(name).value[0]); }
+}  // namespace od_db_dim_style_detail
+
+// Values by the style record's group codes, defaulting to those of a drawing that names no style.
 struct OdDbDimStyleValues {
-    double scale = 1.0;                              // DIMSCALE 40
-    double arrowSize = 0.18;                         // DIMASZ 41
-    double extOffset = 0.0625;                       // DIMEXO 42
-    double extExtension = 0.18;                      // DIMEXE 44
-    double rounding = 0.0;                           // DIMRND 45
-    double textHeight = 0.18;                        // DIMTXT 140
-    double tickSize = 0.0;                           // DIMTSZ 142
-    double lengthFactor = 1.0;                       // DIMLFAC 144
-    double gap = 0.09;                               // DIMGAP 147
-    int textInsideHorizontal = 1;                    // DIMTIH 73
-    int suppressExt1 = 0, suppressExt2 = 0;          // DIMSE1 75, DIMSE2 76
-    int zeroSuppression = 0;                         // DIMZIN 78
-    int angularZeros = 0;                            // DIMAZIN 79
-    int lineColor = 0, extColor = 0, textColor = 0;  // DIMCLRD 176, DIMCLRE 177, DIMCLRT 178
-    int angularDecimals = -1;                        // DIMADEC 179
-    int decimals = 4;                                // DIMDEC 271
-    int decimalSeparator = '.';                      // DIMDSEP 278
-    std::wstring post;                               // DIMPOST 3
-    OdDbObjectId textStyle;                          // DIMTXSTY 340
+    double scale = od_db_dim_style_detail::defaultOf("$DIMSCALE");
+    double arrowSize = od_db_dim_style_detail::defaultOf("$DIMASZ");
+    double extOffset = od_db_dim_style_detail::defaultOf("$DIMEXO");
+    double extExtension = od_db_dim_style_detail::defaultOf("$DIMEXE");
+    double rounding = od_db_dim_style_detail::defaultOf("$DIMRND");
+    double textHeight = od_db_dim_style_detail::defaultOf("$DIMTXT");
+    double tickSize = od_db_dim_style_detail::defaultOf("$DIMTSZ");
+    double lengthFactor = od_db_dim_style_detail::defaultOf("$DIMLFAC");
+    double gap = od_db_dim_style_detail::defaultOf("$DIMGAP");
+    int textInsideHorizontal = od_db_dim_style_detail::intDefaultOf("$DIMTIH");
+    int suppressExt1 = od_db_dim_style_detail::intDefaultOf("$DIMSE1");
+    int suppressExt2 = od_db_dim_style_detail::intDefaultOf("$DIMSE2");
+    int zeroSuppression = od_db_dim_style_detail::intDefaultOf("$DIMZIN");
+    int angularZeros = od_db_dim_style_detail::intDefaultOf("$DIMAZIN");
+    int lineColor = od_db_dim_style_detail::intDefaultOf("$DIMCLRD");
+    int extColor = od_db_dim_style_detail::intDefaultOf("$DIMCLRE");
+    int textColor = od_db_dim_style_detail::intDefaultOf("$DIMCLRT");
+    int angularDecimals = -1;  // DIMADEC; -1 where no style sets it: the linear decimals apply
+    int decimals = od_db_dim_style_detail::intDefaultOf("$DIMDEC");
+    int decimalSeparator = od_db_dim_style_detail::intDefaultOf("$DIMDSEP");
+    std::wstring post;       // DIMPOST
+    OdDbObjectId textStyle;  // DIMTXSTY
 
     void set(int code, double real, const std::wstring& text);
     double scaled(double v) const { return v * (scale > 0 ? scale : 1.0); }

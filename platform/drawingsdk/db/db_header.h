@@ -1,6 +1,7 @@
 #pragma once
 // Header variables: all of them kept in file order as group lists ($ACADVER, $EXTMIN, ...),
-// with typed reads and writes for the ones the kernel uses.
+// with typed reads and writes of declared variables (db_header_variables.h), whose group codes
+// and defaults they take from the declaration.
 
 #include <string>
 #include <unordered_map>
@@ -24,15 +25,24 @@ public:
         index_.clear();
     }
 
-    double getDouble(std::string_view name, double dflt = 0) const;
-    int64_t getInt(std::string_view name, int64_t dflt = 0) const;
-    std::string getString(std::string_view name, std::string_view dflt = {}) const;
-    OdGePoint3d getPoint(std::string_view name, const OdGePoint3d& dflt = OdGePoint3d()) const;
+    // The value, or the declared default when the drawing has none.
+    double getDouble(std::string_view name) const;
+    int64_t getInt(std::string_view name) const;
+    std::string getString(std::string_view name) const;
+    OdGePoint3d getPoint(std::string_view name) const;
+    // The value, or `fallback` where a caller means something other than the declared default.
+    double getDouble(std::string_view name, double fallback) const;
+    int64_t getInt(std::string_view name, int64_t fallback) const;
+    std::string getString(std::string_view name, std::string_view fallback) const;
+    OdGePoint3d getPoint(std::string_view name, const OdGePoint3d& fallback) const;
 
-    void setDouble(std::string_view name, int code, double value);
-    void setInt(std::string_view name, int code, int64_t value);
-    void setString(std::string_view name, int code, std::string_view value);
-    void setPoint(std::string_view name, int code, const OdGePoint3d& value, bool withZ = true);
+    // Under the declared group code; an undeclared name is an eInvalidInput error.
+    void setDouble(std::string_view name, double value);
+    void setInt(std::string_view name, int64_t value);
+    void setString(std::string_view name, std::string_view value);
+    void setPoint(std::string_view name, const OdGePoint3d& value);
+    // Gives the variable its declared default.
+    void setDefault(std::string_view name);
 
 private:
     std::vector<Variable> vars_;

@@ -69,10 +69,10 @@ inline bool SameGroupValue(const std::string& a, const std::string& b) {
 inline std::optional<std::string> DefaultGroup(const std::string& type, int code) {
     if (type == "DIMSTYLE" && code != 70) {
         for (const HeaderVariable& v : HeaderVariables()) {
-            if (!v.name || DimstyleCode(v.name) != code) continue;
-            if (v.type == HeaderType::TV) return std::string(v.text ? v.text : "");
+            if (!v.name() || v.dimStyleCode() != code) continue;
+            if (v.type == HeaderType::TV) return std::string(v.text());
             if (v.type == HeaderType::H) return std::nullopt;
-            return std::to_string(v.value[0]);
+            return std::to_string(v.value());
         }
         // arrow block names of R13 and R14 styles
         if (code == 5 || code == 6 || code == 7) return std::string();

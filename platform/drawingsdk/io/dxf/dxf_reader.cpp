@@ -13,6 +13,7 @@
 #include "platform/drawingsdk/db/db_face.h"
 #include "platform/drawingsdk/db/db_fcf.h"
 #include "platform/drawingsdk/db/db_hatch.h"
+#include "platform/drawingsdk/db/db_header_variables.h"
 #include "platform/drawingsdk/db/db_heavy_polyline.h"
 #include "platform/drawingsdk/db/db_layout.h"
 #include "platform/drawingsdk/db/db_leader.h"
@@ -194,6 +195,8 @@ private:
     }
 
     void readHeader() {
+        constexpr const OdDbHeaderVariable& kAcadVer = odDbHeaderVariable("$ACADVER");
+        constexpr const OdDbHeaderVariable& kCodePage = odDbHeaderVariable("$DWGCODEPAGE");
         std::string name;
         OdDbKeptGroups groups;
         auto flush = [&] {
@@ -218,12 +221,12 @@ private:
             }
             if (name.empty()) continue;
             groups.push_back(OdDbKeptGroup::from(g_, 0));
-            if (name == "$ACADVER" && g_.code == 1) {
+            if (name == kAcadVer.name && g_.code == kAcadVer.code) {
                 OdDb::DwgVersion v = odDbVersionFromName(g_.text.data(), static_cast<unsigned>(g_.text.size()));
                 if (v == OdDb::kDHL_Unknown) v = g_.text > "AC1032" ? OdDb::vAC32 : OdDb::vAC09;
                 ctx_.fileVersion = v;
                 if (v >= OdDb::vAC21) in_->decoder().setUtf8();
-            } else if (name == "$DWGCODEPAGE" && g_.code == 3 && ctx_.fileVersion < OdDb::vAC21) {
+            } else if (name == kCodePage.name && g_.code == kCodePage.code && ctx_.fileVersion < OdDb::vAC21) {
                 in_->decoder().setCodePage(g_.text);
             } else if (name == "$HANDSEED" && g_.type == OdDxfType::kHandle) {
                 OdDbHandle seed;

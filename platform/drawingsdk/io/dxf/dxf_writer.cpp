@@ -271,9 +271,9 @@ private:
     void writeHeader() {
         begin("HEADER");
         OdDbHeader& h = db_.header();
-        h.setString("$ACADVER", 1, odDbVersionName(version_));
-        h.setString("$HANDSEED", 5, db_.handseed().ascii());
-        if (!h.find("$DWGCODEPAGE")) h.setString("$DWGCODEPAGE", 3, "ANSI_1252");
+        h.setString("$ACADVER", odDbVersionName(version_));
+        h.setString("$HANDSEED", db_.handseed().ascii());
+        if (!h.find("$DWGCODEPAGE")) h.setDefault("$DWGCODEPAGE");
         for (const auto& var : h.variables()) {
             out_.wrString(9, std::string_view(var.name));
             for (const auto& g : var.groups) out_.wrKept(g);

@@ -529,13 +529,13 @@ bool DecodeDimstyle(Decoding& x) {
     DxfGroupWriter values(groups);
     bool inRange = false;
     for (const HeaderVariable& v : HeaderVariables()) {
-        const std::string_view name = v.name ? v.name : "";
+        const std::string_view name = v.name() ? v.name() : "";
         if (name == "$DIMPOST") inRange = true;
         if (!inRange) continue;
         if (x.version() >= v.from && x.version() <= v.to) {
-            const int code = DimstyleCode(name);
+            const int code = v.dimStyleCode();
             const auto integer = [&](std::int64_t value) {
-                if (code != 0 && value != static_cast<std::int64_t>(v.value[0])) values.integer(code, value);
+                if (code != 0 && value != static_cast<std::int64_t>(v.value())) values.integer(code, value);
             };
             switch (v.type) {
                 case HeaderType::B: integer(r.B() ? 1 : 0); break;
@@ -544,7 +544,7 @@ bool DecodeDimstyle(Decoding& x) {
                 case HeaderType::CMC: integer(ColorIndexOf(x.CMC())); break;
                 case HeaderType::BD: {
                     const double value = r.BD();
-                    if (code != 0 && value != v.value[0]) values.real(code, value);
+                    if (code != 0 && value != v.value()) values.real(code, value);
                     break;
                 }
                 case HeaderType::TV: {

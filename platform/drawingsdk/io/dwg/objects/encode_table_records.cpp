@@ -293,20 +293,20 @@ std::uint16_t EncodeDimstyle(Encoding& x, std::uint16_t type) {
     DwgBitWriter& w = x.d();
     bool inRange = false;
     for (const HeaderVariable& v : HeaderVariables()) {
-        if (v.name && std::string_view(v.name) == "$DIMPOST") inRange = true;
+        if (v.name() && std::string_view(v.name()) == "$DIMPOST") inRange = true;
         if (!inRange) continue;
         if (x.version() >= v.from && x.version() <= v.to) {
-            const int code = DimstyleCode(v.name);
+            const int code = v.dimStyleCode();
             switch (v.type) {
-                case HeaderType::B: w.B(s.Int(code, static_cast<std::int64_t>(v.value[0])) != 0); break;
+                case HeaderType::B: w.B(s.Int(code, static_cast<std::int64_t>(v.value())) != 0); break;
                 case HeaderType::BS:
-                    w.BS(static_cast<std::int16_t>(s.Int(code, static_cast<std::int64_t>(v.value[0]))));
+                    w.BS(static_cast<std::int16_t>(s.Int(code, static_cast<std::int64_t>(v.value()))));
                     break;
-                case HeaderType::BD: w.BD(s.Real(code, v.value[0])); break;
+                case HeaderType::BD: w.BD(s.Real(code, v.value())); break;
                 case HeaderType::TV: x.T(s.Text(code)); break;
                 case HeaderType::CMC: {
                     DwgColor c;
-                    c.index = static_cast<std::int16_t>(s.Int(code, static_cast<std::int64_t>(v.value[0])));
+                    c.index = static_cast<std::int16_t>(s.Int(code, static_cast<std::int64_t>(v.value())));
                     c.hasRgb = x.atLeast(DwgVersion::R2004);
                     c.rgb = ColorWord(c.index, false, 0);
                     w.CMC(c);
@@ -316,7 +316,7 @@ std::uint16_t EncodeDimstyle(Encoding& x, std::uint16_t type) {
                 default: break;
             }
         }
-        if (std::string_view(v.name ? v.name : "") == "$DIMLWE") break;
+        if (std::string_view(v.name() ? v.name() : "") == "$DIMLWE") break;
     }
     w.B(false);
     return type;

@@ -135,10 +135,7 @@ private:
 class Encoder {
 public:
     Encoder(OdDbDatabase& db, DwgVersion version, DwgEncodeReport& report)
-        : db_(db),
-          report_(report),
-          codePage_(CodePageNumber(db.header().getString("$DWGCODEPAGE", "ANSI_1252"))),
-          text_(codePage_) {
+        : db_(db), report_(report), codePage_(CodePageNumber(db.header().getString("$DWGCODEPAGE"))), text_(codePage_) {
         ctx_.version = version;
         ctx_.dbVersion = DatabaseVersion(version);
         ctx_.text = &text_;

@@ -547,10 +547,12 @@ void AssembleDxf(const DwgFile& file, const DecodeContext& context, const Object
     Assembler assembler(index, groups.arenas, result.dxf);
     DxfGroupWriter& w = assembler.writer();
     assembler.Section("HEADER");
-    w.ascii(9, "$ACADVER");
-    w.ascii(1, SignatureOf(streamVersion));
-    w.ascii(9, "$DWGCODEPAGE");
-    w.ascii(3, CodePageName(file.codePage));
+    constexpr const OdDbHeaderVariable& kAcadVer = odDbHeaderVariable("$ACADVER");
+    constexpr const OdDbHeaderVariable& kCodePage = odDbHeaderVariable("$DWGCODEPAGE");
+    w.ascii(9, kAcadVer.name);
+    w.ascii(kAcadVer.code, SignatureOf(streamVersion));
+    w.ascii(9, kCodePage.name);
+    w.ascii(kCodePage.code, CodePageName(file.codePage));
     HeaderDecodeContext headerContext;
     headerContext.nameOf = [&](std::uint64_t h) { return context.NameOf(h); };
     try {

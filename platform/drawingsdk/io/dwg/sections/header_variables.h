@@ -1,14 +1,16 @@
 #pragma once
-// The header variables section: one table of the variables in file order, with their bit types,
-// the versions that have them and their DXF form. Reading decodes the section into DXF header
+// The header variables section: one table of the variables in file order, with their bit types
+// and the versions that have them. Reading decodes the section into DXF header
 // groups through it; writing encodes the database's header through it.
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/drawingsdk/db/db_header_variables.h"
 #include "platform/drawingsdk/io/dwg/container/bit_reader.h"
 #include "platform/drawingsdk/io/dwg/container/bit_writer.h"
 #include "platform/drawingsdk/io/common/dxf_group_writer.h"
@@ -72,20 +74,24 @@ enum class HeaderRef : std::uint8_t {
     Continuous,
 };
 
+// One value of the section. Named values take their DXF form and default from the database's
+// declaration of the variable; the rest are slots DXF has no variable for.
 struct HeaderVariable {
-    const char* name;  // "$DIMASO"; nullptr for values without a DXF variable
+    const OdDbHeaderVariable* variable;  // nullptr for a slot
     HeaderType type;
-    std::int16_t code;  // the DXF group code of the value (the first one of points)
     DwgVersion from, to;
     HeaderRef ref;
-    double value[3];   // default (points: their components)
-    const char* text;  // default of texts and names
+    double slotValue;  // what a slot is written with
+
+    const char* name() const { return variable ? variable->name : nullptr; }
+    int code() const { return variable ? variable->code : 0; }
+    int dimStyleCode() const { return variable ? variable->dimStyleCode : 0; }
+    double value(int component = 0) const { return variable ? variable->value[component] : slotValue; }
+    const char* text() const { return variable ? variable->text : ""; }
 };
 
-const std::vector<HeaderVariable>& HeaderVariables();
-
-// The group code a dimension style record gives a dimension variable ("$DIMSCALE" -> 40), 0 if none.
-int DimstyleCode(std::string_view headerName);
+// In the section's order.
+std::span<const HeaderVariable> HeaderVariables();
 
 // Reading: references are written as names of table records where DXF has names.
 struct HeaderDecodeContext {

@@ -103,5 +103,28 @@ TEST(DwgHeaderVariables, DecodedValuesAgreeWithThePairedDxf) {
     EXPECT_GT(compared, 1000);
 }
 
+// A value is read and written in the DXF form its declaration gives it.
+TEST(DwgHeaderVariables, EachNamedValueHasTheFormOfItsDeclaration) {
+    using V = OdDbHeaderValueType;
+    const auto formOf = [](const HeaderVariable& v) {
+        switch (v.type) {
+            case HeaderType::BD:
+            case HeaderType::Date:
+            case HeaderType::Duration: return V::kReal;
+            case HeaderType::TV: return V::kText;
+            case HeaderType::CMC: return V::kColor;
+            case HeaderType::RD2: return V::kPoint2d;
+            case HeaderType::BD3: return V::kPoint3d;
+            case HeaderType::HandSeed: return V::kHandle;
+            case HeaderType::H: return v.ref == HeaderRef::Handle ? V::kHandle : V::kText;
+            default: return V::kInt;
+        }
+    };
+    for (const HeaderVariable& v : HeaderVariables()) {
+        if (!v.name()) continue;
+        EXPECT_EQ(formOf(v), v.variable->type) << v.name();
+    }
+}
+
 }  // namespace
 }  // namespace dwgio

@@ -138,6 +138,14 @@ BOOL SHostWnd::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lp
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
         case WM_CHAR: return RouteKey(message, wparam, lparam);
+        // The focused element knows where its caret is, so it places the input method's windows.
+        case WM_IME_STARTCOMPOSITION:
+        case WM_IME_ENDCOMPOSITION: {
+            BOOL handled = FALSE;
+            if (SWindow* focused = focus_.GetFocusedElement())
+                result = focused->SSendMessage(message, wparam, lparam, &handled);
+            return handled;
+        }
         case WM_TIMER:
             if (wparam == kTimelineTimer || timers_.contains(wparam)) {
                 OnNativeTimer(wparam);

@@ -19,6 +19,11 @@ public:
     virtual void Present(HWND top_level, const RECT& area) = 0;
     // The pointer takes this shape over the program's windows (null: hidden).
     virtual void ShowCursor(HCURSOR cursor) = 0;
+    // The input method's windows keep clear of this area (the caret), in the client coordinates
+    // of the top-level window, while that window has the keyboard.
+    virtual void PlaceInputMethod(HWND top_level, const RECT& caret) = 0;
+    // The desktop moves the top-level window with the pointer while the left button is held.
+    virtual void BeginMoveDrag(HWND top_level) = 0;
 };
 
 // Where the calling thread's top-level windows are shown: the display itself on the thread that

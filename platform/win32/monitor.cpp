@@ -119,6 +119,13 @@ UINT GetDpiForWindow(HWND hwnd) {
     return index < monitors.size() ? monitors[index].dpi : USER_DEFAULT_SCREEN_DPI;
 }
 
+UINT GetDpiForSystem() {
+    std::lock_guard lock(State().mutex);
+    const auto monitors = CurrentLocked();
+    const auto primary = std::find_if(monitors.begin(), monitors.end(), [](const auto& m) { return m.primary; });
+    return (primary == monitors.end() ? monitors.front() : *primary).dpi;
+}
+
 namespace velmora::win32 {
 
 void SetMonitors(std::vector<MonitorLayout> monitors) {

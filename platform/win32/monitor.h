@@ -27,6 +27,8 @@ HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags);
 BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info);
 // The DPI of the monitor the window is mostly on.
 UINT GetDpiForWindow(HWND hwnd);
+// The desktop's own DPI: the primary monitor's.
+UINT GetDpiForSystem();
 
 namespace velmora::win32 {
 

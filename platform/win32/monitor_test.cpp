@@ -71,5 +71,12 @@ TEST_F(Monitors, InfoGivesBoundsWorkAreaPrimaryFlagAndWindowsGetTheirMonitorsDpi
     EXPECT_EQ(info.rcMonitor.right, GetSystemMetrics(SM_CXSCREEN));
 }
 
+TEST_F(Monitors, TheSystemDpiIsThePrimaryMonitorsWhereverItIsListed) {
+    EXPECT_EQ(GetDpiForSystem(), 96u);
+    SetMonitors({MonitorLayout{RECT{0, 0, 1280, 1024}, RECT{0, 0, 1280, 1024}, 96, false},
+                 MonitorLayout{RECT{1280, 0, 3200, 1080}, RECT{1280, 0, 3200, 1080}, 144, true}});
+    EXPECT_EQ(GetDpiForSystem(), 144u);
+}
+
 }  // namespace
 }  // namespace velmora::win32

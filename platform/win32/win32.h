@@ -16,6 +16,7 @@
 #include "platform/win32/format_message.h"
 #include "platform/win32/hook.h"
 #include "platform/win32/input.h"
+#include "platform/win32/input_method.h"
 #include "platform/win32/job_object.h"
 #include "platform/win32/kernel_types.h"
 #include "platform/win32/last_error.h"

@@ -8,6 +8,7 @@
 #include "platform/win32/thread_id.h"
 #include "platform/win32/cursor.h"
 #include "platform/win32/display_link.h"
+#include "platform/win32/input.h"
 #include "platform/win32/ole_drop.h"
 #include "platform/win32/window_store.h"
 
@@ -375,6 +376,12 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
                 case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
                 case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
                 case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+                case SC_MOVE:
+                    // A press on a caption: the desktop moves the window until the button is released.
+                    if (GetAncestor(hwnd, GA_ROOT) == hwnd && GetKeyState(VK_LBUTTON) < 0) {
+                        if (DisplayLink* display = DisplayOfThisThread()) display->BeginMoveDrag(hwnd);
+                    }
+                    break;
             }
             return 0;
         case WM_SETCURSOR:

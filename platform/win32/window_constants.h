@@ -103,6 +103,7 @@ constexpr int HTERROR = -2;
 constexpr int HTTRANSPARENT = -1;
 constexpr int HTNOWHERE = 0;
 constexpr int HTCLIENT = 1;
+constexpr int HTCAPTION = 2;
 
 // Mouse key-state bits in wParam.
 constexpr WPARAM MK_LBUTTON = 0x0001;

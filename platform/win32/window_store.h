@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/win32/input_method.h"
 #include "platform/win32/remote_window_bridge.h"
 #include "platform/win32/thread_queue.h"
 #include "platform/win32/window.h"
@@ -54,6 +55,8 @@ struct Window {
     BYTE layered_alpha = 255;  // LWA_ALPHA
     DWORD layered_flags = 0;
     COLORREF layered_key = 0;
+    COMPOSITIONFORM composition{CFS_DEFAULT, {0, 0}, {0, 0, 0, 0}};
+    CANDIDATEFORM candidate{0, CFS_DEFAULT, {0, 0}, {0, 0, 0, 0}};
 };
 
 struct ClickMemory {

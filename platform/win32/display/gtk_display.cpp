@@ -99,6 +99,7 @@ struct NativeWindow {
     BYTE alpha = 255;
     DWORD size_state = 0;  // WS_MINIMIZE and WS_MAXIMIZE as last asked of or told by the desktop
     UINT dpi = 0;
+    std::optional<GdkRectangle> caret;  // where the input method's windows keep clear of
 };
 
 // The desktop's name for a system cursor's shape.
@@ -140,10 +141,14 @@ POINT RootPoint(double x, double y) {
 }
 
 class GtkDisplay final : public DisplayLink {
+    static constexpr guint kMoveWatchMs = 30;
+
 public:
     explicit GtkDisplay(DWORD thread_id) : thread_id_(thread_id) {
         input_method_ = gtk_im_multicontext_new();
         g_signal_connect(input_method_, "commit", G_CALLBACK(&GtkDisplay::OnCommit), this);
+        g_signal_connect(input_method_, "preedit-start", G_CALLBACK(&GtkDisplay::OnPreeditStart), nullptr);
+        g_signal_connect(input_method_, "preedit-end", G_CALLBACK(&GtkDisplay::OnPreeditEnd), nullptr);
         ReadMonitors();
         GdkDisplay* display = gdk_display_get_default();
         g_signal_connect(display, "monitor-added", G_CALLBACK(&GtkDisplay::OnMonitorsChanged), this);
@@ -194,6 +199,24 @@ public:
             if (GdkWindow* window = gtk_widget_get_window(native.widget)) gdk_window_set_cursor(window, shape);
         }
         if (shape) g_object_unref(shape);
+    }
+
+    void PlaceInputMethod(HWND hwnd, const RECT& caret) override {
+        auto it = windows_.find(hwnd);
+        if (it == windows_.end()) return;
+        it->second.caret = GdkRectangle{caret.left, caret.top, caret.right - caret.left, caret.bottom - caret.top};
+        if (focused_ == it->second.widget) gtk_im_context_set_cursor_location(input_method_, &*it->second.caret);
+    }
+
+    // Starts from the press that is still held; the desktop then keeps the pointer, and its
+    // release, until the window is put down, so the button is watched to see the move end.
+    void BeginMoveDrag(HWND hwnd) override {
+        auto it = windows_.find(hwnd);
+        if (it == windows_.end() || !gtk_widget_get_visible(it->second.widget)) return;
+        POINT at;
+        GetCursorPos(&at);
+        gtk_window_begin_move_drag(GTK_WINDOW(it->second.widget), 1, at.x, at.y, last_press_time_);
+        if (!move_watch_) move_watch_ = g_timeout_add(kMoveWatchMs, &GtkDisplay::WatchMove, this);
     }
 
     GtkWindow* WindowOf(HWND hwnd) {
@@ -490,6 +513,21 @@ private:
         }
     }
 
+    // The desktop keeps the release that ends a move: the release is told once the button is up.
+    static gboolean WatchMove(gpointer data) {
+        auto* self = static_cast<GtkDisplay*>(data);
+        GdkDisplay* display = gdk_display_get_default();
+        GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+        gint x = 0;
+        gint y = 0;
+        GdkModifierType state{};
+        gdk_window_get_device_position(gdk_get_default_root_window(), pointer, &x, &y, &state);
+        if (state & GDK_BUTTON1_MASK) return G_SOURCE_CONTINUE;
+        self->move_watch_ = 0;
+        velmora::win32::InjectMouseButton(velmora::win32::MouseButton::kLeft, false, POINT{x, y});
+        return G_SOURCE_REMOVE;
+    }
+
     static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, GtkDisplay*) {
         velmora::win32::InjectMouseMove(RootPoint(event->x_root, event->y_root));
         return TRUE;
@@ -502,10 +540,14 @@ private:
         return FALSE;
     }
 
-    static gboolean OnButton(GtkWidget*, GdkEventButton* event, GtkDisplay*) {
+    static gboolean OnButton(GtkWidget*, GdkEventButton* event, GtkDisplay* self) {
         using velmora::win32::MouseButton;
         // Double clicks are recognised from single presses, as for every other input source.
         if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return TRUE;
+        if (event->type == GDK_BUTTON_PRESS) self->last_press_time_ = event->time;
+        if (event->type == GDK_BUTTON_RELEASE && event->button == 1 && self->move_watch_) {
+            g_source_remove(std::exchange(self->move_watch_, 0));  // the desktop let the release through
+        }
         MouseButton button;
         switch (event->button) {
             case 1: button = MouseButton::kLeft; break;
@@ -544,6 +586,16 @@ private:
         return TRUE;
     }
 
+    // Composing starts and ends in the focus window, which places the input method's windows.
+    static void OnPreeditStart(GtkIMContext*, gpointer) { SendToFocus(WM_IME_STARTCOMPOSITION); }
+    static void OnPreeditEnd(GtkIMContext*, gpointer) { SendToFocus(WM_IME_ENDCOMPOSITION); }
+    static void SendToFocus(UINT message) {
+        RunOnNextPass([message] {
+            if (HWND focus = GetFocus()) SendMessageW(focus, message, 0, 0);
+            return 0;
+        });
+    }
+
     static void OnCommit(GtkIMContext*, const gchar* text, GtkDisplay* self) {
         const std::wstring characters = velmora::win32::Utf8ToWide(text);
         if (self->collecting_) {
@@ -571,6 +623,9 @@ private:
             self->focused_ = widget;
             gtk_im_context_set_client_window(self->input_method_, gtk_widget_get_window(widget));
             gtk_im_context_focus_in(self->input_method_);
+            auto it = self->windows_.find(hwnd);
+            if (it != self->windows_.end() && it->second.caret)
+                gtk_im_context_set_cursor_location(self->input_method_, &*it->second.caret);
             RunOnNextPass([hwnd] {
                 ActivateTopLevel(hwnd, true);
                 return 0;
@@ -595,6 +650,8 @@ private:
     GtkWidget* focused_ = nullptr;
     bool collecting_ = false;
     std::wstring committed_;
+    guint32 last_press_time_ = GDK_CURRENT_TIME;
+    guint move_watch_ = 0;
     std::map<HWND, NativeWindow> windows_;
     std::vector<HWND> stacked_;
 };
@@ -616,6 +673,12 @@ public:
     }
     void ShowCursor(HCURSOR cursor) override {
         Forward([cursor](GtkDisplay& display) { display.ShowCursor(cursor); });
+    }
+    void PlaceInputMethod(HWND top_level, const RECT& caret) override {
+        Forward([top_level, caret](GtkDisplay& display) { display.PlaceInputMethod(top_level, caret); });
+    }
+    void BeginMoveDrag(HWND top_level) override {
+        Forward([top_level](GtkDisplay& display) { display.BeginMoveDrag(top_level); });
     }
 
 private:

@@ -57,6 +57,32 @@ TEST_F(DesktopInput, PointerInputArrivesAsMouseMessagesInClientAndScreenCoordina
     EXPECT_EQ(wheel->lparam, MAKELPARAM(250, 230));  // the wheel reports screen coordinates
 }
 
+TEST_F(DesktopInput, AMoveAskedForOnAPressDragsTheWindowWithThePointerUntilTheRelease) {
+    window->handler = [](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_LBUTTONDOWN) return std::nullopt;
+        SendMessageW(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
+        return 0;
+    };
+    desktop.MovePointer(250, 230);
+    ASSERT_TRUE(PumpUntil([&] { return window->Received(WM_MOUSEMOVE); }));
+    desktop.Button(kLeftButton, true);
+    ASSERT_TRUE(PumpUntil([&] { return window->Received(WM_LBUTTONDOWN); }));
+    desktop.MovePointer(300, 260);
+    desktop.MovePointer(330, 290);
+    const auto at = [&](LONG left, LONG top) {
+        RECT rect;
+        GetWindowRect(window->hwnd, &rect);
+        return rect.left == left && rect.top == top && rect.right - rect.left == 200;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return at(280, 260) && desktop.Geometry(window->xid()).x == 280; }));
+
+    desktop.Button(kLeftButton, false);
+    desktop.MovePointer(335, 295);
+    // The release ends the move; the window stays where it was put down.
+    EXPECT_TRUE(PumpUntil([&] { return window->Received(WM_LBUTTONUP) && GetKeyState(VK_LBUTTON) >= 0; }));
+    EXPECT_TRUE(at(280, 260));
+}
+
 TEST_F(DesktopInput, HoverTrackingReportsLeavingTheWindow) {
     desktop.MovePointer(300, 300);
     ASSERT_TRUE(PumpUntil([&] { return window->Received(WM_MOUSEMOVE); }));

@@ -22,10 +22,6 @@ void ScriptedWebPage::FailLoad() {
     events_.OnLoadFailed(url_);
 }
 
-void ScriptedWebPage::CallFromPage(const std::string& name, const std::vector<std::wstring>& args) {
-    events_.OnBoundCall(name, args);
-}
-
 void ScriptedWebPage::Resize(int width, int height) {
     width_ = width;
     height_ = height;
@@ -56,10 +52,10 @@ bool ScriptedWebPage::Key(unsigned message, unsigned code, unsigned flags) {
 }
 
 void ScriptedWebPage::Caret(int& x, int& y, int& width, int& height) const {
-    x = 10;
-    y = 20;
-    width = 1;
-    height = 16;
+    x = caret_.x;
+    y = caret_.y;
+    width = caret_.width;
+    height = caret_.height;
 }
 
 std::unique_ptr<WebPage> ScriptedWebEngine::CreatePage(WebPageEvents& events, const PageSettings& settings) {

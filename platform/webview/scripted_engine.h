@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,15 @@ public:
     // --- the test's side
     void FinishLoad(bool succeeded);
     void FailLoad();
-    void CallFromPage(const std::string& name, const std::vector<std::wstring>& args);
+    // A call by the page's own document, or by a frame of `origin` inside it; the value is what
+    // the page's script gets back (none: undefined).
+    std::optional<std::wstring> CallFromPage(const std::string& name, const std::vector<std::wstring>& args) {
+        return CallFromFrame(url_, name, args);
+    }
+    std::optional<std::wstring> CallFromFrame(const std::string& origin, const std::string& name,
+                                              const std::vector<std::wstring>& args) {
+        return events_.OnBoundCall(origin, name, args);
+    }
     void AskForNewWindow(const std::string& url) { events_.OnNewWindow(url); }
     void SetContentSize(int width, int height) {
         content_width_ = width;
@@ -57,6 +66,7 @@ public:
     bool Key(unsigned message, unsigned code, unsigned flags) override;
     void SetFocus(bool focused) override { focused_ = focused; }
     int CursorType() const override { return cursor_type_; }
+    void SetCaret(int x, int y, int width, int height) { caret_ = {x, y, width, height}; }
     void Caret(int& x, int& y, int& width, int& height) const override;
     void ApplySettings(const PageSettings& settings) override { settings_ = settings; }
 
@@ -75,6 +85,9 @@ private:
     int content_height_ = 0;
     int cursor_type_ = 0;
     bool focused_ = false;
+    struct {
+        int x, y, width, height;
+    } caret_{0, 0, 0, 0};
 };
 
 class ScriptedWebEngine : public WebEngine {

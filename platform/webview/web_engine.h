@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,10 @@ public:
     virtual void OnRequestEnd(const std::string& url) = 0;
     virtual void OnPaintUpdated(int x, int y, int width, int height) = 0;
     virtual void OnUrlChanged(const std::string& url) = 0;
-    // A page's script called a function bound by name, with its arguments as text.
-    virtual void OnBoundCall(const std::string& name, const std::vector<std::wstring>& args) = 0;
+    // A script of the document at `caller` (its address or origin) called a function bound by
+    // name, with its arguments as text, and waits for the text it returns (none: undefined).
+    virtual std::optional<std::wstring> OnBoundCall(const std::string& caller, const std::string& name,
+                                                    const std::vector<std::wstring>& args) = 0;
 };
 
 struct PageSettings {
@@ -32,6 +35,7 @@ struct PageSettings {
     std::string local_storage_file;         // its folder holds the page's local storage
     std::uint32_t background = 0xFFFFFFFF;  // ARGB
     bool transparent = false;
+    double zoom = 1.0;                     // CSS pixels to engine pixels
     std::vector<std::string> bound_names;  // functions the page's scripts may call
 };
 

@@ -4,12 +4,15 @@
 #include <cctype>
 #include <cwchar>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/webview/web_engine.h"
 #include "platform/win32/module.h"
+#include "platform/win32/monitor.h"
+#include "platform/win32/program_folder.h"
 #include "platform/win32/wide_text.h"
 
 using velmora::webview::PageSettings;
@@ -20,9 +23,12 @@ struct wkeStringImpl {
     std::wstring text;
 };
 
+// The arguments of a call, then the strings its function made; a jsValue is an index into them
+// plus one, 0 being undefined.
 struct jsExecStateImpl {
     wkeWebView view;
-    const std::vector<std::wstring>& args;
+    std::size_t arg_count;
+    std::vector<std::wstring> values;
 };
 
 namespace {
@@ -38,6 +44,7 @@ struct EngineState {
     HMODULE library = nullptr;
     std::map<std::string, BoundFunction> bound;
     std::vector<std::string> service_origins;
+    bool high_dpi = false;
 };
 
 EngineState& State() {
@@ -97,21 +104,23 @@ struct wkeWebViewImpl : velmora::webview::WebPageEvents {
     void OnUrlChanged(const std::string& address) override {
         if (on_url_changed.first) on_url_changed.first(this, on_url_changed.second, Text(address));
     }
-    void OnBoundCall(const std::string& name, const std::vector<std::wstring>& args) override {
+    std::optional<std::wstring> OnBoundCall(const std::string& caller, const std::string& name,
+                                            const std::vector<std::wstring>& args) override {
         EngineState& state = State();
-        const std::string origin = velmora::webview::OriginOf(page->Url());
-        if (origin.empty() || std::find(state.service_origins.begin(), state.service_origins.end(), origin) ==
-                                  state.service_origins.end()) {
-            return;
-        }
+        const auto served = [&state](const std::string& address) {
+            const std::string origin = velmora::webview::OriginOf(address);
+            return !origin.empty() && std::find(state.service_origins.begin(), state.service_origins.end(), origin) !=
+                                          state.service_origins.end();
+        };
+        // A frame of another origin inside a service page is refused as well.
+        if (!served(page->Url()) || !served(caller)) return std::nullopt;
         const auto found = state.bound.find(name);
-        if (found == state.bound.end()) return;
-        jsExecStateImpl es{this, args};
-        if (found->second.plain) {
-            found->second.plain(&es);
-        } else if (found->second.with_param) {
-            found->second.with_param(&es, found->second.param);
-        }
+        if (found == state.bound.end() || (!found->second.plain && !found->second.with_param)) return std::nullopt;
+        jsExecStateImpl es{this, args.size(), args};
+        const jsValue result =
+            found->second.plain ? found->second.plain(&es) : found->second.with_param(&es, found->second.param);
+        if (result < 1 || static_cast<std::size_t>(result) > es.values.size()) return std::nullopt;
+        return es.values[static_cast<std::size_t>(result - 1)];
     }
 };
 
@@ -139,7 +148,8 @@ std::string OriginOf(const std::string& url) {
 bool wkeInitializeEx(const void*) {
     EngineState& state = State();
     if (state.engine) return true;
-    state.library = LoadLibraryW(L"node.dll");
+    // By its full path: a library of the same name on the system's path (Node.js has one) is not ours.
+    state.library = LoadLibraryW(Wide(velmora::win32::ProgramFolder() + "/libnode.so").c_str());
     if (!state.library) return false;
     auto create = reinterpret_cast<velmora::webview::CreateEngineFunction>(
         GetProcAddress(state.library, velmora::webview::kCreateEngineExport));
@@ -149,13 +159,13 @@ bool wkeInitializeEx(const void*) {
 
 bool wkeIsInitialize() { return State().engine != nullptr; }
 
-// Pages are laid out in device pixels already: there is nothing to switch on.
-void wkeEnableHighDPISupport() {}
+void wkeEnableHighDPISupport() { State().high_dpi = true; }
 
 void wkeShutdown() {
     EngineState& state = State();
     state.engine.reset();
     state.bound.clear();
+    state.high_dpi = false;
     // The library stays loaded: GLib types it registered cannot be unregistered.
     state.library = nullptr;
 }
@@ -164,6 +174,7 @@ wkeWebView wkeCreateWebView() {
     EngineState& state = State();
     if (!state.engine) return nullptr;
     auto view = std::make_unique<wkeWebViewImpl>();
+    if (state.high_dpi) view->settings.zoom = static_cast<double>(GetDpiForSystem()) / USER_DEFAULT_SCREEN_DPI;
     view->page = state.engine->CreatePage(*view, view->settings);
     return view->page ? view.release() : nullptr;
 }
@@ -306,16 +317,21 @@ void jsBindFunction(const char* name, jsNativeFunction function, unsigned) {
 void wkeJsBindFunction(const char* name, wkeJsNativeFunction function, void* param, unsigned) {
     if (name && *name) State().bound[name] = BoundFunction{nullptr, function, param};
 }
-int jsArgCount(jsExecState es) { return es ? static_cast<int>(es->args.size()) : 0; }
+int jsArgCount(jsExecState es) { return es ? static_cast<int>(es->arg_count) : 0; }
 jsValue jsArg(jsExecState es, int index) {
     return es && index >= 0 && index < jsArgCount(es) ? static_cast<jsValue>(index) + 1 : jsUndefined();
 }
 const wchar_t* jsToTempStringW(jsExecState es, jsValue value) {
-    if (!es || value < 1 || value > jsArgCount(es)) return L"";
-    return es->args[static_cast<std::size_t>(value - 1)].c_str();
+    if (!es || value < 1 || static_cast<std::size_t>(value) > es->values.size()) return L"";
+    return es->values[static_cast<std::size_t>(value - 1)].c_str();
 }
 int jsToInt(jsExecState es, jsValue value) {
     return static_cast<int>(std::wcstol(jsToTempStringW(es, value), nullptr, 10));
 }
 jsValue jsUndefined() { return 0; }
+jsValue jsString(jsExecState es, const char* utf8) {
+    if (!es) return jsUndefined();
+    es->values.push_back(Wide(utf8 ? utf8 : ""));
+    return static_cast<jsValue>(es->values.size());
+}
 wkeWebView jsGetWebView(jsExecState es) { return es ? es->view : nullptr; }

@@ -52,6 +52,8 @@ constexpr unsigned WKE_REPEAT = 0x4000;
 // Opens "node.dll" from the program folder, unless a test engine is in place; false without one.
 bool wkeInitializeEx(const void* settings);
 bool wkeIsInitialize();
+// Pages made from now on are zoomed by the system DPI, so a CSS pixel covers as many engine
+// pixels as a layout unit of the desktop does.
 void wkeEnableHighDPISupport();
 void wkeShutdown();
 
@@ -104,8 +106,9 @@ wkeRect wkeGetCaret(wkeWebView view);
 const wchar_t* wkeToStringW(wkeString text);
 
 // --- functions bound for page scripts ----------------------------------------------------------
-// Process-wide, for pages loaded from now on; a call reaches the function only from a page of a
-// configured service origin (velmora::webview::SetServiceOrigins).
+// Process-wide, for pages loaded from now on; a call reaches the function only from a document of
+// a configured service origin (velmora::webview::SetServiceOrigins) in a page of one. The page's
+// call waits for the function and gets back the value it returns.
 void jsBindFunction(const char* name, jsNativeFunction function, unsigned argCount);
 void wkeJsBindFunction(const char* name, wkeJsNativeFunction function, void* param, unsigned argCount);
 int jsArgCount(jsExecState es);
@@ -113,4 +116,6 @@ jsValue jsArg(jsExecState es, int index);
 const wchar_t* jsToTempStringW(jsExecState es, jsValue value);
 int jsToInt(jsExecState es, jsValue value);
 jsValue jsUndefined();
+// A string for the page, valid until the call returns.
+jsValue jsString(jsExecState es, const char* utf8);
 wkeWebView jsGetWebView(jsExecState es);

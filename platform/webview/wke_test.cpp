@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/webview/scripted_engine.h"
+#include "platform/win32/monitor.h"
 #include "platform/win32/program_folder.h"
 
 namespace velmora::webview {
@@ -84,6 +85,37 @@ TEST_F(Wke, ArgumentsOutsideTheCallReadAsEmptyAndZero) {
     wkeLoadURLW(view, L"https://a.test/");
     Page().CallFromPage("f", {L"-7"});
     EXPECT_EQ(calls.count, 1);
+}
+
+TEST_F(Wke, TheValueABoundFunctionReturnsIsWhatThePagesCallGets) {
+    jsBindFunction(
+        "jsGetSystemInfo", [](jsExecState es) -> jsValue { return jsString(es, R"({"os":"Debian 12","名":"看图"})"); },
+        0);
+    jsBindFunction(
+        "echo", [](jsExecState es) -> jsValue { return jsArg(es, 0); }, 1);
+    jsBindFunction(
+        "nothing", [](jsExecState) -> jsValue { return jsUndefined(); }, 0);
+    SetServiceOrigins({"https://account.test"});
+    wkeLoadURLW(view, L"https://account.test/login");
+
+    EXPECT_EQ(Page().CallFromPage("jsGetSystemInfo", {}), LR"({"os":"Debian 12","名":"看图"})");
+    EXPECT_EQ(Page().CallFromPage("echo", {L"中文"}), L"中文");
+    EXPECT_EQ(Page().CallFromPage("nothing", {}), std::nullopt);
+    // Every call is checked: a frame of the service's origin is answered, any other frame not.
+    EXPECT_EQ(Page().CallFromFrame("https://account.test", "echo", {L"x"}), L"x");
+    EXPECT_EQ(Page().CallFromFrame("https://ads.test", "jsGetSystemInfo", {}), std::nullopt);
+    EXPECT_EQ(Page().CallFromFrame("null", "jsGetSystemInfo", {}), std::nullopt);
+}
+
+TEST_F(Wke, WithHighDpiSupportPagesAreZoomedByTheSystemDpi) {
+    EXPECT_EQ(Page().Settings().zoom, 1.0);
+    velmora::win32::SetMonitors(
+        {velmora::win32::MonitorLayout{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1080}, 144, true}});
+    wkeEnableHighDPISupport();
+    const wkeWebView zoomed = wkeCreateWebView();
+    EXPECT_EQ(Page().Settings().zoom, 1.5);
+    wkeDestroyWebView(zoomed);
+    velmora::win32::SetMonitors({});
 }
 
 struct Heard {

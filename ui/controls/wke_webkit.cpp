@@ -60,11 +60,14 @@ bool SWkeWebkit::IsClass(std::wstring_view class_name) const {
 bool SWkeWebkit::InitEngine() {
     const bool loaded = wkeInitializeEx(nullptr);
     wkeEnableHighDPISupport();
-    g_system_dpi_percent = 100;
+    g_system_dpi_percent = static_cast<int>(GetDpiForSystem() * 100 / USER_DEFAULT_SCREEN_DPI);
     return loaded;
 }
 
-void SWkeWebkit::ShutdownEngine() { wkeShutdown(); }
+void SWkeWebkit::ShutdownEngine() {
+    wkeShutdown();
+    g_system_dpi_percent = 100;
+}
 
 SWkeWebkit* SWkeWebkit::FromWebView(wkeWebView view) {
     const auto found = Views().find(view);
@@ -298,8 +301,7 @@ bool SWkeWebkit::OnMouse(UINT message, WPARAM wparam, LPARAM lparam) {
         // The host window follows the mouse; the press's release belongs to that drag, not the page.
         in_caption_drag_ = true;
         wkeFireMouseEvent(view_, message, x, y, flags);
-        if (SHostWnd* host = GetContainer())
-            SendMessageW(host->GetHwnd(), WM_SYSCOMMAND, SC_MOVE | 2 /* HTCAPTION */, 0);
+        if (SHostWnd* host = GetContainer()) SendMessageW(host->GetHwnd(), WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
         SetFocus();
         return true;
     }
@@ -315,6 +317,23 @@ bool SWkeWebkit::OnMouse(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     wkeFireMouseEvent(view_, message, x, y, flags);
     return true;
+}
+
+// The input method's windows go under the page's caret, clear of it.
+void SWkeWebkit::PlaceInputMethod() {
+    SHostWnd* host = GetContainer();
+    if (!host || !host->GetHwnd()) return;
+    const wkeRect caret = wkeGetCaret(view_);
+    const CRect client = GetClientRect();
+    const RECT area{client.left + caret.x, client.top + caret.y, client.left + caret.x + caret.w,
+                    client.top + caret.y + caret.h};
+    const POINT below{area.left, area.bottom};
+    const HIMC context = ImmGetContext(host->GetHwnd());
+    const CANDIDATEFORM candidate{0, CFS_EXCLUDE, below, area};
+    ImmSetCandidateWindow(context, &candidate);
+    const COMPOSITIONFORM composition{CFS_POINT, below, area};
+    ImmSetCompositionWindow(context, &composition);
+    ImmReleaseContext(host->GetHwnd(), context);
 }
 
 bool SWkeWebkit::ProcessSwndMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
@@ -350,6 +369,7 @@ bool SWkeWebkit::ProcessSwndMessage(UINT message, WPARAM wparam, LPARAM lparam, 
             SetMsgHandled(taken);
             return taken;
         }
+        case WM_IME_STARTCOMPOSITION: PlaceInputMethod(); return true;
         case WM_SETFOCUS:
             SWindow::ProcessSwndMessage(message, wparam, lparam, result);
             wkeSetFocus(view_);

@@ -85,6 +85,7 @@ private:
     void PostToContainer(WPARAM result);
     float EngineScale() const;
     bool OnMouse(UINT message, WPARAM wparam, LPARAM lparam);
+    void PlaceInputMethod();
 
     static void OnLoadFailed(wkeWebView view, void* param, wkeString url);
     static void OnLoadingFinished(wkeWebView view, void* param, wkeString url);

@@ -6,7 +6,9 @@
 
 #include "platform/soui/testing/kit_fixture.h"
 #include "platform/webview/scripted_engine.h"
+#include "platform/win32/input_method.h"
 #include "platform/win32/message_clock.h"
+#include "platform/win32/monitor.h"
 #include "platform/win32/program_folder.h"
 #include "platform/win32/test_window.h"
 #include "ui/controls/register_controls.h"
@@ -36,10 +38,10 @@ public:
 
 class WebUi {
 public:
-    explicit WebUi(const std::string& attributes, std::shared_ptr<ScriptedWebEngine> engine)
-        : kit(testing::ResourceFiles::WithLayout(
-              "main", "<SOUI size=\"300,200\"><root><wkeWebkit name=\"web\" pos=\"0,0,200,100\" " + attributes +
-                          "/></root></SOUI>")) {
+    WebUi(const std::string& attributes, std::shared_ptr<ScriptedWebEngine> engine,
+          const std::string& pos = "0,0,200,100")
+        : kit(testing::ResourceFiles::WithLayout("main", "<SOUI size=\"300,200\"><root><wkeWebkit name=\"web\" pos=\"" +
+                                                             pos + "\" " + attributes + "/></root></SOUI>")) {
         velmora::webview::UseEngine(std::move(engine));
         RegisterViewerControls(kit.app);
         EXPECT_TRUE(host.Create(nullptr));
@@ -177,6 +179,52 @@ TEST_F(WkeWebkit, TheControlLeavesTheTimelineAndTheRegistryWhenItGoes) {
     EXPECT_FALSE(ui.host.HasTimelineHandler(web));
     EXPECT_EQ(SWkeWebkit::FromWebView(view), nullptr);
     ui.Frames(5);  // the timeline runs on without it
+}
+
+TEST_F(WkeWebkit, ACompositionStartsUnderThePagesCaretAndComposedTextReachesThePage) {
+    WebUi ui(R"(url="https://account.test/")", engine, "20,10,220,110");
+    Page().SetCaret(30, 24, 1, 18);
+    ui.Mouse(WM_LBUTTONDOWN, 100, 80, MK_LBUTTON);  // below the caption band: the page takes the focus
+    ui.Mouse(WM_LBUTTONUP, 100, 80);
+    SendMessageW(ui.host.GetHwnd(), WM_IME_STARTCOMPOSITION, 0, 0);
+
+    const HIMC context = ImmGetContext(ui.host.GetHwnd());
+    COMPOSITIONFORM composition{};
+    ASSERT_TRUE(ImmGetCompositionWindow(context, &composition));
+    EXPECT_EQ(composition.dwStyle, CFS_POINT);
+    EXPECT_EQ(composition.ptCurrentPos.x, 50);
+    EXPECT_EQ(composition.ptCurrentPos.y, 52);
+    CANDIDATEFORM candidate{};
+    ASSERT_TRUE(ImmGetCandidateWindow(context, 0, &candidate));
+    EXPECT_EQ(candidate.dwStyle, CFS_EXCLUDE);
+    EXPECT_EQ(CRect(candidate.rcArea), CRect(50, 34, 51, 52));
+    ImmReleaseContext(ui.host.GetHwnd(), context);
+
+    PostMessageW(ui.host.GetHwnd(), WM_CHAR, L'中', 1);
+    PumpPending();
+    ASSERT_FALSE(Page().Inputs().empty());
+    EXPECT_EQ(Page().Inputs().back().message, static_cast<unsigned>(WM_CHAR));
+    EXPECT_EQ(Page().Inputs().back().x, static_cast<int>(L'中'));
+}
+
+TEST_F(WkeWebkit, TheSystemDpiSizesAndZoomsThePageAgainstTheControl) {
+    velmora::win32::SetMonitors(
+        {velmora::win32::MonitorLayout{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}, 144, true}});
+    velmora::webview::UseEngine(engine);
+    ASSERT_TRUE(SWkeWebkit::InitEngine());
+    {
+        WebUi ui(R"(url="https://account.test/")", engine);
+        EXPECT_EQ(Page().Settings().zoom, 1.5);
+        EXPECT_EQ(Page().Width(), 300);
+        EXPECT_EQ(Page().Height(), 150);
+        Page().SetContentSize(600, 450);
+        EXPECT_EQ(ui.Web().GetContentSize(), CSize(400, 300));
+        ui.Mouse(WM_MOUSEMOVE, 100, 60);
+        ASSERT_FALSE(Page().Inputs().empty());
+        EXPECT_EQ(Page().Inputs().back().x, 150);
+        EXPECT_EQ(Page().Inputs().back().y, 90);
+    }
+    velmora::win32::SetMonitors({});
 }
 
 TEST(WkeWebkitWithoutEngine, AMissingEngineLibraryLeavesTheControlWithoutAView) {

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,15 +32,66 @@ std::string JsonText(const std::string& text) {
     return quoted + "\"";
 }
 
-// Each bound name becomes a function of the page that passes its arguments, as text, to the
-// one message handler; the page's scripts see them as the plain functions they call.
+// Bound calls reach the program as synchronous requests to a scheme the program serves, so the
+// page's script gets the function's value back in the same call.
+constexpr char kCallScheme[] = "velmora-call";
+
+// Each bound name becomes a function of the page; its arguments travel as text in the request's
+// query ("a=" each), and the answer is "=" and the value's text, or nothing for undefined.
 std::string BindingScript(const std::vector<std::string>& names) {
-    std::string script = "(function(){var h=window.webkit.messageHandlers.velmora;";
-    for (const auto& name : names) {
-        script += "window[" + JsonText(name) + "]=function(){h.postMessage({n:" + JsonText(name) +
-                  ",a:Array.prototype.map.call(arguments,function(x){return String(x);})});};";
-    }
+    std::string script =
+        "(function(){function bind(n){window[n]=function(){var q=Array.prototype.map.call(arguments,"
+        "function(x){return 'a='+encodeURIComponent(String(x));}).join('&');var r=new XMLHttpRequest();r.open('GET','" +
+        std::string(kCallScheme) +
+        "://call/'+encodeURIComponent(n)+'?'+q,false);r.send();var t=r.responseText;"
+        "return t?t.substring(1):undefined;};}";
+    for (const auto& name : names) script += "bind(" + JsonText(name) + ");";
     return script + "})();";
+}
+
+std::wstring WideOf(const std::string& utf8) {
+    glong written = 0;
+    gunichar* wide = g_utf8_to_ucs4(utf8.c_str(), -1, nullptr, &written, nullptr);
+    std::wstring text = wide ? std::wstring(reinterpret_cast<wchar_t*>(wide), static_cast<std::size_t>(written)) : L"";
+    g_free(wide);
+    return text;
+}
+
+std::string Unescaped(const std::string& text) {
+    char* plain = g_uri_unescape_string(text.c_str(), nullptr);
+    std::string result = plain ? plain : "";
+    g_free(plain);
+    return result;
+}
+
+// The page's input method: WebKit tells it where the caret is, and text composed outside the
+// page is committed through it.
+struct PageInputMethod {
+    WebKitInputMethodContext parent;
+    int caret[4];
+};
+struct PageInputMethodClass {
+    WebKitInputMethodContextClass parent;
+};
+G_DEFINE_TYPE(PageInputMethod, page_input_method, WEBKIT_TYPE_INPUT_METHOD_CONTEXT)
+
+void page_input_method_init(PageInputMethod* self) { std::fill(std::begin(self->caret), std::end(self->caret), 0); }
+
+void page_input_method_class_init(PageInputMethodClass* klass) {
+    auto* base = reinterpret_cast<WebKitInputMethodContextClass*>(klass);
+    base->notify_cursor_area = [](WebKitInputMethodContext* context, int x, int y, int width, int height) {
+        auto* self = reinterpret_cast<PageInputMethod*>(context);
+        self->caret[0] = x;
+        self->caret[1] = y;
+        self->caret[2] = width;
+        self->caret[3] = height;
+    };
+    base->filter_key_event = [](WebKitInputMethodContext*, GdkEventKey*) -> gboolean { return FALSE; };
+    base->get_preedit = [](WebKitInputMethodContext*, gchar** text, GList** underlines, guint* cursor) {
+        if (text) *text = g_strdup("");
+        if (underlines) *underlines = nullptr;
+        if (cursor) *cursor = 0;
+    };
 }
 
 unsigned GdkState(unsigned flags) {
@@ -76,6 +129,7 @@ public:
 
     ~WebKitPage() override {
         if (window_) gtk_widget_destroy(window_);
+        if (input_method_) g_object_unref(input_method_);
         if (content_) g_object_unref(content_);
         if (context_) g_object_unref(context_);
     }
@@ -169,6 +223,13 @@ public:
         const guint keyval = message == kChar ? gdk_unicode_to_keyval(code) : KeyvalOf(code);
         // Printable keys arrive as characters; their key-down is left to the character.
         if (keyval == 0 || (message == kChar && code < 0x20)) return false;
+        if (message == kChar && !KeycodeOf(keyval)) {
+            // Text an input method composed, such as Chinese, has no key to press.
+            char text[8] = {};
+            g_unichar_to_utf8(static_cast<gunichar>(code), text);
+            g_signal_emit_by_name(input_method_, "committed", text);
+            return true;
+        }
         if (message == kChar) {
             Deliver(KeyEvent(GDK_KEY_PRESS, keyval));
             return Deliver(KeyEvent(GDK_KEY_RELEASE, keyval));
@@ -184,7 +245,13 @@ public:
         Deliver(event);
     }
     int CursorType() const override { return 0; }
-    void Caret(int& x, int& y, int& width, int& height) const override { x = y = width = height = 0; }
+    void Caret(int& x, int& y, int& width, int& height) const override {
+        const int* caret = input_method_ ? input_method_->caret : nullptr;
+        x = caret ? caret[0] : 0;
+        y = caret ? caret[1] : 0;
+        width = caret ? caret[2] : 0;
+        height = caret ? caret[3] : 0;
+    }
 
     void ApplySettings(const PageSettings& settings) override {
         settings_ = settings;
@@ -193,6 +260,7 @@ public:
         const GdkRGBA colour{((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
                              settings.transparent ? 0.0 : ((c >> 24) & 0xFF) / 255.0};
         webkit_web_view_set_background_color(view_, &colour);
+        webkit_web_view_set_zoom_level(view_, settings.zoom);
     }
 
 private:
@@ -214,11 +282,15 @@ private:
             context_ = webkit_web_context_new_with_website_data_manager(data);
             g_object_unref(data);
         }
+        webkit_web_context_register_uri_scheme(context_, kCallScheme, &WebKitPage::OnCall, this, nullptr);
+        WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+        webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kCallScheme);
+        webkit_security_manager_register_uri_scheme_as_secure(security, kCallScheme);
         content_ = webkit_user_content_manager_new();
-        webkit_user_content_manager_register_script_message_handler(content_, "velmora");
-        g_signal_connect(content_, "script-message-received::velmora", G_CALLBACK(&WebKitPage::OnScriptMessage), this);
         view_ = WEBKIT_WEB_VIEW(
             g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", content_, nullptr));
+        input_method_ = static_cast<PageInputMethod*>(g_object_new(page_input_method_get_type(), nullptr));
+        webkit_web_view_set_input_method_context(view_, WEBKIT_INPUT_METHOD_CONTEXT(input_method_));
         WebKitSettings* settings = webkit_web_view_get_settings(view_);
         webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
         webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -256,18 +328,25 @@ private:
         return event;
     }
 
+    // The key that types the symbol on the desktop's keyboard, if any.
+    static std::optional<guint16> KeycodeOf(guint keyval) {
+        GdkKeymapKey* keys = nullptr;
+        gint count = 0;
+        std::optional<guint16> keycode;
+        if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys,
+                                              &count) &&
+            count > 0) {
+            keycode = static_cast<guint16>(keys[0].keycode);
+        }
+        g_free(keys);
+        return keycode;
+    }
+
     GdkEvent* KeyEvent(GdkEventType type, guint keyval) {
         GdkEvent* event = NewEvent(type);
         event->key.keyval = keyval;
         event->key.time = GDK_CURRENT_TIME;
-        GdkKeymapKey* keys = nullptr;
-        gint count = 0;
-        if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys,
-                                              &count) &&
-            count > 0) {
-            event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
-        }
-        g_free(keys);
+        event->key.hardware_keycode = KeycodeOf(keyval).value_or(0);
         const gunichar c = gdk_keyval_to_unicode(keyval);
         if (c >= 0x20) {
             char text[8] = {};
@@ -299,8 +378,9 @@ private:
         if (size && jsc_value_is_array(size)) {
             JSCValue* w = jsc_value_object_get_property_at_index(size, 0);
             JSCValue* h = jsc_value_object_get_property_at_index(size, 1);
-            page->content_width_ = jsc_value_to_int32(w);
-            page->content_height_ = jsc_value_to_int32(h);
+            const double zoom = webkit_web_view_get_zoom_level(page->view_);
+            page->content_width_ = static_cast<int>(jsc_value_to_double(w) * zoom);
+            page->content_height_ = static_cast<int>(jsc_value_to_double(h) * zoom);
             g_object_unref(w);
             g_object_unref(h);
         }
@@ -340,33 +420,43 @@ private:
         return FALSE;
     }
 
-    static void OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, WebKitPage* page) {
-        JSCValue* message = webkit_javascript_result_get_js_value(result);
-        if (!jsc_value_is_object(message)) return;
-        JSCValue* name = jsc_value_object_get_property(message, "n");
-        JSCValue* args = jsc_value_object_get_property(message, "a");
-        char* name_text = jsc_value_to_string(name);
-        std::vector<std::wstring> texts;
-        if (jsc_value_is_array(args)) {
-            JSCValue* length = jsc_value_object_get_property(args, "length");
-            const int count = jsc_value_to_int32(length);
-            g_object_unref(length);
-            for (int i = 0; i < count; ++i) {
-                JSCValue* arg = jsc_value_object_get_property_at_index(args, static_cast<guint>(i));
-                char* text = jsc_value_to_string(arg);
-                glong written = 0;
-                gunichar* wide = g_utf8_to_ucs4(text, -1, nullptr, &written, nullptr);
-                texts.emplace_back(wide ? std::wstring(reinterpret_cast<wchar_t*>(wide), written) : std::wstring());
-                g_free(wide);
-                g_free(text);
-                g_object_unref(arg);
+    // A bound call: "velmora-call://call/<name>?a=<arg>&a=<arg>…", asked by a document of the
+    // request's Origin; the answer goes back before the page's script goes on.
+    static void OnCall(WebKitURISchemeRequest* request, gpointer data) {
+        auto* page = static_cast<WebKitPage*>(data);
+        const std::string uri = webkit_uri_scheme_request_get_uri(request);
+        SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+        const char* origin = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
+        std::optional<std::wstring> value;
+        const std::string prefix = std::string(kCallScheme) + "://call/";
+        if (webkit_uri_scheme_request_get_web_view(request) == page->view_ && uri.rfind(prefix, 0) == 0) {
+            const std::size_t query = uri.find('?', prefix.size());
+            const std::string name = Unescaped(uri.substr(prefix.size(), query - prefix.size()));
+            std::vector<std::wstring> args;
+            for (std::size_t at = query; at != std::string::npos; at = uri.find('&', at + 1)) {
+                if (uri.compare(at + 1, 2, "a=") != 0) continue;
+                const std::size_t end = uri.find('&', at + 1);
+                args.push_back(WideOf(Unescaped(uri.substr(at + 3, end - at - 3))));  // to the end without '&'
             }
+            value = page->events_.OnBoundCall(origin ? origin : "", name, args);
         }
-        const std::string function = name_text ? name_text : "";
-        g_free(name_text);
-        g_object_unref(name);
-        g_object_unref(args);
-        page->events_.OnBoundCall(function, texts);
+        std::string answer;
+        if (value) {
+            gchar* text = g_ucs4_to_utf8(reinterpret_cast<const gunichar*>(value->c_str()),
+                                         static_cast<glong>(value->size()), nullptr, nullptr, nullptr);
+            answer = "=" + std::string(text ? text : "");
+            g_free(text);
+        }
+        GInputStream* body =
+            g_memory_input_stream_new_from_data(g_strdup(answer.c_str()), static_cast<gssize>(answer.size()), g_free);
+        WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(body, static_cast<gint64>(answer.size()));
+        webkit_uri_scheme_response_set_content_type(response, "text/plain; charset=utf-8");
+        SoupMessageHeaders* allowed = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+        soup_message_headers_append(allowed, "Access-Control-Allow-Origin", origin ? origin : "null");
+        webkit_uri_scheme_response_set_http_headers(response, allowed);
+        webkit_uri_scheme_request_finish_with_response(request, response);
+        g_object_unref(response);
+        g_object_unref(body);
     }
 
     WebPageEvents& events_;
@@ -374,6 +464,7 @@ private:
     WebKitWebContext* context_ = nullptr;
     WebKitUserContentManager* content_ = nullptr;
     WebKitWebView* view_ = nullptr;
+    PageInputMethod* input_method_ = nullptr;
     GtkWidget* window_ = nullptr;
     bool succeeded_ = false;
     bool failed_ = false;

@@ -1,5 +1,7 @@
 // The web view over the real engine on the desktop: a page with Chinese text from a local
-// server, a script that calls a function bound by the program, and a screenshot.
+// server, a script that calls functions bound by the program and shows what one returns, text
+// composed by the desktop's input method typed into the page, and a screenshot.
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,6 +18,7 @@
 #include "platform/win32/program_folder.h"
 #include "platform/win32/win32.h"
 #include "testing/local_http_server.h"
+#include "testing/x_desktop.h"
 #include "ui/controls/register_controls.h"
 #include "ui/controls/wke_webkit.h"
 
@@ -30,6 +33,7 @@ constexpr char kPage[] = R"(<!DOCTYPE html><html><head><meta charset="utf-8"><st
   <h1>账户登录</h1>
   <div class="box">欢迎使用 Velmora 看图。请输入手机号和密码登录，登录后可同步您的图纸。</div>
   <p id="state">等待脚本…</p>
+  <input id="name" style="position: absolute; left: 24px; top: 236px; width: 300px; height: 36px; font-size: 22px">
 </body></html>)";
 
 // Runs the thread's loop (windows, timers and the engine's GTK work) until `done` or the cap.
@@ -60,15 +64,20 @@ struct Calls {
     int count = 0;
 };
 
+jsValue OnGetSystemInfo(jsExecState es) { return jsString(es, "Debian 12 · 看图 2.0"); }
+
 jsValue OnLoginNotify(jsExecState es, void* param) {
     auto* calls = static_cast<Calls*>(param);
     ++calls->count;
+    calls->args.clear();
     for (int i = 0; i < jsArgCount(es); ++i) calls->args.push_back(jsToTempStringW(es, jsArg(es, i)));
     return jsUndefined();
 }
 
-TEST(WebViewOnTheDesktop, APageWithChineseTextLoadsAndItsScriptReachesABoundFunction) {
+TEST(WebViewOnTheDesktop, APageGetsABoundFunctionsValueAndTakesTextComposedByTheInputMethod) {
     if (!velmora::win32::HasDisplay()) GTEST_SKIP() << "needs a desktop (run under xvfb-run)";
+    velmora::testing::XDesktop desktop;
+    ASSERT_TRUE(desktop.connected());
     velmora::testing::LocalHttpServer server;
     server.routes().Get("/login", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(kPage, "text/html; charset=utf-8");
@@ -88,6 +97,7 @@ TEST(WebViewOnTheDesktop, APageWithChineseTextLoadsAndItsScriptReachesABoundFunc
     velmora::webview::SetServiceOrigins({server.url("/")});
     Calls calls;
     wkeJsBindFunction("jsLoginDlgNotify", &OnLoginNotify, &calls, 2);
+    jsBindFunction("jsGetSystemInfo", &OnGetSystemInfo, 0);
     {
         Container main(L"LAYOUT:main");
         ASSERT_TRUE(main.Create(nullptr, WS_POPUP | WS_VISIBLE, 0, 40, 40, 0, 0)) << ToUtf8(kit.app.LastError());
@@ -99,13 +109,45 @@ TEST(WebViewOnTheDesktop, APageWithChineseTextLoadsAndItsScriptReachesABoundFunc
         EXPECT_EQ(main.results.front(), 0);
         EXPECT_GT(web->GetContentSize().cy, 100);
 
+        // The page's call gets the function's value in the same statement.
         wkeRunJSW(web->GetWebView(),
-                  L"document.getElementById('state').textContent = '脚本已运行：已通知程序';"
-                  L"jsLoginDlgNotify(12, '注册页面');");
+                  L"var state = document.getElementById('state');"
+                  L"state.textContent = '系统信息：' + jsGetSystemInfo();"
+                  L"jsLoginDlgNotify(12, state.textContent);");
         ASSERT_TRUE(RunUntil([&] { return calls.count > 0; })) << "the bound function was not called";
-        EXPECT_EQ(calls.args, (std::vector<std::wstring>{L"12", L"注册页面"}));
+        EXPECT_EQ(calls.args, (std::vector<std::wstring>{L"12", L"系统信息：Debian 12 · 看图 2.0"}));
 
-        // The text the script wrote is painted before the picture is taken.
+        // A click in the input box, then Chinese composed by the desktop's input method (its
+        // code-point entry: Ctrl+Shift+U, the hexadecimal digits, space).
+        desktop.MovePointer(40 + 120, 40 + 254);
+        desktop.Click(1);
+        ASSERT_TRUE(RunUntil([&] { return GetFocus() == main.GetHwnd() && wkeGetCaret(web->GetWebView()).h > 0; }))
+            << "the input box has no caret";
+        desktop.Key(XK_Control_L, true);
+        desktop.Key(XK_Shift_L, true);
+        desktop.Type("U");
+        desktop.Key(XK_Shift_L, false);
+        desktop.Key(XK_Control_L, false);
+        desktop.Type("4e2d ");
+        const HIMC context = ImmGetContext(main.GetHwnd());
+        COMPOSITIONFORM composition{};
+        ASSERT_TRUE(RunUntil([&] {
+            return ImmGetCompositionWindow(context, &composition) && composition.dwStyle == CFS_POINT;
+        })) << "the composition never started";
+        ImmReleaseContext(main.GetHwnd(), context);
+        // Under the caret inside the input box.
+        EXPECT_GE(composition.ptCurrentPos.x, 24);
+        EXPECT_LE(composition.ptCurrentPos.x, 330);
+        EXPECT_GE(composition.ptCurrentPos.y, 250);
+        EXPECT_LE(composition.ptCurrentPos.y, 276);
+
+        calls.count = 0;
+        ASSERT_TRUE(RunUntil([&] {
+            wkeRunJSW(web->GetWebView(), L"jsLoginDlgNotify(0, document.getElementById('name').value);");
+            return RunUntil([&] { return calls.count > 0; }, std::chrono::seconds(1)) && calls.args.at(1) == L"中";
+        })) << "the composed text did not reach the page";
+
+        // What the page shows is painted before the picture is taken.
         RunUntil([] { return false; }, std::chrono::seconds(1));
         main.UpdateLayout();
         SOffscreen shot(520, 300);

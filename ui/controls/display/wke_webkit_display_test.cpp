@@ -1,6 +1,7 @@
 // The web view over the real engine on the desktop: a page with Chinese text from a local
 // server, a script that calls functions bound by the program and shows what one returns, text
-// composed by the desktop's input method typed into the page, and a screenshot.
+// composed by the desktop's input method typed into the page, the caption band dragging the
+// window, and a screenshot.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ jsValue OnLoginNotify(jsExecState es, void* param) {
     return jsUndefined();
 }
 
-TEST(WebViewOnTheDesktop, APageGetsABoundFunctionsValueAndTakesTextComposedByTheInputMethod) {
+TEST(WebViewOnTheDesktop, APageGetsABoundFunctionsValueTakesComposedTextAndItsCaptionBandMovesTheWindow) {
     if (!velmora::win32::HasDisplay()) GTEST_SKIP() << "needs a desktop (run under xvfb-run)";
     velmora::testing::XDesktop desktop;
     ASSERT_TRUE(desktop.connected());
@@ -146,6 +147,22 @@ TEST(WebViewOnTheDesktop, APageGetsABoundFunctionsValueAndTakesTextComposedByThe
             wkeRunJSW(web->GetWebView(), L"jsLoginDlgNotify(0, document.getElementById('name').value);");
             return RunUntil([&] { return calls.count > 0; }, std::chrono::seconds(1)) && calls.args.at(1) == L"中";
         })) << "the composed text did not reach the page";
+
+        // A press on the caption band moves the window with the pointer until the release.
+        RECT before;
+        GetWindowRect(main.GetHwnd(), &before);
+        desktop.MovePointer(before.left + 260, before.top + 20);
+        RunUntil([] { return false; }, std::chrono::seconds(1));
+        desktop.Button(1, true);
+        desktop.MovePointer(before.left + 280, before.top + 30);
+        desktop.MovePointer(before.left + 300, before.top + 50);
+        EXPECT_TRUE(RunUntil([&] {
+            RECT now;
+            GetWindowRect(main.GetHwnd(), &now);
+            return now.left == before.left + 40 && now.top == before.top + 30;
+        })) << "the window did not follow the caption drag";
+        desktop.Button(1, false);
+        EXPECT_TRUE(RunUntil([] { return GetKeyState(VK_LBUTTON) >= 0; }));
 
         // What the page shows is painted before the picture is taken.
         RunUntil([] { return false; }, std::chrono::seconds(1));

@@ -131,8 +131,9 @@ OdDbDxfObjectHeader odDbDxfInObject(OdDbObject* object, OdDbDxfGroupReader& in, 
             if (object->dxfInGroup(slot, g, context)) continue;
             int component = 0;
             int field = sub.lookup(g.code, component);
-            if (field >= 0 && seen.first(slot - 1, field, component) &&
-                odDbReadField(object, sub.fields[static_cast<size_t>(field)], component, g, context))
+            while (field >= 0 && !seen.first(slot - 1, field, component))
+                field = sub.lookupAfter(field, g.code, component);
+            if (field >= 0 && odDbReadField(object, sub.fields[static_cast<size_t>(field)], component, g, context))
                 continue;
             keep(static_cast<uint8_t>(slot));
             continue;

@@ -39,6 +39,26 @@ OdString symbolName(const OdDbObjectId& id) {
     return rec ? rec->getName() : OdString();
 }
 
+uint32_t colorWord(const OdCmColor& c) {
+    uint32_t value = 0;
+    if (c.isByColor())
+        value = c.rgb();
+    else if (c.isByACI())
+        value = static_cast<uint32_t>(c.colorIndex()) & 0xFF;
+    return (static_cast<uint32_t>(c.colorMethod()) << 24) | value;
+}
+
+void setColorWord(OdCmColor& c, uint32_t word) {
+    switch (word >> 24) {
+        case OdCmEntityColor::kByColor:
+            c.setRGB(static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word));
+            return;
+        case OdCmEntityColor::kByACI: c.setColorIndex(static_cast<int16_t>(word & 0xFF)); return;
+        case OdCmEntityColor::kByBlock: c.setColorIndex(OdCmEntityColor::kACIbyBlock); return;
+        default: c.setColorIndex(OdCmEntityColor::kACIbyLayer); return;
+    }
+}
+
 bool sameDouble(double a, double b) { return a == b || std::fabs(a - b) <= 1e-12 * std::max(1.0, std::fabs(b)); }
 
 }  // namespace
@@ -62,6 +82,18 @@ int OdDbSubclass::lookup(int code, int& component) const {
     if (v == 0) return -1;
     component = (v - 1) & 3;
     return (v - 1) >> 2;
+}
+
+int OdDbSubclass::lookupAfter(int field, int code, int& component) const {
+    for (size_t i = static_cast<size_t>(field) + 1; i < fields.size(); ++i) {
+        for (int c = 0; c < componentCount(fields[i].type); ++c) {
+            if (fields[i].code + 10 * c == code) {
+                component = c;
+                return static_cast<int>(i);
+            }
+        }
+    }
+    return -1;
 }
 
 OdDbClassFields OdDbClassFields::derive(const OdDbClassFields* parent, const char* dxfName,
@@ -157,6 +189,10 @@ bool odDbReadField(OdDbObject* object, const OdDbField& f, int component, const 
                 c->setNames(OdString(t.substr(dollar + 1)), OdString(t.substr(0, dollar)));
             return true;
         }
+        case OdDbFieldType::kColorWord:
+            if (isText) return false;
+            setColorWord(*static_cast<OdCmColor*>(p), static_cast<uint32_t>(integral(g)));
+            return true;
         case OdDbFieldType::kTransparency:
             if (isText) return false;
             static_cast<OdCmTransparency*>(p)->serializeIn(clampTo<int32_t>(integral(g)));
@@ -269,6 +305,10 @@ void odDbWriteField(OdDbObject* object, const OdDbField& f, OdDbDxfFiler& filer)
                            c.bookName().isEmpty() ? c.colorName() : c.bookName() + OdString(L"$") + c.colorName());
             return;
         }
+        case OdDbFieldType::kColorWord:
+            if (filer.dwgVersion() < OdDb::vAC18)
+                filer.wrInt32(f.code, static_cast<int32_t>(colorWord(*static_cast<OdCmColor*>(p))));
+            return;
         case OdDbFieldType::kTransparency: {
             const auto& t = *static_cast<OdCmTransparency*>(p);
             if (t.isByLayer() || filer.dwgVersion() < OdDb::vAC18) return;
@@ -310,7 +350,8 @@ std::string odDbFieldText(OdDbObject* object, const OdDbField& f) {
         case OdDbFieldType::kBlock: return symbolName(*static_cast<OdDbObjectId*>(p)).toUtf8();
         case OdDbFieldType::kColor:
         case OdDbFieldType::kTrueColor:
-        case OdDbFieldType::kColorName: {
+        case OdDbFieldType::kColorName:
+        case OdDbFieldType::kColorWord: {
             const auto& c = *static_cast<OdCmColor*>(p);
             if (c.isByColor())
                 std::snprintf(buf, sizeof buf, "#%06X", c.rgb());

@@ -33,6 +33,7 @@ enum class OdDbFieldType : uint8_t {
     kColor,      // OdCmColor: index (62) ...
     kTrueColor,  // ... or true colour (420) of the same colour
     kColorName,  // ... or its book name (430)
+    kColorWord,  // ... or, in files before AC1018, its whole word (method byte and value) in one integer
     kTransparency,
 };
 
@@ -80,6 +81,9 @@ struct OdDbSubclass {
 
     // Field and component (0..2) for a group code, or -1.
     int lookup(int code, int& component) const;
+    // The next field after `field` that takes the code (fields that share a code take its
+    // groups in turn), or -1.
+    int lookupAfter(int field, int code, int& component) const;
     void buildIndex();
 
 private:

@@ -17,6 +17,7 @@
 #include "platform/drawingsdk/db/db_heavy_polyline.h"
 #include "platform/drawingsdk/db/db_layout.h"
 #include "platform/drawingsdk/db/db_leader.h"
+#include "platform/drawingsdk/db/db_light.h"
 #include "platform/drawingsdk/db/db_line.h"
 #include "platform/drawingsdk/db/db_mleader.h"
 #include "platform/drawingsdk/db/db_mline.h"
@@ -54,7 +55,7 @@ const ClassMap& entityClasses() {
         {"MULTILEADER", OdDbMLeader::desc()}, {"LEADER", OdDbLeader::desc()},
         {"ACAD_TABLE", OdDbTable::desc()},    {"ARC_DIMENSION", OdDbArcDimension::desc()},
         {"SEQEND", OdDbSequenceEnd::desc()},  {"ACAD_PROXY_ENTITY", OdDbProxyEntity::desc()},
-        {"TOLERANCE", OdDbFcf::desc()},
+        {"TOLERANCE", OdDbFcf::desc()},       {"LIGHT", OdDbLight::desc()},
     };
     return map;
 }
@@ -609,6 +610,20 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Whether the entity's groups ahead hold the subclass marker; none of them is consumed.
+bool hasSubclass(DxfGroupReader& in, std::string_view marker) {
+    auto mark = in.mark();
+    OdDbDxfGroup g;
+    bool found = false;
+    while (!found && in.read(g) && g.code != 0) found = g.code == 100 && g.text == marker;
+    in.restore(mark);
+    return found;
+}
+
+}  // namespace
+
 // Class of an entity by its type name; the kinds that share a name are told apart by their
 // subclass markers or flags, read ahead without consuming them.
 OdRxClass* odDxfEntityClass(std::string_view name, DxfGroupReader& in, OdRxClass* parentPolyline) {
@@ -673,7 +688,11 @@ OdRxClass* odDxfEntityClass(std::string_view name, DxfGroupReader& in, OdRxClass
         }
     }
     auto it = entityClasses().find(name);
-    return it == entityClasses().end() ? nullptr : it->second;
+    if (it == entityClasses().end()) return nullptr;
+    // A DWG reader keeps lights of versions whose layout it does not know as data, in a proxy's
+    // subclass: such a light stays a proxy under its own name.
+    if (name == "LIGHT" && hasSubclass(in, "AcDbProxyEntity")) return nullptr;
+    return it->second;
 }
 
 OdRxClass* odDxfObjectClass(std::string_view name) {

@@ -70,6 +70,7 @@ constexpr DwgKind kKinds[] = {
     {0, L"WIPEOUT", kEntity, Class, DecodeWipeout, EncodeWipeout},
     {0, L"ACAD_TABLE", kEntity, Class, DecodeTable, EncodeTable},
     {0, L"MULTILEADER", kEntity, Class, DecodeMultileader, EncodeMultileader},
+    {0, L"LIGHT", kEntity, Class, DecodeLight, EncodeLight},
 
     {kTypeBlockControl, L"TABLE", kObject, Fixed, DecodeTableControl, EncodeTableControl},
     {kTypeLayerControl, L"TABLE", kObject, Fixed, DecodeTableControl, EncodeTableControl},

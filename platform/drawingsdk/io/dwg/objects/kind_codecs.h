@@ -59,6 +59,7 @@ bool DecodeImage(Decoding& x);
 bool DecodeWipeout(Decoding& x);
 bool DecodeTable(Decoding& x);
 bool DecodeMultileader(Decoding& x);
+bool DecodeLight(Decoding& x);
 
 // Objects.
 bool DecodeTableControl(Decoding& x);
@@ -136,6 +137,7 @@ std::uint16_t EncodeImage(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeWipeout(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeTable(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeMultileader(Encoding& x, std::uint16_t type);
+std::uint16_t EncodeLight(Encoding& x, std::uint16_t type);
 
 // Objects.
 std::uint16_t EncodeTableControl(Encoding& x, std::uint16_t type);

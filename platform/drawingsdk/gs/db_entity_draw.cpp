@@ -39,11 +39,7 @@
 #include "platform/drawingsdk/gs/polyline_outline.h"
 
 OdAffine2d odgsOcsToWorld(const OdGeVector3d& normal, double elevation) {
-    if (normal.isZeroLength() || (std::abs(normal.x) < 1e-12 && std::abs(normal.y) < 1e-12 && normal.z > 0)) return {};
-    const OdGeMatrix3d m = OdGeMatrix3d::planeToWorld(normal);
-    const OdGePoint3d o = m * OdGePoint3d(0, 0, elevation);
-    const OdGeVector3d x = m * OdGeVector3d(1, 0, 0), y = m * OdGeVector3d(0, 1, 0);
-    return {x.x, x.y, y.x, y.y, o.x, o.y};
+    return OdGsProjection().ofObjectPlane(normal, elevation);
 }
 
 bool odgsArrowHeadCorners(const OdGePoint2d& tip, const OdGeVector2d& back, double size,
@@ -98,9 +94,28 @@ constexpr double kInfiniteLine = 1e8;
 constexpr int kMaxMeshSize = 4096;
 
 OdGePoint2d xy(const OdGePoint3d& p) { return {p.x, p.y}; }
-OdGeVector2d xy(const OdGeVector3d& v) { return {v.x, v.y}; }
 
-OdAffine2d ocsToWorld(const OdGeVector3d& normal, double elevation = 0.0) { return odgsOcsToWorld(normal, elevation); }
+bool upright(const OdGeVector3d& normal) {
+    return normal.isZeroLength() || (std::abs(normal.x) < 1e-12 && std::abs(normal.y) < 1e-12 && normal.z > 0);
+}
+
+// Object coordinates of an extrusion to the world.
+OdGeMatrix3d objectToWorld(const OdGeVector3d& normal) {
+    return upright(normal) ? OdGeMatrix3d() : OdGeMatrix3d::planeToWorld(normal);
+}
+
+// Kinds that draw themselves on the world's x-y plane (their own files' drawing, saved graphics)
+// are drawn so and then carried onto a projected view's plane.
+template <class Draw>
+void drawOnWorldPlane(OdGiWorldDraw& wd, Draw&& draw) {
+    const OdGsProjection view = wd.projection();
+    if (view.isPlan()) return draw();
+    const OdGsDisplayList::Mark mark = wd.displayList().mark();
+    wd.setProjection({});
+    draw();
+    wd.setProjection(view);
+    wd.displayList().transformSince(mark, view.ofObjectPlane(OdGeVector3d::kZAxis));
+}
 
 OdGePoint2d apply(const OdAffine2d& t, const OdGePoint2d& p) {
     const OdTextPoint q = t.apply({p.x, p.y});
@@ -111,14 +126,16 @@ OdGePoint2d apply(const OdAffine2d& t, const OdGePoint2d& p) {
 // since the same list is drawn at every zoom.
 double tolerance(double size) { return std::max(std::abs(size) * 2e-3, 1e-9); }
 
-void drawArcProjected(OdGsDisplayList& list, const OdGePoint3d& center, const OdGeVector3d& normal, double radius,
-                      double start, double end) {
+// An arc about a centre in object coordinates; plan views place the centre by its x and y.
+void drawArcProjected(OdGsDisplayList& list, const OdGsProjection& view, const OdGePoint3d& center,
+                      const OdGeVector3d& normal, double radius, double start, double end) {
     if (!(radius > 0) || !std::isfinite(radius)) return;
     const OdGeVector3d n = normal.isZeroLength() ? OdGeVector3d::kZAxis : normal.normal();
     const OdGeVector3d xAxis = odgeArbitraryXAxis(n);
     const OdGeVector3d yAxis = n.crossProduct(xAxis);
     while (end <= start) end += Oda2PI;
-    list.addArc({xy(center), xy(xAxis * radius), xy(yAxis * radius), start, end});
+    const OdGePoint3d c = view.isPlan() ? center : objectToWorld(normal) * center;
+    list.addArc({view.point(c), view.vector(xAxis * radius), view.vector(yAxis * radius), start, end});
 }
 
 void drawPolylineVertices(OdGsDisplayList& list, std::vector<OdGsPolylineVertex> vertices, bool closed,
@@ -150,14 +167,14 @@ void drawPolylineVertices(OdGsDisplayList& list, std::vector<OdGsPolylineVertex>
     }
 }
 
-void drawLwPolyline(const OdDbPolyline& pl, OdGsDisplayList& list) {
+void drawLwPolyline(const OdDbPolyline& pl, OdGsDisplayList& list, const OdGsProjection& view) {
     std::vector<OdGsPolylineVertex> vertices;
     for (const auto& v : pl.vertices()) vertices.push_back({v.point, v.bulge, v.startWidth, v.endWidth});
-    drawPolylineVertices(list, std::move(vertices), pl.isClosed(), ocsToWorld(pl.normal(), pl.elevation()),
+    drawPolylineVertices(list, std::move(vertices), pl.isClosed(), view.ofObjectPlane(pl.normal(), pl.elevation()),
                          pl.constantWidth());
 }
 
-void drawHeavyPolyline(const OdDbHeavyPolyline& pl, OdGsDisplayList& list) {
+void drawHeavyPolyline(const OdDbHeavyPolyline& pl, OdGsDisplayList& list, const OdGsProjection& view) {
     const int16_t flags = pl.polylineFlags();
     std::vector<OdSmartPtr<OdDbVertex>> vertices;
     for (const OdDbObjectId& id : pl.vertexIds())
@@ -172,7 +189,8 @@ void drawHeavyPolyline(const OdDbHeavyPolyline& pl, OdGsDisplayList& list) {
                 const int a = v->faceIndex(corner), b = v->faceIndex((corner + 1) % 4 == 0 ? 0 : corner + 1);
                 if (a <= 0 || b == 0) continue;  // invisible edge or missing corner
                 const std::size_t ia = std::size_t(std::abs(a)) - 1, ib = std::size_t(std::abs(b)) - 1;
-                if (ia < points.size() && ib < points.size()) list.addPolyline({xy(points[ia]), xy(points[ib])}, false);
+                if (ia < points.size() && ib < points.size())
+                    list.addPolyline({view.point(points[ia]), view.point(points[ib])}, false);
             }
         }
         return;
@@ -182,12 +200,12 @@ void drawHeavyPolyline(const OdDbHeavyPolyline& pl, OdGsDisplayList& list) {
         if (m * n > int(vertices.size()) || m < 1 || n < 1) return;
         for (int i = 0; i < m; ++i) {
             std::vector<OdGePoint2d> row;
-            for (int j = 0; j < n; ++j) row.push_back(xy(vertices[std::size_t(i * n + j)]->position()));
+            for (int j = 0; j < n; ++j) row.push_back(view.point(vertices[std::size_t(i * n + j)]->position()));
             list.addPolyline(row, (flags & 32) != 0);
         }
         for (int j = 0; j < n; ++j) {
             std::vector<OdGePoint2d> column;
-            for (int i = 0; i < m; ++i) column.push_back(xy(vertices[std::size_t(i * n + j)]->position()));
+            for (int i = 0; i < m; ++i) column.push_back(view.point(vertices[std::size_t(i * n + j)]->position()));
             list.addPolyline(column, (flags & 1) != 0);
         }
         return;
@@ -197,7 +215,7 @@ void drawHeavyPolyline(const OdDbHeavyPolyline& pl, OdGsDisplayList& list) {
     if (flags & 8) {  // 3D polyline
         std::vector<OdGePoint2d> pts;
         for (const auto& v : vertices)
-            if (!(splined && (v->vertexFlags() & 16))) pts.push_back(xy(v->position()));
+            if (!(splined && (v->vertexFlags() & 16))) pts.push_back(view.point(v->position()));
         list.addPolyline(pts, pl.isClosed());
         return;
     }
@@ -207,10 +225,10 @@ void drawHeavyPolyline(const OdDbHeavyPolyline& pl, OdGsDisplayList& list) {
         const OdGePoint3d p = v->position();
         out.push_back({{p.x, p.y}, v->bulge(), v->startWidth(), v->endWidth()});
     }
-    drawPolylineVertices(list, std::move(out), pl.isClosed(), ocsToWorld(pl.normal(), pl.elevation()), 0.0);
+    drawPolylineVertices(list, std::move(out), pl.isClosed(), view.ofObjectPlane(pl.normal(), pl.elevation()), 0.0);
 }
 
-void drawSampled(const OdDbCurve& curve, OdGsDisplayList& list) {
+void drawSampled(const OdDbCurve& curve, OdGsDisplayList& list, const OdGsProjection& view) {
     OdGeExtents3d ext;
     double size = 1.0;
     if (curve.getGeomExtents(ext) == eOk && ext.isValidExtents()) size = (ext.maxPoint() - ext.minPoint()).length();
@@ -218,7 +236,7 @@ void drawSampled(const OdDbCurve& curve, OdGsDisplayList& list) {
     curve.getSamplePoints(tolerance(size), pts);
     std::vector<OdGePoint2d> flat;
     flat.reserve(pts.size());
-    for (const auto& p : pts) flat.push_back(xy(p));
+    for (const auto& p : pts) flat.push_back(view.point(p));
     list.addPolyline(flat, false);
 }
 
@@ -228,8 +246,10 @@ double textHeight(double height, const OdGsDbDrawContext::TextStyle& style) {
     return style.fixedHeight > 0 ? style.fixedHeight : 2.5;
 }
 
-// A single-line text showing the given string in the text's place and style.
-void drawTextAs(const OdDbText& text, const std::wstring& string, OdGsDisplayList& list, OdGsDbDrawContext& ctx) {
+// A single-line text showing the given string in the text's place and style. Plan views show it
+// by its object coordinates' x and y.
+void drawTextAs(const OdDbText& text, const std::wstring& string, OdGsDisplayList& list, OdGsDbDrawContext& ctx,
+                const OdGsProjection& view) {
     const auto& style = ctx.textStyle(text.textStyle());
     OdSingleLineText t;
     t.text.assign(string.begin(), string.end());
@@ -244,21 +264,26 @@ void drawTextAs(const OdDbText& text, const std::wstring& string, OdGsDisplayLis
     t.alignmentPoint = {text.alignmentPoint().x, text.alignmentPoint().y};
     t.backward = text.isMirroredInX();
     t.upsideDown = text.isMirroredInY();
-    list.addText(std::make_shared<OdTextLayout>(layoutSingleLineText(t)), {});
+    const OdAffine2d toView = view.isPlan() ? OdAffine2d{} : view.ofObjectPlane(text.normal(), text.position().z);
+    list.addText(std::make_shared<OdTextLayout>(layoutSingleLineText(t)), toView);
 }
 
-void drawText(const OdDbText& text, OdGsDisplayList& list, OdGsDbDrawContext& ctx) {
-    drawTextAs(text, text.textString().str(), list, ctx);
+void drawText(const OdDbText& text, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
+    drawTextAs(text, text.textString().str(), wd.displayList(), ctx, wd.projection());
 }
 
-void drawMText(const OdDbMText& mtext, OdGsDisplayList& list, OdGsDbDrawContext& ctx) {
+void drawMText(const OdDbMText& mtext, OdGsDisplayList& list, OdGsDbDrawContext& ctx, const OdGsProjection& view) {
     OdMultiLineText t = mtextInStyle(mtext.contents().str(), mtext.textStyle(), mtext.textHeight(), ctx);
-    const OdGeVector3d dir = mtext.direction();
+    // plan views lay the text out by the world's x and y; others in its own plane, then project
+    const OdGeMatrix3d toPlane = view.isPlan() ? OdGeMatrix3d() : objectToWorld(mtext.normal()).inverse();
+    const OdGeVector3d dir = toPlane * mtext.direction();
+    const OdGePoint3d location = toPlane * mtext.location();
     t.rotation = dir.isZeroLength() ? mtext.rotation() : std::atan2(dir.y, dir.x);
     t.width = mtext.width();
     t.attachment = mtext.attachment();
     t.lineSpacingFactor = mtext.lineSpacingFactor();
-    t.location = {mtext.location().x, mtext.location().y};
+    t.location = {location.x, location.y};
+    const OdGsDisplayList::Mark mark = list.mark();
     t.columns = mtext.columns();
     auto layout = std::make_shared<OdTextLayout>(layoutMultiLineText(t));
     if (mtext.backgroundFill() && !layout->empty()) {
@@ -269,6 +294,7 @@ void drawMText(const OdDbMText& mtext, OdGsDisplayList& list, OdGsDbDrawContext&
                      nullptr, true);
     }
     list.addText(std::move(layout), {});
+    if (!view.isPlan()) list.transformSince(mark, view.ofObjectPlane(mtext.normal(), location.z));
 }
 
 std::vector<OdGePoint2d> hatchLoopPoints(const OdDbHatchLoop& loop) {
@@ -335,8 +361,8 @@ std::vector<OdGePoint2d> hatchLoopPoints(const OdDbHatchLoop& loop) {
     return pts;
 }
 
-void drawHatch(const OdDbHatch& hatch, OdGsDisplayList& list) {
-    const OdAffine2d toWorld = ocsToWorld(hatch.normal(), hatch.elevation());
+void drawHatch(const OdDbHatch& hatch, OdGsDisplayList& list, const OdGsProjection& view) {
+    const OdAffine2d toWorld = view.ofObjectPlane(hatch.normal(), hatch.elevation());
     std::vector<std::vector<OdGePoint2d>> loops;
     for (const auto& loop : hatch.loops()) {
         auto pts = hatchLoopPoints(loop);
@@ -377,30 +403,49 @@ void drawHatch(const OdDbHatch& hatch, OdGsDisplayList& list) {
     for (const auto& [a, b] : segments) list.addPolyline({apply(toWorld, a), apply(toWorld, b)}, false);
 }
 
-OdAffine2d blockTransform2d(const OdGeMatrix3d& m) {
-    return {m.entry[0][0], m.entry[1][0], m.entry[0][1], m.entry[1][1], m.entry[0][3], m.entry[1][3]};
+// A block's contents through a transform: the block's list as the view records it through the
+// transform, placed by the rest of the transform.
+void addBlockInstance(OdGiWorldDraw& wd, OdGiDrawable* block, const OdGeMatrix3d& transform, OdGsInstance inst = {}) {
+    inst.block = wd.nestedList(block, transform);
+    if (!inst.block) return;
+    inst.transform = wd.projection().placing(transform);
+    wd.displayList().addInstance(inst);
 }
+
+constexpr int kMaxProjectedCells = 10000;
 
 void drawBlockReference(const OdDbBlockReference& ref, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
     OdGsDisplayList& list = wd.displayList();
-    if (auto block = wd.nestedList(ctx.blockDrawable(ref.blockTableRecord()))) {
+    OdGiDrawable* block = ctx.blockDrawable(ref.blockTableRecord());
+    const auto* minsert = dynamic_cast<const OdDbMInsertBlock*>(&ref);
+    if (!minsert) {
+        addBlockInstance(wd, block, ref.blockTransform());
+    } else if (wd.projection().isPlan()) {
         OdGsInstance inst;
-        inst.block = block;
-        inst.transform = blockTransform2d(ref.blockTransform());
-        if (const auto* minsert = dynamic_cast<const OdDbMInsertBlock*>(&ref)) {
-            inst.columns = std::max<int>(1, minsert->columns());
-            inst.rows = std::max<int>(1, minsert->rows());
-            inst.columnSpacing = minsert->columnSpacing();
-            inst.rowSpacing = minsert->rowSpacing();
-            inst.rotation = ref.rotation();
-        }
-        list.addInstance(inst);
+        inst.columns = std::max<int>(1, minsert->columns());
+        inst.rows = std::max<int>(1, minsert->rows());
+        inst.columnSpacing = minsert->columnSpacing();
+        inst.rowSpacing = minsert->rowSpacing();
+        inst.rotation = ref.rotation();
+        addBlockInstance(wd, block, ref.blockTransform(), inst);
+    } else {
+        // an array's cells lie along the reference's rotated axes in its own plane, which a
+        // projection skews: each cell is an instance of its own
+        const int columns = std::max<int>(1, minsert->columns()), rows = std::max<int>(1, minsert->rows());
+        const OdGeMatrix3d toWorld = objectToWorld(ref.normal());
+        const double c = std::cos(ref.rotation()), sn = std::sin(ref.rotation());
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns && row * columns + column < kMaxProjectedCells; ++column) {
+                const double x = column * minsert->columnSpacing(), y = row * minsert->rowSpacing();
+                const OdGeVector3d offset = toWorld * OdGeVector3d(x * c - y * sn, x * sn + y * c, 0);
+                addBlockInstance(wd, block, OdGeMatrix3d::translation(offset) * ref.blockTransform());
+            }
     }
     for (const OdDbObjectId& id : ref.attributeIds()) {
         OdSmartPtr<OdDbAttribute> attribute = OdDbAttribute::cast(id.openObject().get());
         if (!attribute || attribute->isInvisible() || attribute->visibility() == OdDb::kInvisible) continue;
         list.setTraits(ctx.traitsOf(*attribute));
-        drawText(*attribute, list, ctx);
+        drawText(*attribute, wd, ctx);
     }
 }
 
@@ -416,10 +461,11 @@ int imageFrameSetting(OdDbDatabase* db) {
     return 0;
 }
 
-void drawImage(const OdDbRasterImage& image, OdGsDisplayList& list, OdGsDbDrawContext& ctx) {
+void drawImage(const OdDbRasterImage& image, OdGsDisplayList& list, OdGsDbDrawContext& ctx,
+               const OdGsProjection& view) {
     const OdGePoint2d size = image.imageSize();
-    const OdGeVector3d u = image.uVector(), v = image.vVector();
-    const OdGePoint3d o = image.origin();
+    const OdGeVector2d u = view.vector(image.uVector()), v = view.vector(image.vVector());
+    const OdGePoint2d o = view.point(image.origin());
     // pixel (x, y) with y down from the top row to drawing units
     const OdAffine2d pixelToWorld{u.x, u.y, -v.x, -v.y, o.x + v.x * size.y, o.y + v.y * size.y};
     std::vector<OdGePoint2d> clip;
@@ -449,9 +495,9 @@ void drawImage(const OdDbRasterImage& image, OdGsDisplayList& list, OdGsDbDrawCo
     }
 }
 
-void drawWipeout(const OdDbWipeout& wipeout, OdGsDisplayList& list) {
-    const OdGeVector3d u = wipeout.uVector(), v = wipeout.vVector();
-    const OdGePoint3d o = wipeout.origin();
+void drawWipeout(const OdDbWipeout& wipeout, OdGsDisplayList& list, const OdGsProjection& view) {
+    const OdGeVector2d u = view.vector(wipeout.uVector()), v = view.vector(wipeout.vVector());
+    const OdGePoint2d o = view.point(wipeout.origin());
     std::vector<OdGePoint2d> outline;
     for (const auto& p : wipeout.clipBoundary())
         outline.push_back({o.x + u.x * (p.x + 0.5) + v.x * (0.5 - p.y), o.y + u.y * (p.x + 0.5) + v.y * (0.5 - p.y)});
@@ -464,7 +510,7 @@ void drawWipeout(const OdDbWipeout& wipeout, OdGsDisplayList& list) {
 
 // A spline leader's path: the cubic through its vertices; its first span sets the arrow's
 // direction.
-std::vector<OdGePoint2d> splinePath(const std::vector<OdGePoint3d>& vertices) {
+std::vector<OdGePoint2d> splinePath(const std::vector<OdGePoint3d>& vertices, const OdGsProjection& view) {
     std::vector<OdGePoint2d> pts;
     try {
         const OdGeNurbCurve3d curve = odgeFitPointCurve(vertices, {}, {}, false);
@@ -472,20 +518,20 @@ std::vector<OdGePoint2d> splinePath(const std::vector<OdGePoint3d>& vertices) {
         for (const auto& p : vertices) size = std::max(size, p.distanceTo(vertices[0]));
         std::vector<OdGePoint3d> samples;
         curve.appendSamplePoints(tolerance(size), samples);
-        for (const auto& p : samples) pts.push_back(xy(p));
+        for (const auto& p : samples) pts.push_back(view.point(p));
     } catch (const OdError&) {
         pts.clear();
     }
     return pts;
 }
 
-void drawLeader(const OdDbLeader& leader, OdGsDisplayList& list) {
+void drawLeader(const OdDbLeader& leader, OdGsDisplayList& list, const OdGsProjection& view) {
     const auto& vertices = leader.vertices();
     std::vector<OdGePoint2d> pts;
-    if (leader.isSplined() && vertices.size() > 2) pts = splinePath(vertices);
+    if (leader.isSplined() && vertices.size() > 2) pts = splinePath(vertices, view);
     if (pts.size() < 2) {
         pts.clear();
-        for (const auto& p : vertices) pts.push_back(xy(p));
+        for (const auto& p : vertices) pts.push_back(view.point(p));
     }
     list.addPolyline(pts, false);
     if (!leader.hasArrowHead() || pts.size() < 2) return;
@@ -497,30 +543,35 @@ void drawLeader(const OdDbLeader& leader, OdGsDisplayList& list) {
 }
 
 void drawDimension(const OdDbDimension& dim, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
-    auto block = dim.dimBlockId().isNull() ? nullptr : wd.nestedList(ctx.blockDrawable(dim.dimBlockId()));
+    // the block holds the dimension's graphics in the plane of its normal
+    const OdGeMatrix3d toWorld = objectToWorld(dim.normal());
+    OdGiDrawable* drawable = dim.dimBlockId().isNull() ? nullptr : ctx.blockDrawable(dim.dimBlockId());
+    auto block = drawable ? wd.nestedList(drawable, toWorld) : nullptr;
     if (!block || block->empty()) {
-        odgsDrawDimensionFromData(dim, wd, ctx);
+        drawOnWorldPlane(wd, [&] { odgsDrawDimensionFromData(dim, wd, ctx); });
         return;
     }
     OdGsInstance inst;
     inst.block = block;
-    inst.transform = ocsToWorld(dim.normal());
+    inst.transform = wd.projection().placing(toWorld);
     wd.displayList().addInstance(inst);
-    if (block->texts().empty()) odgsDrawDimensionFromData(dim, wd, ctx, true);
+    if (block->texts().empty()) drawOnWorldPlane(wd, [&] { odgsDrawDimensionFromData(dim, wd, ctx, true); });
 }
 
-void drawViewportFrame(const OdDbViewport& viewport, OdGsDisplayList& list) {
+void drawViewportFrame(const OdDbViewport& viewport, OdGsDisplayList& list, const OdGsProjection& view) {
     // the outline of a floating viewport; what it shows is drawn by a view of its own
     if (viewport.number() != 1 && viewport.width() > 0 && viewport.height() > 0) {
         const OdGePoint3d c = viewport.centerPoint();
         const double w = viewport.width() / 2, h = viewport.height() / 2;
-        list.addPolyline({{c.x - w, c.y - h}, {c.x + w, c.y - h}, {c.x + w, c.y + h}, {c.x - w, c.y + h}}, true);
+        list.addPolyline({view.point({c.x - w, c.y - h, c.z}), view.point({c.x + w, c.y - h, c.z}),
+                          view.point({c.x + w, c.y + h, c.z}), view.point({c.x - w, c.y + h, c.z})},
+                         true);
     }
 }
 
-void drawSolid(const OdDbSolid& solid, OdGsDisplayList& list) {
-    // corners are stored in the order 1 2 4 3
-    const OdAffine2d t = ocsToWorld(solid.normal());
+void drawSolid(const OdDbSolid& solid, OdGsDisplayList& list, const OdGsProjection& view) {
+    // corners are stored in the order 1 2 4 3; plan views show them by their x and y
+    const OdAffine2d t = view.ofObjectPlane(solid.normal(), view.isPlan() ? 0.0 : solid.getPointAt(0).z);
     std::vector<OdGePoint2d> quad = {xy(solid.getPointAt(0)), xy(solid.getPointAt(1)), xy(solid.getPointAt(3)),
                                      xy(solid.getPointAt(2))};
     for (auto& p : quad) p = apply(t, p);
@@ -537,62 +588,79 @@ void adapt(const OdDbEntity& e, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
     const auto& entity = static_cast<const Entity&>(e);
     if constexpr (std::is_invocable_v<decltype(Function), const Entity&, OdGiWorldDraw&, OdGsDbDrawContext&>)
         Function(entity, wd, ctx);
-    else if constexpr (std::is_invocable_v<decltype(Function), const Entity&, OdGsDisplayList&, OdGsDbDrawContext&>)
-        Function(entity, wd.displayList(), ctx);
+    else if constexpr (std::is_invocable_v<decltype(Function), const Entity&, OdGsDisplayList&, OdGsDbDrawContext&,
+                                           const OdGsProjection&>)
+        Function(entity, wd.displayList(), ctx, wd.projection());
     else
-        Function(entity, wd.displayList());
+        Function(entity, wd.displayList(), wd.projection());
 }
 
-void drawLine(const OdDbLine& line, OdGsDisplayList& list) {
-    const OdGePoint2d ends[2] = {xy(line.startPoint()), xy(line.endPoint())};
+// Adapts a drawing function of a kind that draws itself on the world's x-y plane.
+template <class Entity, auto Function>
+void adaptOnWorldPlane(const OdDbEntity& e, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
+    const auto& entity = static_cast<const Entity&>(e);
+    drawOnWorldPlane(wd, [&] {
+        if constexpr (std::is_invocable_v<decltype(Function), const Entity&, OdGiWorldDraw&, OdGsDbDrawContext&>)
+            Function(entity, wd, ctx);
+        else
+            Function(entity, wd.displayList(), ctx);
+    });
+}
+
+void drawLine(const OdDbLine& line, OdGsDisplayList& list, const OdGsProjection& view) {
+    const OdGePoint2d ends[2] = {view.point(line.startPoint()), view.point(line.endPoint())};
     list.addPolyline(ends, 2, false);
 }
 
-void drawArc(const OdDbArc& arc, OdGsDisplayList& list) {
-    drawArcProjected(list, arc.center(), arc.normal(), arc.radius(), arc.startAngle(), arc.endAngle());
+void drawArc(const OdDbArc& arc, OdGsDisplayList& list, const OdGsProjection& view) {
+    drawArcProjected(list, view, arc.center(), arc.normal(), arc.radius(), arc.startAngle(), arc.endAngle());
 }
 
-void drawCircle(const OdDbCircle& circle, OdGsDisplayList& list) {
-    drawArcProjected(list, circle.center(), circle.normal(), circle.radius(), 0, Oda2PI);
+void drawCircle(const OdDbCircle& circle, OdGsDisplayList& list, const OdGsProjection& view) {
+    drawArcProjected(list, view, circle.center(), circle.normal(), circle.radius(), 0, Oda2PI);
 }
 
-void drawEllipse(const OdDbEllipse& ellipse, OdGsDisplayList& list) {
+void drawEllipse(const OdDbEllipse& ellipse, OdGsDisplayList& list, const OdGsProjection& view) {
     const OdGeVector3d major = ellipse.majorAxis();
     const OdGeVector3d minor = ellipse.normal().normal().crossProduct(major) * ellipse.radiusRatio();
     double start = ellipse.startParam(), end = ellipse.endParam();
     while (end <= start) end += Oda2PI;
-    list.addArc({xy(ellipse.center()), xy(major), xy(minor), start, end});
+    list.addArc({view.point(ellipse.center()), view.vector(major), view.vector(minor), start, end});
 }
 
-void drawXline(const OdDbXline& xline, OdGsDisplayList& list) {
+void drawXline(const OdDbXline& xline, OdGsDisplayList& list, const OdGsProjection& view) {
     const OdGeVector3d d = xline.unitDir().normal() * kInfiniteLine;
-    list.addPolyline({xy(xline.basePoint() - d), xy(xline.basePoint() + d)}, false);
-    list.limitExtentsTo(xy(xline.basePoint()));
+    list.addPolyline({view.point(xline.basePoint() - d), view.point(xline.basePoint() + d)}, false);
+    list.limitExtentsTo(view.point(xline.basePoint()));
 }
 
-void drawRay(const OdDbRay& ray, OdGsDisplayList& list) {
+void drawRay(const OdDbRay& ray, OdGsDisplayList& list, const OdGsProjection& view) {
     const OdGeVector3d d = ray.unitDir().normal() * kInfiniteLine;
-    list.addPolyline({xy(ray.basePoint()), xy(ray.basePoint() + d)}, false);
-    list.limitExtentsTo(xy(ray.basePoint()));
+    list.addPolyline({view.point(ray.basePoint()), view.point(ray.basePoint() + d)}, false);
+    list.limitExtentsTo(view.point(ray.basePoint()));
 }
 
-void drawPoint(const OdDbPoint& point, OdGsDisplayList& list) { list.addPoint(xy(point.position())); }
+void drawPoint(const OdDbPoint& point, OdGsDisplayList& list, const OdGsProjection& view) {
+    list.addPoint(view.point(point.position()));
+}
 
-void drawFace(const OdDbFace& face, OdGsDisplayList& list) {
+void drawFace(const OdDbFace& face, OdGsDisplayList& list, const OdGsProjection& view) {
     for (int i = 0; i < 4; ++i)
         if (face.isEdgeVisibleAt(i))
-            list.addPolyline({xy(face.getVertexAt(i)), xy(face.getVertexAt((i + 1) % 4))}, false);
+            list.addPolyline({view.point(face.getVertexAt(i)), view.point(face.getVertexAt((i + 1) % 4))}, false);
 }
 
 void drawAttributeDefinition(const OdDbAttributeDefinition& attdef, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
     // inside a block the definitions are prompts, not drawing; on their own they show the tag
-    if (wd.depth() == 0 && !attdef.isInvisible()) drawTextAs(attdef, attdef.tag().str(), wd.displayList(), ctx);
+    if (wd.depth() == 0 && !attdef.isInvisible())
+        drawTextAs(attdef, attdef.tag().str(), wd.displayList(), ctx, wd.projection());
 }
 
 // Entities known only by the graphics they were saved with: proxies, modeler solids.
 void drawSavedGraphics(const OdDbEntity& entity, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
     std::vector<std::uint8_t> graphics;
-    if (odgsProxyGraphicsOf(entity, graphics)) odgsDrawProxyGraphics(graphics, wd, ctx, ctx.traitsOf(entity));
+    if (odgsProxyGraphicsOf(entity, graphics))
+        drawOnWorldPlane(wd, [&] { odgsDrawProxyGraphics(graphics, wd, ctx, ctx.traitsOf(entity)); });
 }
 
 // A box built here is drawn by its edges; other solids by the graphics they were saved with.
@@ -601,7 +669,8 @@ void drawSolid3d(const OdDb3dSolid& solid, OdGiWorldDraw& wd, OdGsDbDrawContext&
     if (!box) return drawSavedGraphics(solid, wd, ctx);
     const auto corners = box->corners();
     for (const auto& [from, to] : OdDbBoxBrep::edges()) {
-        const OdGePoint2d ends[2] = {xy(corners[static_cast<size_t>(from)]), xy(corners[static_cast<size_t>(to)])};
+        const OdGePoint2d ends[2] = {wd.projection().point(corners[static_cast<size_t>(from)]),
+                                     wd.projection().point(corners[static_cast<size_t>(to)])};
         wd.displayList().addPolyline(ends, 2, false);
     }
 }
@@ -609,7 +678,7 @@ void drawSolid3d(const OdDb3dSolid& solid, OdGiWorldDraw& wd, OdGsDbDrawContext&
 void drawProxy(const OdDbProxyEntity& proxy, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
     std::vector<std::uint8_t> graphics;
     if (odgsProxyGraphicsOf(proxy, graphics)) {
-        odgsDrawProxyGraphics(graphics, wd, ctx, ctx.traitsOf(proxy));
+        drawOnWorldPlane(wd, [&] { odgsDrawProxyGraphics(graphics, wd, ctx, ctx.traitsOf(proxy)); });
         return;
     }
     int degree = 0;
@@ -624,7 +693,7 @@ void drawProxy(const OdDbProxyEntity& proxy, OdGiWorldDraw& wd, OdGsDbDrawContex
         spline.appendSamplePoints(tolerance(size), samples);
         std::vector<OdGePoint2d> pts;
         pts.reserve(samples.size());
-        for (const auto& p : samples) pts.push_back(xy(p));
+        for (const auto& p : samples) pts.push_back(wd.projection().point(p));
         wd.displayList().addPolyline(pts, false);
     } catch (const OdError&) {
         // a spline that does not hold together draws nothing
@@ -632,7 +701,9 @@ void drawProxy(const OdDbProxyEntity& proxy, OdGiWorldDraw& wd, OdGsDbDrawContex
 }
 
 void drawMLeader(const OdDbEntity& entity, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
-    if (!odgsDrawMLeader(static_cast<const OdDbMLeader&>(entity), wd, ctx)) drawSavedGraphics(entity, wd, ctx);
+    bool drawn = false;
+    drawOnWorldPlane(wd, [&] { drawn = odgsDrawMLeader(static_cast<const OdDbMLeader&>(entity), wd, ctx); });
+    if (!drawn) drawSavedGraphics(entity, wd, ctx);
 }
 
 // The drawing function of an entity: that of its class or of the nearest base class that has
@@ -661,12 +732,12 @@ DrawFunction drawFunctionOf(const OdRxClass* cls) {
         {OdDbWipeout::desc(), adapt<OdDbWipeout, drawWipeout>},
         {OdDbRasterImage::desc(), adapt<OdDbRasterImage, drawImage>},
         {OdDbViewport::desc(), adapt<OdDbViewport, drawViewportFrame>},
-        {OdDbMline::desc(), adapt<OdDbMline, odgsDrawMline>},
+        {OdDbMline::desc(), adaptOnWorldPlane<OdDbMline, odgsDrawMline>},
         {OdDbProxyEntity::desc(), adapt<OdDbProxyEntity, drawProxy>},
         {OdDbModelerGeometry::desc(), drawSavedGraphics},
         {OdDb3dSolid::desc(), adapt<OdDb3dSolid, drawSolid3d>},
         {OdDbMLeader::desc(), drawMLeader},
-        {OdDbFcf::desc(), adapt<OdDbFcf, odgsDrawFcf>},
+        {OdDbFcf::desc(), adaptOnWorldPlane<OdDbFcf, odgsDrawFcf>},
     };
     for (; cls; cls = cls->myParent())
         if (auto it = table.find(cls); it != table.end()) return it->second;

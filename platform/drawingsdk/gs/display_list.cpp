@@ -1,5 +1,7 @@
 #include "platform/drawingsdk/gs/display_list.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -219,6 +221,77 @@ void OdGsDisplayList::addInstance(const OdGsInstance& instance) {
     }
     instances_.push_back(std::move(inst));
     push(OdGsPrimitiveKind::kInstance, std::uint32_t(instances_.size() - 1), 1);
+}
+
+void OdGsDisplayList::transformSince(const Mark& mark, const OdAffine2d& t) {
+    if (!inEntity_) return;
+    OdGsBox box = mark.box;
+    auto move = [&t](OdGePoint2d& p, OdGsBox& into) {
+        const OdTextPoint q = t.apply({p.x, p.y});
+        p = {q.x, q.y};
+        into.add(q.x, q.y);
+    };
+    auto moveFill = [&](const OdGsFill& fill) {
+        const std::uint32_t end = fill.loopCount ? loopEnds_[fill.firstLoop + fill.loopCount - 1] : fill.firstPoint;
+        for (std::uint32_t i = fill.firstPoint; i < end; ++i) move(points_[i], box);
+    };
+    const double scale = t.scale();
+    for (std::size_t i = std::max<std::size_t>(mark.primitive, entities_.back().firstPrimitive); i < primitives_.size();
+         ++i) {
+        OdGsPrimitive& primitive = primitives_[i];
+        switch (primitive.kind) {
+            case OdGsPrimitiveKind::kPolyline:
+            case OdGsPrimitiveKind::kPoint: {
+                OdGsBox own;
+                for (std::uint32_t k = 0; k < primitive.count; ++k) move(points_[primitive.first + k], own);
+                if (std::isfinite(scale)) primitive.width *= scale;
+                if (primitive.width > 0 && own.valid()) {
+                    own.minX -= primitive.width / 2;
+                    own.minY -= primitive.width / 2;
+                    own.maxX += primitive.width / 2;
+                    own.maxY += primitive.width / 2;
+                }
+                box.add(own);
+                break;
+            }
+            case OdGsPrimitiveKind::kArc: {
+                OdGsArc& arc = arcs_[primitive.first];
+                move(arc.center, box);
+                const OdTextPoint major = t.apply({arc.major.x, arc.major.y}),
+                                  minor = t.apply({arc.minor.x, arc.minor.y});
+                arc.major = {major.x - t.e, major.y - t.f};
+                arc.minor = {minor.x - t.e, minor.y - t.f};
+                box.add(odgsArcBox(arc));
+                break;
+            }
+            case OdGsPrimitiveKind::kFill: moveFill(fills_[primitive.first]); break;
+            case OdGsPrimitiveKind::kText: {
+                OdGsText& text = texts_[primitive.first];
+                text.toWorld = text.toWorld.then(t);
+                OdGsBox own;
+                own.add(text.layout->minCorner.x, text.layout->minCorner.y);
+                own.add(text.layout->maxCorner.x, text.layout->maxCorner.y);
+                box.add(odgsTransformBox(own, text.toWorld));
+                break;
+            }
+            case OdGsPrimitiveKind::kImage: {
+                OdGsImage& image = images_[primitive.first];
+                image.pixelToWorld = image.pixelToWorld.then(t);
+                if (image.clipFill >= 0) moveFill(fills_[std::size_t(image.clipFill)]);
+                const double w = cairo_image_surface_get_width(image.surface.get());
+                const double h = cairo_image_surface_get_height(image.surface.get());
+                box.add(odgsTransformBox({0, 0, w, h}, image.pixelToWorld));
+                break;
+            }
+            case OdGsPrimitiveKind::kInstance: {
+                OdGsInstance& instance = instances_[primitive.first];
+                instance.transform = instance.transform.then(t);
+                box.add(odgsTransformBox(instance.block->extents(), instance.transform));
+                break;
+            }
+        }
+    }
+    entityBox_ = box;
 }
 
 void OdGsDisplayList::finish() { endEntity(); }

@@ -135,6 +135,16 @@ public:
         anchor_ = point;
     }
 
+    // Where the current entity's recording stands, to move what it records after this point.
+    struct Mark {
+        std::size_t primitive = 0;
+        OdGsBox box;
+    };
+    Mark mark() const { return {primitives_.size(), inEntity_ ? entityBox_ : OdGsBox{}}; }
+    // Moves what the current entity recorded since the mark through a map of the plane: kinds
+    // that draw themselves on the world's x-y plane are placed so on a projected view's plane.
+    void transformSince(const Mark& mark, const OdAffine2d& t);
+
     // Ends the last entity; call once all entities are in.
     void finish();
     // Adds a finished list as the next part: parts are drawn after the list's own entities, in

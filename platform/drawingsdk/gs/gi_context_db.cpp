@@ -91,6 +91,7 @@ public:
                     parts[t] = std::make_shared<OdGsDisplayList>();
                     OdGiWorldDraw part(*parts[t], wd->model(), wd->depth());
                     part.setDeviation(wd->deviation());
+                    part.setProjection(wd->projection());
                     const std::size_t from = ids.size() * t / threads, to = ids.size() * (t + 1) / threads;
                     part.displayList().reserve(to - from);
                     drawRange(ids, from, to, part, *ctx);

@@ -7,6 +7,7 @@
 
 #include "platform/drawingsdk/gs/display_list.h"
 #include "platform/drawingsdk/gs/gi_geometry.h"
+#include "platform/drawingsdk/gs/view_projection.h"
 #include "platform/drawingsdk/rx/rx_object.h"
 
 class OdGiWorldDraw;
@@ -29,7 +30,12 @@ using OdGiDrawablePtr = OdSmartPtr<OdGiDrawable>;
 class OdGiWorldDraw {
 public:
     OdGiWorldDraw(OdGsDisplayList& list, OdGsModel* model, int depth = 0, const OdGsView* viewport = nullptr)
-        : list_(list), model_(model), depth_(depth), viewport_(viewport), traits_(list), geometry_(list, traits_) {}
+        : list_(list),
+          model_(model),
+          depth_(depth),
+          viewport_(viewport),
+          traits_(list),
+          geometry_(list, traits_, projection_) {}
 
     OdGiSubEntityTraits& subEntityTraits() { return traits_; }
     OdGiWorldGeometry& geometry() { return geometry_; }
@@ -40,9 +46,15 @@ public:
     // The view being drawn, for drawables of direct models that are sized in pixels (rubber
     // bands, markers); null when the list is kept for every view.
     const OdGsView* viewport() const { return viewport_; }
-    // The display list of a nested drawable (a block), built once per model; null for a
-    // nesting deeper than the limit, which also stops reference cycles.
-    std::shared_ptr<const OdGsDisplayList> nestedList(const OdGiDrawable* drawable);
+    // The display list of a nested drawable (a block) drawn through a transform, built once per
+    // model and projection; the transform's translation is left to the instance (a plan view
+    // records the block as it is). Null for a nesting deeper than the limit, which also stops
+    // reference cycles.
+    std::shared_ptr<const OdGsDisplayList> nestedList(const OdGiDrawable* drawable,
+                                                      const OdGeMatrix3d& transform = OdGeMatrix3d::kIdentity);
+    // Where world points land in the list.
+    const OdGsProjection& projection() const { return projection_; }
+    void setProjection(const OdGsProjection& projection) { projection_ = projection; }
     // Chord tolerance for geometry that is tessellated when recorded (bulges, splines).
     double deviation() const { return deviation_; }
     void setDeviation(double d) { deviation_ = d; }
@@ -53,6 +65,7 @@ private:
     int depth_;
     const OdGsView* viewport_;
     double deviation_ = 0.0;
+    OdGsProjection projection_;
     OdGiSubEntityTraits traits_;
     OdGiWorldGeometry geometry_;
 };

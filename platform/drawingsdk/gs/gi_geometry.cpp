@@ -36,15 +36,16 @@ void OdGiSubEntityTraits::setTransparency(std::uint8_t alpha) {
     apply();
 }
 
-namespace {
-
-std::vector<OdGePoint2d> flat(int n, const OdGePoint3d* pts) {
+std::vector<OdGePoint2d> OdGiWorldGeometry::flat(int n, const OdGePoint3d* pts) const {
     std::vector<OdGePoint2d> out;
-    for (int i = 0; pts && i < n; ++i) out.emplace_back(pts[i].x, pts[i].y);
+    for (int i = 0; pts && i < n; ++i) out.push_back(projection_.point(pts[i]));
     return out;
 }
 
-}  // namespace
+OdGsArc OdGiWorldGeometry::arc(const OdGePoint3d& c, double r, double from, double to) const {
+    if (projection_.isPlan()) return {{c.x, c.y}, {r, 0}, {0, r}, from, to};
+    return {projection_.point(c), projection_.vector({r, 0, 0}), projection_.vector({0, r, 0}), from, to};
+}
 
 void OdGiWorldGeometry::polyline(int n, const OdGePoint3d* pts, const OdGeVector3d*, long) {
     list_.addPolyline(flat(n, pts), false);
@@ -58,7 +59,7 @@ void OdGiWorldGeometry::polygon(int n, const OdGePoint3d* pts) {
 }
 
 void OdGiWorldGeometry::circle(const OdGePoint3d& c, double r, const OdGeVector3d&) {
-    list_.addArc({{c.x, c.y}, {r, 0}, {0, r}, 0, 2 * M_PI});
+    list_.addArc(arc(c, r, 0, 2 * M_PI));
 }
 
 void OdGiWorldGeometry::circularArc(const OdGePoint3d& c, double r, const OdGeVector3d& normal,
@@ -68,14 +69,15 @@ void OdGiWorldGeometry::circularArc(const OdGePoint3d& c, double r, const OdGeVe
     // a clockwise arc (sweep < 0, or seen from below) runs the other way round
     const double s = normal.z < 0 ? -sweep : sweep;
     const double from = s > 0 ? a0 : a0 + s, to = s > 0 ? a0 + s : a0;
-    list_.addArc({{c.x, c.y}, {r, 0}, {0, r}, from, to});
+    list_.addArc(arc(c, r, from, to));
     if (type == kOdGiArcSimple) return;
-    const OdGePoint2d p0(c.x + r * std::cos(from), c.y + r * std::sin(from));
-    const OdGePoint2d p1(c.x + r * std::cos(to), c.y + r * std::sin(to));
+    const OdGePoint2d p0 = projection_.point({c.x + r * std::cos(from), c.y + r * std::sin(from), c.z});
+    const OdGePoint2d p1 = projection_.point({c.x + r * std::cos(to), c.y + r * std::sin(to), c.z});
+    const OdGePoint2d centre = projection_.point(c);
     if (type == kOdGiArcChord)
         list_.addPolyline({p0, p1}, false);
     else
-        list_.addPolyline({p0, {c.x, c.y}, p1}, false);
+        list_.addPolyline({p0, centre, p1}, false);
 }
 
 void OdGiWorldGeometry::text(const OdGePoint3d& position, const OdGeVector3d&, const OdGeVector3d& direction,
@@ -88,5 +90,7 @@ void OdGiWorldGeometry::text(const OdGePoint3d& position, const OdGeVector3d&, c
     t.oblique = oblique;
     t.rotation = std::atan2(direction.y, direction.x);
     t.position = {position.x, position.y};
-    list_.addText(std::make_shared<OdTextLayout>(layoutSingleLineText(t)), {});
+    // the text lies in the world's x-y plane at the position's height
+    list_.addText(std::make_shared<OdTextLayout>(layoutSingleLineText(t)),
+                  projection_.ofObjectPlane(OdGeVector3d::kZAxis, position.z));
 }

@@ -6,6 +6,7 @@
 
 #include "platform/drawingsdk/ge/ge_point.h"
 #include "platform/drawingsdk/gs/display_list.h"
+#include "platform/drawingsdk/gs/view_projection.h"
 
 enum OdGiFillType { kOdGiFillAlways = 1, kOdGiFillNever = 2 };
 enum OdGiArcType { kOdGiArcSimple = 0, kOdGiArcSector = 1, kOdGiArcChord = 2 };
@@ -30,10 +31,11 @@ private:
     OdGiFillType fill_ = kOdGiFillNever;
 };
 
-// The drawing calls of a drawable, in world coordinates (seen from above).
+// The drawing calls of a drawable, in world coordinates, projected as the list records them.
 class OdGiWorldGeometry {
 public:
-    OdGiWorldGeometry(OdGsDisplayList& list, const OdGiSubEntityTraits& traits) : list_(list), traits_(traits) {}
+    OdGiWorldGeometry(OdGsDisplayList& list, const OdGiSubEntityTraits& traits, const OdGsProjection& projection)
+        : list_(list), traits_(traits), projection_(projection) {}
     void polyline(int numVertices, const OdGePoint3d* vertices, const OdGeVector3d* normal = nullptr,
                   long baseSubEntMarker = -1);
     // Filled when the fill type is "always", else its outline.
@@ -46,6 +48,11 @@ public:
               double width, double oblique, const std::wstring& message);
 
 private:
+    std::vector<OdGePoint2d> flat(int n, const OdGePoint3d* pts) const;
+    // An arc of a circle in the world's x-y plane through the centre.
+    OdGsArc arc(const OdGePoint3d& center, double radius, double from, double to) const;
+
     OdGsDisplayList& list_;
     const OdGiSubEntityTraits& traits_;
+    const OdGsProjection& projection_;
 };

@@ -178,7 +178,7 @@ void OdGsDevice::paintHighlights(cairo_t* cr, const OdGsView& view, const OdGsBo
         if (!content.model || content.model->renderType() == OdGsModel::kDirect) continue;
         const auto paths = content.model->highlighted();
         if (paths.empty()) continue;
-        auto list = content.model->displayList(content.drawable.get());
+        auto list = content.model->displayList(content.drawable.get(), 0, &view);
         if (!list) continue;
         const OdGsPaintStyle style = paintStyleOf(cr, *content.model);
         OdGsCairoPainter painter(cr, style, toDevice, clip);

@@ -13,9 +13,31 @@ ODRX_NO_CONS_DEFINE_MEMBERS(OdGsLayoutHelper, OdGsDevice)
 
 namespace {
 
-OdGeVector3d upVector(double twist) { return {-std::sin(twist), std::cos(twist), 0}; }
-
 bool isFiniteNumber(double v) { return std::isfinite(v); }
+
+// A saved view: where it looks from, at what, turned by how much; its centre lies on the plane
+// across the direction through the target, in that plane's own coordinates.
+struct SavedView {
+    OdGeVector3d direction = OdGeVector3d::kZAxis;
+    OdGePoint3d target;
+    double twist = 0;
+    OdGePoint2d center;
+};
+
+// Places a view on a saved view, showing a field of the given size.
+void placeOnSavedView(OdGsView& view, const SavedView& saved, double width, double height) {
+    OdGeVector3d direction = saved.direction;
+    if (!isFiniteNumber(direction.x + direction.y + direction.z) || direction.isZeroLength())
+        direction = OdGeVector3d::kZAxis;
+    const OdGePoint3d target =
+        isFiniteNumber(saved.target.x + saved.target.y + saved.target.z) ? saved.target : OdGePoint3d();
+    const double twist = isFiniteNumber(saved.twist) ? saved.twist : 0.0;
+    const OdGsProjection plane = OdGsProjection::lookingFrom(direction);
+    // the view's target is the centre: the saved target moved across the plane
+    const OdGePoint3d centre = target + plane.worldVector(saved.center.x, saved.center.y);
+    const OdGeVector3d up = plane.worldVector(-std::sin(twist), std::cos(twist));
+    view.setView(centre + direction.normal(), centre, up, width, height);
+}
 
 // Outline of a viewport's clip entity, in sheet coordinates.
 std::vector<OdGePoint2d> clipOutline(const OdDbObjectId& id) {
@@ -35,8 +57,7 @@ bool placeLikeRecord(OdGsView& view, const OdDbViewportTableRecord& record) {
     if (!isFiniteNumber(c.x) || !isFiniteNumber(c.y) || !(h > 0) || !(w > 0) || !isFiniteNumber(h) ||
         !isFiniteNumber(w))
         return false;
-    const OdGePoint3d target(c.x, c.y, 0);
-    view.setView(target + OdGeVector3d(0, 0, 1), target, upVector(record.viewTwist()), w, h);
+    placeOnSavedView(view, {record.viewDirection(), record.target(), record.viewTwist(), c}, w, h);
     return true;
 }
 
@@ -147,9 +168,8 @@ void OdGsLayoutHelper::syncViewports() {
         }
         link.view->setViewportClipRegion(clip);
         const double aspect = link.paperHeight > 0 ? link.paperWidth / link.paperHeight : 1.0;
-        const OdGePoint3d target(link.modelCenter.x, link.modelCenter.y, 0);
-        link.view->setView(target + OdGeVector3d(0, 0, 1), target, upVector(link.twist), link.modelHeight * aspect,
-                           link.modelHeight);
+        placeOnSavedView(*link.view, {link.direction, link.target, link.twist, link.modelCenter},
+                         link.modelHeight * aspect, link.modelHeight);
     }
 }
 
@@ -247,6 +267,8 @@ OdGsLayoutHelperPtr OdDbGsManager::setupActiveLayoutViews(OdGsDevice* device, Od
             link.modelCenter = vp->viewCenter();
             link.modelHeight = vp->viewHeight() > 0 ? vp->viewHeight() : vp->height();
             link.twist = isFiniteNumber(vp->twistAngle()) ? vp->twistAngle() : 0.0;
+            link.direction = vp->viewDirection();
+            link.target = vp->viewTarget();
             if (!vp->nonRectClipEntityId().isNull()) link.paperClip = clipOutline(vp->nonRectClipEntityId());
             std::vector<bool> frozen;
             for (const OdDbObjectId& layer : vp->frozenLayers()) {

@@ -32,6 +32,8 @@ class OdGsLayoutHelper : public OdGsDevice {
         OdGePoint2d modelCenter;
         double modelHeight = 1;
         double twist = 0;
+        OdGeVector3d direction = OdGeVector3d::kZAxis;
+        OdGePoint3d target;
         std::vector<OdGePoint2d> paperClip;  // non-rectangular outline on the sheet, if any
     };
 

@@ -1,5 +1,6 @@
 #include "platform/drawingsdk/gs/gs_model.h"
 
+#include "platform/drawingsdk/gs/gs_view.h"
 #include "platform/drawingsdk/gs/paint_style.h"
 #include "platform/drawingsdk/rx/rx_class.h"
 
@@ -10,27 +11,36 @@ namespace {
 constexpr int kMaxBlockNesting = 24;
 }
 
-std::shared_ptr<const OdGsDisplayList> OdGiWorldDraw::nestedList(const OdGiDrawable* drawable) {
+std::shared_ptr<const OdGsDisplayList> OdGiWorldDraw::nestedList(const OdGiDrawable* drawable,
+                                                                 const OdGeMatrix3d& transform) {
     if (!drawable || !model_ || depth_ + 1 > kMaxBlockNesting) return nullptr;
-    return model_->displayList(drawable, depth_ + 1);
+    return model_->projectedList(drawable, depth_ + 1, projection_.through(transform));
 }
 
 std::shared_ptr<const OdGsDisplayList> OdGsModel::displayList(const OdGiDrawable* drawable, int depth,
                                                               const OdGsView* view) {
+    return projectedList(drawable, depth, view ? view->projection() : OdGsProjection(), view);
+}
+
+std::shared_ptr<const OdGsDisplayList> OdGsModel::projectedList(const OdGiDrawable* drawable, int depth,
+                                                                const OdGsProjection& projection,
+                                                                const OdGsView* view) {
     if (!drawable) return nullptr;
     std::lock_guard lock(mutex_);
+    const Key key{drawable, projection.key()};
     if (renderType_ != kDirect)
-        if (auto it = cache_.find(drawable); it != cache_.end()) return it->second.second;
+        if (auto it = cache_.find(key); it != cache_.end()) return it->second.second;
     auto list = std::make_shared<OdGsDisplayList>();
     if (renderType_ != kDirect) {
         // a placeholder while drawing: a block that reaches itself again finds an empty list
-        cache_[drawable] = {OdGiDrawablePtr(drawable), std::make_shared<OdGsDisplayList>()};
+        cache_[key] = {OdGiDrawablePtr(drawable), std::make_shared<OdGsDisplayList>()};
     }
     OdGiWorldDraw wd(*list, this, depth, renderType_ == kDirect ? view : nullptr);
     wd.setDeviation(deviation_);
+    wd.setProjection(projection);
     drawable->worldDraw(&wd);
     list->finish();
-    if (renderType_ != kDirect) cache_[drawable].second = list;
+    if (renderType_ != kDirect) cache_[key].second = list;
     return list;
 }
 
@@ -42,7 +52,7 @@ void OdGsModel::invalidate() {
 
 void OdGsModel::invalidate(const OdGiDrawable* drawable) {
     std::lock_guard lock(mutex_);
-    cache_.erase(drawable);
+    cache_.erase(cache_.lower_bound({drawable, {}}), cache_.upper_bound({drawable, {2, 0, 0, 0, 0, 0, 0, 0}}));
     ++changes_;
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/drawingsdk/gs/display_list.h"
 #include "platform/drawingsdk/gs/gi_drawable.h"
+#include "platform/drawingsdk/gs/view_projection.h"
 #include "platform/drawingsdk/rx/rx_object.h"
 
 // Keeps the display lists of the drawables shown through it. The direct render type keeps
@@ -22,10 +23,14 @@ class OdGsModel : public OdRxObject {
     void setRenderType(RenderType type) { renderType_ = type; }
     RenderType renderType() const { return renderType_; }
 
-    // The drawable's display list: cached unless the model renders direct. A direct model's
-    // drawables see the view they are drawn for.
+    // The drawable's display list as the view projects it (plan without a view): cached unless
+    // the model renders direct. A direct model's drawables see the view they are drawn for.
     std::shared_ptr<const OdGsDisplayList> displayList(const OdGiDrawable* drawable, int depth = 0,
                                                        const OdGsView* view = nullptr);
+    // The list recorded through a given projection (a block's contents inside a projected view).
+    std::shared_ptr<const OdGsDisplayList> projectedList(const OdGiDrawable* drawable, int depth,
+                                                         const OdGsProjection& projection,
+                                                         const OdGsView* view = nullptr);
     void invalidate();
     void invalidate(const OdGiDrawable* drawable);
     // Paint style (layers, linetypes, palette) of what the model shows; set by its owner.
@@ -50,7 +55,9 @@ class OdGsModel : public OdRxObject {
 private:
     RenderType renderType_ = kMain;
     mutable std::recursive_mutex mutex_;
-    std::map<const OdGiDrawable*, std::pair<OdGiDrawablePtr, std::shared_ptr<const OdGsDisplayList>>> cache_;
+    // one list per drawable and projection; plan lists sort first under each drawable
+    using Key = std::pair<const OdGiDrawable*, OdGsProjection::Key>;
+    std::map<Key, std::pair<OdGiDrawablePtr, std::shared_ptr<const OdGsDisplayList>>> cache_;
     std::shared_ptr<const OdGsPaintStyle> style_;
     double deviation_ = 0.0;
     std::set<HighlightPath> highlighted_;

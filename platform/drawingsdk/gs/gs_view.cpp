@@ -44,9 +44,13 @@ void OdGsView::setView(const OdGePoint3d& position, const OdGePoint3d& target, c
     if (!upVector.isZeroLength()) up_ = upVector;
     if (usable(fieldWidth)) fieldWidth_ = fieldWidth;
     if (usable(fieldHeight)) fieldHeight_ = fieldHeight;
+    projection_ = OdGsProjection::lookingFrom(position_ - target_);
 }
 
-double OdGsView::twist() const { return std::atan2(up_.y, up_.x) - OdaPI2; }
+double OdGsView::twist() const {
+    const OdGeVector2d up = projection_.vector(up_);
+    return std::atan2(up.y, up.x) - OdaPI2;
+}
 
 void OdGsView::zoom(double factor) {
     if (!usable(factor)) return;
@@ -61,23 +65,48 @@ void OdGsView::zoom(double factor) {
 void OdGsView::dolly(const OdGeVector3d& v) {
     if (!std::isfinite(v.x) || !std::isfinite(v.y)) return;
     const double t = twist(), c = std::cos(t), s = std::sin(t);
-    const OdGeVector3d world(v.x * c - v.y * s, v.x * s + v.y * c, 0);
+    const OdGeVector3d world = projection_.worldVector(v.x * c - v.y * s, v.x * s + v.y * c);
     target_ = target_ + world;
     position_ = position_ + world;
 }
 
 void OdGsView::zoomExtents(const OdGePoint3d& minPt, const OdGePoint3d& maxPt, double coefficient) {
     if (!std::isfinite(minPt.x + minPt.y + maxPt.x + maxPt.y) || minPt.x > maxPt.x || minPt.y > maxPt.y) return;
+    OdGsBox box;
+    if (projection_.isPlan()) {
+        box.add(minPt.x, minPt.y);
+        box.add(maxPt.x, maxPt.y);
+    } else {
+        for (int corner = 0; corner < 8; ++corner) {
+            const OdGePoint3d p(corner & 1 ? maxPt.x : minPt.x, corner & 2 ? maxPt.y : minPt.y,
+                                corner & 4 ? maxPt.z : minPt.z);
+            const OdGePoint2d q = projection_.point(p);
+            box.add(q.x, q.y);
+        }
+    }
+    fitOnPlane(box, coefficient);
+}
+
+// Centres the view on a box of its plane and makes its field the box's size.
+void OdGsView::fitOnPlane(const OdGsBox& box, double coefficient) {
     if (!usable(coefficient)) coefficient = 1.0;
-    const OdGePoint3d centre((minPt.x + maxPt.x) / 2, (minPt.y + maxPt.y) / 2, 0);
-    double w = (maxPt.x - minPt.x) * coefficient, h = (maxPt.y - minPt.y) * coefficient;
+    const double cx = (box.minX + box.maxX) / 2, cy = (box.minY + box.maxY) / 2;
+    double w = (box.maxX - box.minX) * coefficient, h = (box.maxY - box.minY) * coefficient;
     // a point or a line still gets a field to show it in
-    const double fallback = std::max({w, h, std::abs(centre.x) * 1e-6, std::abs(centre.y) * 1e-6, 1.0});
+    const double fallback = std::max({w, h, std::abs(cx) * 1e-6, std::abs(cy) * 1e-6, 1.0});
     if (!(w > 0)) w = h > 0 ? h : fallback;
     if (!(h > 0)) h = w > 0 ? w : fallback;
-    const OdGeVector3d offset = position_ - target_;
-    target_ = centre;
-    position_ = centre + (offset.isZeroLength() ? OdGeVector3d(0, 0, 1) : offset);
+    if (projection_.isPlan()) {
+        const OdGePoint3d centre(cx, cy, 0);
+        const OdGeVector3d offset = position_ - target_;
+        target_ = centre;
+        position_ = centre + (offset.isZeroLength() ? OdGeVector3d(0, 0, 1) : offset);
+    } else {
+        const OdGePoint2d at = targetOnPlane();
+        const OdGeVector3d move = projection_.worldVector(cx - at.x, cy - at.y);
+        target_ = target_ + move;
+        position_ = position_ + move;
+    }
     fieldWidth_ = w;
     fieldHeight_ = h;
 }
@@ -86,10 +115,10 @@ bool OdGsView::zoomExtents(double coefficient) {
     OdGsBox box;
     for (const auto& c : contents_) {
         if (!c.model || c.model->renderType() == OdGsModel::kDirect) continue;
-        if (auto list = c.model->displayList(c.drawable.get())) box.add(list->extents());
+        if (auto list = c.model->displayList(c.drawable.get(), 0, this)) box.add(list->extents());
     }
     if (!box.valid()) return false;
-    zoomExtents(OdGePoint3d(box.minX, box.minY, 0), OdGePoint3d(box.maxX, box.maxY, 0), coefficient);
+    fitOnPlane(box, coefficient);
     return true;
 }
 
@@ -149,7 +178,8 @@ OdAffine2d OdGsView::worldToDevice2d() const {
     const double t = -twist(), c = std::cos(t), sn = std::sin(t);
     const double cx = (r.minX + r.maxX) / 2, cy = (r.minY + r.maxY) / 2;
     // rotate about the target, scale, flip y (device y runs down), move to the rectangle's centre
-    OdAffine2d m = OdAffine2d::translation(-target_.x, -target_.y);
+    const OdGePoint2d at = targetOnPlane();
+    OdAffine2d m = OdAffine2d::translation(-at.x, -at.y);
     m = m.then({c, sn, -sn, c, 0, 0});
     m = m.then({s, 0, 0, -s, cx, cy});
     return m;
@@ -170,11 +200,16 @@ OdGeMatrix3d fromAffine(const OdAffine2d& a) {
 
 }  // namespace
 
-OdGeMatrix3d OdGsView::worldToDeviceMatrix() const { return fromAffine(worldToDevice2d()); }
+OdGeMatrix3d OdGsView::worldToDeviceMatrix() const {
+    const OdGeMatrix3d onPlane = fromAffine(worldToDevice2d());
+    return projection_.isPlan() ? onPlane : onPlane * projection_.matrix();
+}
 
 OdGeMatrix3d OdGsView::viewingMatrix() const {
     const double t = -twist(), c = std::cos(t), s = std::sin(t);
-    return fromAffine(OdAffine2d::translation(-target_.x, -target_.y).then({c, s, -s, c, 0, 0}));
+    const OdGePoint2d at = targetOnPlane();
+    const OdGeMatrix3d onPlane = fromAffine(OdAffine2d::translation(-at.x, -at.y).then({c, s, -s, c, 0, 0}));
+    return projection_.isPlan() ? onPlane : onPlane * projection_.matrix();
 }
 
 OdGeMatrix3d OdGsView::projectionMatrix() const {

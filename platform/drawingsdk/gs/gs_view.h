@@ -10,6 +10,7 @@
 #include "platform/drawingsdk/gs/gs_model.h"
 #include "platform/drawingsdk/gs/gs_types.h"
 #include "platform/drawingsdk/gs/palette.h"
+#include "platform/drawingsdk/gs/view_projection.h"
 #include "platform/drawingsdk/rx/rx_object.h"
 
 class OdGsDevice;
@@ -37,8 +38,9 @@ protected:
     ~OdGsSelectionReactor() = default;
 };
 
-// A view: a camera over the drawables it shows, drawn into a rectangle of its device.
-// Plan views only: the camera looks down its direction onto the target's plane.
+// A view: a camera over the drawables it shows, drawn into a rectangle of its device. The
+// camera looks from its position towards its target; what it shows is projected in parallel
+// onto the plane across that direction.
 class OdGsView : public OdRxObject {
     ODRX_DECLARE_MEMBERS(OdGsView);
     enum RenderMode { k2DOptimized = 0, kWireframe = 1, kHiddenLine = 2, kFlatShaded = 3, kGouraudShaded = 4 };
@@ -56,6 +58,8 @@ class OdGsView : public OdRxObject {
     OdGeVector3d upVector() const { return up_; }
     double fieldWidth() const { return fieldWidth_; }
     double fieldHeight() const { return fieldHeight_; }
+    // How the world lands on the view's plane, where its display lists are recorded.
+    const OdGsProjection& projection() const { return projection_; }
     void zoom(double factor);
     // Moves camera and target by a vector in view coordinates (x right, y up on the screen).
     void dolly(const OdGeVector3d& vector);
@@ -113,11 +117,14 @@ class OdGsView : public OdRxObject {
 
     // Transforms. World to device pixels; the screen matrix maps normalised coordinates
     // (-1..1) to pixels; the projection matrix maps view coordinates (relative to the target,
-    // rotated by the twist) to normalised coordinates.
+    // rotated by the twist) to normalised coordinates; the viewing matrix maps the world to
+    // view coordinates.
     OdGeMatrix3d worldToDeviceMatrix() const;
     OdGeMatrix3d screenMatrix() const;
     OdGeMatrix3d projectionMatrix() const;
     OdGeMatrix3d viewingMatrix() const;
+    // From the view's plane (the coordinates of its display lists: the world's x and y in a
+    // plan view) to device pixels.
     OdAffine2d worldToDevice2d() const;
 
     struct Content {
@@ -132,11 +139,14 @@ private:
     friend class OdGsDevice;
     void attach(OdGsDevice* device) { device_ = device; }
     double twist() const;
+    OdGePoint2d targetOnPlane() const { return projection_.point(target_); }
+    void fitOnPlane(const OdGsBox& box, double coefficient);
 
     OdGsDevice* device_ = nullptr;
     OdGePoint3d position_{0, 0, 1}, target_{0, 0, 0};
     OdGeVector3d up_{0, 1, 0};
     double fieldWidth_ = 1.0, fieldHeight_ = 1.0;
+    OdGsProjection projection_;
     OdGePoint2d vpLower_{0, 0}, vpUpper_{1, 1};
     bool pixelViewport_ = false;
     OdGsDCRect pixelRect_;

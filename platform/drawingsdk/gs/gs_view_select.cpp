@@ -240,7 +240,7 @@ std::vector<Hit> hitsOf(const OdGsView& view, const std::vector<OdGePoint2d>& de
     std::vector<Hit> hits;
     for (const auto& content : view.contents()) {
         if (!content.model || content.model->renderType() == OdGsModel::kDirect) continue;
-        auto list = content.model->displayList(content.drawable.get());
+        auto list = content.model->displayList(content.drawable.get(), 0, &view);
         if (!list) continue;
         odgsForEachRecord(*list, [&](const OdGsDisplayList& owner, const OdGsEntityRecord& record) {
             if (!odgsTransformBox(record.box, worldToDevice).intersects(regionBox)) return;

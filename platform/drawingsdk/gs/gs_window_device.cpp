@@ -55,7 +55,8 @@ unsigned OdGsWindowDevice::threadsFor(const OdGsView& view, const OdGsBox& rect)
     for (const auto& content : view.contents())
         if (content.model && content.model->renderType() != OdGsModel::kDirect)
             // built here, on the caller's thread, before any band asks for them
-            if (auto list = content.model->displayList(content.drawable.get())) entities += entityCount(*list);
+            if (auto list = content.model->displayList(content.drawable.get(), 0, &view))
+                entities += entityCount(*list);
     if (entities < kParallelEntities) return 1;
     return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
 }

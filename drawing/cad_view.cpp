@@ -219,7 +219,10 @@ void CCadView::ZoomAt(double factor, const POINT* point, bool redraw) {
     const OdGePoint3d before = ScreenToWorld(at);
     view->zoom(factor);
     const OdGePoint3d after = ScreenToWorld(at);
-    view->dolly(OdGeVector3d(before.x - after.x, before.y - after.y, before.z - after.z));
+    OdGeVector3d shift(before.x - after.x, before.y - after.y, before.z - after.z);
+    // the camera moves in view coordinates, which a plan view shares with the world
+    if (!view->projection().isPlan()) shift = view->viewingMatrix() * shift;
+    view->dolly(shift);
     if (redraw) Repaint();
 }
 

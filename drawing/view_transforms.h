@@ -6,7 +6,7 @@
 #include "platform/drawingsdk/gs/gs_view.h"
 
 // The world point under a device point: through the inverse of (screen × projection) into the
-// view's eye coordinates, then into the world on the view's plane.
+// view's eye coordinates, then into the world on the view's plane through its target.
 OdGePoint3d ScreenToWorld(const OdGsView& view, int x, int y);
 // The device point (not rounded) of a world point.
 OdGePoint2d WorldToScreen(const OdGsView& view, const OdGePoint3d& point);

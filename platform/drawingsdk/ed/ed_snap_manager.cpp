@@ -260,12 +260,12 @@ void applyColor(OdGiSubEntityTraits& traits, const OdCmEntityColor& color) {
 
 // The centre of the device pixel a point falls in: marks drawn about it keep their one-pixel
 // lines sharp.
-OdGePoint2d pixelCentre(const OdAffine2d& toDevice, const OdGePoint3d& world) {
-    const OdTextPoint d = toDevice.apply({world.x, world.y});
+OdGePoint2d pixelCentre(const OdGeMatrix3d& toDevice, const OdGePoint3d& world) {
+    const OdGePoint3d d = toDevice * world;
     return {std::floor(d.x) + 0.5, std::floor(d.y) + 0.5};
 }
 
-// Draws strokes given in pixels about a device point, as world geometry of the view.
+// Draws strokes given in pixels about a device point, as geometry on the view's plane.
 void drawStrokes(OdGiWorldDraw& wd, const OdAffine2d& toWorld, const OdGePoint2d& at,
                  const std::vector<MarkerStroke>& strokes) {
     for (const MarkerStroke& stroke : strokes) {
@@ -287,13 +287,16 @@ bool OdBaseSnapManager::worldDraw(OdGiWorldDraw* wd) const {
     // marks are sized in pixels, so only a view being drawn can place them
     const OdGsView* view = wd->viewport();
     if (!view) return false;
+    // marks are placed on the view's plane by pixels, not projected from the world
+    wd->setProjection({});
+    const OdGeMatrix3d worldToDevice = view->worldToDeviceMatrix();
     const OdAffine2d toDevice = view->worldToDevice2d();
     const OdAffine2d toWorld = toDevice.inverse();
     OdGiSubEntityTraits& traits = wd->subEntityTraits();
     traits.setFillType(kOdGiFillNever);
     if (isSnapMode(snapMode_)) {
         applyColor(traits, markerColor());
-        const OdGePoint2d at = pixelCentre(toDevice, snapPoint_);
+        const OdGePoint2d at = pixelCentre(worldToDevice, snapPoint_);
         drawStrokes(*wd, toWorld, at, markerStrokes(snapMode_));
         if (const double radius = markerCircle(snapMode_); radius > 0) {
             const OdTextPoint centre = toWorld.apply({at.x, at.y});
@@ -303,6 +306,7 @@ bool OdBaseSnapManager::worldDraw(OdGiWorldDraw* wd) const {
     applyColor(traits, centerMarkColor());
     static const std::vector<MarkerStroke> kCross = {{true, {{0, kCrossArm}, {0, -kCrossArm}}},
                                                      {true, {{kCrossArm, 0}, {-kCrossArm, 0}}}};
-    for (const CenterMark& mark : centerHistory_) drawStrokes(*wd, toWorld, pixelCentre(toDevice, mark.point), kCross);
+    for (const CenterMark& mark : centerHistory_)
+        drawStrokes(*wd, toWorld, pixelCentre(worldToDevice, mark.point), kCross);
     return true;
 }

@@ -52,10 +52,10 @@ OdDbSelectionSetPtr OdDbSelectionSet::select(OdDbDatabase* database, const OdGsV
     if (!view) throw OdError(eNullObjectPointer, OdString(L"a selection needs the view it selects in"));
     if (mode < OdDbVisualSelection::kPoint || mode > OdDbVisualSelection::kCPoly)
         throw OdError(eInvalidInput, OdString(L"unknown selection mode"));
-    const OdAffine2d toDevice = view->worldToDevice2d();
+    const OdGeMatrix3d toDevice = view->worldToDeviceMatrix();
     std::vector<OdGePoint2d> devicePoints;
     for (const OdGePoint3d& p : points) {
-        const OdTextPoint d = toDevice.apply({p.x, p.y});
+        const OdGePoint3d d = toDevice * p;
         devicePoints.emplace_back(d.x, d.y);
     }
     const OdDbHostAppServices* services = database->appServices();

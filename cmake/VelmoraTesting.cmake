@@ -55,9 +55,13 @@ function(velmora_add_tests)
     target_compile_definitions(${target_name} PRIVATE VELMORA_CHILD_HELPER="$<TARGET_FILE:${ARG_CHILD_HELPER}>")
     add_dependencies(${target_name} ${ARG_CHILD_HELPER})
   endif()
+  set(case_properties LABELS "${ARG_LABEL}")
+  if(VELMORA_SANITIZE STREQUAL "address")
+    list(APPEND case_properties ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/testing/lsan.supp")
+  endif()
   gtest_discover_tests(${target_name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${ARG_LABEL}")
+    PROPERTIES ${case_properties})
   velmora_contain_discovery(${target_name} "${ARG_LABEL}")
   if(ARG_LABELS)
     # The discovery passes properties on as a flat list, which cannot carry a list value: the

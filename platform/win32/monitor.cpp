@@ -29,6 +29,12 @@ std::vector<velmora::win32::MonitorLayout> CurrentLocked() {
     return {velmora::win32::MonitorLayout{screen, screen, USER_DEFAULT_SCREEN_DPI, true}};
 }
 
+// The monitor marked primary, or the first when none is.
+std::size_t PrimaryIndex(const std::vector<velmora::win32::MonitorLayout>& monitors) {
+    auto primary = std::find_if(monitors.begin(), monitors.end(), [](const auto& m) { return m.primary; });
+    return primary == monitors.end() ? 0 : static_cast<std::size_t>(primary - monitors.begin());
+}
+
 HMONITOR HandleOf(std::size_t index) { return reinterpret_cast<HMONITOR>((State().generation << 8) | (index + 1)); }
 
 long long Overlap(const RECT& a, const RECT& b) {
@@ -54,10 +60,7 @@ HMONITOR Choose(const RECT& rect, DWORD flags) {
     }
     if (best_overlap > 0) return HandleOf(best);
     if (flags == MONITOR_DEFAULTTONULL) return nullptr;
-    if (flags == MONITOR_DEFAULTTOPRIMARY) {
-        auto primary = std::find_if(monitors.begin(), monitors.end(), [](const auto& m) { return m.primary; });
-        return HandleOf(primary == monitors.end() ? 0 : static_cast<std::size_t>(primary - monitors.begin()));
-    }
+    if (flags == MONITOR_DEFAULTTOPRIMARY) return HandleOf(PrimaryIndex(monitors));
     long long nearest = std::numeric_limits<long long>::max();
     for (std::size_t i = 0; i < monitors.size(); ++i) {
         const long long distance = DistanceSquared(rect, monitors[i].monitor);
@@ -122,8 +125,7 @@ UINT GetDpiForWindow(HWND hwnd) {
 UINT GetDpiForSystem() {
     std::lock_guard lock(State().mutex);
     const auto monitors = CurrentLocked();
-    const auto primary = std::find_if(monitors.begin(), monitors.end(), [](const auto& m) { return m.primary; });
-    return (primary == monitors.end() ? monitors.front() : *primary).dpi;
+    return monitors[PrimaryIndex(monitors)].dpi;
 }
 
 namespace velmora::win32 {

@@ -52,7 +52,8 @@ void OdGsModel::invalidate() {
 
 void OdGsModel::invalidate(const OdGiDrawable* drawable) {
     std::lock_guard lock(mutex_);
-    cache_.erase(cache_.lower_bound({drawable, {}}), cache_.upper_bound({drawable, {2, 0, 0, 0, 0, 0, 0, 0}}));
+    for (auto it = cache_.lower_bound({drawable, {}}); it != cache_.end() && it->first.first == drawable;)
+        it = cache_.erase(it);
     ++changes_;
 }
 

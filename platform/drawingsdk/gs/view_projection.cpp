@@ -43,7 +43,6 @@ OdGsProjection OdGsProjection::through(const OdGeMatrix3d& m) const {
     };
     p.x_ = row(x_);
     p.y_ = row(y_);
-    p.origin_ = {};
     return p;
 }
 
@@ -56,8 +55,6 @@ OdGeMatrix3d OdGsProjection::matrix() const {
         m.entry[i][1] = rows[i].y;
         m.entry[i][2] = rows[i].z;
     }
-    m.entry[0][3] = origin_.x;
-    m.entry[1][3] = origin_.y;
     return m;
 }
 
@@ -68,5 +65,5 @@ OdGeVector3d OdGsProjection::worldVector(double dx, double dy) const {
 
 OdGsProjection::Key OdGsProjection::key() const {
     if (plan_) return {};
-    return {1, x_.x, x_.y, x_.z, y_.x, y_.y, y_.z, 0};
+    return {1, x_.x, x_.y, x_.z, y_.x, y_.y, y_.z};
 }

@@ -21,7 +21,7 @@ public:
     bool isPlan() const { return plan_; }
     OdGePoint2d point(const OdGePoint3d& p) const {
         if (plan_) return {p.x, p.y};
-        return {x_.x * p.x + x_.y * p.y + x_.z * p.z + origin_.x, y_.x * p.x + y_.y * p.y + y_.z * p.z + origin_.y};
+        return {x_.x * p.x + x_.y * p.y + x_.z * p.z, y_.x * p.x + y_.y * p.y + y_.z * p.z};
     }
     OdGeVector2d vector(const OdGeVector3d& v) const {
         if (plan_) return {v.x, v.y};
@@ -41,11 +41,10 @@ public:
     OdGeVector3d worldVector(double dx, double dy) const;
 
     // Orders projections for keeping one display list per drawable and projection.
-    using Key = std::array<double, 8>;
+    using Key = std::array<double, 7>;
     Key key() const;
 
 private:
     bool plan_ = true;
     OdGeVector3d x_{1, 0, 0}, y_{0, 1, 0}, z_{0, 0, 1};
-    OdGePoint2d origin_;
 };

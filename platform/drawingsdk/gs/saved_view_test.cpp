@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "platform/drawingsdk/db/db_host_app_services.h"
+#include "platform/drawingsdk/gs/dxf_text_test_support.h"
 #include "platform/drawingsdk/gs/gs_layout_helper.h"
 #include "platform/drawingsdk/rx/rx_variant.h"
 
 namespace {
 
-class Services : public OdStaticRxObject<OdDbHostAppServices2> {};
+using gstest::Services;
 
 // Model space saved in the south-west isometric view (looking from (-1, -1, 1)), centred at
 // (2, 3) of the view's plane with 10 units of height in a 2:1 window. It holds a 3D polyline
@@ -32,15 +33,6 @@ const char* kIsometricDrawing =
     "0\nSEQEND\n8\n0\n"
     "0\nINSERT\n8\n0\n2\nRISE\n10\n5.0\n20\n0.0\n30\n1.0\n50\n90.0\n"
     "0\nENDSEC\n0\nEOF\n";
-
-OdDbDatabasePtr read(Services& services, const std::string& text) {
-    OdDbDatabasePtr db = services.createDatabase(false);
-    OdMemoryStreamPtr stream = OdMemoryStream::createNew();
-    stream->putBytes(text.data(), std::uint32_t(text.size()));
-    stream->rewind();
-    db->readFile(stream.get());
-    return db;
-}
 
 constexpr int kWidth = 400, kHeight = 200;
 
@@ -89,7 +81,7 @@ const std::vector<OdGePoint3d> kBlockLineEnds = {{5, 0, 1}, {5, 3, 3}};
 
 TEST(SavedView, IsometricViewShowsTheDrawingWhereTheProjectionPutsIt) {
     Services services;
-    OdDbDatabasePtr db = read(services, kIsometricDrawing);
+    OdDbDatabasePtr db = gstest::ReadDxfText(services, kIsometricDrawing);
     Picture picture(db.get());
     picture.render();
     ASSERT_TRUE(picture.image);
@@ -109,7 +101,7 @@ TEST(SavedView, IsometricViewShowsTheDrawingWhereTheProjectionPutsIt) {
 
 TEST(SavedView, ZoomExtentsFitsTheProjectedDrawingAndPickingFindsItThere) {
     Services services;
-    OdDbDatabasePtr db = read(services, kIsometricDrawing);
+    OdDbDatabasePtr db = gstest::ReadDxfText(services, kIsometricDrawing);
     Picture picture(db.get());
     OdGsView* view = picture.layout->viewAt(0);
     ASSERT_TRUE(view->zoomExtents(1.0));

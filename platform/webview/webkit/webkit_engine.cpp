@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,23 +67,19 @@ std::string Unescaped(const std::string& text) {
 // page is committed through it.
 struct PageInputMethod {
     WebKitInputMethodContext parent;
-    int caret[4];
+    GdkRectangle caret;
 };
 struct PageInputMethodClass {
     WebKitInputMethodContextClass parent;
 };
 G_DEFINE_TYPE(PageInputMethod, page_input_method, WEBKIT_TYPE_INPUT_METHOD_CONTEXT)
 
-void page_input_method_init(PageInputMethod* self) { std::fill(std::begin(self->caret), std::end(self->caret), 0); }
+void page_input_method_init(PageInputMethod* self) { self->caret = {}; }
 
 void page_input_method_class_init(PageInputMethodClass* klass) {
     auto* base = reinterpret_cast<WebKitInputMethodContextClass*>(klass);
     base->notify_cursor_area = [](WebKitInputMethodContext* context, int x, int y, int width, int height) {
-        auto* self = reinterpret_cast<PageInputMethod*>(context);
-        self->caret[0] = x;
-        self->caret[1] = y;
-        self->caret[2] = width;
-        self->caret[3] = height;
+        reinterpret_cast<PageInputMethod*>(context)->caret = {x, y, width, height};
     };
     base->filter_key_event = [](WebKitInputMethodContext*, GdkEventKey*) -> gboolean { return FALSE; };
     base->get_preedit = [](WebKitInputMethodContext*, gchar** text, GList** underlines, guint* cursor) {
@@ -246,11 +241,11 @@ public:
     }
     int CursorType() const override { return 0; }
     void Caret(int& x, int& y, int& width, int& height) const override {
-        const int* caret = input_method_ ? input_method_->caret : nullptr;
-        x = caret ? caret[0] : 0;
-        y = caret ? caret[1] : 0;
-        width = caret ? caret[2] : 0;
-        height = caret ? caret[3] : 0;
+        const GdkRectangle& caret = input_method_->caret;
+        x = caret.x;
+        y = caret.y;
+        width = caret.width;
+        height = caret.height;
     }
 
     void ApplySettings(const PageSettings& settings) override {

@@ -610,24 +610,10 @@ private:
 
 }  // namespace
 
-namespace {
-
-// Whether the entity's groups ahead hold the subclass marker; none of them is consumed.
-bool hasSubclass(DxfGroupReader& in, std::string_view marker) {
-    auto mark = in.mark();
-    OdDbDxfGroup g;
-    bool found = false;
-    while (!found && in.read(g) && g.code != 0) found = g.code == 100 && g.text == marker;
-    in.restore(mark);
-    return found;
-}
-
-}  // namespace
-
 // Class of an entity by its type name; the kinds that share a name are told apart by their
 // subclass markers or flags, read ahead without consuming them.
 OdRxClass* odDxfEntityClass(std::string_view name, DxfGroupReader& in, OdRxClass* parentPolyline) {
-    if (name == "POLYLINE" || name == "VERTEX" || name == "INSERT" || name == "DIMENSION") {
+    if (name == "POLYLINE" || name == "VERTEX" || name == "INSERT" || name == "DIMENSION" || name == "LIGHT") {
         auto mark = in.mark();
         std::vector<std::string> markers;
         int64_t flags = 0, cols = 1, rows = 1;
@@ -642,6 +628,9 @@ OdRxClass* odDxfEntityClass(std::string_view name, DxfGroupReader& in, OdRxClass
         }
         in.restore(mark);
         auto has = [&markers](const char* m) { return std::find(markers.begin(), markers.end(), m) != markers.end(); };
+        // A DWG reader keeps lights of versions whose layout it does not know as data, in a proxy's
+        // subclass: such a light stays a proxy under its own name.
+        if (name == "LIGHT" && has("AcDbProxyEntity")) return nullptr;
         if (name == "POLYLINE") {
             if (has("AcDb3dPolyline")) return OdDb3dPolyline::desc();
             if (has("AcDbPolyFaceMesh")) return OdDbPolyFaceMesh::desc();
@@ -669,30 +658,27 @@ OdRxClass* odDxfEntityClass(std::string_view name, DxfGroupReader& in, OdRxClass
             if (markers.empty() && (cols > 1 || rows > 1)) return OdDbMInsertBlock::desc();
             return OdDbBlockReference::desc();
         }
-        // DIMENSION
-        if (has("AcDbRotatedDimension")) return OdDbRotatedDimension::desc();
-        if (has("AcDbAlignedDimension")) return OdDbAlignedDimension::desc();
-        if (has("AcDbRadialDimension")) return OdDbRadialDimension::desc();
-        if (has("AcDbDiametricDimension")) return OdDbDiametricDimension::desc();
-        if (has("AcDb2LineAngularDimension")) return OdDb2LineAngularDimension::desc();
-        if (has("AcDb3PointAngularDimension")) return OdDb3PointAngularDimension::desc();
-        if (has("AcDbOrdinateDimension")) return OdDbOrdinateDimension::desc();
-        switch (flags & 7) {
-            case 1: return OdDbAlignedDimension::desc();
-            case 2: return OdDb2LineAngularDimension::desc();
-            case 3: return OdDbDiametricDimension::desc();
-            case 4: return OdDbRadialDimension::desc();
-            case 5: return OdDb3PointAngularDimension::desc();
-            case 6: return OdDbOrdinateDimension::desc();
-            default: return OdDbRotatedDimension::desc();
+        if (name == "DIMENSION") {
+            if (has("AcDbRotatedDimension")) return OdDbRotatedDimension::desc();
+            if (has("AcDbAlignedDimension")) return OdDbAlignedDimension::desc();
+            if (has("AcDbRadialDimension")) return OdDbRadialDimension::desc();
+            if (has("AcDbDiametricDimension")) return OdDbDiametricDimension::desc();
+            if (has("AcDb2LineAngularDimension")) return OdDb2LineAngularDimension::desc();
+            if (has("AcDb3PointAngularDimension")) return OdDb3PointAngularDimension::desc();
+            if (has("AcDbOrdinateDimension")) return OdDbOrdinateDimension::desc();
+            switch (flags & 7) {
+                case 1: return OdDbAlignedDimension::desc();
+                case 2: return OdDb2LineAngularDimension::desc();
+                case 3: return OdDbDiametricDimension::desc();
+                case 4: return OdDbRadialDimension::desc();
+                case 5: return OdDb3PointAngularDimension::desc();
+                case 6: return OdDbOrdinateDimension::desc();
+                default: return OdDbRotatedDimension::desc();
+            }
         }
     }
     auto it = entityClasses().find(name);
-    if (it == entityClasses().end()) return nullptr;
-    // A DWG reader keeps lights of versions whose layout it does not know as data, in a proxy's
-    // subclass: such a light stays a proxy under its own name.
-    if (name == "LIGHT" && hasSubclass(in, "AcDbProxyEntity")) return nullptr;
-    return it->second;
+    return it == entityClasses().end() ? nullptr : it->second;
 }
 
 OdRxClass* odDxfObjectClass(std::string_view name) {

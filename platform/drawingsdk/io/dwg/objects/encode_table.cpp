@@ -226,7 +226,7 @@ std::uint16_t Table(Encoding& x, std::uint16_t type) {
     }
     if (!BlockPlacement(x, b, head)) return 0;
     if (x.atLeast(DwgVersion::R2010)) {
-        EncodeTableContent(x, head, cells, static_cast<std::int32_t>(rows), static_cast<std::int32_t>(columns));
+        EncodeTableContent(x, head, cells, widths, heights);
         return type;
     }
     DwgBitWriter& w = x.d();

@@ -92,8 +92,10 @@ struct MergedRange {
 
 }  // namespace
 
-void EncodeTableContent(Encoding& x, const GroupView& head, const std::vector<GroupView>& cells, std::int32_t rows,
-                        std::int32_t columns) {
+void EncodeTableContent(Encoding& x, const GroupView& head, const std::vector<GroupView>& cells,
+                        const std::vector<const CapturedGroup*>& widths,
+                        const std::vector<const CapturedGroup*>& heights) {
+    const auto rows = static_cast<std::int32_t>(heights.size()), columns = static_cast<std::int32_t>(widths.size());
     DwgBitWriter& w = x.d();
     w.RC(static_cast<std::uint8_t>(head.Int(280)));
     x.H(5, 0);
@@ -104,7 +106,6 @@ void EncodeTableContent(Encoding& x, const GroupView& head, const std::vector<Gr
         w.B(false);
     x.T(L"");  // name and description of the linked data
     x.T(L"");
-    const std::vector<const CapturedGroup*> widths = head.All(142), heights = head.All(141);
     w.BL(columns);
     for (const CapturedGroup* width : widths) {
         EmptyEntry(x);

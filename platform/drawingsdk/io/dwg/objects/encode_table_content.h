@@ -24,8 +24,10 @@ std::wstring CellText(const CellGroups& cell);
 void CellValue(Encoding& x, const GroupView& value, const std::wstring& text);
 
 // The table after its insert data, in the form of AC1024 and later: its content (columns, rows of
-// cells, merged ranges, style) and its own fields. `head` holds the groups before the first cell.
-void EncodeTableContent(Encoding& x, const GroupView& head, const std::vector<GroupView>& cells, std::int32_t rows,
-                        std::int32_t columns);
+// cells, merged ranges, style) and its own fields. `head` holds the groups before the first cell;
+// the cells fill the grid of the given column widths and row heights, row by row.
+void EncodeTableContent(Encoding& x, const GroupView& head, const std::vector<GroupView>& cells,
+                        const std::vector<const CapturedGroup*>& widths,
+                        const std::vector<const CapturedGroup*>& heights);
 
 }  // namespace dwgio

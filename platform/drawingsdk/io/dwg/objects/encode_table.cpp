@@ -46,6 +46,15 @@ void Utf16Value(Encoding& x, const std::wstring& text) {
     x.d().rawBytes(bytes.data(), bytes.size());
 }
 
+// A value's format and text strings go into the text stream without the terminating zero other
+// texts carry.
+void ValueText(Encoding& x, const std::wstring& text) {
+    const std::vector<std::uint16_t> units = Utf16FromWide(text);
+    DwgBitWriter& t = x.s.text();
+    t.BS(static_cast<std::int16_t>(units.size()));
+    for (std::uint16_t u : units) t.RS(static_cast<std::int16_t>(u));
+}
+
 }  // namespace
 
 CellGroups SplitCell(const GroupView& cell) {
@@ -72,8 +81,8 @@ void CellValue(Encoding& x, const GroupView& v, const std::wstring& text) {
         w.BL(text.empty() ? kValueUnknown : kValueString);
         if (!text.empty()) Utf16Value(x, text);
         w.BL(0);
-        x.T(L"");
-        x.T(text);
+        ValueText(x, L"");
+        ValueText(x, text);
         return;
     }
     const std::int32_t flags = static_cast<std::int32_t>(v.Int(93));
@@ -100,8 +109,8 @@ void CellValue(Encoding& x, const GroupView& v, const std::wstring& text) {
     }
     const std::int32_t unit = static_cast<std::int32_t>(v.Int(94));
     w.BL(unit);
-    x.T(v.Text(300));
-    if (unit != kUnitNoValueString) x.T(v.Text(302));
+    ValueText(x, v.Text(300));
+    if (unit != kUnitNoValueString) ValueText(x, v.Text(302));
 }
 
 namespace {
@@ -157,7 +166,7 @@ void Cell(Encoding& x, const GroupView& cell) {
     bool additional = overrides != 0 || edges != 0;
     const std::wstring text = CellText(parts);
     if (type == kCellText) {
-        x.H(3, c.Handle(344));
+        x.H(5, c.Handle(344));
         if (!valueForm) x.T(text);
         w.B(additional);
     } else {

@@ -684,8 +684,7 @@ int differingPixels(const OdGiRasterImagePtr& a, const OdGiRasterImagePtr& b) {
 }
 
 // A table saved as DWG of any version, the AC1024+ form included, draws through the block it
-// had: read back, its drawing looks as after a save of the oldest version, whose table form has
-// always drawn so.
+// had and looks as read from its DXF file, whose texts leave their (standard) style unnamed.
 TEST(DbRender, TableSavedAsDwgLooksTheSameInEveryVersion) {
     Services services;
     OdDbDatabasePtr db = services.createDatabase(false);
@@ -699,10 +698,10 @@ TEST(DbRender, TableSavedAsDwgLooksTheSameInEveryVersion) {
         back->readFile(stream.get());
         return setUp(back, 400, 300, true).render();
     };
-    const OdGiRasterImagePtr reference = pictureSavedAs(OdDb::vAC15);
+    const OdGiRasterImagePtr reference = setUp(db, 400, 300, true).render();
     ASSERT_TRUE(reference);
     ASSERT_GT(inkIn(reference, 0, 0, 400, 300), 1000);
-    for (OdDb::DwgVersion version : {OdDb::vAC18, OdDb::vAC21, OdDb::vAC24, OdDb::vAC27, OdDb::vAC32}) {
+    for (OdDb::DwgVersion version : {OdDb::vAC15, OdDb::vAC18, OdDb::vAC21, OdDb::vAC24, OdDb::vAC27, OdDb::vAC32}) {
         SCOPED_TRACE(odDbVersionName(version));
         const OdGiRasterImagePtr saved = pictureSavedAs(version);
         ASSERT_TRUE(saved);

@@ -237,7 +237,14 @@ const OdGsDbDrawContext::TextStyle& OdGsDbDrawContext::textStyle(const OdDbObjec
     OdFontFileFinder finder = [this](const std::string& name, OdFontFileHint hint) {
         return findFile(name, int(hint));
     };
-    if (OdSmartPtr<OdDbTextStyleTableRecord> record = OdDbTextStyleTableRecord::cast(id.openObject().get())) {
+    OdDbObjectId styleId = id;
+    if (styleId.isNull() && database_) {
+        // DXF files leave out the style of texts in the standard one.
+        if (OdSmartPtr<OdDbSymbolTable> styles =
+                OdDbSymbolTable::cast(database_->getTextStyleTableId().openObject().get()))
+            styleId = styles->getAt(OdString("Standard"));
+    }
+    if (OdSmartPtr<OdDbTextStyleTableRecord> record = OdDbTextStyleTableRecord::cast(styleId.openObject().get())) {
         const std::string family = record->fontFamily().toUtf8();
         if (!family.empty()) style.fonts.primary = OdFontCache::instance().family(family);
         if (!style.fonts.primary)

@@ -159,17 +159,20 @@ std::vector<int> PreviewImageCodes(const std::vector<std::uint8_t>& preview) {
 }
 
 // What the AC1024+ form of a table carries of its AcDbTable groups (as table_cells.py prints them):
-// style, block, direction, flags, size, row heights and column widths; per cell its kind,
-// merging, rotation, block and scale, field and shown text.
+// style, block, direction, flags, size, row heights and column widths; per cell its kind, flags,
+// merging, autofit, overrides, edges, rotation, block and scale, alignment, field and its value's
+// shown text.
 std::vector<std::string> CarriedTableGroups(const nlohmann::json& groups) {
     static const std::set<int> kTable = {342, 343, 11, 90, 91, 92, 141, 142};
-    static const std::set<int> kCell = {171, 173, 175, 176, 145, 340, 144, 344, 302};
+    static const std::set<int> kCell = {171, 172, 173, 174, 175, 176, 91, 178, 145, 340, 144, 170, 344, 302};
     std::vector<std::string> out;
-    bool cells = false;
+    bool cells = false, value = false;
     for (const auto& g : groups) {
         const int code = g[0];
         cells = cells || code == 171;
-        if ((cells ? kCell : kTable).count(code)) out.push_back(std::to_string(code) + " " + g[1].dump());
+        value = (value || code == 301) && code != 304;
+        if (code == 302 || (!value && (cells ? kCell : kTable).count(code)))
+            out.push_back(std::to_string(code) + " " + g[1].dump());
     }
     return out;
 }

@@ -60,7 +60,10 @@ struct TableCell {
     std::uint64_t handle = 0;  // the field of a text cell, the block of a block cell
     double blockScale = 1, rotation = 0;
     bool ownValueType = false;  // its content format sets the value's type or format
-    std::string value;          // CELL_VALUE groups; empty for cells without a value
+    bool autofit = false;       // its block scales to fit the cell
+    std::int32_t alignment = 0;  // its own alignment; 0 where its style's holds
+    std::string attributes;      // the attribute values of a block cell, in their groups
+    std::string value;           // CELL_VALUE groups; empty for cells without a value
 };
 
 // One content of a cell; the first one is what the cell shows in the older form.
@@ -77,10 +80,16 @@ void CellContent(Decoding& x, TableCell& cell, bool first) {
         default: Fail("a table cell's content has an unknown type");
     }
     const std::int32_t attributes = Count(x, x.s.handles, 8, "cell attribute");
-    for (std::int32_t i = 0; i < attributes; ++i) {
-        x.H();
-        x.T();
-        r.BL();
+    std::string attributeGroups;
+    if (attributes > 0) {
+        DxfGroupWriter a(attributeGroups);
+        a.integer(179, attributes);
+        for (std::int32_t i = 0; i < attributes; ++i) {
+            a.handle(331, x.H());
+            const std::wstring text = x.T();
+            a.integer(179, r.BL());
+            a.text(300, text);
+        }
     }
     TableContentFormat format;
     const bool formatted = r.BS() != 0;
@@ -89,10 +98,12 @@ void CellContent(Decoding& x, TableCell& cell, bool first) {
     cell.type = type == kContentBlock ? kCellBlock : kCellText;
     cell.handle = handle;
     cell.value = std::move(value);
+    if (cell.type == kCellBlock) cell.attributes = std::move(attributeGroups);
     if (formatted) {
         cell.rotation = format.rotation;
         cell.blockScale = format.blockScale;
         cell.ownValueType = (format.overrides & kContentValueOverrides) != 0;
+        cell.autofit = cell.type == kCellBlock && (format.flags & kContentAutoScale) != 0;
     }
 }
 
@@ -111,7 +122,8 @@ TableCell Cell(Decoding& x) {
     }
     const std::int32_t contents = Count(x, r, 6, "cell content");
     for (std::int32_t i = 0; i < contents; ++i) CellContent(x, cell, i == 0);
-    ReadTableCellFormat(x);
+    const TableCellFormat format = ReadTableCellFormat(x);
+    if (format.content.overrides & kContentAlignmentOverride) cell.alignment = format.content.alignment;
     r.BL();  // the cell style it starts from
     if (r.BL() != 0) {
         r.BL();
@@ -138,18 +150,20 @@ void WriteCell(Decoding& x, const TableCell& cell, const MergedRange* range, boo
     w.integer(171, cell.type);
     w.integer(172, 0);
     w.integer(173, range && !topLeft ? 1 : 0);
-    w.integer(174, 0);
+    w.integer(174, cell.autofit ? 1 : 0);
     w.integer(175, topLeft ? range->right - range->left + 1 : 1);
     w.integer(176, topLeft ? range->bottom - range->top + 1 : 1);
-    w.integer(91, cell.ownValueType ? kCellOwnValueType : 0);
+    w.integer(91, (cell.ownValueType ? kCellOwnValueType : 0) | (cell.alignment != 0 ? kCellAlignment : 0));
     w.integer(178, 0);
     w.real(145, Decoding::Degrees(cell.rotation));
     if (cell.type == kCellBlock) {
         w.handle(340, cell.handle);
         w.real(144, cell.blockScale);
+        w.buffer() += cell.attributes;
     } else if (cell.handle != 0) {
         w.handle(344, cell.handle);
     }
+    if (cell.alignment != 0) w.integer(170, cell.alignment);
     w.integer(92, 0);
     if (!cell.value.empty()) {
         w.buffer() += cell.value;

@@ -1,6 +1,7 @@
 // AC1024 and later tables built bit by bit, for what the one sample file with such a table does
 // not hold: a two by two table with a merged title, a text cell and a block cell reads into the
-// groups of the older table form; damaged ones stay kept as data.
+// groups of the older table form (the block cell with an attribute value, a block that scales to
+// fit and an alignment of its own); damaged ones stay kept as data.
 #include <gtest/gtest.h>
 
 #include "platform/drawingsdk/io/dwg/container/bit_writer.h"
@@ -14,8 +15,8 @@ namespace dwgio {
 namespace {
 
 constexpr std::uint16_t kTableType = 500;
-constexpr std::uint64_t kLayer = 0x10, kTextStyle = 0x11, kBlock = 0x30, kCellBlockRecord = 0x31, kStyle = 0x40,
-                        kModelSpace = 0x1F, kTable = 0x80;
+constexpr std::uint64_t kLayer = 0x10, kTextStyle = 0x11, kBlock = 0x30, kCellBlockRecord = 0x31,
+                        kAttributeDefinition = 0x32, kStyle = 0x40, kModelSpace = 0x1F, kTable = 0x80;
 
 enum class Damage {
     None,
@@ -71,9 +72,36 @@ void Value(ObjectStreamsOut& o, const std::wstring& text) {
     o.text().TV(text);
 }
 
-void ContentFormat(ObjectStreamsOut& o, double scale) {
+// A cell format whose content sets its own alignment, and nothing else.
+void AlignedFormat(ObjectStreamsOut& o, int alignment) {
+    o.data.BL(1);     // a cell's format
+    o.data.BS(1);     // data follow
+    o.data.BL(0x10);  // the content's alignment overridden
     o.data.BL(0);
+    o.data.BS(0);  // no background
+    o.data.BL(static_cast<std::int32_t>(0xC8000000u));
+    o.data.RC(0);
+    o.data.BL(1);
+    o.data.BL(0x10);
     o.data.BL(0);
+    o.data.BL(512);
+    o.data.BL(0);
+    o.text().TV(L"");
+    o.data.BD(0);
+    o.data.BD(1);
+    o.data.BL(alignment);
+    o.data.BS(0);
+    o.data.BL(static_cast<std::int32_t>(0xC1000000u));
+    o.data.RC(0);
+    o.handles.H(5, 0);
+    o.data.BD(0.18);
+    o.data.BS(0);  // no margins
+    o.data.BL(0);  // no borders
+}
+
+void ContentFormat(ObjectStreamsOut& o, double scale, bool autoScale) {
+    o.data.BL(autoScale ? 0x108 : 0);
+    o.data.BL(autoScale ? 0x100 : 0);
     o.data.BL(512);
     o.data.BL(0);
     o.text().TV(L"");
@@ -101,11 +129,21 @@ void Cell(ObjectStreamsOut& o, int kind, const std::wstring& text, Damage damage
             Value(o, text);
         else
             o.handles.H(5, kCellBlockRecord);
-        o.data.BL(0);  // attributes
+        if (kind == 4) {
+            o.data.BL(1);  // one attribute value
+            o.handles.H(4, kAttributeDefinition);
+            o.text().TV(L"B-7");
+            o.data.BL(1);
+        } else {
+            o.data.BL(0);
+        }
         o.data.BS(1);
-        ContentFormat(o, kind == 4 ? 2.0 : 1.0);
+        ContentFormat(o, kind == 4 ? 2.0 : 1.0, kind == 4);
     }
-    NoFormat(o);
+    if (kind == 4)
+        AlignedFormat(o, 5);
+    else
+        NoFormat(o);
     o.data.BL(0);  // cell style
     if (kind == 4 && damage == Damage::GeometryCount) {
         o.data.BL(1);
@@ -267,6 +305,12 @@ TEST(DwgTableContent, ReadsIntoTheGroupsOfTheOlderForm) {
         EXPECT_EQ(All(t.groups, 302), (Strings{"Title", "", "A1", ""}));
         EXPECT_EQ(All(t.groups, 340), Strings{"31"});
         EXPECT_EQ(All(t.groups, 144), Strings{"2"});
+        EXPECT_EQ(All(t.groups, 174), (Strings{"0", "0", "0", "1"}));
+        EXPECT_EQ(All(t.groups, 170), Strings{"5"});
+        EXPECT_EQ(All(t.groups, 91), (Strings{"2", "0", "0", "0", "1"}));  // rows, then each cell's overrides
+        EXPECT_EQ(All(t.groups, 331), Strings{"32"});
+        EXPECT_EQ(All(t.groups, 179), (Strings{"1", "1"}));
+        EXPECT_EQ(All(t.groups, 300), (Strings{"", "", "", "B-7", ""}));
         EXPECT_EQ(All(t.groups, 304).size(), 4u);
     }
 }

@@ -47,6 +47,10 @@ void Content(Encoding& x, const CellGroups& cell) {
         w.BL(kContentBlock);
         x.H(5, c.Handle(340));
         format.blockScale = c.Real(144, 1);
+        if (c.Int(174) != 0) {
+            format.flags |= kContentAutoScale;
+            format.overrides |= kContentAutoScale;
+        }
     } else if (c.Has(344)) {
         w.BL(kContentField);
         x.H(5, c.Handle(344));
@@ -66,7 +70,7 @@ void Content(Encoding& x, const CellGroups& cell) {
         x.T(rest.Text(300));
         w.BL(static_cast<std::int32_t>(rest.Int(179)));
     }
-    if ((c.Int(91) & kCellOwnValueType) != 0) format.overrides = kContentValueOverrides;
+    if ((c.Int(91) & kCellOwnValueType) != 0) format.overrides |= kContentValueOverrides;
     format.rotation = c.Real(145) * kDegrees;
     w.BS(1);
     WriteTableContentFormat(x, format);
@@ -81,7 +85,18 @@ void Cell(Encoding& x, const GroupView& groups) {
     const bool content = cell.own.Int(171) == kCellBlock || cell.own.Has(344) || HasValue(cell);
     w.BL(content ? 1 : 0);
     if (content) Content(x, cell);
-    NoFormat(x, kCellFormat);
+    if (cell.own.Has(170)) {
+        // A cell's own alignment is an override of its format's content.
+        TableCellFormat f;
+        f.type = kCellFormat;
+        f.overrides = kContentAlignmentOverride;
+        f.content.overrides = kContentAlignmentOverride;
+        f.content.alignment = static_cast<std::int32_t>(cell.own.Int(170));
+        f.marginFlags = 0;
+        WriteTableCellFormat(x, f);
+    } else {
+        NoFormat(x, kCellFormat);
+    }
     w.BL(0);  // the cell style of its row
     w.BL(0);  // no cached geometry
 }

@@ -46,6 +46,10 @@ constexpr std::int32_t kTableFlowsDown = 0x10;
 // override bits of an AC1024+ content format.
 constexpr std::int32_t kCellOwnValueType = 0x40000;
 constexpr std::int32_t kContentValueOverrides = 0x3;
+// The override bit of a content format's alignment, and its flag (with its override bit) of a
+// block that scales to fit its cell.
+constexpr std::int32_t kContentAlignmentOverride = 0x10;
+constexpr std::int32_t kContentAutoScale = 0x100;
 
 // Top, right, bottom and left edges: colour, lineweight and visibility.
 struct CellEdge {

@@ -114,6 +114,10 @@ constexpr DwgKind kKinds[] = {
     {0, L"SORTENTSTABLE", kObject, Class, DecodeSortentsTable, EncodeSortentsTable},
     {0, L"MLEADERSTYLE", kObject, Class, DecodeMleaderStyle, EncodeMleaderStyle},
     {0, L"TABLESTYLE", kObject, Class, DecodeTableStyle, EncodeTableStyle},
+    {0, L"ACDBPERSSUBENTMANAGER", kObject, Class, DecodePersSubentManager, EncodePersSubentManager},
+    {0, L"ACSH_HISTORY_CLASS", kObject, Class, DecodeShHistory, EncodeShHistory},
+    {0, L"ACSH_SWEEP_CLASS", kObject, Class, DecodeShSweep, EncodeShSweep},
+    {0, L"DATATABLE", kObject, Class, DecodeDataTable, EncodeDataTable},
 };
 
 constexpr TableControlKind kTableControls[] = {

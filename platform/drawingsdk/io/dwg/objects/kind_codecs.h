@@ -97,6 +97,10 @@ bool DecodeScale(Decoding& x);
 bool DecodeSortentsTable(Decoding& x);
 bool DecodeMleaderStyle(Decoding& x);
 bool DecodeTableStyle(Decoding& x);
+bool DecodePersSubentManager(Decoding& x);
+bool DecodeShHistory(Decoding& x);
+bool DecodeShSweep(Decoding& x);
+bool DecodeDataTable(Decoding& x);
 
 // Entities.
 std::uint16_t EncodeText(Encoding& x, std::uint16_t type);
@@ -175,5 +179,9 @@ std::uint16_t EncodeScale(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeSortentsTable(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeMleaderStyle(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeTableStyle(Encoding& x, std::uint16_t type);
+std::uint16_t EncodePersSubentManager(Encoding& x, std::uint16_t type);
+std::uint16_t EncodeShHistory(Encoding& x, std::uint16_t type);
+std::uint16_t EncodeShSweep(Encoding& x, std::uint16_t type);
+std::uint16_t EncodeDataTable(Encoding& x, std::uint16_t type);
 
 }  // namespace dwgio

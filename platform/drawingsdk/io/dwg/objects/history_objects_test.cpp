@@ -1,0 +1,253 @@
+// Solid histories (history and sweep nodes), the subentity manager and data tables: read from DWG
+// with the groups of their DXF twins in the versions the corpus confirms, saved from DWG and DXF
+// in those versions and read back the same by this reader and the independent one; saved as DXF
+// they read the same in ezdxf as the twins do.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "platform/drawingsdk/db/db_database.h"
+#include "platform/drawingsdk/io/common/dxf_group_writer.h"
+#include "platform/drawingsdk/io/dwg/dwg_save_test_support.h"
+#include "platform/drawingsdk/io/dwg/dwg_test_support.h"
+#include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
+#include "platform/drawingsdk/io/dwg/pipeline/dwg_to_dxf.h"
+#include "platform/drawingsdk/io/ezdxf_rows.h"
+#include "testing/run_command.h"
+#include "testing/samples.h"
+#include "testing/temp_environment.h"
+
+namespace dwgio {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Corpus() { return velmora::testing::SamplesDir("corpus"); }
+
+bool IsNumberCode(int code) {
+    return (code >= 10 && code < 100) || (code >= 140 && code < 300) || (code >= 420 && code < 460);
+}
+
+// How handles in an object's groups are compared: as they are, or counted from the object's own
+// handle where the twin's writer renumbered the object and those it owns.
+enum class Handles { Same, FromOwn };
+
+// The groups of each object of the kind from its first subclass marker on, numbers printed alike
+// (writers differ in how they print them), binary data cut to the bits counted before it (the
+// CAD program's writer pads it with a byte of its own), the handle first.
+std::vector<std::string> KindGroups(const std::string& asciiDxf, const std::string& kind, Handles handles) {
+    const auto contents = testing::ContentsOf(testing::ParseAsciiDxf(asciiDxf));
+    std::vector<std::string> out;
+    for (const auto& [handle, o] : contents.objects) {
+        // DXF files of R2000 name the data table by its class.
+        const std::string type = o.type == "ACDBDATATABLE" ? "DATATABLE" : o.type;
+        if (type != kind) continue;
+        const std::uint64_t own = std::strtoull(handle.c_str(), nullptr, 16);
+        out.push_back(handles == Handles::Same ? "5=" + handle : "5");
+        bool body = false;
+        long bits = 0;
+        for (const testing::Group& g : o.groups) {
+            body = body || g.code == 100;
+            if (!body || g.code >= 1000) continue;
+            std::string v = g.value;
+            while (!v.empty() && v.front() == ' ') v.erase(v.begin());
+            if (g.code == 100 && v == "ACDBDATATABLE") v = "AcDbDataTable";
+            if (g.code == 90) bits = std::atol(v.c_str());
+            if (g.code == 310)
+                v = v.substr(0, std::min<std::size_t>(v.size(), static_cast<std::size_t>(bits + 7) / 8 * 2));
+            if (g.code >= 330 && g.code < 370 && handles == Handles::FromOwn) {
+                const auto h = static_cast<long long>(std::strtoull(v.c_str(), nullptr, 16));
+                v = "own" + std::to_string(h - static_cast<long long>(own));
+            }
+            if (IsNumberCode(g.code)) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%.12g", std::strtod(v.c_str(), nullptr));
+                v = text;
+            }
+            out.push_back(std::to_string(g.code) + "=" + v);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> KindGroupsOfDwg(const std::vector<std::uint8_t>& bytes, const std::string& kind,
+                                         Handles handles) {
+    const DwgReadResult read = ReadDwgAsDxf(bytes.data(), bytes.size());
+    return KindGroups(BinaryDxfToAscii(read.dxf), kind, handles);
+}
+
+struct Pair {
+    const char* kind;
+    const char* dwg;
+    const char* twin;  // DXF files before AC1021 hold no history: a later twin of the drawing has its values
+    Handles handles;
+};
+
+// Every DWG holding the kind in a version whose layout is confirmed, with its twin.
+constexpr Pair kPairs[] = {
+    {"ACDBPERSSUBENTMANAGER", "example_2013.dwg", "example_2013.dxf", Handles::Same},
+    {"ACSH_HISTORY_CLASS", "example_r14.dwg", "example_2007.dxf", Handles::Same},
+    {"ACSH_HISTORY_CLASS", "example_2000.dwg", "example_2007.dxf", Handles::Same},
+    {"ACSH_HISTORY_CLASS", "example_2004.dwg", "example_2007.dxf", Handles::Same},
+    {"ACSH_HISTORY_CLASS", "example_2007.dwg", "example_2007.dxf", Handles::Same},
+    {"ACSH_HISTORY_CLASS", "example_2013.dwg", "example_2013.dxf", Handles::Same},
+    {"ACSH_SWEEP_CLASS", "example_r14.dwg", "example_2007.dxf", Handles::Same},
+    {"ACSH_SWEEP_CLASS", "example_2000.dwg", "example_2007.dxf", Handles::Same},
+    {"ACSH_SWEEP_CLASS", "example_2004.dwg", "example_2007.dxf", Handles::Same},
+    {"ACSH_SWEEP_CLASS", "example_2007.dwg", "example_2007.dxf", Handles::Same},
+    {"ACSH_SWEEP_CLASS", "example_2013.dwg", "example_2013.dxf", Handles::Same},
+    // The twins of R14 to AC1018 renumber the data table and the records it owns.
+    {"DATATABLE", "example_r14.dwg", "example_2000.dxf", Handles::FromOwn},
+    {"DATATABLE", "example_2000.dwg", "example_2000.dxf", Handles::FromOwn},
+    {"DATATABLE", "example_2004.dwg", "example_2004.dxf", Handles::FromOwn},
+    {"DATATABLE", "2010/gh209_1.dwg", "2010/gh209_1.dxf", Handles::Same},
+};
+
+std::vector<std::string> TwinGroups(const Pair& p) {
+    return KindGroups(testing::ReadText(Corpus() / p.twin), p.kind, p.handles);
+}
+
+TEST(HistoryObjects, DecodedGroupsEqualTheTwins) {
+    for (const Pair& p : kPairs) {
+        SCOPED_TRACE(std::string(p.kind) + " in " + p.dwg);
+        const auto twin = TwinGroups(p);
+        ASSERT_GT(twin.size(), 5u);
+        EXPECT_EQ(KindGroupsOfDwg(testing::ReadBytes(Corpus() / p.dwg), p.kind, p.handles), twin);
+    }
+}
+
+// Earlier files end the manager on a 0 where their twins have 1: it stays data, under its name.
+TEST(HistoryObjects, AManagerOfUnconfirmedValuesStaysData) {
+    const auto bytes = testing::ReadBytes(Corpus() / "example_2007.dwg");
+    const DwgReadResult read = ReadDwgAsDxf(bytes.data(), bytes.size());
+    const auto contents = testing::ContentsOf(testing::ParseAsciiDxf(BinaryDxfToAscii(read.dxf)));
+    const auto& manager = contents.objects.at("2E0");
+    EXPECT_EQ(manager.type, "ACDBPERSSUBENTMANAGER");
+    bool proxy = false;
+    for (const auto& g : manager.groups) proxy = proxy || (g.code == 100 && g.value == "AcDbProxyObject");
+    EXPECT_TRUE(proxy);
+}
+
+// How many objects of each of these kinds the independent reader sees in each file.
+std::vector<nlohmann::json> IndependentKindCounts(const std::vector<fs::path>& files) {
+    std::vector<std::string> arguments{
+        "node", (velmora::testing::SourceTree() / "platform/drawingsdk/io/dwg/testdata/dwg_object_kinds.mjs").string(),
+        testing::IndependentDwgReaderFolder().string(),
+        "ACDBPERSSUBENTMANAGER,ACSH_HISTORY_CLASS,ACSH_SWEEP_CLASS,DATATABLE"};
+    for (const auto& f : files) arguments.push_back(f.string());
+    std::vector<nlohmann::json> rows;
+    std::istringstream lines(velmora::testing::RunCommand(arguments).output);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) rows.push_back(nlohmann::json::parse(line)["kinds"]);
+    return rows;
+}
+
+// DWG→DWG and DXF→DWG saves in the versions of confirmed layout keep the objects; both readers
+// read them back as in the source.
+TEST(HistoryObjects, SavedFromDwgAndDxfReadBackInBothReaders) {
+    velmora::testing::TempEnvironment env;
+    struct Save {
+        const char* source;
+        OdDb::DwgVersion version;
+        std::vector<const char*> kinds;  // those the save is checked for
+        const char* dwgOfSource;         // the CAD program's DWG of the same drawing
+    };
+    const char *manager = "ACDBPERSSUBENTMANAGER", *history = "ACSH_HISTORY_CLASS", *sweep = "ACSH_SWEEP_CLASS",
+               *table = "DATATABLE";
+    const Save saves[] = {
+        {"example_2013.dwg", OdDb::vAC15, {history, sweep}, "example_2013.dwg"},
+        {"example_2013.dwg", OdDb::vAC21, {history, sweep}, "example_2013.dwg"},
+        {"example_2000.dwg", OdDb::vAC27, {history, sweep}, "example_2000.dwg"},
+        {"example_2013.dxf", OdDb::vAC27, {manager, history, sweep}, "example_2013.dwg"},
+        {"example_2013.dxf", OdDb::vAC18, {history, sweep}, "example_2013.dwg"},
+        {"example_2000.dwg", OdDb::vAC18, {table}, "example_2000.dwg"},
+        {"example_2004.dwg", OdDb::vAC15, {table}, "example_2004.dwg"},
+        {"example_2004.dxf", OdDb::vAC24, {table}, "example_2004.dwg"},
+        {"2010/gh209_1.dwg", OdDb::vAC15, {table}, "2010/gh209_1.dwg"},
+    };
+    std::vector<fs::path> files, sources;
+    int n = 0;
+    for (const Save& s : saves) {
+        SCOPED_TRACE(std::string(s.source) + " as " + odDbVersionName(s.version));
+        testing::RecordingServices services;
+        OdDbDatabasePtr db = services.createDatabase(false);
+        db->readFile(OdString(std::string_view((Corpus() / s.source).string())));
+        const fs::path file =
+            testing::SavedToFile(*db, OdDb::kDwg, s.version, env.tempDir() / ("save" + std::to_string(n++) + ".dwg"));
+        for (const std::string kind : s.kinds) {
+            SCOPED_TRACE(kind);
+            for (const auto& w : services.warnings) EXPECT_EQ(w.find(" " + kind + " left out"), std::string::npos) << w;
+            const auto expected = fs::path(s.source).extension() == ".dxf"
+                                      ? KindGroups(testing::ReadText(Corpus() / s.source), kind, Handles::Same)
+                                      : KindGroupsOfDwg(testing::ReadBytes(Corpus() / s.source), kind, Handles::Same);
+            ASSERT_FALSE(expected.empty());
+            EXPECT_EQ(KindGroupsOfDwg(testing::ReadBytes(file), kind, Handles::Same), expected);
+        }
+        files.push_back(file);
+        sources.push_back(Corpus() / s.dwgOfSource);
+    }
+    if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
+    const auto ours = IndependentKindCounts(files), theirs = IndependentKindCounts(sources);
+    ASSERT_EQ(ours.size(), files.size());
+    ASSERT_EQ(theirs.size(), sources.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(std::string(saves[i].source) + " as " + odDbVersionName(saves[i].version));
+        for (const char* kind : saves[i].kinds) {
+            ASSERT_TRUE(theirs[i].contains(kind)) << theirs[i].dump();
+            EXPECT_EQ(ours[i].value(kind, 0), theirs[i][kind].get<int>()) << ours[i].dump();
+        }
+    }
+}
+
+// Objects read from DWG and saved as DXF read in ezdxf as in the twin.
+TEST(HistoryObjects, SavedDxfReadsInEzdxfAsTheTwin) {
+    velmora::testing::TempEnvironment env;
+    struct Case {
+        const char *dwg, *twin;
+        OdDb::DwgVersion version;
+    };
+    const Case cases[] = {{"example_2013.dwg", "example_2013.dxf", OdDb::vAC27},
+                          {"2010/gh209_1.dwg", "2010/gh209_1.dxf", OdDb::vAC24}};
+    std::vector<fs::path> files;
+    for (const Case& c : cases) {
+        testing::RecordingServices services;
+        OdDbDatabasePtr db = services.createDatabase(false);
+        db->readFile(OdString(std::string_view((Corpus() / c.dwg).string())));
+        files.push_back(testing::SavedToFile(*db, OdDb::kDxf, c.version,
+                                             env.tempDir() / (fs::path(c.dwg).stem().string() + ".dxf")));
+        files.push_back(Corpus() / c.twin);
+    }
+    const auto rows = velmora::testing::EzdxfRows(
+        velmora::testing::SourceTree() / "platform/drawingsdk/io/dwg/testdata/ezdxf_history_objects.py", files);
+    ASSERT_EQ(rows.size(), files.size());
+    for (std::size_t i = 0; i < files.size(); i += 2) {
+        SCOPED_TRACE(files[i + 1].filename().string());
+        const auto& ours = rows[i]["objects"];
+        const auto& twin = rows[i + 1]["objects"];
+        ASSERT_GT(twin.size(), 0u);
+        ASSERT_EQ(ours.size(), twin.size());
+        for (std::size_t o = 0; o < twin.size(); ++o) {
+            SCOPED_TRACE(twin[o][0].get<std::string>());
+            EXPECT_EQ(ours[o][0], twin[o][0]);
+            const auto& a = ours[o][1];
+            const auto& b = twin[o][1];
+            ASSERT_EQ(a.size(), b.size());
+            for (std::size_t t = 0; t < b.size(); ++t) {
+                if (b[t][1].is_number_float()) {
+                    const double x = a[t][1].get<double>(), y = b[t][1].get<double>();
+                    EXPECT_NEAR(x, y, 1e-12 * std::max(1.0, std::fabs(y))) << b[t][0];
+                } else {
+                    EXPECT_EQ(a[t], b[t]);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace dwgio

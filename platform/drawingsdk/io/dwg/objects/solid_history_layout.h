@@ -1,0 +1,26 @@
+#pragma once
+// What the decoders and encoders of solid histories and their subentity manager share: the
+// versions whose layout real drawings confirm.
+
+#include "platform/drawingsdk/io/dwg/container/dwg_version.h"
+
+namespace dwgio {
+
+// The versions whose history and sweep nodes the corpus pairs confirm field by field, each
+// ending exactly where the object's data does; other versions keep them as data.
+inline bool SolidHistoryLayoutConfirmed(DwgVersion version) {
+    switch (version) {
+        case DwgVersion::R14:
+        case DwgVersion::R2000:
+        case DwgVersion::R2004:
+        case DwgVersion::R2007:
+        case DwgVersion::R2013: return true;
+        default: return false;
+    }
+}
+
+// The subentity manager is a run of longs in every version, but only the AC1027 pair has the
+// twin's values: earlier files end on a 0 where their twins have 1, so they keep it as data.
+inline bool PersSubentManagerLayoutConfirmed(DwgVersion version) { return version == DwgVersion::R2013; }
+
+}  // namespace dwgio

@@ -19,13 +19,6 @@ void CollectFocusable(SWindow& element, std::vector<SWindow*>& out, bool root = 
     for (std::size_t i = 0; i < element.GetChildrenCount(); ++i) CollectFocusable(*element.GetChild(i), out, false);
 }
 
-bool Within(const SWindow* element, const SWindow& root) {
-    for (const SWindow* w = element; w; w = w->GetParent()) {
-        if (w == &root) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 void SFocusManager::SetFocusedElement(SWindow* element) {
@@ -58,8 +51,8 @@ void SFocusManager::OnElementGone(const SWindow* element) {
 }
 
 void SFocusManager::OnTreeGone(const SWindow& root) {
-    if (Within(focused_, root)) focused_ = nullptr;
-    if (Within(stored_, root)) stored_ = nullptr;
+    if (IsWithin(focused_, &root)) focused_ = nullptr;
+    if (IsWithin(stored_, &root)) stored_ = nullptr;
 }
 
 void SFocusManager::StoreFocus() {

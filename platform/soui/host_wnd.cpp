@@ -338,13 +338,6 @@ void SHostWnd::ScheduleRelayout() {
 
 // --- input -----------------------------------------------------------------------------------
 
-bool SHostWnd::Contains(const SWindow* ancestor, const SWindow* element) const {
-    for (const SWindow* w = element; w; w = w->GetParent()) {
-        if (w == ancestor) return true;
-    }
-    return false;
-}
-
 void SHostWnd::UpdateHover(SWindow* element) {
     if (element == hover_) return;
     SWindow* old = hover_;
@@ -391,9 +384,7 @@ void SHostWnd::RouteMouse(UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_MOUSEMOVE) UpdateHover(capture_ ? (under == capture_ ? capture_ : nullptr) : under);
     SWindow* target = capture_ ? capture_ : under;
     if (target && !target->IsDisabled(true)) {
-        const bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
-                           message == WM_LBUTTONDBLCLK;
-        if (press && target->IsFocusable()) focus_.SetFocusedElement(target);
+        if (IsButtonPress(message) && target->IsFocusable()) focus_.SetFocusedElement(target);
         target->SSendMessage(message, wparam, lparam);
     }
     // Once the element has seen the move, which tells it what is under the pointer.
@@ -488,7 +479,7 @@ void SHostWnd::OnNativeTimer(UINT_PTR id) {
 }
 
 BOOL SHostWnd::RegisterDragDrop(SWindow* element, IDropTarget* target) {
-    return Contains(this, element) && drop_target_.RegisterDragDrop(element, target);
+    return IsWithin(element, this) && drop_target_.RegisterDragDrop(element, target);
 }
 
 BOOL SHostWnd::RevokeDragDrop(SWindow* element) { return drop_target_.RevokeDragDrop(element); }
@@ -539,9 +530,9 @@ void SHostWnd::OnElementGoneTree(SWindow* element) {
 }
 
 void SHostWnd::OnElementHidden(SWindow* element) {
-    if (Contains(element, hover_)) UpdateHover(nullptr);
-    if (Contains(element, capture_)) SetElementCapture(nullptr);
-    if (Contains(element, focus_.GetFocusedElement())) focus_.SetFocusedElement(nullptr);
+    if (IsWithin(hover_, element)) UpdateHover(nullptr);
+    if (IsWithin(capture_, element)) SetElementCapture(nullptr);
+    if (IsWithin(focus_.GetFocusedElement(), element)) focus_.SetFocusedElement(nullptr);
 }
 
 BOOL SHostWnd::DestroyWindow() { return hwnd_ ? ::DestroyWindow(hwnd_) : FALSE; }

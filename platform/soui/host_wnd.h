@@ -119,7 +119,6 @@ private:
     bool RouteKey(UINT message, WPARAM wparam, LPARAM lparam);
     bool OnSetCursor(LPARAM lparam);
     void OnNativeTimer(UINT_PTR id);
-    bool Contains(const SWindow* ancestor, const SWindow* element) const;
     CSize LayoutSize();
 
     std::wstring layout_name_;

@@ -61,12 +61,7 @@ std::unique_ptr<SWindow> SWindow::RemoveChild(SWindow* child) {
     children_.erase(it);
     removed->Invalidate();
     if (container_) container_->OnElementGoneTree(removed.get());
-    for (SWindow* w = this; w; w = w->parent_) {
-        if (SFocusManager* own = w->GetOwnFocusManager()) {
-            own->OnTreeGone(*removed);
-            break;
-        }
-    }
+    if (SFocusManager* scope = removed->FocusScope()) scope->OnTreeGone(*removed);
     removed->parent_ = nullptr;
     removed->SetContainerForTree(nullptr);
     RequestRelayout();
@@ -768,6 +763,18 @@ SWindow* SWindow::HitTest(CPoint point) {
         if (SWindow* hit = (*it)->HitTest(point)) return hit;
     }
     return TakesMouse() ? this : nullptr;
+}
+
+bool IsWithin(const SWindow* element, const SWindow* root) {
+    for (const SWindow* w = element; w; w = w->GetParent()) {
+        if (w == root) return true;
+    }
+    return false;
+}
+
+bool IsButtonPress(UINT message) {
+    return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
+           message == WM_LBUTTONDBLCLK;
 }
 
 }  // namespace SOUI

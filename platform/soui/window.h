@@ -283,4 +283,9 @@ private:
     SEventSet events_;
 };
 
+// Whether `element` is `root` or lies anywhere under it.
+bool IsWithin(const SWindow* element, const SWindow* root);
+// A button going down or a double click: what gives the focus to the element under the pointer.
+bool IsButtonPress(UINT message);
+
 }  // namespace SOUI

@@ -323,9 +323,7 @@ void SMCListViewEx::TrackHover(SItemPanel* under, WPARAM keys, CPoint point) {
 void SMCListViewEx::ForwardToPanel(SItemPanel& panel, UINT message, WPARAM keys, CPoint point) {
     SWindow* element = panel.HitTest(point);
     if (!element) element = &panel;
-    const bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
-                       message == WM_LBUTTONDBLCLK;
-    if (press && element->IsFocusable()) element->SetFocus();
+    if (IsButtonPress(message) && element->IsFocusable()) element->SetFocus();
     element->SSendMessage(message, keys, MAKELPARAM(point.x, point.y));
     // An element that took the mouse holds it through the view, which keeps seeing the gesture.
     if (SHostWnd* host = GetContainer(); host && host->GetElementCapture() && host->GetElementCapture() != this) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/db/db_block_reference.h"
 #include "platform/drawingsdk/db/db_circle.h"
 #include "platform/drawingsdk/db/db_dimension.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-class Services : public OdStaticRxObject<OdDbHostAppServices2> {};
+using dbtest::Services;
 
 template <class T>
 OdSmartPtr<T> open(const OdDbObjectId& id) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/db/db_dimension.h"
 #include "platform/drawingsdk/db/db_hatch.h"
 #include "platform/drawingsdk/db/db_heavy_polyline.h"
@@ -15,7 +16,7 @@
 // What the markup and measuring commands ask of the database beyond reading drawings.
 namespace {
 
-class Services : public OdStaticRxObject<OdDbHostAppServices2> {};
+using dbtest::Services;
 
 TEST(DbMarkupSupport, HatchLoopsAreAppendedAfterTheOnesThereAre) {
     OdDbHatchPtr hatch = OdDbHatch::createObject();

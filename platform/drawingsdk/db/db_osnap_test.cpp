@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/db/db_arc.h"
 #include "platform/drawingsdk/db/db_block_reference.h"
 #include "platform/drawingsdk/db/db_ellipse.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-class Services : public OdStaticRxObject<OdDbHostAppServices2> {};
+using dbtest::Services;
 
 // Points as "x,y" rounded to thousandths, sorted, so that tables compare regardless of order.
 std::string pointsText(std::vector<OdGePoint3d> points) {

@@ -1,5 +1,6 @@
 #pragma once
-// Test helper: a drawing read from DXF text held in memory, for tests that write their drawing inline.
+// Test helpers: the host services a kernel test runs under, and a drawing read from bytes held in
+// memory, for tests that write their drawing inline or load a file's bytes themselves.
 
 #include <cstdint>
 #include <string>
@@ -7,17 +8,15 @@
 #include "platform/drawingsdk/db/db_host_app_services.h"
 #include "platform/drawingsdk/rx/stream_buf.h"
 
-namespace gstest {
+namespace dbtest {
 
 class Services : public OdStaticRxObject<OdDbHostAppServices2> {};
 
-inline OdDbDatabasePtr ReadDxfText(Services& services, const std::string& text) {
-    OdDbDatabasePtr db = services.createDatabase(false);
+inline OdDbDatabasePtr ReadDxfText(OdDbHostAppServices& services, const std::string& text) {
     OdMemoryStreamPtr stream = OdMemoryStream::createNew();
     stream->putBytes(text.data(), std::uint32_t(text.size()));
     stream->rewind();
-    db->readFile(stream.get());
-    return db;
+    return services.readFile(stream.get());
 }
 
-}  // namespace gstest
+}  // namespace dbtest

@@ -1,3 +1,4 @@
+#include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/ed/ed_selection_set.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@
 
 namespace {
 
-class Services : public OdStaticRxObject<OdDbHostAppServices2> {};
+using dbtest::Services;
 
 // Model space, seen on a 1000 x 1000 pixel device at 10 pixels a unit, (0, 0) bottom left:
 //   A  line (10,10)-(20,10)          B  circle round (50,50), radius 5

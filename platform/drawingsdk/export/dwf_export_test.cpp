@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
 #include "platform/drawingsdk/export/dwf_export_module.h"
 #include "platform/drawingsdk/io/dwf/w2d_stream.h"
@@ -21,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Services : public OdStaticRxObject<OdDbHostAppServices2> {};
+using dbtest::Services;
 
 std::string slurp(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -30,12 +31,7 @@ std::string slurp(const fs::path& path) {
 
 OdDbDatabasePtr readDxf(Services& services, const fs::path& path) {
     const std::string bytes = slurp(path);
-    OdDbDatabasePtr db = services.createDatabase(false);
-    OdMemoryStreamPtr stream = OdMemoryStream::createNew();
-    stream->putBytes(bytes.data(), std::uint32_t(bytes.size()));
-    stream->rewind();
-    db->readFile(stream.get());
-    return db;
+    return dbtest::ReadDxfText(services, bytes);
 }
 
 // The record as the conversion fills it.

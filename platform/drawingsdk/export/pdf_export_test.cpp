@@ -1,3 +1,4 @@
+#include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/export/pdf_export.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ using TD_PDF_2D_EXPORT::PDFExportParams;
 
 namespace {
 
-class Services : public OdStaticRxObject<OdDbHostAppServices2> {};
+using dbtest::Services;
 
 std::string Output(const std::vector<std::string>& arguments) { return velmora::testing::RunCommand(arguments).output; }
 

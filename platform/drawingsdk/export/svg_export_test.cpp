@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
 #include "platform/drawingsdk/export/svg_export_device.h"
 #include "platform/drawingsdk/export/svg_page_rewrite.h"
@@ -23,17 +24,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Services : public OdStaticRxObject<OdDbHostAppServices2> {};
+using dbtest::Services;
 
 OdDbDatabasePtr readFile(Services& services, const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    OdDbDatabasePtr db = services.createDatabase(false);
-    OdMemoryStreamPtr stream = OdMemoryStream::createNew();
-    stream->putBytes(bytes.data(), std::uint32_t(bytes.size()));
-    stream->rewind();
-    db->readFile(stream.get());
-    return db;
+    return dbtest::ReadDxfText(services, bytes);
 }
 
 // Draws the active layout of the database through a device of the given kind, zoomed to the

@@ -8,14 +8,14 @@
 #include "platform/drawingsdk/db/db_host_app_services.h"
 #include "platform/drawingsdk/db/db_modeler_geometry.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
-#include "platform/drawingsdk/gs/dxf_text_test_support.h"
+#include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/gs/gs_layout_helper.h"
 #include "platform/drawingsdk/rx/rx_variant.h"
 #include "testing/samples.h"
 
 namespace {
 
-using gstest::Services;
+using dbtest::Services;
 
 // A red line on layer L1 across x 0..1000 at y 50; with paper space current, a sheet showing
 // paper 0..200 x 0..100 whose only floating viewport (paper 80..120 x 30..70) shows model
@@ -63,7 +63,7 @@ constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 TEST(DbRender, LayerOffLeavesTheBackgroundUntilSwitchedOn) {
     Services services;
-    OdDbDatabasePtr db = gstest::ReadDxfText(services, drawing(false));
+    OdDbDatabasePtr db = dbtest::ReadDxfText(services, drawing(false));
     // the line goes on a layer of its own
     OdSmartPtr<OdDbLayerTable> layers = OdDbLayerTable::cast(db->getLayerTableId().openObject(OdDb::kForWrite).get());
     OdSmartPtr<OdDbLayerTableRecord> l1 = OdDbLayerTableRecord::createObject();
@@ -98,7 +98,7 @@ TEST(DbRender, GradientRunsAlongItsOwnAngleNotThePatternAngle) {
         "97\n0\n75\n0\n76\n1\n52\n0.0\n98\n0\n450\n1\n451\n0\n452\n0\n453\n2\n460\n1.5707963267948966\n461\n0.0\n"
         "463\n0.0\n421\n16711680\n463\n1.0\n421\n255\n470\nLINEAR\n0\nENDSEC\n0\nEOF\n";
     Services services;
-    OdDbDatabasePtr db = gstest::ReadDxfText(services, dxf);
+    OdDbDatabasePtr db = dbtest::ReadDxfText(services, dxf);
     Picture picture = setUp(db, 100, 100, true);
     auto image = picture.render();
     ASSERT_TRUE(image);
@@ -109,7 +109,7 @@ TEST(DbRender, GradientRunsAlongItsOwnAngleNotThePatternAngle) {
 
 TEST(DbRender, PaperSpaceViewportClipsModelSpace) {
     Services services;
-    OdDbDatabasePtr db = gstest::ReadDxfText(services, drawing(true));
+    OdDbDatabasePtr db = dbtest::ReadDxfText(services, drawing(true));
     Picture picture = setUp(db, 400, 200, false);
     ASSERT_EQ(picture.layout->numViews(), 2);  // the sheet and one floating viewport
     // the sheet shows paper 0..200 x 0..100: one paper unit is two pixels, y flipped
@@ -154,7 +154,7 @@ TEST(DbRender, EveryTiledViewportShowsItsOwnRegion) {
         "0\nCIRCLE\n8\n0\n62\n1\n10\n50.0\n20\n50.0\n30\n0.0\n40\n30.0\n"
         "0\nLINE\n8\n0\n62\n3\n10\n1000.0\n20\n50.0\n30\n0.0\n11\n1100.0\n21\n50.0\n31\n0.0\n";
     Services services;
-    OdDbDatabasePtr db = gstest::ReadDxfText(services, modelDrawing(tables, entities));
+    OdDbDatabasePtr db = dbtest::ReadDxfText(services, modelDrawing(tables, entities));
     Picture picture = setUp(db, 200, 100, false);
     ASSERT_EQ(picture.layout->numViews(), 2);
     auto image = picture.render();
@@ -194,7 +194,7 @@ TEST(DbRender, LinearDimensionWithoutBlockDrawsFromItsData) {
         "11\n100.0\n21\n75.0\n31\n0.0\n70\n0\n100\nAcDbAlignedDimension\n13\n20.0\n23\n20.0\n33\n0.0\n"
         "14\n180.0\n24\n20.0\n34\n0.0\n100\nAcDbRotatedDimension\n50\n0.0\n";
     Services services;
-    OdDbDatabasePtr db = gstest::ReadDxfText(services, modelDrawing(onePixelPerUnitTables(), entities));
+    OdDbDatabasePtr db = dbtest::ReadDxfText(services, modelDrawing(onePixelPerUnitTables(), entities));
     Picture picture = setUp(db, 200, 100, false);
     auto image = picture.render();
     ASSERT_TRUE(image);
@@ -230,7 +230,7 @@ TEST(DbRender, BuiltBoxShowsItsEdgesWhereItsTransformsPutThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Services services;
-        OdDbDatabasePtr db = gstest::ReadDxfText(services, modelDrawing(onePixelPerUnitTables(), ""));
+        OdDbDatabasePtr db = dbtest::ReadDxfText(services, modelDrawing(onePixelPerUnitTables(), ""));
         OdDb3dSolidPtr box = OdDb3dSolid::createObject();
         box->setDatabaseDefaults(db.get());
         box->setColorIndex(1);
@@ -280,7 +280,7 @@ TEST(DbRender, EveryDimensionKindDrawsWithoutBlock) {
     };
     Services services;
     for (const auto& c : cases) {
-        OdDbDatabasePtr db = gstest::ReadDxfText(services, modelDrawing(onePixelPerUnitTables(), head + c.body));
+        OdDbDatabasePtr db = dbtest::ReadDxfText(services, modelDrawing(onePixelPerUnitTables(), head + c.body));
         Picture picture = setUp(db, 200, 100, false);
         auto image = picture.render();
         ASSERT_TRUE(image) << c.name;
@@ -304,7 +304,7 @@ TEST(DbRender, DimensionWhoseBlockHasNoTextGetsItsMeasurementDrawn) {
         "11\n130.0\n21\n50.0\n31\n0.0\n70\n33\n1\n\n100\nAcDbAlignedDimension\n13\n20.0\n23\n20.0\n33\n0.0\n"
         "14\n80.0\n24\n80.0\n34\n0.0\n0\nENDSEC\n0\nEOF\n";
     Services services;
-    OdDbDatabasePtr db = gstest::ReadDxfText(services, dxf);
+    OdDbDatabasePtr db = dbtest::ReadDxfText(services, dxf);
     Picture picture = setUp(db, 200, 100, false);
     auto image = picture.render();
     ASSERT_TRUE(image);
@@ -323,7 +323,7 @@ TEST(DbRender, ConstructionLinesAloneAreShownAroundTheirBasePoints) {
         "0\nXLINE\n100\nAcDbEntity\n8\n0\n62\n3\n100\nAcDbXline\n10\n100.0\n20\n50.0\n30\n0.0\n11\n1.0\n21\n0.0\n31\n0."
         "0\n0\nENDSEC\n0\nEOF\n";
     Services services;
-    OdDbDatabasePtr db = gstest::ReadDxfText(services, dxf);
+    OdDbDatabasePtr db = dbtest::ReadDxfText(services, dxf);
     Picture picture = setUp(db, 100, 100, true);
     auto image = picture.render();
     ASSERT_TRUE(image);
@@ -343,7 +343,7 @@ TEST(DbRender, AttributeDefinitionOnItsOwnShowsItsTagNotItsDefault) {
         "0\nATTDEF\n100\nAcDbEntity\n8\n0\n62\n5\n100\nAcDbText\n10\n10.0\n20\n40.0\n30\n0.0\n40\n20.0\n"
         "1\nWWWWWWWW\n100\nAcDbAttributeDefinition\n3\nPrompt\n2\nT\n70\n0\n";
     Services services;
-    OdDbDatabasePtr db = gstest::ReadDxfText(services, modelDrawing(onePixelPerUnitTables(), entities));
+    OdDbDatabasePtr db = dbtest::ReadDxfText(services, modelDrawing(onePixelPerUnitTables(), entities));
     Picture picture = setUp(db, 200, 100, false);
     auto image = picture.render();
     ASSERT_TRUE(image);
@@ -358,7 +358,7 @@ TEST(DbRender, HeavyLineweightIsAFewPixelsOnScreenAndItsTrueWidthInPlots) {
         "0\nLINE\n100\nAcDbEntity\n8\n0\n62\n1\n370\n211\n100\nAcDbLine\n10\n20.0\n20\n50.0\n30\n0.0\n"
         "11\n180.0\n21\n50.0\n31\n0.0\n";
     Services services;
-    OdDbDatabasePtr db = gstest::ReadDxfText(services, modelDrawing(onePixelPerUnitTables(), entities));
+    OdDbDatabasePtr db = dbtest::ReadDxfText(services, modelDrawing(onePixelPerUnitTables(), entities));
     Picture picture = setUp(db, 200, 100, false);
     picture.layout->setLineweightDisplay(true);
     auto thickness = [&] {
@@ -399,7 +399,7 @@ TEST(DbRender, ImageWhoseFileIsMissingShowsOnlyTheFrameTheDrawingAsksFor) {
         bool frame;
     } cases[] = {{nullptr, false}, {"0", false}, {"1", true}, {"2", true}};
     for (const auto& c : cases) {
-        OdDbDatabasePtr db = gstest::ReadDxfText(services, drawingWithFrames(c.setting));
+        OdDbDatabasePtr db = dbtest::ReadDxfText(services, drawingWithFrames(c.setting));
         Picture picture = setUp(db, 200, 100, false);
         auto image = picture.render();
         ASSERT_TRUE(image);
@@ -420,7 +420,7 @@ TEST(DbRender, WipeoutAsDrawingsWriteItMasksWhatIsDrawnBeforeIt) {
         "0\n340\n0\n70\n7\n280\n1\n281\n50\n282\n50\n283\n0\n71\n1\n"
         "91\n2\n14\n-0.5\n24\n0.5\n14\n0.5\n24\n-0.5\n";
     Services services;
-    OdDbDatabasePtr db = gstest::ReadDxfText(services, modelDrawing(onePixelPerUnitTables(), entities));
+    OdDbDatabasePtr db = dbtest::ReadDxfText(services, modelDrawing(onePixelPerUnitTables(), entities));
     Picture picture = setUp(db, 200, 100, false);
     auto image = picture.render();
     ASSERT_TRUE(image);
@@ -445,7 +445,7 @@ TEST(DbRender, DrawOrderTableSendsAWipeoutBehindTheLineItWouldMask) {
         "0\nDICTIONARY\n5\nA0\n330\n1F\n100\nAcDbDictionary\n3\nACAD_SORTENTS\n350\nA1\n"
         "0\nSORTENTSTABLE\n5\nA1\n330\nA0\n100\nAcDbSortentsTable\n330\n1F\n331\n101\n5\n50\n0\nENDSEC\n0\nEOF\n";
     Services services;
-    OdDbDatabasePtr db = gstest::ReadDxfText(services, dxf);
+    OdDbDatabasePtr db = dbtest::ReadDxfText(services, dxf);
     Picture picture = setUp(db, 200, 100, false);
     auto image = picture.render();
     ASSERT_TRUE(image);
@@ -468,7 +468,7 @@ TEST(DbRender, MultilineDrawsItsStyleElementsFillAndCaps) {
         "0\nMLINESTYLE\n5\nE\n330\nD\n100\nAcDbMlineStyle\n2\nS\n70\n273\n3\n\n62\n3\n51\n90.0\n52\n90.0\n71\n2\n"
         "49\n10.0\n62\n1\n6\nBYLAYER\n49\n-10.0\n62\n1\n6\nBYLAYER\n0\nENDSEC\n0\nEOF\n";
     Services services;
-    OdDbDatabasePtr db = gstest::ReadDxfText(services, dxf);
+    OdDbDatabasePtr db = dbtest::ReadDxfText(services, dxf);
     Picture picture = setUp(db, 200, 100, false);
     auto image = picture.render();
     ASSERT_TRUE(image);
@@ -497,7 +497,7 @@ TEST(DbRender, SplineLeaderCurvesThroughItsVertices) {
         "0\nLEADER\n100\nAcDbEntity\n8\n0\n62\n1\n100\nAcDbLeader\n3\nD\n71\n0\n72\n1\n73\n3\n76\n3\n"
         "10\n20.0\n20\n20.0\n30\n0.0\n10\n100.0\n20\n80.0\n30\n0.0\n10\n180.0\n20\n20.0\n30\n0.0\n";
     Services services;
-    OdDbDatabasePtr db = gstest::ReadDxfText(services, modelDrawing(onePixelPerUnitTables(), entities));
+    OdDbDatabasePtr db = dbtest::ReadDxfText(services, modelDrawing(onePixelPerUnitTables(), entities));
     Picture picture = setUp(db, 200, 100, false);
     auto image = picture.render();
     ASSERT_TRUE(image);
@@ -520,7 +520,7 @@ TEST(DbRender, ToleranceDrawsItsRowsOfBoxedCellsAndSymbols) {
         "0\nTOLERANCE\n100\nAcDbEntity\n8\n0\n100\nAcDbFcf\n3\nF\n10\n20.0\n20\n60.0\n30\n0.0\n"
         "1\n{\\Fgdt;j}%%v{\\Fgdt;n}1%%vA%%v%%v^J10\n";
     Services services;
-    OdDbDatabasePtr db = gstest::ReadDxfText(services, modelDrawing(tables, entities));
+    OdDbDatabasePtr db = dbtest::ReadDxfText(services, modelDrawing(tables, entities));
     Picture picture = setUp(db, 200, 100, false);
     auto image = picture.render();
     ASSERT_TRUE(image);
@@ -599,7 +599,7 @@ TEST(DbRender, ProxyGraphicsAreDrawnAndDamagedStreamsAreSafe) {
     const std::string proxy = "0\nACAD_PROXY_ENTITY\n100\nAcDbEntity\n8\n0\n62\n1\n92\n" + circle +
                               "\n100\nAcDbProxyEntity\n90\n498\n91\n500\n";
     Services services;
-    OdDbDatabasePtr db = gstest::ReadDxfText(services, modelDrawing(onePixelPerUnitTables(), proxy));
+    OdDbDatabasePtr db = dbtest::ReadDxfText(services, modelDrawing(onePixelPerUnitTables(), proxy));
     Picture picture = setUp(db, 200, 100, false);
     auto image = picture.render();
     ASSERT_TRUE(image);
@@ -611,7 +611,7 @@ TEST(DbRender, ProxyGraphicsAreDrawnAndDamagedStreamsAreSafe) {
         "0\nHELIX\n100\nAcDbEntity\n8\n0\n62\n1\n100\nAcDbSpline\n70\n0\n71\n1\n72\n4\n73\n2\n74\n0\n"
         "40\n0.0\n40\n0.0\n40\n1.0\n40\n1.0\n10\n20.0\n20\n20.0\n30\n0.0\n10\n180.0\n20\n80.0\n30\n0.0\n"
         "100\nAcDbHelix\n90\n29\n91\n63\n10\n100.0\n20\n50.0\n30\n0.0\n40\n5.0\n41\n3.0\n";
-    OdDbDatabasePtr helixDb = gstest::ReadDxfText(services, modelDrawing(onePixelPerUnitTables(), helix));
+    OdDbDatabasePtr helixDb = dbtest::ReadDxfText(services, modelDrawing(onePixelPerUnitTables(), helix));
     auto helixImage = setUp(helixDb, 200, 100, false).render();
     EXPECT_TRUE(dominant(modelPixel(helixImage, 100, 50), 16) || dominant(modelPixel(helixImage, 100, 49), 16));
     // record sizes and counts that lie, truncated data, and huge counts draw nothing and never hang
@@ -621,7 +621,7 @@ TEST(DbRender, ProxyGraphicsAreDrawnAndDamagedStreamsAreSafe) {
         "40\n310\n2800000001000000200000000900000001000000000000000000F03F000000000000F03F",  // cut shell
     };
     for (const auto& stream : bad) {
-        OdDbDatabasePtr broken = gstest::ReadDxfText(
+        OdDbDatabasePtr broken = dbtest::ReadDxfText(
             services, modelDrawing(onePixelPerUnitTables(), "0\nACAD_PROXY_ENTITY\n100\nAcDbEntity\n8\n0\n92\n" +
                                                                 stream + "\n100\nAcDbProxyEntity\n90\n498\n"));
         Picture p = setUp(broken, 64, 48, true);
@@ -639,7 +639,7 @@ TEST(DbRender, MultileaderDrawsItsLeaderArrowLandingAndText) {
         "304\nLEADER_LINE{\n10\n30.0\n20\n20.0\n30\n0.0\n91\n0\n305\n}\n303\n}\n301\n}\n"
         "170\n1\n91\n-1056964608\n291\n1\n41\n8.0\n42\n6.0\n172\n2\n";
     Services services;
-    OdDbDatabasePtr db = gstest::ReadDxfText(services, modelDrawing(onePixelPerUnitTables(), mleader));
+    OdDbDatabasePtr db = dbtest::ReadDxfText(services, modelDrawing(onePixelPerUnitTables(), mleader));
     Picture picture = setUp(db, 200, 100, false);
     auto image = picture.render();
     ASSERT_TRUE(image);
@@ -666,7 +666,7 @@ TEST(DbRender, BlockThatInsertsItselfEndsAndShowsItsLine) {
         "0\nINSERT\n8\n0\n2\nLOOP\n10\n0.0\n20\n10.0\n30\n0.0\n0\nENDBLK\n8\n0\n0\nENDSEC\n"
         "0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\nLOOP\n10\n0.0\n20\n0.0\n30\n0.0\n0\nENDSEC\n0\nEOF\n";
     Services services;
-    OdDbDatabasePtr db = gstest::ReadDxfText(services, dxf);
+    OdDbDatabasePtr db = dbtest::ReadDxfText(services, dxf);
     Picture picture = setUp(db, 200, 100, true);
     auto image = picture.render();
     ASSERT_TRUE(image);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/db/db_dimension_block.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
@@ -20,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Services : public OdStaticRxObject<OdDbHostAppServices2> {};
+using dbtest::Services;
 
 // The length command's dimension of the points (0, 0) and (3, 4).
 OdDbDatabasePtr drawingWithDimension(Services& services) {

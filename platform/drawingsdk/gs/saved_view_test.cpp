@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "platform/drawingsdk/db/db_host_app_services.h"
-#include "platform/drawingsdk/gs/dxf_text_test_support.h"
+#include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/gs/gs_layout_helper.h"
 #include "platform/drawingsdk/rx/rx_variant.h"
 
 namespace {
 
-using gstest::Services;
+using dbtest::Services;
 
 // Model space saved in the south-west isometric view (looking from (-1, -1, 1)), centred at
 // (2, 3) of the view's plane with 10 units of height in a 2:1 window. It holds a 3D polyline
@@ -81,7 +81,7 @@ const std::vector<OdGePoint3d> kBlockLineEnds = {{5, 0, 1}, {5, 3, 3}};
 
 TEST(SavedView, IsometricViewShowsTheDrawingWhereTheProjectionPutsIt) {
     Services services;
-    OdDbDatabasePtr db = gstest::ReadDxfText(services, kIsometricDrawing);
+    OdDbDatabasePtr db = dbtest::ReadDxfText(services, kIsometricDrawing);
     Picture picture(db.get());
     picture.render();
     ASSERT_TRUE(picture.image);
@@ -101,7 +101,7 @@ TEST(SavedView, IsometricViewShowsTheDrawingWhereTheProjectionPutsIt) {
 
 TEST(SavedView, ZoomExtentsFitsTheProjectedDrawingAndPickingFindsItThere) {
     Services services;
-    OdDbDatabasePtr db = gstest::ReadDxfText(services, kIsometricDrawing);
+    OdDbDatabasePtr db = dbtest::ReadDxfText(services, kIsometricDrawing);
     Picture picture(db.get());
     OdGsView* view = picture.layout->viewAt(0);
     ASSERT_TRUE(view->zoomExtents(1.0));

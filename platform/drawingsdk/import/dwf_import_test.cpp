@@ -1,3 +1,4 @@
+#include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/import/dwf_import.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Services : public OdStaticRxObject<OdDbHostAppServices2> {};
+using dbtest::Services;
 
 std::string slurp(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/db/db_dimension.h"
 #include "platform/drawingsdk/db/db_hatch.h"
 #include "platform/drawingsdk/db/db_heavy_polyline.h"
@@ -28,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Services : public OdStaticRxObject<OdDbHostAppServices2> {};
+using dbtest::Services;
 
 OdDbDatabasePtr markupDrawing(Services& services) {
     OdDbDatabasePtr db = services.createDatabase();

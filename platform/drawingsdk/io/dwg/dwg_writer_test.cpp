@@ -1,5 +1,6 @@
 // Saving as DWG through the format registry: files of every version read back with the kernel's
 // reader, and the independent reader sees the entities the source drawing has.
+#include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/io/dwg/dwg_writer.h"
 
 #include <gtest/gtest.h>
@@ -383,12 +384,7 @@ TEST(DwgWriter, MetricDimensionStyleKeepsItsSizesInEverySave) {
     };
     const std::string expected = "2.500000 2.500000 2";
     EXPECT_EQ(iso25(*db), expected);
-    OdDbDatabasePtr fromDxf = services.createDatabase(false);
-    const std::string dxf = dwgio::testing::DxfOf(*db);
-    OdSmartPtr<OdMemoryStream> stream = OdMemoryStream::createNew();
-    stream->putBytes(dxf.data(), static_cast<std::uint32_t>(dxf.size()));
-    stream->rewind();
-    fromDxf->readFile(stream.get());
+    OdDbDatabasePtr fromDxf = dbtest::ReadDxfText(services, dwgio::testing::DxfOf(*db));
     EXPECT_EQ(iso25(*fromDxf), expected);
     for (OdDb::DwgVersion v : kVersions)
         EXPECT_EQ(iso25(*ReadBack(services, Saved(*db, v))), expected) << odDbVersionName(v);
@@ -408,7 +404,8 @@ TEST(DwgWriter, GroupsKeepTheirDescriptionFlagsAndMembersInEverySave) {
                 if (code == 5) handle = all[k].value;
                 const std::string& value = all[k].value;
                 if (code == 300 || code == 70 || code == 71 || code == 340)
-                    values.push_back(std::to_string(code) + "=" + value.substr(std::min(value.find_first_not_of(' '), value.size())));
+                    values.push_back(std::to_string(code) + "=" +
+                                     value.substr(std::min(value.find_first_not_of(' '), value.size())));
             }
             out[handle] = values;
         }

@@ -7,6 +7,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/db/db_block_reference.h"
 #include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
@@ -20,19 +21,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Services : public OdStaticRxObject<OdDbHostAppServices2> {};
+using dbtest::Services;
 
 Services& services() {
     static Services s;
     return s;
 }
 
-OdDbDatabasePtr readText(const std::string& dxf) {
-    OdMemoryStreamPtr stream = OdMemoryStream::createNew();
-    stream->putBytes(dxf.data(), static_cast<uint32_t>(dxf.size()));
-    stream->rewind();
-    return services().readFile(stream.get());
-}
+OdDbDatabasePtr readText(const std::string& dxf) { return dbtest::ReadDxfText(services(), dxf); }
 
 OdDbDatabasePtr readPath(const fs::path& path) {
     return services().readFile(OdString(std::string_view(path.string())));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
 #include "platform/drawingsdk/db/db_line.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
@@ -22,10 +23,7 @@ public:
 };
 
 OdDbDatabasePtr Read(WarnedServices& services, const std::string& bytes) {
-    OdMemoryStreamPtr stream = OdMemoryStream::createNew();
-    stream->putBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    stream->rewind();
-    return services.readFile(stream.get());
+    return dbtest::ReadDxfText(services, bytes);
 }
 
 std::string Write(OdDbDatabase* db, OdDb::SaveType type, OdDb::DwgVersion version) {

@@ -65,7 +65,9 @@ TEST(TableBits, SavedInTheirOwnVersionWithTheProgramsReferencesAndTexts) {
         const TableStreams theirs = StreamsOf(testing::ReadBytes(path));
         ASSERT_FALSE(theirs.handles.empty());
         const TableStreams ours = StreamsOf(testing::SavedAsDwg(*db, c.version));
-        if (c.version < OdDb::vAC24) EXPECT_EQ(ours.handles, theirs.handles);
+        if (c.version < OdDb::vAC24) {
+            EXPECT_EQ(ours.handles, theirs.handles);
+        }
         EXPECT_EQ(ours.texts, theirs.texts);
     }
 }

@@ -118,6 +118,8 @@ constexpr DwgKind kKinds[] = {
     {0, L"ACSH_HISTORY_CLASS", kObject, Class, DecodeShHistory, EncodeShHistory},
     {0, L"ACSH_SWEEP_CLASS", kObject, Class, DecodeShSweep, EncodeShSweep},
     {0, L"DATATABLE", kObject, Class, DecodeDataTable, EncodeDataTable},
+    {0, L"MATERIAL", kObject, Class, DecodeMaterial, EncodeMaterial},
+    {0, L"SUN", kObject, Class, DecodeSun, EncodeSun},
 };
 
 constexpr TableControlKind kTableControls[] = {

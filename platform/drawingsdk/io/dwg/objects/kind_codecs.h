@@ -101,6 +101,8 @@ bool DecodePersSubentManager(Decoding& x);
 bool DecodeShHistory(Decoding& x);
 bool DecodeShSweep(Decoding& x);
 bool DecodeDataTable(Decoding& x);
+bool DecodeMaterial(Decoding& x);
+bool DecodeSun(Decoding& x);
 
 // Entities.
 std::uint16_t EncodeText(Encoding& x, std::uint16_t type);
@@ -183,5 +185,7 @@ std::uint16_t EncodePersSubentManager(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeShHistory(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeShSweep(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeDataTable(Encoding& x, std::uint16_t type);
+std::uint16_t EncodeMaterial(Encoding& x, std::uint16_t type);
+std::uint16_t EncodeSun(Encoding& x, std::uint16_t type);
 
 }  // namespace dwgio

@@ -1,0 +1,255 @@
+// Materials and suns: read from DWG with the values of their DXF twins in the versions the corpus
+// confirms, kept as data elsewhere; saved from DWG and DXF and read back the same by this reader
+// and the independent one; saved as DXF they read the same in ezdxf as the twins do.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/drawingsdk/db/db_database.h"
+#include "platform/drawingsdk/db/db_host_app_services.h"
+#include "platform/drawingsdk/io/common/dxf_group_writer.h"
+#include "platform/drawingsdk/io/dwg/dwg_save_test_support.h"
+#include "platform/drawingsdk/io/dwg/dwg_test_support.h"
+#include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
+#include "platform/drawingsdk/io/dwg/pipeline/dwg_to_dxf.h"
+#include "platform/drawingsdk/io/ezdxf_rows.h"
+#include "testing/run_command.h"
+#include "testing/samples.h"
+#include "testing/temp_environment.h"
+
+namespace dwgio {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Services : public OdStaticRxObject<OdDbHostAppServices2> {
+public:
+    void warning(const char*, const OdString& message) override { said += message.toUtf8() + "\n"; }
+    std::string said;
+};
+
+fs::path Corpus() { return velmora::testing::SamplesDir("corpus"); }
+
+// Each material's and sun's groups from its own subclass marker on (a proxy's marker for one kept
+// as data), numbers printed alike, its kind and handle first; in handle order.
+std::vector<std::string> OwnGroups(const std::string& asciiDxf) {
+    const auto contents = testing::ContentsOf(testing::ParseAsciiDxf(asciiDxf));
+    std::vector<std::string> out;
+    for (const auto& [handle, o] : contents.objects) {
+        if (o.type != "MATERIAL" && o.type != "SUN") continue;
+        out.push_back(o.type + " 5=" + handle);
+        bool own = false;
+        for (const testing::Group& g : o.groups) {
+            own = own || (g.code == 100 && g.value != "AcDbEntity");
+            if (!own || g.code >= 1000) continue;
+            std::string v = g.value;
+            while (!v.empty() && v.front() == ' ') v.erase(v.begin());
+            char* end = nullptr;
+            const double number = std::strtod(v.c_str(), &end);
+            if (!v.empty() && *end == '\0' && g.code > 9 && g.code != 100) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%.12g", number);
+                v = text;
+            }
+            out.push_back(std::to_string(g.code) + "=" + v);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> OwnGroupsOfDwg(const fs::path& file) {
+    const std::vector<std::uint8_t> bytes = testing::ReadBytes(file);
+    const DwgReadResult read = ReadDwgAsDxf(bytes.data(), bytes.size());
+    return OwnGroups(BinaryDxfToAscii(read.dxf));
+}
+
+std::vector<std::string> OwnGroupsOfDxf(const fs::path& file) { return OwnGroups(testing::ReadText(file)); }
+
+// What one DXF writer names and another leaves to its default: the mappers' projection 2, named
+// by the twins of R13/R14-era writers only.
+const std::vector<std::string> kNamedProjections = {"73=2", "78=2", "172=2", "176=2", "270=2", "274=2"};
+// A sun's true colour, which files before AC1018 do not hold (they have its index alone).
+const std::vector<std::string> kSunTrueColor = {"421=16777215"};
+
+std::vector<std::string> Without(std::vector<std::string> groups, const std::vector<std::string>& dropped) {
+    std::erase_if(groups, [&](const std::string& g) { return std::ranges::find(dropped, g) != dropped.end(); });
+    return groups;
+}
+
+std::vector<std::string> OfKind(const std::vector<std::string>& groups, std::string_view kind) {
+    std::vector<std::string> out;
+    bool in = false;
+    for (const std::string& g : groups) {
+        if (g.find(" 5=") != std::string::npos) in = g.starts_with(kind);
+        if (in) out.push_back(g);
+    }
+    return out;
+}
+
+TEST(MaterialsAndSuns, DecodedGroupsEqualTheTwins) {
+    static const std::vector<std::string> kNothing;
+    struct Case {
+        const char* dwg;
+        const char* twin;
+        const char* kind;  // null: every material and sun
+        const std::vector<std::string>& droppedFromTwin;
+    };
+    static const Case kCases[] = {
+        {"example_2000.dwg", "example_2000.dxf", "MATERIAL", kNothing},
+        {"example_2004.dwg", "example_2004.dxf", "MATERIAL", kNothing},
+        {"example_2007.dwg", "example_2007.dxf", nullptr, kNothing},
+        {"example_2013.dwg", "example_2013.dxf", nullptr, kNothing},
+        {"2004/material.dwg", "2004/material.dxf", nullptr, kNothing},
+        {"2010/gh209_1.dwg", "2010/gh209_1.dxf", "MATERIAL", kNothing},
+        {"example_r14.dwg", "example_r14.dxf", "MATERIAL", kNamedProjections},
+        // DXF before AC1021 holds no sun: the AC1021 twin of the same drawing has its values.
+        {"example_r14.dwg", "example_2007.dxf", "SUN", kSunTrueColor},
+        {"example_2000.dwg", "example_2007.dxf", "SUN", kSunTrueColor},
+        {"example_2004.dwg", "example_2007.dxf", "SUN", kNothing},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.dwg) + " " + (c.kind ? c.kind : ""));
+        auto twin = Without(OwnGroupsOfDxf(Corpus() / c.twin), c.droppedFromTwin);
+        auto ours = OwnGroupsOfDwg(Corpus() / c.dwg);
+        if (c.kind) {
+            twin = OfKind(twin, c.kind);
+            ours = OfKind(ours, c.kind);
+        }
+        ASSERT_GT(twin.size(), 1u);
+        EXPECT_EQ(ours, twin);
+    }
+}
+
+// Versions no pair confirms keep the objects as data, under their own names.
+TEST(MaterialsAndSuns, UnconfirmedVersionsKeepThemAsData) {
+    struct Case {
+        const char* dwg;
+        const char* kind;
+    };
+    static const Case kCases[] = {{"2018/Constraints.dwg", "MATERIAL"}, {"2010/gh209_1.dwg", "SUN"}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.dwg);
+        const auto ours = OfKind(OwnGroupsOfDwg(Corpus() / c.dwg), c.kind);
+        ASSERT_GT(ours.size(), 1u);
+        EXPECT_EQ(ours[1], "100=AcDbProxyObject");
+    }
+}
+
+// Numbers to the digits a DXF file keeps, so that values that went through DXF compare.
+nlohmann::json Rounded(const nlohmann::json& j) {
+    if (j.is_number_float()) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.12g", j.get<double>());
+        return std::strtod(text, nullptr);
+    }
+    if (!j.is_structured()) return j;
+    nlohmann::json out = j;
+    for (auto& item : out) item = Rounded(item);
+    return out;
+}
+
+// The objects' fields as a reader gives them, one JSON array a file.
+std::vector<nlohmann::json> IndependentValues(const std::vector<fs::path>& files) {
+    std::vector<std::string> arguments{
+        "node",
+        (velmora::testing::SourceTree() / "platform/drawingsdk/io/dwg/testdata/dwg_material_sun_values.mjs").string(),
+        testing::IndependentDwgReaderFolder().string()};
+    for (const auto& f : files) arguments.push_back(f.string());
+    std::vector<nlohmann::json> rows;
+    std::istringstream lines(velmora::testing::RunCommand(arguments).output);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) rows.push_back(Rounded(nlohmann::json::parse(line)["objects"]));
+    // In handle order: a save may place objects in another order.
+    for (nlohmann::json& row : rows)
+        std::sort(row.begin(), row.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
+            return a["handle"].get<std::string>() < b["handle"].get<std::string>();
+        });
+    return rows;
+}
+
+// Before AC1021 materials have no translucence, self-illumination, reflectivity, illumination
+// model, channels or mode: the twin of the version's form.
+const char* TwinOfVersion(OdDb::DwgVersion v) { return v < OdDb::vAC21 ? "example_2000.dxf" : "example_2013.dxf"; }
+
+// What a save in the version keeps: the twin's materials, and its sun where the version holds one
+// (with its index alone before AC1018).
+std::vector<std::string> ExpectedAfterSave(OdDb::DwgVersion v) {
+    std::vector<std::string> expected = OfKind(OwnGroupsOfDxf(Corpus() / TwinOfVersion(v)), "MATERIAL");
+    if (v == OdDb::vAC24 || v == OdDb::vAC32) return expected;
+    const auto sun = Without(OfKind(OwnGroupsOfDxf(Corpus() / "example_2013.dxf"), "SUN"),
+                             v < OdDb::vAC18 ? kSunTrueColor : std::vector<std::string>{});
+    expected.insert(expected.end(), sun.begin(), sun.end());
+    return expected;
+}
+
+// DWG->DWG and DXF->DWG saves keep them in the confirmed versions, and both readers read them
+// back with the values they read in the source; other versions leave them out and say so.
+TEST(MaterialsAndSuns, SavedFromDwgAndDxfReadBackInBothReaders) {
+    velmora::testing::TempEnvironment env;
+    std::vector<fs::path> files, sources;
+    for (const char* source : {"example_2013.dwg", "example_2013.dxf"}) {
+        SCOPED_TRACE(source);
+        Services services;
+        OdDbDatabasePtr db = services.createDatabase(false);
+        db->readFile(OdString(std::string_view((Corpus() / source).string())));
+        for (OdDb::DwgVersion v : {OdDb::vAC15, OdDb::vAC18, OdDb::vAC21, OdDb::vAC24, OdDb::vAC27, OdDb::vAC32}) {
+            SCOPED_TRACE(odDbVersionName(v));
+            services.said.clear();
+            const fs::path file = testing::SavedToFile(
+                *db, OdDb::kDwg, v,
+                env.tempDir() / (fs::path(source).stem().string() + "_" +
+                                 fs::path(source).extension().string().substr(1) + "_" + odDbVersionName(v) + ".dwg"));
+            const bool sunKept = v != OdDb::vAC24 && v != OdDb::vAC32;
+            EXPECT_EQ(services.said.find("1 SUN left out") == std::string::npos, sunKept) << services.said;
+            EXPECT_EQ(services.said.find("4 MATERIAL left out") == std::string::npos, v != OdDb::vAC32)
+                << services.said;
+            if (v == OdDb::vAC32) continue;
+            EXPECT_EQ(OfKind(OwnGroupsOfDwg(file), "MATERIAL"), OfKind(ExpectedAfterSave(v), "MATERIAL"));
+            EXPECT_EQ(OfKind(OwnGroupsOfDwg(file), "SUN"), OfKind(ExpectedAfterSave(v), "SUN"));
+            if (v >= OdDb::vAC21) {
+                files.push_back(file);
+                sources.push_back(Corpus() / "example_2013.dwg");
+            }
+        }
+    }
+    if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
+    const auto ours = IndependentValues(files), theirs = IndependentValues(sources);
+    ASSERT_EQ(ours.size(), files.size());
+    ASSERT_EQ(theirs.size(), sources.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].filename().string());
+        ASSERT_EQ(theirs[i].size(), 5u);
+        nlohmann::json expected = nlohmann::json::array();
+        for (const auto& o : theirs[i])
+            if (o["kind"] == "MATERIAL" || files[i].string().find("AC1024") == std::string::npos) expected.push_back(o);
+        EXPECT_EQ(ours[i], expected);
+    }
+}
+
+// Read from DWG and saved as DXF of its version, they read in ezdxf as the twin does.
+TEST(MaterialsAndSuns, SavedDxfReadsInEzdxfAsTheTwin) {
+    velmora::testing::TempEnvironment env;
+    std::vector<fs::path> files;
+    for (const char* source : {"example_2007.dwg", "example_2013.dwg"}) {
+        Services services;
+        OdDbDatabasePtr db = services.createDatabase(false);
+        db->readFile(OdString(std::string_view((Corpus() / source).string())));
+        files.push_back(testing::SavedToFile(*db, OdDb::kDxf, db->originalFileVersion(),
+                                             env.tempDir() / (fs::path(source).stem().string() + ".dxf")));
+    }
+    files.push_back(Corpus() / "example_2007.dxf");
+    files.push_back(Corpus() / "example_2013.dxf");
+    const auto rows = velmora::testing::EzdxfRows(
+        velmora::testing::SourceTree() / "platform/drawingsdk/io/dwg/testdata/ezdxf_materials_suns.py", files);
+    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows[2]["objects"].size(), 5u);
+    EXPECT_EQ(Rounded(rows[0]["objects"]), Rounded(rows[2]["objects"]));
+    EXPECT_EQ(Rounded(rows[1]["objects"]), Rounded(rows[3]["objects"]));
+}
+
+}  // namespace
+}  // namespace dwgio

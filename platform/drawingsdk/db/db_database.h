@@ -79,6 +79,8 @@ class OdDbDatabase : public OdRxObject {
                                OdDbHandle handle = OdDbHandle());
     // The id of a handle; with createIfNotFound an id for a handle not (yet) used is made.
     OdDbObjectId getOdDbObjectId(OdDbHandle handle, bool createIfNotFound = false);
+    // Readers that look up many scattered handles in a row name the ones coming next here.
+    void prefetchId(OdDbHandle handle) const { handles_.prefetch(handle.value()); }
     OdDbHandle handseed() const { return handseed_; }
     // While a file is read, objects added without a handle wait for theirs until the file's own
     // handles are all known, so that none collides with a handle read later.

@@ -22,6 +22,11 @@ public:
         }
     }
     bool contains(uint64_t handle) const { return find(handle) != nullptr; }
+    // Starts loading the slot of a handle about to be looked up: a long run of lookups of
+    // scattered slots waits on memory otherwise.
+    void prefetch(uint64_t handle) const {
+        if (slots_) __builtin_prefetch(&slots_[slotOf(handle)], 1);
+    }
     // The handle must not be in the map yet, nor 0.
     void insert(uint64_t handle, OdDbStub* stub);
     void reserve(size_t count);

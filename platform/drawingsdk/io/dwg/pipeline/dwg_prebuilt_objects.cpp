@@ -65,17 +65,19 @@ DwgPrebuiltObjects::DwgPrebuiltObjects(OdDbDatabase& database) : database_(datab
 
 DwgPrebuiltObjects::~DwgPrebuiltObjects() = default;
 
-void DwgPrebuiltObjects::Prepare(DwgVersion version, std::span<const std::uint64_t> handles,
+void DwgPrebuiltObjects::Prepare(DwgVersion version, std::span<const ObjectLocation> objects,
                                  std::span<const std::uint8_t> opened, const DwgSymbolRecords& records,
                                  unsigned threads) {
     // Objects that cannot be opened get no id here: the DXF reader makes one where it is named,
     // as it does for any handle it does not know.
-    database_.reserveObjects(handles.size());
-    for (std::size_t i = 0; i < handles.size() && i < opened.size(); ++i) {
-        if (opened[i]) database_.getOdDbObjectId(OdDbHandle(handles[i]), true);
+    database_.reserveObjects(objects.size());
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 0; i < objects.size() && i < opened.size(); ++i) {
+        if (i + kAhead < objects.size()) database_.prefetchId(OdDbHandle(objects[i + kAhead].handle));
+        if (opened[i]) database_.getOdDbObjectId(OdDbHandle(objects[i].handle), true);
     }
     built_.clear();
-    built_.resize(handles.size());
+    built_.resize(objects.size());
     const std::vector<DwgSymbolRecords::Record>* lists[5] = {&records.layers, &records.linetypes, &records.textStyles,
                                                              &records.dimStyles, &records.blocks};
     for (int t = 0; t < 5; ++t) {

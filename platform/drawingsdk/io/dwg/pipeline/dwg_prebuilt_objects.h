@@ -24,7 +24,7 @@ public:
 
     // Gives every handle its id at once, so that objects built on different threads find each
     // other.
-    void Prepare(DwgVersion version, std::span<const std::uint64_t> handles, std::span<const std::uint8_t> opened,
+    void Prepare(DwgVersion version, std::span<const ObjectLocation> objects, std::span<const std::uint8_t> opened,
                  const DwgSymbolRecords& records, unsigned threads) override;
     bool Build(std::size_t number, std::string_view groups, bool entity, unsigned thread) override;
     OdDbObjectPtr take(size_t index, OdDbDxfObjectHeader& header, OdDbDxfReadContext& context) override;

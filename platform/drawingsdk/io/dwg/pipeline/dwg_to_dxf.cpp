@@ -65,13 +65,14 @@ constexpr TableKind kTables[] = {
 // The decoded objects by handle (the handle map's order).
 class ObjectIndex {
 public:
-    ObjectIndex(DecodedObjects& objects, std::span<const std::uint64_t> handles)
-        : objects_(objects), handles_(handles) {}
+    ObjectIndex(DecodedObjects& objects, std::span<const ObjectLocation> locations)
+        : objects_(objects), locations_(locations) {}
 
     DecodedObject* Find(std::uint64_t handle) const {
-        auto it = std::lower_bound(handles_.begin(), handles_.end(), handle);
-        if (it == handles_.end() || *it != handle) return nullptr;
-        DecodedObject& o = objects_[static_cast<std::size_t>(it - handles_.begin())];
+        auto it = std::lower_bound(locations_.begin(), locations_.end(), handle,
+                                   [](const ObjectLocation& l, std::uint64_t h) { return l.handle < h; });
+        if (it == locations_.end() || it->handle != handle) return nullptr;
+        DecodedObject& o = objects_[static_cast<std::size_t>(it - locations_.begin())];
         return o.kind == ObjectKind::Unreadable || o.handle != handle ? nullptr : &o;
     }
 
@@ -101,7 +102,7 @@ public:
 
 private:
     DecodedObjects& objects_;
-    std::span<const std::uint64_t> handles_;
+    std::span<const ObjectLocation> locations_;
 };
 
 // The records that entities name, when the DXF reader will find each under its handle: every
@@ -130,6 +131,25 @@ bool ListSymbolRecords(const ObjectIndex& index, DwgSymbolRecords& out) {
     return sound && std::adjacent_find(seen.begin(), seen.end()) == seen.end();
 }
 
+// A map by owner looked up in runs: entities mostly come in long runs of one owner.
+template <class Value>
+class OwnerRuns {
+public:
+    explicit OwnerRuns(std::unordered_map<std::uint64_t, Value>& map) : map_(map) {}
+    Value& operator[](std::uint64_t owner) {
+        if (!last_ || owner != lastOwner_) {
+            last_ = &map_[owner];
+            lastOwner_ = owner;
+        }
+        return *last_;
+    }
+
+private:
+    std::unordered_map<std::uint64_t, Value>& map_;
+    Value* last_ = nullptr;
+    std::uint64_t lastOwner_ = 0;
+};
+
 // Puts the decoded objects' groups in the order of a DXF file.
 class Assembler {
 public:
@@ -138,13 +158,15 @@ public:
         // Counted first: a drawing's entities mostly have one owner, whose list would otherwise
         // be copied as it grows.
         std::unordered_map<std::uint64_t, std::size_t> counts;
+        OwnerRuns<std::size_t> countOf(counts);
         for (const DecodedObject& o : objects_) {
-            if (o.kind == ObjectKind::Entity) ++counts[o.owner];
+            if (o.kind == ObjectKind::Entity) ++countOf[o.owner];
         }
         for (const auto& [owner, count] : counts) children_[owner].reserve(count);
+        OwnerRuns<std::vector<std::size_t>> childrenOf(children_);
         for (std::size_t i = 0; i < objects_.size(); ++i) {
             const DecodedObject& o = objects_[i];
-            if (o.kind == ObjectKind::Entity) children_[o.owner].push_back(i);
+            if (o.kind == ObjectKind::Entity) childrenOf[o.owner].push_back(i);
         }
     }
 
@@ -431,9 +453,8 @@ struct DecodedGroups {
 };
 
 DecodedGroups DecodeAllObjects(const DecodeContext& context, const std::vector<ObjectLocation>& entries,
-                               const FirstPass& pass, const ObjectIndex& index, std::span<const std::uint64_t> handles,
-                               DwgVersion streamVersion, std::size_t chunk, unsigned threads,
-                               DwgObjectBuilder* requestedBuilder) {
+                               const FirstPass& pass, const ObjectIndex& index, DwgVersion streamVersion,
+                               std::size_t chunk, unsigned threads, DwgObjectBuilder* requestedBuilder) {
     DecodedObjects& objects = index.objects();
     DecodedGroups out;
     std::deque<std::string>& arenas = out.arenas;
@@ -496,7 +517,7 @@ DecodedGroups DecodeAllObjects(const DecodeContext& context, const std::vector<O
     DwgSymbolRecords records;
     if (ListSymbolRecords(index, records)) {
         builder = requestedBuilder;
-        builder->Prepare(streamVersion, handles, pass.opened, records, threads);
+        builder->Prepare(streamVersion, entries, pass.opened, records, threads);
     }
     ParallelFor(entries.size(), threads, [&](std::size_t i, unsigned thread) {
         if (!IsTableType(pass.types[i])) decode(i, thread);
@@ -617,15 +638,13 @@ DwgReadResult DecodeDwgSections(const DwgFile& file, const ObjectMap& map, const
     progress(20);
 
     DecodedObjects objects(entries.size());
-    std::vector<std::uint64_t, OdDbLargeAllocator<std::uint64_t>> handles(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) handles[i] = entries[i].handle;
-    const ObjectIndex index(objects, handles);
+    const ObjectIndex index(objects, entries);
     // The DXF reader learns the version from the stream's header, which says AC1021 at least
     // (its texts are UTF-8).
     const DwgVersion streamVersion = std::max(file.version, DwgVersion::R2007);
     const std::size_t chunk = std::max<std::size_t>(std::size_t(4) << 20, file.objects.size / 64);
     const DecodedGroups groups =
-        DecodeAllObjects(context, entries, pass, index, handles, streamVersion, chunk, threads, options.builder);
+        DecodeAllObjects(context, entries, pass, index, streamVersion, chunk, threads, options.builder);
     pass = {};
     progress(80);
 

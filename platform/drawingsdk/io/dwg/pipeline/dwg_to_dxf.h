@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/drawingsdk/io/dwg/container/dwg_version.h"
+#include "platform/drawingsdk/io/dwg/container/object_map.h"
 
 namespace dwgio {
 
@@ -49,10 +50,9 @@ struct DwgSymbolRecords {
 class DwgObjectBuilder {
 public:
     virtual ~DwgObjectBuilder() = default;
-    // Once, before any entity or object is decoded: the handles of all objects the handle map
-    // lists (their numbers are their places there), which of them could be opened, and the
-    // table records.
-    virtual void Prepare(DwgVersion version, std::span<const std::uint64_t> handles,
+    // Once, before any entity or object is decoded: all objects the handle map lists (their
+    // numbers are their places there), which of them could be opened, and the table records.
+    virtual void Prepare(DwgVersion version, std::span<const ObjectLocation> objects,
                          std::span<const std::uint8_t> opened, const DwgSymbolRecords& records, unsigned threads) = 0;
     // The groups of entity or object `number`; true when it was built. Called from several
     // threads at once, `thread` telling which.
@@ -70,7 +70,6 @@ struct DwgReadOptions {
 DwgReadResult ReadDwgAsDxf(const std::uint8_t* data, std::size_t size, const DwgReadOptions& options = {});
 
 struct DwgFile;
-class ObjectMap;
 // The same from the sections of a file already taken out of their container.
 DwgReadResult DecodeDwgSections(const DwgFile& file, const ObjectMap& map, const DwgReadOptions& options = {});
 

@@ -132,6 +132,9 @@ bool DwgPrebuiltObjects::Build(std::size_t number, std::string_view groups, bool
 
 OdDbObjectPtr DwgPrebuiltObjects::take(size_t index, OdDbDxfObjectHeader& header, OdDbDxfReadContext&) {
     if (index >= built_.size() || !built_[index].object) return {};
+    // The reader looks each one up by its handle next; they are mostly taken in turn.
+    constexpr std::size_t kAhead = 16;
+    if (index + kAhead < built_.size()) database_.prefetchId(built_[index + kAhead].handle);
     Built& b = built_[index];
     header.handle = b.handle;
     header.hasHandle = true;

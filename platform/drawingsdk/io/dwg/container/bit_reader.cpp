@@ -193,15 +193,15 @@ DwgHandleRef DwgBitReader::H() {
     return h;
 }
 
-DwgColor DwgBitReader::CMC() {
+DwgColor DwgBitReader::CMC(DwgBitReader& texts) {
     DwgColor c;
     c.index = BS();
     if (version_ >= DwgVersion::R2004) {
         c.rgb = static_cast<std::uint32_t>(BL());
         c.hasRgb = true;
         const std::uint8_t flags = RC();
-        if (flags & 1) c.name = TV();
-        if (flags & 2) c.bookName = TV();
+        if (flags & 1) c.name = texts.TV();
+        if (flags & 2) c.bookName = texts.TV();
     }
     return c;
 }

@@ -102,8 +102,9 @@ public:
     DwgPoint2 BD2() { return {BD(), BD()}; }
     DwgPoint3 BD3() { return {BD(), BD(), BD()}; }
     DwgPoint2 DD2(const DwgPoint2& d) { return {DD(d.x), DD(d.y)}; }
-    // Table colour (CMC) and entity colour (ENC).
-    DwgColor CMC();
+    // Table colour (CMC), its names read from `texts` (the string stream from AC1021 on), and
+    // entity colour (ENC).
+    DwgColor CMC(DwgBitReader& texts);
     DwgColor ENC();
     // Text as stored in this stream: code-page bytes before AC1021, UTF-16 after.
     std::wstring TV();

@@ -212,14 +212,14 @@ std::uint32_t ColorWord(std::int16_t index, bool trueColor, std::uint32_t rgb) {
     return 0xC3000000u | static_cast<std::uint8_t>(index);
 }
 
-void DwgBitWriter::CMC(const DwgColor& c) {
+void DwgBitWriter::CMC(const DwgColor& c, DwgBitWriter& texts) {
     BS(c.index);
     if (version_ < DwgVersion::R2004) return;
     BL(static_cast<std::int32_t>(c.hasRgb ? c.rgb : ColorWord(c.index, false, 0)));
     const std::uint8_t flags = static_cast<std::uint8_t>((c.name.empty() ? 0 : 1) | (c.bookName.empty() ? 0 : 2));
     RC(flags);
-    if (flags & 1) TV(c.name);
-    if (flags & 2) TV(c.bookName);
+    if (flags & 1) texts.TV(c.name);
+    if (flags & 2) texts.TV(c.bookName);
 }
 
 void DwgBitWriter::ENC(const DwgColor& c) {

@@ -83,7 +83,8 @@ public:
         DD(p.x, d.x);
         DD(p.y, d.y);
     }
-    void CMC(const DwgColor& c);
+    // A table colour; its names go to `texts`, the string stream from AC1021 on.
+    void CMC(const DwgColor& c, DwgBitWriter& texts);
     void ENC(const DwgColor& c);
     // Text in this stream's form: code-page bytes before AC1021, UTF-16 after.
     void TV(std::wstring_view text);

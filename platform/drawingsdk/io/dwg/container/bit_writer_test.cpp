@@ -62,7 +62,7 @@ TEST(DwgBitWriter, EveryCodeReadsBackAsWritten) {
         table.hasRgb = true;
         table.name = L"Green";
         table.bookName = L"Book";
-        w.CMC(table);
+        w.CMC(table, w);
         DwgColor entity;
         entity.index = 7;
         entity.rgb = 0xC2ABCDEF;
@@ -111,7 +111,7 @@ TEST(DwgBitWriter, EveryCodeReadsBackAsWritten) {
         EXPECT_EQ(r.TV(), v >= DwgVersion::R2007 ? std::wstring(L"Layer Ä 中") : std::wstring(L"Layer Ä ?"));
         EXPECT_EQ(r.TV(), L"");
         EXPECT_EQ(r.TU(), L"x\U0001F600y");
-        const DwgColor c = r.CMC();
+        const DwgColor c = r.CMC(r);
         EXPECT_EQ(c.index, 5);
         if (v >= DwgVersion::R2004) {
             EXPECT_EQ(c.rgb, 0xC2102030u);

@@ -45,18 +45,7 @@ public:
     std::wstring T() { return s.text().TV(); }
     std::uint64_t H() { return s.handles.H().Absolute(out.handle); }
     // A table colour whose names, like all texts of AC1021+, are in the string stream.
-    DwgColor CMC() {
-        DwgColor c;
-        c.index = d().BS();
-        if (atLeast(DwgVersion::R2004)) {
-            c.rgb = static_cast<std::uint32_t>(d().BL());
-            c.hasRgb = true;
-            const std::uint8_t flags = d().RC();
-            if (flags & 1) c.name = T();
-            if (flags & 2) c.bookName = T();
-        }
-        return c;
-    }
+    DwgColor CMC() { return d().CMC(s.text()); }
 
     // Common data of all objects, then of entities (in the data stream) and their handles.
     void ReadObjectHeader(bool entity);

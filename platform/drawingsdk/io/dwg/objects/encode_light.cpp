@@ -42,7 +42,7 @@ std::uint16_t EncodeLight(Encoding& x, std::uint16_t type) {
     x.T(v.Text(1));
     w.BL(static_cast<std::int32_t>(v.Int(70, 1)));
     w.B(v.Int(290, 1) != 0);
-    w.CMC(LightColor(x, v));
+    x.CMC(LightColor(x, v));
     w.B(v.Int(291) != 0);
     w.BD(v.Real(40, 1));
     w.BD3(v.Point(10));

@@ -21,7 +21,7 @@ std::uint16_t EncodeMleaderStyle(Encoding& x, std::uint16_t type) {
     w.BD(v.Real(40));
     w.BD(v.Real(41));
     bs(173, 1);
-    w.CMC(ColorOfWord(static_cast<std::uint32_t>(v.Int(91, static_cast<std::int32_t>(0xC0000000u)))));
+    x.CMC(ColorOfWord(static_cast<std::uint32_t>(v.Int(91, static_cast<std::int32_t>(0xC0000000u)))));
     x.H(5, v.Handle(340));
     w.BL(static_cast<std::int32_t>(v.Int(92, -2)));
     b(290);
@@ -37,13 +37,13 @@ std::uint16_t EncodeMleaderStyle(Encoding& x, std::uint16_t type) {
     bs(178);
     bs(175);
     bs(176);
-    w.CMC(ColorOfWord(static_cast<std::uint32_t>(v.Int(93, static_cast<std::int32_t>(0xC0000000u)))));
+    x.CMC(ColorOfWord(static_cast<std::uint32_t>(v.Int(93, static_cast<std::int32_t>(0xC0000000u)))));
     w.BD(v.Real(45));
     b(292);
     b(297);
     w.BD(v.Real(46));
     x.H(5, v.Handle(343));
-    w.CMC(ColorOfWord(static_cast<std::uint32_t>(v.Int(94, static_cast<std::int32_t>(0xC0000000u)))));
+    x.CMC(ColorOfWord(static_cast<std::uint32_t>(v.Int(94, static_cast<std::int32_t>(0xC0000000u)))));
     w.BD3({v.Real(47, 1), v.Real(49, 1), v.Real(140, 1)});
     b(293);
     w.BD(v.Real(141));

@@ -51,13 +51,13 @@ bool MlineStyle(Encoding& x) {
         if (dxfFlags & dxf) flags |= stored;
     }
     w.BS(static_cast<std::int16_t>(flags));
-    w.CMC(IndexedColor(x, v.Int(62, 256)));
+    x.CMC(IndexedColor(x, v.Int(62, 256)));
     w.BD(v.Real(51, 90) * M_PI / 180);
     w.BD(v.Real(52, 90) * M_PI / 180);
     w.RC(static_cast<std::uint8_t>(elements.size()));
     for (const Element& e : elements) {
         w.BD(e.offset);
-        w.CMC(IndexedColor(x, e.color));
+        x.CMC(IndexedColor(x, e.color));
         if (handles) {
             if (e.linetype == L"BYLAYER")
                 x.H(5, x.ctx.byLayer);

@@ -39,7 +39,7 @@ std::uint16_t EncodeMtext(Encoding& x, std::uint16_t type) {
             w.BD(m.Real(45, 1.5));
             DwgColor c;
             c.index = static_cast<std::int16_t>(m.Int(63, 256));
-            w.CMC(c);
+            x.CMC(c);
             w.BL(static_cast<std::int32_t>(m.Int(441)));
         }
     }

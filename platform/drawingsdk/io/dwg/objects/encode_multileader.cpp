@@ -67,7 +67,7 @@ public:
 
 private:
     void Count(std::size_t n) { w_.BL(static_cast<std::int32_t>(n)); }
-    void Color(std::uint32_t word) { w_.CMC(ColorOfWord(word)); }
+    void Color(std::uint32_t word) { x_.CMC(ColorOfWord(word)); }
 
     void Breaks(const std::vector<MleaderBreak>& breaks) {
         Count(breaks.size());

@@ -71,7 +71,7 @@ std::uint16_t EncodeShSweep(Encoding& x, std::uint16_t type) {
     for (int code = 40; code < 56; ++code) w.BD(code >= 50 ? node.Angle(code) : node.Real(code));
     DwgColor color = ColorOfWord(ColorWord(static_cast<std::int16_t>(node.Int(62, 256)), false, 0));
     if (x.atLeast(DwgVersion::R2004)) color.index = 0;  // the word alone says the colour
-    w.CMC(color);
+    x.CMC(color);
     w.BL(Long(node, 92));
 
     const auto longs = sweep.All(90);

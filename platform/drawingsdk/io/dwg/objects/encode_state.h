@@ -75,6 +75,8 @@ public:
     bool atLeast(DwgVersion v) const { return ctx.version >= v; }
     DwgBitWriter& d() { return s.data; }
     void T(std::wstring_view text) { s.text().TV(text); }
+    // A table colour whose names, like all texts of AC1021+, go to the string stream.
+    void CMC(const DwgColor& c) { d().CMC(c, s.text()); }
     void H(std::uint8_t code, std::uint64_t value) { s.handles.H(code, value); }
 
     // Common data of objects and entities, with their references (first in the handle stream).

@@ -21,7 +21,7 @@ std::uint16_t EncodeSun(Encoding& x, std::uint16_t type) {
     DwgColor color = ColorOfWord(word);
     // From AC1018 on the word alone says the colour.
     if (x.atLeast(DwgVersion::R2004)) color.index = 0;
-    w.CMC(color);
+    x.CMC(color);
     w.BD(v.Real(40, 1));
     w.B(v.Int(291, 1) != 0);
     w.BL(static_cast<std::int32_t>(v.Int(91)));

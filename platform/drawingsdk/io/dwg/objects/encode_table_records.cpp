@@ -79,7 +79,7 @@ void LensClipsModeAndLighting(Encoding& x, const GroupView& v) {
         ambient.hasRgb = true;
         const bool trueColor = !v.Has(63) || v.Has(421);
         ambient.rgb = ColorWord(ambient.index, trueColor, static_cast<std::uint32_t>(v.Int(421, 0x333333)));
-        w.CMC(ambient);
+        x.CMC(ambient);
     }
 }
 
@@ -159,7 +159,7 @@ std::uint16_t EncodeLayer(Encoding& x, std::uint16_t type) {
         c.hasRgb = true;
         c.rgb = ColorWord(c.index, l.Has(420), static_cast<std::uint32_t>(l.Int(420)));
     }
-    w.CMC(c);
+    x.CMC(c);
     x.H(5, l.Handle(390));
     if (x.atLeast(DwgVersion::R2007)) x.H(5, l.Handle(347));
     std::uint64_t linetype = x.ctx.Symbol(SymbolKind::Linetype, l.Text(6, L"Continuous"));
@@ -309,7 +309,7 @@ std::uint16_t EncodeDimstyle(Encoding& x, std::uint16_t type) {
                     c.index = static_cast<std::int16_t>(s.Int(code, static_cast<std::int64_t>(v.value())));
                     c.hasRgb = x.atLeast(DwgVersion::R2004);
                     c.rgb = ColorWord(c.index, false, 0);
-                    w.CMC(c);
+                    x.CMC(c);
                     break;
                 }
                 case HeaderType::H: x.H(5, s.Handle(code)); break;

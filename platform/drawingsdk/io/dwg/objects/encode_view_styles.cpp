@@ -34,7 +34,7 @@ void WriteValue(Encoding& x, const ViewStyleField& f, const CapturedGroup* g, st
             c.hasRgb = true;
             c.rgb = color;
             c.index = static_cast<std::int16_t>(x.atLeast(DwgVersion::R2004) ? 0 : IndexOfColorWord(color));
-            w.CMC(c);
+            x.CMC(c);
             break;
         }
         case ViewStyleWidth::Marker:

@@ -46,7 +46,7 @@ std::uint16_t EncodeViewport(Encoding& x, std::uint16_t type) {
         ambient.index = static_cast<std::int16_t>(v.Int(63, 250));
         ambient.hasRgb = true;
         ambient.rgb = ColorWord(ambient.index, v.Has(421), static_cast<std::uint32_t>(v.Int(421)));
-        w.CMC(ambient);
+        x.CMC(ambient);
     }
     for (const CapturedGroup* f : frozen) x.H(5, ParseHandle(f->text));
     x.H(5, v.Handle(340));

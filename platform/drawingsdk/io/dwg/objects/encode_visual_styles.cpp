@@ -15,7 +15,7 @@ void WriteColor(Encoding& x, std::uint32_t word) {
     c.rgb = word;
     // Files from AC1018 on keep the whole word; the index beside it stays 0, as the CAD program writes it.
     c.index = static_cast<std::int16_t>(x.atLeast(DwgVersion::R2004) ? 0 : IndexOfColorWord(word));
-    x.d().CMC(c);
+    x.CMC(c);
 }
 
 void WriteLegacy(Encoding& x, const VisualStyle& s) {

@@ -3,9 +3,11 @@
 // independent one; saved as DXF they read the same in ezdxf as the twins do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -113,6 +115,63 @@ bool SameValues(const nlohmann::json& a, const nlohmann::json& b) {
     return a == b;
 }
 
+// A point light with a named true colour, in a DXF file with or without the classes section
+// that records lights.
+std::string LampDxf(bool withClass) {
+    std::string dxf;
+    if (withClass) {
+        dxf +=
+            "0\nSECTION\n2\nCLASSES\n0\nCLASS\n1\nLIGHT\n2\nAcDbLight\n3\nSCENEOE\n90\n1025\n91\n1\n280\n0\n281\n1\n"
+            "0\nENDSEC\n";
+    }
+    return dxf +
+           "0\nSECTION\n2\nENTITIES\n0\nLIGHT\n5\n1A1\n100\nAcDbEntity\n8\n0\n100\nAcDbLight\n90\n1\n1\nLamp\n70\n2\n"
+           "290\n1\n421\n3368601\n431\nRAL CLASSIC$RAL 1000\n"
+           "291\n0\n40\n2.5\n10\n1\n20\n2\n30\n3\n11\n4\n21\n5\n31\n6\n"
+           "72\n1\n292\n1\n41\n2\n42\n20\n50\n30\n51\n40\n293\n1\n73\n0\n91\n512\n280\n3\n0\nENDSEC\n0\nEOF\n";
+}
+
+// The lamp's fields as the independent reader names them (angles in radians).
+nlohmann::json LampValues() {
+    return {{"handle", "1A1"},
+            {"class_version", 1},
+            {"name", "Lamp"},
+            {"type", 2},
+            {"status", 1},
+            {"plot_glyph", 0},
+            {"intensity", 2.5},
+            {"position", {{"x", 1}, {"y", 2}, {"z", 3}}},
+            {"target", {{"x", 4}, {"y", 5}, {"z", 6}}},
+            {"attenuation_type", 1},
+            {"use_attenuation_limits", 1},
+            {"attenuation_start_limit", 2},
+            {"attenuation_end_limit", 20},
+            {"hotspot_angle", 30 * M_PI / 180},
+            {"falloff_angle", 40 * M_PI / 180},
+            {"cast_shadows", 1},
+            {"shadow_type", 0},
+            {"shadow_map_size", 512},
+            {"shadow_map_softness", 3}};
+}
+
+// The independent reader finds the lamp, with its values, in each file.
+void ExpectLampInEachFile(const std::vector<fs::path>& files) {
+    const auto lights = IndependentLights(files);
+    ASSERT_EQ(lights.size(), files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].filename().string());
+        ASSERT_EQ(lights[i].size(), 1u);
+        EXPECT_TRUE(SameValues(lights[i][0], LampValues())) << lights[i].dump();
+    }
+}
+
+OdDbDatabasePtr ReadDxfText(Services& services, const fs::path& file, const std::string& dxf) {
+    std::ofstream(file) << dxf;
+    OdDbDatabasePtr db = services.createDatabase(false);
+    db->readFile(OdString(std::string_view(file.string())));
+    return db;
+}
+
 // Files before AC1018 give the colour as a second group 90, later ones in group 63: the twin of
 // the version's form.
 const char* TwinOfVersion(OdDb::DwgVersion v) { return v < OdDb::vAC18 ? "example_2000.dxf" : "example_2013.dxf"; }
@@ -214,6 +273,43 @@ TEST(Lights, SavedDxfReadsInEzdxfAsTheTwin) {
     EXPECT_EQ(lights[1], lights[3]);
 }
 
+// A light read from a DXF file without a classes section is saved with the class record it needs,
+// where the independent reader finds it with its values.
+TEST(Lights, ALightFromADxfWithoutClassesIsSavedWithItsClass) {
+    velmora::testing::TempEnvironment env;
+    Services services;
+    OdDbDatabasePtr db = ReadDxfText(services, env.tempDir() / "lamp.dxf", LampDxf(false));
+    std::vector<fs::path> files;
+    for (OdDb::DwgVersion v : {OdDb::vAC15, OdDb::vAC18, OdDb::vAC27}) {
+        SCOPED_TRACE(odDbVersionName(v));
+        services.said.clear();
+        files.push_back(
+            testing::SavedToFile(*db, OdDb::kDwg, v, env.tempDir() / (std::string(odDbVersionName(v)) + ".dwg")));
+        EXPECT_EQ(services.said.find("LIGHT"), std::string::npos) << services.said;
+    }
+    if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
+    ExpectLampInEachFile(files);
+}
+
+// A named colour keeps its name and book: from AC1021 on they are texts of the string stream,
+// where both readers look for them, and the fields after the colour stay in place.
+TEST(Lights, ANamedColourIsSavedWhereReadersLookForItsNames) {
+    velmora::testing::TempEnvironment env;
+    Services services;
+    OdDbDatabasePtr db = ReadDxfText(services, env.tempDir() / "lamp.dxf", LampDxf(true));
+    const auto source = LightGroups(LampDxf(true));
+    ASSERT_NE(std::find(source.begin(), source.end(), "431=RAL CLASSIC$RAL 1000"), source.end());
+    std::vector<fs::path> files;
+    for (OdDb::DwgVersion v : {OdDb::vAC18, OdDb::vAC21, OdDb::vAC27}) {
+        SCOPED_TRACE(odDbVersionName(v));
+        files.push_back(
+            testing::SavedToFile(*db, OdDb::kDwg, v, env.tempDir() / (std::string(odDbVersionName(v)) + ".dwg")));
+        EXPECT_EQ(LightGroupsOfDwg(testing::ReadBytes(files.back())), source);
+    }
+    if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
+    ExpectLampInEachFile(files);
+}
+
 // A light kept as data (from a version whose layout is not confirmed) comes with a proxy's
 // subclass and stays a proxy under its own name; a light of its own groups is a light.
 TEST(Lights, ALightKeptAsDataStaysAProxy) {
@@ -222,11 +318,8 @@ TEST(Lights, ALightKeptAsDataStaysAProxy) {
         "500\n95\n0\n70\n0\n93\n8\n310\n00\n94\n0\n0\nLIGHT\n5\n1A1\n100\nAcDbEntity\n8\n0\n100\nAcDbLight\n90\n1\n"
         "1\nLamp\n70\n2\n0\nENDSEC\n0\nEOF\n";
     velmora::testing::TempEnvironment env;
-    const fs::path file = env.tempDir() / "lights.dxf";
-    std::ofstream(file) << kept;
     Services services;
-    OdDbDatabasePtr db = services.createDatabase(false);
-    db->readFile(OdString(std::string_view(file.string())));
+    OdDbDatabasePtr db = ReadDxfText(services, env.tempDir() / "lights.dxf", kept);
     OdDbObjectPtr proxy = db->getOdDbObjectId(OdDbHandle(0x1A0)).openObject();
     OdDbObjectPtr light = db->getOdDbObjectId(OdDbHandle(0x1A1)).openObject();
     ASSERT_TRUE(proxy && light);

@@ -6,6 +6,7 @@
 
 #include "platform/drawingsdk/db/db_block_reference.h"
 #include "platform/drawingsdk/db/db_dictionary.h"
+#include "platform/drawingsdk/db/db_light.h"
 #include "platform/drawingsdk/db/db_proxy_entity.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/io/dwg/container/code_page.h"
@@ -15,6 +16,7 @@
 #include "platform/drawingsdk/io/dwg/container/dwg_checksums.h"
 #include "platform/drawingsdk/io/dwg/objects/dwg_kinds.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/light_layout.h"
 #include "platform/drawingsdk/io/dwg/sections/header_variables.h"
 #include "platform/drawingsdk/io/dwg/container/layout_writer.h"
 #include "platform/drawingsdk/io/common/modeler_data.h"
@@ -52,6 +54,7 @@ constexpr NeededClass kNeededClasses[] = {
 constexpr NeededClass kMultileaderClass = {L"MULTILEADER", L"AcDbMLeader", L"ACDB_MLEADER_CLASS", true, 1025};
 constexpr NeededClass kSpatialFilterClass = {L"SPATIAL_FILTER", L"AcDbSpatialFilter"};
 constexpr NeededClass kTableClass = {L"ACAD_TABLE", L"AcDbTable", L"ObjectDBX Classes", true, 1025};
+constexpr NeededClass kLightClass = {L"LIGHT", L"AcDbLight", L"SCENEOE", true, 1025};
 
 struct ClassOut {
     OdDbDxfClassRecord record;
@@ -303,6 +306,8 @@ private:
     bool Encodable(const OdDbObject& o) const {
         if (KeptBits(o)) return true;
         if (o.isKindOf(OdDbMLeader::desc())) return true;  // its class is added where missing
+        // Lights too, in the versions whose layout is confirmed (the others leave them out).
+        if (o.isKindOf(OdDbLight::desc())) return LightLayoutConfirmed(ctx_.version);
         // Tables from AC1024 on are written in the form of those versions, their class added.
         if (o.isKindOf(OdDbTable::desc()))
             return ctx_.version >= DwgVersion::R2010 || ctx_.ClassNumber(L"ACAD_TABLE") != 0;
@@ -480,6 +485,7 @@ private:
             }
             if (o.isKindOf(OdDbMLeader::desc())) AddClass(kMultileaderClass);
             if (o.isKindOf(OdDbTable::desc()) && ctx_.version >= DwgVersion::R2010) AddClass(kTableClass);
+            if (o.isKindOf(OdDbLight::desc())) AddClass(kLightClass);
             x.EntityHeader();
         } else {
             if (o.dxfName() == OdString(L"SPATIAL_FILTER")) AddClass(kSpatialFilterClass);

@@ -456,7 +456,7 @@ std::size_t DecodeHeaderVariables(const std::uint8_t* data, std::size_t size, Dw
             case T::BLL: g.integer(code, static_cast<std::int64_t>(r.BLL())); break;
             case T::TV: g.text(code, t.TV()); break;
             case T::CMC: {
-                DwgColor c = r.CMC();
+                DwgColor c = r.CMC(t);
                 // From AC1018 on the colour word's method byte says what the index means.
                 if (c.hasRgb) {
                     const std::uint32_t method = c.rgb >> 24;
@@ -602,7 +602,7 @@ private:
                 const std::int64_t rgb = v.name() ? Integer(v.name(), 420, -1) : -1;
                 c.hasRgb = version_ >= DwgVersion::R2004;
                 c.rgb = ColorWord(c.index, rgb >= 0, static_cast<std::uint32_t>(rgb));
-                d.CMC(c);
+                d.CMC(c, out_.text());
                 break;
             }
             case T::RD2: d.RD2({Real(v, 0), Real(v, 1)}); break;

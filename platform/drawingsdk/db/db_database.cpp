@@ -236,7 +236,9 @@ void OdDbDatabase::repairAfterRead() {
     ensureRecord(linetypeTable_, L"ByLayer");
     ensureRecord(linetypeTable_, L"Continuous");
     ensureRecord(textStyleTable_, L"Standard");
-    ensureRecord(dimStyleTable_, L"Standard");
+    // Only where the current dimension style is missing: a drawing whose styles are others keeps
+    // them alone, and its saves hold no record it did not.
+    if (getDIMSTYLE().isNull()) ensureRecord(dimStyleTable_, L"Standard");
     ensureRecord(regAppTable_, L"ACAD");
     ensureRecord(viewportTable_, L"*Active");
     ensureRecord(blockTable_, L"*Model_Space");

@@ -390,6 +390,32 @@ TEST(DwgWriter, MetricDimensionStyleKeepsItsSizesInEverySave) {
         EXPECT_EQ(iso25(*ReadBack(services, Saved(*db, v))), expected) << odDbVersionName(v);
 }
 
+// A drawing whose only dimension style is ISO-25 gains no Standard style by being read: its DXF
+// holds the twin's styles, and the independent reader finds as many objects in its save of the
+// drawing's own version as in the drawing.
+TEST(DwgWriter, ADrawingWithoutAStandardDimensionStyleGainsNone) {
+    velmora::testing::TempEnvironment env;
+    Services services;
+    const fs::path corpus = velmora::testing::SamplesDir("corpus");
+    OdDbDatabasePtr db = services.createDatabase(false);
+    db->readFile(OdString(std::string_view((corpus / "example_2000.dwg").string())));
+    auto dimensionStyles = [](const std::string& dxf) {
+        std::set<std::string> handles;
+        for (const auto& [handle, record] : dwgio::testing::TableRecords(dwgio::testing::ParseAsciiDxf(dxf)))
+            if (record.type == "DIMSTYLE") handles.insert(handle);
+        return handles;
+    };
+    const auto twin = dimensionStyles(dwgio::testing::ReadText(corpus / "example_2000.dxf"));
+    ASSERT_EQ(twin.size(), 1u);
+    EXPECT_EQ(dimensionStyles(dwgio::testing::DxfOf(*db)), twin);
+    const fs::path saved =
+        dwgio::testing::SavedToFile(*db, OdDb::kDwg, OdDb::vAC15, env.tempDir() / "example_2000.dwg");
+    if (auto why = dwgio::testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
+    const auto views = dwgio::testing::ReadWithIndependentDwgReader({corpus / "example_2000.dwg", saved});
+    ASSERT_GT(views[0].objects, 0u);
+    EXPECT_EQ(views[1].objects, views[0].objects);
+}
+
 // Groups keep their description, flags and members in every version, as the drawing's twin has them.
 TEST(DwgWriter, GroupsKeepTheirDescriptionFlagsAndMembersInEverySave) {
     Services services;

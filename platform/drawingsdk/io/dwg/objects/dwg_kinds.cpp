@@ -120,6 +120,17 @@ constexpr DwgKind kKinds[] = {
     {0, L"DATATABLE", kObject, Class, DecodeDataTable, EncodeDataTable},
     {0, L"MATERIAL", kObject, Class, DecodeMaterial, EncodeMaterial},
     {0, L"SUN", kObject, Class, DecodeSun, EncodeSun},
+    {0, L"ACDBASSOCNETWORK", kObject, Class, DecodeAssocNetwork, EncodeAssocNetwork},
+    {0, L"ACDBASSOCACTION", kObject, Class, DecodeAssocAction, EncodeAssocAction},
+    {0, L"ACDBASSOCALIGNEDDIMACTIONBODY", kObject, Class, DecodeAssocAlignedDimActionBody,
+     EncodeAssocAlignedDimActionBody},
+    {0, L"ACDBASSOCDEPENDENCY", kObject, Class, DecodeAssocDependency, EncodeAssocDependency},
+    {0, L"ACDBASSOCGEOMDEPENDENCY", kObject, Class, DecodeAssocGeomDependency, EncodeAssocGeomDependency},
+    {0, L"ACDBASSOCOSNAPPOINTREFACTIONPARAM", kObject, Class, DecodeAssocOsnapPointRefActionParam,
+     EncodeAssocOsnapPointRefActionParam},
+    {0, L"ACDBASSOCVERTEXACTIONPARAM", kObject, Class, DecodeAssocVertexActionParam, EncodeAssocVertexActionParam},
+    {0, L"ACDBASSOCPERSSUBENTMANAGER", kObject, Class, DecodeAssocPersSubentManager, EncodeAssocPersSubentManager},
+    {0, L"ACAD_EVALUATION_GRAPH", kObject, Class, DecodeEvaluationGraph, EncodeEvaluationGraph},
 };
 
 constexpr TableControlKind kTableControls[] = {

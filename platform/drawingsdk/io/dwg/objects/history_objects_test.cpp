@@ -15,6 +15,7 @@
 #include "platform/drawingsdk/io/dwg/dwg_save_test_support.h"
 #include "platform/drawingsdk/io/dwg/dwg_test_support.h"
 #include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_groups_test_support.h"
 #include "platform/drawingsdk/io/dwg/pipeline/dwg_to_dxf.h"
 #include "platform/drawingsdk/io/ezdxf_rows.h"
 #include "testing/run_command.h"
@@ -28,57 +29,9 @@ namespace fs = std::filesystem;
 
 fs::path Corpus() { return velmora::testing::SamplesDir("corpus"); }
 
-bool IsNumberCode(int code) {
-    return (code >= 10 && code < 100) || (code >= 140 && code < 300) || (code >= 420 && code < 460);
-}
-
-// How handles in an object's groups are compared: as they are, or counted from the object's own
-// handle where the twin's writer renumbered the object and those it owns.
-enum class Handles { Same, FromOwn };
-
-// The groups of each object of the kind from its first subclass marker on, numbers printed alike
-// (writers differ in how they print them), binary data cut to the bits counted before it (the
-// CAD program's writer pads it with a byte of its own), the handle first.
-std::vector<std::string> KindGroups(const std::string& asciiDxf, const std::string& kind, Handles handles) {
-    const auto contents = testing::ContentsOf(testing::ParseAsciiDxf(asciiDxf));
-    std::vector<std::string> out;
-    for (const auto& [handle, o] : contents.objects) {
-        // DXF files of R2000 name the data table by its class.
-        const std::string type = o.type == "ACDBDATATABLE" ? "DATATABLE" : o.type;
-        if (type != kind) continue;
-        const std::uint64_t own = std::strtoull(handle.c_str(), nullptr, 16);
-        out.push_back(handles == Handles::Same ? "5=" + handle : "5");
-        bool body = false;
-        long bits = 0;
-        for (const testing::Group& g : o.groups) {
-            body = body || g.code == 100;
-            if (!body || g.code >= 1000) continue;
-            std::string v = g.value;
-            while (!v.empty() && v.front() == ' ') v.erase(v.begin());
-            if (g.code == 100 && v == "ACDBDATATABLE") v = "AcDbDataTable";
-            if (g.code == 90) bits = std::atol(v.c_str());
-            if (g.code == 310)
-                v = v.substr(0, std::min<std::size_t>(v.size(), static_cast<std::size_t>(bits + 7) / 8 * 2));
-            if (g.code >= 330 && g.code < 370 && handles == Handles::FromOwn) {
-                const auto h = static_cast<long long>(std::strtoull(v.c_str(), nullptr, 16));
-                v = "own" + std::to_string(h - static_cast<long long>(own));
-            }
-            if (IsNumberCode(g.code)) {
-                char text[32];
-                std::snprintf(text, sizeof text, "%.12g", std::strtod(v.c_str(), nullptr));
-                v = text;
-            }
-            out.push_back(std::to_string(g.code) + "=" + v);
-        }
-    }
-    return out;
-}
-
-std::vector<std::string> KindGroupsOfDwg(const std::vector<std::uint8_t>& bytes, const std::string& kind,
-                                         Handles handles) {
-    const DwgReadResult read = ReadDwgAsDxf(bytes.data(), bytes.size());
-    return KindGroups(BinaryDxfToAscii(read.dxf), kind, handles);
-}
+using testing::Handles;
+using testing::KindGroups;
+using testing::KindGroupsOfDwg;
 
 struct Pair {
     const char* kind;
@@ -108,7 +61,7 @@ constexpr Pair kPairs[] = {
 };
 
 std::vector<std::string> TwinGroups(const Pair& p) {
-    return KindGroups(testing::ReadText(Corpus() / p.twin), p.kind, p.handles);
+    return KindGroups(testing::ReadText(Corpus() / p.twin), {p.kind}, p.handles);
 }
 
 TEST(HistoryObjects, DecodedGroupsEqualTheTwins) {
@@ -116,7 +69,7 @@ TEST(HistoryObjects, DecodedGroupsEqualTheTwins) {
         SCOPED_TRACE(std::string(p.kind) + " in " + p.dwg);
         const auto twin = TwinGroups(p);
         ASSERT_GT(twin.size(), 5u);
-        EXPECT_EQ(KindGroupsOfDwg(testing::ReadBytes(Corpus() / p.dwg), p.kind, p.handles), twin);
+        EXPECT_EQ(KindGroupsOfDwg(testing::ReadBytes(Corpus() / p.dwg), {p.kind}, p.handles), twin);
     }
 }
 
@@ -130,20 +83,6 @@ TEST(HistoryObjects, AManagerOfUnconfirmedValuesStaysData) {
     bool proxy = false;
     for (const auto& g : manager.groups) proxy = proxy || (g.code == 100 && g.value == "AcDbProxyObject");
     EXPECT_TRUE(proxy);
-}
-
-// How many objects of each of these kinds the independent reader sees in each file.
-std::vector<nlohmann::json> IndependentKindCounts(const std::vector<fs::path>& files) {
-    std::vector<std::string> arguments{
-        "node", (velmora::testing::SourceTree() / "platform/drawingsdk/io/dwg/testdata/dwg_object_kinds.mjs").string(),
-        testing::IndependentDwgReaderFolder().string(),
-        "ACDBPERSSUBENTMANAGER,ACSH_HISTORY_CLASS,ACSH_SWEEP_CLASS,DATATABLE"};
-    for (const auto& f : files) arguments.push_back(f.string());
-    std::vector<nlohmann::json> rows;
-    std::istringstream lines(velmora::testing::RunCommand(arguments).output);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty()) rows.push_back(nlohmann::json::parse(line)["kinds"]);
-    return rows;
 }
 
 // DWG→DWG and DXF→DWG saves in the versions of confirmed layout keep the objects; both readers
@@ -182,16 +121,18 @@ TEST(HistoryObjects, SavedFromDwgAndDxfReadBackInBothReaders) {
             SCOPED_TRACE(kind);
             for (const auto& w : services.warnings) EXPECT_EQ(w.find(" " + kind + " left out"), std::string::npos) << w;
             const auto expected = fs::path(s.source).extension() == ".dxf"
-                                      ? KindGroups(testing::ReadText(Corpus() / s.source), kind, Handles::Same)
-                                      : KindGroupsOfDwg(testing::ReadBytes(Corpus() / s.source), kind, Handles::Same);
+                                      ? KindGroups(testing::ReadText(Corpus() / s.source), {kind})
+                                      : KindGroupsOfDwg(testing::ReadBytes(Corpus() / s.source), {kind});
             ASSERT_FALSE(expected.empty());
-            EXPECT_EQ(KindGroupsOfDwg(testing::ReadBytes(file), kind, Handles::Same), expected);
+            EXPECT_EQ(KindGroupsOfDwg(testing::ReadBytes(file), {kind}), expected);
         }
         files.push_back(file);
         sources.push_back(Corpus() / s.dwgOfSource);
     }
     if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
-    const auto ours = IndependentKindCounts(files), theirs = IndependentKindCounts(sources);
+    const std::vector<std::string> kinds{manager, history, sweep, table};
+    const auto ours = testing::IndependentKindCounts(files, kinds),
+               theirs = testing::IndependentKindCounts(sources, kinds);
     ASSERT_EQ(ours.size(), files.size());
     ASSERT_EQ(theirs.size(), sources.size());
     for (std::size_t i = 0; i < files.size(); ++i) {

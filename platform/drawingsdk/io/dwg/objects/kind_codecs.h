@@ -103,6 +103,15 @@ bool DecodeShSweep(Decoding& x);
 bool DecodeDataTable(Decoding& x);
 bool DecodeMaterial(Decoding& x);
 bool DecodeSun(Decoding& x);
+bool DecodeAssocAction(Decoding& x);
+bool DecodeAssocNetwork(Decoding& x);
+bool DecodeAssocDependency(Decoding& x);
+bool DecodeAssocGeomDependency(Decoding& x);
+bool DecodeAssocAlignedDimActionBody(Decoding& x);
+bool DecodeAssocOsnapPointRefActionParam(Decoding& x);
+bool DecodeAssocVertexActionParam(Decoding& x);
+bool DecodeAssocPersSubentManager(Decoding& x);
+bool DecodeEvaluationGraph(Decoding& x);
 
 // Entities.
 std::uint16_t EncodeText(Encoding& x, std::uint16_t type);
@@ -187,5 +196,14 @@ std::uint16_t EncodeShSweep(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeDataTable(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeMaterial(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeSun(Encoding& x, std::uint16_t type);
+std::uint16_t EncodeAssocAction(Encoding& x, std::uint16_t type);
+std::uint16_t EncodeAssocNetwork(Encoding& x, std::uint16_t type);
+std::uint16_t EncodeAssocDependency(Encoding& x, std::uint16_t type);
+std::uint16_t EncodeAssocGeomDependency(Encoding& x, std::uint16_t type);
+std::uint16_t EncodeAssocAlignedDimActionBody(Encoding& x, std::uint16_t type);
+std::uint16_t EncodeAssocOsnapPointRefActionParam(Encoding& x, std::uint16_t type);
+std::uint16_t EncodeAssocVertexActionParam(Encoding& x, std::uint16_t type);
+std::uint16_t EncodeAssocPersSubentManager(Encoding& x, std::uint16_t type);
+std::uint16_t EncodeEvaluationGraph(Encoding& x, std::uint16_t type);
 
 }  // namespace dwgio

@@ -10,11 +10,11 @@
 #include <sstream>
 
 #include "platform/drawingsdk/db/db_database.h"
-#include "platform/drawingsdk/db/db_host_app_services.h"
 #include "platform/drawingsdk/io/common/dxf_group_writer.h"
 #include "platform/drawingsdk/io/dwg/dwg_save_test_support.h"
 #include "platform/drawingsdk/io/dwg/dwg_test_support.h"
 #include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_groups_test_support.h"
 #include "platform/drawingsdk/io/dwg/pipeline/dwg_to_dxf.h"
 #include "platform/drawingsdk/io/ezdxf_rows.h"
 #include "testing/run_command.h"
@@ -25,12 +25,6 @@ namespace dwgio {
 namespace {
 
 namespace fs = std::filesystem;
-
-class Services : public OdStaticRxObject<OdDbHostAppServices2> {
-public:
-    void warning(const char*, const OdString& message) override { said += message.toUtf8() + "\n"; }
-    std::string said;
-};
 
 fs::path Corpus() { return velmora::testing::SamplesDir("corpus"); }
 
@@ -46,16 +40,7 @@ std::vector<std::string> OwnGroups(const std::string& asciiDxf) {
         for (const testing::Group& g : o.groups) {
             own = own || (g.code == 100 && g.value != "AcDbEntity");
             if (!own || g.code >= 1000) continue;
-            std::string v = g.value;
-            while (!v.empty() && v.front() == ' ') v.erase(v.begin());
-            char* end = nullptr;
-            const double number = std::strtod(v.c_str(), &end);
-            if (!v.empty() && *end == '\0' && g.code > 9 && g.code != 100) {
-                char text[32];
-                std::snprintf(text, sizeof text, "%.12g", number);
-                v = text;
-            }
-            out.push_back(std::to_string(g.code) + "=" + v);
+            out.push_back(std::to_string(g.code) + "=" + testing::NormalisedValue(g.code, g.value));
         }
     }
     return out;
@@ -193,20 +178,20 @@ TEST(MaterialsAndSuns, SavedFromDwgAndDxfReadBackInBothReaders) {
     std::vector<fs::path> files, sources;
     for (const char* source : {"example_2013.dwg", "example_2013.dxf"}) {
         SCOPED_TRACE(source);
-        Services services;
+        testing::RecordingServices services;
         OdDbDatabasePtr db = services.createDatabase(false);
         db->readFile(OdString(std::string_view((Corpus() / source).string())));
         for (OdDb::DwgVersion v : {OdDb::vAC15, OdDb::vAC18, OdDb::vAC21, OdDb::vAC24, OdDb::vAC27, OdDb::vAC32}) {
             SCOPED_TRACE(odDbVersionName(v));
-            services.said.clear();
+            services.warnings.clear();
             const fs::path file = testing::SavedToFile(
                 *db, OdDb::kDwg, v,
                 env.tempDir() / (fs::path(source).stem().string() + "_" +
                                  fs::path(source).extension().string().substr(1) + "_" + odDbVersionName(v) + ".dwg"));
             const bool sunKept = v != OdDb::vAC24 && v != OdDb::vAC32;
-            EXPECT_EQ(services.said.find("1 SUN left out") == std::string::npos, sunKept) << services.said;
-            EXPECT_EQ(services.said.find("4 MATERIAL left out") == std::string::npos, v != OdDb::vAC32)
-                << services.said;
+            const std::string said = testing::AllSaid(services.warnings);
+            EXPECT_EQ(said.find("1 SUN left out") == std::string::npos, sunKept) << said;
+            EXPECT_EQ(said.find("4 MATERIAL left out") == std::string::npos, v != OdDb::vAC32) << said;
             if (v == OdDb::vAC32) continue;
             EXPECT_EQ(OfKind(OwnGroupsOfDwg(file), "MATERIAL"), OfKind(ExpectedAfterSave(v), "MATERIAL"));
             EXPECT_EQ(OfKind(OwnGroupsOfDwg(file), "SUN"), OfKind(ExpectedAfterSave(v), "SUN"));
@@ -235,7 +220,7 @@ TEST(MaterialsAndSuns, SavedDxfReadsInEzdxfAsTheTwin) {
     velmora::testing::TempEnvironment env;
     std::vector<fs::path> files;
     for (const char* source : {"example_2007.dwg", "example_2013.dwg"}) {
-        Services services;
+        testing::RecordingServices services;
         OdDbDatabasePtr db = services.createDatabase(false);
         db->readFile(OdString(std::string_view((Corpus() / source).string())));
         files.push_back(testing::SavedToFile(*db, OdDb::kDxf, db->originalFileVersion(),

@@ -1,0 +1,138 @@
+// Associative actions, their bodies, parameters and dependencies, networks, the manager of their
+// subentity names and the evaluation graph: read from DWG with the groups of their DXF twins in
+// the versions the corpus confirms, kept as data elsewhere; saved from DWG and DXF in those
+// versions and read back the same by this reader and the independent one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/drawingsdk/db/db_database.h"
+#include "platform/drawingsdk/io/dwg/dwg_save_test_support.h"
+#include "platform/drawingsdk/io/dwg/dwg_test_support.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_groups_test_support.h"
+#include "testing/samples.h"
+#include "testing/temp_environment.h"
+
+namespace dwgio {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Corpus() { return velmora::testing::SamplesDir("corpus"); }
+
+const std::vector<std::string> kGraph = {"ACAD_EVALUATION_GRAPH"};
+const std::vector<std::string> kConstraintNetwork = {"ACDBASSOCGEOMDEPENDENCY", "ACDBASSOCNETWORK"};
+const std::vector<std::string> kSurfaceNetwork = {"ACDBASSOCACTION", "ACDBASSOCDEPENDENCY", "ACDBASSOCNETWORK",
+                                                  "ACDBASSOCPERSSUBENTMANAGER"};
+const std::vector<std::string> kAssociations = {"ACDBASSOCACTION",
+                                                "ACDBASSOCALIGNEDDIMACTIONBODY",
+                                                "ACDBASSOCDEPENDENCY",
+                                                "ACDBASSOCGEOMDEPENDENCY",
+                                                "ACDBASSOCNETWORK",
+                                                "ACDBASSOCOSNAPPOINTREFACTIONPARAM",
+                                                "ACDBASSOCPERSSUBENTMANAGER",
+                                                "ACDBASSOCVERTEXACTIONPARAM"};
+
+std::vector<std::string> AllKinds() {
+    std::vector<std::string> all = kAssociations;
+    all.insert(all.end(), kGraph.begin(), kGraph.end());
+    return all;
+}
+
+TEST(AssocObjects, DecodedGroupsEqualTheTwins) {
+    struct Pair {
+        const char* dwg;
+        const char* twin;  // DXF files before AC1021 hold no graph: a later twin of the drawing has it
+        const std::vector<std::string>& kinds;
+    };
+    const Pair pairs[] = {
+        {"example_r14.dwg", "example_2000.dxf", kAssociations},
+        {"example_r14.dwg", "example_2007.dxf", kGraph},
+        {"example_2000.dwg", "example_2000.dxf", kAssociations},
+        {"example_2000.dwg", "example_2007.dxf", kGraph},
+        {"example_2004.dwg", "example_2004.dxf", kAssociations},
+        {"example_2004.dwg", "example_2007.dxf", kGraph},
+        {"example_2007.dwg", "example_2007.dxf", kAssociations},
+        {"example_2007.dwg", "example_2007.dxf", kGraph},
+        {"example_2013.dwg", "example_2013.dxf", kAssociations},
+        {"example_2013.dwg", "example_2013.dxf", kGraph},
+        {"2000/Constraints.dwg", "2000/Constraints.dxf", kConstraintNetwork},
+        {"2004/Constraints.dwg", "2004/Constraints.dxf", kConstraintNetwork},
+        {"2007/Constraints.dwg", "2007/Constraints.dxf", kConstraintNetwork},
+        {"2010/Constraints.dwg", "2010/Constraints.dxf", kConstraintNetwork},
+        {"2013/Constraints.dwg", "2013/Constraints.dxf", kConstraintNetwork},
+        {"2004/Surface.dwg", "2004/Surface.dxf", kSurfaceNetwork},
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(std::string(p.dwg) + " against " + p.twin);
+        const auto twin = testing::KindGroups(testing::ReadText(Corpus() / p.twin), p.kinds);
+        ASSERT_GT(twin.size(), 5u);
+        EXPECT_EQ(testing::KindGroupsOfDwg(testing::ReadBytes(Corpus() / p.dwg), p.kinds), twin);
+    }
+}
+
+// The kinds a save of the version keeps: AC1024 pairs show constraint networks alone, and no
+// pair shows AC1032. AC1027 numbers the class of a subentity name, and no pair shows the number
+// of the simple name the drawings of the AC1021 program hold: that dependency is left out.
+std::vector<std::string> KeptIn(const std::string& source, OdDb::DwgVersion v) {
+    if (v == OdDb::vAC32) return {};
+    if (v == OdDb::vAC24) return kConstraintNetwork;
+    std::vector<std::string> kept = AllKinds();
+    if (v == OdDb::vAC27 && source == "example_2007.dwg") std::erase(kept, "ACDBASSOCGEOMDEPENDENCY");
+    return kept;
+}
+
+// DWG->DWG and DXF->DWG saves keep them in the confirmed versions and say which they leave out
+// elsewhere; both readers read them back as in the source.
+TEST(AssocObjects, SavedFromDwgAndDxfReadBackInBothReaders) {
+    velmora::testing::TempEnvironment env;
+    std::vector<fs::path> files, sources;
+    std::vector<std::vector<std::string>> kept;
+    for (const char* source : {"example_2013.dwg", "example_2013.dxf", "example_2007.dwg"}) {
+        SCOPED_TRACE(source);
+        testing::RecordingServices services;
+        OdDbDatabasePtr db = services.createDatabase(false);
+        db->readFile(OdString(std::string_view((Corpus() / source).string())));
+        const auto sourceGroups = [&](const std::vector<std::string>& kinds) {
+            return fs::path(source).extension() == ".dxf"
+                       ? testing::KindGroups(testing::ReadText(Corpus() / source), kinds)
+                       : testing::KindGroupsOfDwg(testing::ReadBytes(Corpus() / source), kinds);
+        };
+        for (OdDb::DwgVersion v : testing::kSavedVersions) {
+            SCOPED_TRACE(odDbVersionName(v));
+            services.warnings.clear();
+            const fs::path file = testing::SavedToFile(
+                *db, OdDb::kDwg, v,
+                env.tempDir() / (fs::path(source).stem().string() + "_" +
+                                 fs::path(source).extension().string().substr(1) + "_" + odDbVersionName(v) + ".dwg"));
+            const std::string said = testing::AllSaid(services.warnings);
+            const auto keptKinds = KeptIn(source, v);
+            for (const std::string& kind : AllKinds()) {
+                const bool isKept = std::ranges::find(keptKinds, kind) != keptKinds.end();
+                EXPECT_EQ(said.find(" " + kind + " left out") == std::string::npos, isKept) << kind << "\n" << said;
+            }
+            if (keptKinds.empty()) continue;
+            EXPECT_EQ(testing::KindGroupsOfDwg(testing::ReadBytes(file), keptKinds), sourceGroups(keptKinds));
+            files.push_back(file);
+            sources.push_back(Corpus() / (fs::path(source).stem().string() + ".dwg"));
+            kept.push_back(keptKinds);
+        }
+    }
+    if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
+    const auto ours = testing::IndependentKindCounts(files, AllKinds()),
+               theirs = testing::IndependentKindCounts(sources, AllKinds());
+    ASSERT_EQ(ours.size(), files.size());
+    ASSERT_EQ(theirs.size(), sources.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].filename().string());
+        for (const std::string& kind : kept[i]) {
+            ASSERT_TRUE(theirs[i].contains(kind)) << theirs[i].dump();
+            EXPECT_EQ(ours[i].value(kind, 0), theirs[i][kind].get<int>()) << kind << " " << ours[i].dump();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace dwgio

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,30 @@ TEST(AssocObjects, SavedFromDwgAndDxfReadBackInBothReaders) {
             ASSERT_TRUE(theirs[i].contains(kind)) << theirs[i].dump();
             EXPECT_EQ(ours[i].value(kind, 0), theirs[i][kind].get<int>()) << kind << " " << ours[i].dump();
         }
+    }
+}
+
+// A subentity name of a class whose fields no pair shows cannot be written: saves leave its
+// dependency out and say so rather than write fields they do not know.
+TEST(AssocObjects, ADependencyOnAnUnknownSubentityNameIsLeftOut) {
+    velmora::testing::TempEnvironment env;
+    std::string text = testing::ReadText(Corpus() / "example_2013.dxf");
+    const std::string known = "AcDbAssocAsmBasedEntityPersSubentId";
+    ASSERT_NE(text.find(known), std::string::npos);
+    text.replace(text.find(known), known.size(), "AcDbAssocEdgePersSubentId");
+    const fs::path source = env.tempDir() / "unknown_subentity_name.dxf";
+    std::ofstream(source, std::ios::binary) << text;
+    for (OdDb::DwgVersion v : {OdDb::vAC15, OdDb::vAC27}) {
+        SCOPED_TRACE(odDbVersionName(v));
+        testing::RecordingServices services;
+        OdDbDatabasePtr db = services.createDatabase(false);
+        db->readFile(OdString(std::string_view(source.string())));
+        const fs::path file = testing::SavedToFile(*db, OdDb::kDwg, v, env.tempDir() / "saved.dwg");
+        const std::string said = testing::AllSaid(services.warnings);
+        EXPECT_NE(said.find("1 ACDBASSOCGEOMDEPENDENCY left out"), std::string::npos) << said;
+        EXPECT_EQ(said.find("ACDBASSOCDEPENDENCY left out"), std::string::npos) << said;
+        EXPECT_TRUE(testing::KindGroupsOfDwg(testing::ReadBytes(file), {"ACDBASSOCGEOMDEPENDENCY"}).empty());
+        EXPECT_FALSE(testing::KindGroupsOfDwg(testing::ReadBytes(file), {"ACDBASSOCDEPENDENCY"}).empty());
     }
 }
 

@@ -1,7 +1,7 @@
 // Associative actions, their bodies, parameters and dependencies, networks, the manager of their
 // subentity names and the evaluation graph: read from DWG with the groups of their DXF twins in
-// the versions the corpus confirms, kept as data elsewhere; saved from DWG and DXF in those
-// versions and read back the same by this reader and the independent one.
+// the versions the corpus confirms; saved from DWG and DXF in those versions and read back the
+// same by this reader and the independent one, left out with a warning elsewhere.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -124,10 +124,14 @@ TEST(AssocObjects, SavedFromDwgAndDxfReadBackInBothReaders) {
     if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
     const auto ours = testing::IndependentKindCounts(files, AllKinds()),
                theirs = testing::IndependentKindCounts(sources, AllKinds());
+    const auto views = testing::ReadWithIndependentDwgReader(files),
+               sourceViews = testing::ReadWithIndependentDwgReader(sources);
     ASSERT_EQ(ours.size(), files.size());
     ASSERT_EQ(theirs.size(), sources.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(files[i].filename().string());
+        EXPECT_EQ(views[i].failure, "");
+        EXPECT_EQ(views[i].error & ~sourceViews[i].error, 0u) << "error flags " << views[i].error;
         for (const std::string& kind : kept[i]) {
             ASSERT_TRUE(theirs[i].contains(kind)) << theirs[i].dump();
             EXPECT_EQ(ours[i].value(kind, 0), theirs[i][kind].get<int>()) << kind << " " << ours[i].dump();

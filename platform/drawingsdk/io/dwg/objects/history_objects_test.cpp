@@ -4,11 +4,9 @@
 // they read the same in ezdxf as the twins do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/io/common/dxf_group_writer.h"
@@ -18,7 +16,6 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_groups_test_support.h"
 #include "platform/drawingsdk/io/dwg/pipeline/dwg_to_dxf.h"
 #include "platform/drawingsdk/io/ezdxf_rows.h"
-#include "testing/run_command.h"
 #include "testing/samples.h"
 #include "testing/temp_environment.h"
 

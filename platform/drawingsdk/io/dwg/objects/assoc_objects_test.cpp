@@ -45,7 +45,9 @@ std::vector<std::string> AllKinds() {
 TEST(AssocObjects, DecodedGroupsEqualTheTwins) {
     struct Pair {
         const char* dwg;
-        const char* twin;  // DXF files before AC1021 hold no graph: a later twin of the drawing has it
+        // DXF files before AC1021 hold no graph, R14 drawings have no twin: the twin of a later
+        // save of the drawing has their values.
+        const char* twin;
         const std::vector<std::string>& kinds;
     };
     const Pair pairs[] = {
@@ -59,6 +61,8 @@ TEST(AssocObjects, DecodedGroupsEqualTheTwins) {
         {"example_2007.dwg", "example_2007.dxf", kGraph},
         {"example_2013.dwg", "example_2013.dxf", kAssociations},
         {"example_2013.dwg", "example_2013.dxf", kGraph},
+        {"2000/TS1.dwg", "2018/TS1.dxf", kGraph},
+        {"r14/Constraints.dwg", "2000/Constraints.dxf", kConstraintNetwork},
         {"2000/Constraints.dwg", "2000/Constraints.dxf", kConstraintNetwork},
         {"2004/Constraints.dwg", "2004/Constraints.dxf", kConstraintNetwork},
         {"2007/Constraints.dwg", "2007/Constraints.dxf", kConstraintNetwork},

@@ -186,8 +186,10 @@ TEST(ModelerData, SolidsKeepTheirDataInEveryVersion) {
         SCOPED_TRACE(written[i].filename().string());
         EXPECT_EQ(views[i].failure, "");
         // From AC1027 on it flags a value out of bounds (64) in these drawings' other content
-        // (their tables) whether their solids are there or not.
-        const unsigned tolerated = kVersions[i % std::size(kVersions)] >= OdDb::vAC27 ? 64u : 0u;
+        // (their tables) whether their solids are there or not, and from AC1021 on a class it does
+        // not handle (4) in their table contents, as in the program's own files with tables.
+        const OdDb::DwgVersion version = kVersions[i % std::size(kVersions)];
+        const unsigned tolerated = (version >= OdDb::vAC27 ? 64u : 0u) | (version >= OdDb::vAC21 ? 4u : 0u);
         EXPECT_EQ(views[i].error & ~reference[i % std::size(kVersions)].error & ~tolerated, 0u)
             << "error flags " << views[i].error;
         for (const auto& [type, count] : expectedCounts[i]) EXPECT_EQ(views[i].entities.at(type), count) << type;

@@ -17,13 +17,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr unsigned kValueOutOfBounds = 64;
+constexpr unsigned kUnhandledClass = 4, kValueOutOfBounds = 64;
 
 TEST(IndependentReaderFlags, Ac1021SavesAreFlaggedOnlyForTablesAndConstraintGroups) {
     if (auto why = dwgio::testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
     velmora::testing::TempEnvironment env;
     dwgio::testing::RecordingServices services;
-    const std::set<std::string> unfollowed = {"ACAD_TABLE", "ACDBASSOC2DCONSTRAINTGROUP"};
+    const std::set<std::string> unfollowed = {"ACAD_TABLE", "TABLECONTENT", "TABLEGEOMETRY",
+                                              "ACDBASSOC2DCONSTRAINTGROUP"};
     std::vector<fs::path> saved, without;
     for (const fs::path& source : {velmora::testing::SamplesDir("dxf") / "acad_table_simple.dxf",
                                    velmora::testing::SamplesDir("dxf") / "acad_table_with_blk_ref.dxf",
@@ -44,7 +45,8 @@ TEST(IndependentReaderFlags, Ac1021SavesAreFlaggedOnlyForTablesAndConstraintGrou
     for (std::size_t i = 0; i < views.size(); ++i) {
         SCOPED_TRACE(saved[i].filename().string());
         EXPECT_EQ(views[i].failure, "");
-        EXPECT_EQ(views[i].error, kValueOutOfBounds);
+        // Table contents are a class it does not handle, in the program's own files too (below).
+        EXPECT_EQ(views[i].error & ~kUnhandledClass, kValueOutOfBounds);
         EXPECT_EQ(rest[i].failure, "");
         EXPECT_EQ(rest[i].error, 0u);
     }
@@ -53,6 +55,10 @@ TEST(IndependentReaderFlags, Ac1021SavesAreFlaggedOnlyForTablesAndConstraintGrou
                   {velmora::testing::SamplesDir("corpus") / "2007/Constraints.dwg"})[0]
                   .error,
               kValueOutOfBounds);
+    EXPECT_EQ(
+        dwgio::testing::ReadWithIndependentDwgReader({velmora::testing::SamplesDir("corpus") / "example_2007.dwg"})[0]
+            .error,
+        kValueOutOfBounds | kUnhandledClass);
 }
 
 }  // namespace

@@ -32,66 +32,89 @@ void Color(Decoding& x, int code) {
     x.w.integer(code, (c.rgb >> 24) == kColorMethodNone ? kColorIndexNone : ColorIndexOf(c));
 }
 
-}  // namespace
-
-// A cell value (AC1021 and later files): its type, the datum of that type and its format.
-void CellValue(Decoding& x) {
+// A value's datum of the given type.
+void Datum(Decoding& x, std::int32_t type) {
     DwgBitReader& r = x.d();
     DxfGroupWriter& w = x.w;
+    switch (type) {
+        case kValueUnknown:
+        case kValueLong: w.integer(91, r.BL()); break;
+        case kValueDouble: w.real(140, r.BD()); break;
+        case kValueString: {
+            if (!x.atLeast(DwgVersion::R2007)) {
+                w.text(1, x.T());
+                break;
+            }
+            // Stored in the data stream as counted UTF-16 bytes, terminator included.
+            const std::int32_t size = r.BL();
+            if (size < 0 || size % 2 != 0 || static_cast<std::size_t>(size) > r.remaining() / 8)
+                Fail("a table cell's text is damaged");
+            const std::string bytes = r.rawBytes(static_cast<std::size_t>(size));
+            std::vector<std::uint16_t> units(bytes.size() / 2);
+            for (std::size_t i = 0; i < units.size(); ++i) {
+                units[i] = static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
+                                                      static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8);
+            }
+            while (!units.empty() && units.back() == 0) units.pop_back();
+            w.text(1, WideFromUtf16(units.data(), units.size()));
+            break;
+        }
+        case kValueDate: {
+            const std::int32_t size = r.BL();
+            if (size < 0 || static_cast<std::size_t>(size) > r.remaining() / 8) Fail("a table cell's date is damaged");
+            const std::string bytes = r.rawBytes(static_cast<std::size_t>(size));
+            w.integer(92, size);
+            if (size > 0) w.binary(310, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+            break;
+        }
+        case kValuePoint: {
+            const DwgPoint2 p = r.RD2();
+            w.point2(11, p.x, p.y);
+            break;
+        }
+        case kValuePoint3d: {
+            const DwgPoint3 p = r.RD3();
+            w.point(11, p.x, p.y, p.z);
+            break;
+        }
+        case kValueHandle: w.handle(330, x.H()); break;
+        case kValueGeneral:
+            // Older files hold a text where later ones hold a number.
+            if (x.atLeast(DwgVersion::R2007))
+                w.integer(92, r.BL());
+            else
+                w.text(1, x.T());
+            break;
+        default: Fail("a table cell's value has an unknown type");
+    }
+}
+
+}  // namespace
+
+void ValueGroups(Decoding& x) {
+    DwgBitReader& r = x.d();
+    DxfGroupWriter& w = x.w;
+    if (!x.atLeast(DwgVersion::R2007)) {
+        const std::int32_t type = r.BL();
+        w.integer(90, type);
+        Datum(x, type);
+        return;
+    }
     const std::int32_t flags = r.BL();
     const std::int32_t type = r.BL();
-    w.ascii(301, "CELL_VALUE");
     w.integer(93, flags);
     w.integer(90, type);
-    if (!(flags & 1)) {
-        switch (type) {
-            case kValueUnknown:
-            case kValueLong: w.integer(91, r.BL()); break;
-            case kValueDouble: w.real(140, r.BD()); break;
-            case kValueString: {
-                // Stored in the data stream as counted UTF-16 bytes, terminator included.
-                const std::int32_t size = r.BL();
-                if (size < 0 || size % 2 != 0 || static_cast<std::size_t>(size) > r.remaining() / 8)
-                    Fail("a table cell's text is damaged");
-                const std::string bytes = r.rawBytes(static_cast<std::size_t>(size));
-                std::vector<std::uint16_t> units(bytes.size() / 2);
-                for (std::size_t i = 0; i < units.size(); ++i) {
-                    units[i] = static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
-                                                          static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8);
-                }
-                while (!units.empty() && units.back() == 0) units.pop_back();
-                w.text(1, WideFromUtf16(units.data(), units.size()));
-                break;
-            }
-            case kValueDate: {
-                const std::int32_t size = r.BL();
-                if (size < 0 || static_cast<std::size_t>(size) > r.remaining() / 8)
-                    Fail("a table cell's date is damaged");
-                const std::string bytes = r.rawBytes(static_cast<std::size_t>(size));
-                w.integer(92, size);
-                if (size > 0) w.binary(310, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-                break;
-            }
-            case kValuePoint: {
-                const DwgPoint2 p = r.RD2();
-                w.point2(11, p.x, p.y);
-                break;
-            }
-            case kValuePoint3d: {
-                const DwgPoint3 p = r.RD3();
-                w.point(11, p.x, p.y, p.z);
-                break;
-            }
-            case kValueHandle: w.handle(330, x.H()); break;
-            case kValueGeneral: w.integer(92, r.BL()); break;
-            default: Fail("a table cell's value has an unknown type");
-        }
-    }
+    if (!(flags & 1)) Datum(x, type);
     const std::int32_t unit = r.BL();
     w.integer(94, unit);
     w.text(300, x.T());
     if (unit != kUnitNoValueString) w.text(302, x.T());
     w.ascii(304, "ACVALUE_END");
+}
+
+void CellValue(Decoding& x) {
+    x.w.ascii(301, "CELL_VALUE");
+    ValueGroups(x);
 }
 
 namespace {

@@ -1,15 +1,18 @@
-// Tables of AC1024 and later files. After its insert data a table holds its content (columns,
-// rows of cells with their contents and formats, field references, merged ranges, its style)
-// and then its own fields (direction, breaks). The reader is strict: every count must fit what
-// is left, every flag must take a value whose layout is known, and the data, text and handle
-// streams must all end exactly where the table does. Anything else throws, and the table stays
-// kept as data.
+// Table contents: those of AC1024 and later tables, which after their insert data hold their
+// content (columns, rows of cells with their contents and formats, field references, merged
+// ranges, its style) and then their own fields (direction, breaks), and TABLECONTENT objects,
+// which hold the same content alone; and the cell geometry of TABLEGEOMETRY objects. One reader
+// writes the content as TABLECONTENT's groups; a table's older form is made from what it gathers.
+// The reader is strict: every count must fit what is left, every flag must take a value whose
+// layout is known, and the data, text and handle streams must all end exactly where the object
+// does. Anything else throws, and the object stays kept as data.
 #include "platform/drawingsdk/io/dwg/objects/decode_table_content.h"
 
 #include <string>
 #include <vector>
 
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/objects/table_format.h"
 #include "platform/drawingsdk/io/dwg/objects/table_groups.h"
@@ -36,64 +39,118 @@ std::int32_t Flag(Decoding& x, const char* what) {
     return v;
 }
 
-// Reads a cell value and hands back its groups instead of writing them.
-std::string TakeValue(Decoding& x) {
-    std::string& groups = x.w.buffer();
-    const std::size_t before = groups.size();
-    CellValue(x);
-    std::string value = groups.substr(before);
-    groups.resize(before);
-    return value;
+void CheckEnd(Decoding& x, const char* what) {
+    if (x.d().remaining() != 0 || x.s.text().remaining() != 0 || x.s.handles.remaining() >= 8)
+        Fail(std::string(what) + "'s data does not end where the object ends");
 }
 
-// Named values attached to columns, rows and cells: read and left out, as older tables have none.
+// Named values attached to columns, rows and cells.
 void CustomData(Decoding& x) {
+    DxfGroupWriter& w = x.w;
+    w.ascii(301, "CUSTOMDATA");
+    w.ascii(1, "DATAMAP_BEGIN");
     const std::int32_t items = Count(x, x.d(), 6, "custom data");
+    w.integer(90, items);
     for (std::int32_t i = 0; i < items; ++i) {
-        x.T();
-        TakeValue(x);
+        w.text(300, x.T());
+        w.ascii(301, "DATAMAP_VALUE");
+        ValueGroups(x);
     }
+    w.ascii(309, "DATAMAP_END");
+}
+
+// A cell, column, row or table format between the bracket words its owner gives.
+TableCellFormat Format(Decoding& x, const char* begin, const char* name, const char* end) {
+    DxfGroupWriter& w = x.w;
+    if (begin) w.ascii(1, begin);
+    w.ascii(300, name);
+    TableCellFormat format = ReadTableCellFormat(x);
+    WriteCellFormatGroups(x, format);
+    if (end) w.ascii(309, end);
+    return format;
 }
 
 struct TableCell {
     int type = kCellText;
     std::uint64_t handle = 0;  // the field of a text cell, the block of a block cell
     double blockScale = 1, rotation = 0;
-    bool ownValueType = false;  // its content format sets the value's type or format
-    bool autofit = false;       // its block scales to fit the cell
+    bool ownValueType = false;   // its content format sets the value's type or format
+    bool autofit = false;        // its block scales to fit the cell
     std::int32_t alignment = 0;  // its own alignment; 0 where its style's holds
     std::string attributes;      // the attribute values of a block cell, in their groups
     std::string value;           // CELL_VALUE groups; empty for cells without a value
 };
 
+struct MergedRange {
+    std::int32_t top, left, bottom, right;
+};
+
+// What the older table form needs of a table content, gathered while its groups are written.
+struct TableContent {
+    std::int32_t columns = 0, rows = 0;
+    std::vector<double> widths, heights;
+    std::vector<TableCell> cells;
+    std::vector<MergedRange> merged;
+    std::vector<int> coveredBy;  // per cell, the merged range covering it or -1
+    std::uint64_t style = 0;
+    // It holds parts (links, fields, block contents, attribute values, cached geometry) whose
+    // groups no DXF file seen confirms; their groups are left out.
+    bool unconfirmedGroups = false;
+};
+
 // One content of a cell; the first one is what the cell shows in the older form.
-void CellContent(Decoding& x, TableCell& cell, bool first) {
+void CellContent(Decoding& x, TableCell& cell, bool first, TableContent& content) {
     DwgBitReader& r = x.d();
+    DxfGroupWriter& w = x.w;
+    w.ascii(302, "CONTENT");
+    w.ascii(1, "CELLCONTENT_BEGIN");
     const std::int32_t type = r.BL();
+    w.integer(90, type);
     std::string value;
     std::uint64_t handle = 0;
     switch (type) {
         case kContentNone: break;
-        case kContentValue: value = TakeValue(x); break;
+        case kContentValue: {
+            w.ascii(300, "VALUE");
+            const std::size_t start = w.buffer().size();
+            ValueGroups(x);
+            DxfGroupWriter(value).ascii(301, "CELL_VALUE");
+            value += w.buffer().substr(start);
+            break;
+        }
         case kContentField:
-        case kContentBlock: handle = x.H(); break;
+        case kContentBlock:
+            handle = x.H();
+            content.unconfirmedGroups = true;
+            break;
         default: Fail("a table cell's content has an unknown type");
     }
     const std::int32_t attributes = Count(x, x.s.handles, 8, "cell attribute");
+    w.integer(91, attributes);
     std::string attributeGroups;
     if (attributes > 0) {
+        content.unconfirmedGroups = true;
         DxfGroupWriter a(attributeGroups);
         a.integer(179, attributes);
         for (std::int32_t i = 0; i < attributes; ++i) {
-            a.handle(331, x.H());
+            const std::uint64_t definition = x.H();
             const std::wstring text = x.T();
-            a.integer(179, r.BL());
+            const std::int32_t index = r.BL();
+            a.handle(331, definition);
+            a.integer(179, index);
             a.text(300, text);
         }
     }
+    w.ascii(309, "CELLCONTENT_END");
+    w.ascii(1, "FORMATTEDCELLCONTENT_BEGIN");
     TableContentFormat format;
-    const bool formatted = r.BS() != 0;
-    if (formatted) ReadTableContentFormat(x, format);
+    const std::int16_t formatted = r.BS();
+    w.integer(170, formatted);
+    if (formatted) {
+        ReadTableContentFormat(x, format);
+        WriteContentFormatGroups(x, format);
+    }
+    w.ascii(309, "FORMATTEDCELLCONTENT_END");
     if (!first) return;
     cell.type = type == kContentBlock ? kCellBlock : kCellText;
     cell.handle = handle;
@@ -107,43 +164,43 @@ void CellContent(Decoding& x, TableCell& cell, bool first) {
     }
 }
 
-TableCell Cell(Decoding& x) {
+TableCell Cell(Decoding& x, TableContent& content) {
     DwgBitReader& r = x.d();
+    DxfGroupWriter& w = x.w;
     TableCell cell;
-    r.BL();  // state
-    x.T();   // tooltip
-    r.BL();
+    w.ascii(300, "CELL");
+    w.ascii(1, "LINKEDTABLEDATACELL_BEGIN");
+    w.integer(90, r.BL());  // state
+    w.text(300, x.T());     // tooltip
+    w.integer(91, r.BL());
     CustomData(x);
-    if (Flag(x, "linked data")) {
+    const std::int32_t linked = Flag(x, "linked data");
+    w.integer(92, linked);
+    if (linked) {
+        content.unconfirmedGroups = true;
         x.H();
         r.BL();
         r.BL();
         r.BL();
     }
     const std::int32_t contents = Count(x, r, 6, "cell content");
-    for (std::int32_t i = 0; i < contents; ++i) CellContent(x, cell, i == 0);
-    const TableCellFormat format = ReadTableCellFormat(x);
+    w.integer(95, contents);
+    for (std::int32_t i = 0; i < contents; ++i) CellContent(x, cell, i == 0, content);
+    w.ascii(309, "LINKEDTABLEDATACELL_END");
+    const TableCellFormat format =
+        Format(x, "FORMATTEDTABLEDATACELL_BEGIN", "CELLTABLEFORMAT", "FORMATTEDTABLEDATACELL_END");
     if (format.content.overrides & kContentAlignmentOverride) cell.alignment = format.content.alignment;
-    r.BL();  // the cell style it starts from
-    if (r.BL() != 0) {
-        r.BL();
-        r.BD();
-        r.BD();
-        const std::int32_t geometries = Flag(x, "cell geometry");
-        x.H();
-        if (geometries) {
-            r.BD3();
-            r.BD3();
-            for (int i = 0; i < 4; ++i) r.BD();
-            r.BL();
-        }
+    w.ascii(1, "TABLECELL_BEGIN");
+    w.integer(90, r.BL());  // the cell style it starts from
+    const std::int32_t geometry = r.BL();
+    w.integer(91, geometry);
+    if (geometry != 0) {
+        content.unconfirmedGroups = true;
+        CellGeometryGroups(x);
     }
+    w.ascii(309, "TABLECELL_END");
     return cell;
 }
-
-struct MergedRange {
-    std::int32_t top, left, bottom, right;
-};
 
 void WriteCell(Decoding& x, const TableCell& cell, const MergedRange* range, bool topLeft) {
     DxfGroupWriter& w = x.w;
@@ -178,7 +235,141 @@ void WriteCell(Decoding& x, const TableCell& cell, const MergedRange* range, boo
     w.ascii(304, "ACVALUE_END");
 }
 
+// The table content itself: its linked data (columns, rows of cells), fields, format, merged
+// ranges and style, written as the groups of a TABLECONTENT object from AcDbLinkedData on.
+TableContent ReadTableContent(Decoding& x) {
+    DwgBitReader& r = x.d();
+    DxfGroupWriter& w = x.w;
+    TableContent t;
+    w.ascii(100, "AcDbLinkedData");
+    w.text(1, x.T());
+    w.text(300, x.T());
+    w.ascii(100, "AcDbLinkedTableData");
+    t.columns = Count(x, r, 12, "column");
+    w.integer(90, t.columns);
+    for (std::int32_t i = 0; i < t.columns; ++i) {
+        w.ascii(300, "COLUMN");
+        w.ascii(1, "LINKEDTABLEDATACOLUMN_BEGIN");
+        w.text(300, x.T());
+        w.integer(91, r.BL());
+        CustomData(x);
+        w.ascii(309, "LINKEDTABLEDATACOLUMN_END");
+        Format(x, "FORMATTEDTABLEDATACOLUMN_BEGIN", "COLUMNTABLEFORMAT", "FORMATTEDTABLEDATACOLUMN_END");
+        w.ascii(1, "TABLECOLUMN_BEGIN");
+        w.integer(90, r.BL());
+        t.widths.push_back(r.BD());
+        w.real(40, t.widths.back());
+        w.ascii(309, "TABLECOLUMN_END");
+    }
+    t.rows = Count(x, r, 14, "row");
+    w.integer(91, t.rows);
+    for (std::int32_t i = 0; i < t.rows; ++i) {
+        w.ascii(301, "ROW");
+        w.ascii(1, "LINKEDTABLEDATAROW_BEGIN");
+        if (Count(x, r, 18, "cell") != t.columns) Fail("a table row's cell count differs from its column count");
+        w.integer(90, t.columns);
+        for (std::int32_t c = 0; c < t.columns; ++c) t.cells.push_back(Cell(x, t));
+        w.integer(91, r.BL());
+        CustomData(x);
+        w.ascii(309, "LINKEDTABLEDATAROW_END");
+        Format(x, "FORMATTEDTABLEDATAROW_BEGIN", "ROWTABLEFORMAT", "FORMATTEDTABLEDATAROW_END");
+        w.ascii(1, "TABLEROW_BEGIN");
+        w.integer(90, r.BL());
+        t.heights.push_back(r.BD());
+        w.real(40, t.heights.back());
+        w.ascii(309, "TABLEROW_END");
+    }
+    const std::int32_t fields = Count(x, x.s.handles, 8, "field");
+    w.integer(92, fields);
+    if (fields > 0) t.unconfirmedGroups = true;
+    for (std::int32_t i = 0; i < fields; ++i) x.H();
+    w.ascii(100, "AcDbFormattedTableData");
+    Format(x, nullptr, "TABLEFORMAT", nullptr);  // the table's own overrides of its style
+    const std::int32_t mergedCount = Count(x, r, 8, "merged range");
+    w.integer(90, mergedCount);
+    std::vector<int> coveredBy(t.cells.size(), -1);
+    for (std::int32_t i = 0; i < mergedCount; ++i) {
+        MergedRange m;
+        m.top = r.BL();
+        m.left = r.BL();
+        m.bottom = r.BL();
+        m.right = r.BL();
+        if (m.top < 0 || m.left < 0 || m.top > m.bottom || m.left > m.right || m.bottom >= t.rows ||
+            m.right >= t.columns) {
+            Fail("a table's merged range lies outside the table");
+        }
+        for (std::int32_t row = m.top; row <= m.bottom; ++row) {
+            for (std::int32_t c = m.left; c <= m.right; ++c) {
+                int& owner = coveredBy[static_cast<std::size_t>(row) * t.columns + c];
+                if (owner >= 0) Fail("a table's merged ranges overlap");
+                owner = static_cast<int>(t.merged.size());
+            }
+        }
+        w.integer(91, m.top);
+        w.integer(92, m.left);
+        w.integer(93, m.bottom);
+        w.integer(94, m.right);
+        t.merged.push_back(m);
+    }
+    t.coveredBy = std::move(coveredBy);
+    w.ascii(100, "AcDbTableContent");
+    t.style = x.H();
+    w.handle(340, t.style);
+    return t;
+}
+
 }  // namespace
+
+void CellGeometryGroups(Decoding& x) {
+    DwgBitReader& r = x.d();
+    DxfGroupWriter& w = x.w;
+    w.integer(93, r.BL());
+    w.real(40, r.BD());
+    w.real(41, r.BD());
+    const std::int32_t geometries = Flag(x, "cell geometry");
+    w.handle(330, x.H());
+    w.integer(94, geometries);
+    if (!geometries) return;
+    const DwgPoint3 topLeft = r.BD3(), center = r.BD3();
+    w.point(10, topLeft.x, topLeft.y, topLeft.z);
+    w.point(11, center.x, center.y, center.z);
+    for (int code = 43; code <= 46; ++code) w.real(code, r.BD());
+    w.integer(95, r.BL());
+}
+
+bool DecodeTableContent(Decoding& x) {
+    if (!TableContentLayoutConfirmed(x.version())) return false;
+    std::string& groups = x.w.buffer();
+    const std::size_t before = groups.size();
+    const DwgBitReader references = x.s.handles;
+    x.WriteObjectStart("TABLECONTENT", x.out.owner);
+    const TableContent t = ReadTableContent(x);
+    if (t.unconfirmedGroups) {
+        groups.resize(before);
+        x.s.handles = references;
+        return false;
+    }
+    CheckEnd(x, "a table content");
+    return true;
+}
+
+bool DecodeTableGeometry(Decoding& x) {
+    if (!TableContentLayoutConfirmed(x.version())) return false;
+    DwgBitReader& r = x.d();
+    DxfGroupWriter& w = x.w;
+    const std::int32_t rows = r.BL(), columns = r.BL();
+    const std::int32_t cells = Count(x, r, 8, "geometry cell");
+    if (rows < 0 || columns < 0 || static_cast<std::int64_t>(rows) * columns != cells)
+        Fail("a table geometry's cell count differs from its rows and columns");
+    x.WriteObjectStart("TABLEGEOMETRY", x.out.owner);
+    w.ascii(100, "AcDbTableGeometry");
+    w.integer(90, rows);
+    w.integer(91, columns);
+    w.integer(92, cells);
+    for (std::int32_t i = 0; i < cells; ++i) CellGeometryGroups(x);
+    CheckEnd(x, "a table geometry");
+    return true;
+}
 
 bool DecodeTableContentEntity(Decoding& x) {
     DwgBitReader& r = x.d();
@@ -193,55 +384,12 @@ bool DecodeTableContentEntity(Decoding& x) {
     else
         r.B();
 
-    x.T();  // name and description of the linked data
-    x.T();
-    const std::int32_t columns = Count(x, r, 12, "column");
-    std::vector<double> widths;
-    for (std::int32_t i = 0; i < columns; ++i) {
-        x.T();
-        r.BL();
-        CustomData(x);
-        ReadTableCellFormat(x);
-        r.BL();
-        widths.push_back(r.BD());
-    }
-    const std::int32_t rows = Count(x, r, 14, "row");
-    std::vector<double> heights;
-    std::vector<TableCell> cells;
-    for (std::int32_t i = 0; i < rows; ++i) {
-        if (Count(x, r, 18, "cell") != columns) Fail("a table row's cell count differs from its column count");
-        for (std::int32_t c = 0; c < columns; ++c) cells.push_back(Cell(x));
-        r.BL();
-        CustomData(x);
-        ReadTableCellFormat(x);
-        r.BL();
-        heights.push_back(r.BD());
-    }
-    const std::int32_t fields = Count(x, x.s.handles, 8, "field");
-    for (std::int32_t i = 0; i < fields; ++i) x.H();
-    ReadTableCellFormat(x);  // the table's own overrides of its style
-    const std::int32_t mergedCount = Count(x, r, 8, "merged range");
-    std::vector<MergedRange> merged;
-    std::vector<int> coveredBy(cells.size(), -1);
-    for (std::int32_t i = 0; i < mergedCount; ++i) {
-        MergedRange m;
-        m.top = r.BL();
-        m.left = r.BL();
-        m.bottom = r.BL();
-        m.right = r.BL();
-        if (m.top < 0 || m.left < 0 || m.top > m.bottom || m.left > m.right || m.bottom >= rows || m.right >= columns) {
-            Fail("a table's merged range lies outside the table");
-        }
-        for (std::int32_t row = m.top; row <= m.bottom; ++row) {
-            for (std::int32_t c = m.left; c <= m.right; ++c) {
-                int& owner = coveredBy[static_cast<std::size_t>(row) * columns + c];
-                if (owner >= 0) Fail("a table's merged ranges overlap");
-                owner = static_cast<int>(merged.size());
-            }
-        }
-        merged.push_back(m);
-    }
-    const std::uint64_t style = x.H();
+    // The content's groups are those of a TABLECONTENT object; the entity's older form is made
+    // from what the reader gathers.
+    std::string& groups = x.w.buffer();
+    const std::size_t before = groups.size();
+    const TableContent t = ReadTableContent(x);
+    groups.resize(before);
 
     const int valueFlags = r.BS();
     const DwgPoint3 direction = r.BD3();
@@ -264,9 +412,7 @@ bool DecodeTableContentEntity(Decoding& x) {
         r.BL();
         r.BL();
     }
-    if (r.remaining() != 0 || x.s.strings.remaining() != 0 || x.s.handles.remaining() >= 8) {
-        Fail("a table's data does not end where the table ends");
-    }
+    CheckEnd(x, "a table");
 
     DxfGroupWriter& w = x.w;
     x.WriteEntityStart("ACAD_TABLE");
@@ -275,19 +421,19 @@ bool DecodeTableContentEntity(Decoding& x) {
     x.Extrusion(placement.normal);
     w.ascii(100, "AcDbTable");
     w.integer(280, dataVersion);
-    w.handle(342, style != 0 ? style : leadingStyle);
+    w.handle(342, t.style != 0 ? t.style : leadingStyle);
     w.handle(343, block);
     w.point(11, direction.x, direction.y, direction.z);
     w.integer(90, valueFlags | kTableFlowsDown);
-    w.integer(91, rows);
-    w.integer(92, columns);
+    w.integer(91, t.rows);
+    w.integer(92, t.columns);
     for (int code = 93; code <= 96; ++code) w.integer(code, 0);
-    for (double v : heights) w.real(141, v);
-    for (double v : widths) w.real(142, v);
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        const MergedRange* range = coveredBy[i] >= 0 ? &merged[static_cast<std::size_t>(coveredBy[i])] : nullptr;
-        const bool topLeft = range && static_cast<std::size_t>(range->top) * columns + range->left == i;
-        WriteCell(x, cells[i], range, topLeft);
+    for (double v : t.heights) w.real(141, v);
+    for (double v : t.widths) w.real(142, v);
+    for (std::size_t i = 0; i < t.cells.size(); ++i) {
+        const MergedRange* range = t.coveredBy[i] >= 0 ? &t.merged[static_cast<std::size_t>(t.coveredBy[i])] : nullptr;
+        const bool topLeft = range && static_cast<std::size_t>(range->top) * t.columns + range->left == i;
+        WriteCell(x, t.cells[i], range, topLeft);
     }
     return true;
 }

@@ -1,11 +1,25 @@
 #pragma once
-// Tables of AC1024 and later files: their insert data, the table content (columns, rows, cells
-// and their contents, merged ranges) and the table's own fields, read into the groups the
-// readers of older tables write.
+// Table contents: the content of AC1024 and later tables (columns, rows, cells and their
+// contents, merged ranges) and the TABLECONTENT objects of every version that hold the same, and
+// the cached cell geometry of tables (TABLEGEOMETRY).
+
+#include "platform/drawingsdk/io/dwg/container/dwg_version.h"
 
 namespace dwgio {
 
 class Decoding;
+
+// The versions whose table contents and geometries the corpus pairs confirm group by group;
+// in others these objects stay kept as data.
+inline bool TableContentLayoutConfirmed(DwgVersion version) {
+    switch (version) {
+        case DwgVersion::R2000:
+        case DwgVersion::R2004:
+        case DwgVersion::R2007:
+        case DwgVersion::R2013: return true;
+        default: return false;
+    }
+}
 
 // Reads the whole table or throws; an object whose streams are not used up exactly, or whose
 // counts do not fit, is refused, so that it stays kept as data.
@@ -13,5 +27,11 @@ bool DecodeTableContentEntity(Decoding& x);
 
 // A cell value in its AC1021 and later form, written as its CELL_VALUE groups.
 void CellValue(Decoding& x);
+// A value's groups after its marker: in AC1021 and later files its flags, type, datum, unit and
+// texts; in earlier ones its type and datum.
+void ValueGroups(Decoding& x);
+
+// The groups of a cell's cached geometry, as table geometries and table cells hold it.
+void CellGeometryGroups(Decoding& x);
 
 }  // namespace dwgio

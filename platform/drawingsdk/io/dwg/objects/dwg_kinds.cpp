@@ -131,6 +131,8 @@ constexpr DwgKind kKinds[] = {
     {0, L"ACDBASSOCVERTEXACTIONPARAM", kObject, Class, DecodeAssocVertexActionParam, EncodeAssocVertexActionParam},
     {0, L"ACDBASSOCPERSSUBENTMANAGER", kObject, Class, DecodeAssocPersSubentManager, EncodeAssocPersSubentManager},
     {0, L"ACAD_EVALUATION_GRAPH", kObject, Class, DecodeEvaluationGraph, EncodeEvaluationGraph},
+    {0, L"TABLECONTENT", kObject, Class, DecodeTableContent, EncodeTableContent},
+    {0, L"TABLEGEOMETRY", kObject, Class, DecodeTableGeometry, EncodeTableGeometry},
 };
 
 constexpr TableControlKind kTableControls[] = {

@@ -55,6 +55,38 @@ void ValueText(Encoding& x, const std::wstring& text) {
     for (std::uint16_t u : units) t.RS(static_cast<std::int16_t>(u));
 }
 
+// A value's datum of the given type; texts (and general values) before AC1021 are plain texts.
+void Datum(Encoding& x, const GroupView& v, std::int32_t type) {
+    DwgBitWriter& w = x.d();
+    switch (type) {
+        case kValueUnknown:
+        case kValueLong: w.BL(static_cast<std::int32_t>(v.Int(91))); break;
+        case kValueDouble: w.BD(v.Real(140)); break;
+        case kValueString:
+            if (x.atLeast(DwgVersion::R2007))
+                Utf16Value(x, v.Text(1));
+            else
+                x.T(v.Text(1));
+            break;
+        case kValueDate: {
+            const std::string bytes = v.Utf8(310);
+            w.BL(static_cast<std::int32_t>(bytes.size()));
+            w.rawBytes(bytes.data(), bytes.size());
+            break;
+        }
+        case kValuePoint: w.RD2(v.Point2(11)); break;
+        case kValuePoint3d: w.RD3(v.Point(11)); break;
+        case kValueHandle: x.H(5, v.Handle(330)); break;
+        case kValueGeneral:
+            if (x.atLeast(DwgVersion::R2007))
+                w.BL(static_cast<std::int32_t>(v.Int(92)));
+            else
+                x.T(v.Text(1));
+            break;
+        default: w.BL(static_cast<std::int32_t>(v.Int(92))); break;
+    }
+}
+
 }  // namespace
 
 CellGroups SplitCell(const GroupView& cell) {
@@ -89,28 +121,38 @@ void CellValue(Encoding& x, const GroupView& v, const std::wstring& text) {
     const std::int32_t type = static_cast<std::int32_t>(v.Int(90));
     w.BL(flags);
     w.BL(type);
-    if (!(flags & 1)) {
-        switch (type) {
-            case kValueUnknown:
-            case kValueLong: w.BL(static_cast<std::int32_t>(v.Int(91))); break;
-            case kValueDouble: w.BD(v.Real(140)); break;
-            case kValueString: Utf16Value(x, v.Text(1)); break;
-            case kValueDate: {
-                const std::string bytes = v.Utf8(310);
-                w.BL(static_cast<std::int32_t>(bytes.size()));
-                w.rawBytes(bytes.data(), bytes.size());
-                break;
-            }
-            case kValuePoint: w.RD2(v.Point2(11)); break;
-            case kValuePoint3d: w.RD3(v.Point(11)); break;
-            case kValueHandle: x.H(5, v.Handle(330)); break;
-            default: w.BL(static_cast<std::int32_t>(v.Int(92))); break;
-        }
-    }
+    if (!(flags & 1)) Datum(x, v, type);
     const std::int32_t unit = static_cast<std::int32_t>(v.Int(94));
     w.BL(unit);
     ValueText(x, v.Text(300));
     if (unit != kUnitNoValueString) ValueText(x, v.Text(302));
+}
+
+void ValueBits(Encoding& x, const GroupView& v) {
+    if (x.atLeast(DwgVersion::R2007) && v.Has(93)) {
+        CellValue(x, v, L"");
+        return;
+    }
+    if (x.atLeast(DwgVersion::R2007)) {
+        // A value of the older form gets the flags and value text the program gives such values
+        // when it saves them in the later form: texts show themselves, empty general values have
+        // no datum.
+        std::int32_t type = static_cast<std::int32_t>(v.Int(90));
+        const std::wstring text = v.Text(1);
+        if (type == kValueGeneral && !text.empty()) type = kValueString;
+        const bool textual = type == kValueString || type == kValueGeneral;
+        const std::int32_t flags = (type == kValueGeneral ? 1 : 2) | (textual ? 4 : 0);
+        x.d().BL(flags);
+        x.d().BL(type);
+        if (!(flags & 1)) Datum(x, v, type);
+        x.d().BL(0);
+        ValueText(x, L"");
+        ValueText(x, type == kValueString ? text : L"");
+        return;
+    }
+    const std::int32_t type = static_cast<std::int32_t>(v.Int(90));
+    x.d().BL(type);
+    Datum(x, v, type);
 }
 
 namespace {

@@ -23,6 +23,10 @@ std::wstring CellText(const CellGroups& cell);
 // A cell value of the AC1021 form; cells read from older files get one made from their text.
 void CellValue(Encoding& x, const GroupView& value, const std::wstring& text);
 
+// A value from its groups after their marker, in the form of the version written: that of
+// CellValue from AC1021 on, its type and datum before.
+void ValueBits(Encoding& x, const GroupView& value);
+
 // The table after its insert data, in the form of AC1024 and later: its content (columns, rows of
 // cells, merged ranges, style) and its own fields. `head` holds the groups before the first cell;
 // the cells fill the grid of the given column widths and row heights, row by row.

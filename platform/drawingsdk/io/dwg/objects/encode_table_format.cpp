@@ -1,6 +1,7 @@
 // Cell formats and table styles in the form of AC1024 and later, from the groups DXF files hold:
 // each row style (data, title, header) becomes the cell style of that name.
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/group_cursor.h"
 #include "platform/drawingsdk/io/dwg/objects/table_format.h"
 
 namespace dwgio {
@@ -47,6 +48,17 @@ TableCellFormat RowFormat(Encoding& x, const GroupView& r, int row, const std::a
         f.borders.push_back(b);
     }
     return f;
+}
+
+// A colour of the bracketed forms: 257 for none, a true colour where group 420 gives one.
+void GroupColor(GroupCursor& c, std::int16_t& index, std::uint32_t& word) {
+    const std::int32_t i = c.Int(62, 0);
+    const CapturedGroup* rgb = c.Take(420);
+    index = static_cast<std::int16_t>(i == 257 ? 0 : i);
+    if (i == 257)
+        word = kNoColorMethod << 24;
+    else
+        word = ColorWord(index, rgb != nullptr, rgb ? static_cast<std::uint32_t>(rgb->integer) : 0);
 }
 
 }  // namespace
@@ -125,6 +137,59 @@ void EncodeTableStyleContent(Encoding& x, const GroupView& head, const GroupView
         w.BL(s.kind);
         x.T(s.name);
     }
+}
+
+void ReadContentFormatGroups(GroupCursor& c, TableContentFormat& f) {
+    if (!c.TakeText(1, "CONTENTFORMAT_BEGIN")) return;
+    f.overrides = c.Int(90);
+    f.flags = c.Int(91);
+    f.valueType = c.Int(92, 512);
+    f.unitType = c.Int(93);
+    f.valueFormat = c.Text(300);
+    f.rotation = c.Real(40);
+    f.blockScale = c.Real(140, 1);
+    f.alignment = c.Int(94, 1);
+    GroupColor(c, f.colorIndex, f.colorWord);
+    f.textStyle = c.Handle(340);
+    f.textHeight = c.Real(144, 0.18);
+    c.SkipPast(309, "CONTENTFORMAT_END");
+}
+
+TableCellFormat ReadCellFormatGroups(GroupCursor& c) {
+    TableCellFormat f;
+    if (!c.TakeText(1, "TABLEFORMAT_BEGIN")) return f;
+    f.type = c.Int(90, 5);
+    f.dataFlags = static_cast<std::int16_t>(c.Int(170, 1));
+    if (f.dataFlags != 0) {
+        f.overrides = c.Int(91);
+        f.merge = c.Int(92);
+        GroupColor(c, f.backgroundIndex, f.backgroundWord);
+        f.layout = c.Int(93, 1);
+        if (c.TakeText(300, "CONTENTFORMAT")) ReadContentFormatGroups(c, f.content);
+        f.marginFlags = static_cast<std::int16_t>(c.Int(171, 0));
+        if (c.TakeText(301, "MARGIN") && c.TakeText(1, "CELLMARGIN_BEGIN")) {
+            for (double& m : f.margins) m = c.Real(40, m);
+            c.SkipPast(309, "CELLMARGIN_END");
+        }
+        const std::int32_t borders = c.Int(94);
+        for (std::int32_t i = 0; i < borders && i < 6; ++i) {
+            TableBorder b;
+            b.edge = c.Int(95);
+            if (b.edge != 0 && c.TakeText(302, "GRIDFORMAT") && c.TakeText(1, "GRIDFORMAT_BEGIN")) {
+                b.overrides = c.Int(90);
+                b.type = c.Int(91, 1);
+                GroupColor(c, b.colorIndex, b.colorWord);
+                b.lineweight = c.Int(92, -2);
+                b.linetype = c.Handle(340);
+                b.invisible = c.Int(93);
+                b.spacing = c.Real(40, 0.045);
+                c.SkipPast(309, "GRIDFORMAT_END");
+            }
+            f.borders.push_back(b);
+        }
+    }
+    c.SkipPast(309, "TABLEFORMAT_END");
+    return f;
 }
 
 }  // namespace dwgio

@@ -112,6 +112,8 @@ bool DecodeAssocOsnapPointRefActionParam(Decoding& x);
 bool DecodeAssocVertexActionParam(Decoding& x);
 bool DecodeAssocPersSubentManager(Decoding& x);
 bool DecodeEvaluationGraph(Decoding& x);
+bool DecodeTableContent(Decoding& x);
+bool DecodeTableGeometry(Decoding& x);
 
 // Entities.
 std::uint16_t EncodeText(Encoding& x, std::uint16_t type);
@@ -205,5 +207,7 @@ std::uint16_t EncodeAssocOsnapPointRefActionParam(Encoding& x, std::uint16_t typ
 std::uint16_t EncodeAssocVertexActionParam(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeAssocPersSubentManager(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeEvaluationGraph(Encoding& x, std::uint16_t type);
+std::uint16_t EncodeTableContent(Encoding& x, std::uint16_t type);
+std::uint16_t EncodeTableGeometry(Encoding& x, std::uint16_t type);
 
 }  // namespace dwgio

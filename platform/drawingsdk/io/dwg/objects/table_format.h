@@ -60,6 +60,14 @@ void ReadTableContentFormat(Decoding& x, TableContentFormat& f);
 void WriteTableCellFormat(Encoding& x, const TableCellFormat& f);
 void WriteTableContentFormat(Encoding& x, const TableContentFormat& f);
 
+// The same formats as the bracketed groups DXF files hold (TABLEFORMAT_BEGIN ... TABLEFORMAT_END,
+// CONTENTFORMAT_BEGIN ... CONTENTFORMAT_END): written by the readers, taken by the writers.
+class GroupCursor;
+void WriteCellFormatGroups(Decoding& x, const TableCellFormat& f);
+void WriteContentFormatGroups(Decoding& x, const TableContentFormat& f);
+TableCellFormat ReadCellFormatGroups(GroupCursor& c);
+void ReadContentFormatGroups(GroupCursor& c, TableContentFormat& f);
+
 // Table styles: read into their DXF groups (false for styles of no DXF form), and written from
 // the groups before the row styles and those of the data, title and header rows.
 bool DecodeTableStyleContent(Decoding& x);

@@ -1,0 +1,140 @@
+// Table contents and table geometries (TABLECONTENT, TABLEGEOMETRY): read from DWG with the groups
+// of their DXF twins in each version the corpus pairs hold, and saved from DWG and DXF across the
+// two forms cell values take (before and from AC1021) so that they read back as the twin of the
+// version saved and are seen by the independent reader as in the program's own files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/drawingsdk/db/db_database.h"
+#include "platform/drawingsdk/io/common/dxf_group_writer.h"
+#include "platform/drawingsdk/io/dwg/dwg_save_test_support.h"
+#include "platform/drawingsdk/io/dwg/dwg_test_support.h"
+#include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
+#include "platform/drawingsdk/io/dwg/pipeline/dwg_to_dxf.h"
+#include "testing/run_command.h"
+#include "testing/samples.h"
+#include "testing/temp_environment.h"
+
+namespace dwgio {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Corpus() { return velmora::testing::SamplesDir("corpus"); }
+
+constexpr const char* kKinds[] = {"TABLECONTENT", "TABLEGEOMETRY"};
+
+bool IsNumberCode(int code) { return (code >= 10 && code < 100) || (code >= 140 && code < 300); }
+
+// The groups of each object of the kind from its first subclass marker on, numbers printed alike.
+// The twins number the objects and their owners apart from the DWG files, so those handles are
+// left out; the handles the objects refer to agree.
+std::vector<std::string> KindGroups(const std::string& asciiDxf, const std::string& kind) {
+    const auto contents = testing::ContentsOf(testing::ParseAsciiDxf(asciiDxf));
+    std::vector<std::string> out;
+    for (const auto& [handle, o] : contents.objects) {
+        if (o.type != kind) continue;
+        bool body = false;
+        for (const testing::Group& g : o.groups) {
+            std::string v = g.value;
+            while (!v.empty() && v.front() == ' ') v.erase(v.begin());
+            body = body || g.code == 100;
+            if (!body || g.code >= 1000) continue;
+            if (IsNumberCode(g.code)) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%.12g", std::strtod(v.c_str(), nullptr));
+                v = text;
+            }
+            out.push_back(std::to_string(g.code) + "=" + v);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> KindGroupsOfDwg(const fs::path& file, const std::string& kind) {
+    const auto bytes = testing::ReadBytes(file);
+    const DwgReadResult read = ReadDwgAsDxf(bytes.data(), bytes.size());
+    return KindGroups(BinaryDxfToAscii(read.dxf), kind);
+}
+
+// Every drawing of the corpus holding these objects is a pair of one version: AC1015 and AC1018
+// files hold cell values in the older form, AC1021 and AC1027 files in the later one.
+constexpr const char* kPairs[] = {"example_2000", "example_2004", "example_2007", "example_2013"};
+
+TEST(TableContentObjects, DecodedGroupsEqualTheTwins) {
+    for (const char* pair : kPairs) {
+        for (const char* kind : kKinds) {
+            SCOPED_TRACE(std::string(kind) + " in " + pair);
+            const auto twin = KindGroups(testing::ReadText(Corpus() / (std::string(pair) + ".dxf")), kind);
+            ASSERT_GT(twin.size(), 900u);
+            EXPECT_EQ(KindGroupsOfDwg(Corpus() / (std::string(pair) + ".dwg"), kind), twin);
+        }
+    }
+}
+
+// How many objects of these kinds the independent reader sees in each file.
+std::vector<nlohmann::json> IndependentKindCounts(const std::vector<fs::path>& files) {
+    std::vector<std::string> arguments{
+        "node", (velmora::testing::SourceTree() / "platform/drawingsdk/io/dwg/testdata/dwg_object_kinds.mjs").string(),
+        testing::IndependentDwgReaderFolder().string(), "TABLECONTENT,TABLEGEOMETRY"};
+    for (const auto& f : files) arguments.push_back(f.string());
+    std::vector<nlohmann::json> rows;
+    std::istringstream lines(velmora::testing::RunCommand(arguments).output);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) rows.push_back(nlohmann::json::parse(line)["kinds"]);
+    return rows;
+}
+
+// DWG→DWG and DXF→DWG saves in each version of confirmed layout, within one form of cell values
+// and from one form to the other, read back as the twin of the version saved.
+TEST(TableContentObjects, SavedFromDwgAndDxfReadBackAsTheTwinOfTheVersion) {
+    velmora::testing::TempEnvironment env;
+    struct Save {
+        const char* source;
+        OdDb::DwgVersion version;
+        const char* pairOfVersion;  // the program's DWG and DXF of the version saved
+    };
+    const Save saves[] = {
+        {"example_2013.dwg", OdDb::vAC15, "example_2000"}, {"example_2004.dxf", OdDb::vAC15, "example_2000"},
+        {"example_2000.dwg", OdDb::vAC18, "example_2004"}, {"example_2013.dxf", OdDb::vAC18, "example_2004"},
+        {"example_2004.dxf", OdDb::vAC21, "example_2007"}, {"example_2013.dwg", OdDb::vAC21, "example_2007"},
+        {"example_2000.dwg", OdDb::vAC27, "example_2013"}, {"example_2007.dxf", OdDb::vAC27, "example_2013"},
+    };
+    std::vector<fs::path> files, theirs;
+    int n = 0;
+    for (const Save& s : saves) {
+        SCOPED_TRACE(std::string(s.source) + " as " + odDbVersionName(s.version));
+        testing::RecordingServices services;
+        OdDbDatabasePtr db = services.createDatabase(false);
+        db->readFile(OdString(std::string_view((Corpus() / s.source).string())));
+        const fs::path file =
+            testing::SavedToFile(*db, OdDb::kDwg, s.version, env.tempDir() / ("save" + std::to_string(n++) + ".dwg"));
+        for (const std::string kind : kKinds) {
+            SCOPED_TRACE(kind);
+            for (const auto& w : services.warnings) EXPECT_EQ(w.find(" " + kind + " left out"), std::string::npos) << w;
+            const auto twin = KindGroups(testing::ReadText(Corpus() / (std::string(s.pairOfVersion) + ".dxf")), kind);
+            ASSERT_FALSE(twin.empty());
+            EXPECT_EQ(KindGroupsOfDwg(file, kind), twin);
+        }
+        files.push_back(file);
+        theirs.push_back(Corpus() / (std::string(s.pairOfVersion) + ".dwg"));
+    }
+    if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
+    const auto ourCounts = IndependentKindCounts(files), theirCounts = IndependentKindCounts(theirs);
+    ASSERT_EQ(ourCounts.size(), files.size());
+    ASSERT_EQ(theirCounts.size(), theirs.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(std::string(saves[i].source) + " as " + odDbVersionName(saves[i].version));
+        for (const char* kind : kKinds) {
+            ASSERT_TRUE(theirCounts[i].contains(kind)) << theirCounts[i].dump();
+            EXPECT_EQ(ourCounts[i].value(kind, 0), theirCounts[i][kind].get<int>()) << ourCounts[i].dump();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace dwgio

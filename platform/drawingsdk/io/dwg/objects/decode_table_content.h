@@ -9,10 +9,11 @@ namespace dwgio {
 
 class Decoding;
 
-// The versions whose table contents and geometries the corpus pairs confirm group by group;
-// in others these objects stay kept as data.
+// The versions whose table contents and geometries the corpus pairs confirm group by group (R14
+// files against the AC1015 twin of their drawing); in others these objects stay kept as data.
 inline bool TableContentLayoutConfirmed(DwgVersion version) {
     switch (version) {
+        case DwgVersion::R14:
         case DwgVersion::R2000:
         case DwgVersion::R2004:
         case DwgVersion::R2007:

@@ -61,17 +61,25 @@ std::vector<std::string> KindGroupsOfDwg(const fs::path& file, const std::string
     return KindGroups(BinaryDxfToAscii(read.dxf), kind);
 }
 
-// Every drawing of the corpus holding these objects is a pair of one version: AC1015 and AC1018
-// files hold cell values in the older form, AC1021 and AC1027 files in the later one.
-constexpr const char* kPairs[] = {"example_2000", "example_2004", "example_2007", "example_2013"};
+// Every drawing of the corpus holding these objects with the twin of its cell values' form: AC1015
+// and AC1018 files hold them in the older form, AC1021 and AC1027 files in the later one. R14 DXF
+// files hold no table contents: the AC1015 twin of the drawing has their values.
+struct Pair {
+    const char *dwg, *twin;
+};
+constexpr Pair kPairs[] = {{"example_r14.dwg", "example_2000.dxf"},
+                           {"example_2000.dwg", "example_2000.dxf"},
+                           {"example_2004.dwg", "example_2004.dxf"},
+                           {"example_2007.dwg", "example_2007.dxf"},
+                           {"example_2013.dwg", "example_2013.dxf"}};
 
 TEST(TableContentObjects, DecodedGroupsEqualTheTwins) {
-    for (const char* pair : kPairs) {
+    for (const Pair& pair : kPairs) {
         for (const char* kind : kKinds) {
-            SCOPED_TRACE(std::string(kind) + " in " + pair);
-            const auto twin = KindGroups(testing::ReadText(Corpus() / (std::string(pair) + ".dxf")), kind);
+            SCOPED_TRACE(std::string(kind) + " in " + pair.dwg);
+            const auto twin = KindGroups(testing::ReadText(Corpus() / pair.twin), kind);
             ASSERT_GT(twin.size(), 900u);
-            EXPECT_EQ(KindGroupsOfDwg(Corpus() / (std::string(pair) + ".dwg"), kind), twin);
+            EXPECT_EQ(KindGroupsOfDwg(Corpus() / pair.dwg, kind), twin);
         }
     }
 }
@@ -103,6 +111,7 @@ TEST(TableContentObjects, SavedFromDwgAndDxfReadBackAsTheTwinOfTheVersion) {
         {"example_2000.dwg", OdDb::vAC18, "example_2004"}, {"example_2013.dxf", OdDb::vAC18, "example_2004"},
         {"example_2004.dxf", OdDb::vAC21, "example_2007"}, {"example_2013.dwg", OdDb::vAC21, "example_2007"},
         {"example_2000.dwg", OdDb::vAC27, "example_2013"}, {"example_2007.dxf", OdDb::vAC27, "example_2013"},
+        {"example_r14.dwg", OdDb::vAC27, "example_2013"},
     };
     std::vector<fs::path> files, theirs;
     int n = 0;

@@ -1,7 +1,8 @@
 // AC1024 and later tables built bit by bit, for what the one sample file with such a table does
 // not hold: a two by two table with a merged title, a text cell and a block cell reads into the
 // groups of the older table form (the block cell with an attribute value, a block that scales to
-// fit and an alignment of its own); damaged ones stay kept as data.
+// fit and an alignment of its own); damaged ones stay kept as data. The same content as a
+// TABLECONTENT object reads into its own DXF form, or stays data where that form is not confirmed.
 #include <gtest/gtest.h>
 
 #include "platform/drawingsdk/io/dwg/container/bit_writer.h"
@@ -14,9 +15,9 @@
 namespace dwgio {
 namespace {
 
-constexpr std::uint16_t kTableType = 500;
+constexpr std::uint16_t kTableType = 500, kContentType = 501;
 constexpr std::uint64_t kLayer = 0x10, kTextStyle = 0x11, kBlock = 0x30, kCellBlockRecord = 0x31,
-                        kAttributeDefinition = 0x32, kStyle = 0x40, kModelSpace = 0x1F, kTable = 0x80;
+                        kAttributeDefinition = 0x32, kStyle = 0x40, kModelSpace = 0x1F, kTable = 0x80, kContent = 0x81;
 
 enum class Damage {
     None,
@@ -34,18 +35,26 @@ enum class Damage {
 
 std::vector<std::uint8_t> ClassesSection(DwgVersion v) {
     ObjectStreamsOut s(v, nullptr);
-    s.data.BS(kTableType);
+    s.data.BS(kContentType);
     s.data.RC(0);
     s.data.RC(0);
     s.data.B(true);
-    s.data.BS(kTableType);
-    s.data.BS(0);
-    s.text().TV(L"ObjectDBX Classes");
-    s.text().TV(L"AcDbTable");
-    s.text().TV(L"ACAD_TABLE");
-    s.data.B(false);
-    s.data.BS(0x1F2);
-    for (int i = 0; i < 5; ++i) s.data.BL(i == 0 ? 1 : 0);
+    const struct {
+        std::uint16_t type;
+        const wchar_t *cpp, *dxf;
+        bool entity;
+    } classes[] = {{kTableType, L"AcDbTable", L"ACAD_TABLE", true},
+                   {kContentType, L"AcDbTableContent", L"TABLECONTENT", false}};
+    for (const auto& c : classes) {
+        s.data.BS(c.type);
+        s.data.BS(0);
+        s.text().TV(L"ObjectDBX Classes");
+        s.text().TV(c.cpp);
+        s.text().TV(c.dxf);
+        s.data.B(false);
+        s.data.BS(c.entity ? 0x1F2 : 0x1F3);
+        for (int i = 0; i < 5; ++i) s.data.BL(i == 0 ? 1 : 0);
+    }
     DwgBitWriter body(v);
     body.RL(0);
     body.append(s.data);
@@ -157,6 +166,45 @@ void Cell(ObjectStreamsOut& o, int kind, const std::wstring& text, Damage damage
     }
 }
 
+// The content of a two by two table with a merged title; the last cell shows a block or a text.
+void Content(ObjectStreamsOut& o, Damage damage, bool withBlock) {
+    DwgBitWriter& d = o.data;
+    o.text().TV(L"");
+    o.text().TV(L"");
+    d.BL(damage == Damage::HugeColumnCount ? 90000 : 2);
+    for (double width : {3.0, 4.5}) {
+        o.text().TV(L"");
+        d.BL(0);
+        d.BL(0);
+        NoFormat(o);
+        d.BL(0);
+        d.BD(width);
+    }
+    d.BL(2);
+    const int kinds[2][2] = {{1, 0}, {1, withBlock ? 4 : 1}};
+    const wchar_t* texts[2] = {L"Title", L"A1"};
+    for (int row = 0; row < 2; ++row) {
+        const int cells = damage == Damage::ShortRow && row == 1 ? 1 : 2;
+        d.BL(cells);
+        for (int c = 0; c < cells; ++c) Cell(o, kinds[row][c], texts[row], damage);
+        d.BL(0);
+        d.BL(0);
+        NoFormat(o);
+        d.BL(0);
+        d.BD(row == 0 ? 1.5 : 0.9);
+    }
+    d.BL(0);  // fields
+    NoFormat(o);
+    d.BL(damage == Damage::MergedOverlap ? 2 : 1);
+    for (int i = 0; i < (damage == Damage::MergedOverlap ? 2 : 1); ++i) {
+        d.BL(0);
+        d.BL(0);
+        d.BL(0);
+        d.BL(damage == Damage::MergedOutside ? 2 : 1);
+    }
+    o.handles.H(5, kStyle);
+}
+
 std::vector<std::uint8_t> TableObject(DwgVersion v, Damage damage) {
     ObjectStreamsOut o(v, nullptr);
     DwgBitWriter& d = o.data;
@@ -193,41 +241,7 @@ std::vector<std::uint8_t> TableObject(DwgVersion v, Damage damage) {
         d.BL(0);
     else
         d.B(true);
-    // Table content.
-    o.text().TV(L"");
-    o.text().TV(L"");
-    d.BL(damage == Damage::HugeColumnCount ? 90000 : 2);
-    for (double width : {3.0, 4.5}) {
-        o.text().TV(L"");
-        d.BL(0);
-        d.BL(0);
-        NoFormat(o);
-        d.BL(0);
-        d.BD(width);
-    }
-    d.BL(2);
-    const int kinds[2][2] = {{1, 0}, {1, 4}};
-    const wchar_t* texts[2] = {L"Title", L"A1"};
-    for (int row = 0; row < 2; ++row) {
-        const int cells = damage == Damage::ShortRow && row == 1 ? 1 : 2;
-        d.BL(cells);
-        for (int c = 0; c < cells; ++c) Cell(o, kinds[row][c], texts[row], damage);
-        d.BL(0);
-        d.BL(0);
-        NoFormat(o);
-        d.BL(0);
-        d.BD(row == 0 ? 1.5 : 0.9);
-    }
-    d.BL(0);  // fields
-    NoFormat(o);
-    d.BL(damage == Damage::MergedOverlap ? 2 : 1);
-    for (int i = 0; i < (damage == Damage::MergedOverlap ? 2 : 1); ++i) {
-        d.BL(0);
-        d.BL(0);
-        d.BL(0);
-        d.BL(damage == Damage::MergedOutside ? 2 : 1);
-    }
-    o.handles.H(5, kStyle);
+    Content(o, damage, true);
     // The table's own fields.
     d.BS(38);
     d.BD3({1, 0, 0});
@@ -246,13 +260,26 @@ std::vector<std::uint8_t> TableObject(DwgVersion v, Damage damage) {
     return out;
 }
 
+// The same content as a TABLECONTENT object of its own.
+std::vector<std::uint8_t> ContentObject(DwgVersion v, bool withBlock) {
+    ObjectStreamsOut o(v, nullptr);
+    o.data.BS(0);    // no extended data
+    o.data.BL(0);    // no reactors
+    o.data.B(true);  // no extension dictionary
+    if (v >= DwgVersion::R2013) o.data.B(false);
+    o.handles.H(4, kTable);
+    Content(o, Damage::None, withBlock);
+    std::vector<std::uint8_t> out;
+    o.Frame(kContentType, kContent, out);
+    return out;
+}
+
 struct Decoded {
     DecodedObject object;
     std::vector<testing::Group> groups;
 };
 
-Decoded Decode(DwgVersion v, Damage damage) {
-    const std::vector<std::uint8_t> objects = TableObject(v, damage);
+Decoded Decode(DwgVersion v, const std::vector<std::uint8_t>& objects) {
     const std::vector<std::uint8_t> classesBytes = ClassesSection(v);
     DwgFile file;
     file.version = v;
@@ -286,7 +313,7 @@ using Strings = std::vector<std::string>;
 TEST(DwgTableContent, ReadsIntoTheGroupsOfTheOlderForm) {
     for (DwgVersion v : {DwgVersion::R2010, DwgVersion::R2013, DwgVersion::R2018}) {
         SCOPED_TRACE(static_cast<int>(v));
-        const Decoded t = Decode(v, Damage::None);
+        const Decoded t = Decode(v, TableObject(v, Damage::None));
         ASSERT_FALSE(t.object.keptAsData) << (t.object.details ? t.object.details->error : "");
         ASSERT_FALSE(t.groups.empty());
         EXPECT_EQ(t.groups[0].value, "ACAD_TABLE");
@@ -320,11 +347,44 @@ TEST(DwgTableContent, DamagedTablesStayKeptAsData) {
                           Damage::MergedOutside, Damage::MergedOverlap, Damage::ShortRow, Damage::UnknownContent,
                           Damage::HugeColumnCount, Damage::GeometryCount}) {
         SCOPED_TRACE(static_cast<int>(damage));
-        const Decoded t = Decode(DwgVersion::R2013, damage);
+        const Decoded t = Decode(DwgVersion::R2013, TableObject(DwgVersion::R2013, damage));
         EXPECT_TRUE(t.object.keptAsData);
         ASSERT_FALSE(t.groups.empty());
         EXPECT_EQ(t.groups[0].value, "ACAD_PROXY_ENTITY");
         EXPECT_TRUE(All(t.groups, 171).empty());
+    }
+}
+
+// Standalone contents read through the same reader into the groups of their DXF form, in the
+// versions whose layout is confirmed; a block cell, whose groups no DXF file confirms, and other
+// versions keep the object as data.
+TEST(DwgTableContent, ContentObjectsReadAsTheirDxfFormWhereConfirmed) {
+    const struct {
+        DwgVersion version;
+        bool withBlock, decoded;
+    } cases[] = {{DwgVersion::R2013, false, true},
+                 {DwgVersion::R2013, true, false},
+                 {DwgVersion::R2010, false, false},
+                 {DwgVersion::R2018, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.version)) + (c.withBlock ? " with a block" : ""));
+        const Decoded t = Decode(c.version, ContentObject(c.version, c.withBlock));
+        ASSERT_FALSE(t.groups.empty());
+        EXPECT_EQ(t.groups[0].value, "TABLECONTENT");
+        EXPECT_EQ(t.object.keptAsData, !c.decoded) << (t.object.details ? t.object.details->error : "");
+        if (!c.decoded) {
+            // Refused, not found damaged.
+            EXPECT_TRUE(!t.object.details || t.object.details->error.empty()) << t.object.details->error;
+            EXPECT_EQ(All(t.groups, 100), Strings{"AcDbProxyObject"});
+            continue;
+        }
+        EXPECT_EQ(All(t.groups, 100),
+                  (Strings{"AcDbLinkedData", "AcDbLinkedTableData", "AcDbFormattedTableData", "AcDbTableContent"}));
+        // Column widths, then each row's contents' rotations and its height.
+        EXPECT_EQ(All(t.groups, 40), (Strings{"3", "4.5", "0", "1.5", "0", "0", "0.9"}));
+        EXPECT_EQ(All(t.groups, 302), (Strings{"CONTENT", "Title", "CONTENT", "A1", "CONTENT", "A1"}));
+        EXPECT_EQ(All(t.groups, 94).back(), "1");  // the title's merged range ends in the second column
+        EXPECT_EQ(All(t.groups, 340).back(), "40");
     }
 }
 

@@ -177,11 +177,11 @@ GroupView TakeValue(GroupCursor& c) {
         return {begin, c.Position()};
     }
     switch (c.Int(90)) {
-        case kValueGeneral: c.Take(1); break;
         case kValueUnknown:
         case kValueLong: c.Take(91); break;
         case kValueDouble: c.Take(140); break;
-        case kValueString: c.Take(1); break;
+        case kValueString:
+        case kValueGeneral: c.Take(1); break;  // the older form holds general values as texts
         case kValueDate:
             c.Take(92);
             c.Take(310);

@@ -1,7 +1,9 @@
 // CIRCLE and ARC entities in DWG bit order, written as their DXF groups.
+#include "platform/drawingsdk/db/db_arc.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 namespace {
@@ -19,14 +21,14 @@ void CircleOrArc(Decoding& x, bool arc) {
     }
     x.WriteEntityStart(arc ? "ARC" : "CIRCLE");
     x.w.ascii(100, "AcDbCircle");
-    x.Thickness(thickness);
-    x.w.point(10, c.x, c.y, c.z);
-    x.w.real(40, radius);
-    x.Extrusion(n);
+    x.OptionalReal(Field<OdDbCircle, "thickness">, thickness);
+    WritePoint(x.w, Field<OdDbCircle, "center">.code, c);
+    x.w.real(Field<OdDbCircle, "radius">.code, radius);
+    x.OptionalPoint(Field<OdDbCircle, "extrusion">, n);
     if (arc) {
         x.w.ascii(100, "AcDbArc");
-        x.w.real(50, Decoding::Degrees(start));
-        x.w.real(51, Decoding::Degrees(end));
+        x.w.real(Field<OdDbArc, "start_angle">.code, Decoding::Degrees(start));
+        x.w.real(Field<OdDbArc, "end_angle">.code, Decoding::Degrees(end));
     }
 }
 

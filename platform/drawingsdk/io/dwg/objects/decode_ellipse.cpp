@@ -1,7 +1,9 @@
 // ELLIPSE entities in DWG bit order, written as their DXF groups.
+#include "platform/drawingsdk/db/db_ellipse.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 
@@ -11,12 +13,12 @@ bool DecodeEllipse(Decoding& x) {
     const double ratio = r.BD(), start = r.BD(), end = r.BD();
     x.WriteEntityStart("ELLIPSE");
     x.w.ascii(100, "AcDbEllipse");
-    x.w.point(10, c.x, c.y, c.z);
-    x.w.point(11, major.x, major.y, major.z);
-    x.Extrusion(n);
-    x.w.real(40, ratio);
-    x.w.real(41, start);
-    x.w.real(42, end);
+    WritePoint(x.w, Field<OdDbEllipse, "center">.code, c);
+    WritePoint(x.w, Field<OdDbEllipse, "major_axis">.code, major);
+    x.OptionalPoint(Field<OdDbEllipse, "extrusion">, n);
+    x.w.real(Field<OdDbEllipse, "ratio">.code, ratio);
+    x.w.real(Field<OdDbEllipse, "start_param">.code, start);
+    x.w.real(Field<OdDbEllipse, "end_param">.code, end);
     return true;
 }
 

@@ -1,7 +1,9 @@
 // 3DFACE entities in DWG bit order, written as their DXF groups.
+#include "platform/drawingsdk/db/db_face.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 
@@ -27,8 +29,9 @@ bool DecodeFace3d(Decoding& x) {
     }
     x.WriteEntityStart("3DFACE");
     x.w.ascii(100, "AcDbFace");
-    for (int i = 0; i < 4; ++i) x.w.point(10 + i, c[i].x, c[i].y, c[i].z);
-    if (invisible != 0) x.w.integer(70, invisible);
+    const auto corners = CornerFields<OdDbFace>();
+    for (int i = 0; i < 4; ++i) WritePoint(x.w, corners[i]->code, c[i]);
+    x.OptionalInt(Field<OdDbFace, "invisible_edge">, invisible);
     return true;
 }
 

@@ -1,7 +1,9 @@
 // LINE entities in DWG bit order, written as their DXF groups.
+#include "platform/drawingsdk/db/db_line.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 
@@ -26,10 +28,10 @@ bool DecodeLine(Decoding& x) {
     const DwgPoint3 n = r.BE();
     x.WriteEntityStart("LINE");
     x.w.ascii(100, "AcDbLine");
-    x.Thickness(thickness);
-    x.w.point(10, a.x, a.y, a.z);
-    x.w.point(11, b.x, b.y, b.z);
-    x.Extrusion(n);
+    x.OptionalReal(Field<OdDbLine, "thickness">, thickness);
+    WritePoint(x.w, Field<OdDbLine, "start">.code, a);
+    WritePoint(x.w, Field<OdDbLine, "end">.code, b);
+    x.OptionalPoint(Field<OdDbLine, "extrusion">, n);
     return true;
 }
 

@@ -1,7 +1,9 @@
 // POINT entities in DWG bit order, written as their DXF groups.
+#include "platform/drawingsdk/db/db_point.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 
@@ -13,10 +15,10 @@ bool DecodePoint(Decoding& x) {
     const double angle = r.BD();
     x.WriteEntityStart("POINT");
     x.w.ascii(100, "AcDbPoint");
-    x.w.point(10, p.x, p.y, p.z);
-    x.Thickness(thickness);
-    x.Extrusion(n);
-    if (angle != 0) x.w.real(50, Decoding::Degrees(angle));
+    WritePoint(x.w, Field<OdDbPoint, "location">.code, p);
+    x.OptionalReal(Field<OdDbPoint, "thickness">, thickness);
+    x.OptionalPoint(Field<OdDbPoint, "extrusion">, n);
+    x.OptionalAngle(Field<OdDbPoint, "angle">, angle);
     return true;
 }
 

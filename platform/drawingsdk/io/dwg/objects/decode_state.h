@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/drawingsdk/db/db_fields.h"
 #include "platform/drawingsdk/io/dwg/objects/object_decoder.h"
 
 namespace dwgio {
@@ -62,6 +63,19 @@ public:
     }
     void Thickness(double t) {
         if (t != 0) w.real(39, t);
+    }
+    // An optional field's group, left out at the field's default as the table writes it.
+    void OptionalReal(const OdDbField& f, double v) {
+        if (v != f.dflt[0]) w.real(f.code, v);
+    }
+    void OptionalInt(const OdDbField& f, std::int64_t v) {
+        if (static_cast<double>(v) != f.dflt[0]) w.integer(f.code, v);
+    }
+    void OptionalAngle(const OdDbField& f, double radians) {
+        if (radians != f.dflt[0]) w.real(f.code, Degrees(radians));
+    }
+    void OptionalPoint(const OdDbField& f, const DwgPoint3& p) {
+        if (p.x != f.dflt[0] || p.y != f.dflt[1] || p.z != f.dflt[2]) w.point(f.code, p.x, p.y, p.z);
     }
     static double Degrees(double radians) { return radians * 180.0 / M_PI; }
 

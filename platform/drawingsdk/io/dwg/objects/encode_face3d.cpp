@@ -1,7 +1,9 @@
 // 3DFACE entities in DWG bit order, taken from their DXF groups.
+#include "platform/drawingsdk/db/db_face.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 
@@ -9,8 +11,9 @@ std::uint16_t EncodeFace3d(Encoding& x, std::uint16_t type) {
     const GroupView f = x.g.Subclass("AcDbFace");
     DwgBitWriter& w = x.d();
     DwgPoint3 c[4];
-    for (int i = 0; i < 4; ++i) c[i] = f.Point(10 + i);
-    const int invisible = static_cast<int>(f.Int(70));
+    const auto corners = CornerFields<OdDbFace>();
+    for (int i = 0; i < 4; ++i) c[i] = f.Point(*corners[i]);
+    const int invisible = static_cast<int>(f.Int(Field<OdDbFace, "invisible_edge">));
     w.B(invisible == 0);
     w.B(c[0].z == 0);
     w.RD(c[0].x);

@@ -1,26 +1,29 @@
 // RAY and XLINE entities in DWG bit order, taken from their DXF groups.
+#include "platform/drawingsdk/db/db_ray.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 namespace {
 
-void RayOrXline(Encoding& x, bool ray) {
-    const GroupView r = x.g.Subclass(ray ? "AcDbRay" : "AcDbXline");
-    x.d().BD3(r.Point(10));
-    x.d().BD3(r.Point(11, {1, 0, 0}));
+template <class Line>
+void RayOrXline(Encoding& x, const char* marker) {
+    const GroupView r = x.g.Subclass(marker);
+    x.d().BD3(r.Point(Field<Line, "start">));
+    x.d().BD3(r.Point(Field<Line, "unit_vector">));
 }
 
 }  // namespace
 
 std::uint16_t EncodeRay(Encoding& x, std::uint16_t type) {
-    RayOrXline(x, true);
+    RayOrXline<OdDbRay>(x, "AcDbRay");
     return type;
 }
 
 std::uint16_t EncodeXline(Encoding& x, std::uint16_t type) {
-    RayOrXline(x, false);
+    RayOrXline<OdDbXline>(x, "AcDbXline");
     return type;
 }
 

@@ -43,6 +43,14 @@ public:
     std::uint64_t Handle(int code) const;
     // Angles are in degrees in DXF and in radians in DWG.
     double Angle(int code, double fallbackRadians = 0) const;
+    // A field by its table's group code, at the table's default where its group is absent.
+    double Real(const OdDbField& f) const { return Real(f.code, f.dflt[0]); }
+    std::int64_t Int(const OdDbField& f) const { return Int(f.code, static_cast<std::int64_t>(f.dflt[0])); }
+    DwgPoint3 Point(const OdDbField& f) const { return Point(f.code, {f.dflt[0], f.dflt[1], f.dflt[2]}); }
+    DwgPoint2 Point2(const OdDbField& f) const { return Point2(f.code, {f.dflt[0], f.dflt[1]}); }
+    double Angle(const OdDbField& f) const { return Angle(f.code, f.dflt[0]); }
+    std::wstring Text(const OdDbField& f) const { return Text(f.code); }
+    std::uint64_t Handle(const OdDbField& f) const { return Handle(f.code); }
     // The groups after the subclass marker, up to the next marker (empty when absent).
     GroupView Subclass(std::string_view marker) const;
     // All values of a code, in order.

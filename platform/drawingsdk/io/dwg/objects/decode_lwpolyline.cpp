@@ -1,7 +1,9 @@
 // LWPOLYLINE entities in DWG bit order, written as their DXF groups.
+#include "platform/drawingsdk/db/db_polyline.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 
@@ -48,10 +50,10 @@ bool DecodeLwpolyline(Decoding& x) {
     int dxfFlags = 0;
     if (flags & 512) dxfFlags |= 1;
     if (flags & 256) dxfFlags |= 128;
-    w.integer(70, dxfFlags);
-    if (flags & 4) w.real(43, constWidth);
-    if (elevation != 0) w.real(38, elevation);
-    x.Thickness(thickness);
+    w.integer(Field<OdDbPolyline, "flags">.code, dxfFlags);
+    if (flags & 4) w.real(Field<OdDbPolyline, "const_width">.code, constWidth);
+    x.OptionalReal(Field<OdDbPolyline, "elevation">, elevation);
+    x.OptionalReal(Field<OdDbPolyline, "thickness">, thickness);
     for (std::uint32_t i = 0; i < count; ++i) {
         w.point2(10, points[i].x, points[i].y);
         if (widths) {
@@ -60,7 +62,7 @@ bool DecodeLwpolyline(Decoding& x) {
         }
         if (bulge[i] != 0) w.real(42, bulge[i]);
     }
-    x.Extrusion(n);
+    x.OptionalPoint(Field<OdDbPolyline, "extrusion">, n);
     return true;
 }
 

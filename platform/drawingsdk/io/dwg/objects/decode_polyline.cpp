@@ -1,8 +1,11 @@
 // Old-style polylines of every kind, their vertices and the SEQEND that closes them, in DWG
 // bit order, written as their DXF groups.
+#include "platform/drawingsdk/db/db_heavy_polyline.h"
+#include "platform/drawingsdk/db/db_vertex.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 namespace {
@@ -14,6 +17,16 @@ std::uint32_t OwnedCount(Decoding& x) {
     return owned;
 }
 
+// The POLYLINE's groups up to its elevation, which every kind writes.
+template <class Polyline>
+DxfGroupWriter& PolylineStart(Decoding& x, const char* marker, double elevation = 0) {
+    x.WriteEntityStart("POLYLINE");
+    x.w.ascii(100, marker);
+    x.w.integer(Field<Polyline, "vertices_follow">.code, 1);
+    x.w.point(Field<Polyline, "elevation">.code, 0, 0, elevation);
+    return x.w;
+}
+
 void Vertex(Decoding& x, std::uint16_t type) {
     DwgBitReader& r = x.d();
     DxfGroupWriter& w = x.w;
@@ -22,11 +35,10 @@ void Vertex(Decoding& x, std::uint16_t type) {
         for (int& i : index) i = r.BS();
         x.WriteEntityStart("VERTEX");
         w.ascii(100, "AcDbFaceRecord");
-        w.point(10, 0, 0, 0);
-        w.integer(70, 128);
-        for (int i = 0; i < 4; ++i) {
-            if (index[i] != 0) w.integer(71 + i, index[i]);
-        }
+        w.point(Field<OdDbFaceRecord, "location">.code, 0, 0, 0);
+        w.integer(Field<OdDbFaceRecord, "flags">.code, 128);
+        const auto corners = CornerFields<OdDbFaceRecord>();
+        for (int i = 0; i < 4; ++i) x.OptionalInt(*corners[i], index[i]);
         return;
     }
     const std::uint8_t flags = r.RC();
@@ -50,16 +62,18 @@ void Vertex(Decoding& x, std::uint16_t type) {
         case kTypeVertexMesh: w.ascii(100, "AcDbPolygonMeshVertex"); break;
         default: w.ascii(100, "AcDbPolyFaceMeshVertex"); break;
     }
-    w.point(10, p.x, p.y, p.z);
-    if (startWidth != 0) w.real(40, startWidth);
-    if (endWidth != 0) w.real(41, endWidth);
-    if (bulge != 0) w.real(42, bulge);
+    // The vertex kinds share the 2D vertex's codes for the groups they have.
+    using V = OdDb2dVertex;
+    WritePoint(w, Field<V, "location">.code, p);
+    x.OptionalReal(Field<V, "start_width">, startWidth);
+    x.OptionalReal(Field<V, "end_width">, endWidth);
+    x.OptionalReal(Field<V, "bulge">, bulge);
     int dxfFlags = flags;
     if (type == kTypeVertex3d) dxfFlags |= 32;
     if (type == kTypeVertexMesh) dxfFlags |= 64;
     if (type == kTypeVertexPface) dxfFlags |= 128 | 64;
-    w.integer(70, dxfFlags);
-    if (flags & 2) w.real(50, Decoding::Degrees(tangent));
+    w.integer(Field<V, "flags">.code, dxfFlags);
+    if (flags & 2) w.real(Field<V, "tangent">.code, Decoding::Degrees(tangent));
 }
 
 }  // namespace
@@ -73,17 +87,14 @@ bool DecodePolyline2d(Decoding& x) {
     const double elevation = r.BD();
     const DwgPoint3 n = r.BE();
     ReadOwnedList(x, OwnedCount(x));
-    x.WriteEntityStart("POLYLINE");
-    DxfGroupWriter& w = x.w;
-    w.ascii(100, "AcDb2dPolyline");
-    w.integer(66, 1);
-    w.point(10, 0, 0, elevation);
-    x.Thickness(thickness);
-    w.integer(70, flags);
-    if (startWidth != 0) w.real(40, startWidth);
-    if (endWidth != 0) w.real(41, endWidth);
-    if (curve != 0) w.integer(75, curve);
-    x.Extrusion(n);
+    using P = OdDb2dPolyline;
+    DxfGroupWriter& w = PolylineStart<P>(x, "AcDb2dPolyline", elevation);
+    x.OptionalReal(Field<P, "thickness">, thickness);
+    w.integer(Field<P, "flags">.code, flags);
+    x.OptionalReal(Field<P, "default_start_width">, startWidth);
+    x.OptionalReal(Field<P, "default_end_width">, endWidth);
+    x.OptionalInt(Field<P, "smooth_type">, curve);
+    x.OptionalPoint(Field<P, "extrusion">, n);
     return true;
 }
 
@@ -92,16 +103,13 @@ bool DecodePolyline3d(Decoding& x) {
     const std::uint8_t splineFlags = r.RC();
     const std::uint8_t closedFlags = r.RC();
     ReadOwnedList(x, OwnedCount(x));
-    x.WriteEntityStart("POLYLINE");
-    DxfGroupWriter& w = x.w;
-    w.ascii(100, "AcDb3dPolyline");
-    w.integer(66, 1);
-    w.point(10, 0, 0, 0);
+    using P = OdDb3dPolyline;
+    DxfGroupWriter& w = PolylineStart<P>(x, "AcDb3dPolyline");
     int flags = 8;
     if (closedFlags & 1) flags |= 1;
     if (splineFlags & 3) flags |= 4;
-    w.integer(70, flags);
-    if (splineFlags & 3) w.integer(75, (splineFlags & 1) ? 5 : 6);
+    w.integer(Field<P, "flags">.code, flags);
+    if (splineFlags & 3) w.integer(Field<P, "smooth_type">.code, (splineFlags & 1) ? 5 : 6);
     return true;
 }
 
@@ -110,14 +118,11 @@ bool DecodePolylinePface(Decoding& x) {
     const int vertices = r.BS();
     const int faces = r.BS();
     ReadOwnedList(x, OwnedCount(x));
-    x.WriteEntityStart("POLYLINE");
-    DxfGroupWriter& w = x.w;
-    w.ascii(100, "AcDbPolyFaceMesh");
-    w.integer(66, 1);
-    w.point(10, 0, 0, 0);
-    w.integer(70, 64);
-    w.integer(71, vertices);
-    w.integer(72, faces);
+    using P = OdDbPolyFaceMesh;
+    DxfGroupWriter& w = PolylineStart<P>(x, "AcDbPolyFaceMesh");
+    w.integer(Field<P, "flags">.code, 64);
+    w.integer(Field<P, "m_count">.code, vertices);
+    w.integer(Field<P, "n_count">.code, faces);
     return true;
 }
 
@@ -125,17 +130,14 @@ bool DecodePolylineMesh(Decoding& x) {
     DwgBitReader& r = x.d();
     const int flags = r.BS(), curve = r.BS(), m = r.BS(), n = r.BS(), mDensity = r.BS(), nDensity = r.BS();
     ReadOwnedList(x, OwnedCount(x));
-    x.WriteEntityStart("POLYLINE");
-    DxfGroupWriter& w = x.w;
-    w.ascii(100, "AcDbPolygonMesh");
-    w.integer(66, 1);
-    w.point(10, 0, 0, 0);
-    w.integer(70, flags | 16);
-    w.integer(71, m);
-    w.integer(72, n);
-    w.integer(73, mDensity);
-    w.integer(74, nDensity);
-    if (curve != 0) w.integer(75, curve);
+    using P = OdDbPolygonMesh;
+    DxfGroupWriter& w = PolylineStart<P>(x, "AcDbPolygonMesh");
+    w.integer(Field<P, "flags">.code, flags | 16);
+    w.integer(Field<P, "m_count">.code, m);
+    w.integer(Field<P, "n_count">.code, n);
+    w.integer(Field<P, "m_smooth_density">.code, mDensity);
+    w.integer(Field<P, "n_smooth_density">.code, nDensity);
+    x.OptionalInt(Field<P, "smooth_type">, curve);
     return true;
 }
 

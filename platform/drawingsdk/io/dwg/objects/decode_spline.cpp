@@ -1,7 +1,9 @@
 // SPLINE entities in DWG bit order, written as their DXF groups.
+#include "platform/drawingsdk/db/db_spline.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 
@@ -56,20 +58,19 @@ bool DecodeSpline(Decoding& x) {
     if (closed) flags |= 1;
     if (periodic) flags |= 2;
     if (rational) flags |= 4;
-    w.integer(70, flags);
-    w.integer(71, degree);
+    using S = OdDbSpline;
+    w.integer(Field<S, "flags">.code, flags);
+    w.integer(Field<S, "degree">.code, degree);
     w.integer(72, knotCount);
     w.integer(73, controlCount);
     w.integer(74, fitCount);
     if (scenario == 1) {
-        w.real(42, knotTolerance);
-        w.real(43, controlTolerance);
+        w.real(Field<S, "knot_tolerance">.code, knotTolerance);
+        w.real(Field<S, "control_point_tolerance">.code, controlTolerance);
     } else {
-        w.real(44, fitTolerance);
-        if (startTangent.x != 0 || startTangent.y != 0 || startTangent.z != 0)
-            w.point(12, startTangent.x, startTangent.y, startTangent.z);
-        if (endTangent.x != 0 || endTangent.y != 0 || endTangent.z != 0)
-            w.point(13, endTangent.x, endTangent.y, endTangent.z);
+        w.real(Field<S, "fit_tolerance">.code, fitTolerance);
+        x.OptionalPoint(Field<S, "start_tangent">, startTangent);
+        x.OptionalPoint(Field<S, "end_tangent">, endTangent);
     }
     for (double k : knots) w.real(40, k);
     for (double wt : weights) w.real(41, wt);

@@ -1,7 +1,9 @@
 // LWPOLYLINE entities in DWG bit order, taken from their DXF groups.
+#include "platform/drawingsdk/db/db_polyline.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 
@@ -28,12 +30,16 @@ std::uint16_t EncodeLwpolyline(Encoding& x, std::uint16_t type) {
         bulges = bulges || v.bulge != 0;
         widths = widths || v.start != 0 || v.end != 0;
     }
-    const int dxfFlags = static_cast<int>(p.Int(70));
-    const DwgPoint3 normal = p.Point(210, kZAxis);
+    using P = OdDbPolyline;
+    const OdDbField& constWidth = Field<P, "const_width">;
+    const OdDbField& elevation = Field<P, "elevation">;
+    const OdDbField& thickness = Field<P, "thickness">;
+    const int dxfFlags = static_cast<int>(p.Int(Field<P, "flags">));
+    const DwgPoint3 normal = p.Point(Field<P, "extrusion">);
     std::uint16_t flags = 0;
-    if (p.Has(43)) flags |= 4;
-    if (p.Real(38) != 0) flags |= 8;
-    if (p.Real(39) != 0) flags |= 2;
+    if (p.Has(constWidth.code)) flags |= 4;
+    if (p.Real(elevation) != 0) flags |= 8;
+    if (p.Real(thickness) != 0) flags |= 2;
     if (normal.x != 0 || normal.y != 0 || normal.z != 1) flags |= 1;
     if (bulges) flags |= 16;
     if (widths) flags |= 32;
@@ -41,9 +47,9 @@ std::uint16_t EncodeLwpolyline(Encoding& x, std::uint16_t type) {
     if (dxfFlags & 1) flags |= 512;
     DwgBitWriter& w = x.d();
     w.BS(static_cast<std::int16_t>(flags));
-    if (flags & 4) w.BD(p.Real(43));
-    if (flags & 8) w.BD(p.Real(38));
-    if (flags & 2) w.BD(p.Real(39));
+    if (flags & 4) w.BD(p.Real(constWidth));
+    if (flags & 8) w.BD(p.Real(elevation));
+    if (flags & 2) w.BD(p.Real(thickness));
     if (flags & 1) w.BD3(normal);
     w.BL(static_cast<std::int32_t>(vertices.size()));
     if (flags & 16) w.BL(static_cast<std::int32_t>(vertices.size()));

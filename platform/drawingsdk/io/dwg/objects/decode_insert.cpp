@@ -1,8 +1,10 @@
 // Block references (INSERT, MINSERT) in DWG bit order, written as their DXF groups; tables
 // place their block the same way.
+#include "platform/drawingsdk/db/db_block_reference.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 namespace {
@@ -30,15 +32,16 @@ void Insert(Decoding& x, bool multiple) {
     x.WriteEntityStart("INSERT");
     DxfGroupWriter& w = x.w;
     w.ascii(100, multiple ? "AcDbMInsertBlock" : "AcDbBlockReference");
-    if (hasAttributes) w.integer(66, 1);
+    if (hasAttributes) w.integer(Field<OdDbBlockReference, "attribs_follow">.code, 1);
     WriteInsertPlacement(x, block, placement);
     if (multiple) {
-        w.integer(70, columns);
-        w.integer(71, rows);
-        w.real(44, columnSpacing);
-        w.real(45, rowSpacing);
+        using M = OdDbMInsertBlock;
+        w.integer(Field<M, "column_count">.code, columns);
+        w.integer(Field<M, "row_count">.code, rows);
+        w.real(Field<M, "column_spacing">.code, columnSpacing);
+        w.real(Field<M, "row_spacing">.code, rowSpacing);
     }
-    x.Extrusion(placement.normal);
+    x.OptionalPoint(Field<OdDbBlockReference, "extrusion">, placement.normal);
 }
 
 // The scale comes as a two-bit form, then what it leaves unsaid.
@@ -78,15 +81,15 @@ InsertPlacement ReadInsertPlacement(Decoding& x) {
 }
 
 void WriteInsertPlacement(Decoding& x, std::uint64_t block, const InsertPlacement& placement) {
-    DxfGroupWriter& w = x.w;
     const DwgPoint3& p = placement.point;
     const DwgPoint3& scale = placement.scale;
-    x.WriteName(2, block);
-    w.point(10, p.x, p.y, p.z);
-    if (scale.x != 1) w.real(41, scale.x);
-    if (scale.y != 1) w.real(42, scale.y);
-    if (scale.z != 1) w.real(43, scale.z);
-    if (placement.rotation != 0) w.real(50, Decoding::Degrees(placement.rotation));
+    using B = OdDbBlockReference;
+    x.WriteName(Field<B, "name">.code, block);
+    WritePoint(x.w, Field<B, "insert">.code, p);
+    x.OptionalReal(Field<B, "xscale">, scale.x);
+    x.OptionalReal(Field<B, "yscale">, scale.y);
+    x.OptionalReal(Field<B, "zscale">, scale.z);
+    x.OptionalAngle(Field<B, "rotation">, placement.rotation);
 }
 
 bool DecodeInsert(Decoding& x) {

@@ -1,8 +1,12 @@
 // TEXT, ATTRIB and ATTDEF entities, which share the single-line text fields, in DWG bit order,
 // written as their DXF groups.
+#include <type_traits>
+
+#include "platform/drawingsdk/db/db_texts.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 namespace {
@@ -60,22 +64,26 @@ TextFields ReadText(Decoding& x) {
 void WriteText(Decoding& x, const TextFields& t, const char* subclass) {
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbText");
-    x.Thickness(t.thickness);
-    w.point(10, t.insertion.x, t.insertion.y, t.elevation);
-    w.real(40, t.height);
-    w.text(1, t.text);
-    if (t.rotation != 0) w.real(50, Decoding::Degrees(t.rotation));
-    if (t.widthFactor != 1) w.real(41, t.widthFactor);
-    if (t.oblique != 0) w.real(51, Decoding::Degrees(t.oblique));
-    x.WriteName(7, t.style);
-    if (t.generation != 0) w.integer(71, t.generation);
-    if (t.horizontal != 0) w.integer(72, t.horizontal);
-    if (t.horizontal != 0 || t.vertical != 0) w.point(11, t.alignment.x, t.alignment.y, t.elevation);
-    x.Extrusion(t.normal);
+    using T = OdDbText;
+    x.OptionalReal(Field<T, "thickness">, t.thickness);
+    w.point(Field<T, "insert">.code, t.insertion.x, t.insertion.y, t.elevation);
+    w.real(Field<T, "height">.code, t.height);
+    w.text(Field<T, "text">.code, t.text);
+    x.OptionalAngle(Field<T, "rotation">, t.rotation);
+    x.OptionalReal(Field<T, "width">, t.widthFactor);
+    x.OptionalAngle(Field<T, "oblique">, t.oblique);
+    x.WriteName(Field<T, "style">.code, t.style);
+    x.OptionalInt(Field<T, "text_generation_flag">, t.generation);
+    x.OptionalInt(Field<T, "halign">, t.horizontal);
+    if (t.horizontal != 0 || t.vertical != 0)
+        w.point(Field<T, "align_point">.code, t.alignment.x, t.alignment.y, t.elevation);
+    x.OptionalPoint(Field<T, "extrusion">, t.normal);
     if (subclass) w.ascii(100, subclass);
 }
 
-void Attribute(Decoding& x, bool definition) {
+template <class Attribute>
+void AttributeOf(Decoding& x) {
+    constexpr bool definition = std::is_same_v<Attribute, OdDbAttributeDefinition>;
     DwgBitReader& r = x.d();
     TextFields t = ReadText(x);
     if (x.atLeast(DwgVersion::R2010)) r.RC();  // version
@@ -89,7 +97,7 @@ void Attribute(Decoding& x, bool definition) {
     bool lockPosition = false;
     if (x.atLeast(DwgVersion::R2007)) lockPosition = r.B();
     std::wstring prompt;
-    if (definition) {
+    if constexpr (definition) {
         if (x.atLeast(DwgVersion::R2010)) r.RC();
         prompt = x.T();
     }
@@ -97,15 +105,15 @@ void Attribute(Decoding& x, bool definition) {
     x.WriteEntityStart(definition ? "ATTDEF" : "ATTRIB");
     WriteText(x, t, nullptr);
     DxfGroupWriter& w = x.w;
-    if (definition) {
+    if constexpr (definition) {
         w.ascii(100, "AcDbAttributeDefinition");
-        w.text(3, prompt);
+        w.text(Field<Attribute, "prompt">.code, prompt);
     } else {
         w.ascii(100, "AcDbAttribute");
     }
-    w.text(2, tag);
-    w.integer(70, flags);
-    if (t.vertical != 0) w.integer(74, t.vertical);
+    w.text(Field<Attribute, "tag">.code, tag);
+    w.integer(Field<Attribute, "flags">.code, flags);
+    x.OptionalInt(Field<Attribute, "valign">, t.vertical);
     if (lockPosition) w.integer(280, 1);
 }
 
@@ -116,17 +124,17 @@ bool DecodeText(Decoding& x) {
     t.style = x.H();
     x.WriteEntityStart("TEXT");
     WriteText(x, t, "AcDbText");
-    if (t.vertical != 0) x.w.integer(73, t.vertical);
+    x.OptionalInt(Field<OdDbText, "valign">, t.vertical);
     return true;
 }
 
 bool DecodeAttrib(Decoding& x) {
-    Attribute(x, false);
+    AttributeOf<OdDbAttribute>(x);
     return true;
 }
 
 bool DecodeAttdef(Decoding& x) {
-    Attribute(x, true);
+    AttributeOf<OdDbAttributeDefinition>(x);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 namespace {
@@ -13,20 +14,22 @@ bool Is(const OdDbObject& o, OdRxClass* c) { return o.isKindOf(c); }
 void Insert(Encoding& x, bool multiple) {
     const GroupView i = x.g.Subclass(multiple ? "AcDbMInsertBlock" : "AcDbBlockReference");
     DwgBitWriter& w = x.d();
-    w.BD3(i.Point(10));
+    using B = OdDbBlockReference;
+    w.BD3(i.Point(Field<B, "insert">));
     WriteInsertScale(x, i);
-    w.BD(i.Angle(50));
-    w.BD3(i.Point(210, kZAxis));
+    w.BD(i.Angle(Field<B, "rotation">));
+    w.BD3(i.Point(Field<B, "extrusion">));
     const bool attributes = !x.place.owned.empty();
     w.B(attributes);
     if (attributes) WriteOwnedCount(x);
     if (multiple) {
-        w.BS(static_cast<std::int16_t>(i.Int(70, 1)));
-        w.BS(static_cast<std::int16_t>(i.Int(71, 1)));
-        w.BD(i.Real(44));
-        w.BD(i.Real(45));
+        using M = OdDbMInsertBlock;
+        w.BS(static_cast<std::int16_t>(i.Int(Field<M, "column_count">)));
+        w.BS(static_cast<std::int16_t>(i.Int(Field<M, "row_count">)));
+        w.BD(i.Real(Field<M, "column_spacing">));
+        w.BD(i.Real(Field<M, "row_spacing">));
     }
-    x.H(5, x.ctx.Symbol(SymbolKind::Block, i.Text(2)));
+    x.H(5, x.ctx.Symbol(SymbolKind::Block, i.Text(Field<B, "name">)));
     if (attributes) WriteOwnedList(x);
 }
 
@@ -34,7 +37,9 @@ void Insert(Encoding& x, bool multiple) {
 
 void WriteInsertScale(Encoding& x, const GroupView& reference) {
     DwgBitWriter& w = x.d();
-    const double sx = reference.Real(41, 1), sy = reference.Real(42, 1), sz = reference.Real(43, 1);
+    using B = OdDbBlockReference;
+    const double sx = reference.Real(Field<B, "xscale">), sy = reference.Real(Field<B, "yscale">),
+                 sz = reference.Real(Field<B, "zscale">);
     if (sx == 1 && sy == 1 && sz == 1) {
         w.BB(3);
     } else if (sx == 1) {

@@ -1,7 +1,9 @@
 // Dimensions of every kind in DWG bit order, written as the DXF groups of their subclasses.
+#include "platform/drawingsdk/db/db_dimension.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 
 namespace dwgio {
@@ -59,29 +61,30 @@ void WriteCommon(Decoding& x, const char* dxfType, const DimensionCommon& c, int
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbDimension");
     if (x.atLeast(DwgVersion::R2010)) w.integer(280, c.version);
-    x.WriteName(2, block);
-    WritePoint(w, 10, defPoint);
-    w.point(11, c.textMidpoint.x, c.textMidpoint.y, c.elevation);
+    using D = OdDbDimension;
+    x.WriteName(Field<D, "geometry">.code, block);
+    WritePoint(w, Field<D, "defpoint">.code, defPoint);
+    w.point(Field<D, "text_midpoint">.code, c.textMidpoint.x, c.textMidpoint.y, c.elevation);
     // Stored flags: bit 0 set when the text sits at its default place, bit 1 for a block
     // referenced by this dimension only.
     int flags = kind | extraFlags;
     if (!(c.flags & 1)) flags |= 128;
     if (c.flags & 2) flags |= 32;
-    w.integer(70, flags);
-    w.integer(71, c.attachment);
-    if (c.spacingStyle != 1) w.integer(72, c.spacingStyle);
-    if (c.spacingFactor != 1) w.real(41, c.spacingFactor);
-    if (x.atLeast(DwgVersion::R2000)) w.real(42, c.measurement);
+    w.integer(Field<D, "dimtype">.code, flags);
+    w.integer(Field<D, "attachment_point">.code, c.attachment);
+    x.OptionalInt(Field<D, "line_spacing_style">, c.spacingStyle);
+    x.OptionalReal(Field<D, "line_spacing_factor">, c.spacingFactor);
+    if (x.atLeast(DwgVersion::R2000)) w.real(Field<D, "actual_measurement">.code, c.measurement);
     if (x.atLeast(DwgVersion::R2007)) {
         w.integer(73, 0);
         w.integer(74, c.flipArrow1 ? 1 : 0);
         w.integer(75, c.flipArrow2 ? 1 : 0);
     }
-    if (!c.text.empty()) w.text(1, c.text);
-    if (c.textRotation != 0) w.real(53, Decoding::Degrees(c.textRotation));
-    if (c.horizontal != 0) w.real(51, Decoding::Degrees(c.horizontal));
-    x.Extrusion(c.normal);
-    x.WriteName(3, style);
+    if (!c.text.empty()) w.text(Field<D, "text">.code, c.text);
+    x.OptionalAngle(Field<D, "text_rotation">, c.textRotation);
+    x.OptionalAngle(Field<D, "horizontal_direction">, c.horizontal);
+    x.OptionalPoint(Field<D, "extrusion">, c.normal);
+    x.WriteName(Field<D, "dimstyle">.code, style);
 }
 
 void LinearOrAligned(Decoding& x, bool linear) {
@@ -93,11 +96,12 @@ void LinearOrAligned(Decoding& x, bool linear) {
     WriteCommon(x, "DIMENSION", c, linear ? 0 : 1, def);
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbAlignedDimension");
-    if (c.cloneInsertion.x != 0 || c.cloneInsertion.y != 0) w.point(12, c.cloneInsertion.x, c.cloneInsertion.y, 0);
-    WritePoint(w, 13, line1);
-    WritePoint(w, 14, line2);
-    if (rotation != 0) w.real(50, Decoding::Degrees(rotation));
-    if (oblique != 0) w.real(52, Decoding::Degrees(oblique));
+    using A = OdDbAlignedDimension;
+    x.OptionalPoint(Field<A, "insert">, {c.cloneInsertion.x, c.cloneInsertion.y, 0});
+    WritePoint(w, Field<A, "defpoint2">.code, line1);
+    WritePoint(w, Field<A, "defpoint3">.code, line2);
+    x.OptionalAngle(Field<A, "angle">, rotation);
+    x.OptionalAngle(Field<A, "oblique_angle">, oblique);
     if (linear) w.ascii(100, "AcDbRotatedDimension");
 }
 
@@ -110,8 +114,10 @@ void Radial(Decoding& x, bool diameter) {
     const double leader = r.BD();
     WriteCommon(x, "DIMENSION", c, diameter ? 3 : 4, def);
     x.w.ascii(100, diameter ? "AcDbDiametricDimension" : "AcDbRadialDimension");
-    WritePoint(x.w, 15, chord);
-    x.w.real(40, leader);
+    using R = OdDbRadialDimension;
+    using Dia = OdDbDiametricDimension;
+    WritePoint(x.w, (diameter ? Field<Dia, "defpoint4"> : Field<R, "defpoint4">).code, chord);
+    x.w.real((diameter ? Field<Dia, "leader_length"> : Field<R, "leader_length">).code, leader);
 }
 
 }  // namespace
@@ -123,8 +129,8 @@ bool DecodeOrdinateDimension(Decoding& x) {
     const std::uint8_t ordinateFlags = r.RC();
     WriteCommon(x, "DIMENSION", c, 6, def, (ordinateFlags & 1) ? 64 : 0);
     x.w.ascii(100, "AcDbOrdinateDimension");
-    WritePoint(x.w, 13, feature);
-    WritePoint(x.w, 14, leader);
+    WritePoint(x.w, Field<OdDbOrdinateDimension, "defpoint2">.code, feature);
+    WritePoint(x.w, Field<OdDbOrdinateDimension, "defpoint3">.code, leader);
     return true;
 }
 
@@ -144,9 +150,10 @@ bool DecodeAngular3PointDimension(Decoding& x) {
     const DwgPoint3 def = r.BD3(), line1 = r.BD3(), line2 = r.BD3(), center = r.BD3();
     WriteCommon(x, "DIMENSION", c, 5, def);
     x.w.ascii(100, "AcDb3PointAngularDimension");
-    WritePoint(x.w, 13, line1);
-    WritePoint(x.w, 14, line2);
-    WritePoint(x.w, 15, center);
+    using A = OdDb3PointAngularDimension;
+    WritePoint(x.w, Field<A, "defpoint2">.code, line1);
+    WritePoint(x.w, Field<A, "defpoint3">.code, line2);
+    WritePoint(x.w, Field<A, "defpoint4">.code, center);
     return true;
 }
 
@@ -157,10 +164,11 @@ bool DecodeAngular2LineDimension(Decoding& x) {
     const DwgPoint3 line1Start = r.BD3(), line1End = r.BD3(), line2Start = r.BD3(), line2End = r.BD3();
     WriteCommon(x, "DIMENSION", c, 2, line2End);
     x.w.ascii(100, "AcDb2LineAngularDimension");
-    WritePoint(x.w, 13, line1Start);
-    WritePoint(x.w, 14, line1End);
-    WritePoint(x.w, 15, line2Start);
-    x.w.point(16, arc.x, arc.y, c.elevation);
+    using A = OdDb2LineAngularDimension;
+    WritePoint(x.w, Field<A, "defpoint2">.code, line1Start);
+    WritePoint(x.w, Field<A, "defpoint3">.code, line1End);
+    WritePoint(x.w, Field<A, "defpoint4">.code, line2Start);
+    x.w.point(Field<A, "defpoint5">.code, arc.x, arc.y, c.elevation);
     return true;
 }
 
@@ -185,9 +193,10 @@ bool DecodeArcDimension(Decoding& x) {
     WriteCommon(x, "ARC_DIMENSION", c, 5, def);
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbArcDimension");
-    WritePoint(w, 13, line1);
-    WritePoint(w, 14, line2);
-    WritePoint(w, 15, center);
+    using A = OdDbArcDimension;
+    WritePoint(w, Field<A, "defpoint2">.code, line1);
+    WritePoint(w, Field<A, "defpoint3">.code, line2);
+    WritePoint(w, Field<A, "defpoint4">.code, center);
     w.integer(70, partial ? 1 : 0);
     w.real(40, startParam);
     w.real(41, endParam);

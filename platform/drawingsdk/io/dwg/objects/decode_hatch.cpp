@@ -1,7 +1,9 @@
 // HATCH in DWG bit order: gradient, boundary paths of every edge kind, pattern lines and seed
 // points, written as the groups of its DXF subclass.
+#include "platform/drawingsdk/db/db_hatch.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 
 namespace dwgio {
@@ -126,11 +128,12 @@ bool DecodeHatch(Decoding& x) {
 
     x.WriteEntityStart("HATCH");
     x.w.ascii(100, "AcDbHatch");
-    x.w.point(10, 0, 0, elevation);
-    x.w.point(210, normal.x, normal.y, normal.z);
-    x.w.text(2, name);
-    x.w.integer(70, solid ? 1 : 0);
-    x.w.integer(71, associative ? 1 : 0);
+    using H = OdDbHatch;
+    x.w.point(Field<H, "elevation">.code, 0, 0, elevation);
+    x.w.point(Field<H, "extrusion">.code, normal.x, normal.y, normal.z);
+    x.w.text(Field<H, "pattern_name">.code, name);
+    x.w.integer(Field<H, "solid_fill">.code, solid ? 1 : 0);
+    x.w.integer(Field<H, "associative">.code, associative ? 1 : 0);
     x.w.integer(91, static_cast<std::int32_t>(paths));
     bool hasDerived = false;
     for (std::uint32_t i = 0; i < paths; ++i) {

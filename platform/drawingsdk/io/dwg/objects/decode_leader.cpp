@@ -1,7 +1,9 @@
 // LEADER entities in DWG bit order, written as their DXF groups.
+#include "platform/drawingsdk/db/db_leader.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 
@@ -46,23 +48,23 @@ bool DecodeLeader(Decoding& x) {
     x.WriteEntityStart("LEADER");
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbLeader");
-    x.WriteName(3, style);
-    w.integer(71, arrow ? 1 : 0);
-    w.integer(72, pathType);
-    w.integer(73, annotationType);
-    w.integer(74, hookOnX ? 1 : 0);
+    using L = OdDbLeader;
+    x.WriteName(Field<L, "dimstyle">.code, style);
+    w.integer(Field<L, "has_arrowhead">.code, arrow ? 1 : 0);
+    w.integer(Field<L, "path_type">.code, pathType);
+    w.integer(Field<L, "annotation_type">.code, annotationType);
+    w.integer(Field<L, "hookline_direction">.code, hookOnX ? 1 : 0);
     if (hasBox) {
-        w.real(40, boxHeight);
-        w.real(41, boxWidth);
+        w.real(Field<L, "text_height">.code, boxHeight);
+        w.real(Field<L, "text_width">.code, boxWidth);
     }
     w.integer(76, static_cast<std::int32_t>(count));
     for (const auto& p : points) WritePoint(w, 10, p);
-    if (annotation != 0) w.handle(340, annotation);
-    x.Extrusion(normal);
-    if (horizontal.x != 1 || horizontal.y != 0 || horizontal.z != 0) WritePoint(w, 211, horizontal);
-    if (blockOffset.x != 0 || blockOffset.y != 0 || blockOffset.z != 0) WritePoint(w, 212, blockOffset);
-    if (annotationOffset.x != 0 || annotationOffset.y != 0 || annotationOffset.z != 0)
-        WritePoint(w, 213, annotationOffset);
+    if (annotation != 0) w.handle(Field<L, "annotation_handle">.code, annotation);
+    x.OptionalPoint(Field<L, "extrusion">, normal);
+    x.OptionalPoint(Field<L, "horizontal_direction">, horizontal);
+    x.OptionalPoint(Field<L, "leader_offset_block_ref">, blockOffset);
+    x.OptionalPoint(Field<L, "leader_offset_annotation">, annotationOffset);
     return true;
 }
 

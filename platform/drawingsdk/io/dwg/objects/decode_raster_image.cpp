@@ -1,12 +1,15 @@
 // Raster images and wipeouts in DWG bit order, written as their DXF groups.
+#include "platform/drawingsdk/db/db_raster_image.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 namespace {
 
 // IMAGE and WIPEOUT share their fields.
+template <class Image>
 void RasterImage(Decoding& x, const char* dxfType) {
     DwgBitReader& r = x.d();
     const std::int32_t version = r.BL();
@@ -38,18 +41,18 @@ void RasterImage(Decoding& x, const char* dxfType) {
     x.WriteEntityStart(dxfType);
     DxfGroupWriter& w = x.w;
     w.ascii(100, wipeout ? "AcDbWipeout" : "AcDbRasterImage");
-    w.integer(90, version);
-    WritePoint(w, 10, origin);
-    WritePoint(w, 11, u);
-    WritePoint(w, 12, v);
-    w.point2(13, size.x, size.y);
-    w.handle(340, definition);
-    w.integer(70, display);
-    w.integer(280, clipping ? 1 : 0);
-    w.integer(281, brightness);
-    w.integer(282, contrast);
-    w.integer(283, fade);
-    w.handle(360, reactor);
+    w.integer(Field<Image, "class_version">.code, version);
+    WritePoint(w, Field<Image, "insert">.code, origin);
+    WritePoint(w, Field<Image, "u_pixel">.code, u);
+    WritePoint(w, Field<Image, "v_pixel">.code, v);
+    w.point2(Field<Image, "image_size">.code, size.x, size.y);
+    w.handle(Field<Image, "image_def_handle">.code, definition);
+    w.integer(Field<Image, "flags">.code, display);
+    w.integer(Field<Image, "clipping">.code, clipping ? 1 : 0);
+    w.integer(Field<Image, "brightness">.code, brightness);
+    w.integer(Field<Image, "contrast">.code, contrast);
+    w.integer(Field<Image, "fade">.code, fade);
+    w.handle(Field<Image, "image_def_reactor_handle">.code, reactor);
     w.integer(71, boundaryType);
     w.integer(91, static_cast<std::int32_t>(boundary.size()));
     for (const auto& p : boundary) w.point2(14, p.x, p.y);
@@ -59,12 +62,12 @@ void RasterImage(Decoding& x, const char* dxfType) {
 }  // namespace
 
 bool DecodeImage(Decoding& x) {
-    RasterImage(x, "IMAGE");
+    RasterImage<OdDbRasterImage>(x, "IMAGE");
     return true;
 }
 
 bool DecodeWipeout(Decoding& x) {
-    RasterImage(x, "WIPEOUT");
+    RasterImage<OdDbWipeout>(x, "WIPEOUT");
     return true;
 }
 

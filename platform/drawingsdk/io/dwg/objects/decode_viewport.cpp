@@ -1,7 +1,9 @@
 // VIEWPORT entities in DWG bit order, written as their DXF groups.
+#include "platform/drawingsdk/db/db_viewport.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 namespace {
@@ -148,30 +150,31 @@ void WriteViewport(Decoding& x, const ViewportFields& f) {
     x.WriteEntityStart("VIEWPORT");
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbViewport");
-    WritePoint(w, 10, f.center);
-    w.real(40, f.width);
-    w.real(41, f.height);
+    using V = OdDbViewport;
+    WritePoint(w, Field<V, "center">.code, f.center);
+    w.real(Field<V, "width">.code, f.width);
+    w.real(Field<V, "height">.code, f.height);
     // The stacking status and the number are not stored; the first viewport of a layout is its
     // sheet view (number 1), which the assembler sets once the layout's order is known. The
     // status of a viewport that is on is its number.
-    w.integer(68, (f.status & 0x20000) ? 0 : 1);
+    w.integer(Field<V, "status">.code, (f.status & 0x20000) ? 0 : 1);
     x.out.more().viewportNumberAt = static_cast<std::uint32_t>(w.buffer().size() - x.start + 2);
-    w.integer(69, 2);
-    w.point2(12, f.viewCenter.x, f.viewCenter.y);
-    w.point2(13, f.snapBase.x, f.snapBase.y);
-    w.point2(14, f.snapSpacing.x, f.snapSpacing.y);
-    w.point2(15, f.gridSpacing.x, f.gridSpacing.y);
-    WritePoint(w, 16, f.direction);
-    WritePoint(w, 17, f.target);
-    w.real(42, f.lens);
-    w.real(43, f.front);
-    w.real(44, f.back);
-    w.real(45, f.viewHeight);
-    w.real(50, Decoding::Degrees(f.snapAngle));
-    w.real(51, Decoding::Degrees(f.twist));
-    w.integer(72, f.circleZoom);
+    w.integer(Field<V, "id">.code, 2);
+    w.point2(Field<V, "view_center_point">.code, f.viewCenter.x, f.viewCenter.y);
+    w.point2(Field<V, "snap_base_point">.code, f.snapBase.x, f.snapBase.y);
+    w.point2(Field<V, "snap_spacing">.code, f.snapSpacing.x, f.snapSpacing.y);
+    w.point2(Field<V, "grid_spacing">.code, f.gridSpacing.x, f.gridSpacing.y);
+    WritePoint(w, Field<V, "view_direction_vector">.code, f.direction);
+    WritePoint(w, Field<V, "view_target_point">.code, f.target);
+    w.real(Field<V, "perspective_lens_length">.code, f.lens);
+    w.real(Field<V, "front_clip_plane_z_value">.code, f.front);
+    w.real(Field<V, "back_clip_plane_z_value">.code, f.back);
+    w.real(Field<V, "view_height">.code, f.viewHeight);
+    w.real(Field<V, "snap_angle">.code, Decoding::Degrees(f.snapAngle));
+    w.real(Field<V, "view_twist_angle">.code, Decoding::Degrees(f.twist));
+    w.integer(Field<V, "circle_zoom">.code, f.circleZoom);
     for (std::uint64_t h : f.frozenLayers) w.handle(331, h);
-    w.integer(90, f.status);
+    w.integer(Field<V, "flags">.code, f.status);
     if (f.clip != 0) w.handle(340, f.clip);
     w.text(1, f.styleSheet);
     w.integer(281, f.renderMode);

@@ -2,8 +2,10 @@
 // boundary paths of every edge kind, pattern lines and seed points.
 #include <cmath>
 
+#include "platform/drawingsdk/db/db_hatch.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 namespace {
@@ -118,15 +120,17 @@ std::uint16_t EncodeHatch(Encoding& x, std::uint16_t type) {
         }
         x.T(gradient ? h.Text(470) : std::wstring());
     }
+    using H = OdDbHatch;
     Cursor c(h);
-    c.SkipTo(10);
-    const DwgPoint3 elevation{c.Real(10), c.Real(20), c.Real(30)};
+    const int elevationCode = Field<H, "elevation">.code;
+    c.SkipTo(elevationCode);
+    const DwgPoint3 elevation{c.Real(elevationCode), c.Real(elevationCode + 10), c.Real(elevationCode + 20)};
     w.BD(elevation.z);
-    w.BD3(h.Point(210, {0, 0, 1}));
-    x.T(h.Text(2));
-    const bool solid = h.Int(70) != 0;
+    w.BD3(h.Point(Field<H, "extrusion">));
+    x.T(h.Text(Field<H, "pattern_name">));
+    const bool solid = h.Int(Field<H, "solid_fill">) != 0;
     w.B(solid);
-    w.B(h.Int(71) != 0);
+    w.B(h.Int(Field<H, "associative">) != 0);
     c.SkipTo(91);
     const std::int64_t paths = c.Int(91);
     w.BL(static_cast<std::int32_t>(paths));

@@ -1,7 +1,9 @@
 // LEADER entities in DWG bit order, taken from their DXF groups.
+#include "platform/drawingsdk/db/db_leader.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 
@@ -16,28 +18,29 @@ std::uint16_t EncodeLeader(Encoding& x, std::uint16_t type) {
         else if (g->code == 30 && !points.empty())
             points.back().z = g->real;
     }
+    using L = OdDbLeader;
     DwgBitWriter& w = x.d();
     w.B(false);
-    w.BS(static_cast<std::int16_t>(l.Int(73, 3)));
-    w.BS(static_cast<std::int16_t>(l.Int(72)));
+    w.BS(static_cast<std::int16_t>(l.Int(Field<L, "annotation_type">)));
+    w.BS(static_cast<std::int16_t>(l.Int(Field<L, "path_type">)));
     w.BL(static_cast<std::int32_t>(points.size()));
     for (const DwgPoint3& p : points) w.BD3(p);
     w.BD3(points.empty() ? DwgPoint3{} : points.front());  // the leader plane's origin
-    w.BD3(l.Point(210, kZAxis));
-    w.BD3(l.Point(211, {1, 0, 0}));
-    w.BD3(l.Point(212));
-    w.BD3(l.Point(213));
+    w.BD3(l.Point(Field<L, "extrusion">));
+    w.BD3(l.Point(Field<L, "horizontal_direction">));
+    w.BD3(l.Point(Field<L, "leader_offset_block_ref">));
+    w.BD3(l.Point(Field<L, "leader_offset_annotation">));
     if (!x.atLeast(DwgVersion::R2010)) {
-        w.BD(l.Real(40));
-        w.BD(l.Real(41));
+        w.BD(l.Real(Field<L, "text_height">.code));
+        w.BD(l.Real(Field<L, "text_width">.code));
     }
-    w.B(l.Int(74) != 0);
-    w.B(l.Int(71, 1) != 0);
+    w.B(l.Int(Field<L, "hookline_direction">) != 0);
+    w.B(l.Int(Field<L, "has_arrowhead">) != 0);
     w.BS(0);
     w.B(false);
     w.B(false);
-    x.H(5, l.Handle(340));
-    std::uint64_t style = x.ctx.Symbol(SymbolKind::DimStyle, l.Text(3, L"Standard"));
+    x.H(5, l.Handle(Field<L, "annotation_handle">));
+    std::uint64_t style = x.ctx.Symbol(SymbolKind::DimStyle, l.Text(Field<L, "dimstyle">.code, L"Standard"));
     if (style == 0) style = x.ctx.Symbol(SymbolKind::DimStyle, L"Standard");
     x.H(5, style);
     return type;

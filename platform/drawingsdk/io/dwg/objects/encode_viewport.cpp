@@ -1,32 +1,35 @@
 // VIEWPORT entities in DWG bit order, taken from the groups of their DXF subclass.
+#include "platform/drawingsdk/db/db_viewport.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 
 std::uint16_t EncodeViewport(Encoding& x, std::uint16_t type) {
     const GroupView v = x.g.Subclass("AcDbViewport");
+    using V = OdDbViewport;
     DwgBitWriter& w = x.d();
-    w.BD3(v.Point(10));
-    w.BD(v.Real(40));
-    w.BD(v.Real(41));
-    w.BD3(v.Point(17));
-    w.BD3(v.Point(16, {0, 0, 1}));
-    w.BD(v.Angle(51));
-    w.BD(v.Real(45, 1));
-    w.BD(v.Real(42, 50));
-    w.BD(v.Real(43));
-    w.BD(v.Real(44));
-    w.BD(v.Angle(50));
-    w.RD2(v.Point2(12));
-    w.RD2(v.Point2(13));
-    w.RD2(v.Point2(14, {0.5, 0.5}));
-    w.RD2(v.Point2(15, {0.5, 0.5}));
-    w.BS(static_cast<std::int16_t>(v.Int(72, 1000)));
+    w.BD3(v.Point(Field<V, "center">));
+    w.BD(v.Real(Field<V, "width">));
+    w.BD(v.Real(Field<V, "height">));
+    w.BD3(v.Point(Field<V, "view_target_point">));
+    w.BD3(v.Point(Field<V, "view_direction_vector">));
+    w.BD(v.Angle(Field<V, "view_twist_angle">));
+    w.BD(v.Real(Field<V, "view_height">));
+    w.BD(v.Real(Field<V, "perspective_lens_length">));
+    w.BD(v.Real(Field<V, "front_clip_plane_z_value">));
+    w.BD(v.Real(Field<V, "back_clip_plane_z_value">));
+    w.BD(v.Angle(Field<V, "snap_angle">));
+    w.RD2(v.Point2(Field<V, "view_center_point">));
+    w.RD2(v.Point2(Field<V, "snap_base_point">));
+    w.RD2(v.Point2(Field<V, "snap_spacing">));
+    w.RD2(v.Point2(Field<V, "grid_spacing">));
+    w.BS(static_cast<std::int16_t>(v.Int(Field<V, "circle_zoom">)));
     if (x.atLeast(DwgVersion::R2007)) w.BS(static_cast<std::int16_t>(v.Int(61, 5)));
     const auto frozen = v.All(331);
     w.BL(static_cast<std::int32_t>(frozen.size()));
-    w.BL(static_cast<std::int32_t>(v.Int(90)));
+    w.BL(static_cast<std::int32_t>(v.Int(Field<V, "flags">)));
     x.T(v.Text(1));
     w.RC(static_cast<std::uint8_t>(v.Int(281)));
     w.B(v.Int(74) != 0);

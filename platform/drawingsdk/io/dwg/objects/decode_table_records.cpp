@@ -1,8 +1,12 @@
 // Table records (layers, text styles, linetypes, application names, block records, saved views,
 // coordinate systems, viewports and dimension styles) in DWG bit order, written as their DXF groups.
+#include <type_traits>
+
+#include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 #include "platform/drawingsdk/io/dwg/objects/visual_style_fields.h"
 #include "platform/drawingsdk/io/dwg/sections/header_variables.h"
 
@@ -33,13 +37,15 @@ RecordHead ReadRecordHead(Decoding& x) {
     return h;
 }
 
-void WriteRecordStart(Decoding& x, const char* type, const char* subclass, const RecordHead& h, bool flags = true) {
+// Block records keep their flags with the BLOCK entity instead.
+template <class Record>
+void WriteRecordStart(Decoding& x, const char* type, const char* subclass, const RecordHead& h) {
     x.out.more().name = h.name;  // as the DXF reader's table will know it
     x.WriteObjectStart(type, x.out.owner);
     x.w.ascii(100, "AcDbSymbolTableRecord");
     x.w.ascii(100, subclass);
-    x.w.text(2, h.name);
-    if (flags) x.w.integer(70, h.flags);
+    x.w.text(Field<Record, "name">.code, h.name);
+    if constexpr (!std::is_same_v<Record, OdDbBlockTableRecord>) x.w.integer(Field<Record, "flags">.code, h.flags);
 }
 
 // The default lighting of views and viewports (AC1021+).
@@ -109,10 +115,11 @@ ViewOptics ReadViewOptics(Decoding& x) {
     return o;
 }
 
-void WriteLensClipsAndMode(DxfGroupWriter& w, const ViewOptics& o) {
-    w.real(42, o.lens);
-    w.real(43, o.front);
-    w.real(44, o.back);
+template <class View>
+void WriteLensAndClips(DxfGroupWriter& w, const ViewOptics& o) {
+    w.real(Field<View, "focal_length">.code, o.lens);
+    w.real(Field<View, "front_clipping">.code, o.front);
+    w.real(Field<View, "back_clipping">.code, o.back);
 }
 
 void WriteLighting(DxfGroupWriter& w, const Lighting& l) {
@@ -197,21 +204,23 @@ bool DecodeLayer(Decoding& x) {
     if (values & 8) h.flags |= 4;
     static const std::int16_t kWeights[32] = {0,  5,   9,   13,  15,  18,  20,  25,  30, 35, 40, 50, 53, 60, 70, 80,
                                               90, 100, 106, 120, 140, 158, 200, 211, -3, -3, -3, -3, -3, -1, -2, -3};
-    WriteRecordStart(x, "LAYER", "AcDbLayerTableRecord", h);
+    WriteRecordStart<OdDbLayerTableRecord>(x, "LAYER", "AcDbLayerTableRecord", h);
     DxfGroupWriter& w = x.w;
     // From AC1018 on the colour word says the index; the short before it is then 0.
     const int index = ColorIndexOf(color) == 0 ? 7 : ColorIndexOf(color);
     w.integer(62, (values & 2) ? -std::abs(index) : std::abs(index));
     if (color.hasRgb && (color.rgb >> 24) == 0xC2) w.integer(420, color.rgb & 0xFFFFFF);
     if (!color.name.empty()) w.text(430, color.name);
+    using L = OdDbLayerTableRecord;
+    const int linetypeCode = Field<L, "linetype">.code;
     if (const std::wstring* n = x.ctx.NameOf(linetype))
-        w.text(6, *n);
+        w.text(linetypeCode, *n);
     else
-        w.ascii(6, "Continuous");
+        w.ascii(linetypeCode, "Continuous");
     if (!(values & 16)) w.integer(290, 0);
-    w.integer(370, kWeights[(values >> 5) & 31]);
-    if (plotStyle != 0) w.handle(390, plotStyle);
-    if (material != 0) w.handle(347, material);
+    w.integer(Field<L, "lineweight">.code, kWeights[(values >> 5) & 31]);
+    if (plotStyle != 0) w.handle(Field<L, "plotstyle_handle">.code, plotStyle);
+    if (material != 0) w.handle(Field<L, "material_handle">.code, material);
     return true;
 }
 
@@ -236,12 +245,13 @@ bool DecodeLinetype(Decoding& x) {
         d.rotation = r.BD();
         d.flags = r.BS();
     }
-    WriteRecordStart(x, "LTYPE", "AcDbLinetypeTableRecord", h);
+    WriteRecordStart<OdDbLinetypeTableRecord>(x, "LTYPE", "AcDbLinetypeTableRecord", h);
     DxfGroupWriter& w = x.w;
-    w.text(3, description);
-    w.integer(72, alignment);
+    using L = OdDbLinetypeTableRecord;
+    w.text(Field<L, "description">.code, description);
+    w.integer(Field<L, "alignment">.code, alignment);
     w.integer(73, dashes);
-    w.real(40, length);
+    w.real(Field<L, "total_pattern_length">.code, length);
     for (const auto& d : list) {
         w.real(49, d.length);
         w.integer(74, d.flags);
@@ -266,21 +276,22 @@ bool DecodeStyle(Decoding& x) {
     const int generation = r.RC();
     const double lastHeight = r.BD();
     const std::wstring font = x.T(), bigFont = x.T();
-    WriteRecordStart(x, "STYLE", "AcDbTextStyleTableRecord", h);
+    WriteRecordStart<OdDbTextStyleTableRecord>(x, "STYLE", "AcDbTextStyleTableRecord", h);
     DxfGroupWriter& w = x.w;
-    w.real(40, fixedHeight);
-    w.real(41, width);
-    w.real(50, Decoding::Degrees(oblique));
-    w.integer(71, generation);
-    w.real(42, lastHeight);
-    w.text(3, font);
-    w.text(4, bigFont);
+    using S = OdDbTextStyleTableRecord;
+    w.real(Field<S, "height">.code, fixedHeight);
+    w.real(Field<S, "width">.code, width);
+    w.real(Field<S, "oblique">.code, Decoding::Degrees(oblique));
+    w.integer(Field<S, "generation_flags">.code, generation);
+    w.real(Field<S, "last_height">.code, lastHeight);
+    w.text(Field<S, "font">.code, font);
+    w.text(Field<S, "bigfont">.code, bigFont);
     return true;
 }
 
 bool DecodeAppid(Decoding& x) {
     RecordHead h = ReadRecordHead(x);
-    WriteRecordStart(x, "APPID", "AcDbRegAppTableRecord", h);
+    WriteRecordStart<OdDbRegAppTableRecord>(x, "APPID", "AcDbRegAppTableRecord", h);
     return true;
 }
 
@@ -337,13 +348,14 @@ bool DecodeBlockRecord(Decoding& x) {
     for (std::uint32_t i = 0; i < inserts; ++i) x.H();
     const std::uint64_t layout = x.atLeast(DwgVersion::R2000) ? x.H() : 0;
 
-    WriteRecordStart(x, "BLOCK_RECORD", "AcDbBlockTableRecord", h, false);
+    WriteRecordStart<OdDbBlockTableRecord>(x, "BLOCK_RECORD", "AcDbBlockTableRecord", h);
     DxfGroupWriter& w = x.w;
-    w.handle(340, layout);
+    using B = OdDbBlockTableRecord;
+    w.handle(Field<B, "layout">.code, layout);
     if (!preview.empty()) w.binary(310, reinterpret_cast<const std::uint8_t*>(preview.data()), preview.size());
-    w.integer(70, units);
-    w.integer(280, explodable ? 1 : 0);
-    w.integer(281, scaling);
+    w.integer(Field<B, "units">.code, units);
+    w.integer(Field<B, "explode">.code, explodable ? 1 : 0);
+    w.integer(Field<B, "scale">.code, scaling);
 
     DxfGroupWriter tail(x.out.more().blockGroups);
     tail.text(2, h.name);
@@ -374,16 +386,17 @@ bool DecodeView(Decoding& x) {
     }
     const std::uint64_t liveSection = x.atLeast(DwgVersion::R2007) ? x.H() : 0;
 
-    WriteRecordStart(x, "VIEW", "AcDbViewTableRecord", h);
+    WriteRecordStart<OdDbViewTableRecord>(x, "VIEW", "AcDbViewTableRecord", h);
     DxfGroupWriter& w = x.w;
-    w.real(40, view.height);
-    w.point2(10, view.centre.x, view.centre.y);
-    w.real(41, view.width);
-    WritePoint(w, 11, view.direction);
-    WritePoint(w, 12, view.target);
-    WriteLensClipsAndMode(w, optics);
-    w.real(50, Decoding::Degrees(view.twist));
-    w.integer(71, optics.mode);
+    using V = OdDbViewTableRecord;
+    w.real(Field<V, "height">.code, view.height);
+    w.point2(Field<V, "center">.code, view.centre.x, view.centre.y);
+    w.real(Field<V, "width">.code, view.width);
+    WritePoint(w, Field<V, "direction">.code, view.direction);
+    WritePoint(w, Field<V, "target">.code, view.target);
+    WriteLensAndClips<V>(w, optics);
+    w.real(Field<V, "view_twist">.code, Decoding::Degrees(view.twist));
+    w.integer(Field<V, "view_mode">.code, optics.mode);
     w.integer(281, optics.renderMode);
     if (x.atLeast(DwgVersion::R2000)) w.integer(72, hasUcs ? 1 : 0);
     if (hasUcs) WriteUcsAxes(w, ucs);
@@ -425,11 +438,12 @@ bool DecodeUcs(Decoding& x) {
         baseUcs = x.H();
         x.H();  // the named UCS: not a DXF group
     }
-    WriteRecordStart(x, "UCS", "AcDbUCSTableRecord", h);
+    WriteRecordStart<OdDbUCSTableRecord>(x, "UCS", "AcDbUCSTableRecord", h);
     DxfGroupWriter& w = x.w;
-    WritePoint(w, 10, origin);
-    WritePoint(w, 11, xAxis);
-    WritePoint(w, 12, yAxis);
+    using U = OdDbUCSTableRecord;
+    WritePoint(w, Field<U, "origin">.code, origin);
+    WritePoint(w, Field<U, "xaxis">.code, xAxis);
+    WritePoint(w, Field<U, "yaxis">.code, yAxis);
     w.integer(79, orthographicType);
     w.real(146, elevation);
     if (baseUcs != 0) w.handle(346, baseUcs);
@@ -481,21 +495,22 @@ bool DecodeVport(Decoding& x) {
         baseUcs = x.H();
     }
 
-    WriteRecordStart(x, "VPORT", "AcDbViewportTableRecord", h);
+    WriteRecordStart<OdDbViewportTableRecord>(x, "VPORT", "AcDbViewportTableRecord", h);
     DxfGroupWriter& w = x.w;
-    w.point2(10, lowerLeft.x, lowerLeft.y);
-    w.point2(11, upperRight.x, upperRight.y);
-    w.point2(12, view.centre.x, view.centre.y);
-    w.point2(13, snapBase.x, snapBase.y);
-    w.point2(14, snapSpacing.x, snapSpacing.y);
-    w.point2(15, gridSpacing.x, gridSpacing.y);
-    WritePoint(w, 16, view.direction);
-    WritePoint(w, 17, view.target);
-    w.real(40, view.height);
-    w.real(41, view.height != 0 ? view.width / view.height : 1.0);
-    WriteLensClipsAndMode(w, optics);
-    w.real(50, Decoding::Degrees(snapRotation));
-    w.real(51, Decoding::Degrees(view.twist));
+    using V = OdDbViewportTableRecord;
+    w.point2(Field<V, "lower_left">.code, lowerLeft.x, lowerLeft.y);
+    w.point2(Field<V, "upper_right">.code, upperRight.x, upperRight.y);
+    w.point2(Field<V, "center">.code, view.centre.x, view.centre.y);
+    w.point2(Field<V, "snap_base">.code, snapBase.x, snapBase.y);
+    w.point2(Field<V, "snap_spacing">.code, snapSpacing.x, snapSpacing.y);
+    w.point2(Field<V, "grid_spacing">.code, gridSpacing.x, gridSpacing.y);
+    WritePoint(w, Field<V, "direction">.code, view.direction);
+    WritePoint(w, Field<V, "target">.code, view.target);
+    w.real(Field<V, "height">.code, view.height);
+    w.real(Field<V, "aspect_ratio">.code, view.height != 0 ? view.width / view.height : 1.0);
+    WriteLensAndClips<V>(w, optics);
+    w.real(Field<V, "snap_rotation">.code, Decoding::Degrees(snapRotation));
+    w.real(Field<V, "view_twist">.code, Decoding::Degrees(view.twist));
     w.integer(71, optics.mode);
     w.integer(72, circleZoom);
     w.integer(73, fastZoom ? 1 : 0);
@@ -563,7 +578,7 @@ bool DecodeDimstyle(Decoding& x) {
         }
         if (name == "$DIMLWE") break;
     }
-    WriteRecordStart(x, "DIMSTYLE", "AcDbDimStyleTableRecord", h);
+    WriteRecordStart<OdDbDimStyleTableRecord>(x, "DIMSTYLE", "AcDbDimStyleTableRecord", h);
     x.w.buffer() += groups;
     return true;
 }

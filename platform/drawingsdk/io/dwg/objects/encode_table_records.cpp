@@ -1,20 +1,27 @@
 // Table records (layers, text styles, linetypes, views, coordinate systems, viewports,
 // application names, dimension styles, block records) in DWG bit order, taken from their DXF groups.
+#include <type_traits>
+
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
 #include "platform/drawingsdk/io/dwg/sections/header_variables.h"
 #include "platform/drawingsdk/io/dwg/objects/lineweights.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 namespace {
 
-// Name, flags and the external reference every table record starts with.
-void RecordHead(Encoding& x, int flagsCode = 70) {
+// Name, flags and the external reference every table record starts with; block records keep
+// their flags with the BLOCK entity instead.
+template <class Record>
+void RecordHead(Encoding& x) {
     x.ObjectHeader();
-    const int flags = static_cast<int>(x.g.Int(flagsCode));
-    x.T(x.g.Text(2));
+    int flags = 0;
+    if constexpr (!std::is_same_v<Record, OdDbBlockTableRecord>)
+        flags = static_cast<int>(x.g.Int(Field<Record, "flags">));
+    x.T(x.g.Text(Field<Record, "name">));
     DwgBitWriter& w = x.d();
     if (x.atLeast(DwgVersion::R2007)) {
         // No referenced flag and xref index any more: 256 announces the xref-dependent bit.
@@ -29,12 +36,13 @@ void RecordHead(Encoding& x, int flagsCode = 70) {
 }
 
 void Linetype(Encoding& x, const OdDbLinetypeTableRecord& record) {
-    RecordHead(x);
+    using L = OdDbLinetypeTableRecord;
+    RecordHead<L>(x);
     const GroupView l = x.g.Subclass("AcDbLinetypeTableRecord");
     DwgBitWriter& w = x.d();
-    x.T(l.Text(3));
-    w.BD(l.Real(40));
-    w.RC(static_cast<std::uint8_t>(l.Int(72, 65)));
+    x.T(l.Text(Field<L, "description">));
+    w.BD(l.Real(Field<L, "total_pattern_length">));
+    w.RC(static_cast<std::uint8_t>(l.Int(Field<L, "alignment">)));
     const auto& dashes = record.dashes();
     w.RC(static_cast<std::uint8_t>(std::min<std::size_t>(dashes.size(), 255)));
     bool texts = false;
@@ -60,11 +68,12 @@ void Linetype(Encoding& x, const OdDbLinetypeTableRecord& record) {
 
 // Lens, clip distances, view mode bits, render mode and (from R2007 on) the default lighting:
 // the same run in saved views and viewport records.
+template <class View>
 void LensClipsModeAndLighting(Encoding& x, const GroupView& v) {
     DwgBitWriter& w = x.d();
-    w.BD(v.Real(42, 50));
-    w.BD(v.Real(43));
-    w.BD(v.Real(44));
+    w.BD(v.Real(Field<View, "focal_length">));
+    w.BD(v.Real(Field<View, "front_clipping">));
+    w.BD(v.Real(Field<View, "back_clipping">));
     const int mode = static_cast<int>(v.Int(71));
     for (int bit = 0; bit < 3; ++bit) w.B((mode >> bit) & 1);
     w.B((mode & 16) == 0);  // front clip at the eye
@@ -103,7 +112,7 @@ void ViewLinks(Encoding& x, const GroupView& v) {
 }
 
 void BlockHeader(Encoding& x, const OdDbBlockTableRecord& btr) {
-    RecordHead(x, -1);
+    RecordHead<OdDbBlockTableRecord>(x);
     DwgBitWriter& w = x.d();
     const int flags = btr.blockFlags();
     w.B((flags & 1) != 0);
@@ -124,7 +133,7 @@ void BlockHeader(Encoding& x, const OdDbBlockTableRecord& btr) {
     if (x.atLeast(DwgVersion::R2007)) {
         w.BS(btr.insertionUnits());
         w.B(btr.explodable());
-        w.RC(static_cast<std::uint8_t>(x.g.Int(281)));
+        w.RC(static_cast<std::uint8_t>(x.g.Int(Field<OdDbBlockTableRecord, "scale">)));
     }
     x.H(3, btr.blockBeginId().getHandle().value());
     if (x.atLeast(DwgVersion::R2004)) {
@@ -140,9 +149,10 @@ void BlockHeader(Encoding& x, const OdDbBlockTableRecord& btr) {
 }  // namespace
 
 std::uint16_t EncodeLayer(Encoding& x, std::uint16_t type) {
-    RecordHead(x);
+    using L = OdDbLayerTableRecord;
+    RecordHead<L>(x);
     const GroupView l = x.g.Subclass("AcDbLayerTableRecord");
-    const int flags = static_cast<int>(l.Int(70));
+    const int flags = static_cast<int>(l.Int(Field<L, "flags">));
     const int color = static_cast<int>(l.Int(62, 7));
     int values = 0;
     if (flags & 1) values |= 1;
@@ -150,7 +160,7 @@ std::uint16_t EncodeLayer(Encoding& x, std::uint16_t type) {
     if (flags & 2) values |= 4;
     if (flags & 4) values |= 8;
     if (l.Int(290, 1) != 0) values |= 16;
-    values |= LineweightIndex(static_cast<int>(l.Int(370, -3))) << 5;
+    values |= LineweightIndex(static_cast<int>(l.Int(Field<L, "lineweight">))) << 5;
     DwgBitWriter& w = x.d();
     w.BS(static_cast<std::int16_t>(values));
     DwgColor c;
@@ -160,28 +170,29 @@ std::uint16_t EncodeLayer(Encoding& x, std::uint16_t type) {
         c.rgb = ColorWord(c.index, l.Has(420), static_cast<std::uint32_t>(l.Int(420)));
     }
     x.CMC(c);
-    x.H(5, l.Handle(390));
-    if (x.atLeast(DwgVersion::R2007)) x.H(5, l.Handle(347));
-    std::uint64_t linetype = x.ctx.Symbol(SymbolKind::Linetype, l.Text(6, L"Continuous"));
+    x.H(5, l.Handle(Field<L, "plotstyle_handle">));
+    if (x.atLeast(DwgVersion::R2007)) x.H(5, l.Handle(Field<L, "material_handle">));
+    std::uint64_t linetype = x.ctx.Symbol(SymbolKind::Linetype, l.Text(Field<L, "linetype">.code, L"Continuous"));
     if (linetype == 0) linetype = x.ctx.continuous;
     x.H(5, linetype);
     return type;
 }
 
 std::uint16_t EncodeStyle(Encoding& x, std::uint16_t type) {
-    RecordHead(x);
+    using S = OdDbTextStyleTableRecord;
+    RecordHead<S>(x);
     const GroupView s = x.g.Subclass("AcDbTextStyleTableRecord");
-    const int flags = static_cast<int>(s.Int(70));
+    const int flags = static_cast<int>(s.Int(Field<S, "flags">));
     DwgBitWriter& w = x.d();
     w.B((flags & 1) != 0);  // shape file
     w.B((flags & 4) != 0);  // vertical
-    w.BD(s.Real(40));
-    w.BD(s.Real(41, 1));
-    w.BD(s.Angle(50));
-    w.RC(static_cast<std::uint8_t>(s.Int(71)));
-    w.BD(s.Real(42, 2.5));
-    x.T(s.Text(3));
-    x.T(s.Text(4));
+    w.BD(s.Real(Field<S, "height">));
+    w.BD(s.Real(Field<S, "width">));
+    w.BD(s.Angle(Field<S, "oblique">));
+    w.RC(static_cast<std::uint8_t>(s.Int(Field<S, "generation_flags">)));
+    w.BD(s.Real(Field<S, "last_height">));
+    x.T(s.Text(Field<S, "font">));
+    x.T(s.Text(Field<S, "bigfont">));
     return type;
 }
 
@@ -191,17 +202,18 @@ std::uint16_t EncodeLinetype(Encoding& x, std::uint16_t type) {
 }
 
 std::uint16_t EncodeView(Encoding& x, std::uint16_t type) {
-    RecordHead(x);
+    using V = OdDbViewTableRecord;
+    RecordHead<V>(x);
     const GroupView v = x.g.Subclass("AcDbViewTableRecord");
     DwgBitWriter& w = x.d();
-    w.BD(v.Real(40, 1));
-    w.BD(v.Real(41, 1));
-    w.RD2(v.Point2(10));
-    w.BD3(v.Point(12));
-    w.BD3(v.Point(11, kZAxis));
-    w.BD(v.Angle(50));
-    LensClipsModeAndLighting(x, v);
-    w.B((v.Int(70) & 1) != 0);
+    w.BD(v.Real(Field<V, "height">));
+    w.BD(v.Real(Field<V, "width">));
+    w.RD2(v.Point2(Field<V, "center">));
+    w.BD3(v.Point(Field<V, "target">));
+    w.BD3(v.Point(Field<V, "direction">));
+    w.BD(v.Angle(Field<V, "view_twist">));
+    LensClipsModeAndLighting<V>(x, v);
+    w.B((v.Int(Field<V, "flags">) & 1) != 0);
     const bool hasUcs = v.Int(72) != 0;
     w.B(hasUcs);
     if (hasUcs) UcsAxes(x, v, 110);
@@ -218,10 +230,11 @@ std::uint16_t EncodeView(Encoding& x, std::uint16_t type) {
 }
 
 std::uint16_t EncodeUcs(Encoding& x, std::uint16_t type) {
-    RecordHead(x);
+    using U = OdDbUCSTableRecord;
+    RecordHead<U>(x);
     const GroupView u = x.g.Subclass("AcDbUCSTableRecord");
     DwgBitWriter& w = x.d();
-    UcsAxes(x, u, 10);
+    UcsAxes(x, u, Field<U, "origin">.code);
     // orthographic origins: a 71 kind, then its 13/23/33 point
     std::vector<std::pair<int, DwgPoint3>> origins;
     for (const CapturedGroup& g : u) {
@@ -242,31 +255,32 @@ std::uint16_t EncodeUcs(Encoding& x, std::uint16_t type) {
 }
 
 std::uint16_t EncodeVport(Encoding& x, std::uint16_t type) {
-    RecordHead(x);
+    using V = OdDbViewportTableRecord;
+    RecordHead<V>(x);
     const GroupView v = x.g.Subclass("AcDbViewportTableRecord");
     DwgBitWriter& w = x.d();
-    const double height = v.Real(40, 1);
+    const double height = v.Real(Field<V, "height">);
     w.BD(height);
-    w.BD(v.Real(41, 1) * height);
-    w.RD2(v.Point2(12));
-    w.BD3(v.Point(17));
-    w.BD3(v.Point(16, kZAxis));
-    w.BD(v.Angle(51));
-    LensClipsModeAndLighting(x, v);
-    w.RD2(v.Point2(10));
-    w.RD2(v.Point2(11, {1, 1}));
+    w.BD(v.Real(Field<V, "aspect_ratio">) * height);
+    w.RD2(v.Point2(Field<V, "center">));
+    w.BD3(v.Point(Field<V, "target">));
+    w.BD3(v.Point(Field<V, "direction">));
+    w.BD(v.Angle(Field<V, "view_twist">));
+    LensClipsModeAndLighting<V>(x, v);
+    w.RD2(v.Point2(Field<V, "lower_left">));
+    w.RD2(v.Point2(Field<V, "upper_right">));
     w.B((v.Int(71) & 8) != 0);
     w.BS(static_cast<std::int16_t>(v.Int(72, 1000)));
     w.B(v.Int(73, 1) != 0);
     w.BB(static_cast<unsigned>(v.Int(74, 3)));
     w.B(v.Int(76) != 0);
-    w.RD2(v.Point2(15, {0.5, 0.5}));
+    w.RD2(v.Point2(Field<V, "grid_spacing">));
     w.B(v.Int(75) != 0);
     w.B(v.Int(77) != 0);
     w.BS(static_cast<std::int16_t>(v.Int(78)));
-    w.BD(v.Angle(50));
-    w.RD2(v.Point2(13));
-    w.RD2(v.Point2(14, {0.5, 0.5}));
+    w.BD(v.Angle(Field<V, "snap_rotation">));
+    w.RD2(v.Point2(Field<V, "snap_base">));
+    w.RD2(v.Point2(Field<V, "snap_spacing">));
     w.B(false);
     w.B(v.Int(65, 1) != 0);
     UcsAxes(x, v, 110);
@@ -281,14 +295,14 @@ std::uint16_t EncodeVport(Encoding& x, std::uint16_t type) {
 }
 
 std::uint16_t EncodeAppid(Encoding& x, std::uint16_t type) {
-    RecordHead(x);
+    RecordHead<OdDbRegAppTableRecord>(x);
     x.d().RC(0);
     return type;
 }
 
 // The dimension variables of a style are the header's in the same order, under the record's codes.
 std::uint16_t EncodeDimstyle(Encoding& x, std::uint16_t type) {
-    RecordHead(x);
+    RecordHead<OdDbDimStyleTableRecord>(x);
     const GroupView s = x.g.Subclass("AcDbDimStyleTableRecord");
     DwgBitWriter& w = x.d();
     bool inRange = false;

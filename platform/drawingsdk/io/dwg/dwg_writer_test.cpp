@@ -12,12 +12,14 @@
 
 #include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/db/db_dictionary.h"
+#include "platform/drawingsdk/db/db_leader.h"
 #include "platform/drawingsdk/db/db_spline.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/io/dwg/dwg_reader.h"
 #include "platform/drawingsdk/io/dwg/dwg_save_test_support.h"
 #include "platform/drawingsdk/io/dwg/pipeline/dwg_to_dxf.h"
 #include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 #include "platform/drawingsdk/io/dwg/table_records_test_support.h"
 #include "platform/drawingsdk/io/dwg/sections/preview_image.h"
 #include "platform/drawingsdk/io/ezdxf_rows.h"
@@ -289,6 +291,38 @@ TEST(DwgWriter, FitPointSplinesKeepTheirFitPointsAndShape) {
         for (int i = 0; i <= 20; ++i) {
             const double u = saved.endParam() * i / 20;
             EXPECT_LT(built.evalPoint(u).distanceTo(saved.evalPoint(u)), 1e-9) << u;
+        }
+    }
+}
+
+// Fields at their defaults, which DXF groups leave out, keep them through saves of every version:
+// the fit tolerance the twin of TS1 gives its spline, the annotation box a leader of AC1024 has
+// (it is not in such files).
+TEST(DwgWriter, FieldsAtTheirDefaultsKeepThemInEverySave) {
+    struct Case {
+        const char* drawing;
+        std::uint64_t handle;
+        const OdDbField& field;
+    };
+    const Case cases[] = {
+        {"2018/TS1.dxf", 0x225, dwgio::Field<OdDbSpline, "fit_tolerance">},
+        {"2010/Leader.dwg", 0x72E, dwgio::Field<OdDbLeader, "text_height">},
+        {"2010/Leader.dwg", 0x72E, dwgio::Field<OdDbLeader, "text_width">},
+    };
+    Services services;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.drawing) + " " + c.field.name);
+        OdDbDatabasePtr db = services.createDatabase(false);
+        db->readFile(OdString(std::string_view((velmora::testing::SamplesDir("corpus") / c.drawing).string())));
+        auto valueIn = [&](OdDbDatabase& d) {
+            OdDbObjectPtr object = d.getOdDbObjectId(OdDbHandle(c.handle)).openObject();
+            return object ? odDbFieldText(object.get(), c.field) : std::string("missing");
+        };
+        const std::string before = valueIn(*db);
+        ASSERT_NE(before, "missing");
+        for (OdDb::DwgVersion v : kVersions) {
+            SCOPED_TRACE(odDbVersionName(v));
+            EXPECT_EQ(valueIn(*ReadBack(services, Saved(*db, v))), before);
         }
     }
 }

@@ -31,8 +31,8 @@ std::uint16_t EncodeLeader(Encoding& x, std::uint16_t type) {
     w.BD3(l.Point(Field<L, "leader_offset_block_ref">));
     w.BD3(l.Point(Field<L, "leader_offset_annotation">));
     if (!x.atLeast(DwgVersion::R2010)) {
-        w.BD(l.Real(Field<L, "text_height">.code));
-        w.BD(l.Real(Field<L, "text_width">.code));
+        w.BD(l.Real(Field<L, "text_height">));
+        w.BD(l.Real(Field<L, "text_width">));
     }
     w.B(l.Int(Field<L, "hookline_direction">) != 0);
     w.B(l.Int(Field<L, "has_arrowhead">) != 0);

@@ -30,7 +30,7 @@ std::uint16_t EncodeSpline(Encoding& x, std::uint16_t type) {
         return DwgPoint3{g->real, y->code == g->code + 10 ? y->real : 0, z->code == g->code + 20 ? z->real : 0};
     };
     if (byFit) {
-        w.BD(s.Real(Field<S, "fit_tolerance">.code));
+        w.BD(s.Real(Field<S, "fit_tolerance">));
         w.BD3(s.Point(Field<S, "start_tangent">));
         w.BD3(s.Point(Field<S, "end_tangent">));
         w.BL(static_cast<std::int32_t>(fits.size()));

@@ -1,7 +1,9 @@
 // GROUP objects in DWG bit order, written as their DXF groups.
+#include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 
@@ -17,9 +19,9 @@ bool DecodeGroup(Decoding& x) {
     x.WriteObjectStart("GROUP", x.out.owner);
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbGroup");
-    w.text(300, description);
-    w.integer(70, unnamed);
-    w.integer(71, selectable);
+    w.text(Field<OdDbGroup, "description">.code, description);
+    w.integer(Field<OdDbGroup, "unnamed">.code, unnamed);
+    w.integer(Field<OdDbGroup, "selectable">.code, selectable);
     for (std::uint64_t h : members) w.handle(340, h);
     return true;
 }

@@ -1,7 +1,9 @@
 // Image definitions and their reactors in DWG bit order, written as their DXF groups.
+#include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 
@@ -16,12 +18,13 @@ bool DecodeImageDefinition(Decoding& x) {
     x.WriteObjectStart("IMAGEDEF", x.out.owner);
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbRasterImageDef");
-    w.integer(90, version);
-    w.text(1, path);
-    w.point2(10, size.x, size.y);
-    w.point2(11, pixel.x, pixel.y);
-    w.integer(280, loaded ? 1 : 0);
-    w.integer(281, units);
+    using D = OdDbRasterImageDef;
+    w.integer(Field<D, "class_version">.code, version);
+    w.text(Field<D, "filename">.code, path);
+    w.point2(Field<D, "image_size">.code, size.x, size.y);
+    w.point2(Field<D, "pixel_size">.code, pixel.x, pixel.y);
+    w.integer(Field<D, "loaded">.code, loaded ? 1 : 0);
+    w.integer(Field<D, "resolution_units">.code, units);
     return true;
 }
 

@@ -1,7 +1,9 @@
 // MLINE entities in DWG bit order, written as their DXF groups.
+#include "platform/drawingsdk/db/db_mline.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 
@@ -20,15 +22,16 @@ bool DecodeMline(Decoding& x) {
     x.WriteEntityStart("MLINE");
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbMline");
-    x.WriteName(2, style);
-    w.handle(340, style);
-    w.real(40, scale);
-    w.integer(70, justification);
-    w.integer(71, openClosed);
-    w.integer(72, count);
-    w.integer(73, lines);
-    WritePoint(w, 10, base);
-    w.point(210, normal.x, normal.y, normal.z);
+    using M = OdDbMline;
+    x.WriteName(Field<M, "style_name">.code, style);
+    w.handle(Field<M, "style_handle">.code, style);
+    w.real(Field<M, "scale_factor">.code, scale);
+    w.integer(Field<M, "justification">.code, justification);
+    w.integer(Field<M, "flags">.code, openClosed);
+    w.integer(Field<M, "count">.code, count);
+    w.integer(Field<M, "style_element_count">.code, lines);
+    WritePoint(w, Field<M, "start_location">.code, base);
+    WritePoint(w, Field<M, "extrusion">.code, normal);
     for (int i = 0; i < count; ++i) {
         WritePoint(w, 11, r.BD3());
         WritePoint(w, 12, r.BD3());

@@ -1,7 +1,9 @@
 // TOLERANCE entities in DWG bit order, written as their DXF groups.
+#include "platform/drawingsdk/db/db_fcf.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 
@@ -19,11 +21,12 @@ bool DecodeTolerance(Decoding& x) {
     x.WriteEntityStart("TOLERANCE");
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbFcf");
-    x.WriteName(3, style);
-    WritePoint(w, 10, insertion);
-    w.text(1, CaretEncoded(text));
-    x.Extrusion(normal);
-    if (direction.x != 1 || direction.y != 0 || direction.z != 0) WritePoint(w, 11, direction);
+    using F = OdDbFcf;
+    x.WriteName(Field<F, "dimstyle">.code, style);
+    WritePoint(w, Field<F, "insert">.code, insertion);
+    w.text(Field<F, "content">.code, CaretEncoded(text));
+    x.OptionalPoint(Field<F, "extrusion">, normal);
+    x.OptionalPoint(Field<F, "x_axis_vector">, direction);
     return true;
 }
 

@@ -1,7 +1,9 @@
 // MLINE entities in DWG bit order, taken from their DXF groups.
+#include "platform/drawingsdk/db/db_mline.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 
@@ -29,13 +31,14 @@ std::uint16_t EncodeMline(Encoding& x, std::uint16_t type) {
             v.fills.back().push_back(g->real);
         }
     }
-    const int lines = static_cast<int>(m.Int(73));
+    using M = OdDbMline;
+    const int lines = static_cast<int>(m.Int(Field<M, "style_element_count">));
     DwgBitWriter& w = x.d();
-    w.BD(m.Real(40, 1));
-    w.RC(static_cast<std::uint8_t>(m.Int(70)));
-    w.BD3(m.Point(10));
-    w.BD3(m.Point(210, kZAxis));
-    w.BS(static_cast<std::int16_t>(m.Int(71)));
+    w.BD(m.Real(Field<M, "scale_factor">));
+    w.RC(static_cast<std::uint8_t>(m.Int(Field<M, "justification">)));
+    w.BD3(m.Point(Field<M, "start_location">));
+    w.BD3(m.Point(Field<M, "extrusion">));
+    w.BS(static_cast<std::int16_t>(m.Int(Field<M, "flags">)));
     w.RC(static_cast<std::uint8_t>(lines));
     w.BS(static_cast<std::int16_t>(vertices.size()));
     for (Vertex& v : vertices) {
@@ -49,8 +52,8 @@ std::uint16_t EncodeMline(Encoding& x, std::uint16_t type) {
             }
         }
     }
-    std::uint64_t style = m.Handle(340);
-    if (style == 0) style = x.ctx.Symbol(SymbolKind::MlineStyle, m.Text(2, L"Standard"));
+    std::uint64_t style = m.Handle(Field<M, "style_handle">);
+    if (style == 0) style = x.ctx.Symbol(SymbolKind::MlineStyle, m.Text(Field<M, "style_name">.code, L"Standard"));
     x.H(5, style);
     return type;
 }

@@ -1,7 +1,9 @@
 // Page setups and the layouts built on them, in DWG bit order, written as their DXF groups.
+#include "platform/drawingsdk/db/db_layout.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 namespace {
@@ -53,38 +55,39 @@ PlotSettings ReadPlotSettings(Decoding& x) {
 }
 
 void WritePlotSettings(DxfGroupWriter& w, const PlotSettings& p) {
+    using P = OdDbPlotSettings;
     w.ascii(100, "AcDbPlotSettings");
-    w.text(1, p.pageSetup);
-    w.text(2, p.printer);
-    w.text(4, p.paperSize);
-    w.text(6, L"");
-    w.real(40, p.left);
-    w.real(41, p.bottom);
-    w.real(42, p.right);
-    w.real(43, p.top);
-    w.real(44, p.paperWidth);
-    w.real(45, p.paperHeight);
-    w.real(46, p.origin.x);
-    w.real(47, p.origin.y);
-    w.real(48, p.windowMin.x);
-    w.real(49, p.windowMin.y);
-    w.real(140, p.windowMax.x);
-    w.real(141, p.windowMax.y);
-    w.real(142, p.realUnits);
-    w.real(143, p.drawingUnits);
-    w.integer(70, p.flags);
-    w.integer(72, p.paperUnits);
-    w.integer(73, p.rotation);
-    w.integer(74, p.plotType);
-    w.text(7, p.styleSheet);
-    w.integer(75, p.scaleType);
-    w.real(147, p.scaleFactor);
-    w.real(148, p.imageOrigin.x);
-    w.real(149, p.imageOrigin.y);
+    w.text(Field<P, "page_setup_name">.code, p.pageSetup);
+    w.text(Field<P, "plot_configuration_file">.code, p.printer);
+    w.text(Field<P, "paper_size">.code, p.paperSize);
+    w.text(Field<P, "plot_view_name">.code, L"");
+    w.real(Field<P, "left_margin">.code, p.left);
+    w.real(Field<P, "bottom_margin">.code, p.bottom);
+    w.real(Field<P, "right_margin">.code, p.right);
+    w.real(Field<P, "top_margin">.code, p.top);
+    w.real(Field<P, "paper_width">.code, p.paperWidth);
+    w.real(Field<P, "paper_height">.code, p.paperHeight);
+    w.real(Field<P, "plot_origin_x_offset">.code, p.origin.x);
+    w.real(Field<P, "plot_origin_y_offset">.code, p.origin.y);
+    w.real(Field<P, "plot_window_x1">.code, p.windowMin.x);
+    w.real(Field<P, "plot_window_y1">.code, p.windowMin.y);
+    w.real(Field<P, "plot_window_x2">.code, p.windowMax.x);
+    w.real(Field<P, "plot_window_y2">.code, p.windowMax.y);
+    w.real(Field<P, "scale_numerator">.code, p.realUnits);
+    w.real(Field<P, "scale_denominator">.code, p.drawingUnits);
+    w.integer(Field<P, "plot_layout_flags">.code, p.flags);
+    w.integer(Field<P, "plot_paper_units">.code, p.paperUnits);
+    w.integer(Field<P, "plot_rotation">.code, p.rotation);
+    w.integer(Field<P, "plot_type">.code, p.plotType);
+    w.text(Field<P, "current_style_sheet">.code, p.styleSheet);
+    w.integer(Field<P, "standard_scale_type">.code, p.scaleType);
+    w.real(Field<P, "scale_factor">.code, p.scaleFactor);
+    w.real(Field<P, "paper_image_origin_x">.code, p.imageOrigin.x);
+    w.real(Field<P, "paper_image_origin_y">.code, p.imageOrigin.y);
     if (p.hasShadePlot) {
-        w.integer(76, p.shadePlotMode);
-        w.integer(77, p.shadePlotResolution);
-        w.integer(78, p.shadePlotDpi);
+        w.integer(Field<P, "shade_plot_mode">.code, p.shadePlotMode);
+        w.integer(Field<P, "shade_plot_resolution_level">.code, p.shadePlotResolution);
+        w.integer(Field<P, "shade_plot_custom_dpi">.code, p.shadePlotDpi);
     }
 }
 
@@ -116,24 +119,25 @@ bool DecodeLayout(Decoding& x) {
     x.WriteObjectStart("LAYOUT", x.out.owner);
     DxfGroupWriter& w = x.w;
     WritePlotSettings(w, settings);
+    using L = OdDbLayout;
     w.ascii(100, "AcDbLayout");
-    w.text(1, name);
-    w.integer(70, flags);
-    w.integer(71, tabOrder);
-    w.point2(10, limMin.x, limMin.y);
-    w.point2(11, limMax.x, limMax.y);
-    w.point(12, insBase.x, insBase.y, insBase.z);
-    w.point(14, extMin.x, extMin.y, extMin.z);
-    w.point(15, extMax.x, extMax.y, extMax.z);
-    w.real(146, elevation);
-    w.point(13, ucsOrigin.x, ucsOrigin.y, ucsOrigin.z);
-    w.point(16, ucsX.x, ucsX.y, ucsX.z);
-    w.point(17, ucsY.x, ucsY.y, ucsY.z);
-    w.integer(76, orthoType);
-    w.handle(330, block);
-    if (activeViewport != 0) w.handle(331, activeViewport);
-    if (baseUcs != 0) w.handle(346, baseUcs);
-    if (namedUcs != 0) w.handle(345, namedUcs);
+    w.text(Field<L, "name">.code, name);
+    w.integer(Field<L, "layout_flags">.code, flags);
+    w.integer(Field<L, "taborder">.code, tabOrder);
+    w.point2(Field<L, "limmin">.code, limMin.x, limMin.y);
+    w.point2(Field<L, "limmax">.code, limMax.x, limMax.y);
+    w.point(Field<L, "insert_base">.code, insBase.x, insBase.y, insBase.z);
+    w.point(Field<L, "extmin">.code, extMin.x, extMin.y, extMin.z);
+    w.point(Field<L, "extmax">.code, extMax.x, extMax.y, extMax.z);
+    w.real(Field<L, "elevation">.code, elevation);
+    w.point(Field<L, "ucs_origin">.code, ucsOrigin.x, ucsOrigin.y, ucsOrigin.z);
+    w.point(Field<L, "ucs_xaxis">.code, ucsX.x, ucsX.y, ucsX.z);
+    w.point(Field<L, "ucs_yaxis">.code, ucsY.x, ucsY.y, ucsY.z);
+    w.integer(Field<L, "ucs_type">.code, orthoType);
+    w.handle(Field<L, "block_record_handle">.code, block);
+    if (activeViewport != 0) w.handle(Field<L, "viewport_handle">.code, activeViewport);
+    if (baseUcs != 0) w.handle(Field<L, "base_ucs_handle">.code, baseUcs);
+    if (namedUcs != 0) w.handle(Field<L, "ucs_handle">.code, namedUcs);
     return true;
 }
 

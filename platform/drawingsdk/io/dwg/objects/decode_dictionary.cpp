@@ -1,7 +1,9 @@
 // Dictionaries, with or without a default entry, in DWG bit order, written as their DXF groups.
+#include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 namespace {
@@ -24,8 +26,8 @@ void Dictionary(Decoding& x, bool withDefault) {
     x.WriteObjectStart(withDefault ? "ACDBDICTIONARYWDFLT" : "DICTIONARY", x.out.owner);
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbDictionary");
-    if (hardOwner) w.integer(280, hardOwner);
-    w.integer(281, cloning);
+    x.OptionalInt(Field<OdDbDictionary, "hard_owned">, hardOwner);
+    w.integer(Field<OdDbDictionary, "cloning">.code, cloning);
     for (std::uint32_t i = 0; i < count; ++i) {
         w.text(3, names[i]);
         w.handle(hardOwner ? 360 : 350, items[i]);

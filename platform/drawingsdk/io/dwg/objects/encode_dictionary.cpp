@@ -1,7 +1,9 @@
 // Dictionaries, with or without a default entry, in DWG bit order, taken from their DXF groups.
+#include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 namespace {
@@ -10,7 +12,7 @@ void Dictionary(Encoding& x, const GroupView& d, bool withDefault) {
     x.ObjectHeader();
     DwgBitWriter& w = x.d();
     std::vector<std::pair<std::wstring, std::uint64_t>> items;
-    const bool hard = d.Int(280) != 0;
+    const bool hard = d.Int(Field<OdDbDictionary, "hard_owned">) != 0;
     // Each name takes the first reference after it; a stray one further on names nothing.
     bool named = false;
     for (const CapturedGroup* g = d.begin(); g != d.end(); ++g) {
@@ -28,7 +30,7 @@ void Dictionary(Encoding& x, const GroupView& d, bool withDefault) {
                     items.end());
     }
     w.BL(static_cast<std::int32_t>(items.size()));
-    w.BS(static_cast<std::int16_t>(d.Int(281, 1)));
+    w.BS(static_cast<std::int16_t>(d.Int(Field<OdDbDictionary, "cloning">)));
     w.RC(hard ? 1 : 0);
     for (const auto& item : items) x.T(item.first);
     for (const auto& item : items) x.H(hard ? 3 : 2, item.second);

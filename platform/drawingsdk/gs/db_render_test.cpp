@@ -683,27 +683,49 @@ int differingPixels(const OdGiRasterImagePtr& a, const OdGiRasterImagePtr& b) {
     return differ;
 }
 
+// The drawing saved as DWG of the version and read back, pictured over its extents.
+OdGiRasterImagePtr pictureSavedAs(Services& services, OdDbDatabase* db, OdDb::DwgVersion version) {
+    OdMemoryStreamPtr stream = OdMemoryStream::createNew();
+    db->writeFile(stream.get(), OdDb::kDwg, version);
+    stream->rewind();
+    OdDbDatabasePtr back = services.createDatabase(false);
+    back->readFile(stream.get());
+    return setUp(back, 400, 300, true).render();
+}
+
+OdDbDatabasePtr readSample(Services& services, const char* name) {
+    OdDbDatabasePtr db = services.createDatabase(false);
+    db->readFile(OdString(std::string_view((velmora::testing::SamplesDir("dxf") / name).string())));
+    return db;
+}
+
 // A table saved as DWG of any version, the AC1024+ form included, draws through the block it
 // had and looks as read from its DXF file, whose texts leave their (standard) style unnamed.
 TEST(DbRender, TableSavedAsDwgLooksTheSameInEveryVersion) {
     Services services;
-    OdDbDatabasePtr db = services.createDatabase(false);
-    db->readFile(
-        OdString(std::string_view((velmora::testing::SamplesDir("dxf") / "acad_table_with_blk_ref.dxf").string())));
-    auto pictureSavedAs = [&](OdDb::DwgVersion version) {
-        OdMemoryStreamPtr stream = OdMemoryStream::createNew();
-        db->writeFile(stream.get(), OdDb::kDwg, version);
-        stream->rewind();
-        OdDbDatabasePtr back = services.createDatabase(false);
-        back->readFile(stream.get());
-        return setUp(back, 400, 300, true).render();
-    };
+    OdDbDatabasePtr db = readSample(services, "acad_table_with_blk_ref.dxf");
     const OdGiRasterImagePtr reference = setUp(db, 400, 300, true).render();
     ASSERT_TRUE(reference);
     ASSERT_GT(inkIn(reference, 0, 0, 400, 300), 1000);
     for (OdDb::DwgVersion version : {OdDb::vAC15, OdDb::vAC18, OdDb::vAC21, OdDb::vAC24, OdDb::vAC27, OdDb::vAC32}) {
         SCOPED_TRACE(odDbVersionName(version));
-        const OdGiRasterImagePtr saved = pictureSavedAs(version);
+        const OdGiRasterImagePtr saved = pictureSavedAs(services, db, version);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(differingPixels(reference, saved), 0);
+    }
+}
+
+// Texts in static and dynamic columns keep their columns through an AC1032 file, which holds
+// them in an object embedded in the text: laid out as one tall column they would look otherwise.
+TEST(DbRender, ColumnTextsReadFromAc1032DwgLookAsFromTheirDxf) {
+    Services services;
+    for (const char* name : {"columns_R2018.dxf", "mtext_columns_R2018.dxf"}) {
+        SCOPED_TRACE(name);
+        OdDbDatabasePtr db = readSample(services, name);
+        const OdGiRasterImagePtr reference = setUp(db, 400, 300, true).render();
+        ASSERT_TRUE(reference);
+        ASSERT_GT(inkIn(reference, 0, 0, 400, 300), 500);
+        const OdGiRasterImagePtr saved = pictureSavedAs(services, db, OdDb::vAC32);
         ASSERT_TRUE(saved);
         EXPECT_EQ(differingPixels(reference, saved), 0);
     }

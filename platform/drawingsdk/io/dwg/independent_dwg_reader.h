@@ -21,6 +21,16 @@
 
 namespace dwgio::testing {
 
+// A multi-line text: its own placement and size, and its columns.
+struct IndependentMTextView {
+    std::vector<double> location, direction;
+    double height = 0, width = 0, spacing = 0;
+    int columnType = 0, columnCount = 0;
+    double columnWidth = 0, gutter = 0;
+    bool autoHeight = false, flowReversed = false;
+    std::vector<double> heights;
+};
+
 struct IndependentDwgView {
     std::string file;
     std::string failure;  // set when the reader gave up on the file
@@ -31,6 +41,7 @@ struct IndependentDwgView {
     std::map<std::string, int> entities;  // by its type names (LINE, POLYLINE_3D, VERTEX_3D, ...)
     int previewType = 0;                  // the thumbnail it found: 2 a bitmap, 6 a PNG image
     std::size_t previewSize = 0;
+    std::vector<IndependentMTextView> mtexts;  // in the reader's object order
 };
 
 inline constexpr unsigned kIndependentWrongCrc = 1;
@@ -86,6 +97,23 @@ inline std::vector<IndependentDwgView> ReadWithIndependentDwgReader(const std::v
         }
         if (row.contains("entities")) {
             for (const auto& [type, count] : row["entities"].items()) v.entities[type] = count.get<int>();
+        }
+        for (const auto& m : row.value("mtexts", nlohmann::json::array())) {
+            IndependentMTextView t;
+            t.location = m.value("location", std::vector<double>{});
+            t.direction = m.value("direction", std::vector<double>{});
+            t.height = m.value("height", 0.0);
+            t.width = m.value("width", 0.0);
+            t.spacing = m.value("spacing", 0.0);
+            const auto& c = m["columns"];
+            t.columnType = c.value("type", 0);
+            t.columnCount = c.value("count", 0);
+            t.columnWidth = c.value("width", 0.0);
+            t.gutter = c.value("gutter", 0.0);
+            t.autoHeight = c.value("autoHeight", 0) != 0;
+            t.flowReversed = c.value("flowReversed", 0) != 0;
+            t.heights = c.value("heights", std::vector<double>{});
+            v.mtexts.push_back(std::move(t));
         }
         views.push_back(std::move(v));
     }

@@ -4,9 +4,60 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 
 namespace dwgio {
+namespace {
+
+// The text's own groups and, after its marker, those of the object embedded in it (empty when
+// absent): both repeat codes such as 10, 11, 40 and 41, so each is looked up in its own part.
+struct MtextParts {
+    GroupView own, embedded;
+};
+
+MtextParts SplitAtEmbeddedObject(const GroupView& m) {
+    for (const CapturedGroup* g = m.begin(); g != m.end(); ++g) {
+        if (g->code == 101 && g->text == "Embedded Object") return {{m.begin(), g}, {g + 1, m.end()}};
+    }
+    return {m, {}};
+}
+
+// The embedded object of AC1032 and later that holds the columns; a text without columns goes
+// without it. True when written.
+bool WriteEmbeddedColumns(Encoding& x, const GroupView& e) {
+    DwgBitWriter& w = x.d();
+    const int type = static_cast<int>(e.Int(71));
+    if (type == 0) {
+        w.B(false);
+        return false;
+    }
+    w.B(true);
+    w.BS(4);  // the version the CAD program writes
+    w.B(true);
+    w.BL(static_cast<std::int32_t>(e.Int(70, 1)));
+    w.BD3(e.Point(10, {1, 0, 0}));
+    w.BD3(e.Point(11));
+    w.BD(e.Real(40));
+    w.BD(e.Real(41));
+    w.BD(e.Real(42));
+    w.BD(e.Real(43));
+    w.BS(static_cast<std::int16_t>(type));
+    const std::int32_t count = static_cast<std::int32_t>(e.Int(72));
+    w.BL(count);
+    w.BD(e.Real(44));
+    w.BD(e.Real(45));
+    const bool autoHeight = e.Int(73) != 0;
+    w.B(autoHeight);
+    w.B(e.Int(74) != 0);
+    if (!autoHeight && type == 2) {
+        const std::vector<const CapturedGroup*> heights = e.All(46);
+        for (std::int32_t i = 0; i < count; ++i)
+            w.BD(static_cast<std::size_t>(i) < heights.size() ? heights[static_cast<std::size_t>(i)]->real : 0.0);
+    }
+    return true;
+}
+
+}  // namespace
 
 std::uint16_t EncodeMtext(Encoding& x, std::uint16_t type) {
-    const GroupView m = x.g.Subclass("AcDbMText");
+    const auto [m, embedded] = SplitAtEmbeddedObject(x.g.Subclass("AcDbMText"));
     DwgBitWriter& w = x.d();
     w.BD3(m.Point(10));
     w.BD3(m.Point(210, kZAxis));
@@ -43,9 +94,9 @@ std::uint16_t EncodeMtext(Encoding& x, std::uint16_t type) {
             w.BL(static_cast<std::int32_t>(m.Int(441)));
         }
     }
-    // A set bit announces a second copy of the placement, size and columns; none is written.
-    if (x.atLeast(DwgVersion::R2018)) w.B(false);
+    const bool embeds = x.atLeast(DwgVersion::R2018) && WriteEmbeddedColumns(x, embedded);
     x.H(5, TextStyleOf(x, m));
+    if (embeds) x.H(5, 0);  // the embedded object's application, null as the CAD program leaves it
     return type;
 }
 

@@ -88,9 +88,10 @@ std::map<std::uint64_t, EntitySummary> Entities(OdDbDatabase& db) {
             EntitySummary& s = out[entity->getDbHandle().value()];
             s.type = entity->dxfName().toUtf8();
             s.layer = entity->layer().toUtf8();
-            // The first of each code: what follows an embedded object is not the entity's own.
+            // The first of each code, up to an embedded object: what follows is not the entity's own.
             const ObjectGroups groups = CaptureGroups(entity.get(), OdDb::vAC32);
             for (const CapturedGroup& g : groups.groups) {
+                if (g.code == 101) break;
                 const bool key = (g.code >= 10 && g.code <= 13) || (g.code >= 20 && g.code <= 23) ||
                                  (g.code >= 30 && g.code <= 33) || g.code == 40;
                 if (key) s.values.emplace(g.code, g.real);

@@ -1,6 +1,9 @@
 // Prints what an independent DWG reader sees in each file, one JSON line per file:
 // {"file": ..., "error": <its error flags>, "objects": <count>, "entities": {"LINE": 3, ...},
-//  "preview": {"type": <image code: 2 bitmap, 6 PNG>, "size": <bytes>}}
+//  "preview": {"type": <image code: 2 bitmap, 6 PNG>, "size": <bytes>},
+//  "mtexts": [{"location": [x, y, z], "direction": [...], "height": ..., "width": ..., "spacing": ...,
+//              "columns": {"type": ..., "count": ..., "width": ..., "gutter": ..., "autoHeight": ...,
+//                          "flowReversed": ..., "heights": [...]}}, ...]}
 // or {"file": ..., "failure": "<message>"} when it gives up on the file.
 // Usage: node dwg_entity_counts.mjs <module folder> <file.dwg>...
 // The module folder holds node_modules/@mlightcad/libredwg-web (installed by setup.sh).
@@ -18,6 +21,32 @@ const { default: createModule } = await import(pathToFileURL(join(wasmDir, 'libr
 // The module prints its own diagnostics; they would mix with the JSON on stdout.
 const load = () => createModule({ locateFile: (name) => join(wasmDir, name), print: () => {}, printErr: () => {} });
 
+const xyz = (p) => (p ? [p.x, p.y, p.z] : []);
+
+// The placement, size and columns of a multi-line text as the reader holds them.
+function mtextOf(lib, obj) {
+  const e = lib.dwg_object_to_entity_tio(obj);
+  const field = (name) => lib.dwg_dynapi_entity_value(e, name).data;
+  const count = field('num_column_heights') ?? 0;
+  const heightsAt = field('column_heights');
+  return {
+    location: xyz(field('ins_pt')),
+    direction: xyz(field('x_axis_dir')),
+    height: field('text_height'),
+    width: field('rect_width'),
+    spacing: field('linespace_factor'),
+    columns: {
+      type: field('column_type') ?? 0,
+      count,
+      width: field('column_width') ?? 0,
+      gutter: field('gutter') ?? 0,
+      autoHeight: field('auto_height') ?? 0,
+      flowReversed: field('flow_reversed') ?? 0,
+      heights: count > 0 && heightsAt ? Array.from(lib.dwg_ptr_to_double_array(heightsAt, count)) : [],
+    },
+  };
+}
+
 function countEntities(lib, path) {
   lib.FS.writeFile('in.dwg', new Uint8Array(readFileSync(path)));
   const result = lib.dwg_read_file('in.dwg');
@@ -25,6 +54,7 @@ function countEntities(lib, path) {
   const data = result.data;
   const entities = {};
   let objects = 0;
+  const mtexts = [];
   let preview;
   if (data) {
     const image = lib.dwg_bmp(data);
@@ -35,10 +65,11 @@ function countEntities(lib, path) {
       if (!obj || lib.dwg_object_get_supertype(obj) !== 0) continue;
       const name = lib.dwg_object_get_dxfname(obj) || 'UNKNOWN';
       entities[name] = (entities[name] || 0) + 1;
+      if (name === 'MTEXT') mtexts.push(mtextOf(lib, obj));
     }
     lib.dwg_free(data);
   }
-  return { error: result.error, objects, entities, preview };
+  return { error: result.error, objects, entities, preview, mtexts };
 }
 
 let lib = await load();

@@ -1,4 +1,8 @@
 // MTEXT entities in DWG bit order, taken from their DXF groups.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
@@ -39,7 +43,7 @@ bool WriteEmbeddedColumns(Encoding& x, const GroupView& e) {
     w.BD(e.Real(42));
     w.BD(e.Real(43));
     w.BS(static_cast<std::int16_t>(type));
-    const std::int32_t count = static_cast<std::int32_t>(e.Int(72));
+    const std::int32_t count = static_cast<std::int32_t>(std::clamp<std::int64_t>(e.Int(72), 0, INT32_MAX));
     w.BL(count);
     w.BD(e.Real(44));
     w.BD(e.Real(45));

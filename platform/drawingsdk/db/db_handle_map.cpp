@@ -7,7 +7,7 @@
 OdDbHandleMap::~OdDbHandleMap() { odDbFreeLarge(slots_, (mask_ + 1) * sizeof(Slot)); }
 
 void OdDbHandleMap::insert(uint64_t handle, OdDbStub* stub) {
-    if (!slots_ || (size_ + 1) * 2 > mask_ + 1) rehash(slots_ ? (mask_ + 1) * 2 : 64);
+    if (!slots_ || (size_ + 1) * 5 > (mask_ + 1) * 4) rehash(slots_ ? (mask_ + 1) * 2 : 64);
     size_t i = slotOf(handle);
     while (slots_[i].handle != 0) i = (i + 1) & mask_;
     slots_[i] = {handle, stub};
@@ -15,7 +15,7 @@ void OdDbHandleMap::insert(uint64_t handle, OdDbStub* stub) {
 }
 
 void OdDbHandleMap::reserve(size_t count) {
-    size_t want = std::bit_ceil(count * 2 + 2);
+    size_t want = std::bit_ceil(count + count / 4 + 2);
     if (!slots_ || want > mask_ + 1) rehash(want);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The database's index from handles to stubs: open addressing over a power-of-two table of
-// (handle, stub) pairs kept at most half full, in large-table memory.
+// (handle, stub) pairs kept at most four fifths full, in large-table memory. Handles mostly come
+// in dense runs, which the multiplicative hash spreads evenly, so runs of taken slots stay short
+// even that full.
 
 #include <cstddef>
 #include <cstdint>

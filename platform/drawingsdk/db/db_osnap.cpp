@@ -94,7 +94,10 @@ SnapShape shapeOf(const OdDbEntity& entity) {
         shape.ellipses.push_back(ellipse->geometry());
     } else if (auto* polyline = dynamic_cast<const OdDbPolyline*>(&entity)) {
         std::vector<Vertex2d> vertices;
-        for (const auto& v : polyline->vertices()) vertices.push_back({v.point, v.bulge});
+        for (unsigned i = 0; i < polyline->numVerts(); ++i) {
+            const OdDbPolyline::Vertex v = polyline->vertexAt(i);
+            vertices.push_back({v.point, v.bulge});
+        }
         addPolyline(shape, polyline->normal(), polyline->elevation(), vertices, polyline->isClosed());
     } else if (auto* heavy = dynamic_cast<const OdDbHeavyPolyline*>(&entity)) {
         constexpr int16_t k3d = 8, kMesh = 16, kPolyface = 64, kSplineFrame = 16;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "platform/drawingsdk/db/db_ocs.h"
 #include "platform/drawingsdk/ge/ge_curves.h"
@@ -12,6 +13,9 @@ ODDB_DEFINE_MEMBERS(OdDbPolyline, OdDbCurve, L"LWPOLYLINE")
 namespace {
 constexpr std::array<double, 3> kZ{0, 0, 1};
 constexpr uint8_t kOpt = kFieldOptional;
+
+// What a vertex holds when nothing is said of it (a negative zero is kept as given).
+bool isUnset(double value) { return value == 0 && !std::signbit(value); }
 }  // namespace
 
 const OdDbClassFields& OdDbPolyline::classFields() {
@@ -26,46 +30,80 @@ const OdDbClassFields& OdDbPolyline::classFields() {
     return fields;
 }
 
+OdDbPolyline::Vertex OdDbPolyline::vertexAt(unsigned index) const {
+    Vertex v;
+    v.point = m_points.at(index);
+    if (!m_shapes.empty()) {
+        const Shape& s = m_shapes[index];
+        v.startWidth = s.startWidth;
+        v.endWidth = s.endWidth;
+        v.bulge = s.bulge;
+        v.id = s.id;
+    }
+    return v;
+}
+
+OdDbPolyline::Shape& OdDbPolyline::shapeForWrite(size_t index) {
+    if (m_shapes.empty()) m_shapes.resize(m_points.size());
+    return m_shapes[index];
+}
+
 void OdDbPolyline::addVertexAt(unsigned index, const OdGePoint2d& point, double bulge, double startWidth,
                                double endWidth) {
     assertWriteEnabled();
-    Vertex v;
-    v.point = point;
-    v.bulge = bulge;
-    v.startWidth = startWidth < 0 ? 0 : startWidth;
-    v.endWidth = endWidth < 0 ? 0 : endWidth;
-    if (index > m_vertices.size()) index = static_cast<unsigned>(m_vertices.size());
-    m_vertices.insert(m_vertices.begin() + index, v);
+    Shape shape;
+    shape.bulge = bulge;
+    shape.startWidth = startWidth < 0 ? 0 : startWidth;
+    shape.endWidth = endWidth < 0 ? 0 : endWidth;
+    if (index > m_points.size()) index = static_cast<unsigned>(m_points.size());
+    m_points.insert(m_points.begin() + index, point);
+    if (m_shapes.empty() && isUnset(shape.bulge) && isUnset(shape.startWidth) && isUnset(shape.endWidth)) return;
+    if (m_shapes.empty()) {
+        shapeForWrite(index) = shape;
+    } else {
+        m_shapes.insert(m_shapes.begin() + index, shape);
+    }
+}
+
+void OdDbPolyline::setBulgeAt(unsigned index, double bulge) {
+    assertWriteEnabled();
+    if (index >= m_points.size()) throw std::out_of_range("OdDbPolyline::setBulgeAt");
+    if (!isUnset(bulge) || !m_shapes.empty()) shapeForWrite(index).bulge = bulge;
 }
 
 bool OdDbPolyline::dxfInGroup(int slot, const OdDbDxfGroup& g, OdDbDxfReadContext& context) {
     switch (g.code) {
         case 90:
             // The count follows from the vertices; it only sizes the list (within reason: files lie).
-            if (m_vertices.empty() && g.integer > 0)
-                m_vertices.reserve(static_cast<size_t>(std::min<int64_t>(g.integer, 4096)));
+            if (m_points.empty() && g.integer > 0)
+                m_points.reserve(static_cast<size_t>(std::min<int64_t>(g.integer, 4096)));
             return true;
         case 10:
-            m_vertices.emplace_back();
-            m_vertices.back().point.x = g.real;
+            m_points.emplace_back(g.real, 0.0);
+            if (!m_shapes.empty()) m_shapes.emplace_back();
             return true;
         case 20:
+            if (m_points.empty()) return false;
+            m_points.back().y = g.real;
+            return true;
         case 40:
         case 41:
         case 42:
-        case 91:
-            if (m_vertices.empty()) return false;
-            if (g.code == 20)
-                m_vertices.back().point.y = g.real;
-            else if (g.code == 40)
-                m_vertices.back().startWidth = g.real;
+        case 91: {
+            if (m_points.empty()) return false;
+            const bool unset = g.code == 91 ? static_cast<int32_t>(g.integer) == 0 : isUnset(g.real);
+            if (unset && m_shapes.empty()) return true;
+            Shape& s = shapeForWrite(m_points.size() - 1);
+            if (g.code == 40)
+                s.startWidth = g.real;
             else if (g.code == 41)
-                m_vertices.back().endWidth = g.real;
+                s.endWidth = g.real;
             else if (g.code == 42)
-                m_vertices.back().bulge = g.real;
+                s.bulge = g.real;
             else
-                m_vertices.back().id = static_cast<int32_t>(g.integer);
+                s.id = static_cast<int32_t>(g.integer);
             return true;
+        }
         default: return OdDbCurve::dxfInGroup(slot, g, context);
     }
 }
@@ -73,8 +111,9 @@ bool OdDbPolyline::dxfInGroup(int slot, const OdDbDxfGroup& g, OdDbDxfReadContex
 void OdDbPolyline::dxfOutGroups(int slot, OdDbDxfFiler& filer) const {
     OdDbCurve::dxfOutGroups(slot, filer);
     if (slot != 2) return;
-    filer.wrInt32(90, static_cast<int32_t>(m_vertices.size()));
-    for (const Vertex& v : m_vertices) {
+    filer.wrInt32(90, static_cast<int32_t>(m_points.size()));
+    for (unsigned i = 0; i < m_points.size(); ++i) {
+        const Vertex v = vertexAt(i);
         filer.wrDouble(10, v.point.x);
         filer.wrDouble(20, v.point.y);
         if (v.startWidth != 0 || v.endWidth != 0) {
@@ -87,27 +126,26 @@ void OdDbPolyline::dxfOutGroups(int slot, OdDbDxfFiler& filer) const {
 }
 
 OdResult OdDbPolyline::getArea(double& area) const {
-    if (m_vertices.size() < 2) return eNotApplicable;
-    std::vector<OdGePoint2d> points;
-    std::vector<double> bulges;
-    for (const Vertex& v : m_vertices) {
-        points.push_back(v.point);
-        bulges.push_back(v.bulge);
-    }
+    if (m_points.size() < 2) return eNotApplicable;
+    std::vector<OdGePoint2d> points(m_points.begin(), m_points.end());
+    std::vector<double> bulges(m_points.size(), 0.0);
+    for (size_t i = 0; i < m_shapes.size(); ++i) bulges[i] = m_shapes[i].bulge;
     area = odgeBulgePolylineArea(points, bulges, isClosed());
     return eOk;
 }
 
 void OdDbPolyline::getSamplePoints(double tol, std::vector<OdGePoint3d>& points) const {
-    if (m_vertices.empty()) return;
+    if (m_points.empty()) return;
     double size = 0;
-    for (const auto& v : m_vertices) size = std::max({size, std::fabs(v.point.x), std::fabs(v.point.y)});
+    for (const OdGePoint2d& p : m_points) size = std::max({size, std::fabs(p.x), std::fabs(p.y)});
     double t = sampleTolerance(tol, size);
-    std::vector<OdGePoint2d> flat{m_vertices.front().point};
-    size_t n = m_vertices.size();
+    std::vector<OdGePoint2d> flat{m_points.front()};
+    size_t n = m_points.size();
     size_t segments = isClosed() ? n : n - 1;
-    for (size_t i = 0; i < segments; ++i)
-        odgeAppendBulgeSegment(m_vertices[i].point, m_vertices[(i + 1) % n].point, m_vertices[i].bulge, t, flat);
+    for (size_t i = 0; i < segments; ++i) {
+        const double bulge = m_shapes.empty() ? 0 : m_shapes[i].bulge;
+        odgeAppendBulgeSegment(m_points[i], m_points[(i + 1) % n], bulge, t, flat);
+    }
     if (isClosed() && flat.size() > 1) flat.pop_back();  // the start point again
     bool identity = odDbIsIdentityNormal(m_normal);
     OdGeMatrix3d toWorld = identity ? OdGeMatrix3d() : OdGeMatrix3d::planeToWorld(m_normal);

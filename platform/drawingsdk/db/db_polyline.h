@@ -14,17 +14,13 @@ class OdDbPolyline : public OdDbCurve {
         double startWidth = 0, endWidth = 0, bulge = 0;
         int32_t id = 0;
     };
-    using Vertices = std::vector<Vertex, OdDbObjectAllocator<Vertex>>;
-    unsigned numVerts() const { return static_cast<unsigned>(m_vertices.size()); }
-    const Vertices& vertices() const { return m_vertices; }
+    unsigned numVerts() const { return static_cast<unsigned>(m_points.size()); }
+    Vertex vertexAt(unsigned index) const;
     void addVertexAt(unsigned index, const OdGePoint2d& point, double bulge = 0, double startWidth = -1,
                      double endWidth = -1);
-    void getPointAt(unsigned index, OdGePoint2d& point) const { point = m_vertices.at(index).point; }
-    double getBulgeAt(unsigned index) const { return m_vertices.at(index).bulge; }
-    void setBulgeAt(unsigned index, double bulge) {
-        assertWriteEnabled();
-        m_vertices.at(index).bulge = bulge;
-    }
+    void getPointAt(unsigned index, OdGePoint2d& point) const { point = m_points.at(index); }
+    double getBulgeAt(unsigned index) const { return vertexAt(index).bulge; }
+    void setBulgeAt(unsigned index, double bulge);
     bool isClosed() const override { return (m_flags & 1) != 0; }
     void setClosed(bool closed) {
         assertWriteEnabled();
@@ -45,9 +41,18 @@ class OdDbPolyline : public OdDbCurve {
     void dxfOutGroups(int slot, OdDbDxfFiler& filer) const override;
 
 private:
-    Vertices m_vertices;
-    int16_t m_flags = 0;
+    // Most polylines have only points: widths, bulges and ids take room once one is not zero,
+    // and then for every vertex.
+    struct Shape {
+        double startWidth = 0, endWidth = 0, bulge = 0;
+        int32_t id = 0;
+    };
+    Shape& shapeForWrite(size_t index);
+
+    std::vector<OdGePoint2d, OdDbObjectAllocator<OdGePoint2d>> m_points;
+    std::vector<Shape, OdDbObjectAllocator<Shape>> m_shapes;  // empty, or one per point
     double m_constantWidth = 0, m_elevation = 0, m_thickness = 0;
     OdGeVector3d m_normal = OdGeVector3d::kZAxis;
+    int16_t m_flags = 0;
 };
 using OdDbPolylinePtr = OdSmartPtr<OdDbPolyline>;

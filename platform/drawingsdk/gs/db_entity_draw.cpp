@@ -169,7 +169,10 @@ void drawPolylineVertices(OdGsDisplayList& list, std::vector<OdGsPolylineVertex>
 
 void drawLwPolyline(const OdDbPolyline& pl, OdGsDisplayList& list, const OdGsProjection& view) {
     std::vector<OdGsPolylineVertex> vertices;
-    for (const auto& v : pl.vertices()) vertices.push_back({v.point, v.bulge, v.startWidth, v.endWidth});
+    for (unsigned i = 0; i < pl.numVerts(); ++i) {
+        const OdDbPolyline::Vertex v = pl.vertexAt(i);
+        vertices.push_back({v.point, v.bulge, v.startWidth, v.endWidth});
+    }
     drawPolylineVertices(list, std::move(vertices), pl.isClosed(), view.ofObjectPlane(pl.normal(), pl.elevation()),
                          pl.constantWidth());
 }

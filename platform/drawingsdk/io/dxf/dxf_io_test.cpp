@@ -11,6 +11,7 @@
 #include "platform/drawingsdk/db/db_block_reference.h"
 #include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
+#include "platform/drawingsdk/db/db_polyline.h"
 #include "platform/drawingsdk/db/db_proxy_entity.h"
 #include "platform/drawingsdk/db/db_texts.h"
 #include "platform/drawingsdk/io/ezdxf_rows.h"
@@ -232,6 +233,50 @@ TEST(DxfRead, TextIsDecodedByCodePageAndEscapes) {
         EXPECT_EQ(out.find("\\U+4E2D") != std::string::npos, v == OdDb::vAC15);
         EXPECT_EQ(OdDbText::cast(readText(out)->getOdDbObjectId(OdDbHandle(0x100)).openObject().get())->textString(),
                   L"中文");
+    }
+}
+
+// Widths, bulges and ids belong to their own vertex, also when only some vertices have them.
+TEST(DxfRead, LightweightPolylineVerticesKeepTheirOwnWidthsBulgesAndIds) {
+    struct Expected {
+        double x, y, startWidth, endWidth, bulge;
+        int32_t id;
+    };
+    const Expected vertices[] = {{0, 0, 0, 0, 0, 0}, {1, 0, 0.5, 1.5, 0, 0}, {1, 1, 0, 0, 0.25, 7}, {0, 1, 0, 0, 0, 0}};
+    const std::string dxf =
+        "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1032\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+        "0\nLWPOLYLINE\n5\n100\n8\n0\n90\n4\n70\n1\n10\n0\n20\n0\n10\n1\n20\n0\n40\n0.5\n41\n1.5\n"
+        "10\n1\n20\n1\n42\n0.25\n91\n7\n10\n0\n20\n1\n0\nENDSEC\n0\nEOF\n";
+    auto check = [&](OdDbDatabase* db) {
+        auto pl = OdDbPolyline::cast(db->getOdDbObjectId(OdDbHandle(0x100)).openObject().get());
+        ASSERT_TRUE(pl);
+        ASSERT_EQ(pl->numVerts(), std::size(vertices));
+        for (unsigned i = 0; i < pl->numVerts(); ++i) {
+            SCOPED_TRACE(i);
+            const OdDbPolyline::Vertex v = pl->vertexAt(i);
+            const Expected& e = vertices[i];
+            EXPECT_EQ(v.point, OdGePoint2d(e.x, e.y));
+            EXPECT_EQ(v.startWidth, e.startWidth);
+            EXPECT_EQ(v.endWidth, e.endWidth);
+            EXPECT_EQ(v.bulge, e.bulge);
+            EXPECT_EQ(v.id, e.id);
+        }
+    };
+    OdDbDatabasePtr db = readText(dxf);
+    check(db.get());
+    check(readText(write(db.get(), OdDb::kDxf, OdDb::vAC32)).get());
+
+    // Edits: a bulge given to a polyline of bare points, and a vertex put in front.
+    OdDbPolylinePtr edited = OdDbPolyline::createObject();
+    for (double x : {0.0, 1.0, 2.0}) edited->addVertexAt(edited->numVerts(), OdGePoint2d(x, 0));
+    edited->setBulgeAt(1, 1.0);
+    edited->addVertexAt(0, OdGePoint2d(-1, 0), 0.5, 0.25, 0.75);
+    const double bulges[] = {0.5, 0, 1.0, 0};
+    for (unsigned i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(edited->vertexAt(i).point.x, double(i) - 1);
+        EXPECT_EQ(edited->getBulgeAt(i), bulges[i]);
+        EXPECT_EQ(edited->vertexAt(i).startWidth, i == 0 ? 0.25 : 0);
     }
 }
 

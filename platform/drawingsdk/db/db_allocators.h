@@ -18,7 +18,10 @@ struct OdDbMemoryAllocator {
     OdDbMemoryAllocator() = default;
     template <class U>
     OdDbMemoryAllocator(const OdDbMemoryAllocator<U, Memory>&) noexcept {}
-    T* allocate(std::size_t n) { return static_cast<T*>(Memory::allocate(n * sizeof(T))); }
+    T* allocate(std::size_t n) {
+        static_assert(alignof(T) <= 8, "the database's memory is aligned for doubles, no wider");
+        return static_cast<T*>(Memory::allocate(n * sizeof(T)));
+    }
     void deallocate(T* p, std::size_t n) noexcept { Memory::free(p, n * sizeof(T)); }
     template <class U>
     bool operator==(const OdDbMemoryAllocator<U, Memory>&) const noexcept {

@@ -97,11 +97,13 @@ protected:
     OdDbEntity() = default;
 
 private:
+    // In this order the small fields fill the gaps that alignment leaves (the first one the end
+    // of the object's own fields): every entity is 8 bytes smaller.
+    int16_t m_lineWeight = OdDb::kLnWtByLayer;
     OdDbObjectId m_layer, m_linetype, m_material, m_plotStyle;
     OdCmColor m_color;
-    OdCmTransparency m_transparency;
     double m_linetypeScale = 1.0;
-    int16_t m_lineWeight = OdDb::kLnWtByLayer;
+    OdCmTransparency m_transparency;
     int16_t m_invisible = 0;
     int16_t m_shadow = 0;
     bool m_paperSpaceRead = false;

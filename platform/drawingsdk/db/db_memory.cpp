@@ -23,8 +23,10 @@ constexpr bool kPooled = true;
 constexpr bool kPooled = true;
 #endif
 
-constexpr std::size_t kGranule = 16;
-constexpr std::size_t kClasses = 64;  // sizes up to 1 KB are pooled
+// Objects hold nothing aligned wider than a double, so sizes go in steps of 8: most entities'
+// sizes are not multiples of 16.
+constexpr std::size_t kGranule = 8;
+constexpr std::size_t kClasses = 128;  // sizes up to 1 KB are pooled
 constexpr std::size_t kMaxPooled = kGranule * kClasses;
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 constexpr std::size_t kRegion = std::size_t(64) << 20;

@@ -1,6 +1,7 @@
 #include "platform/drawingsdk/io/dwg/objects/object_decoder.h"
 
 #include <cstring>
+#include <limits>
 
 #include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
@@ -342,7 +343,11 @@ DecodedObject DecodeObject(const DecodeContext& context, std::uint64_t offset, s
                            std::uint8_t arenaIndex) {
     DecodedObject out;
     out.arena = arenaIndex;
-    out.groupsOffset = arena.size();
+    if (arena.size() > std::numeric_limits<std::uint32_t>::max()) {
+        out.more().error = "the decoded objects exceed 4 GB";
+        return out;
+    }
+    out.groupsOffset = static_cast<std::uint32_t>(arena.size());
     ObjectStreams s;
     try {
         s = OpenObject(*context.file, offset, context.text, true);

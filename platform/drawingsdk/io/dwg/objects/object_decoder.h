@@ -43,7 +43,7 @@ struct DecodedDetails {
 struct DecodedObject {
     std::uint64_t handle = 0;
     std::uint64_t owner = 0;
-    std::uint64_t groupsOffset = 0;  // the object's binary DXF groups in its arena
+    std::uint32_t groupsOffset = 0;  // the object's binary DXF groups in its arena
     std::uint32_t groupsLength = 0;
     std::uint16_t type = 0;
     std::uint8_t arena = 0;

@@ -461,7 +461,7 @@ DecodedGroups DecodeAllObjects(const DecodeContext& context, const std::vector<O
     std::mutex arenasMutex;
     std::vector<std::string*> arenaOf(threads);
     std::vector<std::uint8_t> arenaIndex(threads);
-    std::vector<std::vector<std::pair<std::string, std::uint64_t>>> typeGroups(threads);
+    std::vector<std::vector<std::pair<std::string, std::uint32_t>>> typeGroups(threads);
     for (unsigned t = 0; t < threads; ++t) {
         arenaOf[t] = &arenas.emplace_back();
         arenaIndex[t] = static_cast<std::uint8_t>(t);
@@ -501,7 +501,7 @@ DecodedGroups DecodeAllObjects(const DecodeContext& context, const std::vector<O
                 return;
             }
         }
-        typeGroups[thread].emplace_back(std::string(type), begin);
+        typeGroups[thread].emplace_back(std::string(type), o.groupsOffset);
         arena.resize(typeEnd + 1);
     };
     if (!requestedBuilder) {

@@ -139,7 +139,9 @@ private:
     OdDbObject* cloneState() const override { return new ClassName(*this); }
 
 // Database objects count their references themselves (the database holds one while they are in it).
+// Their memory (db_memory.h) is aligned for doubles, no wider.
 #define ODDB_DEFINE_MEMBERS(ClassName, ParentName, DxfName)                                        \
+    static_assert(alignof(ClassName) <= 8, "database objects are aligned for doubles, no wider");  \
     static OdRxObjectPtr ClassName##PseudoConstructor() { return OdRxObjectPtr(new ClassName()); } \
     ODRX_DEFINE_RTTI(ClassName, ParentName, ClassName##PseudoConstructor, DxfName, L"")            \
     OdSmartPtr<ClassName> ClassName::createObject() { return OdSmartPtr<ClassName>(new ClassName()); }

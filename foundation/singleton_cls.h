@@ -6,15 +6,16 @@ namespace ShareCode {
 template <class T>
 class SingletonCls {
 public:
-    SingletonCls() { instance_ = static_cast<T*>(this); }
+    // Kept as the base until asked for: the derived part is not built yet while this runs.
+    SingletonCls() { instance_ = this; }
     virtual ~SingletonCls() { instance_ = nullptr; }
     SingletonCls(const SingletonCls&) = delete;
     SingletonCls& operator=(const SingletonCls&) = delete;
 
-    static T* Instance() { return instance_; }
+    static T* Instance() { return static_cast<T*>(instance_); }
 
 private:
-    static inline T* instance_ = nullptr;
+    static inline SingletonCls* instance_ = nullptr;
 };
 
 }  // namespace ShareCode

@@ -135,6 +135,7 @@ TEST(ExDbCommandContextTest, CommandsReachEverySideOfTheContextThroughCasts) {
 }
 
 TEST(ExDbCommandContextTest, WithoutDatabaseOrStreamTheirUsesFailWithTheirCodes) {
+    ScriptedIO io;  // outlives the context, which holds it once reset
     ExDbCommandContextPtr context = ExDbCommandContext::createObject(nullptr, nullptr);
     const auto codeOf = [](auto&& call) {
         try {
@@ -149,7 +150,6 @@ TEST(ExDbCommandContextTest, WithoutDatabaseOrStreamTheirUsesFailWithTheirCodes)
     EXPECT_EQ(codeOf([&] { context->formatter(); }), eNoDatabase);
     EXPECT_EQ(codeOf([&] { context->interactive(); }), eNotInitializedYet);
 
-    ScriptedIO io;
     io.isInteractive = true;
     context->reset(&io, nullptr);
     EXPECT_TRUE(context->interactive());

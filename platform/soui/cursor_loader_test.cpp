@@ -26,7 +26,7 @@ std::string CursorFile(POINT hot_spot, int bits = 32) {
     for (int i = 0; i < 6; ++i) Put(bytes, 0, 4);
     Put(bytes, 0xFF0000FF, 4), Put(bytes, 0x00000000, 4);  // bottom row: blue, transparent
     Put(bytes, 0x80FF0000, 4), Put(bytes, 0xFFFFFFFF, 4);  // top row: half red, white
-    Put(bytes, 0, 8);                                      // the mask
+    Put(bytes, 0, 4), Put(bytes, 0, 4);                    // the mask
     return bytes;
 }
 

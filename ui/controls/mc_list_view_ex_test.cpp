@@ -185,8 +185,9 @@ protected:
         ui.host.UpdateLayout();
     }
 
-    testing::ControlsHost ui;
+    // Declared before the host: closing the host's window still reports to the rows' log.
     std::vector<std::string> log;
+    testing::ControlsHost ui;
     std::shared_ptr<LoggingRows> adapter;
     int refused_row = -2;
 };

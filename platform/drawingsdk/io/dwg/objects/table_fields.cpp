@@ -5,9 +5,11 @@
 
 namespace dwgio {
 
+// Subclasses are searched from the class's own back to its parents', so that a field of the class
+// shadows a parent's of the same name (a light's colour, not the entity's).
 const OdDbField* FindTableField(const OdDbClassFields& table, std::string_view name) {
-    for (const OdDbSubclass& subclass : table.subclasses)
-        for (const OdDbField& field : subclass.fields)
+    for (auto subclass = table.subclasses.rbegin(); subclass != table.subclasses.rend(); ++subclass)
+        for (const OdDbField& field : subclass->fields)
             if (name == field.name) return &field;
     return nullptr;
 }

@@ -11,7 +11,8 @@
 
 namespace dwgio {
 
-// The field called `name` among the table's subclasses, its parents' included, or null.
+// The field called `name` among the table's subclasses, its parents' included, or null; the
+// class's own field where a parent has one of the same name.
 const OdDbField* FindTableField(const OdDbClassFields& table, std::string_view name);
 // The field called `name`; a name the table lacks is a fault of the program, which stops at once
 // naming the field and the class rather than read or write a wrong group.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/drawingsdk/db/db_arc.h"
+#include "platform/drawingsdk/db/db_light.h"
 #include "platform/drawingsdk/db/db_line.h"
 #include "platform/drawingsdk/io/dwg/objects/object_groups.h"
 #include "platform/drawingsdk/io/dwg/objects/table_fields.h"
@@ -20,6 +21,19 @@ TEST(TableFields, NamesGiveTheTablesCodesAndDefaults) {
     EXPECT_EQ(center.code, 10);
     EXPECT_EQ(&center, FindTableField(OdDbArc::classFields(), "center"));
     EXPECT_EQ(FindTableField(OdDbLine::classFields(), "strat"), nullptr);
+}
+
+TEST(TableFields, AClassesOwnFieldShadowsItsParentsOfTheSameName) {
+    struct Case {
+        const OdDbField& field;
+        int code;
+    };
+    const Case cases[] = {{Field<OdDbLight, "color">, 63},
+                          {Field<OdDbLight, "true_color">, 421},
+                          {Field<OdDbLight, "color_name">, 431},
+                          {Field<OdDbEntity, "color">, 62},
+                          {Field<OdDbLight, "transparency">, 440}};
+    for (const Case& c : cases) EXPECT_EQ(c.field.code, c.code) << c.field.name;
 }
 
 TEST(TableFields, AbsentGroupsReadAsTheFieldsDefault) {

@@ -1,9 +1,11 @@
 // MTEXT entities in DWG bit order, written as their DXF groups.
 #include <vector>
 
+#include "platform/drawingsdk/db/db_texts.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 namespace {
@@ -108,14 +110,15 @@ bool DecodeMtext(Decoding& x) {
     }
     const std::uint64_t style = x.H();
     if (columns.present) x.H();  // an application the embedded object names; null in the CAD program's files
+    using M = OdDbMText;
     x.WriteEntityStart("MTEXT");
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbMText");
-    w.point(10, p.x, p.y, p.z);
-    w.real(40, height);
-    w.real(41, width);
-    w.integer(71, attachment);
-    w.integer(72, drawing);
+    WritePoint(w, Field<M, "insert">.code, p);
+    w.real(Field<M, "char_height">.code, height);
+    w.real(Field<M, "width">.code, width);
+    w.integer(Field<M, "attachment_point">.code, attachment);
+    w.integer(Field<M, "flow_direction">.code, drawing);
     // Long texts go as 3-groups of 250 characters followed by the rest in group 1.
     std::size_t pos = 0;
     while (text.size() - pos > 250) {
@@ -123,16 +126,16 @@ bool DecodeMtext(Decoding& x) {
         pos += 250;
     }
     w.text(1, std::wstring_view(text).substr(pos));
-    x.WriteName(7, style);
-    x.Extrusion(n);
-    w.point(11, dir.x, dir.y, dir.z);
-    w.integer(73, spacingStyle);
-    w.real(44, spacingFactor);
+    x.WriteName(Field<M, "style">.code, style);
+    x.OptionalPoint(Field<M, "extrusion">, n);
+    WritePoint(w, Field<M, "text_direction">.code, dir);
+    w.integer(Field<M, "line_spacing_style">.code, spacingStyle);
+    w.real(Field<M, "line_spacing_factor">.code, spacingFactor);
     if (background & 1) {
-        w.integer(90, static_cast<std::int32_t>(background));
-        if (fillColor.index != 256) w.integer(63, fillColor.index);
-        w.real(45, fillScale);
-        w.integer(441, static_cast<std::int32_t>(fillTransparency));
+        w.integer(Field<M, "bg_fill">.code, static_cast<std::int32_t>(background));
+        if (fillColor.index != 256) w.integer(Field<M, "bg_fill_color">.code, fillColor.index);
+        w.real(Field<M, "box_fill_scale">.code, fillScale);
+        w.integer(Field<M, "bg_fill_transparency">.code, static_cast<std::int32_t>(fillTransparency));
     }
     // Last, so that its repeated placement and size cannot stand in for the text's own.
     if (columns.type != 0) WriteEmbeddedColumns(w, columns);

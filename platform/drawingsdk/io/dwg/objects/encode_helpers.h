@@ -10,9 +10,9 @@ namespace dwgio {
 
 inline constexpr DwgPoint3 kZAxis{0, 0, 1};
 
-// The text style a text names in group 7, Standard where the drawing lacks it.
-inline std::uint64_t TextStyleOf(Encoding& x, const GroupView& v) {
-    std::uint64_t h = x.ctx.Symbol(SymbolKind::TextStyle, v.Text(7, L"Standard"));
+// The text style a text names in its style field, Standard where the drawing lacks it.
+inline std::uint64_t TextStyleOf(Encoding& x, const GroupView& v, const OdDbField& style) {
+    std::uint64_t h = x.ctx.Symbol(SymbolKind::TextStyle, v.Text(style.code, L"Standard"));
     if (h == 0) h = x.ctx.Symbol(SymbolKind::TextStyle, L"Standard");
     return h;
 }

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/drawingsdk/db/db_texts.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 namespace {
@@ -61,45 +63,47 @@ bool WriteEmbeddedColumns(Encoding& x, const GroupView& e) {
 }  // namespace
 
 std::uint16_t EncodeMtext(Encoding& x, std::uint16_t type) {
+    using M = OdDbMText;
     const auto [m, embedded] = SplitAtEmbeddedObject(x.g.Subclass("AcDbMText"));
     DwgBitWriter& w = x.d();
-    w.BD3(m.Point(10));
-    w.BD3(m.Point(210, kZAxis));
+    w.BD3(m.Point(Field<M, "insert">));
+    w.BD3(m.Point(Field<M, "extrusion">));
     DwgPoint3 direction{1, 0, 0};
-    if (m.Has(11))
-        direction = m.Point(11, direction);
-    else if (m.Has(50))
-        direction = {std::cos(m.Angle(50)), std::sin(m.Angle(50)), 0};
+    const int directionCode = Field<M, "text_direction">.code, rotationCode = Field<M, "rotation">.code;
+    if (m.Has(directionCode))
+        direction = m.Point(directionCode, direction);
+    else if (m.Has(rotationCode))
+        direction = {std::cos(m.Angle(rotationCode)), std::sin(m.Angle(rotationCode)), 0};
     w.BD3(direction);
-    w.BD(m.Real(41));
-    if (x.atLeast(DwgVersion::R2007)) w.BD(m.Real(46));
-    w.BD(m.Real(40, 1.0));
-    w.BS(static_cast<std::int16_t>(m.Int(71, 1)));
-    w.BS(static_cast<std::int16_t>(m.Int(72, 1)));
-    w.BD(m.Real(43));
-    w.BD(m.Real(42));
+    w.BD(m.Real(Field<M, "width">));
+    if (x.atLeast(DwgVersion::R2007)) w.BD(m.Real(Field<M, "defined_height">));
+    w.BD(m.Real(Field<M, "char_height">.code, 1.0));
+    w.BS(static_cast<std::int16_t>(m.Int(Field<M, "attachment_point">.code, 1)));
+    w.BS(static_cast<std::int16_t>(m.Int(Field<M, "flow_direction">.code, 1)));
+    w.BD(m.Real(Field<M, "rect_height">));
+    w.BD(m.Real(Field<M, "rect_width">));
     std::wstring text;
     for (const CapturedGroup& grp : m) {
         if (grp.code == 3 || grp.code == 1) text += odUtf8ToWide(grp.text);
     }
     x.T(text);
-    w.BS(static_cast<std::int16_t>(m.Int(73, 1)));
-    w.BD(m.Real(44, 1.0));
+    w.BS(static_cast<std::int16_t>(m.Int(Field<M, "line_spacing_style">)));
+    w.BD(m.Real(Field<M, "line_spacing_factor">));
     w.B(false);
     if (x.atLeast(DwgVersion::R2004)) {
         const std::int32_t background =
-            static_cast<std::int32_t>(m.Int(90)) & (x.atLeast(DwgVersion::R2018) ? 0x1F : 0x0F);
+            static_cast<std::int32_t>(m.Int(Field<M, "bg_fill">)) & (x.atLeast(DwgVersion::R2018) ? 0x1F : 0x0F);
         w.BL(background);
         if (background & 1) {
-            w.BD(m.Real(45, 1.5));
+            w.BD(m.Real(Field<M, "box_fill_scale">));
             DwgColor c;
-            c.index = static_cast<std::int16_t>(m.Int(63, 256));
+            c.index = static_cast<std::int16_t>(m.Int(Field<M, "bg_fill_color">.code, 256));
             x.CMC(c);
-            w.BL(static_cast<std::int32_t>(m.Int(441)));
+            w.BL(static_cast<std::int32_t>(m.Int(Field<M, "bg_fill_transparency">)));
         }
     }
     const bool embeds = x.atLeast(DwgVersion::R2018) && WriteEmbeddedColumns(x, embedded);
-    x.H(5, TextStyleOf(x, m));
+    x.H(5, TextStyleOf(x, m, Field<M, "style">));
     if (embeds) x.H(5, 0);  // the embedded object's application, null as the CAD program leaves it
     return type;
 }

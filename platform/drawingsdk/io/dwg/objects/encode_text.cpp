@@ -67,14 +67,14 @@ void AttributeOf(Encoding& x) {
         if (x.atLeast(DwgVersion::R2010)) w.RC(0);
         x.T(a.Text(Field<Attribute, "prompt">));
     }
-    x.H(5, TextStyleOf(x, x.g.Subclass("AcDbText")));
+    x.H(5, TextStyleOf(x, x.g.Subclass("AcDbText"), Field<OdDbText, "style">));
 }
 
 }  // namespace
 
 std::uint16_t EncodeText(Encoding& x, std::uint16_t type) {
     TextFields(x, Field<OdDbText, "valign">);
-    x.H(5, TextStyleOf(x, x.g.Subclass("AcDbText")));
+    x.H(5, TextStyleOf(x, x.g.Subclass("AcDbText"), Field<OdDbText, "style">));
     return type;
 }
 

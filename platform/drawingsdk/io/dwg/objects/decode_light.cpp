@@ -1,10 +1,12 @@
 // LIGHT entities in DWG bit order, written as their DXF groups.
+#include "platform/drawingsdk/db/db_light.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/container/bit_writer.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/dwg/objects/light_layout.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 namespace {
@@ -12,16 +14,17 @@ namespace {
 // Files before AC1018 give the colour as its whole word in a second group 90; later ones as an
 // index, or a true colour, with its name.
 void WriteLightColor(Decoding& x, const DwgColor& c) {
+    using L = OdDbLight;
     DxfGroupWriter& w = x.w;
     if (!x.atLeast(DwgVersion::R2004)) {
-        w.integer(90, static_cast<std::int32_t>(ColorWord(c.index, false, 0)));
+        w.integer(Field<L, "color_word">.code, static_cast<std::int32_t>(ColorWord(c.index, false, 0)));
         return;
     }
     if (c.hasRgb && (c.rgb >> 24) == 0xC2)
-        w.integer(421, c.rgb & 0xFFFFFF);
+        w.integer(Field<L, "true_color">.code, c.rgb & 0xFFFFFF);
     else
-        w.integer(63, ColorIndexOf(c));
-    if (!c.name.empty()) w.text(431, c.bookName.empty() ? c.name : c.bookName + L"$" + c.name);
+        w.integer(Field<L, "color">.code, ColorIndexOf(c));
+    if (!c.name.empty()) w.text(Field<L, "color_name">.code, c.bookName.empty() ? c.name : c.bookName + L"$" + c.name);
 }
 
 }  // namespace
@@ -46,28 +49,29 @@ bool DecodeLight(Decoding& x) {
     const std::uint8_t softness = r.RC();
     if (r.remaining() != 0) Fail("a light does not end where its fields do");
 
+    using L = OdDbLight;
     x.WriteEntityStart("LIGHT");
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbLight");
-    w.integer(90, version);
-    w.text(1, name);
-    w.integer(70, type);
-    w.integer(290, on ? 1 : 0);
+    w.integer(Field<L, "version">.code, version);
+    w.text(Field<L, "name">.code, name);
+    w.integer(Field<L, "type">.code, type);
+    w.integer(Field<L, "status">.code, on ? 1 : 0);
     WriteLightColor(x, color);
-    w.integer(291, plotGlyph ? 1 : 0);
-    w.real(40, intensity);
-    WritePoint(w, 10, position);
-    WritePoint(w, 11, target);
-    w.integer(72, attenuationType);
-    w.integer(292, useLimits ? 1 : 0);
-    w.real(41, start);
-    w.real(42, end);
-    w.real(50, Decoding::Degrees(hotspot));
-    w.real(51, Decoding::Degrees(falloff));
-    w.integer(293, castShadows ? 1 : 0);
-    w.integer(73, shadowType);
-    w.integer(91, shadowMapSize);
-    w.integer(280, softness);
+    w.integer(Field<L, "plot_glyph">.code, plotGlyph ? 1 : 0);
+    w.real(Field<L, "intensity">.code, intensity);
+    WritePoint(w, Field<L, "position">.code, position);
+    WritePoint(w, Field<L, "target">.code, target);
+    w.integer(Field<L, "attenuation_type">.code, attenuationType);
+    w.integer(Field<L, "use_attenuation_limits">.code, useLimits ? 1 : 0);
+    w.real(Field<L, "attenuation_start">.code, start);
+    w.real(Field<L, "attenuation_end">.code, end);
+    w.real(Field<L, "hotspot_angle">.code, Decoding::Degrees(hotspot));
+    w.real(Field<L, "falloff_angle">.code, Decoding::Degrees(falloff));
+    w.integer(Field<L, "cast_shadows">.code, castShadows ? 1 : 0);
+    w.integer(Field<L, "shadow_type">.code, shadowType);
+    w.integer(Field<L, "shadow_map_size">.code, shadowMapSize);
+    w.integer(Field<L, "shadow_map_softness">.code, softness);
     return true;
 }
 

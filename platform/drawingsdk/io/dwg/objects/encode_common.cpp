@@ -6,6 +6,7 @@
 #include "platform/drawingsdk/db/db_entity.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/lineweights.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 #include "platform/drawingsdk/io/dwg/sections/proxy_data.h"
 #include "platform/drawingsdk/rx/od_string.h"
 
@@ -222,14 +223,15 @@ void Encoding::EntityHeader() {
     if (!atLeast(DwgVersion::R2004)) w.B(noLinks);
 
     DwgColor color;
-    color.index = static_cast<std::int16_t>(e.Int(62, 256));
-    if (e.Has(420) && atLeast(DwgVersion::R2004)) {
+    color.index = static_cast<std::int16_t>(e.Int(Field<OdDbEntity, "color">));
+    const int trueColor = Field<OdDbEntity, "true_color">.code, transparency = Field<OdDbEntity, "transparency">.code;
+    if (e.Has(trueColor) && atLeast(DwgVersion::R2004)) {
         color.hasRgb = true;
-        color.rgb = ColorWord(color.index, true, static_cast<std::uint32_t>(e.Int(420)));
+        color.rgb = ColorWord(color.index, true, static_cast<std::uint32_t>(e.Int(trueColor)));
     }
-    if (e.Has(440) && atLeast(DwgVersion::R2004)) {
+    if (e.Has(transparency) && atLeast(DwgVersion::R2004)) {
         color.hasTransparency = true;
-        color.transparency = static_cast<std::uint32_t>(e.Int(440));
+        color.transparency = static_cast<std::uint32_t>(e.Int(transparency));
     }
     w.ENC(color);
     w.BD(e.Real(48, 1.0));

@@ -4,8 +4,10 @@
 #include <limits>
 
 #include "platform/drawingsdk/db/db_dictionary.h"
+#include "platform/drawingsdk/db/db_entity.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/dwg_kinds.h"
+#include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/sections/proxy_data.h"
 
@@ -180,13 +182,14 @@ void Decoding::WriteEntityStart(const char* dxfType) {
         WriteName(6, linetype);
     if (material != 0) w.handle(347, material);
     const DwgColor& c = entity.color;
-    if (c.index != 256) w.integer(62, c.index);
-    if (c.hasRgb && (c.rgb >> 24) == 0xC2) w.integer(420, c.rgb & 0xFFFFFF);
-    if (!c.name.empty()) w.text(430, c.name);
+    if (c.index != 256) w.integer(Field<OdDbEntity, "color">.code, c.index);
+    if (c.hasRgb && (c.rgb >> 24) == 0xC2) w.integer(Field<OdDbEntity, "true_color">.code, c.rgb & 0xFFFFFF);
+    if (!c.name.empty()) w.text(Field<OdDbEntity, "color_name">.code, c.name);
     if (entity.lineweight != -1) w.integer(370, entity.lineweight);
     if (entity.linetypeScale != 1.0) w.real(48, entity.linetypeScale);
     if (entity.invisible) w.integer(60, 1);
-    if (c.hasTransparency && (c.transparency >> 24) != 0) w.integer(440, c.transparency);
+    if (c.hasTransparency && (c.transparency >> 24) != 0)
+        w.integer(Field<OdDbEntity, "transparency">.code, c.transparency);
     if (plotStyle != 0) w.handle(390, plotStyle);
 }
 

@@ -111,12 +111,13 @@ OdResult OdDbBlockReference::getGeomExtents(OdGeExtents3d& extents) const {
         OdGeMatrix3d xform = blockTransform();
         int cols = std::max<int>(1, std::min<int>(m_columns, 1000)),
             rows = std::max<int>(1, std::min<int>(m_rows, 1000));
-        for (int c : {0, cols - 1})
-            for (int r : {0, rows - 1}) {
+        const OdGeMatrix3d toWorld = OdGeMatrix3d::planeToWorld(m_normal);
+        const OdGeMatrix3d turn = OdGeMatrix3d::rotation(m_rotation, OdGeVector3d::kZAxis);
+        // The corner cells bound the array; a single row or column is visited once.
+        for (int c = 0; c < cols; c += std::max(1, cols - 1))
+            for (int r = 0; r < rows; r += std::max(1, rows - 1)) {
                 OdGeExtents3d cell = block;
-                OdGeVector3d offset =
-                    OdGeMatrix3d::planeToWorld(m_normal) * (OdGeMatrix3d::rotation(m_rotation, OdGeVector3d::kZAxis) *
-                                                            OdGeVector3d(c * m_columnSpacing, r * m_rowSpacing, 0));
+                OdGeVector3d offset = toWorld * (turn * OdGeVector3d(c * m_columnSpacing, r * m_rowSpacing, 0));
                 cell.transformBy(OdGeMatrix3d::translation(offset) * xform);
                 result.addExt(cell);
             }

@@ -1,5 +1,6 @@
 #include "platform/drawingsdk/db/db_circle.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/drawingsdk/db/db_ocs.h"
@@ -41,6 +42,14 @@ void OdDbCircle::getSamplePoints(double tol, std::vector<OdGePoint3d>& points) c
 
 OdResult OdDbCircle::getGeomExtents(OdGeExtents3d& extents) const {
     if (!std::isfinite(m_radius)) return eInvalidInput;
+    if (isClosed() && odDbIsIdentityNormal(m_normal)) {
+        // A whole circle in the drawing plane: the centre plus or minus the radius, as the axis extremes give it.
+        const OdGePoint3d& c = m_center;
+        extents =
+            OdGeExtents3d({std::min(c.x - m_radius, c.x + m_radius), std::min(c.y - m_radius, c.y + m_radius), c.z},
+                          {std::max(c.x - m_radius, c.x + m_radius), std::max(c.y - m_radius, c.y + m_radius), c.z});
+        return eOk;
+    }
     extents = geometry().extents();
     return eOk;
 }

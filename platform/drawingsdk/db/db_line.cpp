@@ -24,6 +24,14 @@ void OdDbLine::getSamplePoints(double, std::vector<OdGePoint3d>& points) const {
     points.push_back(m_end);
 }
 
+OdResult OdDbLine::getGeomExtents(OdGeExtents3d& extents) const {
+    OdGeExtents3d e;
+    e.addPoint(m_start);
+    e.addPoint(m_end);
+    extents = e;
+    return eOk;
+}
+
 OdResult OdDbLine::transformBy(const OdGeMatrix3d& xform) {
     assertWriteEnabled();
     m_start = xform * m_start;

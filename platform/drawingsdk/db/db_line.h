@@ -26,6 +26,7 @@ class OdDbLine : public OdDbCurve {
         m_normal = n;
     }
     void getSamplePoints(double, std::vector<OdGePoint3d>& points) const override;
+    OdResult getGeomExtents(OdGeExtents3d& extents) const override;
     OdResult transformBy(const OdGeMatrix3d& xform) override;
 
 private:

@@ -134,6 +134,22 @@ OdResult OdDbPolyline::getArea(double& area) const {
     return eOk;
 }
 
+OdResult OdDbPolyline::getGeomExtents(OdGeExtents3d& extents) const {
+    // Straight segments only: the vertices are the whole sample, so skip building it.
+    if (m_points.empty() ||
+        std::any_of(m_shapes.begin(), m_shapes.end(), [](const Shape& shape) { return shape.bulge != 0; }))
+        return OdDbCurve::getGeomExtents(extents);
+    bool identity = odDbIsIdentityNormal(m_normal);
+    OdGeMatrix3d toWorld = identity ? OdGeMatrix3d() : OdGeMatrix3d::planeToWorld(m_normal);
+    OdGeExtents3d e;
+    for (const OdGePoint2d& p : m_points) {
+        OdGePoint3d q(p.x, p.y, m_elevation);
+        e.addPoint(identity ? q : toWorld * q);
+    }
+    extents = e;
+    return eOk;
+}
+
 void OdDbPolyline::getSamplePoints(double tol, std::vector<OdGePoint3d>& points) const {
     if (m_points.empty()) return;
     double size = 0;

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "platform/drawingsdk/db/db_database.h"
+#include "platform/drawingsdk/db/db_ocs.h"
 #include "platform/drawingsdk/rx/rx_class.h"
 
 ODDB_DEFINE_MEMBERS(OdDbText, OdDbEntity, L"TEXT")
@@ -66,10 +67,19 @@ OdResult OdDbText::getGeomExtents(OdGeExtents3d& extents) const {
         w = std::max(w, m_position.distanceTo(m_alignment));
     }
     double y0 = m_vertMode == OdDb::kTextTop ? -h : m_vertMode == OdDb::kTextVertMid ? -h / 2 : 0;
-    OdGeMatrix3d m = OdGeMatrix3d::planeToWorld(m_normal) * OdGeMatrix3d::translation(anchor.asVector()) *
-                     OdGeMatrix3d::rotation(m_rotation, OdGeVector3d::kZAxis);
     OdGeExtents3d e;
-    for (int i = 0; i < 4; ++i) e.addPoint(m * OdGePoint3d(x0 + (i & 1 ? w : 0), y0 + (i & 2 ? h : 0), 0));
+    if (odDbIsIdentityNormal(m_normal)) {
+        // The corners rotated in the drawing plane, summed in the order the general transform sums them.
+        double c = std::cos(m_rotation), s = std::sin(m_rotation);
+        for (int i = 0; i < 4; ++i) {
+            double x = x0 + (i & 1 ? w : 0), y = y0 + (i & 2 ? h : 0);
+            e.addPoint({c * x - s * y + anchor.x, s * x + c * y + anchor.y, anchor.z});
+        }
+    } else {
+        OdGeMatrix3d m = OdGeMatrix3d::planeToWorld(m_normal) * OdGeMatrix3d::translation(anchor.asVector()) *
+                         OdGeMatrix3d::rotation(m_rotation, OdGeVector3d::kZAxis);
+        for (int i = 0; i < 4; ++i) e.addPoint(m * OdGePoint3d(x0 + (i & 1 ? w : 0), y0 + (i & 2 ? h : 0), 0));
+    }
     extents = e;
     return eOk;
 }

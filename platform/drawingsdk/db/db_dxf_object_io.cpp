@@ -155,15 +155,6 @@ OdDbDxfObjectHeader odDbDxfInObject(OdDbObject* object, OdDbDxfGroupReader& in, 
     return header;
 }
 
-namespace {
-
-void writeKept(const OdDbObject* object, uint8_t slot, OdDbDxfFiler& out) {
-    for (const OdDbKeptGroup& g : object->keptGroups())
-        if (g.slot == slot) out.wrKept(g);
-}
-
-}  // namespace
-
 void odDbDxfOutObject(const OdDbObject* object, OdDbDxfFiler& out) {
     auto* self = const_cast<OdDbObject*>(object);
     const OdDbClassFields& fields = object->dxfFields();
@@ -171,7 +162,7 @@ void odDbDxfOutObject(const OdDbObject* object, OdDbDxfFiler& out) {
     out.wrString(0, isTable ? OdString(L"TABLE") : object->dxfName());
     if (isTable) out.wrString(2, std::string_view(static_cast<const OdDbSymbolTable*>(object)->tableName()));
     out.wrHandle(object->isKindOf(OdDbDimStyleTableRecord::desc()) ? 105 : 5, object->getDbHandle());
-    writeKept(object, 0, out);
+    object->dxfOutKept(0, out);
     const auto& reactors = object->getPersistentReactors();
     if (!reactors.empty()) {
         out.wrString(102, std::string_view("{ACAD_REACTORS"));
@@ -192,8 +183,8 @@ void odDbDxfOutObject(const OdDbObject* object, OdDbDxfFiler& out) {
             for (const OdDbField& f : sub.fields) odDbWriteField(self, f, out);
         }
         object->dxfOutGroups(slot, out);
-        writeKept(object, static_cast<uint8_t>(slot), out);
+        object->dxfOutKept(slot, out);
     }
-    writeKept(object, kExtraSlot, out);
-    for (const OdDbKeptGroup& g : object->xdataGroups()) out.wrKept(g);
+    object->dxfOutKept(kExtraSlot, out);
+    object->dxfOutXData(out);
 }

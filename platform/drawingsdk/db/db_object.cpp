@@ -49,6 +49,13 @@ OdString OdDbObject::dxfName() const { return OdString(std::string_view(dxfField
 bool OdDbObject::dxfInGroup(int, const OdDbDxfGroup&, OdDbDxfReadContext&) { return false; }
 void OdDbObject::dxfOutGroups(int, OdDbDxfFiler&) const {}
 bool OdDbObject::dxfOutSubclass(int) const { return true; }
+void OdDbObject::dxfOutKept(int slot, OdDbDxfFiler& filer) const {
+    for (const OdDbKeptGroup& g : keptGroups())
+        if (g.slot == slot) filer.wrKept(g);
+}
+void OdDbObject::dxfOutXData(OdDbDxfFiler& filer) const {
+    for (const OdDbKeptGroup& g : xdataGroups()) filer.wrKept(g);
+}
 void OdDbObject::dxfInFinished(OdDbDxfReadContext&) {}
 
 OdDbObject::Extras& OdDbObject::extras() {

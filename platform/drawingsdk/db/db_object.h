@@ -64,6 +64,9 @@ class OdDbObject : public OdRxObject {
     virtual void dxfOutGroups(int slot, OdDbDxfFiler& filer) const;
     // False for a subclass of the table whose marker and fields this object does not write.
     virtual bool dxfOutSubclass(int slot) const;
+    // The kept groups of a slot and the extended data, as the filer's version stores them.
+    virtual void dxfOutKept(int slot, OdDbDxfFiler& filer) const;
+    virtual void dxfOutXData(OdDbDxfFiler& filer) const;
     // After all groups of the object were read: checks and derived values.
     virtual void dxfInFinished(OdDbDxfReadContext& context);
 

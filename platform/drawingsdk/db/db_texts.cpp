@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "platform/drawingsdk/db/db_database.h"
+#include "platform/drawingsdk/db/db_mtext_column_forms.h"
 #include "platform/drawingsdk/db/db_ocs.h"
 #include "platform/drawingsdk/rx/rx_class.h"
 
@@ -167,75 +168,37 @@ void OdDbMText::dxfOutGroups(int slot, OdDbDxfFiler& filer) const {
     filer.wrString(1, OdString(std::wstring_view(text).substr(pos)));
 }
 
-namespace {
-
-OdDbMTextColumns::Type columnType(int64_t value) {
-    return value == 1 || value == 2 ? static_cast<OdDbMTextColumns::Type>(value) : OdDbMTextColumns::Type::kNone;
-}
-
-double finiteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
-
-// Drawings of 2018 and later keep the columns in an object embedded in the entity.
-bool readEmbeddedColumns(const OdDbKeptGroups& kept, OdDbMTextColumns& c, double& definedHeight) {
-    auto embedded = std::find_if(kept.begin(), kept.end(),
-                                 [](const OdDbKeptGroup& g) { return g.code == 101 && g.text == "Embedded Object"; });
-    if (embedded == kept.end()) return false;
-    for (auto g = std::next(embedded); g != kept.end() && g->slot == embedded->slot; ++g) {
-        switch (g->code) {
-            case 41: definedHeight = finiteOrZero(g->real); break;
-            case 71: c.type = columnType(g->integer); break;
-            case 72: c.count = static_cast<int>(std::clamp<int64_t>(g->integer, 0, 1000)); break;
-            case 44: c.width = finiteOrZero(g->real); break;
-            case 45: c.gutter = finiteOrZero(g->real); break;
-            case 73: c.autoHeight = g->integer != 0; break;
-            case 74: c.flowReversed = g->integer != 0; break;
-            case 46: c.heights.push_back(finiteOrZero(g->real)); break;
-            default: break;
-        }
-    }
-    return true;
-}
-
-// Older drawings keep them in extended data as (1070 key, value) pairs between markers; the
-// text of the other columns then also stands in entities of their own, empty when it flows.
-void readExtendedDataColumns(const OdDbKeptGroups& xdata, OdDbMTextColumns& c, double& definedHeight) {
-    enum class Block { kNone, kInfo, kHeight } block = Block::kNone;
-    for (std::size_t i = 0; i < xdata.size(); ++i) {
-        const OdDbKeptGroup& g = xdata[i];
-        if (g.code == 1000) {
-            block = g.text == "ACAD_MTEXT_COLUMN_INFO_BEGIN"      ? Block::kInfo
-                    : g.text == "ACAD_MTEXT_DEFINED_HEIGHT_BEGIN" ? Block::kHeight
-                                                                  : Block::kNone;
-            continue;
-        }
-        if (block == Block::kNone || g.code != 1070 || i + 1 >= xdata.size()) continue;
-        const OdDbKeptGroup& value = xdata[++i];
-        switch (block == Block::kHeight ? 46 : g.integer) {
-            case 46: definedHeight = finiteOrZero(value.real); break;
-            case 75: c.type = columnType(value.integer); break;
-            case 76: c.count = static_cast<int>(std::clamp<int64_t>(value.integer, 0, 1000)); break;
-            case 48: c.width = finiteOrZero(value.real); break;
-            case 49: c.gutter = finiteOrZero(value.real); break;
-            case 79: c.autoHeight = value.integer != 0; break;
-            case 78: c.flowReversed = value.integer != 0; break;
-            case 50:
-                for (int64_t n = std::clamp<int64_t>(value.integer, 0, 1000);
-                     n > 0 && i + 1 < xdata.size() && xdata[i + 1].code == 1040; --n)
-                    c.heights.push_back(finiteOrZero(xdata[++i].real));
-                break;
-            default: break;
-        }
-    }
-}
-
-}  // namespace
-
 OdDbMTextColumns OdDbMText::columns() const {
     OdDbMTextColumns c;
     double definedHeight = 0.0;
-    if (!readEmbeddedColumns(keptGroups(), c, definedHeight)) readExtendedDataColumns(xdataGroups(), c, definedHeight);
+    if (!odDbReadEmbeddedColumns(keptGroups(), c, definedHeight))
+        odDbReadExtendedDataColumns(xdataGroups(), c, definedHeight);
     c.height = m_definedHeight > 0 ? m_definedHeight : definedHeight;
     return c;
+}
+
+// From 2018 on the columns go in the embedded object, before in extended data, which older
+// readers do not know: a save to the other side of that boundary moves them to the other form.
+bool OdDbMText::columnsChangeForm(const OdDbDxfFiler& filer) const {
+    const bool embeds = filer.dwgVersion() >= OdDb::vAC32;
+    return embeds != (odDbEmbeddedObjectStart(keptGroups()) != keptGroups().end());
+}
+
+void OdDbMText::dxfOutKept(int slot, OdDbDxfFiler& filer) const {
+    if (slot != 2 || !columnsChangeForm(filer)) return OdDbEntity::dxfOutKept(slot, filer);
+    const OdDbKeptGroups& kept = keptGroups();
+    const auto embedded = odDbEmbeddedObjectStart(kept);
+    for (auto g = kept.begin(); g != embedded; ++g)
+        if (g->slot == slot) filer.wrKept(*g);
+    const OdDbMTextColumns c = columns();
+    if (embedded == kept.end() && c.type != OdDbMTextColumns::Type::kNone)
+        odDbWriteEmbeddedColumns(filer, {m_attachment, direction(), m_location, m_width}, c);
+}
+
+void OdDbMText::dxfOutXData(OdDbDxfFiler& filer) const {
+    const OdDbMTextColumns c = columns();
+    if (!columnsChangeForm(filer) || c.type == OdDbMTextColumns::Type::kNone) return OdDbEntity::dxfOutXData(filer);
+    odDbWriteExtendedDataColumns(filer, xdataGroups(), filer.dwgVersion() >= OdDb::vAC32 ? nullptr : &c);
 }
 
 OdGeVector3d OdDbMText::direction() const {

@@ -172,6 +172,8 @@ class OdDbMText : public OdDbEntity {
 
     bool dxfInGroup(int slot, const OdDbDxfGroup& group, OdDbDxfReadContext& context) override;
     void dxfOutGroups(int slot, OdDbDxfFiler& filer) const override;
+    void dxfOutKept(int slot, OdDbDxfFiler& filer) const override;
+    void dxfOutXData(OdDbDxfFiler& filer) const override;
     void dxfInFinished(OdDbDxfReadContext& context) override;
 
 private:
@@ -185,5 +187,7 @@ private:
     OdDbObjectId m_style;
     OdGeVector3d m_normal = OdGeVector3d::kZAxis, m_xDirection;
     bool m_readChunks = false;
+
+    bool columnsChangeForm(const OdDbDxfFiler& filer) const;
 };
 using OdDbMTextPtr = OdSmartPtr<OdDbMText>;

@@ -715,19 +715,30 @@ TEST(DbRender, TableSavedAsDwgLooksTheSameInEveryVersion) {
     }
 }
 
-// Texts in static and dynamic columns keep their columns through an AC1032 file, which holds
-// them in an object embedded in the text: laid out as one tall column they would look otherwise.
-TEST(DbRender, ColumnTextsReadFromAc1032DwgLookAsFromTheirDxf) {
+// Texts in static and dynamic columns keep their columns through DWG files on both sides of 2018,
+// which hold them in an object embedded in the text from then on and in extended data before:
+// laid out as one tall column they would look otherwise.
+TEST(DbRender, ColumnTextsSavedAsDwgLookAsFromTheirDxf) {
+    struct Case {
+        const char* name;
+        std::vector<OdDb::DwgVersion> versions;
+    };
+    const Case cases[] = {{"columns_R2018.dxf", {OdDb::vAC32, OdDb::vAC27, OdDb::vAC15}},
+                          {"mtext_columns_R2018.dxf", {OdDb::vAC32, OdDb::vAC27, OdDb::vAC15}},
+                          {"columns_R2007.dxf", {OdDb::vAC32}},
+                          {"mtext_columns_R2007.dxf", {OdDb::vAC32}}};
     Services services;
-    for (const char* name : {"columns_R2018.dxf", "mtext_columns_R2018.dxf"}) {
-        SCOPED_TRACE(name);
-        OdDbDatabasePtr db = readSample(services, name);
+    for (const Case& c : cases) {
+        OdDbDatabasePtr db = readSample(services, c.name);
         const OdGiRasterImagePtr reference = setUp(db, 400, 300, true).render();
         ASSERT_TRUE(reference);
         ASSERT_GT(inkIn(reference, 0, 0, 400, 300), 500);
-        const OdGiRasterImagePtr saved = pictureSavedAs(services, db, OdDb::vAC32);
-        ASSERT_TRUE(saved);
-        EXPECT_EQ(differingPixels(reference, saved), 0);
+        for (OdDb::DwgVersion version : c.versions) {
+            SCOPED_TRACE(std::string(c.name) + " " + odDbVersionName(version));
+            const OdGiRasterImagePtr saved = pictureSavedAs(services, db, version);
+            ASSERT_TRUE(saved);
+            EXPECT_EQ(differingPixels(reference, saved), 0);
+        }
     }
 }
 

@@ -196,8 +196,9 @@ void OdDbMText::dxfOutKept(int slot, OdDbDxfFiler& filer) const {
 }
 
 void OdDbMText::dxfOutXData(OdDbDxfFiler& filer) const {
+    if (!columnsChangeForm(filer)) return OdDbEntity::dxfOutXData(filer);
     const OdDbMTextColumns c = columns();
-    if (!columnsChangeForm(filer) || c.type == OdDbMTextColumns::Type::kNone) return OdDbEntity::dxfOutXData(filer);
+    if (c.type == OdDbMTextColumns::Type::kNone) return OdDbEntity::dxfOutXData(filer);
     odDbWriteExtendedDataColumns(filer, xdataGroups(), filer.dwgVersion() >= OdDb::vAC32 ? nullptr : &c);
 }
 

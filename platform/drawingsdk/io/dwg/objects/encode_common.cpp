@@ -234,12 +234,12 @@ void Encoding::EntityHeader() {
         color.transparency = static_cast<std::uint32_t>(e.Int(transparency));
     }
     w.ENC(color);
-    w.BD(e.Real(48, 1.0));
+    w.BD(e.Real(Field<OdDbEntity, "linetype_scale">));
 
     std::uint8_t linetypeFlags = 0;
     std::uint64_t linetype = 0;
-    if (e.Has(6)) {
-        const std::wstring name = e.Text(6);
+    if (e.Has(Field<OdDbEntity, "linetype">.code)) {
+        const std::wstring name = e.Text(Field<OdDbEntity, "linetype">);
         const std::uint64_t h = ctx.Symbol(SymbolKind::Linetype, name);
         if (h == ctx.byBlock && h != 0)
             linetypeFlags = 1;
@@ -250,8 +250,8 @@ void Encoding::EntityHeader() {
             linetype = h;
         }
     }
-    const std::uint64_t plotStyle = e.Handle(390);
-    const std::uint64_t material = e.Handle(347);
+    const std::uint64_t plotStyle = e.Handle(Field<OdDbEntity, "plotstyle">);
+    const std::uint64_t material = e.Handle(Field<OdDbEntity, "material">);
     w.BB(linetypeFlags);
     w.BB(plotStyle ? 3 : 0);
     if (atLeast(DwgVersion::R2007)) {
@@ -263,8 +263,8 @@ void Encoding::EntityHeader() {
         w.B(false);
         w.B(false);
     }
-    w.BS(static_cast<std::int16_t>(e.Int(60, 0) & 1));
-    w.RC(LineweightIndex(static_cast<int>(e.Int(370, -1))));
+    w.BS(static_cast<std::int16_t>(e.Int(Field<OdDbEntity, "invisible">) & 1));
+    w.RC(LineweightIndex(static_cast<int>(e.Int(Field<OdDbEntity, "lineweight">))));
 
     if (place.mode == 0) H(4, owner);
     for (std::uint64_t r : reactors_) H(4, r);
@@ -273,7 +273,7 @@ void Encoding::EntityHeader() {
         H(4, place.previous);
         H(4, place.next);
     }
-    std::uint64_t layer = ctx.Symbol(SymbolKind::Layer, e.Text(8, L"0"));
+    std::uint64_t layer = ctx.Symbol(SymbolKind::Layer, e.Text(Field<OdDbEntity, "layer">.code, L"0"));
     if (layer == 0) layer = ctx.Symbol(SymbolKind::Layer, L"0");
     H(5, layer);
     if (linetypeFlags == 3) H(5, linetype);

@@ -171,26 +171,26 @@ void Decoding::WriteEntityStart(const char* dxfType) {
     w.ascii(100, "AcDbEntity");
     if (entity.mode == 1) w.integer(67, 1);
     if (const std::wstring* n = ctx.NameOf(layer))
-        w.text(8, *n);
+        w.text(Field<OdDbEntity, "layer">.code, *n);
     else
-        w.ascii(8, "0");
+        w.ascii(Field<OdDbEntity, "layer">.code, "0");
     if (entity.linetypeFlags == 1)
-        w.ascii(6, "ByBlock");
+        w.ascii(Field<OdDbEntity, "linetype">.code, "ByBlock");
     else if (entity.linetypeFlags == 2)
-        w.ascii(6, "Continuous");
+        w.ascii(Field<OdDbEntity, "linetype">.code, "Continuous");
     else if (entity.linetypeFlags == 3)
-        WriteName(6, linetype);
-    if (material != 0) w.handle(347, material);
+        WriteName(Field<OdDbEntity, "linetype">.code, linetype);
+    if (material != 0) w.handle(Field<OdDbEntity, "material">.code, material);
     const DwgColor& c = entity.color;
     if (c.index != 256) w.integer(Field<OdDbEntity, "color">.code, c.index);
     if (c.hasRgb && (c.rgb >> 24) == 0xC2) w.integer(Field<OdDbEntity, "true_color">.code, c.rgb & 0xFFFFFF);
     if (!c.name.empty()) w.text(Field<OdDbEntity, "color_name">.code, c.name);
-    if (entity.lineweight != -1) w.integer(370, entity.lineweight);
-    if (entity.linetypeScale != 1.0) w.real(48, entity.linetypeScale);
-    if (entity.invisible) w.integer(60, 1);
+    OptionalInt(Field<OdDbEntity, "lineweight">, entity.lineweight);
+    OptionalReal(Field<OdDbEntity, "linetype_scale">, entity.linetypeScale);
+    if (entity.invisible) w.integer(Field<OdDbEntity, "invisible">.code, 1);
     if (c.hasTransparency && (c.transparency >> 24) != 0)
         w.integer(Field<OdDbEntity, "transparency">.code, c.transparency);
-    if (plotStyle != 0) w.handle(390, plotStyle);
+    if (plotStyle != 0) w.handle(Field<OdDbEntity, "plotstyle">.code, plotStyle);
 }
 
 void Decoding::WriteEed() {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/drawingsdk/io/dwg/container/dwg_version.h"
+#include "platform/drawingsdk/io/dwg/objects/example_pair_versions.h"
 
 namespace dwgio {
 
@@ -185,16 +185,9 @@ using AssocWalk = void (*)(AssocFields& f);
 // The versions whose objects of each kind the corpus pairs confirm field by field, each ending
 // exactly where its data does; other versions keep them as data.
 inline bool AssocLayoutConfirmed(AssocWalk walk, DwgVersion version) {
-    switch (version) {
-        case DwgVersion::R14:
-        case DwgVersion::R2000:
-        case DwgVersion::R2004:
-        case DwgVersion::R2007:
-        case DwgVersion::R2013: return true;
-        // The AC1024 pairs hold constraint networks alone.
-        case DwgVersion::R2010: return walk == WalkAssocNetwork || walk == WalkAssocGeomDependency;
-        default: return false;
-    }
+    if (IsExamplePairVersion(version)) return true;
+    // The AC1024 pairs hold constraint networks alone.
+    return version == DwgVersion::R2010 && (walk == WalkAssocNetwork || walk == WalkAssocGeomDependency);
 }
 
 }  // namespace dwgio

@@ -3,7 +3,7 @@
 // contents, merged ranges) and the TABLECONTENT objects of every version that hold the same, and
 // the cached cell geometry of tables (TABLEGEOMETRY).
 
-#include "platform/drawingsdk/io/dwg/container/dwg_version.h"
+#include "platform/drawingsdk/io/dwg/objects/example_pair_versions.h"
 
 namespace dwgio {
 
@@ -12,14 +12,7 @@ class Decoding;
 // The versions whose table contents and geometries the corpus pairs confirm group by group (R14
 // files against the AC1015 twin of their drawing); in others these objects stay kept as data.
 inline bool TableContentLayoutConfirmed(DwgVersion version) {
-    switch (version) {
-        case DwgVersion::R14:
-        case DwgVersion::R2000:
-        case DwgVersion::R2004:
-        case DwgVersion::R2007:
-        case DwgVersion::R2013: return true;
-        default: return false;
-    }
+    return IsExamplePairVersion(version);
 }
 
 // Reads the whole table or throws; an object whose streams are not used up exactly, or whose

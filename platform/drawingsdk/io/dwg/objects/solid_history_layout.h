@@ -2,21 +2,14 @@
 // What the decoders and encoders of solid histories and their subentity manager share: the
 // versions whose layout real drawings confirm.
 
-#include "platform/drawingsdk/io/dwg/container/dwg_version.h"
+#include "platform/drawingsdk/io/dwg/objects/example_pair_versions.h"
 
 namespace dwgio {
 
 // The versions whose history and sweep nodes the corpus pairs confirm field by field, each
 // ending exactly where the object's data does; other versions keep them as data.
 inline bool SolidHistoryLayoutConfirmed(DwgVersion version) {
-    switch (version) {
-        case DwgVersion::R14:
-        case DwgVersion::R2000:
-        case DwgVersion::R2004:
-        case DwgVersion::R2007:
-        case DwgVersion::R2013: return true;
-        default: return false;
-    }
+    return IsExamplePairVersion(version);
 }
 
 // The subentity manager is a run of longs in every version, but only the AC1027 pair has the

@@ -1,7 +1,7 @@
 #pragma once
 // What the SUN decoder and encoder share: the versions whose layout real drawings confirm.
 
-#include "platform/drawingsdk/io/dwg/container/dwg_version.h"
+#include "platform/drawingsdk/io/dwg/objects/example_pair_versions.h"
 
 namespace dwgio {
 
@@ -9,7 +9,7 @@ namespace dwgio {
 // the object's data does. The one AC1024 sun ends there too, but its shadow type reads 2 where
 // its twin has 0; AC1032 has no sample. Suns of those versions are kept as data.
 inline bool SunLayoutConfirmed(DwgVersion version) {
-    return version >= DwgVersion::R14 && version <= DwgVersion::R2013 && version != DwgVersion::R2010;
+    return IsExamplePairVersion(version);
 }
 
 }  // namespace dwgio

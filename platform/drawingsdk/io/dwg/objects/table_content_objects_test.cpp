@@ -6,16 +6,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/io/common/dxf_group_writer.h"
 #include "platform/drawingsdk/io/dwg/dwg_save_test_support.h"
 #include "platform/drawingsdk/io/dwg/dwg_test_support.h"
 #include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_groups_test_support.h"
 #include "platform/drawingsdk/io/dwg/pipeline/dwg_to_dxf.h"
-#include "testing/run_command.h"
 #include "testing/samples.h"
 #include "testing/temp_environment.h"
 
@@ -84,19 +82,6 @@ TEST(TableContentObjects, DecodedGroupsEqualTheTwins) {
     }
 }
 
-// How many objects of these kinds the independent reader sees in each file.
-std::vector<nlohmann::json> IndependentKindCounts(const std::vector<fs::path>& files) {
-    std::vector<std::string> arguments{
-        "node", (velmora::testing::SourceTree() / "platform/drawingsdk/io/dwg/testdata/dwg_object_kinds.mjs").string(),
-        testing::IndependentDwgReaderFolder().string(), "TABLECONTENT,TABLEGEOMETRY"};
-    for (const auto& f : files) arguments.push_back(f.string());
-    std::vector<nlohmann::json> rows;
-    std::istringstream lines(velmora::testing::RunCommand(arguments).output);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty()) rows.push_back(nlohmann::json::parse(line)["kinds"]);
-    return rows;
-}
-
 // DWG→DWG and DXF→DWG saves in each version of confirmed layout, within one form of cell values
 // and from one form to the other, read back as the twin of the version saved.
 TEST(TableContentObjects, SavedFromDwgAndDxfReadBackAsTheTwinOfTheVersion) {
@@ -133,7 +118,9 @@ TEST(TableContentObjects, SavedFromDwgAndDxfReadBackAsTheTwinOfTheVersion) {
         theirs.push_back(Corpus() / (std::string(s.pairOfVersion) + ".dwg"));
     }
     if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
-    const auto ourCounts = IndependentKindCounts(files), theirCounts = IndependentKindCounts(theirs);
+    const std::vector<std::string> kinds(std::begin(kKinds), std::end(kKinds));
+    const auto ourCounts = testing::IndependentKindCounts(files, kinds),
+               theirCounts = testing::IndependentKindCounts(theirs, kinds);
     ASSERT_EQ(ourCounts.size(), files.size());
     ASSERT_EQ(theirCounts.size(), theirs.size());
     for (std::size_t i = 0; i < files.size(); ++i) {

@@ -1,0 +1,21 @@
+#pragma once
+// The versions in which real drawings come with DXF twins written by the same CAD program, the
+// only truth the layouts of the rarer kinds can be confirmed against.
+
+#include "platform/drawingsdk/io/dwg/container/dwg_version.h"
+
+namespace dwgio {
+
+// R14, AC1015, AC1018, AC1021 and AC1027: the versions of the example drawings and their twins.
+inline bool IsExamplePairVersion(DwgVersion version) {
+    switch (version) {
+        case DwgVersion::R14:
+        case DwgVersion::R2000:
+        case DwgVersion::R2004:
+        case DwgVersion::R2007:
+        case DwgVersion::R2013: return true;
+        default: return false;
+    }
+}
+
+}  // namespace dwgio

@@ -75,6 +75,8 @@ bool odDbReadEmbeddedColumns(const OdDbKeptGroups& kept, OdDbMTextColumns& c, do
     for (auto g = std::next(embedded); g != kept.end() && g->slot == embedded->slot; ++g) {
         switch (g->code) {
             case 41: definedHeight = finiteOrZero(g->real); break;
+            case 42: c.laidOutWidth = finiteOrZero(g->real); break;
+            case 43: c.laidOutHeight = finiteOrZero(g->real); break;
             case 71: c.type = columnType(g->integer); break;
             case 72: c.count = static_cast<int>(std::clamp<int64_t>(g->integer, 0, 1000)); break;
             case 44: c.width = finiteOrZero(g->real); break;

@@ -12,6 +12,8 @@ struct OdDbMTextColumns {
     double gutter = 0.0;          // space between columns
     double height = 0.0;          // the text's defined height: every column's, unless heights says otherwise
     std::vector<double> heights;  // dynamic columns with manual heights, one per column
+    double laidOutWidth = 0.0;  // the size the columns took when last laid out, where the drawing
+    double laidOutHeight = 0.0; // records it (2018 and later); 0 when it does not
     bool autoHeight = false;
     bool flowReversed = false;  // columns laid out right to left
     bool active() const { return type != Type::kNone && width > 0; }

@@ -8,6 +8,7 @@
 #include "platform/drawingsdk/db/db_host_app_services.h"
 #include "platform/drawingsdk/db/db_modeler_geometry.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "platform/drawingsdk/db/db_texts.h"
 #include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/gs/gs_layout_helper.h"
 #include "platform/drawingsdk/rx/rx_variant.h"
@@ -740,6 +741,35 @@ TEST(DbRender, ColumnTextsSavedAsDwgLookAsFromTheirDxf) {
             EXPECT_EQ(differingPixels(reference, saved), 0);
         }
     }
+}
+
+// A text in columns is boxed by its whole frame, as ezdxf sums it: all columns with their gutters,
+// as tall as its defined height or its tallest column, so that zoom-extents shows every column.
+TEST(DbRender, ColumnTextsAreBoxedByTheirWholeFrame) {
+    Services services;
+    OdDbDatabasePtr db = readSample(services, "mtext_columns_R2018.dxf");
+    struct Frame {
+        double left, width, height;
+    };
+    // Static columns 100 high, dynamic 50 high, dynamic with manual heights 20, 30 and the rest.
+    const Frame frames[] = {{0, 62, 100}, {67, 62, 50}, {134, 62, 30}};
+    int n = 0;
+    auto model = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject().get());
+    ASSERT_TRUE(model);
+    for (OdDbObjectIteratorPtr it = model->newIterator(); !it->done(); it->step()) {
+        OdSmartPtr<OdDbEntity> entity = it->entity();
+        auto text = OdDbMText::cast(entity.get());
+        if (!text) continue;
+        ASSERT_LT(n, 3);
+        const Frame& f = frames[n++];
+        OdGeExtents3d e;
+        ASSERT_EQ(text->getGeomExtents(e), eOk);
+        EXPECT_NEAR(e.minPoint().x, f.left, 1e-9);
+        EXPECT_NEAR(e.maxPoint().x, f.left + f.width, 1e-9);
+        EXPECT_NEAR(e.minPoint().y, -f.height, 1e-9);
+        EXPECT_NEAR(e.maxPoint().y, 0, 1e-9);
+    }
+    EXPECT_EQ(n, 3);
 }
 
 TEST(DbRender, EverySampleDrawingRendersOrFailsCleanly) {

@@ -8,8 +8,8 @@
 #include "platform/drawingsdk/db/db_host_app_services.h"
 #include "platform/drawingsdk/db/db_modeler_geometry.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
-#include "platform/drawingsdk/db/db_texts.h"
 #include "platform/drawingsdk/db/db_test_support.h"
+#include "platform/drawingsdk/db/db_texts.h"
 #include "platform/drawingsdk/gs/gs_layout_helper.h"
 #include "platform/drawingsdk/rx/rx_variant.h"
 #include "testing/samples.h"
@@ -695,8 +695,7 @@ OdGiRasterImagePtr pictureSavedAs(Services& services, OdDbDatabase* db, OdDb::Dw
 }
 
 OdDbDatabasePtr readSample(Services& services, const char* name) {
-    OdDbDatabasePtr db = services.createDatabase(false);
-    db->readFile(OdString(std::string_view((velmora::testing::SamplesDir("dxf") / name).string())));
+    OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, velmora::testing::SamplesDir("dxf") / name);
     return db;
 }
 

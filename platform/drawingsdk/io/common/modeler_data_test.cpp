@@ -1,6 +1,7 @@
 // Binary modeler data of solids and regions: read from inside the entity into the data store's
 // records, turned into the text form the corpus's own files hold, carried through a DWG or DXF
 // save of every version, and damaged data reported, never a crash.
+#include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/io/common/modeler_data.h"
 
 #include <gtest/gtest.h>
@@ -143,8 +144,7 @@ TEST(ModelerData, SolidsKeepTheirDataInEveryVersion) {
         std::map<std::string, int> counts;
         for (const auto& [handle, solid] : original) ++counts[solid.type];
         Services services;
-        OdDbDatabasePtr db = services.createDatabase(false);
-        db->readFile(OdString(std::string_view(source.string())));
+        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, source);
         for (OdDb::DwgVersion v : kVersions) {
             SCOPED_TRACE(odDbVersionName(v));
             services.warnings.clear();
@@ -204,8 +204,7 @@ TEST(ModelerData, DxfOfEveryVersionKeepsTheData) {
         const auto original = SolidsOf(source.extension() == ".dxf" ? testing::ParseAsciiDxf(testing::ReadText(source))
                                                                     : GroupsOfDwg(testing::ReadBytes(source)));
         Services services;
-        OdDbDatabasePtr db = services.createDatabase(false);
-        db->readFile(OdString(std::string_view(source.string())));
+        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, source);
         for (OdDb::DwgVersion v : {OdDb::vAC15, OdDb::vAC24, OdDb::vAC32}) {
             SCOPED_TRACE(odDbVersionName(v));
             services.warnings.clear();
@@ -275,8 +274,7 @@ TEST(ModelerData, DamagedBinaryDataFailsCleanly) {
 // A solid whose data cannot be carried is named and written without it; the others travel.
 TEST(ModelerData, SaveNamesTheSolidWhoseDataCannotTravel) {
     Services services;
-    OdDbDatabasePtr db = services.createDatabase(false);
-    db->readFile(OdString(std::string_view((Corpus() / "2018/TS1.dxf").string())));
+    OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, Corpus() / "2018/TS1.dxf");
     for (auto& section : db->keptSections()) {
         if (section.name != "ACDSDATA") continue;
         // The region's record loses its last chunk, which holds the end mark.

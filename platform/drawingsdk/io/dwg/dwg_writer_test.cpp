@@ -55,8 +55,7 @@ TEST(DwgWriter, SavedFilesOfEveryVersionReadBackInBothReaders) {
     for (const char* name : {"2007/Arc.dwg", "2013/Line.dwg", "2004/Donut.dwg", "2018/Ellipse.dwg", "2000/Leader.dwg",
                              "2018/Leader.dwg"}) {
         SCOPED_TRACE(name);
-        OdDbDatabasePtr db = services.createDatabase(false);
-        db->readFile(OdString(std::string_view((corpus / name).string())));
+        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, corpus / name);
         const auto before = EntityTypes(*db);
         for (OdDb::DwgVersion v : kVersions) {
             SCOPED_TRACE(odDbVersionName(v));
@@ -68,8 +67,7 @@ TEST(DwgWriter, SavedFilesOfEveryVersionReadBackInBothReaders) {
             std::ofstream(file, std::ios::binary)
                 .write(reinterpret_cast<const char*>(stream->data().data()),
                        static_cast<std::streamsize>(stream->data().size()));
-            OdDbDatabasePtr back = services.createDatabase(false);
-            back->readFile(OdString(std::string_view(file.string())));
+            OdDbDatabasePtr back = dbtest::ReadDrawingFile(services, file);
             EXPECT_EQ(back->originalFileVersion(), v);
             EXPECT_EQ(EntityTypes(*back), before);
             written.push_back(file);
@@ -111,8 +109,7 @@ TEST(DwgWriter, MultiLineTextsPassTheIndependentReaderInEveryVersion) {
     if (auto why = dwgio::testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
     velmora::testing::TempEnvironment env;
     Services services;
-    OdDbDatabasePtr db = services.createDatabase(false);
-    db->readFile(OdString(std::string_view((velmora::testing::SamplesDir("dxf") / "caret_encoding.dxf").string())));
+    OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, velmora::testing::SamplesDir("dxf") / "caret_encoding.dxf");
     const std::vector<fs::path> written = SavedInEveryVersion(*db, env.tempDir(), "mtext");
     const auto views = dwgio::testing::ReadWithIndependentDwgReader(written);
     for (const auto& view : views) {
@@ -131,8 +128,7 @@ TEST(DwgWriter, SmallDrawingsPassTheIndependentReaderInEveryVersion) {
     Services services;
     std::vector<fs::path> written;
     for (const char* name : {"ASCII_R12.dxf", "Minimal_DXF_AC1009.dxf"}) {
-        OdDbDatabasePtr db = services.createDatabase(false);
-        db->readFile(OdString(std::string_view((velmora::testing::SamplesDir("dxf") / name).string())));
+        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, velmora::testing::SamplesDir("dxf") / name);
         const auto files = SavedInEveryVersion(*db, env.tempDir(), fs::path(name).stem().string());
         written.insert(written.end(), files.begin(), files.end());
     }
@@ -195,8 +191,7 @@ TEST(DwgWriter, TablesAreSavedAsTablesInEveryVersion) {
     std::vector<fs::path> written, sourceDxf, backDxf, pairedSource;
     for (const fs::path& source : sources) {
         SCOPED_TRACE(source.filename().string());
-        OdDbDatabasePtr db = services.createDatabase(false);
-        db->readFile(OdString(std::string_view(source.string())));
+        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, source);
         std::map<std::string, std::string> tables;
         for (const auto& [handle, type] : EntityTypes(*db))
             if (type == "ACAD_TABLE") tables[handle] = type;
@@ -270,8 +265,7 @@ TEST(DwgWriter, TablesAreSavedAsTablesInEveryVersion) {
 // on reading is the one the source drawing saved as control points.
 TEST(DwgWriter, FitPointSplinesKeepTheirFitPointsAndShape) {
     Services services;
-    OdDbDatabasePtr db = services.createDatabase(false);
-    db->readFile(OdString(std::string_view((velmora::testing::SamplesDir("corpus") / "2018/TS1.dxf").string())));
+    OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, velmora::testing::SamplesDir("corpus") / "2018/TS1.dxf");
     auto spline = [](OdDbDatabase& d) {
         const OdDbObjectId id = d.getOdDbObjectId(OdDbHandle(0x225));
         OdDbObjectPtr object = id.openObject();
@@ -312,8 +306,7 @@ TEST(DwgWriter, FieldsAtTheirDefaultsKeepThemInEverySave) {
     Services services;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.drawing) + " " + c.field.name);
-        OdDbDatabasePtr db = services.createDatabase(false);
-        db->readFile(OdString(std::string_view((velmora::testing::SamplesDir("corpus") / c.drawing).string())));
+        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, velmora::testing::SamplesDir("corpus") / c.drawing);
         auto valueIn = [&](OdDbDatabase& d) {
             OdDbObjectPtr object = d.getOdDbObjectId(OdDbHandle(c.handle)).openObject();
             return object ? odDbFieldText(object.get(), c.field) : std::string("missing");
@@ -403,8 +396,7 @@ TEST(DwgWriter, ViewUcsAndDimensionStyleRecordsSurviveEverySave) {
 // drawing is saved as DXF and as DWG of every version.
 TEST(DwgWriter, MetricDimensionStyleKeepsItsSizesInEverySave) {
     Services services;
-    OdDbDatabasePtr db = services.createDatabase(false);
-    db->readFile(OdString(std::string_view((velmora::testing::SamplesDir("corpus") / "example_2000.dwg").string())));
+    OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, velmora::testing::SamplesDir("corpus") / "example_2000.dwg");
     auto iso25 = [](OdDbDatabase& d) {
         OdDbObjectPtr table = d.getDimStyleTableId().openObject();
         for (const OdDbObjectId& id : static_cast<OdDbSymbolTable*>(table.get())->recordIds()) {
@@ -431,8 +423,7 @@ TEST(DwgWriter, ADrawingWithoutAStandardDimensionStyleGainsNone) {
     velmora::testing::TempEnvironment env;
     Services services;
     const fs::path corpus = velmora::testing::SamplesDir("corpus");
-    OdDbDatabasePtr db = services.createDatabase(false);
-    db->readFile(OdString(std::string_view((corpus / "example_2000.dwg").string())));
+    OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, corpus / "example_2000.dwg");
     auto dimensionStyles = [](const std::string& dxf) {
         std::set<std::string> handles;
         for (const auto& [handle, record] : dwgio::testing::TableRecords(dwgio::testing::ParseAsciiDxf(dxf)))
@@ -475,8 +466,7 @@ TEST(DwgWriter, GroupsKeepTheirDescriptionFlagsAndMembersInEverySave) {
     const auto twin = groups(dwgio::testing::ParseAsciiDxf(dwgio::testing::ReadText(corpus / "example_2000.dxf")));
     ASSERT_EQ(twin.size(), 1u);
     ASSERT_EQ(twin.begin()->second.size(), 10u);  // description, two flags, seven members
-    OdDbDatabasePtr db = services.createDatabase(false);
-    db->readFile(OdString(std::string_view((corpus / "example_2000.dwg").string())));
+    OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, corpus / "example_2000.dwg");
     for (OdDb::DwgVersion v : kVersions) {
         EXPECT_EQ(groups(dwgio::testing::ParseAsciiDxf(dwgio::testing::DxfOf(*ReadBack(services, Saved(*db, v))))),
                   twin)
@@ -497,8 +487,7 @@ TEST(DwgWriter, ThumbnailIsSavedInEveryVersion) {
         SCOPED_TRACE(name);
         const fs::path path =
             velmora::testing::SamplesDir(fs::path(name).parent_path().string().c_str()) / fs::path(name).filename();
-        OdDbDatabasePtr db = services.createDatabase(false);
-        db->readFile(OdString(std::string_view(path.string())));
+        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, path);
         const std::string bitmap = dwgio::ThumbnailBitmap(*db);
         ASSERT_GT(bitmap.size(), 1000u);
         const std::string png = dwgio::PngFromBitmap(bitmap);
@@ -597,8 +586,7 @@ TEST(DwgWriter, DrawingPropertiesAreSavedInEveryVersion) {
         EXPECT_EQ(DrawingProperties(*ReadBack(services, Saved(*back, v))), properties);
     }
     // A drawing read from a later file keeps them when saved as AC1015.
-    OdDbDatabasePtr later = services.createDatabase(false);
-    later->readFile(OdString(std::string_view((velmora::testing::SamplesDir("corpus") / "2018/Leader.dwg").string())));
+    OdDbDatabasePtr later = dbtest::ReadDrawingFile(services, velmora::testing::SamplesDir("corpus") / "2018/Leader.dwg");
     const auto laterProperties = DrawingProperties(*later);
     ASSERT_FALSE(laterProperties.empty());
     EXPECT_EQ(DrawingProperties(*ReadBack(services, Saved(*later, OdDb::vAC15))), laterProperties);
@@ -620,8 +608,7 @@ TEST(DwgWriter, SecondFileHeaderOfR2000PassesTheIndependentReadersChecks) {
     std::vector<fs::path> intact, damaged;
     for (const char* name : {"2000/Arc.dwg", "2018/Line.dwg"}) {
         SCOPED_TRACE(name);
-        OdDbDatabasePtr db = services.createDatabase(false);
-        db->readFile(OdString(std::string_view((velmora::testing::SamplesDir("corpus") / name).string())));
+        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, velmora::testing::SamplesDir("corpus") / name);
         std::vector<std::uint8_t> bytes = Saved(*db, OdDb::vAC15);
         const auto at = std::search(bytes.begin(), bytes.end(), std::begin(kSentinel), std::end(kSentinel));
         ASSERT_NE(at, bytes.end());

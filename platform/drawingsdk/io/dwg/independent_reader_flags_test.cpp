@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/drawingsdk/db/db_database.h"
+#include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/io/dwg/dwg_save_test_support.h"
 #include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
 #include "testing/samples.h"
@@ -29,8 +30,7 @@ TEST(IndependentReaderFlags, Ac1021SavesAreFlaggedOnlyForTablesAndConstraintGrou
     for (const fs::path& source : {velmora::testing::SamplesDir("dxf") / "acad_table_simple.dxf",
                                    velmora::testing::SamplesDir("dxf") / "acad_table_with_blk_ref.dxf",
                                    velmora::testing::SamplesDir("corpus") / "2007/Constraints.dwg"}) {
-        OdDbDatabasePtr db = services.createDatabase(false);
-        db->readFile(OdString(std::string_view(source.string())));
+        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, source);
         const std::string stem = source.stem().string();
         saved.push_back(dwgio::testing::SavedToFile(*db, OdDb::kDwg, OdDb::vAC21, env.tempDir() / (stem + ".dwg")));
         db->forEachObject([&](const OdDbObjectId& id) {

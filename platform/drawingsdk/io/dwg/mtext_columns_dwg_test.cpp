@@ -10,6 +10,7 @@
 
 #include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/db/db_texts.h"
 #include "platform/drawingsdk/io/dwg/dwg_save_test_support.h"
 #include "platform/drawingsdk/io/dwg/dwg_test_support.h"
@@ -25,8 +26,7 @@ using Services = dwgio::testing::RecordingServices;
 using dwgio::testing::IndependentMTextView;
 
 OdDbDatabasePtr ReadPath(Services& services, const fs::path& path) {
-    OdDbDatabasePtr db = services.createDatabase(false);
-    db->readFile(OdString(std::string_view(path.string())));
+    OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, path);
     return db;
 }
 

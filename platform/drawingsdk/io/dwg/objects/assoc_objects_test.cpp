@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/drawingsdk/db/db_database.h"
+#include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/io/dwg/dwg_save_test_support.h"
 #include "platform/drawingsdk/io/dwg/dwg_test_support.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_groups_test_support.h"
@@ -98,8 +99,7 @@ TEST(AssocObjects, SavedFromDwgAndDxfReadBackInBothReaders) {
     for (const char* source : {"example_2013.dwg", "example_2013.dxf", "example_2007.dwg"}) {
         SCOPED_TRACE(source);
         testing::RecordingServices services;
-        OdDbDatabasePtr db = services.createDatabase(false);
-        db->readFile(OdString(std::string_view((Corpus() / source).string())));
+        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, Corpus() / source);
         const auto sourceGroups = [&](const std::vector<std::string>& kinds) {
             return fs::path(source).extension() == ".dxf"
                        ? testing::KindGroups(testing::ReadText(Corpus() / source), kinds)
@@ -156,8 +156,7 @@ TEST(AssocObjects, ADependencyOnAnUnknownSubentityNameIsLeftOut) {
     for (OdDb::DwgVersion v : {OdDb::vAC15, OdDb::vAC27}) {
         SCOPED_TRACE(odDbVersionName(v));
         testing::RecordingServices services;
-        OdDbDatabasePtr db = services.createDatabase(false);
-        db->readFile(OdString(std::string_view(source.string())));
+        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, source);
         const fs::path file = testing::SavedToFile(*db, OdDb::kDwg, v, env.tempDir() / "saved.dwg");
         const std::string said = testing::AllSaid(services.warnings);
         EXPECT_NE(said.find("1 ACDBASSOCGEOMDEPENDENCY left out"), std::string::npos) << said;

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/drawingsdk/db/db_database.h"
+#include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/io/common/dxf_group_writer.h"
 #include "platform/drawingsdk/io/dwg/dwg_save_test_support.h"
 #include "platform/drawingsdk/io/dwg/dwg_test_support.h"
@@ -110,8 +111,7 @@ TEST(HistoryObjects, SavedFromDwgAndDxfReadBackInBothReaders) {
     for (const Save& s : saves) {
         SCOPED_TRACE(std::string(s.source) + " as " + odDbVersionName(s.version));
         testing::RecordingServices services;
-        OdDbDatabasePtr db = services.createDatabase(false);
-        db->readFile(OdString(std::string_view((Corpus() / s.source).string())));
+        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, Corpus() / s.source);
         const fs::path file =
             testing::SavedToFile(*db, OdDb::kDwg, s.version, env.tempDir() / ("save" + std::to_string(n++) + ".dwg"));
         for (const std::string kind : s.kinds) {
@@ -153,8 +153,7 @@ TEST(HistoryObjects, SavedDxfReadsInEzdxfAsTheTwin) {
     std::vector<fs::path> files;
     for (const Case& c : cases) {
         testing::RecordingServices services;
-        OdDbDatabasePtr db = services.createDatabase(false);
-        db->readFile(OdString(std::string_view((Corpus() / c.dwg).string())));
+        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, Corpus() / c.dwg);
         files.push_back(testing::SavedToFile(*db, OdDb::kDxf, c.version,
                                              env.tempDir() / (fs::path(c.dwg).stem().string() + ".dxf")));
         files.push_back(Corpus() / c.twin);

@@ -15,6 +15,7 @@
 #include "platform/drawingsdk/db/db_host_app_services.h"
 #include "platform/drawingsdk/db/db_light.h"
 #include "platform/drawingsdk/db/db_proxy_entity.h"
+#include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/io/common/dxf_group_writer.h"
 #include "platform/drawingsdk/io/dwg/dwg_save_test_support.h"
 #include "platform/drawingsdk/io/dwg/dwg_test_support.h"
@@ -167,8 +168,7 @@ void ExpectLampInEachFile(const std::vector<fs::path>& files) {
 
 OdDbDatabasePtr ReadDxfText(Services& services, const fs::path& file, const std::string& dxf) {
     std::ofstream(file) << dxf;
-    OdDbDatabasePtr db = services.createDatabase(false);
-    db->readFile(OdString(std::string_view(file.string())));
+    OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, file);
     return db;
 }
 
@@ -199,8 +199,7 @@ TEST(Lights, DecodedGroupsEqualTheTwins) {
 TEST(Lights, TheColourWordOfR2000FilesIsTheIndexOfLaterOnes) {
     velmora::testing::TempEnvironment env;
     Services services;
-    OdDbDatabasePtr db = services.createDatabase(false);
-    db->readFile(OdString(std::string_view((Corpus() / "example_2000.dxf").string())));
+    OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, Corpus() / "example_2000.dxf");
     for (OdDb::DwgVersion v : {OdDb::vAC15, OdDb::vAC27}) {
         SCOPED_TRACE(odDbVersionName(v));
         const fs::path saved = testing::SavedToFile(*db, OdDb::kDxf, v, env.tempDir() / "light.dxf");
@@ -219,8 +218,7 @@ TEST(Lights, SavedFromDwgAndDxfReadBackInBothReaders) {
     for (const char* source : {"example_2013.dwg", "example_2000.dxf", "example_2013.dxf"}) {
         SCOPED_TRACE(source);
         Services services;
-        OdDbDatabasePtr db = services.createDatabase(false);
-        db->readFile(OdString(std::string_view((Corpus() / source).string())));
+        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, Corpus() / source);
         for (OdDb::DwgVersion v : {OdDb::vAC15, OdDb::vAC18, OdDb::vAC21, OdDb::vAC24, OdDb::vAC27, OdDb::vAC32}) {
             SCOPED_TRACE(odDbVersionName(v));
             services.said.clear();
@@ -258,8 +256,7 @@ TEST(Lights, SavedFromDwgAndDxfReadBackInBothReaders) {
 TEST(Lights, SavedDxfReadsInEzdxfAsTheTwin) {
     velmora::testing::TempEnvironment env;
     Services services;
-    OdDbDatabasePtr db = services.createDatabase(false);
-    db->readFile(OdString(std::string_view((Corpus() / "example_2013.dwg").string())));
+    OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, Corpus() / "example_2013.dwg");
     std::vector<fs::path> files;
     for (OdDb::DwgVersion v : {OdDb::vAC15, OdDb::vAC27})
         files.push_back(

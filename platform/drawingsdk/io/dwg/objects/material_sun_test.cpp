@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/drawingsdk/db/db_database.h"
+#include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/io/common/dxf_group_writer.h"
 #include "platform/drawingsdk/io/dwg/dwg_save_test_support.h"
 #include "platform/drawingsdk/io/dwg/dwg_test_support.h"
@@ -179,8 +180,7 @@ TEST(MaterialsAndSuns, SavedFromDwgAndDxfReadBackInBothReaders) {
     for (const char* source : {"example_2013.dwg", "example_2013.dxf"}) {
         SCOPED_TRACE(source);
         testing::RecordingServices services;
-        OdDbDatabasePtr db = services.createDatabase(false);
-        db->readFile(OdString(std::string_view((Corpus() / source).string())));
+        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, Corpus() / source);
         for (OdDb::DwgVersion v : {OdDb::vAC15, OdDb::vAC18, OdDb::vAC21, OdDb::vAC24, OdDb::vAC27, OdDb::vAC32}) {
             SCOPED_TRACE(odDbVersionName(v));
             services.warnings.clear();
@@ -221,8 +221,7 @@ TEST(MaterialsAndSuns, SavedDxfReadsInEzdxfAsTheTwin) {
     std::vector<fs::path> files;
     for (const char* source : {"example_2007.dwg", "example_2013.dwg"}) {
         testing::RecordingServices services;
-        OdDbDatabasePtr db = services.createDatabase(false);
-        db->readFile(OdString(std::string_view((Corpus() / source).string())));
+        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, Corpus() / source);
         files.push_back(testing::SavedToFile(*db, OdDb::kDxf, db->originalFileVersion(),
                                              env.tempDir() / (fs::path(source).stem().string() + ".dxf")));
     }

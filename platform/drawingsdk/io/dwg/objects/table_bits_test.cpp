@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/drawingsdk/db/db_database.h"
+#include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/io/dwg/container/dwg_file.h"
 #include "platform/drawingsdk/io/dwg/container/object_map.h"
 #include "platform/drawingsdk/io/dwg/container/object_stream.h"
@@ -60,8 +61,7 @@ TEST(TableBits, SavedInTheirOwnVersionWithTheProgramsReferencesAndTexts) {
                           Case{"example_2007.dwg", OdDb::vAC21}, Case{"example_2013.dwg", OdDb::vAC27}}) {
         SCOPED_TRACE(c.file);
         const auto path = velmora::testing::SamplesDir("corpus") / c.file;
-        OdDbDatabasePtr db = services.createDatabase(false);
-        db->readFile(OdString(std::string_view(path.string())));
+        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, path);
         const TableStreams theirs = StreamsOf(testing::ReadBytes(path));
         ASSERT_FALSE(theirs.handles.empty());
         const TableStreams ours = StreamsOf(testing::SavedAsDwg(*db, c.version));

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/drawingsdk/db/db_database.h"
+#include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/io/common/dxf_group_writer.h"
 #include "platform/drawingsdk/io/dwg/dwg_save_test_support.h"
 #include "platform/drawingsdk/io/dwg/dwg_test_support.h"
@@ -103,8 +104,7 @@ TEST(TableContentObjects, SavedFromDwgAndDxfReadBackAsTheTwinOfTheVersion) {
     for (const Save& s : saves) {
         SCOPED_TRACE(std::string(s.source) + " as " + odDbVersionName(s.version));
         testing::RecordingServices services;
-        OdDbDatabasePtr db = services.createDatabase(false);
-        db->readFile(OdString(std::string_view((Corpus() / s.source).string())));
+        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, Corpus() / s.source);
         const fs::path file =
             testing::SavedToFile(*db, OdDb::kDwg, s.version, env.tempDir() / ("save" + std::to_string(n++) + ".dwg"));
         for (const std::string kind : kKinds) {

@@ -1,5 +1,6 @@
 // Databases written as DWG sections of every version read back with the kernel's own decoders:
 // the same entities with their handles, layers and key properties.
+#include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/io/dwg/pipeline/dwg_encoder.h"
 
 #include <gtest/gtest.h>
@@ -379,8 +380,7 @@ TEST(DwgEncoder, TableStylesKeepTheirGroupsInTheCellStyleForm) {
     Services services;
     for (const char* name : {"2018/TS1.dxf", "2000/TS1.dwg"}) {
         SCOPED_TRACE(name);
-        OdDbDatabasePtr db = services.createDatabase(false);
-        db->readFile(OdString(std::string_view((velmora::testing::SamplesDir("corpus") / name).string())));
+        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, velmora::testing::SamplesDir("corpus") / name);
         std::vector<std::uint64_t> styles;
         db->forEachObject([&](const OdDbObjectId& id) {
             OdDbObjectPtr o = id.isErased() ? OdDbObjectPtr() : id.openObject();
@@ -522,16 +522,14 @@ TEST(DwgEncoder, DamagedMultileadersAndTablesAreReadOrKeptAsData) {
 // style with one bit flipped.
 TEST(DwgEncoder, DamagedStylesAreReadOrKeptAsData) {
     Services services;
-    OdDbDatabasePtr db = services.createDatabase(false);
-    db->readFile(OdString(std::string_view((velmora::testing::SamplesDir("corpus") / "2018/Leader.dxf").string())));
+    OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, velmora::testing::SamplesDir("corpus") / "2018/Leader.dxf");
     EXPECT_GT(ReadEachDamagedCopy(*db, {DwgVersion::R2000, DwgVersion::R2018}, {0x9F, 0x1AA}), 400);
 }
 
 // Cell style maps and render objects with one bit flipped, in the first and last versions.
 TEST(DwgEncoder, DamagedRenderObjectsAreReadOrKeptAsData) {
     Services services;
-    OdDbDatabasePtr db = services.createDatabase(false);
-    db->readFile(OdString(std::string_view((velmora::testing::SamplesDir("corpus") / "2018/Leader.dxf").string())));
+    OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, velmora::testing::SamplesDir("corpus") / "2018/Leader.dxf");
     EXPECT_GT(ReadEachDamagedCopy(*db, {DwgVersion::R2000, DwgVersion::R2018}, {0x9F1}), 200);
 }
 

@@ -121,11 +121,8 @@ void odDbReadExtendedDataColumns(const OdDbKeptGroups& xdata, OdDbMTextColumns& 
 }
 
 void odDbWriteEmbeddedColumns(OdDbDxfFiler& filer, const OdDbMTextFrame& frame, const OdDbMTextColumns& c) {
-    const int count = std::max(c.count, 1);
     // The laid-out extents are not kept; the column frame stands in for them.
-    const double extentsWidth = count * c.width + (count - 1) * c.gutter;
-    double extentsHeight = c.height;
-    for (double h : c.heights) extentsHeight = std::max(extentsHeight, h);
+    const double extentsWidth = c.frameWidth(), extentsHeight = c.frameHeight();
     filer.wrString(101, std::string_view("Embedded Object"));
     filer.wrInt16(70, static_cast<int16_t>(frame.attachment));
     filer.wrVector3d(10, frame.direction);

@@ -2,6 +2,7 @@
 // Column settings of a multi-line text: static columns of one height, or dynamic ones that grow
 // as the text needs, each optionally with its own height.
 
+#include <algorithm>
 #include <vector>
 
 struct OdDbMTextColumns {
@@ -17,4 +18,15 @@ struct OdDbMTextColumns {
     bool autoHeight = false;
     bool flowReversed = false;  // columns laid out right to left
     bool active() const { return type != Type::kNone && width > 0; }
+    // The frame the columns fill: all of them side by side (one when the count is not known), as
+    // tall as the defined height or the tallest column.
+    double frameWidth() const {
+        const int n = std::max(count, 1);
+        return n * width + (n - 1) * gutter;
+    }
+    double frameHeight() const {
+        double h = height;
+        for (double columnHeight : heights) h = std::max(h, columnHeight);
+        return h;
+    }
 };

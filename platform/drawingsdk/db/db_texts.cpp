@@ -225,12 +225,11 @@ OdResult OdDbMText::getGeomExtents(OdGeExtents3d& extents) const {
     double w = m_actualWidth > 0 ? m_actualWidth : m_width;
     double h = m_actualHeight > 0 ? m_actualHeight : m_height;
     // Columns stand side by side: the box takes all of them, as last laid out where the drawing
-    // says, else as their count, widths and heights give it, however much one column measures.
+    // says, else their whole frame, however much one column measures.
     const OdDbMTextColumns c = columns();
     if (c.active()) {
-        w = std::max({w, c.laidOutWidth, c.count * c.width + std::max(c.count - 1, 0) * c.gutter});
-        h = std::max({h, c.laidOutHeight, c.height});
-        for (double columnHeight : c.heights) h = std::max(h, columnHeight);
+        w = std::max({w, c.laidOutWidth, c.frameWidth()});
+        h = std::max({h, c.laidOutHeight, c.frameHeight()});
     }
     if (!(w >= 0) || !(h >= 0)) return eInvalidInput;
     int col = (m_attachment - 1) % 3, row = (m_attachment - 1) / 3;

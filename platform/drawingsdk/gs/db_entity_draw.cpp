@@ -27,6 +27,7 @@
 #include "platform/drawingsdk/db/db_raster_image.h"
 #include "platform/drawingsdk/db/db_ray.h"
 #include "platform/drawingsdk/db/db_solid.h"
+#include "platform/drawingsdk/db/db_subd_mesh.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/db/db_texts.h"
 #include "platform/drawingsdk/db/db_vertex.h"
@@ -583,6 +584,16 @@ void drawSolid(const OdDbSolid& solid, OdGsDisplayList& list, const OdGsProjecti
     list.addPolyline(quad, true);
 }
 
+// A mesh is drawn by the outlines of its faces, as wireframe views show its control mesh.
+void drawSubDMesh(const OdDbSubDMesh& mesh, OdGsDisplayList& list, const OdGsProjection& view) {
+    std::vector<OdGePoint2d> outline;
+    for (const std::vector<OdGePoint3d>& face : mesh.faceCorners()) {
+        outline.clear();
+        for (const OdGePoint3d& p : face) outline.push_back(view.point(p));
+        list.addPolyline(outline, true);
+    }
+}
+
 using DrawFunction = void (*)(const OdDbEntity&, OdGiWorldDraw&, OdGsDbDrawContext&);
 
 // Adapts a drawing function of one entity class to the common signature.
@@ -726,6 +737,7 @@ DrawFunction drawFunctionOf(const OdRxClass* cls) {
         {OdDbPoint::desc(), adapt<OdDbPoint, drawPoint>},
         {OdDbSolid::desc(), adapt<OdDbSolid, drawSolid>},
         {OdDbFace::desc(), adapt<OdDbFace, drawFace>},
+        {OdDbSubDMesh::desc(), adapt<OdDbSubDMesh, drawSubDMesh>},
         {OdDbHatch::desc(), adapt<OdDbHatch, drawHatch>},
         {OdDbAttributeDefinition::desc(), adapt<OdDbAttributeDefinition, drawAttributeDefinition>},
         {OdDbText::desc(), adapt<OdDbText, drawText>},

@@ -36,7 +36,8 @@ enum Tag : std::uint8_t {
     kEndOfRecord = 0x11,
     kPosition = 0x13,
     kVector = 0x14,
-    kEnum = 0x15,  // the text form names the value; the names are not known here
+    kEnum = 0x15,       // the text form names the value; the names are not known here
+    kDoubleToo = 0x17,  // a double, as surfaces built from other entities hold them
 };
 
 struct Token {
@@ -77,7 +78,8 @@ public:
                 t.values[0] = f;
                 break;
             }
-            case kDouble: t.values[0] = Double(); break;
+            case kDouble:
+            case kDoubleToo: t.values[0] = Double(); break;
             case kString1:
             case kName:
             case kNamePart: t.text = Text(Le(1)); break;
@@ -295,6 +297,7 @@ std::string ModelerTextFromBinary(std::string_view binary) {
                 break;
             case kFloat:
             case kDouble:
+            case kDoubleToo:
                 space();
                 AppendNumber(records, t.values[0]);
                 break;

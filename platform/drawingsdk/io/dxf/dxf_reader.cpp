@@ -30,6 +30,8 @@
 #include "platform/drawingsdk/db/db_sequence_end.h"
 #include "platform/drawingsdk/db/db_solid.h"
 #include "platform/drawingsdk/db/db_spline.h"
+#include "platform/drawingsdk/db/db_subd_mesh.h"
+#include "platform/drawingsdk/db/db_surface.h"
 #include "platform/drawingsdk/db/db_vertex.h"
 #include "platform/drawingsdk/db/db_viewport.h"
 #include "platform/drawingsdk/io/dxf/dxf_group_reader.h"
@@ -40,22 +42,44 @@ using ClassMap = std::unordered_map<std::string_view, OdRxClass*>;
 
 const ClassMap& entityClasses() {
     static const ClassMap map = {
-        {"LINE", OdDbLine::desc()},           {"POINT", OdDbPoint::desc()},
-        {"CIRCLE", OdDbCircle::desc()},       {"ARC", OdDbArc::desc()},
-        {"ELLIPSE", OdDbEllipse::desc()},     {"LWPOLYLINE", OdDbPolyline::desc()},
-        {"SPLINE", OdDbSpline::desc()},       {"RAY", OdDbRay::desc()},
-        {"XLINE", OdDbXline::desc()},         {"SOLID", OdDbSolid::desc()},
-        {"TRACE", OdDbTrace::desc()},         {"3DFACE", OdDbFace::desc()},
-        {"TEXT", OdDbText::desc()},           {"MTEXT", OdDbMText::desc()},
-        {"ATTRIB", OdDbAttribute::desc()},    {"ATTDEF", OdDbAttributeDefinition::desc()},
-        {"HATCH", OdDbHatch::desc()},         {"VIEWPORT", OdDbViewport::desc()},
-        {"IMAGE", OdDbRasterImage::desc()},   {"WIPEOUT", OdDbWipeout::desc()},
-        {"MLINE", OdDbMline::desc()},         {"REGION", OdDbRegion::desc()},
-        {"3DSOLID", OdDb3dSolid::desc()},     {"BODY", OdDbBody::desc()},
-        {"MULTILEADER", OdDbMLeader::desc()}, {"LEADER", OdDbLeader::desc()},
-        {"ACAD_TABLE", OdDbTable::desc()},    {"ARC_DIMENSION", OdDbArcDimension::desc()},
-        {"SEQEND", OdDbSequenceEnd::desc()},  {"ACAD_PROXY_ENTITY", OdDbProxyEntity::desc()},
-        {"TOLERANCE", OdDbFcf::desc()},       {"LIGHT", OdDbLight::desc()},
+        {"LINE", OdDbLine::desc()},
+        {"POINT", OdDbPoint::desc()},
+        {"CIRCLE", OdDbCircle::desc()},
+        {"ARC", OdDbArc::desc()},
+        {"ELLIPSE", OdDbEllipse::desc()},
+        {"LWPOLYLINE", OdDbPolyline::desc()},
+        {"SPLINE", OdDbSpline::desc()},
+        {"RAY", OdDbRay::desc()},
+        {"XLINE", OdDbXline::desc()},
+        {"SOLID", OdDbSolid::desc()},
+        {"TRACE", OdDbTrace::desc()},
+        {"3DFACE", OdDbFace::desc()},
+        {"TEXT", OdDbText::desc()},
+        {"MTEXT", OdDbMText::desc()},
+        {"ATTRIB", OdDbAttribute::desc()},
+        {"ATTDEF", OdDbAttributeDefinition::desc()},
+        {"HATCH", OdDbHatch::desc()},
+        {"VIEWPORT", OdDbViewport::desc()},
+        {"IMAGE", OdDbRasterImage::desc()},
+        {"WIPEOUT", OdDbWipeout::desc()},
+        {"MLINE", OdDbMline::desc()},
+        {"REGION", OdDbRegion::desc()},
+        {"3DSOLID", OdDb3dSolid::desc()},
+        {"BODY", OdDbBody::desc()},
+        {"MULTILEADER", OdDbMLeader::desc()},
+        {"LEADER", OdDbLeader::desc()},
+        {"ACAD_TABLE", OdDbTable::desc()},
+        {"ARC_DIMENSION", OdDbArcDimension::desc()},
+        {"SEQEND", OdDbSequenceEnd::desc()},
+        {"ACAD_PROXY_ENTITY", OdDbProxyEntity::desc()},
+        {"TOLERANCE", OdDbFcf::desc()},
+        {"LIGHT", OdDbLight::desc()},
+        {"MESH", OdDbSubDMesh::desc()},
+        {"EXTRUDEDSURFACE", OdDbExtrudedSurface::desc()},
+        {"LOFTEDSURFACE", OdDbLoftedSurface::desc()},
+        {"PLANESURFACE", OdDbPlaneSurface::desc()},
+        {"REVOLVEDSURFACE", OdDbRevolvedSurface::desc()},
+        {"SWEPTSURFACE", OdDbSweptSurface::desc()},
     };
     return map;
 }
@@ -608,12 +632,19 @@ private:
     int unnamedBlocks_ = 0;
 };
 
+// Kinds the DWG reader decodes only in the versions whose layout it knows.
+bool keptAsDataByDwg(std::string_view name) {
+    static constexpr std::string_view kKinds[] = {
+        "LIGHT", "MESH", "EXTRUDEDSURFACE", "LOFTEDSURFACE", "PLANESURFACE", "REVOLVEDSURFACE", "SWEPTSURFACE"};
+    return std::find(std::begin(kKinds), std::end(kKinds), name) != std::end(kKinds);
+}
+
 }  // namespace
 
 // Class of an entity by its type name; the kinds that share a name are told apart by their
 // subclass markers or flags, read ahead without consuming them.
 OdRxClass* odDxfEntityClass(std::string_view name, DxfGroupReader& in, OdRxClass* parentPolyline) {
-    if (name == "POLYLINE" || name == "VERTEX" || name == "INSERT" || name == "DIMENSION" || name == "LIGHT") {
+    if (name == "POLYLINE" || name == "VERTEX" || name == "INSERT" || name == "DIMENSION" || keptAsDataByDwg(name)) {
         auto mark = in.mark();
         std::vector<std::string> markers;
         int64_t flags = 0, cols = 1, rows = 1;
@@ -628,9 +659,9 @@ OdRxClass* odDxfEntityClass(std::string_view name, DxfGroupReader& in, OdRxClass
         }
         in.restore(mark);
         auto has = [&markers](const char* m) { return std::find(markers.begin(), markers.end(), m) != markers.end(); };
-        // A DWG reader keeps lights of versions whose layout it does not know as data, in a proxy's
-        // subclass: such a light stays a proxy under its own name.
-        if (name == "LIGHT" && has("AcDbProxyEntity")) return nullptr;
+        // A DWG reader keeps such kinds of versions whose layout it does not know as data, in a
+        // proxy's subclass: such an entity stays a proxy under its own name.
+        if (keptAsDataByDwg(name) && has("AcDbProxyEntity")) return nullptr;
         if (name == "POLYLINE") {
             if (has("AcDb3dPolyline")) return OdDb3dPolyline::desc();
             if (has("AcDbPolyFaceMesh")) return OdDbPolyFaceMesh::desc();

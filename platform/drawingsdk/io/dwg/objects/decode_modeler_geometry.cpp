@@ -3,6 +3,7 @@
 #include "platform/drawingsdk/io/common/modeler_data.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/modeler_part.h"
 
 namespace dwgio {
 namespace {
@@ -12,7 +13,8 @@ void SkipWire(Decoding& x) {
     DwgBitReader& r = x.d();
     r.RC();
     r.BL();
-    if (x.atLeast(DwgVersion::R2004))
+    // The colour: a short in AC1018 files and before (by layer in the surfaces' drawing).
+    if (x.atLeast(DwgVersion::R2007))
         r.BL();
     else
         r.BS();
@@ -34,9 +36,35 @@ void SkipWires(Decoding& x) {
     for (std::uint32_t i = 0; i < count; ++i) SkipWire(x);
 }
 
-// The fields after the modeler data of AC1027+ files, which end with the revision GUID.
-// Returns false where they do not add up (the entity is then kept as data).
-bool ModelerRevision(Decoding& x, int version, bool& hasGuid, std::string& guid) {
+// Binary modeler data inside the entity runs up to its end mark.
+std::string BinaryModelerData(DwgBitReader& r) {
+    const std::size_t start = r.position();
+    const std::string rest = r.rawBytes(r.remaining() / 8);
+    const std::size_t size = BinaryModelerDataSize(reinterpret_cast<const std::uint8_t*>(rest.data()), rest.size());
+    r.seek(start + size * 8);
+    return rest.substr(0, size);
+}
+
+// The text blocks of the first format, or the binary form up to its end mark.
+void ReadModelerData(Decoding& x, int version, std::string& text, std::string& binary) {
+    DwgBitReader& r = x.d();
+    if (version == 1) {
+        for (;;) {
+            const std::uint32_t size = static_cast<std::uint32_t>(r.BL());
+            if (size == 0) break;
+            if (size > r.remaining() / 8) Fail("a solid's modeler data is damaged");
+            text += r.rawBytes(size);
+        }
+    } else if (version == 2) {
+        binary = BinaryModelerData(r);
+    }
+}
+
+// The fields after the modeler data: the saved wireframe; whether a second body follows (the
+// CAD program keeps one with surfaces built from others; DXF files carry only the first, and so
+// does this reader); the materials of the binary form (AC1021+), and in AC1027+ files the
+// revision GUID.
+void ModelerTail(Decoding& x, int version, bool& hasGuid, std::string& guid) {
     DwgBitReader& r = x.d();
     if (r.B()) {  // the wireframe saved with the solid
         if (r.B()) r.BD3();
@@ -55,8 +83,11 @@ bool ModelerRevision(Decoding& x, int version, bool& hasGuid, std::string& guid)
             }
         }
     }
-    r.B();
-    if (version > 1) {
+    if (!r.B() && !r.B()) {  // a second body, not empty
+        std::string text, binary;
+        ReadModelerData(x, r.BS(), text, binary);
+    }
+    if (x.atLeast(DwgVersion::R2007) && version > 1) {
         const std::uint32_t materials = static_cast<std::uint32_t>(r.BL());
         CheckCount(x, materials, 2, CountedIn::Data);
         for (std::uint32_t i = 0; i < materials; ++i) {
@@ -65,64 +96,50 @@ bool ModelerRevision(Decoding& x, int version, bool& hasGuid, std::string& guid)
             x.H();
         }
     }
+    if (!x.atLeast(DwgVersion::R2013)) return;
     hasGuid = r.B();
     const std::uint32_t major = static_cast<std::uint32_t>(r.BL());
     const std::uint16_t minor1 = static_cast<std::uint16_t>(r.BS()), minor2 = static_cast<std::uint16_t>(r.BS());
     std::uint8_t bytes[8];
     for (auto& b : bytes) b = r.RC();
     r.BL();
-    if (r.remaining() >= 8) return false;
     char text[40];
     std::snprintf(text, sizeof text, "{%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x}", major, minor1, minor2,
                   bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7]);
     guid = text;
-    return true;
 }
 
-// Binary modeler data inside the entity runs up to its end mark.
-std::string BinaryModelerData(DwgBitReader& r) {
-    const std::size_t start = r.position();
-    const std::string rest = r.rawBytes(r.remaining() / 8);
-    const std::size_t size = BinaryModelerDataSize(reinterpret_cast<const std::uint8_t*>(rest.data()), rest.size());
-    r.seek(start + size * 8);
-    return rest.substr(0, size);
-}
+}  // namespace
 
-// Modeler data of REGION, 3DSOLID and BODY as DXF keeps it: the encoded text lines of the first
-// format version in the entity, or the binary form in the data store, which the file's ACDSDATA
-// section carries (AC1027+ files have it there; binary data inside the entity joins it).
-bool ModelerGeometry(Decoding& x, const char* dxfType) {
+// Modeler data as DXF keeps it: the encoded text lines of the first format version in the
+// entity, or the binary form in the data store, which the file's ACDSDATA section carries
+// (AC1027+ files have it there; binary data inside the entity joins it).
+bool ReadModelerPart(Decoding& x, bool fieldsFollow, ModelerPart& part) {
     DwgBitReader& r = x.d();
     // Where the data store holds the binary data, the entity does not say whether it has data nor
     // in which format.
     const bool inStore = x.hasDataStoreRecord;
     const bool empty = !inStore && r.B();
-    int version = inStore ? 2 : 0;
-    std::string data;
+    part.version = inStore ? 2 : 0;
     if (!empty && !inStore) {
         r.B();
-        version = r.BS();
-        if (version == 1) {
-            for (;;) {
-                const std::uint32_t size = static_cast<std::uint32_t>(r.BL());
-                if (size == 0) break;
-                if (size > r.remaining() / 8) Fail("a solid's modeler data is damaged");
-                data += r.rawBytes(size);
-            }
-        } else if (version == 2) {
-            x.out.more().modelerData = BinaryModelerData(r);
-        } else {
-            return false;
-        }
+        part.version = r.BS();
+        if (part.version != 1 && part.version != 2) return false;
+        ReadModelerData(x, part.version, part.text, part.binary);
     }
-    bool hasGuid = false;
-    std::string guid;
-    if (x.atLeast(DwgVersion::R2013) && !ModelerRevision(x, version, hasGuid, guid)) return false;
+    // Where nothing follows, the wireframe before AC1027 is left unread.
+    if (fieldsFollow || x.atLeast(DwgVersion::R2013)) ModelerTail(x, part.version, part.hasGuid, part.guid);
+    return fieldsFollow || !x.atLeast(DwgVersion::R2013) || x.d().remaining() < 8;
+}
+
+void WriteModelerPart(Decoding& x, const char* dxfType, ModelerPart& part) {
+    if (!part.binary.empty()) x.out.more().modelerData = std::move(part.binary);
     x.WriteEntityStart(dxfType);
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbModelerGeometry");
-    if (version != 2) w.integer(70, 1);
+    if (part.version != 2) w.integer(70, 1);
     // Lines end at newlines; long lines continue in 3-groups.
+    const std::string& data = part.text;
     std::size_t pos = 0;
     while (pos < data.size()) {
         std::size_t end = data.find('\n', pos);
@@ -142,22 +159,33 @@ bool ModelerGeometry(Decoding& x, const char* dxfType) {
         pos = end + 1;
     }
     if (x.atLeast(DwgVersion::R2013)) {
-        w.integer(290, hasGuid ? 1 : 0);
-        w.ascii(2, guid);
+        w.integer(290, part.hasGuid ? 1 : 0);
+        w.ascii(2, part.guid);
     }
-    if (x.atLeast(DwgVersion::R2007) && std::string_view(dxfType) == "3DSOLID") {
-        w.ascii(100, "AcDb3dSolid");
-        w.handle(350, x.H());
-    }
+}
+
+namespace {
+
+bool ModelerEntity(Decoding& x, const char* dxfType) {
+    ModelerPart part;
+    if (!ReadModelerPart(x, false, part)) return false;
+    WriteModelerPart(x, dxfType, part);
     return true;
 }
 
 }  // namespace
 
-bool DecodeRegion(Decoding& x) { return ModelerGeometry(x, "REGION"); }
+bool DecodeRegion(Decoding& x) { return ModelerEntity(x, "REGION"); }
 
-bool DecodeSolid3d(Decoding& x) { return ModelerGeometry(x, "3DSOLID"); }
+bool DecodeSolid3d(Decoding& x) {
+    if (!ModelerEntity(x, "3DSOLID")) return false;
+    if (x.atLeast(DwgVersion::R2007)) {
+        x.w.ascii(100, "AcDb3dSolid");
+        x.w.handle(350, x.H());
+    }
+    return true;
+}
 
-bool DecodeBody(Decoding& x) { return ModelerGeometry(x, "BODY"); }
+bool DecodeBody(Decoding& x) { return ModelerEntity(x, "BODY"); }
 
 }  // namespace dwgio

@@ -71,6 +71,12 @@ constexpr DwgKind kKinds[] = {
     {0, L"ACAD_TABLE", kEntity, Class, DecodeTable, EncodeTable},
     {0, L"MULTILEADER", kEntity, Class, DecodeMultileader, EncodeMultileader},
     {0, L"LIGHT", kEntity, Class, DecodeLight, EncodeLight},
+    {0, L"MESH", kEntity, Class, DecodeMesh, EncodeMesh},
+    {0, L"EXTRUDEDSURFACE", kEntity, Class, DecodeExtrudedSurface, EncodeExtrudedSurface},
+    {0, L"LOFTEDSURFACE", kEntity, Class, DecodeLoftedSurface, EncodeLoftedSurface},
+    {0, L"PLANESURFACE", kEntity, Class, DecodePlaneSurface, EncodePlaneSurface},
+    {0, L"REVOLVEDSURFACE", kEntity, Class, DecodeRevolvedSurface, EncodeRevolvedSurface},
+    {0, L"SWEPTSURFACE", kEntity, Class, DecodeSweptSurface, EncodeSweptSurface},
 
     {kTypeBlockControl, L"TABLE", kObject, Fixed, DecodeTableControl, EncodeTableControl},
     {kTypeLayerControl, L"TABLE", kObject, Fixed, DecodeTableControl, EncodeTableControl},

@@ -2,6 +2,7 @@
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/modeler_part.h"
 
 namespace dwgio {
 namespace {
@@ -31,11 +32,13 @@ void RevisionGuid(DwgBitWriter& w, const std::wstring& guid) {
     w.BL(0);
 }
 
-// REGION, 3DSOLID and BODY: the text lines of the first modeler format (a line in group 1
-// continues in 3-groups) inside the entity; in AC1027+ files the binary form lives in the data
-// store, and the entity only says so; earlier files carry binary data inside the entity (second
-// format) or as text. The saved wireframe is left for the reader to rebuild.
-void ModelerGeometry(Encoding& x, bool solid) {
+}  // namespace
+
+// The text lines of the first modeler format (a line in group 1 continues in 3-groups) inside
+// the entity; in AC1027+ files the binary form lives in the data store, and the entity only says
+// so; earlier files carry binary data inside the entity (second format) or as text. The saved
+// wireframe is left for the reader to rebuild.
+void EncodeModelerPart(Encoding& x) {
     const GroupView m = x.g.Subclass("AcDbModelerGeometry");
     std::string data, line;
     bool open = false;
@@ -72,30 +75,29 @@ void ModelerGeometry(Encoding& x, bool solid) {
             w.rawBytes(carried.data(), carried.size());
         }
     }
-    w.B(false);  // no wireframe
-    w.B(version == 0);
+    // No wireframe (the reader rebuilds it), no second body.
+    w.B(false);
+    w.B(true);
     if (version > 1 && x.atLeast(DwgVersion::R2007)) w.BL(0);  // no materials
     if (x.atLeast(DwgVersion::R2013)) {
         w.B(m.Int(290) != 0);
         RevisionGuid(w, m.Text(2));
     }
-    if (solid && x.atLeast(DwgVersion::R2007)) x.H(5, x.g.Subclass("AcDb3dSolid").Handle(350));
 }
 
-}  // namespace
-
 std::uint16_t EncodeRegion(Encoding& x, std::uint16_t type) {
-    ModelerGeometry(x, false);
+    EncodeModelerPart(x);
     return type;
 }
 
 std::uint16_t EncodeSolid3d(Encoding& x, std::uint16_t type) {
-    ModelerGeometry(x, true);
+    EncodeModelerPart(x);
+    if (x.atLeast(DwgVersion::R2007)) x.H(5, x.g.Subclass("AcDb3dSolid").Handle(350));
     return type;
 }
 
 std::uint16_t EncodeBody(Encoding& x, std::uint16_t type) {
-    ModelerGeometry(x, false);
+    EncodeModelerPart(x);
     return type;
 }
 

@@ -60,6 +60,12 @@ bool DecodeWipeout(Decoding& x);
 bool DecodeTable(Decoding& x);
 bool DecodeMultileader(Decoding& x);
 bool DecodeLight(Decoding& x);
+bool DecodeMesh(Decoding& x);
+bool DecodeExtrudedSurface(Decoding& x);
+bool DecodeLoftedSurface(Decoding& x);
+bool DecodePlaneSurface(Decoding& x);
+bool DecodeRevolvedSurface(Decoding& x);
+bool DecodeSweptSurface(Decoding& x);
 
 // Objects.
 bool DecodeTableControl(Decoding& x);
@@ -155,6 +161,12 @@ std::uint16_t EncodeWipeout(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeTable(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeMultileader(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeLight(Encoding& x, std::uint16_t type);
+std::uint16_t EncodeMesh(Encoding& x, std::uint16_t type);
+std::uint16_t EncodeExtrudedSurface(Encoding& x, std::uint16_t type);
+std::uint16_t EncodeLoftedSurface(Encoding& x, std::uint16_t type);
+std::uint16_t EncodePlaneSurface(Encoding& x, std::uint16_t type);
+std::uint16_t EncodeRevolvedSurface(Encoding& x, std::uint16_t type);
+std::uint16_t EncodeSweptSurface(Encoding& x, std::uint16_t type);
 
 // Objects.
 std::uint16_t EncodeTableControl(Encoding& x, std::uint16_t type);

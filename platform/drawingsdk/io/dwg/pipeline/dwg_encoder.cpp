@@ -7,7 +7,10 @@
 #include "platform/drawingsdk/db/db_block_reference.h"
 #include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_light.h"
+#include "platform/drawingsdk/db/db_modeler_geometry.h"
 #include "platform/drawingsdk/db/db_proxy_entity.h"
+#include "platform/drawingsdk/db/db_subd_mesh.h"
+#include "platform/drawingsdk/db/db_surface.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/io/dwg/container/code_page.h"
 #include "platform/drawingsdk/io/common/built_solids.h"
@@ -55,6 +58,22 @@ constexpr NeededClass kMultileaderClass = {L"MULTILEADER", L"AcDbMLeader", L"ACD
 constexpr NeededClass kSpatialFilterClass = {L"SPATIAL_FILTER", L"AcDbSpatialFilter"};
 constexpr NeededClass kTableClass = {L"ACAD_TABLE", L"AcDbTable", L"ObjectDBX Classes", true, 1025};
 constexpr NeededClass kLightClass = {L"LIGHT", L"AcDbLight", L"SCENEOE", true, 1025};
+constexpr NeededClass kMeshAndSurfaceClasses[] = {
+    {L"MESH", L"AcDbSubDMesh", L"ObjectDBX Classes", true},
+    {L"EXTRUDEDSURFACE", L"AcDbExtrudedSurface", L"ObjectDBX Classes", true},
+    {L"LOFTEDSURFACE", L"AcDbLoftedSurface", L"ObjectDBX Classes", true},
+    {L"PLANESURFACE", L"AcDbPlaneSurface", L"ObjectDBX Classes", true, 4095},
+    {L"REVOLVEDSURFACE", L"AcDbRevolvedSurface", L"ObjectDBX Classes", true},
+    {L"SWEPTSURFACE", L"AcDbSweptSurface", L"ObjectDBX Classes", true},
+};
+
+// The class a mesh or surface is written under, or null for other objects.
+const NeededClass* MeshOrSurfaceClass(const OdDbObject& o) {
+    if (!o.isKindOf(OdDbSubDMesh::desc()) && !o.isKindOf(OdDbSurface::desc())) return nullptr;
+    for (const NeededClass& c : kMeshAndSurfaceClasses)
+        if (o.dxfName() == OdString(c.dxfName)) return &c;
+    return nullptr;
+}
 
 struct ClassOut {
     OdDbDxfClassRecord record;
@@ -202,8 +221,8 @@ private:
 
     // The data store a drawing kept as its ACDSDATA section (read from an AC1027+ file, or the
     // binary modeler data of an earlier one). Earlier versions have no place for the store: block
-    // previews are rebuilt by the CAD program, and solids, regions and bodies carry their data
-    // themselves; other kinds are written without it.
+    // previews are rebuilt by the CAD program, and solids, regions, bodies and surfaces carry their
+    // data themselves; other kinds are written without it.
     std::vector<std::uint8_t> DataStoreSection() {
         DataStore store;
         for (const auto& section : db_.keptSections()) {
@@ -221,8 +240,7 @@ private:
                         OdDbObjectPtr o = db_.getOdDbObjectId(OdDbHandle(r.handle)).openObject();
                         if (!o || !o->isKindOf(OdDbEntity::desc())) continue;
                         const OdString type = o->dxfName();
-                        const bool solid = type == L"REGION" || type == L"3DSOLID" || type == L"BODY";
-                        if (solid && IsBinaryModelerData(r.data))
+                        if (o->isKindOf(OdDbModelerGeometry::desc()) && IsBinaryModelerData(r.data))
                             CarryModelerData(type.toUtf8(), r);
                         else
                             ++dropped;
@@ -308,6 +326,7 @@ private:
         if (o.isKindOf(OdDbMLeader::desc())) return true;  // its class is added where missing
         // Lights too, in the versions whose layout is confirmed (the others leave them out).
         if (o.isKindOf(OdDbLight::desc())) return LightLayoutConfirmed(ctx_.version);
+        if (MeshOrSurfaceClass(o)) return true;
         // Tables from AC1024 on are written in the form of those versions, their class added.
         if (o.isKindOf(OdDbTable::desc()))
             return ctx_.version >= DwgVersion::R2010 || ctx_.ClassNumber(L"ACAD_TABLE") != 0;
@@ -486,6 +505,7 @@ private:
             if (o.isKindOf(OdDbMLeader::desc())) AddClass(kMultileaderClass);
             if (o.isKindOf(OdDbTable::desc()) && ctx_.version >= DwgVersion::R2010) AddClass(kTableClass);
             if (o.isKindOf(OdDbLight::desc())) AddClass(kLightClass);
+            if (const NeededClass* c = MeshOrSurfaceClass(o)) AddClass(*c);
             x.EntityHeader();
         } else {
             if (o.dxfName() == OdString(L"SPATIAL_FILTER")) AddClass(kSpatialFilterClass);

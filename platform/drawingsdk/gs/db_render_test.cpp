@@ -771,6 +771,29 @@ TEST(DbRender, ColumnTextsAreBoxedByTheirWholeFrame) {
     EXPECT_EQ(n, 3);
 }
 
+// A mesh of two quadrilaterals side by side shows the outlines of its faces, their shared edge
+// too, and nothing inside them.
+TEST(DbRender, MeshShowsTheOutlinesOfItsFaces) {
+    std::string mesh = "0\nMESH\n8\n0\n62\n1\n100\nAcDbEntity\n100\nAcDbSubDMesh\n71\n2\n72\n0\n91\n0\n92\n6\n";
+    for (const char* xy : {"20\n20\n20", "100\n20\n20", "180\n20\n20", "20\n20\n80", "100\n20\n80", "180\n20\n80"})
+        mesh += std::string("10\n") + xy + "\n30\n0\n";
+    mesh += "93\n10\n";
+    for (int v : {4, 0, 1, 4, 3, 4, 1, 2, 5, 4}) mesh += "90\n" + std::to_string(v) + "\n";
+    mesh += "94\n0\n95\n0\n90\n0\n";
+    Services services;
+    OdDbDatabasePtr db = dbtest::ReadDxfText(services, modelDrawing(onePixelPerUnitTables(), mesh));
+    Picture picture = setUp(db, 200, 100, false);
+    auto image = picture.render();
+    ASSERT_TRUE(image);
+    for (int x : {20, 100, 180}) {
+        SCOPED_TRACE(x);
+        EXPECT_TRUE(dominant(modelPixel(image, x, 50), 16) || dominant(modelPixel(image, x - 1, 50), 16));
+    }
+    EXPECT_TRUE(dominant(modelPixel(image, 60, 20), 16) || dominant(modelPixel(image, 60, 19), 16));
+    EXPECT_EQ(inkIn(image, 25, 100 - 75, 95, 100 - 25), 0);
+    EXPECT_EQ(inkIn(image, 105, 100 - 75, 175, 100 - 25), 0);
+}
+
 TEST(DbRender, EverySampleDrawingRendersOrFailsCleanly) {
     Services services;
     int rendered = 0;

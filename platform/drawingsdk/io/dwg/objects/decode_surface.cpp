@@ -170,8 +170,7 @@ bool DecodeLoftedSurface(Decoding& x) {
     WriteMatrix(w, kLoftTransform, transform);
     for (const SurfaceSource& s : crossSections) WriteSource(w, kSourceType, s);
     w.integer(kLoftNormal, normal);
-    const int draftCodes[] = {kStartDraftAngle, kEndDraftAngle, kStartDraftMagnitude, kEndDraftMagnitude};
-    for (int i = 0; i < 4; ++i) w.real(draftCodes[i], draft[i]);
+    for (int i = 0; i < 4; ++i) w.real(kLoftDrafts[i], draft[i]);
     for (int i = 0; i < kLoftFlags; ++i) w.integer(kFirstLoftFlag + i, flags[i]);
     return true;
 }
@@ -202,8 +201,7 @@ bool DecodeRevolvedSurface(Decoding& x) {
     w.real(kRevolveAngle, angle);
     w.real(kStartAngle, startAngle);
     WriteMatrix(w, kRevolveTransform, transform);
-    const int draftCodes[] = {kRevolveDraftAngle, kRevolveDraftStart, kRevolveDraftEnd, kRevolveTwist};
-    for (int i = 0; i < 4; ++i) w.real(draftCodes[i], draft[i]);
+    for (int i = 0; i < 4; ++i) w.real(kRevolveDrafts[i], draft[i]);
     w.integer(kRevolveSolid, solid);
     w.integer(kCloseToAxis, closeToAxis);
     return true;

@@ -145,8 +145,7 @@ std::uint16_t EncodeLoftedSurface(Encoding& x, std::uint16_t type) {
     if (sections.empty() || !c.Next(kLoftNormal)) return 0;
     const std::int16_t normal = static_cast<std::int16_t>(c.Int(kLoftNormal));
     double draft[4];
-    const int draftCodes[] = {kStartDraftAngle, kEndDraftAngle, kStartDraftMagnitude, kEndDraftMagnitude};
-    for (int i = 0; i < 4; ++i) draft[i] = c.Real(draftCodes[i]);
+    for (int i = 0; i < 4; ++i) draft[i] = c.Real(kLoftDrafts[i]);
     bool flags[kLoftFlags];
     for (int i = 0; i < kLoftFlags; ++i) flags[i] = c.Int(kFirstLoftFlag + i) != 0;
     if (!WriteSurfaceStart(x, "AcDbLoftedSurface")) return 0;
@@ -172,8 +171,7 @@ std::uint16_t EncodeRevolvedSurface(Encoding& x, std::uint16_t type) {
     const double angle = c.Real(kRevolveAngle), startAngle = c.Real(kStartAngle);
     const SurfaceMatrix transform = TakeMatrix(c, kRevolveTransform);
     double draft[4];
-    const int draftCodes[] = {kRevolveDraftAngle, kRevolveDraftStart, kRevolveDraftEnd, kRevolveTwist};
-    for (int i = 0; i < 4; ++i) draft[i] = c.Real(draftCodes[i]);
+    for (int i = 0; i < 4; ++i) draft[i] = c.Real(kRevolveDrafts[i]);
     const bool solid = c.Int(kRevolveSolid) != 0, closeToAxis = c.Int(kCloseToAxis) != 0;
     if (!WriteSurfaceStart(x, "AcDbRevolvedSurface")) return 0;
     DwgBitWriter& w = x.d();

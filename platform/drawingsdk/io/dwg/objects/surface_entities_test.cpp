@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/drawingsdk/db/db_database.h"
+#include "platform/drawingsdk/db/db_proxy_entity.h"
 #include "platform/drawingsdk/db/db_subd_mesh.h"
 #include "platform/drawingsdk/db/db_surface.h"
 #include "platform/drawingsdk/db/db_test_support.h"
@@ -156,6 +157,39 @@ TEST(SurfaceEntities, KindsFromADxfWithoutClassesAreSavedWithTheirClasses) {
     for (const Kind& k : kKinds) {
         SCOPED_TRACE(k.name);
         EXPECT_EQ(GroupsOfDwg(file, k.name, k.marker), TwinGroups(k.name, k.marker));
+    }
+}
+
+// A mesh or surface kept as data (by a DWG reader that did not know its layout) comes with a
+// proxy's subclass and stays a proxy under its own name; one of its own groups is of its class.
+TEST(SurfaceEntities, KindsKeptAsDataStayProxies) {
+    const std::string dxf =
+        "0\nSECTION\n2\nENTITIES\n"
+        "0\nMESH\n5\n1A0\n100\nAcDbEntity\n8\n0\n100\nAcDbProxyEntity\n90\n498\n91\n500\n95\n0\n70\n0\n93\n8\n"
+        "310\n00\n94\n0\n"
+        "0\nSWEPTSURFACE\n5\n1A1\n100\nAcDbEntity\n8\n0\n100\nAcDbProxyEntity\n90\n498\n91\n501\n95\n0\n70\n0\n"
+        "93\n8\n310\n00\n94\n0\n"
+        "0\nMESH\n5\n1A2\n100\nAcDbEntity\n8\n0\n100\nAcDbSubDMesh\n71\n2\n72\n0\n91\n0\n92\n0\n93\n0\n94\n0\n"
+        "95\n0\n90\n0\n"
+        "0\nPLANESURFACE\n5\n1A3\n100\nAcDbEntity\n8\n0\n100\nAcDbModelerGeometry\n70\n1\n100\nAcDbSurface\n71\n6\n"
+        "72\n6\n0\nENDSEC\n0\nEOF\n";
+    velmora::testing::TempEnvironment env;
+    const fs::path file = env.tempDir() / "kept.dxf";
+    std::ofstream(file) << dxf;
+    testing::RecordingServices services;
+    OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, file);
+    struct Expected {
+        std::uint64_t handle;
+        const OdRxClass* cls;
+        const wchar_t* name;
+    };
+    for (const Expected& e :
+         {Expected{0x1A0, OdDbProxyEntity::desc(), L"MESH"}, Expected{0x1A1, OdDbProxyEntity::desc(), L"SWEPTSURFACE"},
+          Expected{0x1A2, OdDbSubDMesh::desc(), L"MESH"}, Expected{0x1A3, OdDbPlaneSurface::desc(), L"PLANESURFACE"}}) {
+        OdDbObjectPtr o = db->getOdDbObjectId(OdDbHandle(e.handle)).openObject();
+        ASSERT_TRUE(o);
+        EXPECT_TRUE(o->isKindOf(e.cls)) << e.handle;
+        EXPECT_EQ(o->dxfName(), OdString(e.name));
     }
 }
 

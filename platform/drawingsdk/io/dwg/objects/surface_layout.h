@@ -48,6 +48,9 @@ inline constexpr int kLoftTransform = 40, kLoftNormal = 70, kStartDraftAngle = 4
 inline constexpr int kAxisPoint = 10, kAxisVector = 11, kRevolveAngle = 40, kStartAngle = 41, kRevolveTransform = 42,
                      kRevolveDraftAngle = 43, kRevolveDraftStart = 44, kRevolveDraftEnd = 45, kRevolveTwist = 46,
                      kRevolveSolid = 290, kCloseToAxis = 291;
+// The four draft values of lofted and of revolved surfaces, in the order both forms give them.
+inline constexpr int kLoftDrafts[] = {kStartDraftAngle, kEndDraftAngle, kStartDraftMagnitude, kEndDraftMagnitude};
+inline constexpr int kRevolveDrafts[] = {kRevolveDraftAngle, kRevolveDraftStart, kRevolveDraftEnd, kRevolveTwist};
 }  // namespace surface_codes
 
 // The bits between the flags of the sweep options hold a vector that reads (1, 1, 1) in every

@@ -194,14 +194,26 @@ TEST(SurfaceEntities, KindsKeptAsDataStayProxies) {
 }
 
 // A mesh read from DWG or DXF boxes its vertices and gives its faces, as ezdxf reads them in the
-// twin.
+// twin; saved as DXF from DWG, ezdxf reads it as in the twin.
 TEST(SurfaceEntities, AMeshHasTheExtentsAndFacesEzdxfReads) {
+    velmora::testing::TempEnvironment env;
+    testing::RecordingServices saving;
+    OdDbDatabasePtr fromDwg = dbtest::ReadDrawingFile(saving, Surfaces() / "Surface.dwg");
+    const fs::path saved = testing::SavedToFile(*fromDwg, OdDb::kDxf, OdDb::vAC18, env.tempDir() / "meshes.dxf");
     const auto rows = velmora::testing::EzdxfRows(
         velmora::testing::SourceTree() / "platform/drawingsdk/io/dwg/testdata/ezdxf_meshes.py",
-        {Surfaces() / "Surface.dxf"});
-    ASSERT_EQ(rows.size(), 1u);
+        {Surfaces() / "Surface.dxf", saved});
+    ASSERT_EQ(rows.size(), 2u);
     const auto& meshes = rows[0]["meshes"];
     ASSERT_EQ(meshes.size(), 2u);
+    ASSERT_EQ(rows[1]["meshes"].size(), meshes.size());
+    for (std::size_t i = 0; i < meshes.size(); ++i) {
+        const auto &ours = rows[1]["meshes"][i], &twin = meshes[i];
+        EXPECT_EQ(ours["handle"], twin["handle"]);
+        EXPECT_EQ(ours["faces"], twin["faces"]);
+        for (const char* corner : {"min", "max"})
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(ours[corner][k].get<double>(), twin[corner][k].get<double>(), 1e-9);
+    }
     for (const char* source : {"Surface.dwg", "Surface.dxf"}) {
         testing::RecordingServices services;
         OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, Surfaces() / source);

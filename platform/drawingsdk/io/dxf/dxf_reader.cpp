@@ -30,6 +30,7 @@
 #include "platform/drawingsdk/db/db_sequence_end.h"
 #include "platform/drawingsdk/db/db_solid.h"
 #include "platform/drawingsdk/db/db_spline.h"
+#include "platform/drawingsdk/db/db_underlay.h"
 #include "platform/drawingsdk/db/db_vertex.h"
 #include "platform/drawingsdk/db/db_viewport.h"
 #include "platform/drawingsdk/io/dxf/dxf_group_reader.h"
@@ -56,6 +57,7 @@ const ClassMap& entityClasses() {
         {"ACAD_TABLE", OdDbTable::desc()},    {"ARC_DIMENSION", OdDbArcDimension::desc()},
         {"SEQEND", OdDbSequenceEnd::desc()},  {"ACAD_PROXY_ENTITY", OdDbProxyEntity::desc()},
         {"TOLERANCE", OdDbFcf::desc()},       {"LIGHT", OdDbLight::desc()},
+        {"PDFUNDERLAY", OdDbPdfReference::desc()},
     };
     return map;
 }
@@ -68,6 +70,7 @@ const ClassMap& objectClasses() {
         {"LAYOUT", OdDbLayout::desc()},
         {"PLOTSETTINGS", OdDbPlotSettings::desc()},
         {"IMAGEDEF", OdDbRasterImageDef::desc()},
+        {"PDFDEFINITION", OdDbPdfDefinition::desc()},
         {"ACAD_PROXY_OBJECT", OdDbProxyObject::desc()},
     };
     return map;
@@ -613,7 +616,8 @@ private:
 // Class of an entity by its type name; the kinds that share a name are told apart by their
 // subclass markers or flags, read ahead without consuming them.
 OdRxClass* odDxfEntityClass(std::string_view name, DxfGroupReader& in, OdRxClass* parentPolyline) {
-    if (name == "POLYLINE" || name == "VERTEX" || name == "INSERT" || name == "DIMENSION" || name == "LIGHT") {
+    if (name == "POLYLINE" || name == "VERTEX" || name == "INSERT" || name == "DIMENSION" || name == "LIGHT" ||
+        name == "PDFUNDERLAY") {
         auto mark = in.mark();
         std::vector<std::string> markers;
         int64_t flags = 0, cols = 1, rows = 1;
@@ -628,9 +632,9 @@ OdRxClass* odDxfEntityClass(std::string_view name, DxfGroupReader& in, OdRxClass
         }
         in.restore(mark);
         auto has = [&markers](const char* m) { return std::find(markers.begin(), markers.end(), m) != markers.end(); };
-        // A DWG reader keeps lights of versions whose layout it does not know as data, in a proxy's
-        // subclass: such a light stays a proxy under its own name.
-        if (name == "LIGHT" && has("AcDbProxyEntity")) return nullptr;
+        // A DWG reader keeps lights and underlays of versions whose layout it does not know as
+        // data, in a proxy's subclass: such an entity stays a proxy under its own name.
+        if ((name == "LIGHT" || name == "PDFUNDERLAY") && has("AcDbProxyEntity")) return nullptr;
         if (name == "POLYLINE") {
             if (has("AcDb3dPolyline")) return OdDb3dPolyline::desc();
             if (has("AcDbPolyFaceMesh")) return OdDbPolyFaceMesh::desc();

@@ -71,6 +71,8 @@ constexpr DwgKind kKinds[] = {
     {0, L"ACAD_TABLE", kEntity, Class, DecodeTable, EncodeTable},
     {0, L"MULTILEADER", kEntity, Class, DecodeMultileader, EncodeMultileader},
     {0, L"LIGHT", kEntity, Class, DecodeLight, EncodeLight},
+    {0, L"HELIX", kEntity, Class, DecodeHelix, EncodeHelix},
+    {0, L"PDFUNDERLAY", kEntity, Class, DecodePdfUnderlay, EncodePdfUnderlay},
 
     {kTypeBlockControl, L"TABLE", kObject, Fixed, DecodeTableControl, EncodeTableControl},
     {kTypeLayerControl, L"TABLE", kObject, Fixed, DecodeTableControl, EncodeTableControl},
@@ -107,6 +109,7 @@ constexpr DwgKind kKinds[] = {
     {0, L"DIMASSOC", kObject, Class, DecodeDimAssoc, EncodeDimAssoc},
     {0, L"SPATIAL_FILTER", kObject, Class, DecodeSpatialFilter, EncodeSpatialFilter},
     {0, L"IMAGEDEF", kObject, Class, DecodeImageDefinition, EncodeImageDefinition},
+    {0, L"PDFDEFINITION", kObject, Class, DecodePdfDefinition, EncodePdfDefinition},
     {0, L"IMAGEDEF_REACTOR", kObject, Class, DecodeImageDefinitionReactor, EncodeImageDefinitionReactor},
     {0, L"RASTERVARIABLES", kObject, Class, DecodeRasterVariables, EncodeRasterVariables},
     {0, L"WIPEOUTVARIABLES", kObject, Class, DecodeWipeoutVariables, EncodeWipeoutVariables},

@@ -60,6 +60,8 @@ bool DecodeWipeout(Decoding& x);
 bool DecodeTable(Decoding& x);
 bool DecodeMultileader(Decoding& x);
 bool DecodeLight(Decoding& x);
+bool DecodeHelix(Decoding& x);
+bool DecodePdfUnderlay(Decoding& x);
 
 // Objects.
 bool DecodeTableControl(Decoding& x);
@@ -91,6 +93,7 @@ bool DecodeViewStyle(Decoding& x);
 bool DecodeSpatialFilter(Decoding& x);
 bool DecodeImageDefinition(Decoding& x);
 bool DecodeImageDefinitionReactor(Decoding& x);
+bool DecodePdfDefinition(Decoding& x);
 bool DecodeRasterVariables(Decoding& x);
 bool DecodeWipeoutVariables(Decoding& x);
 bool DecodeScale(Decoding& x);
@@ -155,6 +158,8 @@ std::uint16_t EncodeWipeout(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeTable(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeMultileader(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeLight(Encoding& x, std::uint16_t type);
+std::uint16_t EncodeHelix(Encoding& x, std::uint16_t type);
+std::uint16_t EncodePdfUnderlay(Encoding& x, std::uint16_t type);
 
 // Objects.
 std::uint16_t EncodeTableControl(Encoding& x, std::uint16_t type);
@@ -186,6 +191,7 @@ std::uint16_t EncodeViewStyle(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeSpatialFilter(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeImageDefinition(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeImageDefinitionReactor(Encoding& x, std::uint16_t type);
+std::uint16_t EncodePdfDefinition(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeRasterVariables(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeWipeoutVariables(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeScale(Encoding& x, std::uint16_t type);

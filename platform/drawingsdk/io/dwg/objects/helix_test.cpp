@@ -90,6 +90,7 @@ TEST(Helix, SavedFromDwgAndDxfInEveryVersionReadBackInBothReaders) {
     ASSERT_EQ(counts.size(), written.size());
     for (std::size_t i = 0; i < written.size(); ++i)
         EXPECT_EQ(counts[i].value("HELIX", 0), 1) << written[i].filename().string();
+    for (const auto& view : testing::ReadWithIndependentDwgReader(written)) EXPECT_EQ(view.failure, "") << view.file;
 }
 
 double DistanceToPolyline(const OdGePoint3d& p, const std::vector<OdGePoint3d>& line) {

@@ -66,6 +66,7 @@ TEST(PdfUnderlays, SavedFromDwgAndDxfInEveryVersionReadBackInBothReaders) {
         EXPECT_EQ(counts[i].value("PDFUNDERLAY", 0), 3);
         EXPECT_EQ(counts[i].value("PDFDEFINITION", 0), 1);
     }
+    for (const auto& view : testing::ReadWithIndependentDwgReader(written)) EXPECT_EQ(view.failure, "") << view.file;
 }
 
 // The frame an underlay is drawn with when its PDF file is missing lies where ezdxf places the

@@ -19,7 +19,7 @@ bool DecodeHelix(Decoding& x) {
     if (r.remaining() != 0) Fail("a helix does not end where its fields do");
 
     x.WriteEntityStart("HELIX");
-    // A helix is never taken for planar: DXF gives its spline no flag DWG does not keep.
+    // Unlike a spline's, a helix's DXF flags never say planar, a flag DWG does not keep.
     WriteSplineGroups(x, spline, 0);
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbHelix");

@@ -334,22 +334,31 @@ TEST(MaterialsAndSuns, RenderPresetsSavedAsAc1027ReadBackInBothReaders) {
 
 // Read from DWG and saved as DXF of its version, they read in ezdxf as the twin does.
 TEST(MaterialsAndSuns, SavedDxfReadsInEzdxfAsTheTwin) {
+    struct Case {
+        const char* dwg;
+        const char* twin;
+        std::size_t objects;
+    };
+    static const Case kCases[] = {{"example_2007.dwg", "example_2007.dxf", 5},
+                                  {"example_2013.dwg", "example_2013.dxf", 5},
+                                  {"2018/LiveSection1.dwg", "2018/LiveSection1.dxf", 3}};
     velmora::testing::TempEnvironment env;
     std::vector<fs::path> files;
-    for (const char* source : {"example_2007.dwg", "example_2013.dwg"}) {
+    for (const Case& c : kCases) {
         testing::RecordingServices services;
-        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, Corpus() / source);
+        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, Corpus() / c.dwg);
         files.push_back(testing::SavedToFile(*db, OdDb::kDxf, db->originalFileVersion(),
-                                             env.tempDir() / (fs::path(source).stem().string() + ".dxf")));
+                                             env.tempDir() / (fs::path(c.dwg).stem().string() + ".dxf")));
+        files.push_back(Corpus() / c.twin);
     }
-    files.push_back(Corpus() / "example_2007.dxf");
-    files.push_back(Corpus() / "example_2013.dxf");
     const auto rows = velmora::testing::EzdxfRows(
         velmora::testing::SourceTree() / "platform/drawingsdk/io/dwg/testdata/ezdxf_materials_suns.py", files);
-    ASSERT_EQ(rows.size(), 4u);
-    ASSERT_EQ(rows[2]["objects"].size(), 5u);
-    EXPECT_EQ(Rounded(rows[0]["objects"]), Rounded(rows[2]["objects"]));
-    EXPECT_EQ(Rounded(rows[1]["objects"]), Rounded(rows[3]["objects"]));
+    ASSERT_EQ(rows.size(), files.size());
+    for (std::size_t i = 0; i < std::size(kCases); ++i) {
+        SCOPED_TRACE(kCases[i].dwg);
+        ASSERT_EQ(rows[2 * i + 1]["objects"].size(), kCases[i].objects);
+        EXPECT_EQ(Rounded(rows[2 * i]["objects"]), Rounded(rows[2 * i + 1]["objects"]));
+    }
 }
 
 }  // namespace

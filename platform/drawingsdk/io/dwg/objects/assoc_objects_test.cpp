@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -116,8 +117,25 @@ std::vector<std::string> ConstraintGroupsKeptIn(const std::string&, OdDb::DwgVer
     return v == OdDb::vAC32 ? std::vector<std::string>{} : kConstraintGroup;
 }
 
+// The handles of the objects a DWG file holds.
+std::set<std::string> ObjectHandles(const std::vector<std::uint8_t>& dwg) {
+    const DwgReadResult read = ReadDwgAsDxf(dwg.data(), dwg.size());
+    std::set<std::string> handles;
+    for (const auto& [handle, o] : testing::ContentsOf(testing::ParseAsciiDxf(BinaryDxfToAscii(read.dxf))).objects)
+        handles.insert(handle);
+    return handles;
+}
+
+// Groups of the kinds as a save that left out some objects writes them: what they owned of those
+// is not pointed at.
+std::vector<std::string> WithOwnedOnlyAmong(std::vector<std::string> groups, const std::set<std::string>& handles) {
+    for (std::string& g : groups)
+        if (g.starts_with("360=") && g != "360=0" && !handles.contains(g.substr(4))) g = "360=0";
+    return groups;
+}
+
 // DWG->DWG and DXF->DWG saves keep them in the confirmed versions and say which they leave out
-// elsewhere; both readers read them back as in the source.
+// elsewhere, where no object points at what it owned; both readers read them back as in the source.
 TEST(AssocObjects, SavedFromDwgAndDxfReadBackInBothReaders) {
     const SavedSource sources[] = {
         {"example_2013.dwg", AllKinds(), ExampleKindsKeptIn},
@@ -159,8 +177,11 @@ TEST(AssocObjects, SavedFromDwgAndDxfReadBackInBothReaders) {
                 EXPECT_EQ(said.find(" " + kind + " left out") == std::string::npos, isKept) << kind << "\n" << said;
             }
             const std::vector<std::uint8_t> saved = testing::ReadBytes(file);
+            const std::set<std::string> handles = ObjectHandles(saved);
+            const auto savedGroups = testing::KindGroupsOfDwg(saved, everyKind);
+            EXPECT_EQ(WithOwnedOnlyAmong(savedGroups, handles), savedGroups);
             if (keptKinds.empty()) continue;
-            EXPECT_EQ(testing::KindGroupsOfDwg(saved, keptKinds), sourceGroups(keptKinds));
+            EXPECT_EQ(testing::KindGroupsOfDwg(saved, keptKinds), WithOwnedOnlyAmong(sourceGroups(keptKinds), handles));
             files.push_back(file);
             dwgSources.push_back(path.parent_path() / (path.stem().string() + ".dwg"));
             kept.push_back(keptKinds);
@@ -205,6 +226,25 @@ TEST(AssocObjects, ADependencyOnAnUnknownSubentityNameIsLeftOut) {
         EXPECT_TRUE(testing::KindGroupsOfDwg(testing::ReadBytes(file), {"ACDBASSOCGEOMDEPENDENCY"}).empty());
         EXPECT_FALSE(testing::KindGroupsOfDwg(testing::ReadBytes(file), {"ACDBASSOCDEPENDENCY"}).empty());
     }
+}
+
+// A damaged drawing whose action owns the network that owns it is saved, the cycle kept.
+TEST(AssocObjects, ACycleOfOwnersIsSaved) {
+    velmora::testing::TempEnvironment env;
+    std::string text = testing::ReadText(Corpus() / "example_2013.dxf");
+    const std::size_t action = text.find("ACDBASSOCACTION\r\n  5\r\n391\r\n");
+    ASSERT_NE(action, std::string::npos);
+    const std::string body = "360\r\n392\r\n";
+    const std::size_t at = text.find(body, action);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, body.size(), "360\r\n38E\r\n");
+    const fs::path source = env.tempDir() / "owner_cycle.dxf";
+    std::ofstream(source, std::ios::binary) << text;
+    testing::RecordingServices services;
+    OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, source);
+    const fs::path file = testing::SavedToFile(*db, OdDb::kDwg, OdDb::vAC27, env.tempDir() / "saved.dwg");
+    const auto actions = testing::KindGroupsOfDwg(testing::ReadBytes(file), {"ACDBASSOCACTION"});
+    EXPECT_NE(std::ranges::find(actions, "360=38E"), actions.end());
 }
 
 }  // namespace

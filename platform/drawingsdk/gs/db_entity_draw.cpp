@@ -30,6 +30,7 @@
 #include "platform/drawingsdk/db/db_subd_mesh.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/db/db_texts.h"
+#include "platform/drawingsdk/db/db_underlay.h"
 #include "platform/drawingsdk/db/db_vertex.h"
 #include "platform/drawingsdk/db/db_viewport.h"
 #include "platform/drawingsdk/ge/ge_fit_curve.h"
@@ -512,6 +513,15 @@ void drawWipeout(const OdDbWipeout& wipeout, OdGsDisplayList& list, const OdGsPr
     if (outline.size() >= 3) list.addFill({outline}, nullptr, true);
 }
 
+// The page of a PDF underlay is not drawn: the underlay shows what a CAD program shows when it
+// cannot find the file, the frame of its clip boundary, which a page shown whole does not have.
+void drawPdfUnderlay(const OdDbPdfReference& underlay, OdGsDisplayList& list, const OdGsProjection& view) {
+    if (!underlay.isOn() || !underlay.isClipped()) return;
+    std::vector<OdGePoint2d> frame;
+    for (const OdGePoint3d& p : underlay.clipFrame()) frame.push_back(view.point(p));
+    if (frame.size() >= 3) list.addPolyline(frame, true);
+}
+
 // A spline leader's path: the cubic through its vertices; its first span sets the arrow's
 // direction.
 std::vector<OdGePoint2d> splinePath(const std::vector<OdGePoint3d>& vertices, const OdGsProjection& view) {
@@ -746,6 +756,7 @@ DrawFunction drawFunctionOf(const OdRxClass* cls) {
         {OdDbDimension::desc(), adapt<OdDbDimension, drawDimension>},
         {OdDbWipeout::desc(), adapt<OdDbWipeout, drawWipeout>},
         {OdDbRasterImage::desc(), adapt<OdDbRasterImage, drawImage>},
+        {OdDbPdfReference::desc(), adapt<OdDbPdfReference, drawPdfUnderlay>},
         {OdDbViewport::desc(), adapt<OdDbViewport, drawViewportFrame>},
         {OdDbMline::desc(), adaptOnWorldPlane<OdDbMline, odgsDrawMline>},
         {OdDbProxyEntity::desc(), adapt<OdDbProxyEntity, drawProxy>},

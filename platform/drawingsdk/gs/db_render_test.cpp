@@ -630,6 +630,38 @@ TEST(DbRender, ProxyGraphicsAreDrawnAndDamagedStreamsAreSafe) {
     }
 }
 
+// A PDF underlay whose file is missing shows the frame of its clip boundary, placed by its scale,
+// rotation and insertion point; one shown whole, or switched off, shows nothing.
+TEST(DbRender, PdfUnderlayWithoutItsFileDrawsTheFrameOfItsClipBoundary) {
+    // corners (0, 0) and (40, 20), twice the size, turned a right angle, at (120, 10): the
+    // frame runs over x 80..120, y 10..90
+    auto underlay = [](int flags) {
+        return "0\nPDFUNDERLAY\n100\nAcDbEntity\n8\n0\n62\n1\n100\nAcDbUnderlayReference\n10\n120.0\n20\n10.0\n"
+               "30\n0.0\n41\n2.0\n42\n2.0\n43\n2.0\n50\n90.0\n280\n" +
+               std::to_string(flags) + "\n281\n100\n282\n0\n11\n0.0\n21\n0.0\n11\n40.0\n21\n20.0\n";
+    };
+    struct Case {
+        int flags;
+        bool framed;
+    };
+    for (const Case c : {Case{3, true}, Case{2, false}, Case{1, false}}) {
+        SCOPED_TRACE(c.flags);
+        Services services;
+        OdDbDatabasePtr db = dbtest::ReadDxfText(services, modelDrawing(onePixelPerUnitTables(), underlay(c.flags)));
+        auto image = setUp(db, 200, 100, false).render();
+        ASSERT_TRUE(image);
+        auto red = [&](int x, int y) {
+            return dominant(modelPixel(image, x, y), 16) || dominant(modelPixel(image, x, y - 1), 16) ||
+                   dominant(modelPixel(image, x - 1, y), 16);
+        };
+        for (const auto& [x, y] : {std::pair{100, 10}, {120, 50}, {100, 90}, {80, 50}}) EXPECT_EQ(red(x, y), c.framed);
+        const auto [in, out] = colouredInAndOut(image, 16, 78, 8, 122, 92);
+        EXPECT_EQ(in > 100, c.framed);
+        EXPECT_EQ(out, 0);
+        EXPECT_EQ(modelPixel(image, 100, 50), kWhite);
+    }
+}
+
 TEST(DbRender, MultileaderDrawsItsLeaderArrowLandingAndText) {
     // a leader from (30, 20) to (120, 55), a landing to (128, 55), "NOTE" in blue at (130, 60)
     const std::string mleader =

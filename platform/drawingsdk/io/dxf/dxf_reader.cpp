@@ -32,6 +32,7 @@
 #include "platform/drawingsdk/db/db_spline.h"
 #include "platform/drawingsdk/db/db_subd_mesh.h"
 #include "platform/drawingsdk/db/db_surface.h"
+#include "platform/drawingsdk/db/db_underlay.h"
 #include "platform/drawingsdk/db/db_vertex.h"
 #include "platform/drawingsdk/db/db_viewport.h"
 #include "platform/drawingsdk/io/dxf/dxf_group_reader.h"
@@ -42,38 +43,23 @@ using ClassMap = std::unordered_map<std::string_view, OdRxClass*>;
 
 const ClassMap& entityClasses() {
     static const ClassMap map = {
-        {"LINE", OdDbLine::desc()},
-        {"POINT", OdDbPoint::desc()},
-        {"CIRCLE", OdDbCircle::desc()},
-        {"ARC", OdDbArc::desc()},
-        {"ELLIPSE", OdDbEllipse::desc()},
-        {"LWPOLYLINE", OdDbPolyline::desc()},
-        {"SPLINE", OdDbSpline::desc()},
-        {"RAY", OdDbRay::desc()},
-        {"XLINE", OdDbXline::desc()},
-        {"SOLID", OdDbSolid::desc()},
-        {"TRACE", OdDbTrace::desc()},
-        {"3DFACE", OdDbFace::desc()},
-        {"TEXT", OdDbText::desc()},
-        {"MTEXT", OdDbMText::desc()},
-        {"ATTRIB", OdDbAttribute::desc()},
-        {"ATTDEF", OdDbAttributeDefinition::desc()},
-        {"HATCH", OdDbHatch::desc()},
-        {"VIEWPORT", OdDbViewport::desc()},
-        {"IMAGE", OdDbRasterImage::desc()},
-        {"WIPEOUT", OdDbWipeout::desc()},
-        {"MLINE", OdDbMline::desc()},
-        {"REGION", OdDbRegion::desc()},
-        {"3DSOLID", OdDb3dSolid::desc()},
-        {"BODY", OdDbBody::desc()},
-        {"MULTILEADER", OdDbMLeader::desc()},
-        {"LEADER", OdDbLeader::desc()},
-        {"ACAD_TABLE", OdDbTable::desc()},
-        {"ARC_DIMENSION", OdDbArcDimension::desc()},
-        {"SEQEND", OdDbSequenceEnd::desc()},
-        {"ACAD_PROXY_ENTITY", OdDbProxyEntity::desc()},
-        {"TOLERANCE", OdDbFcf::desc()},
-        {"LIGHT", OdDbLight::desc()},
+        {"LINE", OdDbLine::desc()},           {"POINT", OdDbPoint::desc()},
+        {"CIRCLE", OdDbCircle::desc()},       {"ARC", OdDbArc::desc()},
+        {"ELLIPSE", OdDbEllipse::desc()},     {"LWPOLYLINE", OdDbPolyline::desc()},
+        {"SPLINE", OdDbSpline::desc()},       {"RAY", OdDbRay::desc()},
+        {"XLINE", OdDbXline::desc()},         {"SOLID", OdDbSolid::desc()},
+        {"TRACE", OdDbTrace::desc()},         {"3DFACE", OdDbFace::desc()},
+        {"TEXT", OdDbText::desc()},           {"MTEXT", OdDbMText::desc()},
+        {"ATTRIB", OdDbAttribute::desc()},    {"ATTDEF", OdDbAttributeDefinition::desc()},
+        {"HATCH", OdDbHatch::desc()},         {"VIEWPORT", OdDbViewport::desc()},
+        {"IMAGE", OdDbRasterImage::desc()},   {"WIPEOUT", OdDbWipeout::desc()},
+        {"MLINE", OdDbMline::desc()},         {"REGION", OdDbRegion::desc()},
+        {"3DSOLID", OdDb3dSolid::desc()},     {"BODY", OdDbBody::desc()},
+        {"MULTILEADER", OdDbMLeader::desc()}, {"LEADER", OdDbLeader::desc()},
+        {"ACAD_TABLE", OdDbTable::desc()},    {"ARC_DIMENSION", OdDbArcDimension::desc()},
+        {"SEQEND", OdDbSequenceEnd::desc()},  {"ACAD_PROXY_ENTITY", OdDbProxyEntity::desc()},
+        {"TOLERANCE", OdDbFcf::desc()},       {"LIGHT", OdDbLight::desc()},
+        {"PDFUNDERLAY", OdDbPdfReference::desc()},
         {"MESH", OdDbSubDMesh::desc()},
         {"EXTRUDEDSURFACE", OdDbExtrudedSurface::desc()},
         {"LOFTEDSURFACE", OdDbLoftedSurface::desc()},
@@ -92,6 +78,7 @@ const ClassMap& objectClasses() {
         {"LAYOUT", OdDbLayout::desc()},
         {"PLOTSETTINGS", OdDbPlotSettings::desc()},
         {"IMAGEDEF", OdDbRasterImageDef::desc()},
+        {"PDFDEFINITION", OdDbPdfDefinition::desc()},
         {"ACAD_PROXY_OBJECT", OdDbProxyObject::desc()},
     };
     return map;
@@ -634,8 +621,9 @@ private:
 
 // Kinds the DWG reader decodes only in the versions whose layout it knows.
 bool keptAsDataByDwg(std::string_view name) {
-    static constexpr std::string_view kKinds[] = {
-        "LIGHT", "MESH", "EXTRUDEDSURFACE", "LOFTEDSURFACE", "PLANESURFACE", "REVOLVEDSURFACE", "SWEPTSURFACE"};
+    static constexpr std::string_view kKinds[] = {"LIGHT",           "PDFUNDERLAY",   "MESH",
+                                                  "EXTRUDEDSURFACE", "LOFTEDSURFACE", "PLANESURFACE",
+                                                  "REVOLVEDSURFACE", "SWEPTSURFACE"};
     return std::find(std::begin(kKinds), std::end(kKinds), name) != std::end(kKinds);
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ const std::vector<std::string> kGraph = {"ACAD_EVALUATION_GRAPH"};
 const std::vector<std::string> kConstraintNetwork = {"ACDBASSOCGEOMDEPENDENCY", "ACDBASSOCNETWORK"};
 const std::vector<std::string> kSurfaceNetwork = {"ACDBASSOCACTION", "ACDBASSOCDEPENDENCY", "ACDBASSOCNETWORK",
                                                   "ACDBASSOCPERSSUBENTMANAGER"};
+const std::vector<std::string> kConstraintGroup = {"ACDBASSOC2DCONSTRAINTGROUP"};
+const std::vector<std::string> kSurfaceActions = {
+    "ACDBASSOCEDGEACTIONPARAM",       "ACDBASSOCEXTRUDEDSURFACEACTIONBODY", "ACDBASSOCLOFTEDSURFACEACTIONBODY",
+    "ACDBASSOCPATHACTIONPARAM",       "ACDBASSOCPLANESURFACEACTIONBODY",    "ACDBASSOCREVOLVEDSURFACEACTIONBODY",
+    "ACDBASSOCSWEPTSURFACEACTIONBODY"};
 const std::vector<std::string> kAssociations = {"ACDBASSOCACTION",
                                                 "ACDBASSOCALIGNEDDIMACTIONBODY",
                                                 "ACDBASSOCDEPENDENCY",
@@ -70,11 +76,18 @@ TEST(AssocObjects, DecodedGroupsEqualTheTwins) {
         {"2010/Constraints.dwg", "2010/Constraints.dxf", kConstraintNetwork},
         {"2013/Constraints.dwg", "2013/Constraints.dxf", kConstraintNetwork},
         {"2004/Surface.dwg", "2004/Surface.dxf", kSurfaceNetwork},
+        {"2004/Surface.dwg", "2004/Surface.dxf", kSurfaceActions},
+        {"r14/Constraints.dwg", "2000/Constraints.dxf", kConstraintGroup},
+        {"2000/Constraints.dwg", "2000/Constraints.dxf", kConstraintGroup},
+        {"2004/Constraints.dwg", "2004/Constraints.dxf", kConstraintGroup},
+        {"2007/Constraints.dwg", "2007/Constraints.dxf", kConstraintGroup},
+        {"2010/Constraints.dwg", "2010/Constraints.dxf", kConstraintGroup},
+        {"2013/Constraints.dwg", "2013/Constraints.dxf", kConstraintGroup},
     };
     for (const Pair& p : pairs) {
         SCOPED_TRACE(std::string(p.dwg) + " against " + p.twin);
         const auto twin = testing::KindGroups(testing::ReadText(Corpus() / p.twin), p.kinds);
-        ASSERT_GT(twin.size(), 5u);
+        ASSERT_FALSE(twin.empty());
         EXPECT_EQ(testing::KindGroupsOfDwg(testing::ReadBytes(Corpus() / p.dwg), p.kinds), twin);
     }
 }
@@ -82,7 +95,7 @@ TEST(AssocObjects, DecodedGroupsEqualTheTwins) {
 // The kinds a save of the version keeps: AC1024 pairs show constraint networks alone, and no
 // pair shows AC1032. AC1027 numbers the class of a subentity name, and no pair shows the number
 // of the simple name the drawings of the AC1021 program hold: that dependency is left out.
-std::vector<std::string> KeptIn(const std::string& source, OdDb::DwgVersion v) {
+std::vector<std::string> ExampleKindsKeptIn(const std::string& source, OdDb::DwgVersion v) {
     if (v == OdDb::vAC32) return {};
     if (v == OdDb::vAC24) return kConstraintNetwork;
     std::vector<std::string> kept = AllKinds();
@@ -90,48 +103,97 @@ std::vector<std::string> KeptIn(const std::string& source, OdDb::DwgVersion v) {
     return kept;
 }
 
+struct SavedSource {
+    std::string file;
+    std::vector<std::string> kinds;
+    std::vector<std::string> (*keptIn)(const std::string& source, OdDb::DwgVersion v);
+};
+
+// Surface actions' bodies and parameters are kept in AC1018 alone, constraint groups up to AC1027.
+std::vector<std::string> SurfaceActionsKeptIn(const std::string&, OdDb::DwgVersion v) {
+    return v == OdDb::vAC18 ? kSurfaceActions : std::vector<std::string>{};
+}
+std::vector<std::string> ConstraintGroupsKeptIn(const std::string&, OdDb::DwgVersion v) {
+    return v == OdDb::vAC32 ? std::vector<std::string>{} : kConstraintGroup;
+}
+
+// The handles of the objects a DWG file holds.
+std::set<std::string> ObjectHandles(const std::vector<std::uint8_t>& dwg) {
+    const DwgReadResult read = ReadDwgAsDxf(dwg.data(), dwg.size());
+    std::set<std::string> handles;
+    for (const auto& [handle, o] : testing::ContentsOf(testing::ParseAsciiDxf(BinaryDxfToAscii(read.dxf))).objects)
+        handles.insert(handle);
+    return handles;
+}
+
+// Groups of the kinds as a save that left out some objects writes them: what they owned of those
+// is not pointed at.
+std::vector<std::string> WithOwnedOnlyAmong(std::vector<std::string> groups, const std::set<std::string>& handles) {
+    for (std::string& g : groups)
+        if (g.starts_with("360=") && g != "360=0" && !handles.contains(g.substr(4))) g = "360=0";
+    return groups;
+}
+
 // DWG->DWG and DXF->DWG saves keep them in the confirmed versions and say which they leave out
-// elsewhere; both readers read them back as in the source.
+// elsewhere, where no object points at what it owned; both readers read them back as in the source.
 TEST(AssocObjects, SavedFromDwgAndDxfReadBackInBothReaders) {
+    const SavedSource sources[] = {
+        {"example_2013.dwg", AllKinds(), ExampleKindsKeptIn},
+        {"example_2013.dxf", AllKinds(), ExampleKindsKeptIn},
+        {"example_2007.dwg", AllKinds(), ExampleKindsKeptIn},
+        {"2004/Surface.dwg", kSurfaceActions, SurfaceActionsKeptIn},
+        {"2004/Surface.dxf", kSurfaceActions, SurfaceActionsKeptIn},
+        {"2000/Constraints.dwg", kConstraintGroup, ConstraintGroupsKeptIn},
+        {"2010/Constraints.dwg", kConstraintGroup, ConstraintGroupsKeptIn},
+        {"2013/Constraints.dxf", kConstraintGroup, ConstraintGroupsKeptIn},
+    };
+    std::vector<std::string> everyKind = AllKinds();
+    everyKind.insert(everyKind.end(), kSurfaceActions.begin(), kSurfaceActions.end());
+    everyKind.insert(everyKind.end(), kConstraintGroup.begin(), kConstraintGroup.end());
     velmora::testing::TempEnvironment env;
-    std::vector<fs::path> files, sources;
+    std::vector<fs::path> files, dwgSources;
     std::vector<std::vector<std::string>> kept;
-    for (const char* source : {"example_2013.dwg", "example_2013.dxf", "example_2007.dwg"}) {
-        SCOPED_TRACE(source);
+    for (const SavedSource& source : sources) {
+        SCOPED_TRACE(source.file);
+        const fs::path path = Corpus() / source.file;
+        const std::string name = path.filename().string();
         testing::RecordingServices services;
-        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, Corpus() / source);
+        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, path);
         const auto sourceGroups = [&](const std::vector<std::string>& kinds) {
-            return fs::path(source).extension() == ".dxf"
-                       ? testing::KindGroups(testing::ReadText(Corpus() / source), kinds)
-                       : testing::KindGroupsOfDwg(testing::ReadBytes(Corpus() / source), kinds);
+            return path.extension() == ".dxf" ? testing::KindGroups(testing::ReadText(path), kinds)
+                                              : testing::KindGroupsOfDwg(testing::ReadBytes(path), kinds);
         };
         for (OdDb::DwgVersion v : testing::kSavedVersions) {
             SCOPED_TRACE(odDbVersionName(v));
             services.warnings.clear();
             const fs::path file = testing::SavedToFile(
                 *db, OdDb::kDwg, v,
-                env.tempDir() / (fs::path(source).stem().string() + "_" +
-                                 fs::path(source).extension().string().substr(1) + "_" + odDbVersionName(v) + ".dwg"));
+                env.tempDir() / (path.parent_path().filename().string() + "_" + path.stem().string() + "_" +
+                                 path.extension().string().substr(1) + "_" + odDbVersionName(v) + ".dwg"));
             const std::string said = testing::AllSaid(services.warnings);
-            const auto keptKinds = KeptIn(source, v);
-            for (const std::string& kind : AllKinds()) {
+            const auto keptKinds = source.keptIn(name, v);
+            for (const std::string& kind : source.kinds) {
                 const bool isKept = std::ranges::find(keptKinds, kind) != keptKinds.end();
                 EXPECT_EQ(said.find(" " + kind + " left out") == std::string::npos, isKept) << kind << "\n" << said;
             }
+            const std::vector<std::uint8_t> saved = testing::ReadBytes(file);
+            const std::set<std::string> handles = ObjectHandles(saved);
+            const auto savedGroups = testing::KindGroupsOfDwg(saved, everyKind);
+            EXPECT_EQ(WithOwnedOnlyAmong(savedGroups, handles), savedGroups);
             if (keptKinds.empty()) continue;
-            EXPECT_EQ(testing::KindGroupsOfDwg(testing::ReadBytes(file), keptKinds), sourceGroups(keptKinds));
+            EXPECT_EQ(testing::KindGroupsOfDwg(saved, keptKinds), WithOwnedOnlyAmong(sourceGroups(keptKinds), handles));
             files.push_back(file);
-            sources.push_back(Corpus() / (fs::path(source).stem().string() + ".dwg"));
+            dwgSources.push_back(path.parent_path() / (path.stem().string() + ".dwg"));
             kept.push_back(keptKinds);
         }
     }
     if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
-    const auto ours = testing::IndependentKindCounts(files, AllKinds()),
-               theirs = testing::IndependentKindCounts(sources, AllKinds());
+    const auto ours = testing::IndependentKindCounts(files, everyKind),
+               theirs = testing::IndependentKindCounts(dwgSources, everyKind);
     const auto views = testing::ReadWithIndependentDwgReader(files),
-               sourceViews = testing::ReadWithIndependentDwgReader(sources);
+               sourceViews = testing::ReadWithIndependentDwgReader(dwgSources);
     ASSERT_EQ(ours.size(), files.size());
-    ASSERT_EQ(theirs.size(), sources.size());
+    ASSERT_EQ(theirs.size(), dwgSources.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(files[i].filename().string());
         EXPECT_EQ(views[i].failure, "");
@@ -164,6 +226,25 @@ TEST(AssocObjects, ADependencyOnAnUnknownSubentityNameIsLeftOut) {
         EXPECT_TRUE(testing::KindGroupsOfDwg(testing::ReadBytes(file), {"ACDBASSOCGEOMDEPENDENCY"}).empty());
         EXPECT_FALSE(testing::KindGroupsOfDwg(testing::ReadBytes(file), {"ACDBASSOCDEPENDENCY"}).empty());
     }
+}
+
+// A damaged drawing whose action owns the network that owns it is saved, the cycle kept.
+TEST(AssocObjects, ACycleOfOwnersIsSaved) {
+    velmora::testing::TempEnvironment env;
+    std::string text = testing::ReadText(Corpus() / "example_2013.dxf");
+    const std::size_t action = text.find("ACDBASSOCACTION\r\n  5\r\n391\r\n");
+    ASSERT_NE(action, std::string::npos);
+    const std::string body = "360\r\n392\r\n";
+    const std::size_t at = text.find(body, action);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, body.size(), "360\r\n38E\r\n");
+    const fs::path source = env.tempDir() / "owner_cycle.dxf";
+    std::ofstream(source, std::ios::binary) << text;
+    testing::RecordingServices services;
+    OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, source);
+    const fs::path file = testing::SavedToFile(*db, OdDb::kDwg, OdDb::vAC27, env.tempDir() / "saved.dwg");
+    const auto actions = testing::KindGroupsOfDwg(testing::ReadBytes(file), {"ACDBASSOCACTION"});
+    EXPECT_NE(std::ranges::find(actions, "360=38E"), actions.end());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Associative actions and networks and the evaluation graph in DWG bit order, written as their
 // DXF groups.
+#include <vector>
+
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/objects/assoc_layout.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
@@ -26,12 +28,36 @@ public:
         return v;
     }
     void Byte(int code) override { w_.integer(code, r_.RC()); }
+    void Short(int code) override { w_.integer(code, r_.BS()); }
     void Real(int code) override { w_.real(code, r_.BD()); }
     void Point(int code) override { WritePoint(w_, code, r_.BD3()); }
     std::wstring Text(int code) override {
         std::wstring v = x_.T();
         w_.text(code, v);
         return v;
+    }
+    void ClassNameTable(int) override {
+        const std::int32_t n = r_.BL();
+        if (n < 0) Unknown();
+        CheckCount(x_, static_cast<std::uint64_t>(n), 1, CountedIn::DataAndHandles);
+        table_.clear();
+        for (std::int32_t i = 0; i < n; ++i) table_.push_back(x_.T());
+    }
+    std::wstring TableClassName(int code) override {
+        // A set flag would name the class otherwise, in a form the corpus does not show.
+        if (r_.B()) Unknown();
+        const std::int32_t place = r_.BL();
+        if (place < 1 || static_cast<std::size_t>(place) > table_.size()) Unknown();
+        const std::wstring& name = table_[static_cast<std::size_t>(place) - 1];
+        w_.text(code, name);
+        return name;
+    }
+    void Value() override {
+        switch (const int code = r_.BS()) {
+            case 40: return Real(code);
+            case 70: return Short(code);
+            default: Unknown();
+        }
     }
     std::wstring SubentIdClass(int code) override {
         if (!x_.atLeast(DwgVersion::R2013)) return Text(code);
@@ -47,6 +73,7 @@ public:
         return {};
     }
     void Ref(int code) override { w_.handle(code, x_.H()); }
+    void Owner() override { w_.handle(330, x_.out.handle); }
     void FlaggedRef() override { Ref(r_.B() ? 360 : 330); }
     std::int32_t Count(int) override {
         const std::int32_t n = r_.BL();
@@ -67,6 +94,7 @@ private:
     DwgBitReader& r_;
     std::string groups_;
     DxfGroupWriter w_;
+    std::vector<std::wstring> table_;
 };
 
 bool DecodeAssoc(Decoding& x, const char* dxfName, AssocWalk walk) {
@@ -105,6 +133,30 @@ bool DecodeAssocVertexActionParam(Decoding& x) {
 }
 bool DecodeAssocPersSubentManager(Decoding& x) {
     return DecodeAssoc(x, "ACDBASSOCPERSSUBENTMANAGER", WalkAssocPersSubentManager);
+}
+bool DecodeAssocExtrudedSurfaceActionBody(Decoding& x) {
+    return DecodeAssoc(x, "ACDBASSOCEXTRUDEDSURFACEACTIONBODY", WalkAssocExtrudedSurfaceActionBody);
+}
+bool DecodeAssocLoftedSurfaceActionBody(Decoding& x) {
+    return DecodeAssoc(x, "ACDBASSOCLOFTEDSURFACEACTIONBODY", WalkAssocLoftedSurfaceActionBody);
+}
+bool DecodeAssocPlaneSurfaceActionBody(Decoding& x) {
+    return DecodeAssoc(x, "ACDBASSOCPLANESURFACEACTIONBODY", WalkAssocPlaneSurfaceActionBody);
+}
+bool DecodeAssocRevolvedSurfaceActionBody(Decoding& x) {
+    return DecodeAssoc(x, "ACDBASSOCREVOLVEDSURFACEACTIONBODY", WalkAssocRevolvedSurfaceActionBody);
+}
+bool DecodeAssocSweptSurfaceActionBody(Decoding& x) {
+    return DecodeAssoc(x, "ACDBASSOCSWEPTSURFACEACTIONBODY", WalkAssocSweptSurfaceActionBody);
+}
+bool DecodeAssocPathActionParam(Decoding& x) {
+    return DecodeAssoc(x, "ACDBASSOCPATHACTIONPARAM", WalkAssocPathActionParam);
+}
+bool DecodeAssocEdgeActionParam(Decoding& x) {
+    return DecodeAssoc(x, "ACDBASSOCEDGEACTIONPARAM", WalkAssocEdgeActionParam);
+}
+bool DecodeAssoc2dConstraintGroup(Decoding& x) {
+    return DecodeAssoc(x, "ACDBASSOC2DCONSTRAINTGROUP", WalkAssoc2dConstraintGroup);
 }
 bool DecodeEvaluationGraph(Decoding& x) { return DecodeAssoc(x, "ACAD_EVALUATION_GRAPH", WalkEvaluationGraph); }
 

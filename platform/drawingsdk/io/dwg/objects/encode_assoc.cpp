@@ -1,5 +1,9 @@
 // Associative actions and networks and the evaluation graph in DWG bit order, taken from their
 // DXF groups.
+#include <algorithm>
+#include <vector>
+
+#include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/io/dwg/objects/assoc_layout.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
@@ -7,6 +11,32 @@
 
 namespace dwgio {
 namespace {
+
+std::uint16_t EncodeAssoc(Encoding& x, std::uint16_t type, AssocWalk walk);
+
+// Whether the save writes the object of this handle, where it is an associative object: one kept
+// as read (its data of version 0) goes only into a file of the version read, the others as their
+// walk finds them.
+bool Written(const Encoding& x, std::uint64_t handle) {
+    OdDbDatabase* db = x.object.database();
+    if (!db || handle == 0) return true;
+    const OdDbObjectPtr target = db->getOdDbObjectId(OdDbHandle(handle)).openObject();
+    if (!target) return true;
+    const AssocWalk walk = AssocWalkOf(target->dxfName().str());
+    if (!walk) return true;
+    const ObjectGroups groups = CaptureGroups(target.get(), x.ctx.dbVersion);
+    if (groups.all().Int(95, -1) == 0)
+        return db->originalFileType() == OdDb::kDwg && db->originalFileVersion() == x.ctx.dbVersion;
+    // A damaged drawing may own in a cycle: an object met again on the way is taken as written.
+    thread_local std::vector<std::uint64_t> deciding;
+    if (std::ranges::find(deciding, handle) != deciding.end()) return true;
+    deciding.push_back(handle);
+    struct Done {
+        ~Done() { deciding.pop_back(); }
+    } done;
+    Encoding dryRun(x.ctx, *target, groups);
+    return EncodeAssoc(dryRun, 1, walk) != 0;
+}
 
 // Takes the groups one after the other in the order of the fields; a group of another code than
 // the field's marks the object as of a form not known.
@@ -42,6 +72,7 @@ public:
         return v;
     }
     void Byte(int code) override { w_.RC(static_cast<std::uint8_t>(Take(code).integer)); }
+    void Short(int code) override { w_.BS(static_cast<std::int16_t>(Take(code).integer)); }
     void Real(int code) override { w_.BD(Take(code).real); }
     void Point(int code) override {
         for (int i = 0; i < 3; ++i) Real(code + 10 * i);
@@ -50,6 +81,33 @@ public:
         const std::wstring v = TakeText(code);
         x_.T(v);
         return v;
+    }
+    // The names of the groups of `code` still to come, in the order they first come.
+    void ClassNameTable(int code) override {
+        table_.clear();
+        for (const CapturedGroup* g = next_; g && g != end_; ++g) {
+            if (g->code != code) continue;
+            const std::wstring name = GroupView(g, g + 1).Text(code);
+            if (std::ranges::find(table_, name) == table_.end()) table_.push_back(name);
+        }
+        w_.BL(static_cast<std::int32_t>(table_.size()));
+        for (const std::wstring& name : table_) x_.T(name);
+    }
+    std::wstring TableClassName(int code) override {
+        const std::wstring name = TakeText(code);
+        const auto place = std::ranges::find(table_, name) - table_.begin();
+        w_.B(false);
+        w_.BL(static_cast<std::int32_t>(place + 1));
+        return name;
+    }
+    void Value() override {
+        const int code = next_ && next_ != end_ ? next_->code : 0;
+        w_.BS(static_cast<std::int16_t>(code));
+        switch (code) {
+            case 40: return Real(code);
+            case 70: return Short(code);
+            default: Unknown();
+        }
     }
     std::wstring SubentIdClass(int code) override {
         if (!x_.atLeast(DwgVersion::R2013)) return Text(code);
@@ -63,7 +121,15 @@ public:
         Unknown();
         return name;
     }
-    void Ref(int code) override { x_.H(ReferenceOfDxfCode(code), ParseHandle(Take(code).text)); }
+    void Ref(int code) override {
+        std::uint64_t handle = ParseHandle(Take(code).text);
+        // What the object owns and the save leaves out is not pointed at.
+        if (code == 360 && !Written(x_, handle)) handle = 0;
+        x_.H(ReferenceOfDxfCode(code), handle);
+    }
+    void Owner() override {
+        if (ParseHandle(Take(330).text) != x_.handle) Unknown();
+    }
     void FlaggedRef() override {
         const bool owned = next_ && next_ != end_ && next_->code == 360;
         w_.B(owned);
@@ -100,6 +166,7 @@ private:
     const CapturedGroup* next_;
     const CapturedGroup* end_;
     bool known_ = true;
+    std::vector<std::wstring> table_;
 };
 
 std::uint16_t EncodeAssoc(Encoding& x, std::uint16_t type, AssocWalk walk) {
@@ -132,6 +199,30 @@ std::uint16_t EncodeAssocVertexActionParam(Encoding& x, std::uint16_t type) {
 }
 std::uint16_t EncodeAssocPersSubentManager(Encoding& x, std::uint16_t type) {
     return EncodeAssoc(x, type, WalkAssocPersSubentManager);
+}
+std::uint16_t EncodeAssocExtrudedSurfaceActionBody(Encoding& x, std::uint16_t type) {
+    return EncodeAssoc(x, type, WalkAssocExtrudedSurfaceActionBody);
+}
+std::uint16_t EncodeAssocLoftedSurfaceActionBody(Encoding& x, std::uint16_t type) {
+    return EncodeAssoc(x, type, WalkAssocLoftedSurfaceActionBody);
+}
+std::uint16_t EncodeAssocPlaneSurfaceActionBody(Encoding& x, std::uint16_t type) {
+    return EncodeAssoc(x, type, WalkAssocPlaneSurfaceActionBody);
+}
+std::uint16_t EncodeAssocRevolvedSurfaceActionBody(Encoding& x, std::uint16_t type) {
+    return EncodeAssoc(x, type, WalkAssocRevolvedSurfaceActionBody);
+}
+std::uint16_t EncodeAssocSweptSurfaceActionBody(Encoding& x, std::uint16_t type) {
+    return EncodeAssoc(x, type, WalkAssocSweptSurfaceActionBody);
+}
+std::uint16_t EncodeAssocPathActionParam(Encoding& x, std::uint16_t type) {
+    return EncodeAssoc(x, type, WalkAssocPathActionParam);
+}
+std::uint16_t EncodeAssocEdgeActionParam(Encoding& x, std::uint16_t type) {
+    return EncodeAssoc(x, type, WalkAssocEdgeActionParam);
+}
+std::uint16_t EncodeAssoc2dConstraintGroup(Encoding& x, std::uint16_t type) {
+    return EncodeAssoc(x, type, WalkAssoc2dConstraintGroup);
 }
 std::uint16_t EncodeEvaluationGraph(Encoding& x, std::uint16_t type) {
     return EncodeAssoc(x, type, WalkEvaluationGraph);

@@ -1,14 +1,14 @@
 // SPLINE entities in DWG bit order, taken from their DXF groups.
 #include "platform/drawingsdk/db/db_spline.h"
-#include "platform/drawingsdk/io/dwg/objects/encode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_helpers.h"
+#include "platform/drawingsdk/io/dwg/objects/encode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/spline_fields.h"
 #include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
 
-std::uint16_t EncodeSpline(Encoding& x, std::uint16_t type) {
-    const GroupView s = x.g.Subclass("AcDbSpline");
+void EncodeSplineFields(Encoding& x, const GroupView& s) {
     DwgBitWriter& w = x.d();
     using S = OdDbSpline;
     const int flags = static_cast<int>(s.Int(Field<S, "flags">));
@@ -35,7 +35,7 @@ std::uint16_t EncodeSpline(Encoding& x, std::uint16_t type) {
         w.BD3(s.Point(Field<S, "end_tangent">));
         w.BL(static_cast<std::int32_t>(fits.size()));
         for (const CapturedGroup* f : fits) w.BD3(pointAt(f));
-        return type;
+        return;
     }
     const bool weighted = !weights.empty() && weights.size() == controls.size();
     w.B((flags & 4) != 0);
@@ -51,6 +51,10 @@ std::uint16_t EncodeSpline(Encoding& x, std::uint16_t type) {
         w.BD3(pointAt(controls[i]));
         if (weighted) w.BD(weights[i]->real);
     }
+}
+
+std::uint16_t EncodeSpline(Encoding& x, std::uint16_t type) {
+    EncodeSplineFields(x, x.g.Subclass("AcDbSpline"));
     return type;
 }
 

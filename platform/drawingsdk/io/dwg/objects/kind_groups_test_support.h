@@ -48,14 +48,18 @@ inline std::string AllSaid(const std::vector<std::string>& warnings) {
 // handle where the twin's writer renumbered the object and those it owns.
 enum class Handles { Same, FromOwn };
 
-// The groups of each object of the kinds from its first subclass marker on, in handle order,
-// normalised, binary data cut to the bits counted before it (the CAD program's writer pads it
-// with a byte of its own), the kind and handle first.
+// The groups of each object of the kinds from its first subclass marker on, objects and then
+// entities in handle order, normalised, binary data cut to the bits counted before it (the CAD
+// program's writer pads it with a byte of its own), the kind and handle first.
 inline std::vector<std::string> KindGroups(const std::string& asciiDxf, const std::vector<std::string>& kinds,
                                            Handles handles = Handles::Same) {
     const auto contents = ContentsOf(ParseAsciiDxf(asciiDxf));
+    std::vector<std::pair<std::string, const EntityInfo*>> all;
+    for (const auto* section : {&contents.objects, &contents.entities})
+        for (const auto& [handle, o] : *section) all.emplace_back(handle, &o);
     std::vector<std::string> out;
-    for (const auto& [handle, o] : contents.objects) {
+    for (const auto& [handle, object] : all) {
+        const EntityInfo& o = *object;
         // DXF files of R2000 name the data table by its class.
         const std::string type = o.type == "ACDBDATATABLE" ? "DATATABLE" : o.type;
         if (std::ranges::find(kinds, type) == kinds.end()) continue;
@@ -87,6 +91,19 @@ inline std::vector<std::string> KindGroupsOfDwg(const std::vector<std::uint8_t>&
                                                 Handles handles = Handles::Same) {
     const DwgReadResult read = ReadDwgAsDxf(bytes.data(), bytes.size());
     return KindGroups(BinaryDxfToAscii(read.dxf), kinds, handles);
+}
+
+// Those groups without the ones of the entity subclass, for entities whose graphics the CAD
+// program makes itself: saves leave them for it to make again.
+inline std::vector<std::string> WithoutEntityGroups(const std::vector<std::string>& groups) {
+    std::vector<std::string> out;
+    bool entity = false;
+    for (const std::string& g : groups) {
+        const bool head = g.empty() || g[0] < '0' || g[0] > '9';  // the kind and handle
+        if (head || g.starts_with("100=")) entity = g == "100=AcDbEntity";
+        if (!entity) out.push_back(g);
+    }
+    return out;
 }
 
 // How many objects of each of the kinds the independent reader sees in each file, one JSON

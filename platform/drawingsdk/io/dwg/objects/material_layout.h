@@ -30,10 +30,10 @@ inline constexpr int kDefaultProjection = 2, kDefaultTiling = 1, kDefaultAutoTra
 inline constexpr int kDefaultChannelFlags = 127;
 
 // The versions whose materials the corpus pairs confirm value by value, the fields ending exactly
-// where the object's data does. AC1032 files end there too, but their first mapper byte reads 1
-// where every other file has 2, and no twin names it: such materials are kept as data.
+// where the object's data does. AC1032 keeps the AC1021 layout; a mapper's projection reads 1 in
+// some of its files, as in some AC1027 ones.
 inline bool MaterialLayoutConfirmed(DwgVersion version) {
-    return version >= DwgVersion::R14 && version <= DwgVersion::R2013;
+    return version >= DwgVersion::R14 && version <= DwgVersion::R2018;
 }
 
 inline constexpr std::array<double, 16> kIdentityMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

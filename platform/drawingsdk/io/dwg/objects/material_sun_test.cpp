@@ -1,6 +1,7 @@
-// Materials and suns: read from DWG with the values of their DXF twins in the versions the corpus
-// confirms, kept as data elsewhere; saved from DWG and DXF and read back the same by this reader
-// and the independent one; saved as DXF they read the same in ezdxf as the twins do.
+// Materials, suns and render presets: read from DWG with the values of their DXF twins in the
+// versions the corpus confirms, kept as data elsewhere; saved from DWG and DXF and read back the
+// same by this reader and the independent one; saved as DXF they read the same in ezdxf as the
+// twins do.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,13 +30,13 @@ namespace fs = std::filesystem;
 
 fs::path Corpus() { return velmora::testing::SamplesDir("corpus"); }
 
-// Each material's and sun's groups from its own subclass marker on (a proxy's marker for one kept
-// as data), numbers printed alike, its kind and handle first; in handle order.
+// Each material's, sun's and render preset's groups from its own subclass marker on (a proxy's
+// marker for one kept as data), numbers printed alike, its kind and handle first; in handle order.
 std::vector<std::string> OwnGroups(const std::string& asciiDxf) {
     const auto contents = testing::ContentsOf(testing::ParseAsciiDxf(asciiDxf));
     std::vector<std::string> out;
     for (const auto& [handle, o] : contents.objects) {
-        if (o.type != "MATERIAL" && o.type != "SUN") continue;
+        if (o.type != "MATERIAL" && o.type != "SUN" && o.type != "RAPIDRTRENDERSETTINGS") continue;
         out.push_back(o.type + " 5=" + handle);
         bool own = false;
         for (const testing::Group& g : o.groups) {
@@ -60,9 +61,24 @@ std::vector<std::string> OwnGroupsOfDxf(const fs::path& file) { return OwnGroups
 const std::vector<std::string> kNamedProjections = {"73=2", "78=2", "172=2", "176=2", "270=2", "274=2"};
 // A sun's true colour, which files before AC1018 do not hold (they have its index alone).
 const std::vector<std::string> kSunTrueColor = {"421=16777215"};
+// The twins of an early AC1032 writer name the diffuse map's source 1, which is the default, and
+// leave the mappers' projection 1 unnamed, which later writers name (as the AC1027 twin of
+// gh109_1 does).
+const std::vector<std::string> kDiffuseSource = {"72=1"};
+const std::vector<std::string> kProjectionsOne = {"73=1", "78=1", "172=1", "176=1", "270=1", "274=1"};
 
 std::vector<std::string> Without(std::vector<std::string> groups, const std::vector<std::string>& dropped) {
     std::erase_if(groups, [&](const std::string& g) { return std::ranges::find(dropped, g) != dropped.end(); });
+    return groups;
+}
+
+// A material's fields that files before AC1021 do not hold: translucence, self-illumination,
+// reflectivity, illumination model, channels and mode.
+std::vector<std::string> WithoutAc1021Fields(std::vector<std::string> groups) {
+    static constexpr std::string_view kCodes[] = {"148=", "149=", "468=", "93=", "94=", "282="};
+    std::erase_if(groups, [](const std::string& g) {
+        return std::ranges::any_of(kCodes, [&](std::string_view code) { return g.starts_with(code); });
+    });
     return groups;
 }
 
@@ -83,6 +99,7 @@ TEST(MaterialsAndSuns, DecodedGroupsEqualTheTwins) {
         const char* twin;
         const char* kind;  // null: every material and sun
         const std::vector<std::string>& droppedFromTwin;
+        const std::vector<std::string>& droppedFromOurs = kNothing;
     };
     static const Case kCases[] = {
         {"example_2000.dwg", "example_2000.dxf", "MATERIAL", kNothing},
@@ -91,6 +108,11 @@ TEST(MaterialsAndSuns, DecodedGroupsEqualTheTwins) {
         {"example_2013.dwg", "example_2013.dxf", nullptr, kNothing},
         {"2004/material.dwg", "2004/material.dxf", nullptr, kNothing},
         {"2010/gh209_1.dwg", "2010/gh209_1.dxf", "MATERIAL", kNothing},
+        {"2013/gh109_1.dwg", "2013/gh109_1.dxf", "MATERIAL", kNothing},
+        {"2018/LiveSection1.dwg", "2018/LiveSection1.dxf", "MATERIAL", kNothing},
+        {"2018/Leader.dwg", "2018/Leader.dxf", "MATERIAL", kDiffuseSource, kProjectionsOne},
+        {"2018/Constraints.dwg", "2018/Constraints.dxf", "MATERIAL", kDiffuseSource, kProjectionsOne},
+        {"2013/gh109_1.dwg", "2013/gh109_1.dxf", "RAPIDRTRENDERSETTINGS", kNothing},
         {"example_r14.dwg", "example_r14.dxf", "MATERIAL", kNamedProjections},
         // DXF before AC1021 holds no sun: the AC1021 twin of the same drawing has its values.
         {"example_r14.dwg", "example_2007.dxf", "SUN", kSunTrueColor},
@@ -100,7 +122,7 @@ TEST(MaterialsAndSuns, DecodedGroupsEqualTheTwins) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.dwg) + " " + (c.kind ? c.kind : ""));
         auto twin = Without(OwnGroupsOfDxf(Corpus() / c.twin), c.droppedFromTwin);
-        auto ours = OwnGroupsOfDwg(Corpus() / c.dwg);
+        auto ours = Without(OwnGroupsOfDwg(Corpus() / c.dwg), c.droppedFromOurs);
         if (c.kind) {
             twin = OfKind(twin, c.kind);
             ours = OfKind(ours, c.kind);
@@ -116,7 +138,7 @@ TEST(MaterialsAndSuns, UnconfirmedVersionsKeepThemAsData) {
         const char* dwg;
         const char* kind;
     };
-    static const Case kCases[] = {{"2018/Constraints.dwg", "MATERIAL"}, {"2010/gh209_1.dwg", "SUN"}};
+    static const Case kCases[] = {{"2010/gh209_1.dwg", "SUN"}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.dwg);
         const auto ours = OfKind(OwnGroupsOfDwg(Corpus() / c.dwg), c.kind);
@@ -142,7 +164,7 @@ nlohmann::json Rounded(const nlohmann::json& j) {
 std::vector<nlohmann::json> IndependentValues(const std::vector<fs::path>& files) {
     std::vector<std::string> arguments{
         "node",
-        (velmora::testing::SourceTree() / "platform/drawingsdk/io/dwg/testdata/dwg_material_sun_values.mjs").string(),
+        (velmora::testing::SourceTree() / "platform/drawingsdk/io/dwg/testdata/dwg_render_object_values.mjs").string(),
         testing::IndependentDwgReaderFolder().string()};
     for (const auto& f : files) arguments.push_back(f.string());
     std::vector<nlohmann::json> rows;
@@ -155,6 +177,13 @@ std::vector<nlohmann::json> IndependentValues(const std::vector<fs::path>& files
             return a["handle"].get<std::string>() < b["handle"].get<std::string>();
         });
     return rows;
+}
+
+nlohmann::json RowsOfKind(const nlohmann::json& rows, std::string_view kind) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const auto& o : rows)
+        if (o["kind"] == kind) out.push_back(o);
+    return out;
 }
 
 // Before AC1021 materials have no translucence, self-illumination, reflectivity, illumination
@@ -177,6 +206,7 @@ std::vector<std::string> ExpectedAfterSave(OdDb::DwgVersion v) {
 TEST(MaterialsAndSuns, SavedFromDwgAndDxfReadBackInBothReaders) {
     velmora::testing::TempEnvironment env;
     std::vector<fs::path> files, sources;
+    std::vector<bool> sunsKept;
     for (const char* source : {"example_2013.dwg", "example_2013.dxf"}) {
         SCOPED_TRACE(source);
         testing::RecordingServices services;
@@ -191,13 +221,13 @@ TEST(MaterialsAndSuns, SavedFromDwgAndDxfReadBackInBothReaders) {
             const bool sunKept = v != OdDb::vAC24 && v != OdDb::vAC32;
             const std::string said = testing::AllSaid(services.warnings);
             EXPECT_EQ(said.find("1 SUN left out") == std::string::npos, sunKept) << said;
-            EXPECT_EQ(said.find("4 MATERIAL left out") == std::string::npos, v != OdDb::vAC32) << said;
-            if (v == OdDb::vAC32) continue;
+            EXPECT_EQ(said.find("MATERIAL"), std::string::npos) << said;
             EXPECT_EQ(OfKind(OwnGroupsOfDwg(file), "MATERIAL"), OfKind(ExpectedAfterSave(v), "MATERIAL"));
             EXPECT_EQ(OfKind(OwnGroupsOfDwg(file), "SUN"), OfKind(ExpectedAfterSave(v), "SUN"));
             if (v >= OdDb::vAC21) {
                 files.push_back(file);
                 sources.push_back(Corpus() / "example_2013.dwg");
+                sunsKept.push_back(sunKept);
             }
         }
     }
@@ -210,29 +240,125 @@ TEST(MaterialsAndSuns, SavedFromDwgAndDxfReadBackInBothReaders) {
         ASSERT_EQ(theirs[i].size(), 5u);
         nlohmann::json expected = nlohmann::json::array();
         for (const auto& o : theirs[i])
-            if (o["kind"] == "MATERIAL" || files[i].string().find("AC1024") == std::string::npos) expected.push_back(o);
+            if (o["kind"] == "MATERIAL" || sunsKept[i]) expected.push_back(o);
         EXPECT_EQ(ours[i], expected);
+    }
+}
+
+// AC1032 drawings saved in each earlier version keep their materials: both readers read them back
+// with the values of the twin and of the source (those of the version's form).
+TEST(MaterialsAndSuns, SavedFromAc1032InEarlierVersionsReadBackInBothReaders) {
+    struct Case {
+        const char* dwg;
+        const char* twin;
+        const std::vector<std::string>& droppedFromTwin;
+        const std::vector<std::string>& droppedFromOurs;
+    };
+    static const std::vector<std::string> kNothing;
+    static const Case kCases[] = {
+        {"2018/LiveSection1.dwg", "2018/LiveSection1.dxf", kNothing, kNothing},
+        {"2018/Leader.dwg", "2018/Leader.dxf", kDiffuseSource, kProjectionsOne},
+    };
+    velmora::testing::TempEnvironment env;
+    std::vector<fs::path> files, sources;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.dwg);
+        testing::RecordingServices services;
+        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, Corpus() / c.dwg);
+        const auto twin = OfKind(Without(OwnGroupsOfDxf(Corpus() / c.twin), c.droppedFromTwin), "MATERIAL");
+        ASSERT_GT(twin.size(), 1u);
+        for (OdDb::DwgVersion v : {OdDb::vAC15, OdDb::vAC18, OdDb::vAC21, OdDb::vAC24, OdDb::vAC27}) {
+            SCOPED_TRACE(odDbVersionName(v));
+            services.warnings.clear();
+            const fs::path file = testing::SavedToFile(
+                *db, OdDb::kDwg, v,
+                env.tempDir() / (fs::path(c.dwg).stem().string() + "_" + odDbVersionName(v) + ".dwg"));
+            const std::string said = testing::AllSaid(services.warnings);
+            EXPECT_EQ(said.find("MATERIAL"), std::string::npos) << said;
+            EXPECT_EQ(OfKind(Without(OwnGroupsOfDwg(file), c.droppedFromOurs), "MATERIAL"),
+                      v < OdDb::vAC21 ? WithoutAc1021Fields(twin) : twin);
+            // The independent reader gives earlier files' materials no values for those fields.
+            if (v < OdDb::vAC21) continue;
+            files.push_back(file);
+            sources.push_back(Corpus() / c.dwg);
+        }
+    }
+    if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
+    const auto ours = IndependentValues(files), theirs = IndependentValues(sources);
+    ASSERT_EQ(ours.size(), files.size());
+    ASSERT_EQ(theirs.size(), sources.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].filename().string());
+        ASSERT_EQ(theirs[i].size(), 3u);
+        EXPECT_EQ(ours[i], theirs[i]);
+    }
+}
+
+// Render presets saved from the DWG and the DXF of their drawing as AC1027 read back with the
+// twin's groups, and the independent reader reads in them what it reads in the source; other
+// versions leave them out and say so.
+TEST(MaterialsAndSuns, RenderPresetsSavedAsAc1027ReadBackInBothReaders) {
+    velmora::testing::TempEnvironment env;
+    const auto twin = OfKind(OwnGroupsOfDxf(Corpus() / "2013/gh109_1.dxf"), "RAPIDRTRENDERSETTINGS");
+    ASSERT_GT(twin.size(), 1u);
+    std::vector<fs::path> files, sources;
+    for (const char* source : {"2013/gh109_1.dwg", "2013/gh109_1.dxf"}) {
+        SCOPED_TRACE(source);
+        testing::RecordingServices services;
+        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, Corpus() / source);
+        for (OdDb::DwgVersion v : {OdDb::vAC15, OdDb::vAC18, OdDb::vAC21, OdDb::vAC24, OdDb::vAC27, OdDb::vAC32}) {
+            SCOPED_TRACE(odDbVersionName(v));
+            services.warnings.clear();
+            const fs::path file = testing::SavedToFile(
+                *db, OdDb::kDwg, v,
+                env.tempDir() / (fs::path(source).extension().string().substr(1) + "_" + odDbVersionName(v) + ".dwg"));
+            const std::string said = testing::AllSaid(services.warnings);
+            EXPECT_EQ(said.find("6 RAPIDRTRENDERSETTINGS left out") == std::string::npos, v == OdDb::vAC27) << said;
+            if (v != OdDb::vAC27) continue;
+            EXPECT_EQ(OfKind(OwnGroupsOfDwg(file), "RAPIDRTRENDERSETTINGS"), twin);
+            files.push_back(file);
+            sources.push_back(Corpus() / "2013/gh109_1.dwg");
+        }
+    }
+    if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
+    const auto ours = IndependentValues(files), theirs = IndependentValues(sources);
+    ASSERT_EQ(ours.size(), files.size());
+    ASSERT_EQ(theirs.size(), sources.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].filename().string());
+        const nlohmann::json expected = RowsOfKind(theirs[i], "RAPIDRTRENDERSETTINGS");
+        ASSERT_EQ(expected.size(), 6u);
+        EXPECT_EQ(RowsOfKind(ours[i], "RAPIDRTRENDERSETTINGS"), expected);
     }
 }
 
 // Read from DWG and saved as DXF of its version, they read in ezdxf as the twin does.
 TEST(MaterialsAndSuns, SavedDxfReadsInEzdxfAsTheTwin) {
+    struct Case {
+        const char* dwg;
+        const char* twin;
+        std::size_t objects;
+    };
+    static const Case kCases[] = {{"example_2007.dwg", "example_2007.dxf", 5},
+                                  {"example_2013.dwg", "example_2013.dxf", 5},
+                                  {"2018/LiveSection1.dwg", "2018/LiveSection1.dxf", 3}};
     velmora::testing::TempEnvironment env;
     std::vector<fs::path> files;
-    for (const char* source : {"example_2007.dwg", "example_2013.dwg"}) {
+    for (const Case& c : kCases) {
         testing::RecordingServices services;
-        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, Corpus() / source);
+        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, Corpus() / c.dwg);
         files.push_back(testing::SavedToFile(*db, OdDb::kDxf, db->originalFileVersion(),
-                                             env.tempDir() / (fs::path(source).stem().string() + ".dxf")));
+                                             env.tempDir() / (fs::path(c.dwg).stem().string() + ".dxf")));
+        files.push_back(Corpus() / c.twin);
     }
-    files.push_back(Corpus() / "example_2007.dxf");
-    files.push_back(Corpus() / "example_2013.dxf");
     const auto rows = velmora::testing::EzdxfRows(
         velmora::testing::SourceTree() / "platform/drawingsdk/io/dwg/testdata/ezdxf_materials_suns.py", files);
-    ASSERT_EQ(rows.size(), 4u);
-    ASSERT_EQ(rows[2]["objects"].size(), 5u);
-    EXPECT_EQ(Rounded(rows[0]["objects"]), Rounded(rows[2]["objects"]));
-    EXPECT_EQ(Rounded(rows[1]["objects"]), Rounded(rows[3]["objects"]));
+    ASSERT_EQ(rows.size(), files.size());
+    for (std::size_t i = 0; i < std::size(kCases); ++i) {
+        SCOPED_TRACE(kCases[i].dwg);
+        ASSERT_EQ(rows[2 * i + 1]["objects"].size(), kCases[i].objects);
+        EXPECT_EQ(Rounded(rows[2 * i]["objects"]), Rounded(rows[2 * i + 1]["objects"]));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Prints the fields of the MATERIAL and SUN objects an independent DWG reader sees in each file,
-// one JSON line per file: {"file": ..., "objects": [{"kind": ..., "handle": ..., ...}, ...]}.
-// Usage: node dwg_material_sun_values.mjs <module folder> <file.dwg>...
+// Prints the fields of the MATERIAL, SUN and RAPIDRTRENDERSETTINGS objects an independent DWG
+// reader sees in each file, one JSON line per file:
+// {"file": ..., "objects": [{"kind": ..., "handle": ..., ...}, ...]}.
+// Usage: node dwg_render_object_values.mjs <module folder> <file.dwg>...
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -14,6 +15,9 @@ const fields = {
     'self_illumination', 'reflectivity', 'illumination_model', 'channel_flags', 'mode'],
   SUN: ['class_version', 'is_on', 'intensity', 'has_shadow', 'julian_day', 'msecs', 'is_dst', 'shadow_type',
     'shadow_mapsize', 'shadow_softness'],
+  // Its own fields it places otherwise than the files do: only the common settings are compared.
+  RAPIDRTRENDERSETTINGS: ['name', 'fog_enabled', 'fog_background_enabled', 'backfaces_enabled',
+    'environ_image_enabled', 'environ_image_filename', 'description', 'display_index'],
 };
 
 for (const file of files) {

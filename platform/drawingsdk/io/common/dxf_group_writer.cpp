@@ -1,5 +1,6 @@
 #include "platform/drawingsdk/io/common/dxf_group_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -39,17 +40,19 @@ void DxfGroupWriter::code(int c) {
     out_.append(bytes, 2);
 }
 
+// Most groups of a decoded object pass here: the group is placed with one resize, which also
+// ends the string.
 void DxfGroupWriter::ascii(int c, std::string_view value) {
-    code(c);
-    // An embedded NUL would end the value early; such bytes cannot be carried.
     const std::size_t at = out_.size();
-    out_.append(value.data(), value.size());
-    if (value.find('\0') != std::string_view::npos) {
-        for (std::size_t i = at; i < out_.size(); ++i) {
-            if (out_[i] == '\0') out_[i] = ' ';
-        }
-    }
-    out_.push_back('\0');
+    out_.resize(at + 2 + value.size() + 1);
+    char* group = out_.data() + at;
+    group[0] = static_cast<char>(c & 0xFF);
+    group[1] = static_cast<char>((c >> 8) & 0xFF);
+    char* text = group + 2;
+    if (value.empty()) return;
+    std::memcpy(text, value.data(), value.size());
+    // An embedded NUL would end the value early; such bytes cannot be carried.
+    if (std::memchr(text, '\0', value.size())) std::replace(text, text + value.size(), '\0', ' ');
 }
 
 void DxfGroupWriter::text(int c, std::wstring_view value) {
@@ -97,13 +100,18 @@ void DxfGroupWriter::integer(int c, std::int64_t value) {
         out_.push_back(static_cast<char>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xFF));
 }
 
+// Every object names itself and its owner by handle: the whole group goes in with one append.
 void DxfGroupWriter::handle(int c, std::uint64_t value) {
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, value, 16).ptr;
-    for (char* p = digits; p != end; ++p) {
-        if (*p >= 'a' && *p <= 'f') *p = static_cast<char>(*p - 'a' + 'A');
-    }
-    ascii(c, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    char group[2 + 16 + 1];
+    char* p = group + sizeof group;
+    *--p = '\0';
+    do {
+        *--p = "0123456789ABCDEF"[value & 0xF];
+        value >>= 4;
+    } while (value != 0);
+    *--p = static_cast<char>((c >> 8) & 0xFF);
+    *--p = static_cast<char>(c & 0xFF);
+    out_.append(p, static_cast<std::size_t>(group + sizeof group - p));
 }
 
 void DxfGroupWriter::binary(int c, const std::uint8_t* data, std::size_t size) {

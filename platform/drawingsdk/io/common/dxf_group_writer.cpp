@@ -40,15 +40,19 @@ void DxfGroupWriter::code(int c) {
     out_.append(bytes, 2);
 }
 
-// Most groups of a decoded object pass here: the group is placed with one resize, which also
-// ends the string.
-void DxfGroupWriter::ascii(int c, std::string_view value) {
+// Most groups of a decoded object are strings: each is placed with one resize, which also gives
+// it the zero byte that ends it.
+char* DxfGroupWriter::placeString(int c, std::size_t length) {
     const std::size_t at = out_.size();
-    out_.resize(at + 2 + value.size() + 1);
+    out_.resize(at + 2 + length + 1);
     char* group = out_.data() + at;
     group[0] = static_cast<char>(c & 0xFF);
     group[1] = static_cast<char>((c >> 8) & 0xFF);
-    char* text = group + 2;
+    return group + 2;
+}
+
+void DxfGroupWriter::ascii(int c, std::string_view value) {
+    char* text = placeString(c, value.size());
     if (value.empty()) return;
     std::memcpy(text, value.data(), value.size());
     // An embedded NUL would end the value early; such bytes cannot be carried.
@@ -67,11 +71,8 @@ void DxfGroupWriter::text(int c, std::wstring_view value) {
         ascii(c, odWideToUtf8(value));
         return;
     }
-    code(c);
-    const std::size_t at = out_.size();
-    out_.resize(at + value.size() + 1);
-    for (std::size_t i = 0; i < value.size(); ++i) out_[at + i] = value[i] ? static_cast<char>(value[i]) : ' ';
-    out_[at + value.size()] = '\0';
+    char* text = placeString(c, value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) text[i] = value[i] ? static_cast<char>(value[i]) : ' ';
 }
 
 void DxfGroupWriter::real(int c, double value) {

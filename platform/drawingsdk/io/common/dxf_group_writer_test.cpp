@@ -25,18 +25,27 @@ TEST(DxfGroupWriter, WritesHandlesAsUpperCaseHexadecimal) {
     }
 }
 
-// A string group ends at its first NUL, so NULs inside the value travel as spaces.
+// A string group ends at its first NUL, so NULs inside the value travel as spaces; wide text
+// goes out as UTF-8.
 TEST(DxfGroupWriter, WritesStringsWithTheirEnd) {
     const struct {
-        std::string value;
+        std::wstring value;
         std::string written;
-    } cases[] = {{"", ""}, {"LINE", "LINE"}, {std::string("A\0B\0", 4), "A B "}};
+    } cases[] = {{L"", ""},
+                 {L"LINE", "LINE"},
+                 {std::wstring(L"A\0B\0", 4), "A B "},
+                 {std::wstring(L"\u00C4\0", 2), "\xC3\x84 "}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.written);
+        const std::string expected = "kept" + std::string("\x01\x00", 2) + c.written + std::string(1, '\0');
         std::string out = "kept";
         DxfGroupWriter w(out);
-        w.ascii(1, c.value);
-        EXPECT_EQ(out, "kept" + std::string("\x01\x00", 2) + c.written + std::string(1, '\0'));
+        w.text(1, c.value);
+        EXPECT_EQ(out, expected);
+        if (c.value.find(L'\u00C4') != std::wstring::npos) continue;
+        out = "kept";
+        w.ascii(1, std::string(c.value.begin(), c.value.end()));
+        EXPECT_EQ(out, expected);
     }
 }
 

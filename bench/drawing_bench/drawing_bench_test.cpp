@@ -83,6 +83,21 @@ TEST_F(DrawingBenchTest, AFailedConvertKeepsTheFileAtTheOutputPath) {
     }
 }
 
+// Kinds are counted by DXF type name; entities of types the kernel does not know each count
+// under their own type's name.
+TEST_F(DrawingBenchTest, ReadCountsKindsByTheirTypeNames) {
+    const fs::path drawing = env_.tempDir() / "kinds.dxf";
+    std::ofstream(drawing) << "0\nSECTION\n2\nENTITIES\n"
+                              "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n"
+                              "0\nCUSTOM_A\n8\n0\n0\nCUSTOM_B\n8\n0\n0\nCUSTOM_B\n8\n0\n"
+                              "0\nLINE\n8\n0\n10\n1\n20\n1\n11\n2\n21\n2\n"
+                              "0\nENDSEC\n0\nEOF\n";
+    const auto run = RunCommand({DRAWING_BENCH, "read", drawing.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const nlohmann::json line = nlohmann::json::parse(run.output);
+    EXPECT_EQ(line["modelspace"], nlohmann::json({{"CUSTOM_A", 1}, {"CUSTOM_B", 2}, {"LINE", 2}})) << run.output;
+}
+
 // File names reach the JSON lines escaped.
 TEST_F(DrawingBenchTest, RenderAndReadEscapeTheFileName) {
     const fs::path quoted = env_.tempDir() / "say \"arc\" \\ here.dwg";

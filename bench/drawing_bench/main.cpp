@@ -11,23 +11,44 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 #include "bench/drawing_bench/convert_command.h"
 #include "bench/drawing_bench/json_line.h"
 #include "bench/drawing_bench/render_command.h"
 #include "bench/drawing_bench/view_command.h"
 #include "platform/drawingsdk/db/db_block_reference.h"
+#include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
 #include "platform/drawingsdk/db/db_layout.h"
+#include "platform/drawingsdk/db/db_proxy_entity.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 
 namespace {
 
 class BenchServices : public OdStaticRxObject<OdDbHostAppServices2> {};
 
-std::string jsonCounts(const std::map<std::string, int>& counts) {
+// Entities counted by DXF type name. A class is named once, at its first entity: only proxies
+// carry a name of their own, that of the type they stand for.
+struct KindCounts {
+    std::map<std::string, int> byName;
+    std::unordered_map<const OdRxClass*, int*> byClass;
+
+    void add(const OdDbObject& object) {
+        const OdRxClass* cls = object.isA();
+        if (cls == OdDbProxyEntity::desc() || cls == OdDbProxyObject::desc()) {
+            ++byName[object.dxfName().toUtf8()];
+            return;
+        }
+        int*& count = byClass[cls];
+        if (!count) count = &byName[object.dxfName().toUtf8()];
+        ++*count;
+    }
+};
+
+std::string jsonCounts(const KindCounts& kinds) {
     std::string out = "{";
-    for (const auto& [name, n] : counts) {
+    for (const auto& [name, n] : kinds.byName) {
         if (out.size() > 1) out += ", ";
         out += JsonString(name) + ": " + std::to_string(n);
     }
@@ -45,7 +66,7 @@ int readCommand(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
         std::string file = argv[i];
         ResetPeakMemory();
-        std::map<std::string, int> model, paper, blocks;
+        KindCounts model, paper, blocks;
         std::string layouts = "[]", extents = "[]", error;
         int layers = 0;
         auto start = std::chrono::steady_clock::now();
@@ -60,7 +81,7 @@ int readCommand(int argc, char** argv) {
                 if (!btr) continue;
                 auto& counts = btr->isModelSpace() ? model : btr->isPaperSpace() ? paper : blocks;
                 for (const OdDbObjectId& e : btr->entityIds())
-                    if (OdDbObjectPtr ent = e.openObject()) ++counts[ent->dxfName().toUtf8()];
+                    if (OdDbObjectPtr ent = e.openObject()) counts.add(*ent);
             }
             OdSmartPtr<OdDbLayerTable> lt = openAs<OdDbLayerTable>(db->getLayerTableId());
             for (const auto& id : lt->recordIds())

@@ -1,5 +1,6 @@
 #include "platform/drawingsdk/io/common/dxf_group_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -39,17 +40,23 @@ void DxfGroupWriter::code(int c) {
     out_.append(bytes, 2);
 }
 
-void DxfGroupWriter::ascii(int c, std::string_view value) {
-    code(c);
-    // An embedded NUL would end the value early; such bytes cannot be carried.
+// Most groups of a decoded object are strings: each is placed with one resize, which also gives
+// it the zero byte that ends it.
+char* DxfGroupWriter::placeString(int c, std::size_t length) {
     const std::size_t at = out_.size();
-    out_.append(value.data(), value.size());
-    if (value.find('\0') != std::string_view::npos) {
-        for (std::size_t i = at; i < out_.size(); ++i) {
-            if (out_[i] == '\0') out_[i] = ' ';
-        }
-    }
-    out_.push_back('\0');
+    out_.resize(at + 2 + length + 1);
+    char* group = out_.data() + at;
+    group[0] = static_cast<char>(c & 0xFF);
+    group[1] = static_cast<char>((c >> 8) & 0xFF);
+    return group + 2;
+}
+
+void DxfGroupWriter::ascii(int c, std::string_view value) {
+    char* text = placeString(c, value.size());
+    if (value.empty()) return;
+    std::memcpy(text, value.data(), value.size());
+    // An embedded NUL would end the value early; such bytes cannot be carried.
+    if (std::memchr(text, '\0', value.size())) std::replace(text, text + value.size(), '\0', ' ');
 }
 
 void DxfGroupWriter::text(int c, std::wstring_view value) {
@@ -64,11 +71,8 @@ void DxfGroupWriter::text(int c, std::wstring_view value) {
         ascii(c, odWideToUtf8(value));
         return;
     }
-    code(c);
-    const std::size_t at = out_.size();
-    out_.resize(at + value.size() + 1);
-    for (std::size_t i = 0; i < value.size(); ++i) out_[at + i] = value[i] ? static_cast<char>(value[i]) : ' ';
-    out_[at + value.size()] = '\0';
+    char* text = placeString(c, value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) text[i] = value[i] ? static_cast<char>(value[i]) : ' ';
 }
 
 void DxfGroupWriter::real(int c, double value) {
@@ -97,13 +101,18 @@ void DxfGroupWriter::integer(int c, std::int64_t value) {
         out_.push_back(static_cast<char>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xFF));
 }
 
+// Every object names itself and its owner by handle: the whole group goes in with one append.
 void DxfGroupWriter::handle(int c, std::uint64_t value) {
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, value, 16).ptr;
-    for (char* p = digits; p != end; ++p) {
-        if (*p >= 'a' && *p <= 'f') *p = static_cast<char>(*p - 'a' + 'A');
-    }
-    ascii(c, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    char group[2 + 16 + 1];
+    char* p = group + sizeof group;
+    *--p = '\0';
+    do {
+        *--p = "0123456789ABCDEF"[value & 0xF];
+        value >>= 4;
+    } while (value != 0);
+    *--p = static_cast<char>((c >> 8) & 0xFF);
+    *--p = static_cast<char>(c & 0xFF);
+    out_.append(p, static_cast<std::size_t>(group + sizeof group - p));
 }
 
 void DxfGroupWriter::binary(int c, const std::uint8_t* data, std::size_t size) {

@@ -36,6 +36,8 @@ public:
 
 private:
     void code(int code);
+    // Room for a string group of `length` bytes, its code and its end written; returns its text.
+    char* placeString(int code, std::size_t length);
     std::string& out_;
 };
 

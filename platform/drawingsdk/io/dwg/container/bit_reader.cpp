@@ -186,10 +186,16 @@ std::uint16_t DwgBitReader::OT() {
 
 DwgHandleRef DwgBitReader::H() {
     DwgHandleRef h;
-    h.code = static_cast<std::uint8_t>(bits(4));
-    const unsigned counter = bits(4);
+    const unsigned head = bits(8);
+    h.code = static_cast<std::uint8_t>(head >> 4);
+    unsigned counter = head & 0xF;
     if (counter > 8) Fail("a handle is longer than eight bytes");
-    for (unsigned i = 0; i < counter; ++i) h.value = (h.value << 8) | RC();
+    // The value's bytes come most significant first, so a few bytes read at once are the same.
+    if (counter > 4) {
+        h.value = bits((counter - 4) * 8);
+        counter = 4;
+    }
+    if (counter > 0) h.value = h.value << (counter * 8) | bits(counter * 8);
     return h;
 }
 

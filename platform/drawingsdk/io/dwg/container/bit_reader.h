@@ -51,7 +51,14 @@ class DwgBitReader {
 public:
     DwgBitReader() = default;
     DwgBitReader(const std::uint8_t* data, std::size_t sizeBytes, DwgVersion version)
-        : data_(data), endBit_(sizeBytes * 8), capacityBytes_(sizeBytes), version_(version) {}
+        : DwgBitReader(data, sizeBytes, version, sizeBytes) {}
+    // A stream that lies inside a buffer of `loadableBytes` from `data` on: reads still end at
+    // `sizeBytes`, but its last bytes load as fast as the rest.
+    DwgBitReader(const std::uint8_t* data, std::size_t sizeBytes, DwgVersion version, std::size_t loadableBytes)
+        : data_(data),
+          endBit_(sizeBytes * 8),
+          capacityBytes_(loadableBytes > sizeBytes ? loadableBytes : sizeBytes),
+          version_(version) {}
 
     DwgVersion version() const { return version_; }
     void setTextDecoder(const TextDecoder* decoder) { decoder_ = decoder; }

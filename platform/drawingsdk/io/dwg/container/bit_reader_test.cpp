@@ -90,6 +90,30 @@ TEST(DwgBitReader, ResolvesRelativeHandles) {
     EXPECT_EQ(r.H().Absolute(0x20), 0x102u);
 }
 
+// Handles of every length, from a stream of its own and from one inside a larger buffer, whose
+// bytes past the stream's end load but are never read.
+TEST(DwgBitReader, ReadsHandlesOfEveryLengthUpToTheStreamsEnd) {
+    for (unsigned length = 0; length <= 8; ++length) {
+        SCOPED_TRACE(length);
+        std::vector<std::uint8_t> buffer = {static_cast<std::uint8_t>(0x30 | length)};
+        std::uint64_t expected = 0;
+        for (unsigned i = 0; i < length; ++i) {
+            buffer.push_back(static_cast<std::uint8_t>(0x81 + 17 * i));
+            expected = expected << 8 | buffer.back();
+        }
+        const std::size_t size = buffer.size();
+        buffer.resize(size + 16, 0xFF);
+        for (std::size_t loadable : {size, buffer.size()}) {
+            DwgBitReader r(buffer.data(), size, DwgVersion::R2000, loadable);
+            const DwgHandleRef h = r.H();
+            EXPECT_EQ(h.code, 3);
+            EXPECT_EQ(h.value, expected);
+            EXPECT_EQ(r.remaining(), 0u);
+            EXPECT_THROW(r.B(), DwgReadError);
+        }
+    }
+}
+
 TEST(DwgBitReader, ReadsTextInBothEncodings) {
     // BS length 2 as RC, then "Hi" as bytes (before AC1021) or as UTF-16 units (after).
     const auto narrow = Bits("01 00000010 01001000 01101001");

@@ -5,17 +5,18 @@
 namespace dwgio {
 namespace {
 
-// Four tables: the first the usual byte table, table k a byte's share after k more zero bytes,
-// so that four bytes are folded in at once with lookups that do not wait on each other.
-constexpr std::array<std::array<std::uint16_t, 256>, 4> MakeCrc16Tables() {
-    std::array<std::array<std::uint16_t, 256>, 4> tables{};
+// Eight tables: the first the usual byte table, table k a byte's share after k more zero bytes,
+// so that eight bytes (or four, near the end) are folded in at once with lookups that do not
+// wait on each other.
+constexpr std::array<std::array<std::uint16_t, 256>, 8> MakeCrc16Tables() {
+    std::array<std::array<std::uint16_t, 256>, 8> tables{};
     for (unsigned i = 0; i < 256; ++i) {
         std::uint16_t crc = static_cast<std::uint16_t>(i);
         for (int bit = 0; bit < 8; ++bit)
             crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001) : static_cast<std::uint16_t>(crc >> 1);
         tables[0][i] = crc;
     }
-    for (unsigned k = 1; k < 4; ++k)
+    for (unsigned k = 1; k < 8; ++k)
         for (unsigned i = 0; i < 256; ++i) {
             const std::uint16_t prev = tables[k - 1][i];
             tables[k][i] = static_cast<std::uint16_t>((prev >> 8) ^ tables[0][prev & 0xFF]);
@@ -85,9 +86,15 @@ std::uint16_t Crc16(std::uint16_t seed, const std::uint8_t* data, std::size_t si
     const auto& t = kCrc16Tables;
     std::uint16_t crc = seed;
     std::size_t i = 0;
-    for (; i + 4 <= size; i += 4) {
+    for (; i + 8 <= size; i += 8) {
+        const unsigned b0 = (crc ^ data[i]) & 0xFF, b1 = ((crc >> 8) ^ data[i + 1]) & 0xFF;
+        crc = static_cast<std::uint16_t>(t[7][b0] ^ t[6][b1] ^ t[5][data[i + 2]] ^ t[4][data[i + 3]] ^
+                                         t[3][data[i + 4]] ^ t[2][data[i + 5]] ^ t[1][data[i + 6]] ^ t[0][data[i + 7]]);
+    }
+    if (i + 4 <= size) {
         const unsigned b0 = (crc ^ data[i]) & 0xFF, b1 = ((crc >> 8) ^ data[i + 1]) & 0xFF;
         crc = static_cast<std::uint16_t>(t[3][b0] ^ t[2][b1] ^ t[1][data[i + 2]] ^ t[0][data[i + 3]]);
+        i += 4;
     }
     for (; i < size; ++i) crc = static_cast<std::uint16_t>((crc >> 8) ^ t[0][(crc ^ data[i]) & 0xFF]);
     return crc;

@@ -23,7 +23,7 @@ ObjectStreams OpenObject(const DwgFile& file, std::uint64_t offset, const TextDe
         const std::uint16_t stored = static_cast<std::uint16_t>(crcAt[0] | crcAt[1] << 8);
         s.crcFailed = Crc16(0xC0C1, all.data + offset, start + size) != stored;
     }
-    s.data = DwgBitReader(s.raw.data, size, file.version);
+    s.data = DwgBitReader(s.raw.data, size, file.version, all.size - offset - start);
     s.data.setTextDecoder(decoder);
     if (file.version >= DwgVersion::R2010) {
         s.type = s.data.OT();

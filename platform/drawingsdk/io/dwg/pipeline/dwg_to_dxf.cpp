@@ -1,6 +1,7 @@
 #include "platform/drawingsdk/io/dwg/pipeline/dwg_to_dxf.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <mutex>
 #include <span>
@@ -245,7 +246,11 @@ private:
         if (emitted_[number]) return;
         emitted_[number] = true;
         Emit(o);
-        if (o.built) w_.ascii(kDxfPrebuiltGroupCode, std::to_string(number));
+        if (o.built) {
+            char digits[24];
+            const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+            w_.ascii(kDxfPrebuiltGroupCode, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+        }
     }
 
     void Contents(std::uint64_t owner, const std::vector<std::uint64_t>& order) {

@@ -95,6 +95,21 @@ const ClassMap& tableClasses() {
     return map;
 }
 
+// Kinds that DXF files of some versions name by their class, in the type and the subclass
+// marker: read under the names DWG files and later DXF files give them.
+struct DxfKindAlias {
+    std::string_view fileName, name, fileMarker, marker;
+};
+constexpr DxfKindAlias kKindAliases[] = {
+    {"ACDBDATATABLE", "DATATABLE", "ACDBDATATABLE", "AcDbDataTable"},  // R2000
+};
+
+const DxfKindAlias* kindAlias(std::string_view fileName) {
+    for (const DxfKindAlias& a : kKindAliases)
+        if (a.fileName == fileName) return &a;
+    return nullptr;
+}
+
 template <class T>
 OdSmartPtr<T> openAs(const OdDbObjectId& id) {
     OdDbObjectPtr obj = id.openObject(OdDb::kForRead, true);
@@ -265,6 +280,7 @@ private:
                 }
             }
             if (g_.code == 0) in_->unread();
+            if (const DxfKindAlias* alias = kindAlias(rec.dxfName.toUtf8())) rec.dxfName = OdString(alias->name);
             db_.dxfClasses().push_back(std::move(rec));
         }
     }
@@ -555,14 +571,19 @@ private:
             OdDbDxfObjectHeader header;
             OdDbObjectPtr object = takePrebuilt(header);
             if (!object) {
+                const DxfKindAlias* alias = kindAlias(name);
                 if (OdRxClass* cls = odDxfObjectClass(name)) {
                     object = create<OdDbObject>(cls);
                 } else {
                     OdSmartPtr<OdDbProxyObject> proxy = OdDbProxyObject::createObject();
-                    proxy->setDxfName(OdString(std::string_view(name)));
+                    proxy->setDxfName(OdString(alias ? alias->name : std::string_view(name)));
                     object = proxy;
                 }
                 header = odDbDxfInObject(object.get(), *in_, ctx_);
+                if (alias) {
+                    for (OdDbKeptGroup& g : object->keptGroupsForWrite())
+                        if (g.code == 100 && g.text == alias->fileMarker) g.text = alias->marker;
+                }
             }
             OdDbObjectId id = add(object.get(), header, header.owner);
             if (first && object->isKindOf(OdDbDictionary::desc())) db_.setRootDictionaryId(id);

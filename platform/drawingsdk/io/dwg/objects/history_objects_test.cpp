@@ -104,6 +104,8 @@ TEST(HistoryObjects, SavedFromDwgAndDxfReadBackInBothReaders) {
         {"example_2000.dwg", OdDb::vAC18, {table}, "example_2000.dwg"},
         {"example_2004.dwg", OdDb::vAC15, {table}, "example_2004.dwg"},
         {"example_2004.dxf", OdDb::vAC24, {table}, "example_2004.dwg"},
+        {"example_2000.dxf", OdDb::vAC15, {table}, "example_2000.dwg"},  // named by its class there
+        {"example_2000.dxf", OdDb::vAC24, {table}, "example_2000.dwg"},
         {"2010/gh209_1.dwg", OdDb::vAC15, {table}, "2010/gh209_1.dwg"},
     };
     std::vector<fs::path> files, sources;

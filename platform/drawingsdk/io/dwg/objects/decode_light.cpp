@@ -2,6 +2,7 @@
 #include "platform/drawingsdk/db/db_light.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/container/bit_writer.h"
+#include "platform/drawingsdk/io/dwg/objects/color_name.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
@@ -24,7 +25,7 @@ void WriteLightColor(Decoding& x, const DwgColor& c) {
         w.integer(Field<L, "true_color">.code, c.rgb & 0xFFFFFF);
     else
         w.integer(Field<L, "color">.code, ColorIndexOf(c));
-    if (!c.name.empty()) w.text(Field<L, "color_name">.code, c.bookName.empty() ? c.name : c.bookName + L"$" + c.name);
+    if (const std::wstring name = ColorNameText(c); !name.empty()) w.text(Field<L, "color_name">.code, name);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "platform/drawingsdk/io/dwg/objects/color_name.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
@@ -210,7 +211,7 @@ bool DecodeLayer(Decoding& x) {
     const int index = ColorIndexOf(color) == 0 ? 7 : ColorIndexOf(color);
     w.integer(62, (values & 2) ? -std::abs(index) : std::abs(index));
     if (color.hasRgb && (color.rgb >> 24) == 0xC2) w.integer(420, color.rgb & 0xFFFFFF);
-    if (!color.name.empty()) w.text(430, color.name);
+    if (const std::wstring name = ColorNameText(color); !name.empty()) w.text(430, name);
     using L = OdDbLayerTableRecord;
     const int linetypeCode = Field<L, "linetype">.code;
     if (const std::wstring* n = x.ctx.NameOf(linetype))

@@ -1,6 +1,7 @@
 // LIGHT entities in DWG bit order, taken from their DXF groups.
 #include "platform/drawingsdk/db/db_light.h"
 #include "platform/drawingsdk/io/dwg/container/bit_writer.h"
+#include "platform/drawingsdk/io/dwg/objects/color_name.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
@@ -25,14 +26,7 @@ DwgColor LightColor(const Encoding& x, const GroupView& v) {
                                  ? ColorWord(0, true, static_cast<std::uint32_t>(v.Int(trueColor)))
                                  : ColorWord(static_cast<std::int16_t>(v.Int(Field<L, "color">.code, 7)), false, 0));
     c.index = 0;
-    const std::wstring name = v.Text(Field<L, "color_name">);
-    const std::size_t dollar = name.find(L'$');
-    if (dollar == std::wstring::npos) {
-        c.name = name;
-    } else {
-        c.bookName = name.substr(0, dollar);
-        c.name = name.substr(dollar + 1);
-    }
+    SetColorNameText(c, v.Text(Field<L, "color_name">));
     return c;
 }
 

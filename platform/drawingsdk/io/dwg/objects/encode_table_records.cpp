@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "platform/drawingsdk/io/dwg/objects/color_name.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
 #include "platform/drawingsdk/io/dwg/sections/header_variables.h"
 #include "platform/drawingsdk/io/dwg/objects/lineweights.h"
@@ -168,6 +169,7 @@ std::uint16_t EncodeLayer(Encoding& x, std::uint16_t type) {
     if (x.atLeast(DwgVersion::R2004)) {
         c.hasRgb = true;
         c.rgb = ColorWord(c.index, l.Has(420), static_cast<std::uint32_t>(l.Int(420)));
+        SetColorNameText(c, l.Text(430));
     }
     x.CMC(c);
     x.H(5, l.Handle(Field<L, "plotstyle_handle">));

@@ -361,5 +361,38 @@ TEST(MaterialsAndSuns, SavedDxfReadsInEzdxfAsTheTwin) {
     }
 }
 
+// A sun read from a DXF file without a classes section is saved with the class record it needs,
+// where both readers find it with its values (its index alone before AC1018).
+TEST(MaterialsAndSuns, ASunFromADxfWithoutClassesIsSavedWithItsClass) {
+    const std::string dxf =
+        "0\nSECTION\n2\nOBJECTS\n0\nSUN\n5\n1B1\n100\nAcDbSun\n90\n1\n290\n1\n63\n7\n421\n16777215\n"
+        "40\n1.5\n291\n1\n91\n2458383\n92\n54000000\n292\n0\n70\n0\n71\n256\n280\n1\n0\nENDSEC\n0\nEOF\n";
+    velmora::testing::TempEnvironment env;
+    testing::RecordingServices services;
+    OdDbDatabasePtr db = dbtest::ReadDxfText(services, dxf);
+    std::vector<fs::path> files;
+    for (OdDb::DwgVersion v : {OdDb::vAC15, OdDb::vAC18, OdDb::vAC21, OdDb::vAC27}) {
+        SCOPED_TRACE(odDbVersionName(v));
+        services.warnings.clear();
+        files.push_back(
+            testing::SavedToFile(*db, OdDb::kDwg, v, env.tempDir() / (std::string(odDbVersionName(v)) + ".dwg")));
+        EXPECT_EQ(testing::AllSaid(services.warnings).find("SUN"), std::string::npos)
+            << testing::AllSaid(services.warnings);
+        EXPECT_EQ(OwnGroupsOfDwg(files.back()),
+                  Without(OwnGroups(dxf), v < OdDb::vAC18 ? kSunTrueColor : std::vector<std::string>{}));
+    }
+    if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
+    const nlohmann::json sun = {{"kind", "SUN"},         {"handle", "1B1"},      {"class_version", 1},
+                                {"is_on", 1},            {"intensity", 1.5},     {"has_shadow", 1},
+                                {"julian_day", 2458383}, {"msecs", 54000000},    {"is_dst", 0},
+                                {"shadow_type", 0},      {"shadow_mapsize", 256}, {"shadow_softness", 1}};
+    const auto values = IndependentValues(files);
+    ASSERT_EQ(values.size(), files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].filename().string());
+        EXPECT_EQ(values[i], nlohmann::json::array({sun}));
+    }
+}
+
 }  // namespace
 }  // namespace dwgio

@@ -58,6 +58,7 @@ constexpr NeededClass kMultileaderClass = {L"MULTILEADER", L"AcDbMLeader", L"ACD
 constexpr NeededClass kSpatialFilterClass = {L"SPATIAL_FILTER", L"AcDbSpatialFilter"};
 constexpr NeededClass kTableClass = {L"ACAD_TABLE", L"AcDbTable", L"ObjectDBX Classes", true, 1025};
 constexpr NeededClass kLightClass = {L"LIGHT", L"AcDbLight", L"SCENEOE", true, 1025};
+constexpr NeededClass kSunClass = {L"SUN", L"AcDbSun", L"SCENEOE", false, 1153};
 constexpr NeededClass kMeshAndSurfaceClasses[] = {
     {L"MESH", L"AcDbSubDMesh", L"ObjectDBX Classes", true},
     {L"EXTRUDEDSURFACE", L"AcDbExtrudedSurface", L"ObjectDBX Classes", true},
@@ -509,6 +510,7 @@ private:
             x.EntityHeader();
         } else {
             if (o.dxfName() == OdString(L"SPATIAL_FILTER")) AddClass(kSpatialFilterClass);
+            if (o.dxfName() == OdString(L"SUN")) AddClass(kSunClass);
         }
         if (const DwgKind* kind = KindOfDxfName(o.dxfName().str()); kind && kind->entity == entity)
             type = kind->encode(x, TypeToWrite(*kind, ctx_));

@@ -200,6 +200,10 @@ public:
             report_.warnings.push_back(std::to_string(count) + " " + kind +
                                        " left out: this program cannot write them to DWG " + SignatureOf(ctx_.version));
         }
+        for (const auto& [application, count] : unregisteredApplications_) {
+            report_.warnings.push_back("the extended data of " + std::to_string(count) + " objects left out: " +
+                                       "the drawing does not register its application " + application);
+        }
         if (tablesAsInserts_ > 0) {
             report_.warnings.push_back(std::to_string(tablesAsInserts_) +
                                        " ACAD_TABLE saved as inserts of their blocks: their cells do not "
@@ -520,12 +524,22 @@ private:
         }
         if (type == kTypeInsert && o.isKindOf(OdDbTable::desc())) ++tablesAsInserts_;
         if (type >= 500 && type - 500u < classes_.size()) ++classes_[type - 500].instances;
+        CountUnregisteredApplications(groups.all());
         out.objectMap.push_back({x.handle, static_cast<std::uint32_t>(out.objects.size())});
         x.Finish(type, out.objects);
         ++report_.objects;
     }
 
     void Skip(const OdDbObject& o) { ++skipped_[o.dxfName().toUtf8()]; }
+
+    // Extended data refers to its application's record: that of an application the drawing does
+    // not register has nothing to refer to and is left out.
+    void CountUnregisteredApplications(const GroupView& groups) {
+        for (const CapturedGroup& g : groups) {
+            if (g.code == 1001 && ctx_.Symbol(SymbolKind::Appid, odUtf8ToWide(g.text)) == 0)
+                ++unregisteredApplications_[g.text];
+        }
+    }
 
     std::vector<std::uint8_t> EncodeClasses() {
         const DwgVersion v = ctx_.version;
@@ -575,6 +589,7 @@ private:
     std::vector<ClassOut> classes_;
     std::unordered_map<std::uint64_t, EntityPlacement> placement_;
     std::map<std::string, std::size_t> skipped_;
+    std::map<std::string, std::size_t> unregisteredApplications_;  // objects with its data, by name
     std::size_t tablesAsInserts_ = 0;
     std::uint64_t viewportEntityControl_ = 0;  // kept as read, in its own version
 };

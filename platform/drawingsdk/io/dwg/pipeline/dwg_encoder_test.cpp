@@ -581,6 +581,32 @@ TEST(DwgEncoder, XrefDependentRecordsStayDependent) {
     }
 }
 
+// Extended data refers to its application's record: a save leaves out that of an application the
+// drawing does not register, and says so, and keeps the rest.
+TEST(DwgEncoder, ExtendedDataOfAnUnregisteredApplicationIsLeftOutAndSaid) {
+    Services services;
+    OdDbDatabasePtr db = dbtest::ReadDxfText(
+        services,
+        "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nAPPID\n70\n1\n0\nAPPID\n5\n12\n100\nAcDbSymbolTableRecord\n"
+        "100\nAcDbRegAppTableRecord\n2\nKEPT\n70\n0\n0\nENDTAB\n0\nENDSEC\n"
+        "0\nSECTION\n2\nENTITIES\n0\nLINE\n5\n1A0\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n0\n20\n0\n30\n0\n"
+        "11\n1\n21\n1\n31\n0\n1001\nKEPT\n1000\nkept\n1001\nLOST\n1000\nlost\n0\nENDSEC\n0\nEOF\n");
+    for (DwgVersion v : {DwgVersion::R2000, DwgVersion::R2018}) {
+        SCOPED_TRACE(SignatureOf(v));
+        DwgEncodeReport report;
+        OdDbDatabasePtr back = RoundTrip(services, *db, v, &report);
+        EXPECT_NE(std::find(report.warnings.begin(), report.warnings.end(),
+                            "the extended data of 1 objects left out: the drawing does not register its "
+                            "application LOST"),
+                  report.warnings.end());
+        const OdDbObjectPtr line = back->getOdDbObjectId(OdDbHandle(0x1A0)).openObject();
+        ASSERT_TRUE(line);
+        std::vector<std::string> kept;
+        for (const OdDbKeptGroup& g : line->xdataGroups()) kept.push_back(std::to_string(g.code) + "=" + g.text);
+        EXPECT_EQ(kept, (std::vector<std::string>{"1001=KEPT", "1000=kept"}));
+    }
+}
+
 TEST(DwgEncoder, RefusesVersionsItDoesNotWrite) {
     Services services;
     OdDbDatabasePtr db = services.createDatabase(true);

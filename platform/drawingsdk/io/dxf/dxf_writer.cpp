@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/drawingsdk/db/db_block_reference.h"
 #include "platform/drawingsdk/db/db_dictionary.h"
@@ -16,6 +17,7 @@
 #include "platform/drawingsdk/io/common/modeler_data.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/io/dxf/dxf_group_reader.h"
+#include "platform/drawingsdk/io/dxf/dxf_left_out_references.h"
 #include "platform/drawingsdk/io/dxf/dxf_text_codec.h"
 
 namespace {
@@ -233,9 +235,24 @@ OdSmartPtr<T> openAs(const OdDbObjectId& id) {
     return obj && obj->isKindOf(T::desc()) ? OdSmartPtr<T>(static_cast<T*>(obj.get())) : OdSmartPtr<T>();
 }
 
+// Objects of kinds the version's DXF files have no place for: before AC1021, suns.
+std::unordered_set<uint64_t> objectsLeftOut(OdDbDatabase& db, OdDb::DwgVersion version) {
+    std::unordered_set<uint64_t> out;
+    if (version >= OdDb::vAC21) return out;
+    db.forEachObject([&](const OdDbObjectId& id) {
+        if (id.isErased()) return;
+        // Suns are kept under their own name, as proxies.
+        OdDbObjectPtr o = id.openObject();
+        if (o && o->isKindOf(OdDbProxyObject::desc()) && o->dxfName() == OdString(L"SUN"))
+            out.insert(id.getHandle().value());
+    });
+    return out;
+}
+
 class DxfWriter {
 public:
-    DxfWriter(OdDbDatabase& db, OdDbDxfFiler& out, OdDb::DwgVersion version) : db_(db), out_(out), version_(version) {}
+    DxfWriter(OdDbDatabase& db, OdDbDxfFiler& out, OdDb::DwgVersion version, const std::unordered_set<uint64_t>& leftOut)
+        : db_(db), out_(out), version_(version), leftOut_(leftOut) {}
 
     void run() {
         if (version_ < OdDb::vAC27) modelerTexts();
@@ -438,6 +455,7 @@ private:
                 return;
             if (obj->isKindOf(OdDbProxyObject::desc()) && !static_cast<OdDbProxyObject*>(obj.get())->hasDxfForm())
                 return;
+            if (leftOut_.count(id.getHandle().value())) return;
             odDbDxfOutObject(obj.get(), out_);
         });
         end();
@@ -446,8 +464,21 @@ private:
     OdDbDatabase& db_;
     OdDbDxfFiler& out_;
     OdDb::DwgVersion version_;
+    const std::unordered_set<uint64_t>& leftOut_;
     std::unordered_map<uint64_t, std::string> modelerTexts_;  // by handle
 };
+
+// References to objects left out go with them.
+void writeDxf(OdDbDatabase& database, OdDbDxfFiler& filer, OdDb::DwgVersion version) {
+    const std::unordered_set<uint64_t> leftOut = objectsLeftOut(database, version);
+    if (leftOut.empty()) {
+        DxfWriter(database, filer, version, leftOut).run();
+        return;
+    }
+    DxfLeftOutReferences filtered(filer, leftOut);
+    DxfWriter(database, filtered, version, leftOut).run();
+    filtered.flushLabel();
+}
 
 }  // namespace
 
@@ -456,10 +487,10 @@ void odDxfWrite(OdDbDatabase& database, OdStreamBuf& stream, bool binary, OdDb::
     if (binary) {
         sink.put(kDxfBinarySentinel, kDxfBinarySentinelSize);
         BinaryFiler filer(sink, version);
-        DxfWriter(database, filer, version).run();
+        writeDxf(database, filer, version);
     } else {
         AsciiFiler filer(sink, version, precision);
-        DxfWriter(database, filer, version).run();
+        writeDxf(database, filer, version);
     }
     sink.flush();
 }

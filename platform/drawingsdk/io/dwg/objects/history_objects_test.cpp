@@ -71,7 +71,8 @@ TEST(HistoryObjects, DecodedGroupsEqualTheTwins) {
     }
 }
 
-// Earlier files end the manager on a 0 where their twins have 1: it stays data, under its name.
+// Earlier files hold one long more in the manager than their twins list: it stays data, under its
+// name.
 TEST(HistoryObjects, AManagerOfUnconfirmedValuesStaysData) {
     const auto bytes = testing::ReadBytes(Corpus() / "example_2007.dwg");
     const DwgReadResult read = ReadDwgAsDxf(bytes.data(), bytes.size());

@@ -13,7 +13,9 @@ inline bool SolidHistoryLayoutConfirmed(DwgVersion version) {
 }
 
 // The subentity manager is a run of longs in every version, but only the AC1027 pair has the
-// twin's values: earlier files end on a 0 where their twins have 1, so they keep it as data.
+// twin's values: the earlier files' one manager holds one long more than its twins list (2 0 2 3
+// 0 1 and a last 1), and a single object cannot show where that long comes from, so they keep it
+// as data.
 inline bool PersSubentManagerLayoutConfirmed(DwgVersion version) { return version == DwgVersion::R2013; }
 
 }  // namespace dwgio

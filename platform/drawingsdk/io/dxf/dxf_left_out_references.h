@@ -12,7 +12,8 @@
 
 class DxfLeftOutReferences : public OdDbDxfFiler {
 public:
-    DxfLeftOutReferences(OdDbDxfFiler& out, const std::unordered_set<uint64_t>& leftOut) : out_(out), leftOut_(leftOut) {}
+    DxfLeftOutReferences(OdDbDxfFiler& out, const std::unordered_set<uint64_t>& leftOut)
+        : out_(out), leftOut_(leftOut) {}
 
     OdDb::DwgVersion dwgVersion() const override { return out_.dwgVersion(); }
     void wrString(int code, std::string_view utf8) override;

@@ -21,7 +21,8 @@ fs::path Corpus() { return velmora::testing::SamplesDir("corpus"); }
 constexpr const char* kSun = "761";  // alike in every example drawing
 
 int SunsIn(const std::vector<Group>& groups) {
-    return static_cast<int>(std::ranges::count_if(groups, [](const Group& g) { return g.code == 0 && g.value == "SUN"; }));
+    return static_cast<int>(
+        std::ranges::count_if(groups, [](const Group& g) { return g.code == 0 && g.value == "SUN"; }));
 }
 
 // The groups that point at the sun, and the names that label them.

@@ -251,7 +251,8 @@ std::unordered_set<uint64_t> objectsLeftOut(OdDbDatabase& db, OdDb::DwgVersion v
 
 class DxfWriter {
 public:
-    DxfWriter(OdDbDatabase& db, OdDbDxfFiler& out, OdDb::DwgVersion version, const std::unordered_set<uint64_t>& leftOut)
+    DxfWriter(OdDbDatabase& db, OdDbDxfFiler& out, OdDb::DwgVersion version,
+              const std::unordered_set<uint64_t>& leftOut)
         : db_(db), out_(out), version_(version), leftOut_(leftOut) {}
 
     void run() {

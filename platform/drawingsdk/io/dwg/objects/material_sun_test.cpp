@@ -382,10 +382,10 @@ TEST(MaterialsAndSuns, ASunFromADxfWithoutClassesIsSavedWithItsClass) {
                   Without(OwnGroups(dxf), v < OdDb::vAC18 ? kSunTrueColor : std::vector<std::string>{}));
     }
     if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
-    const nlohmann::json sun = {{"kind", "SUN"},         {"handle", "1B1"},      {"class_version", 1},
-                                {"is_on", 1},            {"intensity", 1.5},     {"has_shadow", 1},
-                                {"julian_day", 2458383}, {"msecs", 54000000},    {"is_dst", 0},
-                                {"shadow_type", 0},      {"shadow_mapsize", 256}, {"shadow_softness", 1}};
+    const nlohmann::json sun = {
+        {"kind", "SUN"},    {"handle", "1B1"},  {"class_version", 1},    {"is_on", 1},
+        {"intensity", 1.5}, {"has_shadow", 1},  {"julian_day", 2458383}, {"msecs", 54000000},
+        {"is_dst", 0},      {"shadow_type", 0}, {"shadow_mapsize", 256}, {"shadow_softness", 1}};
     const auto values = IndependentValues(files);
     ASSERT_EQ(values.size(), files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {

@@ -55,10 +55,14 @@ constexpr NeededClass kNeededClasses[] = {
 // Added only to drawings that have such an entity but not its class (made in code, or read
 // from DXF files without a classes section).
 constexpr NeededClass kMultileaderClass = {L"MULTILEADER", L"AcDbMLeader", L"ACDB_MLEADER_CLASS", true, 1025};
-constexpr NeededClass kSpatialFilterClass = {L"SPATIAL_FILTER", L"AcDbSpatialFilter"};
 constexpr NeededClass kTableClass = {L"ACAD_TABLE", L"AcDbTable", L"ObjectDBX Classes", true, 1025};
 constexpr NeededClass kLightClass = {L"LIGHT", L"AcDbLight", L"SCENEOE", true, 1025};
-constexpr NeededClass kSunClass = {L"SUN", L"AcDbSun", L"SCENEOE", false, 1153};
+constexpr NeededClass kObjectClasses[] = {
+    {L"SPATIAL_FILTER", L"AcDbSpatialFilter"},
+    {L"SUN", L"AcDbSun", L"SCENEOE", false, 1153},
+    {L"MATERIAL", L"AcDbMaterial", L"ObjectDBX Classes", false, 1153},
+    {L"DATATABLE", L"AcDbDataTable"},
+};
 constexpr NeededClass kMeshAndSurfaceClasses[] = {
     {L"MESH", L"AcDbSubDMesh", L"ObjectDBX Classes", true},
     {L"EXTRUDEDSURFACE", L"AcDbExtrudedSurface", L"ObjectDBX Classes", true},
@@ -513,8 +517,10 @@ private:
             if (const NeededClass* c = MeshOrSurfaceClass(o)) AddClass(*c);
             x.EntityHeader();
         } else {
-            if (o.dxfName() == OdString(L"SPATIAL_FILTER")) AddClass(kSpatialFilterClass);
-            if (o.dxfName() == OdString(L"SUN")) AddClass(kSunClass);
+            const std::wstring name = o.dxfName().str();
+            for (const NeededClass& n : kObjectClasses) {
+                if (name == n.dxfName) AddClass(n);
+            }
         }
         if (const DwgKind* kind = KindOfDxfName(o.dxfName().str()); kind && kind->entity == entity)
             type = kind->encode(x, TypeToWrite(*kind, ctx_));

@@ -36,6 +36,7 @@
 #include "platform/drawingsdk/db/db_vertex.h"
 #include "platform/drawingsdk/db/db_viewport.h"
 #include "platform/drawingsdk/io/dxf/dxf_group_reader.h"
+#include "platform/drawingsdk/io/dxf/dxf_kind_aliases.h"
 
 namespace {
 
@@ -93,21 +94,6 @@ const ClassMap& tableClasses() {
         {"APPID", OdDbRegAppTable::desc()},
     };
     return map;
-}
-
-// Kinds that DXF files of some versions name by their class, in the type and the subclass
-// marker: read under the names DWG files and later DXF files give them.
-struct DxfKindAlias {
-    std::string_view fileName, name, fileMarker, marker;
-};
-constexpr DxfKindAlias kKindAliases[] = {
-    {"ACDBDATATABLE", "DATATABLE", "ACDBDATATABLE", "AcDbDataTable"},  // R2000
-};
-
-const DxfKindAlias* kindAlias(std::string_view fileName) {
-    for (const DxfKindAlias& a : kKindAliases)
-        if (a.fileName == fileName) return &a;
-    return nullptr;
 }
 
 template <class T>
@@ -280,7 +266,7 @@ private:
                 }
             }
             if (g_.code == 0) in_->unread();
-            if (const DxfKindAlias* alias = kindAlias(rec.dxfName.toUtf8())) rec.dxfName = OdString(alias->name);
+            if (const DxfKindAlias* alias = dxfAliasOfFileName(rec.dxfName.toUtf8())) rec.dxfName = OdString(alias->name);
             db_.dxfClasses().push_back(std::move(rec));
         }
     }
@@ -571,7 +557,7 @@ private:
             OdDbDxfObjectHeader header;
             OdDbObjectPtr object = takePrebuilt(header);
             if (!object) {
-                const DxfKindAlias* alias = kindAlias(name);
+                const DxfKindAlias* alias = dxfAliasOfFileName(name);
                 if (OdRxClass* cls = odDxfObjectClass(name)) {
                     object = create<OdDbObject>(cls);
                 } else {
@@ -582,7 +568,7 @@ private:
                 header = odDbDxfInObject(object.get(), *in_, ctx_);
                 if (alias) {
                     for (OdDbKeptGroup& g : object->keptGroupsForWrite())
-                        if (g.code == 100 && g.text == alias->fileMarker) g.text = alias->marker;
+                        if (g.code == 100 && g.text == alias->fileName) g.text = alias->marker;
                 }
             }
             OdDbObjectId id = add(object.get(), header, header.owner);

@@ -17,6 +17,7 @@
 #include "platform/drawingsdk/io/common/modeler_data.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/io/dxf/dxf_group_reader.h"
+#include "platform/drawingsdk/io/dxf/dxf_kind_aliases.h"
 #include "platform/drawingsdk/io/dxf/dxf_left_out_references.h"
 #include "platform/drawingsdk/io/dxf/dxf_text_codec.h"
 
@@ -229,6 +230,27 @@ private:
     const std::string& text_;
 };
 
+// Passes an object's groups on under the name its kind has in the version's files.
+class AliasFiler : public OdDbDxfFiler {
+public:
+    AliasFiler(OdDbDxfFiler& out, const DxfKindAlias& alias) : out_(out), alias_(alias) {}
+    OdDb::DwgVersion dwgVersion() const override { return out_.dwgVersion(); }
+    void wrString(int code, std::string_view utf8) override {
+        const bool renamed = (code == 0 && utf8 == alias_.name) || (code == 100 && utf8 == alias_.marker);
+        out_.wrString(code, renamed ? alias_.fileName : utf8);
+    }
+    void wrDouble(int code, double value) override { out_.wrDouble(code, value); }
+    void wrInt16(int code, int16_t value) override { out_.wrInt16(code, value); }
+    void wrInt32(int code, int32_t value) override { out_.wrInt32(code, value); }
+    void wrInt64(int code, int64_t value) override { out_.wrInt64(code, value); }
+    void wrBool(int code, bool value) override { out_.wrBool(code, value); }
+    void wrBinaryHex(int code, std::string_view hex) override { out_.wrBinaryHex(code, hex); }
+
+private:
+    OdDbDxfFiler& out_;
+    const DxfKindAlias& alias_;
+};
+
 template <class T>
 OdSmartPtr<T> openAs(const OdDbObjectId& id) {
     OdDbObjectPtr obj = id.openObject();
@@ -303,7 +325,9 @@ private:
         begin("CLASSES");
         for (const auto& c : db_.dxfClasses()) {
             out_.wrString(0, std::string_view("CLASS"));
-            out_.wrString(1, c.dxfName);
+            const std::string name = c.dxfName.toUtf8();
+            const DxfKindAlias* alias = dxfAliasInVersion(name, version_);
+            out_.wrString(1, alias ? alias->fileName : std::string_view(name));
             out_.wrString(2, c.cppName);
             out_.wrString(3, c.appName);
             out_.wrInt32(90, c.proxyFlags);
@@ -457,6 +481,11 @@ private:
             if (obj->isKindOf(OdDbProxyObject::desc()) && !static_cast<OdDbProxyObject*>(obj.get())->hasDxfForm())
                 return;
             if (leftOut_.count(id.getHandle().value())) return;
+            if (const DxfKindAlias* alias = dxfAliasInVersion(obj->dxfName().toUtf8(), version_)) {
+                AliasFiler filer(out_, *alias);
+                odDbDxfOutObject(obj.get(), filer);
+                return;
+            }
             odDbDxfOutObject(obj.get(), out_);
         });
         end();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -140,6 +141,38 @@ TEST(HistoryObjects, SavedFromDwgAndDxfReadBackInBothReaders) {
         for (const char* kind : saves[i].kinds) {
             ASSERT_TRUE(theirs[i].contains(kind)) << theirs[i].dump();
             EXPECT_EQ(ours[i].value(kind, 0), theirs[i][kind].get<int>()) << ours[i].dump();
+        }
+    }
+}
+
+// Every group naming the data table, its kind or its class, in file order.
+std::vector<std::string> DataTableNames(const std::string& asciiDxf) {
+    std::vector<std::string> out;
+    for (const testing::Group& g : testing::ParseAsciiDxf(asciiDxf)) {
+        std::string upper = g.value;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (upper == "DATATABLE" || upper == "ACDBDATATABLE") out.push_back(std::to_string(g.code) + "=" + g.value);
+    }
+    return out;
+}
+
+// DXF files of R2000 name the data table by its class in its type, marker and class record, other
+// versions by its own name: saves from DWG and DXF name it as the twins of the version do.
+TEST(HistoryObjects, SavedAsDxfTheDataTableIsNamedAsInTheTwinOfTheVersion) {
+    velmora::testing::TempEnvironment env;
+    struct Twin {
+        OdDb::DwgVersion version;
+        const char* dxf;
+    };
+    for (const Twin& t : {Twin{OdDb::vAC15, "example_2000.dxf"}, Twin{OdDb::vAC18, "example_2004.dxf"}}) {
+        const auto expected = DataTableNames(testing::ReadText(Corpus() / t.dxf));
+        ASSERT_EQ(expected.size(), 4u);
+        for (const char* source : {"example_2000.dwg", "example_2000.dxf", "example_2004.dxf"}) {
+            SCOPED_TRACE(std::string(source) + " as " + odDbVersionName(t.version));
+            testing::RecordingServices services;
+            OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, Corpus() / source);
+            const fs::path saved = testing::SavedToFile(*db, OdDb::kDxf, t.version, env.tempDir() / "saved.dxf");
+            EXPECT_EQ(DataTableNames(testing::ReadText(saved)), expected);
         }
     }
 }

@@ -9,8 +9,6 @@
 #include "platform/drawingsdk/db/db_light.h"
 #include "platform/drawingsdk/db/db_modeler_geometry.h"
 #include "platform/drawingsdk/db/db_proxy_entity.h"
-#include "platform/drawingsdk/db/db_subd_mesh.h"
-#include "platform/drawingsdk/db/db_surface.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/io/dwg/container/code_page.h"
 #include "platform/drawingsdk/io/common/built_solids.h"
@@ -57,13 +55,12 @@ constexpr NeededClass kNeededClasses[] = {
 constexpr NeededClass kMultileaderClass = {L"MULTILEADER", L"AcDbMLeader", L"ACDB_MLEADER_CLASS", true, 1025};
 constexpr NeededClass kTableClass = {L"ACAD_TABLE", L"AcDbTable", L"ObjectDBX Classes", true, 1025};
 constexpr NeededClass kLightClass = {L"LIGHT", L"AcDbLight", L"SCENEOE", true, 1025};
-constexpr NeededClass kObjectClasses[] = {
+// Kinds whose class record is added under their own name, for entities and objects alike.
+constexpr NeededClass kClassesByName[] = {
     {L"SPATIAL_FILTER", L"AcDbSpatialFilter"},
     {L"SUN", L"AcDbSun", L"SCENEOE", false, 1153},
     {L"MATERIAL", L"AcDbMaterial", L"ObjectDBX Classes", false, 1153},
     {L"DATATABLE", L"AcDbDataTable"},
-};
-constexpr NeededClass kMeshAndSurfaceClasses[] = {
     {L"MESH", L"AcDbSubDMesh", L"ObjectDBX Classes", true},
     {L"EXTRUDEDSURFACE", L"AcDbExtrudedSurface", L"ObjectDBX Classes", true},
     {L"LOFTEDSURFACE", L"AcDbLoftedSurface", L"ObjectDBX Classes", true},
@@ -72,11 +69,13 @@ constexpr NeededClass kMeshAndSurfaceClasses[] = {
     {L"SWEPTSURFACE", L"AcDbSweptSurface", L"ObjectDBX Classes", true},
 };
 
-// The class a mesh or surface is written under, or null for other objects.
-const NeededClass* MeshOrSurfaceClass(const OdDbObject& o) {
-    if (!o.isKindOf(OdDbSubDMesh::desc()) && !o.isKindOf(OdDbSurface::desc())) return nullptr;
-    for (const NeededClass& c : kMeshAndSurfaceClasses)
-        if (o.dxfName() == OdString(c.dxfName)) return &c;
+// The class an object of one of those kinds is written under; null for other objects and for
+// entities kept as data, which are written as read or not at all.
+const NeededClass* ClassByName(const OdDbObject& o, bool entity) {
+    if (entity && o.isKindOf(OdDbProxyEntity::desc())) return nullptr;
+    const std::wstring name = o.dxfName().str();
+    for (const NeededClass& c : kClassesByName)
+        if (c.entity == entity && name == c.dxfName) return &c;
     return nullptr;
 }
 
@@ -335,7 +334,7 @@ private:
         if (o.isKindOf(OdDbMLeader::desc())) return true;  // its class is added where missing
         // Lights too, in the versions whose layout is confirmed (the others leave them out).
         if (o.isKindOf(OdDbLight::desc())) return LightLayoutConfirmed(ctx_.version);
-        if (MeshOrSurfaceClass(o)) return true;
+        if (ClassByName(o, true)) return true;  // meshes and surfaces, their class added where missing
         // Tables from AC1024 on are written in the form of those versions, their class added.
         if (o.isKindOf(OdDbTable::desc()))
             return ctx_.version >= DwgVersion::R2010 || ctx_.ClassNumber(L"ACAD_TABLE") != 0;
@@ -514,14 +513,9 @@ private:
             if (o.isKindOf(OdDbMLeader::desc())) AddClass(kMultileaderClass);
             if (o.isKindOf(OdDbTable::desc()) && ctx_.version >= DwgVersion::R2010) AddClass(kTableClass);
             if (o.isKindOf(OdDbLight::desc())) AddClass(kLightClass);
-            if (const NeededClass* c = MeshOrSurfaceClass(o)) AddClass(*c);
             x.EntityHeader();
-        } else {
-            const std::wstring name = o.dxfName().str();
-            for (const NeededClass& n : kObjectClasses) {
-                if (name == n.dxfName) AddClass(n);
-            }
         }
+        if (const NeededClass* c = ClassByName(o, entity)) AddClass(*c);
         if (const DwgKind* kind = KindOfDxfName(o.dxfName().str()); kind && kind->entity == entity)
             type = kind->encode(x, TypeToWrite(*kind, ctx_));
         if (type == 0) {

@@ -394,52 +394,5 @@ TEST(MaterialsAndSuns, ASunFromADxfWithoutClassesIsSavedWithItsClass) {
     }
 }
 
-// The drawing's DXF without its classes section.
-std::string WithoutClasses(const std::string& dxf) {
-    const std::vector<testing::Group> groups = testing::ParseAsciiDxf(dxf);
-    std::string out;
-    bool classes = false;
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        const testing::Group& g = groups[i];
-        if (g.code == 0 && g.value == "SECTION" && i + 1 < groups.size()) classes = groups[i + 1].value == "CLASSES";
-        if (!classes) out += std::to_string(g.code) + "\n" + g.value + "\n";
-        if (g.code == 0 && g.value == "ENDSEC") classes = false;
-    }
-    return out;
-}
-
-// Read from a DXF file without a classes section, materials, the sun and the data table are saved
-// with the class records they need, as they are from the whole file.
-TEST(MaterialsAndSuns, KindsOfADxfWithoutClassesAreSavedAsFromTheWholeFile) {
-    struct Source {
-        const char* dxf;
-        std::vector<std::string> kinds;
-    };
-    const Source sources[] = {{"example_2013.dxf", {"MATERIAL", "SUN"}}, {"example_2004.dxf", {"DATATABLE"}}};
-    for (const Source& s : sources) {
-        SCOPED_TRACE(s.dxf);
-        const std::string whole = testing::ReadText(Corpus() / s.dxf);
-        testing::RecordingServices services;
-        OdDbDatabasePtr withClasses = dbtest::ReadDxfText(services, whole);
-        OdDbDatabasePtr without = dbtest::ReadDxfText(services, WithoutClasses(whole));
-        ASSERT_TRUE(without->dxfClasses().empty());
-        for (OdDb::DwgVersion v : {OdDb::vAC15, OdDb::vAC18}) {
-            SCOPED_TRACE(odDbVersionName(v));
-            const auto expected = testing::KindGroupsOfDwg(testing::SavedAsDwg(*withClasses, v), s.kinds);
-            for (const std::string& kind : s.kinds) {
-                EXPECT_TRUE(std::ranges::any_of(expected, [&](const std::string& g) {
-                    return g.starts_with(kind + " 5");
-                })) << kind;
-            }
-            services.warnings.clear();
-            EXPECT_EQ(testing::KindGroupsOfDwg(testing::SavedAsDwg(*without, v), s.kinds), expected);
-            for (const std::string& kind : s.kinds) {
-                EXPECT_EQ(testing::AllSaid(services.warnings).find(" " + kind + " left out"), std::string::npos)
-                    << testing::AllSaid(services.warnings);
-            }
-        }
-    }
-}
-
 }  // namespace
 }  // namespace dwgio

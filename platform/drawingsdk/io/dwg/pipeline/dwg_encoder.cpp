@@ -50,23 +50,38 @@ constexpr NeededClass kNeededClasses[] = {
     {L"ACDBPLACEHOLDER", L"AcDbPlaceHolder"},
     {L"DICTIONARYVAR", L"AcDbDictionaryVar"},
 };
-// Added only to drawings that have such an entity but not its class (made in code, or read
-// from DXF files without a classes section).
-constexpr NeededClass kMultileaderClass = {L"MULTILEADER", L"AcDbMLeader", L"ACDB_MLEADER_CLASS", true, 1025};
-constexpr NeededClass kTableClass = {L"ACAD_TABLE", L"AcDbTable", L"ObjectDBX Classes", true, 1025};
-constexpr NeededClass kLightClass = {L"LIGHT", L"AcDbLight", L"SCENEOE", true, 1025};
-// Kinds whose class record is added under their own name, for entities and objects alike.
+// Classes added only to drawings that have such an object but not its class (made in code, or
+// read from DXF files without a classes section), under the kind's own name, with the records the
+// CAD program writes for them.
 constexpr NeededClass kClassesByName[] = {
-    {L"SPATIAL_FILTER", L"AcDbSpatialFilter"},
-    {L"SUN", L"AcDbSun", L"SCENEOE", false, 1153},
-    {L"MATERIAL", L"AcDbMaterial", L"ObjectDBX Classes", false, 1153},
-    {L"DATATABLE", L"AcDbDataTable"},
+    {L"MULTILEADER", L"AcDbMLeader", L"ACDB_MLEADER_CLASS", true, 1025},
+    {L"ACAD_TABLE", L"AcDbTable", L"ObjectDBX Classes", true, 1025},
+    {L"LIGHT", L"AcDbLight", L"SCENEOE", true, 1025},
     {L"MESH", L"AcDbSubDMesh", L"ObjectDBX Classes", true},
     {L"EXTRUDEDSURFACE", L"AcDbExtrudedSurface", L"ObjectDBX Classes", true},
     {L"LOFTEDSURFACE", L"AcDbLoftedSurface", L"ObjectDBX Classes", true},
     {L"PLANESURFACE", L"AcDbPlaneSurface", L"ObjectDBX Classes", true, 4095},
     {L"REVOLVEDSURFACE", L"AcDbRevolvedSurface", L"ObjectDBX Classes", true},
     {L"SWEPTSURFACE", L"AcDbSweptSurface", L"ObjectDBX Classes", true},
+    {L"SPATIAL_FILTER", L"AcDbSpatialFilter"},
+    {L"SUN", L"AcDbSun", L"SCENEOE", false, 1153},
+    {L"MATERIAL", L"AcDbMaterial", L"ObjectDBX Classes", false, 1153},
+    {L"DATATABLE", L"AcDbDataTable"},
+    {L"TABLESTYLE", L"AcDbTableStyle", L"ObjectDBX Classes", false, 4095},
+    {L"CELLSTYLEMAP", L"AcDbCellStyleMap", L"ObjectDBX Classes", false, 1152},
+    {L"TABLECONTENT", L"AcDbTableContent", L"ObjectDBX Classes", false, 1152},
+    {L"TABLEGEOMETRY", L"AcDbTableGeometry", L"ObjectDBX Classes", false, 1152},
+    {L"FIELD", L"AcDbField", L"ObjectDBX Classes", false, 1152},
+    {L"FIELDLIST", L"AcDbFieldList", L"ObjectDBX Classes", false, 1152},
+    {L"MLEADERSTYLE", L"AcDbMLeaderStyle", L"ACDB_MLEADERSTYLE_CLASS", false, 4095},
+    {L"SCALE", L"AcDbScale", L"ObjectDBX Classes", false, 1153},
+    {L"VISUALSTYLE", L"AcDbVisualStyle", L"ObjectDBX Classes", false, 4095},
+    {L"ACDBDETAILVIEWSTYLE", L"AcDbDetailViewStyle", L"ObjectDBX Classes", false, 1025},
+    {L"ACDBSECTIONVIEWSTYLE", L"AcDbSectionViewStyle", L"ObjectDBX Classes", false, 1025},
+    {L"RASTERVARIABLES", L"AcDbRasterVariables", L"ISM"},
+    {L"SORTENTSTABLE", L"AcDbSortentsTable"},
+    {L"PLOTSETTINGS", L"AcDbPlotSettings"},
+    {L"GEODATA", L"AcDbGeoData", L"ObjectDBX Classes", false, 4095},
 };
 
 // The class an object of one of those kinds is written under; null for other objects and for
@@ -331,13 +346,9 @@ private:
 
     bool Encodable(const OdDbObject& o) const {
         if (KeptBits(o)) return true;
-        if (o.isKindOf(OdDbMLeader::desc())) return true;  // its class is added where missing
-        // Lights too, in the versions whose layout is confirmed (the others leave them out).
+        // Lights only in the versions whose layout is confirmed (the others leave them out).
         if (o.isKindOf(OdDbLight::desc())) return LightLayoutConfirmed(ctx_.version);
-        if (ClassByName(o, true)) return true;  // meshes and surfaces, their class added where missing
-        // Tables from AC1024 on are written in the form of those versions, their class added.
-        if (o.isKindOf(OdDbTable::desc()))
-            return ctx_.version >= DwgVersion::R2010 || ctx_.ClassNumber(L"ACAD_TABLE") != 0;
+        if (ClassByName(o, true)) return true;  // their class is added where missing
         const DwgKind* kind = KindOfDxfName(o.dxfName().str());
         return kind && kind->entity && TypeToWrite(*kind, ctx_) != 0;
     }
@@ -510,9 +521,6 @@ private:
                 !o.isKindOf(OdDbBlockEnd::desc())) {
                 return;  // in no block: nothing refers to it
             }
-            if (o.isKindOf(OdDbMLeader::desc())) AddClass(kMultileaderClass);
-            if (o.isKindOf(OdDbTable::desc()) && ctx_.version >= DwgVersion::R2010) AddClass(kTableClass);
-            if (o.isKindOf(OdDbLight::desc())) AddClass(kLightClass);
             x.EntityHeader();
         }
         if (const NeededClass* c = ClassByName(o, entity)) AddClass(*c);

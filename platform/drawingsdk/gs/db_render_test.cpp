@@ -630,6 +630,40 @@ TEST(DbRender, ProxyGraphicsAreDrawnAndDamagedStreamsAreSafe) {
     }
 }
 
+// An arc through three points that stands upright on the plan, as surfaces' saved graphics hold
+// them, is drawn where it lies: a stroke from its first point to its last, framed by zoom-extents
+// like any other; it used to be drawn as a circle a hundred times its size.
+TEST(DbRender, ProxyArcsThroughThreePointsOutOfThePlanKeepTheirPlace) {
+    // from (100, 20) down to z -30 and back up at (100, 80), all but upright
+    const std::string arc = graphicsHex({{5, {100, 20, 0, 100.5, 50, -30, 100, 80, 0, 0}}});
+    const std::string proxy = "0\nACAD_PROXY_ENTITY\n100\nAcDbEntity\n8\n0\n62\n1\n92\n" + arc +
+                              "\n100\nAcDbProxyEntity\n90\n498\n91\n500\n";
+    Services services;
+    OdDbDatabasePtr db = dbtest::ReadDxfText(services, modelDrawing(onePixelPerUnitTables(), proxy));
+    auto image = setUp(db, 200, 100, true).render();
+    ASSERT_TRUE(image);
+    // framed on its 60 units of height, the stroke runs through the middle of the picture
+    const auto [redIn, redOut] = colouredInAndOut(image, 16, 95, 0, 106, 99);
+    EXPECT_GT(redIn, 80);
+    EXPECT_EQ(redOut, 0);
+
+    // Seen from aside, a flat arc of 60 units whose centre lies 1000 units away is framed by the
+    // arc alone, not by its centre.
+    const std::string sideView = "0\nTABLE\n2\nVPORT\n70\n1\n0\nVPORT\n2\n*Active\n70\n0\n12\n0.0\n22\n0.0\n"
+                                 "16\n1.0\n26\n-1.0\n36\n1.0\n40\n100.0\n41\n2.0\n0\nENDTAB\n";
+    const std::string flatArc = graphicsHex({{4, {0, -1000, 0, 1000, 0, 0, 1, 0, 1, 0, 0.06, 0}}});
+    OdDbDatabasePtr side = dbtest::ReadDxfText(
+        services, modelDrawing(sideView, "0\nACAD_PROXY_ENTITY\n100\nAcDbEntity\n8\n0\n62\n1\n92\n" + flatArc +
+                                             "\n100\nAcDbProxyEntity\n90\n498\n91\n500\n"));
+    auto sideImage = setUp(side, 200, 100, true).render();
+    ASSERT_TRUE(sideImage);
+    int left = 200, right = -1;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (dominant(modelPixel(sideImage, x, y), 16)) left = std::min(left, x), right = std::max(right, x);
+    EXPECT_GT(right - left, 100);
+}
+
 // A PDF underlay whose file is missing shows the frame of its clip boundary, placed by its scale,
 // rotation and insertion point; one shown whole, or switched off, shows nothing.
 TEST(DbRender, PdfUnderlayWithoutItsFileDrawsTheFrameOfItsClipBoundary) {

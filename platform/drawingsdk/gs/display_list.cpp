@@ -256,7 +256,8 @@ void OdGsDisplayList::transformSince(const Mark& mark, const OdAffine2d& t) {
             }
             case OdGsPrimitiveKind::kArc: {
                 OdGsArc& arc = arcs_[primitive.first];
-                move(arc.center, box);
+                OdGsBox centre;  // no part of what is drawn: the arc's own box follows
+                move(arc.center, centre);
                 const OdTextPoint major = t.apply({arc.major.x, arc.major.y}),
                                   minor = t.apply({arc.minor.x, arc.minor.y});
                 arc.major = {major.x - t.e, major.y - t.f};

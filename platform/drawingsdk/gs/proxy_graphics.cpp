@@ -75,13 +75,15 @@ private:
     bool ok_ = true;
 };
 
-OdGePoint2d circumcenter(const OdGePoint2d& a, const OdGePoint2d& b, const OdGePoint2d& c, bool& ok) {
-    const double d = 2 * (a.x * (b.y - c.y) + b.x * (c.y - a.y) + c.x * (a.y - b.y));
-    ok = std::abs(d) > 1e-300 && std::isfinite(d);
-    if (!ok) return {};
-    const double a2 = a.x * a.x + a.y * a.y, b2 = b.x * b.x + b.y * b.y, c2 = c.x * c.x + c.y * c.y;
-    return {(a2 * (b.y - c.y) + b2 * (c.y - a.y) + c2 * (a.y - b.y)) / d,
-            (a2 * (c.x - b.x) + b2 * (a.x - c.x) + c2 * (b.x - a.x)) / d};
+// The centre of the circle through three points, in their own plane; false for points in a line.
+bool circumcenter(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c, OdGePoint3d& centre,
+                  OdGeVector3d& normal) {
+    const OdGeVector3d u = b - a, v = c - a, w = u.crossProduct(v);
+    const double w2 = w.dotProduct(w), u2 = u.dotProduct(u), v2 = v.dotProduct(v);
+    if (!(w2 > 1e-24 * u2 * v2) || !std::isfinite(w2)) return false;
+    centre = a + (w.crossProduct(u) * v2 + v.crossProduct(w) * u2) / (2 * w2);
+    normal = w.normal();
+    return true;
 }
 
 class GraphicsPainter {
@@ -224,26 +226,17 @@ private:
                 break;
             }
             case 3:    // circle through three points
-            case 5: {  // arc through three points
-                const OdGePoint2d a = place(r.point()), b = place(r.point()), c = place(r.point());
+            case 5: {  // arc through three points, which may lie in any plane
+                const OdGePoint3d a = r.point(), b = r.point(), c = r.point();
                 const std::uint32_t arcType = type == 5 ? r.u32() : 0;
-                bool ok = false;
-                const OdGePoint2d m = circumcenter(a, b, c, ok);
-                if (!r.ok() || !ok) break;
-                const double radius = m.distanceTo(a);
-                if (type == 3) {
-                    list_.addArc({m, {radius, 0}, {0, radius}, 0, 2 * M_PI});
-                    break;
-                }
-                auto angle = [&](const OdGePoint2d& p) { return std::atan2(p.y - m.y, p.x - m.x); };
-                auto ccw = [](double from, double to) {
-                    const double d = std::fmod(to - from, 2 * M_PI);
-                    return d < 0 ? d + 2 * M_PI : d;
-                };
-                const double a0 = angle(a), sweepToC = ccw(a0, angle(c));
-                // counter-clockwise from a to c when b lies on the way, else the other way round
-                const double sweep = ccw(a0, angle(b)) <= sweepToC ? sweepToC : sweepToC - 2 * M_PI;
-                arc({m.x, m.y, 0}, radius, OdGeVector3d::kZAxis, {std::cos(a0), std::sin(a0), 0}, sweep, arcType);
+                OdGePoint3d m;
+                OdGeVector3d n;
+                if (!r.ok() || !circumcenter(a, b, c, m, n)) break;
+                const OdGeVector3d start = a - m, end = c - m;
+                // counter-clockwise about the normal the order a, b, c gives, so through b
+                double sweep = std::atan2(n.dotProduct(start.crossProduct(end)), start.dotProduct(end));
+                if (sweep <= 0) sweep += 2 * M_PI;
+                arc(m, start.length(), n, start, type == 3 ? 2 * M_PI : sweep, arcType);
                 break;
             }
             case 4: {  // circular arc

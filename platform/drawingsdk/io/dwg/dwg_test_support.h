@@ -72,6 +72,33 @@ inline DrawingContents ContentsOf(const std::vector<Group>& groups) {
     return out;
 }
 
+// The handles of the records of a DXF's tables, blocks, entities and objects, and each reference
+// of theirs (groups 330 to 369) that is not null, with the handle of the record it is in.
+struct HandleUse {
+    std::set<std::string> held;
+    std::vector<std::pair<std::string, Group>> references;
+};
+
+inline HandleUse HandleUseOf(const std::vector<Group>& groups) {
+    HandleUse out;
+    std::string section, record;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const Group& g = groups[i];
+        if (g.code == 0) {
+            if (g.value == "SECTION" && i + 1 < groups.size()) section = groups[i + 1].value;
+            record.clear();
+        } else if (section == "HEADER" || section == "CLASSES") {
+            continue;
+        } else if ((g.code == 5 || g.code == 105) && record.empty()) {
+            record = g.value;
+            out.held.insert(g.value);
+        } else if (g.code >= 330 && g.code <= 369 && g.value != "0") {
+            out.references.emplace_back(record, g);
+        }
+    }
+    return out;
+}
+
 // A DXF file of a version older than a kind holds entities of that kind in a form of its own
 // version: tables and arc dimensions as block inserts, multileaders as proxies, lights not at all.
 // `dxfVersion` is the file's $ACADVER ("AC1015").

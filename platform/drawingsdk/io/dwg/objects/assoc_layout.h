@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/drawingsdk/io/dwg/objects/example_pair_versions.h"
@@ -395,37 +394,6 @@ inline void WalkEvaluationGraph(AssocFields& f) {
         WalkLongs(f, 92, 4);
     }
     if (f.Count(-1) != 0) f.Unknown();  // edges, which no DXF group of the corpus shows
-}
-
-// The kinds by their DXF names.
-struct AssocKind {
-    std::wstring_view dxfName;
-    AssocWalk walk;
-};
-inline constexpr AssocKind kAssocKinds[] = {
-    {L"ACDBASSOCACTION", WalkAssocAction},
-    {L"ACDBASSOCNETWORK", WalkAssocNetwork},
-    {L"ACDBASSOCDEPENDENCY", WalkAssocDependency},
-    {L"ACDBASSOCGEOMDEPENDENCY", WalkAssocGeomDependency},
-    {L"ACDBASSOCALIGNEDDIMACTIONBODY", WalkAssocAlignedDimActionBody},
-    {L"ACDBASSOCOSNAPPOINTREFACTIONPARAM", WalkAssocOsnapPointRefActionParam},
-    {L"ACDBASSOCVERTEXACTIONPARAM", WalkAssocVertexActionParam},
-    {L"ACDBASSOCPERSSUBENTMANAGER", WalkAssocPersSubentManager},
-    {L"ACDBASSOCEXTRUDEDSURFACEACTIONBODY", WalkAssocExtrudedSurfaceActionBody},
-    {L"ACDBASSOCLOFTEDSURFACEACTIONBODY", WalkAssocLoftedSurfaceActionBody},
-    {L"ACDBASSOCPLANESURFACEACTIONBODY", WalkAssocPlaneSurfaceActionBody},
-    {L"ACDBASSOCREVOLVEDSURFACEACTIONBODY", WalkAssocRevolvedSurfaceActionBody},
-    {L"ACDBASSOCSWEPTSURFACEACTIONBODY", WalkAssocSweptSurfaceActionBody},
-    {L"ACDBASSOCPATHACTIONPARAM", WalkAssocPathActionParam},
-    {L"ACDBASSOCEDGEACTIONPARAM", WalkAssocEdgeActionParam},
-    {L"ACDBASSOC2DCONSTRAINTGROUP", WalkAssoc2dConstraintGroup},
-    {L"ACAD_EVALUATION_GRAPH", WalkEvaluationGraph},
-};
-
-inline AssocWalk AssocWalkOf(std::wstring_view dxfName) {
-    for (const AssocKind& k : kAssocKinds)
-        if (k.dxfName == dxfName) return k.walk;
-    return nullptr;
 }
 
 // The versions whose objects of each kind the corpus pairs confirm field by field, each ending

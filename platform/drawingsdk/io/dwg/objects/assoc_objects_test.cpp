@@ -117,25 +117,8 @@ std::vector<std::string> ConstraintGroupsKeptIn(const std::string&, OdDb::DwgVer
     return v == OdDb::vAC32 ? std::vector<std::string>{} : kConstraintGroup;
 }
 
-// The handles of the objects a DWG file holds.
-std::set<std::string> ObjectHandles(const std::vector<std::uint8_t>& dwg) {
-    const DwgReadResult read = ReadDwgAsDxf(dwg.data(), dwg.size());
-    std::set<std::string> handles;
-    for (const auto& [handle, o] : testing::ContentsOf(testing::ParseAsciiDxf(BinaryDxfToAscii(read.dxf))).objects)
-        handles.insert(handle);
-    return handles;
-}
-
-// Groups of the kinds as a save that left out some objects writes them: what they owned of those
-// is not pointed at.
-std::vector<std::string> WithOwnedOnlyAmong(std::vector<std::string> groups, const std::set<std::string>& handles) {
-    for (std::string& g : groups)
-        if (g.starts_with("360=") && g != "360=0" && !handles.contains(g.substr(4))) g = "360=0";
-    return groups;
-}
-
 // DWG->DWG and DXF->DWG saves keep them in the confirmed versions and say which they leave out
-// elsewhere, where no object points at what it owned; both readers read them back as in the source.
+// elsewhere, where no object points at what they left out; both readers read them back as in the source.
 TEST(AssocObjects, SavedFromDwgAndDxfReadBackInBothReaders) {
     const SavedSource sources[] = {
         {"example_2013.dwg", AllKinds(), ExampleKindsKeptIn},
@@ -177,11 +160,12 @@ TEST(AssocObjects, SavedFromDwgAndDxfReadBackInBothReaders) {
                 EXPECT_EQ(said.find(" " + kind + " left out") == std::string::npos, isKept) << kind << "\n" << said;
             }
             const std::vector<std::uint8_t> saved = testing::ReadBytes(file);
-            const std::set<std::string> handles = ObjectHandles(saved);
+            const std::set<std::string> handles = testing::HeldHandles(saved);
             const auto savedGroups = testing::KindGroupsOfDwg(saved, everyKind);
-            EXPECT_EQ(WithOwnedOnlyAmong(savedGroups, handles), savedGroups);
+            EXPECT_EQ(testing::WithReferencesOnlyAmong(savedGroups, handles), savedGroups);
             if (keptKinds.empty()) continue;
-            EXPECT_EQ(testing::KindGroupsOfDwg(saved, keptKinds), WithOwnedOnlyAmong(sourceGroups(keptKinds), handles));
+            EXPECT_EQ(testing::KindGroupsOfDwg(saved, keptKinds),
+                      testing::WithReferencesOnlyAmong(sourceGroups(keptKinds), handles));
             files.push_back(file);
             dwgSources.push_back(path.parent_path() / (path.stem().string() + ".dwg"));
             kept.push_back(keptKinds);

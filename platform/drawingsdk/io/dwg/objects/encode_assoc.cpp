@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/io/dwg/objects/assoc_layout.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
@@ -11,32 +10,6 @@
 
 namespace dwgio {
 namespace {
-
-std::uint16_t EncodeAssoc(Encoding& x, std::uint16_t type, AssocWalk walk);
-
-// Whether the save writes the object of this handle, where it is an associative object: one kept
-// as read (its data of version 0) goes only into a file of the version read, the others as their
-// walk finds them.
-bool Written(const Encoding& x, std::uint64_t handle) {
-    OdDbDatabase* db = x.object.database();
-    if (!db || handle == 0) return true;
-    const OdDbObjectPtr target = db->getOdDbObjectId(OdDbHandle(handle)).openObject();
-    if (!target) return true;
-    const AssocWalk walk = AssocWalkOf(target->dxfName().str());
-    if (!walk) return true;
-    const ObjectGroups groups = CaptureGroups(target.get(), x.ctx.dbVersion);
-    if (groups.all().Int(95, -1) == 0)
-        return db->originalFileType() == OdDb::kDwg && db->originalFileVersion() == x.ctx.dbVersion;
-    // A damaged drawing may own in a cycle: an object met again on the way is taken as written.
-    thread_local std::vector<std::uint64_t> deciding;
-    if (std::ranges::find(deciding, handle) != deciding.end()) return true;
-    deciding.push_back(handle);
-    struct Done {
-        ~Done() { deciding.pop_back(); }
-    } done;
-    Encoding dryRun(x.ctx, *target, groups);
-    return EncodeAssoc(dryRun, 1, walk) != 0;
-}
 
 // Takes the groups one after the other in the order of the fields; a group of another code than
 // the field's marks the object as of a form not known.
@@ -121,12 +94,7 @@ public:
         Unknown();
         return name;
     }
-    void Ref(int code) override {
-        std::uint64_t handle = ParseHandle(Take(code).text);
-        // What the object owns and the save leaves out is not pointed at.
-        if (code == 360 && !Written(x_, handle)) handle = 0;
-        x_.H(ReferenceOfDxfCode(code), handle);
-    }
+    void Ref(int code) override { x_.H(ReferenceOfDxfCode(code), ParseHandle(Take(code).text)); }
     void Owner() override {
         if (ParseHandle(Take(330).text) != x_.handle) Unknown();
     }

@@ -76,9 +76,10 @@ Encoding::Encoding(const EncodeContext& context, const OdDbObject& o, const Obje
     handle = o.getDbHandle().value();
     owner = o.ownerId().getHandle().value();
     for (const OdDbObjectId& r : o.getPersistentReactors()) {
-        if (!r.isNull()) reactors_.push_back(r.getHandle().value());
+        if (!r.isNull() && context.Holds(r.getHandle().value())) reactors_.push_back(r.getHandle().value());
     }
-    xdictionary_ = o.extensionDictionary().getHandle().value();
+    if (context.Holds(o.extensionDictionary().getHandle().value()))
+        xdictionary_ = o.extensionDictionary().getHandle().value();
 }
 
 // Extended data: per application its size, its name's handle and the items in their binary form.

@@ -24,11 +24,8 @@ void Dictionary(Encoding& x, const GroupView& d, bool withDefault) {
             named = false;
         }
     }
-    if (x.ctx.drawingProperties != 0) {
-        items.erase(std::remove_if(items.begin(), items.end(),
-                                   [&](const auto& item) { return item.second == x.ctx.drawingProperties; }),
-                    items.end());
-    }
+    // Entries for objects the file does not hold are dropped, not written null.
+    std::erase_if(items, [&](const auto& item) { return !x.ctx.Holds(item.second); });
     w.BL(static_cast<std::int32_t>(items.size()));
     w.BS(static_cast<std::int16_t>(d.Int(Field<OdDbDictionary, "cloning">)));
     w.RC(hard ? 1 : 0);

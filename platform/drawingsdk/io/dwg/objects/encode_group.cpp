@@ -14,9 +14,12 @@ std::uint16_t EncodeGroup(Encoding& x, std::uint16_t type) {
     x.T(g.Text(Field<OdDbGroup, "description">));
     w.BS(static_cast<std::int16_t>(g.Int(Field<OdDbGroup, "unnamed">)));
     w.BS(static_cast<std::int16_t>(g.Int(Field<OdDbGroup, "selectable">)));
-    const auto members = g.All(340);
+    std::vector<std::uint64_t> members;
+    for (const CapturedGroup* m : g.All(340)) {
+        if (x.ctx.Holds(ParseHandle(m->text))) members.push_back(ParseHandle(m->text));
+    }
     w.BL(static_cast<std::int32_t>(members.size()));
-    for (const CapturedGroup* m : members) x.H(5, ParseHandle(m->text));
+    for (std::uint64_t m : members) x.H(5, m);
     return type;
 }
 

@@ -15,6 +15,7 @@ std::uint16_t EncodeSortentsTable(Encoding& x, std::uint16_t type) {
         else if (g->code == 5 && !entries.empty())
             entries.back().second = ParseHandle(g->text);
     }
+    std::erase_if(entries, [&](const auto& e) { return !x.ctx.Holds(e.first); });
     DwgBitWriter& w = x.d();
     w.BL(static_cast<std::int32_t>(entries.size()));
     // The sort keys go to the data stream, the entities they order to the handles.

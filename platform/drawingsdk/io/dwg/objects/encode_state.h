@@ -43,6 +43,23 @@ struct EncodeContext {
     // Before AC1027: the modeler data of solids the drawing holds in binary form, as the entity
     // carries it: its format (1 flipped text, 2 binary) and data.
     std::unordered_map<std::uint64_t, std::pair<int, std::string>> modelerData;
+    // Objects of the drawing the save does not write: nothing written may point at them.
+    std::unordered_set<std::uint64_t> leftOut;
+
+    // Every handle a reference was asked for, so that the save can tell afterwards whether it
+    // pointed at an object it met later and left out.
+    mutable std::vector<std::uint64_t> referenced;
+
+    // Whether the file holds the object of `handle` (null counts as held), so that it may be
+    // pointed at.
+    bool Holds(std::uint64_t handle) const {
+        return handle == 0 || (handle != drawingProperties && !leftOut.contains(handle));
+    }
+    // The handle to write for a reference to `handle`: null where the file does not hold it.
+    std::uint64_t Reference(std::uint64_t handle) const {
+        referenced.push_back(handle);
+        return Holds(handle) ? handle : 0;
+    }
 
     std::uint64_t Symbol(SymbolKind kind, std::wstring_view name) const;
     void AddSymbol(SymbolKind kind, const std::wstring& name, std::uint64_t handle);
@@ -77,7 +94,8 @@ public:
     void T(std::wstring_view text) { s.text().TV(text); }
     // A table colour whose names, like all texts of AC1021+, go to the string stream.
     void CMC(const DwgColor& c) { d().CMC(c, s.text()); }
-    void H(std::uint8_t code, std::uint64_t value) { s.handles.H(code, value); }
+    // A reference; one to an object the file does not hold is written null.
+    void H(std::uint8_t code, std::uint64_t value) { s.handles.H(code, ctx.Reference(value)); }
 
     // Common data of objects and entities, with their references (first in the handle stream).
     void ObjectHeader();

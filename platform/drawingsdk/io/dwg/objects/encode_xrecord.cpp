@@ -20,7 +20,7 @@ std::uint16_t EncodeXrecord(Encoding& x, std::uint16_t type) {
         switch (kind) {
             case DxfValueKind::String:
                 if (code >= 320 && code <= 369) {
-                    data.RLL(ParseHandle(g->text));
+                    data.RLL(x.ctx.Reference(ParseHandle(g->text)));
                 } else if (x.atLeast(DwgVersion::R2007)) {
                     const std::wstring text = odUtf8ToWide(g->text);
                     data.RS(static_cast<std::int16_t>(text.size()));

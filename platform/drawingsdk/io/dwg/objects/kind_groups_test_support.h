@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,6 +92,23 @@ inline std::vector<std::string> KindGroupsOfDwg(const std::vector<std::uint8_t>&
                                                 Handles handles = Handles::Same) {
     const DwgReadResult read = ReadDwgAsDxf(bytes.data(), bytes.size());
     return KindGroups(BinaryDxfToAscii(read.dxf), kinds, handles);
+}
+
+// The handles of the records a DWG file holds, as this reader decodes it.
+inline std::set<std::string> HeldHandles(const std::vector<std::uint8_t>& bytes) {
+    const DwgReadResult read = ReadDwgAsDxf(bytes.data(), bytes.size());
+    return HandleUseOf(ParseAsciiDxf(BinaryDxfToAscii(read.dxf))).held;
+}
+
+// Groups as a save that left out the objects of handles not `held` writes them: their references
+// to those are null.
+inline std::vector<std::string> WithReferencesOnlyAmong(std::vector<std::string> groups,
+                                                        const std::set<std::string>& held) {
+    for (std::string& g : groups) {
+        const bool reference = g.size() > 4 && g[0] == '3' && g[1] >= '3' && g[1] <= '6' && g[3] == '=';
+        if (reference && g.substr(4) != "0" && !held.contains(g.substr(4))) g = g.substr(0, 4) + "0";
+    }
+    return groups;
 }
 
 // Those groups without the ones of the entity subclass, for entities whose graphics the CAD

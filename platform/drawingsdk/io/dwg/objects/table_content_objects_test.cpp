@@ -112,7 +112,9 @@ TEST(TableContentObjects, SavedFromDwgAndDxfReadBackAsTheTwinOfTheVersion) {
             for (const auto& w : services.warnings) EXPECT_EQ(w.find(" " + kind + " left out"), std::string::npos) << w;
             const auto twin = KindGroups(testing::ReadText(Corpus() / (std::string(s.pairOfVersion) + ".dxf")), kind);
             ASSERT_FALSE(twin.empty());
-            EXPECT_EQ(KindGroupsOfDwg(file, kind), twin);
+            // What the save left out is not pointed at.
+            const auto held = testing::HeldHandles(testing::ReadBytes(file));
+            EXPECT_EQ(KindGroupsOfDwg(file, kind), testing::WithReferencesOnlyAmong(twin, held));
         }
         files.push_back(file);
         theirs.push_back(Corpus() / (std::string(s.pairOfVersion) + ".dwg"));

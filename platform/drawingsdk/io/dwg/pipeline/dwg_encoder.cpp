@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <unordered_set>
 
 #include "platform/drawingsdk/db/db_block_reference.h"
 #include "platform/drawingsdk/db/db_dictionary.h"
@@ -124,6 +125,11 @@ public:
     std::uint64_t HandSeed() const override { return db_.handseed().value(); }
 
     std::uint64_t Resolve(HeaderRef ref, std::string_view name) const override {
+        return ctx_.Reference(Find(ref, name));
+    }
+
+private:
+    std::uint64_t Find(HeaderRef ref, std::string_view name) const {
         const std::wstring wide = odUtf8ToWide(name);
         switch (ref) {
             case HeaderRef::Layer: return ctx_.Symbol(SymbolKind::Layer, wide);
@@ -161,7 +167,6 @@ public:
         }
     }
 
-private:
     std::uint64_t Dictionary(const char* name) const {
         auto it = dictionaries_.find(name);
         return it == dictionaries_.end() ? 0 : it->second;
@@ -188,11 +193,13 @@ public:
         out.version = ctx_.version;
         out.maintenance = MaintenanceNumber(ctx_.version);
         out.codePage = codePage_;
-        out.dataStore = DataStoreSection();
+        GatherDataStore();
         db_.forEachObject([&](const OdDbObjectId& id) {
             if (id.isErased()) return;
             if (OdDbObjectPtr o = id.openObject()) EncodeOne(*o, out);
         });
+        if (!leftOut_.empty()) RewriteWithoutLeftOut(out);
+        if (!dataStore_.records.empty()) out.dataStore = BuildDataStore(dataStore_);
         std::sort(out.objectMap.begin(), out.objectMap.end(),
                   [](const DwgObjectOffset& a, const DwgObjectOffset& b) { return a.handle < b.handle; });
         HeaderFromDatabase header(db_, ctx_, viewportEntityControl_);
@@ -242,11 +249,40 @@ private:
         }
     }
 
+    // Objects are written as they come, and one may point at an object met later that cannot be
+    // written: those that do are written again once all that is left out is known, with the lists
+    // and links of their owners made without them; the others keep their bytes.
+    void RewriteWithoutLeftOut(DwgSectionsOut& out) {
+        ctx_.leftOut = std::move(leftOut_);
+        const auto left = [&](std::uint64_t h) { return ctx_.leftOut.contains(h); };
+        std::erase_if(dataStore_.records, [&](const DsRecord& r) { return left(r.handle); });
+        std::vector<bool> again(out.objectMap.size());
+        for (std::size_t i = 0; i < again.size(); ++i) {
+            const auto [first, last] = references_[i];
+            again[i] = std::any_of(ctx_.referenced.begin() + first, ctx_.referenced.begin() + last, left);
+        }
+        if (std::find(again.begin(), again.end(), true) == again.end()) return;
+        placement_.clear();
+        PlaceOwnedObjects();
+        std::vector<std::uint8_t> objects;
+        objects.reserve(out.objects.size());
+        for (std::size_t i = 0; i < again.size(); ++i) {
+            const std::uint32_t begin = out.objectMap[i].offset;
+            const std::size_t end = i + 1 < again.size() ? out.objectMap[i + 1].offset : out.objects.size();
+            out.objectMap[i].offset = static_cast<std::uint32_t>(objects.size());
+            OdDbObjectPtr o;
+            if (again[i]) o = db_.getOdDbObjectId(OdDbHandle(out.objectMap[i].handle)).openObject();
+            if (!o || Encode(*o, CaptureGroups(o.get(), ctx_.dbVersion), objects) == 0)
+                objects.insert(objects.end(), out.objects.begin() + begin, out.objects.begin() + end);
+        }
+        out.objects = std::move(objects);
+    }
+
     // The data store a drawing kept as its ACDSDATA section (read from an AC1027+ file, or the
     // binary modeler data of an earlier one). Earlier versions have no place for the store: block
     // previews are rebuilt by the CAD program, and solids, regions, bodies and surfaces carry their
     // data themselves; other kinds are written without it.
-    std::vector<std::uint8_t> DataStoreSection() {
+    void GatherDataStore() {
         DataStore store;
         for (const auto& section : db_.keptSections()) {
             if (section.name != "ACDSDATA") continue;
@@ -273,7 +309,7 @@ private:
                                                    " solids, regions or surfaces left out: DWG " +
                                                    SignatureOf(ctx_.version) + " cannot hold it");
                     }
-                    return {};
+                    return;
                 }
             } catch (const DwgReadError& e) {
                 report_.warnings.push_back(std::string("the data store (binary modeler data) was left out: ") +
@@ -282,11 +318,10 @@ private:
             }
             break;
         }
-        if (ctx_.version < DwgVersion::R2013) return {};
+        if (ctx_.version < DwgVersion::R2013) return;
         AddBuiltSolids(db_, store);
-        if (store.records.empty()) return {};
         for (const DsRecord& r : store.records) ctx_.dataStoreHandles.insert(r.handle);
-        return BuildDataStore(store);
+        dataStore_ = std::move(store);
     }
 
     // A solid's binary modeler data as a version before AC1027 carries it inside the entity:
@@ -385,8 +420,12 @@ private:
             ctx_.classNumbers.emplace(classes_[i].record.dxfName.str(), static_cast<std::uint16_t>(500 + i));
         }
         for (const NeededClass& n : kNeededClasses) AddClass(n);
+        PlaceOwnedObjects();
+    }
 
-        // Block contents and sequences.
+    // The entities of each block and their sequences, and the records of each table, with what
+    // the save writes of them.
+    void PlaceOwnedObjects() {
         OdSmartPtr<OdDbBlockTable> blocks = OpenAs<OdDbBlockTable>(db_.getBlockTableId());
         if (!blocks) throw DwgWriteError("the drawing has no block table");
         for (const OdDbObjectId& id : blocks->recordIds()) {
@@ -399,7 +438,7 @@ private:
             for (const OdDbObjectId& e : btr->entityIds()) {
                 if (e.isErased()) continue;
                 OdDbObjectPtr entity = e.openObject();
-                if (!entity || !Encodable(*entity)) continue;
+                if (!entity || !Encodable(*entity) || !ctx_.Holds(HandleOf(e))) continue;
                 contents.push_back(e);
                 PlaceChildren(*entity);
             }
@@ -420,7 +459,8 @@ private:
             std::vector<std::uint64_t>& owned = placement_[HandleOf(tableId)].owned;
             for (const OdDbObjectId& id : table->recordIds()) {
                 const std::uint64_t h = HandleOf(id);
-                if (!id.isErased() && std::find(special.begin(), special.end(), h) == special.end()) owned.push_back(h);
+                if (!id.isErased() && ctx_.Holds(h) && std::find(special.begin(), special.end(), h) == special.end())
+                    owned.push_back(h);
             }
             owned.insert(owned.end(), special.begin(), special.end());
         }
@@ -452,9 +492,7 @@ private:
             children = insert.attributeIds();
             seqend = insert.seqendId();
         }
-        children.erase(
-            std::remove_if(children.begin(), children.end(), [](const OdDbObjectId& id) { return id.isErased(); }),
-            children.end());
+        std::erase_if(children, [&](const OdDbObjectId& id) { return id.isErased() || !ctx_.Holds(HandleOf(id)); });
         if (children.empty() || seqend.isNull()) return;
         std::vector<OdDbObjectId> chain = children;
         chain.push_back(seqend);
@@ -493,12 +531,13 @@ private:
         out.objects.push_back(static_cast<std::uint8_t>(crc));
         out.objects.push_back(static_cast<std::uint8_t>(crc >> 8));
         out.objectMap.push_back({o.getDbHandle().value(), offset});
+        references_.emplace_back(ctx_.referenced.size(), ctx_.referenced.size());  // its bits are kept as read
         ++report_.keptAsData;
         return true;
     }
 
     void EncodeOne(const OdDbObject& o, DwgSectionsOut& out) {
-        if (ctx_.drawingProperties != 0 && o.getDbHandle().value() == ctx_.drawingProperties) return;
+        if (!ctx_.Holds(o.getDbHandle().value())) return;
         if (KeptBits(o) && WriteKept(o, out)) {
             if (o.dxfName() == OdDbProxyObject::kViewportEntityHeaderTable)
                 viewportEntityControl_ = HandleOf(o.objectId());
@@ -512,20 +551,19 @@ private:
             Skip(o);
             return;
         }
-        const ObjectGroups groups = CaptureGroups(&o, ctx_.dbVersion);
-        Encoding x(ctx_, o, groups);
-        if (auto it = placement_.find(x.handle); it != placement_.end()) x.place = it->second;
-        std::uint16_t type = 0;
+        const std::uint64_t handle = o.getDbHandle().value();
         if (entity) {
-            if (placement_.find(x.handle) == placement_.end() && !o.isKindOf(OdDbBlockBegin::desc()) &&
+            if (placement_.find(handle) == placement_.end() && !o.isKindOf(OdDbBlockBegin::desc()) &&
                 !o.isKindOf(OdDbBlockEnd::desc())) {
-                return;  // in no block: nothing refers to it
+                leftOut_.insert(handle);  // in no block
+                return;
             }
-            x.EntityHeader();
         }
         if (const NeededClass* c = ClassByName(o, entity)) AddClass(*c);
-        if (const DwgKind* kind = KindOfDxfName(o.dxfName().str()); kind && kind->entity == entity)
-            type = kind->encode(x, TypeToWrite(*kind, ctx_));
+        const std::size_t firstReference = ctx_.referenced.size();
+        const std::uint32_t offset = static_cast<std::uint32_t>(out.objects.size());
+        const ObjectGroups groups = CaptureGroups(&o, ctx_.dbVersion);
+        const std::uint16_t type = Encode(o, groups, out.objects);
         if (type == 0) {
             Skip(o);
             return;
@@ -533,12 +571,28 @@ private:
         if (type == kTypeInsert && o.isKindOf(OdDbTable::desc())) ++tablesAsInserts_;
         if (type >= 500 && type - 500u < classes_.size()) ++classes_[type - 500].instances;
         CountUnregisteredApplications(groups.all());
-        out.objectMap.push_back({x.handle, static_cast<std::uint32_t>(out.objects.size())});
-        x.Finish(type, out.objects);
+        out.objectMap.push_back({handle, offset});
+        references_.emplace_back(firstReference, ctx_.referenced.size());
         ++report_.objects;
     }
 
-    void Skip(const OdDbObject& o) { ++skipped_[o.dxfName().toUtf8()]; }
+    // The object framed with its type appended to `objects`; its type, or 0 when it is not written.
+    std::uint16_t Encode(const OdDbObject& o, const ObjectGroups& groups, std::vector<std::uint8_t>& objects) {
+        const bool entity = o.isKindOf(OdDbEntity::desc());
+        Encoding x(ctx_, o, groups);
+        if (auto it = placement_.find(x.handle); it != placement_.end()) x.place = it->second;
+        if (entity) x.EntityHeader();
+        std::uint16_t type = 0;
+        if (const DwgKind* kind = KindOfDxfName(o.dxfName().str()); kind && kind->entity == entity)
+            type = kind->encode(x, TypeToWrite(*kind, ctx_));
+        if (type != 0) x.Finish(type, objects);
+        return type;
+    }
+
+    void Skip(const OdDbObject& o) {
+        ++skipped_[o.dxfName().toUtf8()];
+        leftOut_.insert(o.getDbHandle().value());
+    }
 
     // Extended data refers to its application's record: that of an application the drawing does
     // not register has nothing to refer to and is left out.
@@ -598,6 +652,10 @@ private:
     std::unordered_map<std::uint64_t, EntityPlacement> placement_;
     std::map<std::string, std::size_t> skipped_;
     std::map<std::string, std::size_t> unregisteredApplications_;  // objects with its data, by name
+    std::unordered_set<std::uint64_t> leftOut_;
+    // Of each object written, in the order written: where its references are in ctx_.referenced.
+    std::vector<std::pair<std::size_t, std::size_t>> references_;
+    DataStore dataStore_;
     std::size_t tablesAsInserts_ = 0;
     std::uint64_t viewportEntityControl_ = 0;  // kept as read, in its own version
 };

@@ -1,0 +1,56 @@
+// Saves that leave out objects the version cannot hold point at none of them: no owner, pointer,
+// reactor, dictionary entry or group member of the saved file names a handle it does not hold.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/drawingsdk/db/db_database.h"
+#include "platform/drawingsdk/db/db_test_support.h"
+#include "platform/drawingsdk/io/common/dxf_group_writer.h"
+#include "platform/drawingsdk/io/dwg/dwg_save_test_support.h"
+#include "platform/drawingsdk/io/dwg/dwg_test_support.h"
+#include "platform/drawingsdk/io/dwg/pipeline/dwg_to_dxf.h"
+#include "testing/samples.h"
+
+namespace dwgio {
+namespace {
+
+// "record: code=handle" for each reference of the DXF's records to a handle none of them has.
+std::vector<std::string> DanglingReferences(const std::string& dxf) {
+    const testing::HandleUse use = testing::HandleUseOf(testing::ParseAsciiDxf(dxf));
+    std::vector<std::string> dangling;
+    for (const auto& [record, g] : use.references) {
+        if (!use.held.contains(g.value)) dangling.push_back(record + ": " + std::to_string(g.code) + "=" + g.value);
+    }
+    return dangling;
+}
+
+TEST(DwgLeftOutReferences, NoWrittenObjectPointsAtOneLeftOut) {
+    const std::filesystem::path sources[] = {
+        velmora::testing::SamplesDir("corpus") / "2018/Constraints.dwg",
+        velmora::testing::SamplesDir("corpus") / "2000/Constraints.dwg",
+        velmora::testing::SamplesDir("corpus") / "example_2013.dwg",
+    };
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source.string());
+        testing::RecordingServices services;
+        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, source);
+        bool leftOut = false;
+        for (OdDb::DwgVersion v : testing::kSavedVersions) {
+            SCOPED_TRACE(odDbVersionName(v));
+            services.warnings.clear();
+            const std::vector<std::uint8_t> saved = testing::SavedAsDwg(*db, v);
+            for (const std::string& w : services.warnings) leftOut |= w.find(" left out") != std::string::npos;
+            const DwgReadResult read = ReadDwgAsDxf(saved.data(), saved.size());
+            const std::string dxf = BinaryDxfToAscii(read.dxf);
+            ASSERT_NE(dxf.find("OBJECTS"), std::string::npos);
+            const std::vector<std::string> dangling = DanglingReferences(dxf);
+            EXPECT_TRUE(dangling.empty()) << dangling.size() << " references, the first " << dangling.front();
+        }
+        EXPECT_TRUE(leftOut) << "the drawing no longer shows a save that leaves objects out";
+    }
+}
+
+}  // namespace
+}  // namespace dwgio

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "platform/drawingsdk/db/db_database.h"
+#include "platform/drawingsdk/db/db_dictionary.h"
+#include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/io/common/dxf_group_writer.h"
 #include "platform/drawingsdk/io/dwg/dwg_save_test_support.h"
 #include "platform/drawingsdk/io/dwg/dwg_test_support.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_groups_test_support.h"
 #include "platform/drawingsdk/io/dwg/pipeline/dwg_to_dxf.h"
 #include "testing/samples.h"
 
@@ -31,6 +34,7 @@ TEST(DwgLeftOutReferences, NoWrittenObjectPointsAtOneLeftOut) {
         velmora::testing::SamplesDir("corpus") / "2018/Constraints.dwg",
         velmora::testing::SamplesDir("corpus") / "2000/Constraints.dwg",
         velmora::testing::SamplesDir("corpus") / "example_2013.dwg",
+        velmora::testing::SamplesDir("corpus") / "2004/Surface.dwg",
     };
     for (const auto& source : sources) {
         SCOPED_TRACE(source.string());
@@ -50,6 +54,37 @@ TEST(DwgLeftOutReferences, NoWrittenObjectPointsAtOneLeftOut) {
         }
         EXPECT_TRUE(leftOut) << "the drawing no longer shows a save that leaves objects out";
     }
+}
+
+// A group keeps the members the save writes, without an entry for one it leaves out.
+TEST(DwgLeftOutReferences, AGroupKeepsOnlyTheMembersWritten) {
+    testing::RecordingServices services;
+    OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, velmora::testing::SamplesDir("corpus") / "example_2013.dwg");
+    OdSmartPtr<OdDbBlockTableRecord> model = db->getModelSpaceId().openObject();
+    OdDbObjectId light, line;
+    for (const OdDbObjectId& id : model->entityIds()) {
+        const OdString type = id.openObject()->dxfName();
+        if (type == L"LIGHT") light = id;
+        if (type == L"LINE") line = id;
+    }
+    ASSERT_FALSE(light.isNull() || line.isNull());
+    OdSmartPtr<OdDbGroup> group = OdDbGroup::createObject();
+    group->append(light);
+    group->append(line);
+    OdSmartPtr<OdDbDictionary> groups = db->getGroupDictionaryId(true).openObject(OdDb::kForWrite);
+    const OdDbObjectId groupId = groups->setAt(L"LIGHT AND LINE", group.get());
+
+    const std::vector<std::uint8_t> saved = testing::SavedAsDwg(*db, OdDb::vAC24);
+    ASSERT_NE(testing::AllSaid(services.warnings).find("1 LIGHT left out"), std::string::npos);
+    const DwgReadResult read = ReadDwgAsDxf(saved.data(), saved.size());
+    const auto objects = testing::ContentsOf(testing::ParseAsciiDxf(BinaryDxfToAscii(read.dxf))).objects;
+    const auto it = objects.find(groupId.getHandle().ascii());
+    ASSERT_NE(it, objects.end());
+    std::vector<std::string> members;
+    for (const testing::Group& g : it->second.groups) {
+        if (g.code == 340) members.push_back(g.value);
+    }
+    EXPECT_EQ(members, std::vector<std::string>{line.getHandle().ascii()});
 }
 
 }  // namespace

@@ -262,8 +262,14 @@ private:
             again[i] = std::any_of(ctx_.referenced.begin() + first, ctx_.referenced.begin() + last, left);
         }
         if (std::find(again.begin(), again.end(), true) == again.end()) return;
-        placement_.clear();
-        PlaceOwnedObjects();
+        // Entities and table records are listed by their owners and linked to their neighbours.
+        const bool placed = std::any_of(ctx_.leftOut.begin(), ctx_.leftOut.end(), [&](std::uint64_t h) {
+            return placement_.contains(h) || OpenAs<OdDbSymbolTableRecord>(db_.getOdDbObjectId(OdDbHandle(h)));
+        });
+        if (placed) {
+            placement_.clear();
+            PlaceOwnedObjects();
+        }
         std::vector<std::uint8_t> objects;
         objects.reserve(out.objects.size());
         for (std::size_t i = 0; i < again.size(); ++i) {

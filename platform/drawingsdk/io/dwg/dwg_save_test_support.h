@@ -44,4 +44,15 @@ inline std::filesystem::path SavedToFile(OdDbDatabase& db, OdDb::SaveType type, 
     return file;
 }
 
+// The drawing read from `source` saved as DWG of a version into `folder`, named after the source's
+// folder, name and type and the version, so that saves of several sources sit side by side.
+inline std::filesystem::path SavedAsDwgFile(OdDbDatabase& db, OdDb::DwgVersion version,
+                                            const std::filesystem::path& folder, const std::filesystem::path& source) {
+    std::string type = source.extension().string();
+    if (!type.empty()) type.erase(0, 1);
+    const std::string name = source.parent_path().filename().string() + "_" + source.stem().string() + "_" + type +
+                             "_" + odDbVersionName(version) + ".dwg";
+    return SavedToFile(db, OdDb::kDwg, version, folder / name);
+}
+
 }  // namespace dwgio::testing

@@ -204,50 +204,51 @@ private:
     }
 };
 
-// Passes an entity's groups on, adding the text form of its modeler data after the modeler
-// subclass marker: for solids whose binary data the version has no place for.
-class ModelerTextFiler : public OdDbDxfFiler {
+// Passes every group on to another filer; those that change some groups override their writes.
+class ForwardingFiler : public OdDbDxfFiler {
 public:
-    ModelerTextFiler(OdDbDxfFiler& out, const std::string& flippedText) : out_(out), text_(flippedText) {}
+    explicit ForwardingFiler(OdDbDxfFiler& out) : out_(out) {}
     OdDb::DwgVersion dwgVersion() const override { return out_.dwgVersion(); }
-    void wrString(int code, std::string_view utf8) override {
-        out_.wrString(code, utf8);
-        if (code == 100 && utf8 == "AcDbModelerGeometry") writeText();
-    }
+    void wrString(int code, std::string_view utf8) override { out_.wrString(code, utf8); }
     void wrDouble(int code, double value) override { out_.wrDouble(code, value); }
     void wrInt16(int code, int16_t value) override { out_.wrInt16(code, value); }
     void wrInt32(int code, int32_t value) override { out_.wrInt32(code, value); }
     void wrInt64(int code, int64_t value) override { out_.wrInt64(code, value); }
     void wrBool(int code, bool value) override { out_.wrBool(code, value); }
     void wrBinaryHex(int code, std::string_view hex) override { out_.wrBinaryHex(code, hex); }
+
+protected:
+    OdDbDxfFiler& out_;
+};
+
+// Passes an entity's groups on, adding the text form of its modeler data after the modeler
+// subclass marker: for solids whose binary data the version has no place for.
+class ModelerTextFiler : public ForwardingFiler {
+public:
+    ModelerTextFiler(OdDbDxfFiler& out, const std::string& flippedText) : ForwardingFiler(out), text_(flippedText) {}
+    void wrString(int code, std::string_view utf8) override {
+        out_.wrString(code, utf8);
+        if (code == 100 && utf8 == "AcDbModelerGeometry") writeText();
+    }
 
 private:
     void writeText() {
         out_.wrInt16(70, 1);
         odDbWriteModelerTextGroups(out_, text_);
     }
-    OdDbDxfFiler& out_;
     const std::string& text_;
 };
 
 // Passes an object's groups on under the name its kind has in the version's files.
-class AliasFiler : public OdDbDxfFiler {
+class AliasFiler : public ForwardingFiler {
 public:
-    AliasFiler(OdDbDxfFiler& out, const DxfKindAlias& alias) : out_(out), alias_(alias) {}
-    OdDb::DwgVersion dwgVersion() const override { return out_.dwgVersion(); }
+    AliasFiler(OdDbDxfFiler& out, const DxfKindAlias& alias) : ForwardingFiler(out), alias_(alias) {}
     void wrString(int code, std::string_view utf8) override {
         const bool renamed = (code == 0 && utf8 == alias_.name) || (code == 100 && utf8 == alias_.marker);
         out_.wrString(code, renamed ? alias_.fileName : utf8);
     }
-    void wrDouble(int code, double value) override { out_.wrDouble(code, value); }
-    void wrInt16(int code, int16_t value) override { out_.wrInt16(code, value); }
-    void wrInt32(int code, int32_t value) override { out_.wrInt32(code, value); }
-    void wrInt64(int code, int64_t value) override { out_.wrInt64(code, value); }
-    void wrBool(int code, bool value) override { out_.wrBool(code, value); }
-    void wrBinaryHex(int code, std::string_view hex) override { out_.wrBinaryHex(code, hex); }
 
 private:
-    OdDbDxfFiler& out_;
     const DxfKindAlias& alias_;
 };
 

@@ -149,10 +149,7 @@ TEST(AssocObjects, SavedFromDwgAndDxfReadBackInBothReaders) {
         for (OdDb::DwgVersion v : testing::kSavedVersions) {
             SCOPED_TRACE(odDbVersionName(v));
             services.warnings.clear();
-            const fs::path file = testing::SavedToFile(
-                *db, OdDb::kDwg, v,
-                env.tempDir() / (path.parent_path().filename().string() + "_" + path.stem().string() + "_" +
-                                 path.extension().string().substr(1) + "_" + odDbVersionName(v) + ".dwg"));
+            const fs::path file = testing::SavedAsDwgFile(*db, v, env.tempDir(), path);
             const std::string said = testing::AllSaid(services.warnings);
             const auto keptKinds = source.keptIn(name, v);
             for (const std::string& kind : source.kinds) {

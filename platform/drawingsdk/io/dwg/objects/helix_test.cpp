@@ -76,9 +76,7 @@ TEST(Helix, SavedFromDwgAndDxfInEveryVersionReadBackInBothReaders) {
         for (OdDb::DwgVersion v : testing::kSavedVersions) {
             SCOPED_TRACE(odDbVersionName(v));
             services.warnings.clear();
-            const fs::path file = testing::SavedToFile(
-                *db, OdDb::kDwg, v,
-                env.tempDir() / (fs::path(source).extension().string().substr(1) + "_" + odDbVersionName(v) + ".dwg"));
+            const fs::path file = testing::SavedAsDwgFile(*db, v, env.tempDir(), source);
             EXPECT_EQ(testing::AllSaid(services.warnings).find("HELIX"), std::string::npos)
                 << testing::AllSaid(services.warnings);
             EXPECT_EQ(DwgGroups(testing::ReadBytes(file)), expected);

@@ -222,10 +222,7 @@ TEST(Lights, SavedFromDwgAndDxfReadBackInBothReaders) {
         for (OdDb::DwgVersion v : {OdDb::vAC15, OdDb::vAC18, OdDb::vAC21, OdDb::vAC24, OdDb::vAC27, OdDb::vAC32}) {
             SCOPED_TRACE(odDbVersionName(v));
             services.said.clear();
-            const fs::path file = testing::SavedToFile(
-                *db, OdDb::kDwg, v,
-                env.tempDir() / (fs::path(source).stem().string() + "_" +
-                                 fs::path(source).extension().string().substr(1) + "_" + odDbVersionName(v) + ".dwg"));
+            const fs::path file = testing::SavedAsDwgFile(*db, v, env.tempDir(), source);
             if (v == OdDb::vAC24 || v == OdDb::vAC32) {
                 EXPECT_NE(services.said.find("1 LIGHT left out"), std::string::npos) << services.said;
                 continue;

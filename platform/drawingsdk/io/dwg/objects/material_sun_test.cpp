@@ -214,10 +214,7 @@ TEST(MaterialsAndSuns, SavedFromDwgAndDxfReadBackInBothReaders) {
         for (OdDb::DwgVersion v : {OdDb::vAC15, OdDb::vAC18, OdDb::vAC21, OdDb::vAC24, OdDb::vAC27, OdDb::vAC32}) {
             SCOPED_TRACE(odDbVersionName(v));
             services.warnings.clear();
-            const fs::path file = testing::SavedToFile(
-                *db, OdDb::kDwg, v,
-                env.tempDir() / (fs::path(source).stem().string() + "_" +
-                                 fs::path(source).extension().string().substr(1) + "_" + odDbVersionName(v) + ".dwg"));
+            const fs::path file = testing::SavedAsDwgFile(*db, v, env.tempDir(), source);
             const bool sunKept = v != OdDb::vAC24 && v != OdDb::vAC32;
             const std::string said = testing::AllSaid(services.warnings);
             EXPECT_EQ(said.find("1 SUN left out") == std::string::npos, sunKept) << said;
@@ -270,9 +267,7 @@ TEST(MaterialsAndSuns, SavedFromAc1032InEarlierVersionsReadBackInBothReaders) {
         for (OdDb::DwgVersion v : {OdDb::vAC15, OdDb::vAC18, OdDb::vAC21, OdDb::vAC24, OdDb::vAC27}) {
             SCOPED_TRACE(odDbVersionName(v));
             services.warnings.clear();
-            const fs::path file = testing::SavedToFile(
-                *db, OdDb::kDwg, v,
-                env.tempDir() / (fs::path(c.dwg).stem().string() + "_" + odDbVersionName(v) + ".dwg"));
+            const fs::path file = testing::SavedAsDwgFile(*db, v, env.tempDir(), c.dwg);
             const std::string said = testing::AllSaid(services.warnings);
             EXPECT_EQ(said.find("MATERIAL"), std::string::npos) << said;
             EXPECT_EQ(OfKind(Without(OwnGroupsOfDwg(file), c.droppedFromOurs), "MATERIAL"),
@@ -309,9 +304,7 @@ TEST(MaterialsAndSuns, RenderPresetsSavedAsAc1027ReadBackInBothReaders) {
         for (OdDb::DwgVersion v : {OdDb::vAC15, OdDb::vAC18, OdDb::vAC21, OdDb::vAC24, OdDb::vAC27, OdDb::vAC32}) {
             SCOPED_TRACE(odDbVersionName(v));
             services.warnings.clear();
-            const fs::path file = testing::SavedToFile(
-                *db, OdDb::kDwg, v,
-                env.tempDir() / (fs::path(source).extension().string().substr(1) + "_" + odDbVersionName(v) + ".dwg"));
+            const fs::path file = testing::SavedAsDwgFile(*db, v, env.tempDir(), source);
             const std::string said = testing::AllSaid(services.warnings);
             EXPECT_EQ(said.find("6 RAPIDRTRENDERSETTINGS left out") == std::string::npos, v == OdDb::vAC27) << said;
             if (v != OdDb::vAC27) continue;

@@ -49,9 +49,7 @@ TEST(PdfUnderlays, SavedFromDwgAndDxfInEveryVersionReadBackInBothReaders) {
         for (OdDb::DwgVersion v : testing::kSavedVersions) {
             SCOPED_TRACE(odDbVersionName(v));
             services.warnings.clear();
-            const fs::path file = testing::SavedToFile(
-                *db, OdDb::kDwg, v,
-                env.tempDir() / (fs::path(source).extension().string().substr(1) + "_" + odDbVersionName(v) + ".dwg"));
+            const fs::path file = testing::SavedAsDwgFile(*db, v, env.tempDir(), source);
             EXPECT_EQ(testing::AllSaid(services.warnings).find("PDF"), std::string::npos)
                 << testing::AllSaid(services.warnings);
             EXPECT_EQ(testing::WithoutEntityGroups(testing::KindGroupsOfDwg(testing::ReadBytes(file), kKinds)), twin);

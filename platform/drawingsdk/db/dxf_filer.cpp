@@ -36,20 +36,15 @@ constexpr OdDxfType codeTypeByRange(int code) {
     return OdDxfType::kString;
 }
 
-constexpr int kFirstCode = -5, kLastCode = 1071;
-
-// Every group is typed by its code: a table rather than the chain of ranges each time.
-constexpr auto kCodeTypes = [] {
-    std::array<OdDxfType, kLastCode - kFirstCode + 1> types{};
-    for (int code = kFirstCode; code <= kLastCode; ++code) types[code - kFirstCode] = codeTypeByRange(code);
-    return types;
-}();
-
 }  // namespace
 
-OdDxfType odDxfCodeType(int code) {
-    return code >= kFirstCode && code <= kLastCode ? kCodeTypes[code - kFirstCode] : codeTypeByRange(code);
-}
+// Every group is typed by its code: a table rather than the chain of ranges each time.
+constexpr std::array<OdDxfType, kOdDxfLastCode - kOdDxfFirstCode + 1> kOdDxfCodeTypes = [] {
+    std::array<OdDxfType, kOdDxfLastCode - kOdDxfFirstCode + 1> types{};
+    for (int code = kOdDxfFirstCode; code <= kOdDxfLastCode; ++code)
+        types[static_cast<size_t>(code - kOdDxfFirstCode)] = codeTypeByRange(code);
+    return types;
+}();
 
 bool odDbReadRepeatedPoint(std::vector<OdGePoint3d>& points, int baseCode, const OdDbDxfGroup& g) {
     if (g.code == baseCode) {

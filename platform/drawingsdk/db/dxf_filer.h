@@ -2,6 +2,7 @@
 // DXF groups as the database sees them: the value types of group codes, one group as read,
 // groups kept verbatim, and the writer interface the field tables write through.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,8 +13,15 @@
 
 enum class OdDxfType : uint8_t { kString, kDouble, kInt16, kInt32, kInt64, kBool, kHandle, kBinary };
 
-// The value type of a group code; codes outside the known ranges are text.
-OdDxfType odDxfCodeType(int code);
+inline constexpr int kOdDxfFirstCode = -5, kOdDxfLastCode = 1071;
+extern const std::array<OdDxfType, kOdDxfLastCode - kOdDxfFirstCode + 1> kOdDxfCodeTypes;
+
+// The value type of a group code; codes outside the known ranges are text. Inline, since every
+// group read is typed here.
+inline OdDxfType odDxfCodeType(int code) {
+    return code >= kOdDxfFirstCode && code <= kOdDxfLastCode ? kOdDxfCodeTypes[static_cast<size_t>(code - kOdDxfFirstCode)]
+                                                             : OdDxfType::kString;
+}
 
 // One group as read. Strings are UTF-8 (already decoded from the file's code page); binary
 // chunks are hex digits. Views are valid until the next group is read.

@@ -1,5 +1,6 @@
 #include "platform/drawingsdk/io/dxf/dxf_group_reader.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -72,6 +73,39 @@ void toHex(const uint8_t* bytes, size_t n, std::string& out) {
         out[2 * i] = digits[bytes[i] >> 4];
         out[2 * i + 1] = digits[bytes[i] & 15];
     }
+}
+
+// A zero-ended text of a binary file: its length (npos when no zero ends it) and whether it is
+// plain, ASCII without a backslash, which decoding would return unchanged. One pass, eight bytes
+// at a time, instead of finding the end and then scanning for what needs decoding.
+struct ZeroEndedText {
+    size_t length;
+    bool plain;
+};
+
+ZeroEndedText scanZeroEnded(const uint8_t* p, size_t available) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighBits = 0x8080808080808080ull;
+    // A byte's high bit set in a word: that byte is a zero (exact for the first one; any
+    // after it are masked away), a backslash, or not ASCII.
+    auto zeros = [](uint64_t w) { return (w - kOnes) & ~w & kHighBits; };
+    uint64_t special = 0;
+    size_t i = 0;
+    for (; i + 8 <= available; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        const uint64_t marks = (word | zeros(word ^ (kOnes * '\\'))) & kHighBits;
+        if (const uint64_t zero = zeros(word)) {
+            const unsigned before = static_cast<unsigned>(std::countr_zero(zero)) / 8;
+            if (before) special |= marks & (~uint64_t(0) >> (64 - 8 * before));
+            return {i + before, special == 0};
+        }
+        special |= marks;
+    }
+    for (; i < available; ++i) {
+        if (p[i] == 0) return {i, special == 0};
+        if (p[i] >= 0x80 || p[i] == '\\') special = kHighBits;
+    }
+    return {std::string_view::npos, false};
 }
 
 }  // namespace
@@ -192,12 +226,11 @@ bool DxfBinaryGroupReader::readNext(OdDbDxfGroup& g) {
         }
         case OdDxfType::kString:
         case OdDxfType::kHandle: {
-            const void* end = std::memchr(data_ + pos_, 0, size_ - pos_);
-            if (!end) fail(L"the file ends inside a text");
-            size_t n = static_cast<size_t>(static_cast<const uint8_t*>(end) - (data_ + pos_));
-            std::string_view raw(reinterpret_cast<const char*>(data_ + pos_), n);
-            pos_ += n + 1;
-            g.text = g.type == OdDxfType::kHandle ? raw : decodeText(raw);
+            const ZeroEndedText text = scanZeroEnded(data_ + pos_, size_ - pos_);
+            if (text.length == std::string_view::npos) fail(L"the file ends inside a text");
+            std::string_view raw(reinterpret_cast<const char*>(data_ + pos_), text.length);
+            pos_ += text.length + 1;
+            g.text = g.type == OdDxfType::kHandle || text.plain ? raw : decodeText(raw);
             break;
         }
     }

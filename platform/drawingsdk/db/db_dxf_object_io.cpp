@@ -49,77 +49,82 @@ OdDbDxfObjectHeader odDbDxfInObject(OdDbObject* object, OdDbDxfGroupReader& in, 
     auto keep = [&](uint8_t s) { object->keptGroupsForWrite().push_back(OdDbKeptGroup::from(g, s)); };
 
     while (in.read(g)) {
-        if (g.code == 0) {
-            in.unread();
-            break;
-        }
-        if (g.code == 999) continue;  // comments are not data
-        if (embedded) {
-            keep(static_cast<uint8_t>(slot));
-            continue;
-        }
-        if (g.code >= 1000) {
-            object->xdataGroupsForWrite().push_back(OdDbKeptGroup::from(g, 0));
-            continue;
-        }
-        if (g.code == 101) {
-            // An embedded object: everything after it belongs to it and is kept as it is.
-            embedded = true;
-            keep(static_cast<uint8_t>(slot));
-            continue;
-        }
-        if (g.code == 102) {
-            if (g.text == "{ACAD_REACTORS") {
-                appGroup = kReactors;
+        // Most groups are fields of the current subclass: codes 1 to 99 are no marker,
+        // application group, handle or extended data, so they skip these checks.
+        const bool subclassField = g.code > 0 && g.code < 100 && slot > 0 && slot != kExtraSlot && !embedded;
+        if (!subclassField) {
+            if (g.code == 0) {
+                in.unread();
+                break;
+            }
+            if (g.code == 999) continue;  // comments are not data
+            if (embedded) {
+                keep(static_cast<uint8_t>(slot));
                 continue;
             }
-            if (g.text == "{ACAD_XDICTIONARY") {
-                appGroup = kXDictionary;
+            if (g.code >= 1000) {
+                object->xdataGroupsForWrite().push_back(OdDbKeptGroup::from(g, 0));
                 continue;
             }
-            if (g.text == "}" && appGroup != kNone) {
-                appGroup = kNone;
+            if (g.code == 101) {
+                // An embedded object: everything after it belongs to it and is kept as it is.
+                embedded = true;
+                keep(static_cast<uint8_t>(slot));
                 continue;
             }
-            keep(static_cast<uint8_t>(slot));
-            continue;
-        }
-        if (appGroup == kReactors && g.code == 330) {
-            OdDbObjectId id = context.idFromHandle(g.text);
-            if (!id.isNull()) object->addPersistentReactor(id);
-            continue;
-        }
-        if (appGroup == kXDictionary && g.code == 360) {
-            object->setXDictionary(context.idFromHandle(g.text));
-            continue;
-        }
-        if (g.code == 100) {
-            int index = fields.subclassIndex(g.text, lastKnown);
-            if (index < 0 && slot == 0) index = fields.subclassIndex(g.text, 0);
-            if (index >= 0) {
-                slot = index + 1;
-                lastKnown = slot;
-                keepRest = false;
-                seen.resetSubclass(index);
-            } else {
-                slot = kExtraSlot;
+            if (g.code == 102) {
+                if (g.text == "{ACAD_REACTORS") {
+                    appGroup = kReactors;
+                    continue;
+                }
+                if (g.text == "{ACAD_XDICTIONARY") {
+                    appGroup = kXDictionary;
+                    continue;
+                }
+                if (g.text == "}" && appGroup != kNone) {
+                    appGroup = kNone;
+                    continue;
+                }
+                keep(static_cast<uint8_t>(slot));
+                continue;
+            }
+            if (appGroup == kReactors && g.code == 330) {
+                OdDbObjectId id = context.idFromHandle(g.text);
+                if (!id.isNull()) object->addPersistentReactor(id);
+                continue;
+            }
+            if (appGroup == kXDictionary && g.code == 360) {
+                object->setXDictionary(context.idFromHandle(g.text));
+                continue;
+            }
+            if (g.code == 100) {
+                int index = fields.subclassIndex(g.text, lastKnown);
+                if (index < 0 && slot == 0) index = fields.subclassIndex(g.text, 0);
+                if (index >= 0) {
+                    slot = index + 1;
+                    lastKnown = slot;
+                    keepRest = false;
+                    seen.resetSubclass(index);
+                } else {
+                    slot = kExtraSlot;
+                    keep(kExtraSlot);
+                }
+                continue;
+            }
+            if (slot == 0) {
+                if ((g.code == 5 || g.code == 105) && !header.hasHandle) {
+                    header.hasHandle = OdDbHandle::parse(g.text, header.handle);
+                    continue;
+                }
+                if (g.code == 330 && header.owner.isNull()) {
+                    header.owner = context.idFromHandle(g.text);
+                    continue;
+                }
+            }
+            if (slot == kExtraSlot) {
                 keep(kExtraSlot);
-            }
-            continue;
-        }
-        if (slot == 0) {
-            if ((g.code == 5 || g.code == 105) && !header.hasHandle) {
-                header.hasHandle = OdDbHandle::parse(g.text, header.handle);
                 continue;
             }
-            if (g.code == 330 && header.owner.isNull()) {
-                header.owner = context.idFromHandle(g.text);
-                continue;
-            }
-        }
-        if (slot == kExtraSlot) {
-            keep(kExtraSlot);
-            continue;
         }
         if (slot > 0) {
             const OdDbSubclass& sub = fields.subclasses[static_cast<size_t>(slot - 1)];

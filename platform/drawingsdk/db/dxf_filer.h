@@ -19,8 +19,9 @@ extern const std::array<OdDxfType, kOdDxfLastCode - kOdDxfFirstCode + 1> kOdDxfC
 // The value type of a group code; codes outside the known ranges are text. Inline, since every
 // group read is typed here.
 inline OdDxfType odDxfCodeType(int code) {
-    return code >= kOdDxfFirstCode && code <= kOdDxfLastCode ? kOdDxfCodeTypes[static_cast<size_t>(code - kOdDxfFirstCode)]
-                                                             : OdDxfType::kString;
+    return code >= kOdDxfFirstCode && code <= kOdDxfLastCode
+               ? kOdDxfCodeTypes[static_cast<size_t>(code - kOdDxfFirstCode)]
+               : OdDxfType::kString;
 }
 
 // One group as read. Strings are UTF-8 (already decoded from the file's code page); binary

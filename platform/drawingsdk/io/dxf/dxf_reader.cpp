@@ -1,6 +1,5 @@
 #include "platform/drawingsdk/io/dxf/dxf_reader.h"
 
-#include <charconv>
 #include <cstring>
 #include <unordered_map>
 
@@ -39,6 +38,22 @@
 #include "platform/drawingsdk/io/dxf/dxf_kind_aliases.h"
 
 namespace {
+
+// The number of a prebuilt object: its leading decimal digits, read as std::from_chars reads
+// them (none, or too many for a size_t, is an error) for a fraction of its cost, once per object.
+bool parseObjectNumber(std::string_view text, size_t& out) {
+    size_t value = 0;
+    size_t i = 0;
+    for (; i < text.size(); ++i) {
+        const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+        if (digit > 9) break;
+        if (__builtin_mul_overflow(value, size_t{10}, &value) || __builtin_add_overflow(value, digit, &value))
+            return false;
+    }
+    if (i == 0) return false;
+    out = value;
+    return true;
+}
 
 using ClassMap = std::unordered_map<std::string_view, OdRxClass*>;
 
@@ -404,8 +419,7 @@ private:
             return {};
         }
         size_t index = 0;
-        auto r = std::from_chars(g.text.data(), g.text.data() + g.text.size(), index);
-        if (r.ec != std::errc()) fail(L"a damaged object reference");
+        if (!parseObjectNumber(g.text, index)) fail(L"a damaged object reference");
         OdDbObjectPtr object = prebuilt_->take(index, header, ctx_);
         if (!object) fail(L"a damaged object reference");
         return object;

@@ -184,7 +184,7 @@ void odDbDxfOutObject(const OdDbObject* object, OdDbDxfFiler& out) {
         const OdDbSubclass& sub = fields.subclasses[i];
         int slot = static_cast<int>(i) + 1;
         if (object->dxfOutSubclass(slot)) {
-            out.wrString(100, std::string_view(sub.marker));
+            out.wrString(100, sub.marker);
             for (const OdDbField& f : sub.fields) odDbWriteField(self, f, out);
         }
         object->dxfOutGroups(slot, out);

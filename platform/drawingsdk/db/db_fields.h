@@ -6,6 +6,7 @@
 #include <array>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/drawingsdk/db/dxf_filer.h"
@@ -75,7 +76,7 @@ struct OdDbSubclass {
     OdDbSubclass(const char* marker, std::vector<OdDbField> fields, int16_t keepFromCode = 0)
         : marker(marker), fields(std::move(fields)), keepFromCode(keepFromCode) {}
 
-    const char* marker;  // "AcDbLine"
+    std::string_view marker;  // "AcDbLine"; a view, so matching one read needs no strlen
     std::vector<OdDbField> fields;
     int16_t keepFromCode = 0;
 

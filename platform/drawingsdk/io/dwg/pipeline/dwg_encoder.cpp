@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/drawingsdk/db/db_block_reference.h"
@@ -85,11 +86,7 @@ constexpr NeededClass kClassesByName[] = {
     {L"GEODATA", L"AcDbGeoData", L"ObjectDBX Classes", false, 4095},
 };
 
-// The class an object of one of those kinds is written under; null for other objects and for
-// entities kept as data, which are written as read or not at all.
-const NeededClass* ClassByName(const OdDbObject& o, bool entity) {
-    if (entity && o.isKindOf(OdDbProxyEntity::desc())) return nullptr;
-    const std::wstring name = o.dxfName().str();
+const NeededClass* ClassByName(std::wstring_view name, bool entity) {
     for (const NeededClass& c : kClassesByName)
         if (c.entity == entity && name == c.dxfName) return &c;
     return nullptr;
@@ -385,11 +382,23 @@ private:
         }
     }
 
+    // The class an object of one of those kinds is written under; null for other objects and
+    // for entities kept as data, which are written as read or not at all. Looked up once per
+    // class: naming an object costs a conversion, and a save meets every object.
+    const NeededClass* NeededClassOf(const OdDbObject& o, bool entity) const {
+        if (o.isKindOf(OdDbProxyEntity::desc())) return nullptr;
+        // Objects kept as data go by the name they were read under.
+        if (o.isKindOf(OdDbProxyObject::desc())) return ClassByName(o.dxfName().str(), entity);
+        const auto [it, added] = neededClasses_.try_emplace(o.isA());
+        if (added) it->second = ClassByName(o.dxfName().str(), entity);
+        return it->second;
+    }
+
     bool Encodable(const OdDbObject& o) const {
         if (KeptBits(o)) return true;
         // Lights only in the versions whose layout is confirmed (the others leave them out).
         if (o.isKindOf(OdDbLight::desc())) return LightLayoutConfirmed(ctx_.version);
-        if (ClassByName(o, true)) return true;  // their class is added where missing
+        if (NeededClassOf(o, true)) return true;  // their class is added where missing
         const DwgKind* kind = KindOfDxfName(o.dxfName().str());
         return kind && kind->entity && TypeToWrite(*kind, ctx_) != 0;
     }
@@ -565,7 +574,7 @@ private:
                 return;
             }
         }
-        if (const NeededClass* c = ClassByName(o, entity)) AddClass(*c);
+        if (const NeededClass* c = NeededClassOf(o, entity)) AddClass(*c);
         const std::size_t firstReference = ctx_.referenced.size();
         const std::uint32_t offset = static_cast<std::uint32_t>(out.objects.size());
         const ObjectGroups groups = CaptureGroups(&o, ctx_.dbVersion);
@@ -658,6 +667,7 @@ private:
     std::unordered_map<std::uint64_t, EntityPlacement> placement_;
     std::map<std::string, std::size_t> skipped_;
     std::map<std::string, std::size_t> unregisteredApplications_;  // objects with its data, by name
+    mutable std::unordered_map<const OdRxClass*, const NeededClass*> neededClasses_;
     std::unordered_set<std::uint64_t> leftOut_;
     // Of each object written, in the order written: where its references are in ctx_.referenced.
     std::vector<std::pair<std::size_t, std::size_t>> references_;

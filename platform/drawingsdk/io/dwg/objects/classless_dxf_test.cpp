@@ -46,7 +46,7 @@ TEST(DxfWithoutClasses, ItsKindsAreSavedAsFromTheWholeFile) {
         {velmora::testing::SamplesDir("dxf") / "acad_table_simple.dxf",
          {"ACAD_TABLE", "TABLESTYLE", "CELLSTYLEMAP", "MLEADERSTYLE", "SCALE", "VISUALSTYLE", "RASTERVARIABLES",
           "ACDBDETAILVIEWSTYLE", "ACDBSECTIONVIEWSTYLE", "FIELDLIST"},
-         {OdDb::vAC15, OdDb::vAC18, OdDb::vAC21, OdDb::vAC24, OdDb::vAC27, OdDb::vAC32}},
+         {std::begin(testing::kSavedVersions), std::end(testing::kSavedVersions)}},
     };
     for (const Source& s : sources) {
         SCOPED_TRACE(s.dxf.filename().string());

@@ -30,7 +30,6 @@ public:
     std::string warnings;
 };
 
-constexpr OdDb::DwgVersion kVersions[] = {OdDb::vAC15, OdDb::vAC18, OdDb::vAC21, OdDb::vAC24, OdDb::vAC27, OdDb::vAC32};
 
 struct Kept {
     std::string type;
@@ -163,7 +162,7 @@ TEST(DwgProxies, ViewportEntityHeadersStayInSavesOfTheirOwnVersion) {
 
     const fs::path dxf = dwgio::testing::SavedToFile(*db, OdDb::kDxf, OdDb::vAC15, env.tempDir() / "example_2000.dxf");
     EXPECT_EQ(EzdxfCounts(dxf, kinds), none);
-    for (OdDb::DwgVersion v : kVersions) {
+    for (OdDb::DwgVersion v : dwgio::testing::kSavedVersions) {
         SCOPED_TRACE(odDbVersionName(v));
         services.warnings.clear();
         const fs::path file =
@@ -190,7 +189,7 @@ TEST(DwgProxies, ProxiesAndClipBoundariesFromDxfReadBackTheSameInEveryVersion) {
         db->readFile(OdString(std::string_view((samples / name).string())));
         const auto before = KeptObjects(*db);
         ASSERT_FALSE(before.empty());
-        for (OdDb::DwgVersion v : kVersions) {
+        for (OdDb::DwgVersion v : dwgio::testing::kSavedVersions) {
             SCOPED_TRACE(odDbVersionName(v));
             services.warnings.clear();
             const fs::path file = env.tempDir() / (fs::path(name).stem().string() + "_" + odDbVersionName(v) + ".dwg");
@@ -242,7 +241,7 @@ TEST(DwgProxies, ProxiesAndClipBoundariesFromDxfReadBackTheSameInEveryVersion) {
             if (!before.count(id.getHandle().value())) return;
             if (OdDbObjectPtr o = id.openObject()) o->erase();
         });
-        for (OdDb::DwgVersion v : kVersions) {
+        for (OdDb::DwgVersion v : dwgio::testing::kSavedVersions) {
             baselines.push_back(Save(
                 *db, v, env.tempDir() / (fs::path(name).stem().string() + "_without_" + odDbVersionName(v) + ".dwg")));
         }
@@ -274,7 +273,7 @@ TEST(DwgProxies, DamagedProxyDataIsReportedNotWritten) {
     Services services;
     OdDbDatabasePtr db = services.createDatabase(false);
     odDxfRead(*db, reinterpret_cast<const std::uint8_t*>(dxf.data()), dxf.size(), nullptr);
-    for (OdDb::DwgVersion v : kVersions) {
+    for (OdDb::DwgVersion v : dwgio::testing::kSavedVersions) {
         SCOPED_TRACE(odDbVersionName(v));
         services.warnings.clear();
         OdSmartPtr<OdMemoryStream> stream = OdMemoryStream::createNew();

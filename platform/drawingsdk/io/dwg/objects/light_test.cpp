@@ -219,7 +219,7 @@ TEST(Lights, SavedFromDwgAndDxfReadBackInBothReaders) {
         SCOPED_TRACE(source);
         Services services;
         OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, Corpus() / source);
-        for (OdDb::DwgVersion v : {OdDb::vAC15, OdDb::vAC18, OdDb::vAC21, OdDb::vAC24, OdDb::vAC27, OdDb::vAC32}) {
+        for (OdDb::DwgVersion v : testing::kSavedVersions) {
             SCOPED_TRACE(odDbVersionName(v));
             services.said.clear();
             const fs::path file = testing::SavedAsDwgFile(*db, v, env.tempDir(), source);

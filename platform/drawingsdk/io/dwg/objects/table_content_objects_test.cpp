@@ -4,8 +4,6 @@
 // version saved and are seen by the independent reader as in the program's own files.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 
 #include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/db/db_test_support.h"
@@ -27,8 +25,6 @@ fs::path Corpus() { return velmora::testing::SamplesDir("corpus"); }
 
 constexpr const char* kKinds[] = {"TABLECONTENT", "TABLEGEOMETRY"};
 
-bool IsNumberCode(int code) { return (code >= 10 && code < 100) || (code >= 140 && code < 300); }
-
 // The groups of each object of the kind from its first subclass marker on, numbers printed alike.
 // The twins number the objects and their owners apart from the DWG files, so those handles are
 // left out; the handles the objects refer to agree.
@@ -39,16 +35,9 @@ std::vector<std::string> KindGroups(const std::string& asciiDxf, const std::stri
         if (o.type != kind) continue;
         bool body = false;
         for (const testing::Group& g : o.groups) {
-            std::string v = g.value;
-            while (!v.empty() && v.front() == ' ') v.erase(v.begin());
             body = body || g.code == 100;
             if (!body || g.code >= 1000) continue;
-            if (IsNumberCode(g.code)) {
-                char text[32];
-                std::snprintf(text, sizeof text, "%.12g", std::strtod(v.c_str(), nullptr));
-                v = text;
-            }
-            out.push_back(std::to_string(g.code) + "=" + v);
+            out.push_back(std::to_string(g.code) + "=" + testing::NormalisedValue(g.code, g.value));
         }
     }
     return out;

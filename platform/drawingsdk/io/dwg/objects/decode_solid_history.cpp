@@ -1,10 +1,12 @@
-// Solid histories in DWG bit order, written as their DXF groups: the history of a solid, its
-// sweep node, and the manager of the persistent subentity names they refer to.
+// Solid histories in DWG bit order, written as their DXF groups: the history of a solid, the
+// header every node of it starts with, its sweep node, and the manager of the persistent
+// subentity names they refer to.
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/dwg/objects/solid_history_layout.h"
+#include "platform/drawingsdk/io/dwg/objects/solid_history_nodes.h"
 #include "platform/drawingsdk/io/dwg/sections/proxy_data.h"
 
 namespace dwgio {
@@ -46,6 +48,38 @@ void WriteEmbeddedEntity(DxfGroupWriter& w, int typeCode, const EmbeddedEntity& 
 
 }  // namespace
 
+bool ReadShNodeHeader(Decoding& x, ShNodeHeader& h) {
+    DwgBitReader& r = x.d();
+    // No parent (-1) and no value (-9999) are all the expression's DXF groups can say.
+    const std::int32_t parent = r.BL();
+    h.exprMajor = r.BL();
+    h.exprMinor = r.BL();
+    const std::int16_t valueType = r.BS();
+    h.nodeId = r.BL();
+    if (parent != -1 || valueType != -9999) return false;
+    h.nodeMajor = r.BL();
+    h.nodeMinor = r.BL();
+    for (double& d : h.transform) d = r.BD();
+    h.color = x.CMC();
+    h.stepId = r.BL();
+    return true;
+}
+
+void WriteShNodeHeaderGroups(DxfGroupWriter& w, const ShNodeHeader& h, std::uint64_t material) {
+    w.ascii(100, "AcDbEvalExpr");
+    w.integer(90, h.nodeId);
+    w.integer(98, h.exprMajor);
+    w.integer(99, h.exprMinor);
+    w.ascii(100, "AcDbShHistoryNode");
+    w.integer(90, h.nodeMajor);
+    w.integer(91, h.nodeMinor);
+    // The transform takes codes 40 to 55; codes 50 and up are angle codes, in degrees.
+    for (int i = 0; i < 16; ++i) w.real(40 + i, 40 + i >= 50 ? Decoding::Degrees(h.transform[i]) : h.transform[i]);
+    w.integer(62, ColorIndexOf(h.color));
+    w.integer(92, h.stepId);
+    w.handle(347, material);
+}
+
 bool DecodePersSubentManager(Decoding& x) {
     if (!PersSubentManagerLayoutConfirmed(x.version())) return false;
     DwgBitReader& r = x.d();
@@ -79,9 +113,7 @@ bool DecodeShHistory(Decoding& x) {
 namespace {
 
 struct Sweep {
-    std::int32_t nodeId = 0, exprMajor = 0, exprMinor = 0, nodeMajor = 0, nodeMinor = 0, stepId = 0;
-    double transform[16] = {};
-    DwgColor color;
+    ShNodeHeader header;
     std::int32_t sweepMajor = 0, sweepMinor = 0;
     DwgPoint3 direction, twistReference;
     double shape[6] = {};  // draft angle, start and end draft distances, twist, scale, align angle
@@ -98,20 +130,7 @@ struct Sweep {
 bool ReadSweep(Decoding& x, Sweep& s) {
     DwgBitReader& r = x.d();
     try {
-        // The evaluation node: no parent (-1) and no value (-9999) are all its DXF groups can say.
-        const std::int32_t parent = r.BL();
-        s.exprMajor = r.BL();
-        s.exprMinor = r.BL();
-        const std::int16_t valueType = r.BS();
-        s.nodeId = r.BL();
-        if (parent != -1 || valueType != -9999) return false;
-
-        s.nodeMajor = r.BL();
-        s.nodeMinor = r.BL();
-        for (double& d : s.transform) d = r.BD();
-        s.color = x.CMC();
-        s.stepId = r.BL();
-
+        if (!ReadShNodeHeader(x, s.header)) return false;
         s.sweepMajor = r.BL();
         s.sweepMinor = r.BL();
         s.direction = r.BD3();
@@ -142,16 +161,7 @@ bool DecodeShSweep(Decoding& x) {
     if (!SolidHistoryLayoutConfirmed(x.version()) || !ReadSweep(x, s)) return false;
     x.WriteObjectStart("ACSH_SWEEP_CLASS", x.out.owner);
     DxfGroupWriter& w = x.w;
-    w.ascii(100, "AcDbEvalExpr");
-    w.integer(90, s.nodeId);
-    WriteVersion(w, 98, 99, s.exprMajor, s.exprMinor);
-    w.ascii(100, "AcDbShHistoryNode");
-    WriteVersion(w, 90, 91, s.nodeMajor, s.nodeMinor);
-    // The transform takes codes 40 to 55; codes 50 and up are angle codes, in degrees.
-    for (int i = 0; i < 16; ++i) w.real(40 + i, 40 + i >= 50 ? Decoding::Degrees(s.transform[i]) : s.transform[i]);
-    w.integer(62, ColorIndexOf(s.color));
-    w.integer(92, s.stepId);
-    w.handle(347, s.material);
+    WriteShNodeHeaderGroups(w, s.header, s.material);
     w.ascii(100, "AcDbShPrimitive");
     w.ascii(100, "AcDbShSweepBase");
     WriteVersion(w, 90, 91, s.sweepMajor, s.sweepMinor);

@@ -7,6 +7,7 @@
 #include "platform/drawingsdk/io/dwg/objects/context_data_fields.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
+#include "platform/drawingsdk/io/dwg/objects/solid_history_nodes.h"
 #include "platform/drawingsdk/io/dwg/objects/view_style_fields.h"
 
 namespace dwgio {
@@ -213,6 +214,8 @@ struct Lookups {
             kinds.push_back({0, k.dxfName, kObject, Class, DecodeContextData, EncodeContextData});
         for (const ViewStyleKind* k : kViewStyleKinds)
             kinds.push_back({0, k->dxfName, kObject, Class, DecodeViewStyle, EncodeViewStyle});
+        for (const ShNodeKind& k : ShNodeKinds())
+            kinds.push_back({0, k.dxfName, kObject, Class, DecodeShNode, EncodeShNode});
         for (const DwgKind& k : kinds) {
             if (k.type != 0) byType[k.type] = &k;
             byName.emplace(k.dxfName, &k);  // the first of a shared name stays

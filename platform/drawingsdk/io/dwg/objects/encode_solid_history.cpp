@@ -3,6 +3,7 @@
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/dwg/objects/solid_history_layout.h"
+#include "platform/drawingsdk/io/dwg/objects/solid_history_nodes.h"
 #include "platform/drawingsdk/io/dwg/sections/proxy_data.h"
 
 namespace dwgio {
@@ -31,6 +32,25 @@ bool WriteEmbeddedEntity(DwgBitWriter& w, const GroupView& sweep, int typeCode) 
 
 }  // namespace
 
+void EncodeShNodeHeader(Encoding& x) {
+    const GroupView expr = x.g.Subclass("AcDbEvalExpr"), node = x.g.Subclass("AcDbShHistoryNode");
+    DwgBitWriter& w = x.d();
+    w.BL(-1);  // no parent node
+    w.BL(Long(expr, 98));
+    w.BL(Long(expr, 99));
+    w.BS(-9999);  // no value
+    w.BL(Long(expr, 90));
+    w.BL(Long(node, 90));
+    w.BL(Long(node, 91));
+    for (int code = 40; code < 56; ++code) w.BD(code >= 50 ? node.Angle(code) : node.Real(code));
+    DwgColor color = ColorOfWord(ColorWord(static_cast<std::int16_t>(node.Int(62, 256)), false, 0));
+    if (x.atLeast(DwgVersion::R2004)) color.index = 0;  // the word alone says the colour
+    x.CMC(color);
+    w.BL(Long(node, 92));
+}
+
+void EncodeShNodeMaterial(Encoding& x) { x.H(5, x.g.Subclass("AcDbShHistoryNode").Handle(347)); }
+
 std::uint16_t EncodePersSubentManager(Encoding& x, std::uint16_t type) {
     const GroupView v = x.g.Subclass("AcDbPersSubentManager");
     // A manager kept as data has none of its own groups.
@@ -55,25 +75,11 @@ std::uint16_t EncodeShHistory(Encoding& x, std::uint16_t type) {
 }
 
 std::uint16_t EncodeShSweep(Encoding& x, std::uint16_t type) {
-    const GroupView expr = x.g.Subclass("AcDbEvalExpr"), node = x.g.Subclass("AcDbShHistoryNode"),
-                    sweep = x.g.Subclass("AcDbShSweepBase");
+    const GroupView sweep = x.g.Subclass("AcDbShSweepBase");
     if (sweep.empty() || !SolidHistoryLayoutConfirmed(x.version())) return 0;
     x.ObjectHeader();
+    EncodeShNodeHeader(x);
     DwgBitWriter& w = x.d();
-    w.BL(-1);  // no parent node
-    w.BL(Long(expr, 98));
-    w.BL(Long(expr, 99));
-    w.BS(-9999);  // no value
-    w.BL(Long(expr, 90));
-
-    w.BL(Long(node, 90));
-    w.BL(Long(node, 91));
-    for (int code = 40; code < 56; ++code) w.BD(code >= 50 ? node.Angle(code) : node.Real(code));
-    DwgColor color = ColorOfWord(ColorWord(static_cast<std::int16_t>(node.Int(62, 256)), false, 0));
-    if (x.atLeast(DwgVersion::R2004)) color.index = 0;  // the word alone says the colour
-    x.CMC(color);
-    w.BL(Long(node, 92));
-
     const auto longs = sweep.All(90);
     w.BL(longs.empty() ? 0 : static_cast<std::int32_t>(longs[0]->integer));
     w.BL(Long(sweep, 91));
@@ -90,7 +96,7 @@ std::uint16_t EncodeShSweep(Encoding& x, std::uint16_t type) {
         for (std::size_t i = 0; i < 16; ++i) w.BD(i < matrix.size() ? matrix[i]->real : (i % 5 == 0 ? 1 : 0));
     }
     if (!WriteEmbeddedEntity(w, sweep, 92) || !WriteEmbeddedEntity(w, sweep, 93)) return 0;
-    x.H(5, node.Handle(347));
+    EncodeShNodeMaterial(x);
     return type;
 }
 

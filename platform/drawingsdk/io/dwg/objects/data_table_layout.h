@@ -8,17 +8,11 @@
 
 namespace dwgio {
 
-// The versions whose data tables the corpus pairs confirm cell by cell, each ending exactly where
-// the object's data does; other versions keep them as data.
-inline bool DataTableLayoutConfirmed(DwgVersion version) {
-    switch (version) {
-        case DwgVersion::R14:
-        case DwgVersion::R2000:
-        case DwgVersion::R2004:
-        case DwgVersion::R2010: return true;
-        default: return false;
-    }
-}
+// The corpus pairs confirm the layout cell by cell in R14, AC1015, AC1018 and AC1024, each table
+// ending exactly where the object's data does: the same with texts inline and with texts in the
+// string stream, so AC1021, AC1027 and AC1032, which keep texts apart as AC1024 does, hold it
+// too. R13 tables are kept as data.
+inline bool DataTableLayoutConfirmed(DwgVersion version) { return version >= DwgVersion::R14; }
 
 // What a column holds, with the group code each of its cells takes.
 enum class DataTableColumn : std::int32_t { Integer = 1, Real = 2, Text = 3, Object = 6 };

@@ -57,6 +57,7 @@ constexpr Pair kPairs[] = {
     {"DATATABLE", "example_2000.dwg", "example_2000.dxf", Handles::FromOwn},
     {"DATATABLE", "example_2004.dwg", "example_2004.dxf", Handles::FromOwn},
     {"DATATABLE", "2010/gh209_1.dwg", "2010/gh209_1.dxf", Handles::Same},
+    {"DATATABLE", "2000/TS1.dwg", "2000/TS1.dxf", Handles::FromOwn},
 };
 
 std::vector<std::string> TwinGroups(const Pair& p) {
@@ -109,6 +110,11 @@ TEST(HistoryObjects, SavedFromDwgAndDxfReadBackInBothReaders) {
         {"example_2000.dxf", OdDb::vAC15, {table}, "example_2000.dwg"},  // named by its class there
         {"example_2000.dxf", OdDb::vAC24, {table}, "example_2000.dwg"},
         {"2010/gh209_1.dwg", OdDb::vAC15, {table}, "2010/gh209_1.dwg"},
+        {"2010/gh209_1.dwg", OdDb::vAC21, {table}, "2010/gh209_1.dwg"},
+        {"2010/gh209_1.dxf", OdDb::vAC32, {table}, "2010/gh209_1.dwg"},
+        {"2000/TS1.dwg", OdDb::vAC27, {table}, "2000/TS1.dwg"},
+        {"example_2004.dwg", OdDb::vAC32, {table}, "example_2004.dwg"},
+        {"example_2004.dxf", OdDb::vAC21, {table}, "example_2004.dwg"},
     };
     std::vector<fs::path> files, sources;
     int n = 0;

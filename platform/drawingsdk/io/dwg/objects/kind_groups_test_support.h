@@ -1,7 +1,7 @@
 #pragma once
 // Test helpers for objects checked against the DXF twins of the corpus: each object's groups of
 // some kinds in a form that two writers print alike, the warnings of a save in one text, and how
-// many objects of those kinds the independent DWG reader sees.
+// many objects of those kinds the independent DWG reader sees, or the values of some it reads.
 
 #include <algorithm>
 #include <cstdio>
@@ -139,6 +139,46 @@ inline std::vector<nlohmann::json> IndependentKindCounts(const std::vector<std::
     for (std::string line; std::getline(lines, line);)
         if (!line.empty()) rows.push_back(nlohmann::json::parse(line)["kinds"]);
     return rows;
+}
+
+// Numbers to the digits a DXF file keeps, so that values that went through DXF compare.
+inline nlohmann::json RoundedValues(const nlohmann::json& j) {
+    if (j.is_number_float()) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.12g", j.get<double>());
+        return std::strtod(text, nullptr);
+    }
+    if (!j.is_structured()) return j;
+    nlohmann::json out = j;
+    for (auto& item : out) item = RoundedValues(item);
+    return out;
+}
+
+// The fields of the render objects and geographic data as the independent reader gives them, one
+// JSON array a file, in handle order (a save may place objects in another order).
+inline std::vector<nlohmann::json> IndependentObjectValues(const std::vector<std::filesystem::path>& files) {
+    std::vector<std::string> arguments{
+        "node",
+        (velmora::testing::SourceTree() / "platform/drawingsdk/io/dwg/testdata/dwg_render_object_values.mjs").string(),
+        IndependentDwgReaderFolder().string()};
+    for (const auto& f : files) arguments.push_back(f.string());
+    std::vector<nlohmann::json> rows;
+    std::istringstream lines(velmora::testing::RunCommand(arguments).output);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) rows.push_back(RoundedValues(nlohmann::json::parse(line)["objects"]));
+    for (nlohmann::json& row : rows)
+        std::sort(row.begin(), row.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
+            return a["handle"].get<std::string>() < b["handle"].get<std::string>();
+        });
+    return rows;
+}
+
+// The rows of one kind of those a file gives.
+inline nlohmann::json RowsOfKind(const nlohmann::json& rows, std::string_view kind) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const auto& o : rows)
+        if (o["kind"] == kind) out.push_back(o);
+    return out;
 }
 
 }  // namespace dwgio::testing

@@ -5,10 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/db/db_test_support.h"
@@ -19,7 +16,6 @@
 #include "platform/drawingsdk/io/dwg/objects/kind_groups_test_support.h"
 #include "platform/drawingsdk/io/dwg/pipeline/dwg_to_dxf.h"
 #include "platform/drawingsdk/io/ezdxf_rows.h"
-#include "testing/run_command.h"
 #include "testing/samples.h"
 #include "testing/temp_environment.h"
 
@@ -66,6 +62,10 @@ const std::vector<std::string> kSunTrueColor = {"421=16777215"};
 // gh109_1 does).
 const std::vector<std::string> kDiffuseSource = {"72=1"};
 const std::vector<std::string> kProjectionsOne = {"73=1", "78=1", "172=1", "176=1", "270=1", "274=1"};
+// The AC1024 sun's shadow type: 2 in the file (as the independent reader reads it too), 0 in the
+// twin's DXF.
+const std::vector<std::string> kTwinShadowType = {"70=0"};
+const std::vector<std::string> kFileShadowType = {"70=2"};
 
 std::vector<std::string> Without(std::vector<std::string> groups, const std::vector<std::string>& dropped) {
     std::erase_if(groups, [&](const std::string& g) { return std::ranges::find(dropped, g) != dropped.end(); });
@@ -118,6 +118,7 @@ TEST(MaterialsAndSuns, DecodedGroupsEqualTheTwins) {
         {"example_r14.dwg", "example_2007.dxf", "SUN", kSunTrueColor},
         {"example_2000.dwg", "example_2007.dxf", "SUN", kSunTrueColor},
         {"example_2004.dwg", "example_2007.dxf", "SUN", kNothing},
+        {"2010/gh209_1.dwg", "2010/gh209_1.dxf", "SUN", kTwinShadowType, kFileShadowType},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.dwg) + " " + (c.kind ? c.kind : ""));
@@ -132,60 +133,6 @@ TEST(MaterialsAndSuns, DecodedGroupsEqualTheTwins) {
     }
 }
 
-// Versions no pair confirms keep the objects as data, under their own names.
-TEST(MaterialsAndSuns, UnconfirmedVersionsKeepThemAsData) {
-    struct Case {
-        const char* dwg;
-        const char* kind;
-    };
-    static const Case kCases[] = {{"2010/gh209_1.dwg", "SUN"}};
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.dwg);
-        const auto ours = OfKind(OwnGroupsOfDwg(Corpus() / c.dwg), c.kind);
-        ASSERT_GT(ours.size(), 1u);
-        EXPECT_EQ(ours[1], "100=AcDbProxyObject");
-    }
-}
-
-// Numbers to the digits a DXF file keeps, so that values that went through DXF compare.
-nlohmann::json Rounded(const nlohmann::json& j) {
-    if (j.is_number_float()) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.12g", j.get<double>());
-        return std::strtod(text, nullptr);
-    }
-    if (!j.is_structured()) return j;
-    nlohmann::json out = j;
-    for (auto& item : out) item = Rounded(item);
-    return out;
-}
-
-// The objects' fields as a reader gives them, one JSON array a file.
-std::vector<nlohmann::json> IndependentValues(const std::vector<fs::path>& files) {
-    std::vector<std::string> arguments{
-        "node",
-        (velmora::testing::SourceTree() / "platform/drawingsdk/io/dwg/testdata/dwg_render_object_values.mjs").string(),
-        testing::IndependentDwgReaderFolder().string()};
-    for (const auto& f : files) arguments.push_back(f.string());
-    std::vector<nlohmann::json> rows;
-    std::istringstream lines(velmora::testing::RunCommand(arguments).output);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty()) rows.push_back(Rounded(nlohmann::json::parse(line)["objects"]));
-    // In handle order: a save may place objects in another order.
-    for (nlohmann::json& row : rows)
-        std::sort(row.begin(), row.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
-            return a["handle"].get<std::string>() < b["handle"].get<std::string>();
-        });
-    return rows;
-}
-
-nlohmann::json RowsOfKind(const nlohmann::json& rows, std::string_view kind) {
-    nlohmann::json out = nlohmann::json::array();
-    for (const auto& o : rows)
-        if (o["kind"] == kind) out.push_back(o);
-    return out;
-}
-
 // Before AC1021 materials have no translucence, self-illumination, reflectivity, illumination
 // model, channels or mode: the twin of the version's form.
 const char* TwinOfVersion(OdDb::DwgVersion v) { return v < OdDb::vAC21 ? "example_2000.dxf" : "example_2013.dxf"; }
@@ -194,7 +141,7 @@ const char* TwinOfVersion(OdDb::DwgVersion v) { return v < OdDb::vAC21 ? "exampl
 // (with its index alone before AC1018).
 std::vector<std::string> ExpectedAfterSave(OdDb::DwgVersion v) {
     std::vector<std::string> expected = OfKind(OwnGroupsOfDxf(Corpus() / TwinOfVersion(v)), "MATERIAL");
-    if (v == OdDb::vAC24 || v == OdDb::vAC32) return expected;
+    if (v == OdDb::vAC32) return expected;
     const auto sun = Without(OfKind(OwnGroupsOfDxf(Corpus() / "example_2013.dxf"), "SUN"),
                              v < OdDb::vAC18 ? kSunTrueColor : std::vector<std::string>{});
     expected.insert(expected.end(), sun.begin(), sun.end());
@@ -215,7 +162,7 @@ TEST(MaterialsAndSuns, SavedFromDwgAndDxfReadBackInBothReaders) {
             SCOPED_TRACE(odDbVersionName(v));
             services.warnings.clear();
             const fs::path file = testing::SavedAsDwgFile(*db, v, env.tempDir(), source);
-            const bool sunKept = v != OdDb::vAC24 && v != OdDb::vAC32;
+            const bool sunKept = v != OdDb::vAC32;
             const std::string said = testing::AllSaid(services.warnings);
             EXPECT_EQ(said.find("1 SUN left out") == std::string::npos, sunKept) << said;
             EXPECT_EQ(said.find("MATERIAL"), std::string::npos) << said;
@@ -229,7 +176,7 @@ TEST(MaterialsAndSuns, SavedFromDwgAndDxfReadBackInBothReaders) {
         }
     }
     if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
-    const auto ours = IndependentValues(files), theirs = IndependentValues(sources);
+    const auto ours = testing::IndependentObjectValues(files), theirs = testing::IndependentObjectValues(sources);
     ASSERT_EQ(ours.size(), files.size());
     ASSERT_EQ(theirs.size(), sources.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -239,6 +186,46 @@ TEST(MaterialsAndSuns, SavedFromDwgAndDxfReadBackInBothReaders) {
         for (const auto& o : theirs[i])
             if (o["kind"] == "MATERIAL" || sunsKept[i]) expected.push_back(o);
         EXPECT_EQ(ours[i], expected);
+    }
+}
+
+// The AC1024 sun, read from its DWG or from the twin, saved in each version: kept where its layout
+// is confirmed with the values of its source, where the independent reader reads what it reads in
+// the source DWG.
+TEST(MaterialsAndSuns, TheAc1024SunSavedInEachVersionReadsBackInBothReaders) {
+    velmora::testing::TempEnvironment env;
+    std::vector<fs::path> files;
+    for (const char* source : {"2010/gh209_1.dwg", "2010/gh209_1.dxf"}) {
+        SCOPED_TRACE(source);
+        const fs::path path = Corpus() / source;
+        const bool fromDwg = path.extension() == ".dwg";
+        const auto sun = OfKind(fromDwg ? OwnGroupsOfDwg(path) : OwnGroupsOfDxf(path), "SUN");
+        ASSERT_GT(sun.size(), 1u);
+        testing::RecordingServices services;
+        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, path);
+        for (OdDb::DwgVersion v : testing::kSavedVersions) {
+            SCOPED_TRACE(odDbVersionName(v));
+            services.warnings.clear();
+            const fs::path file = testing::SavedAsDwgFile(*db, v, env.tempDir(), source);
+            const bool kept = v != OdDb::vAC32;
+            const std::string said = testing::AllSaid(services.warnings);
+            EXPECT_EQ(said.find("1 SUN left out") == std::string::npos, kept) << said;
+            if (!kept) continue;
+            EXPECT_EQ(OfKind(OwnGroupsOfDwg(file), "SUN"),
+                      Without(sun, v < OdDb::vAC18 ? kSunTrueColor : std::vector<std::string>{}));
+            if (fromDwg) files.push_back(file);
+        }
+    }
+    if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
+    const auto ours = testing::IndependentObjectValues(files);
+    const auto source = testing::IndependentObjectValues({Corpus() / "2010/gh209_1.dwg"});
+    ASSERT_EQ(ours.size(), files.size());
+    ASSERT_EQ(source.size(), 1u);
+    const nlohmann::json expected = testing::RowsOfKind(source[0], "SUN");
+    ASSERT_EQ(expected.size(), 1u);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].filename().string());
+        EXPECT_EQ(testing::RowsOfKind(ours[i], "SUN"), expected);
     }
 }
 
@@ -279,7 +266,7 @@ TEST(MaterialsAndSuns, SavedFromAc1032InEarlierVersionsReadBackInBothReaders) {
         }
     }
     if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
-    const auto ours = IndependentValues(files), theirs = IndependentValues(sources);
+    const auto ours = testing::IndependentObjectValues(files), theirs = testing::IndependentObjectValues(sources);
     ASSERT_EQ(ours.size(), files.size());
     ASSERT_EQ(theirs.size(), sources.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -314,14 +301,14 @@ TEST(MaterialsAndSuns, RenderPresetsSavedAsAc1027ReadBackInBothReaders) {
         }
     }
     if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
-    const auto ours = IndependentValues(files), theirs = IndependentValues(sources);
+    const auto ours = testing::IndependentObjectValues(files), theirs = testing::IndependentObjectValues(sources);
     ASSERT_EQ(ours.size(), files.size());
     ASSERT_EQ(theirs.size(), sources.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(files[i].filename().string());
-        const nlohmann::json expected = RowsOfKind(theirs[i], "RAPIDRTRENDERSETTINGS");
+        const nlohmann::json expected = testing::RowsOfKind(theirs[i], "RAPIDRTRENDERSETTINGS");
         ASSERT_EQ(expected.size(), 6u);
-        EXPECT_EQ(RowsOfKind(ours[i], "RAPIDRTRENDERSETTINGS"), expected);
+        EXPECT_EQ(testing::RowsOfKind(ours[i], "RAPIDRTRENDERSETTINGS"), expected);
     }
 }
 
@@ -350,7 +337,7 @@ TEST(MaterialsAndSuns, SavedDxfReadsInEzdxfAsTheTwin) {
     for (std::size_t i = 0; i < std::size(kCases); ++i) {
         SCOPED_TRACE(kCases[i].dwg);
         ASSERT_EQ(rows[2 * i + 1]["objects"].size(), kCases[i].objects);
-        EXPECT_EQ(Rounded(rows[2 * i]["objects"]), Rounded(rows[2 * i + 1]["objects"]));
+        EXPECT_EQ(testing::RoundedValues(rows[2 * i]["objects"]), testing::RoundedValues(rows[2 * i + 1]["objects"]));
     }
 }
 
@@ -379,7 +366,7 @@ TEST(MaterialsAndSuns, ASunFromADxfWithoutClassesIsSavedWithItsClass) {
         {"kind", "SUN"},    {"handle", "1B1"},  {"class_version", 1},    {"is_on", 1},
         {"intensity", 1.5}, {"has_shadow", 1},  {"julian_day", 2458383}, {"msecs", 54000000},
         {"is_dst", 0},      {"shadow_type", 0}, {"shadow_mapsize", 256}, {"shadow_softness", 1}};
-    const auto values = IndependentValues(files);
+    const auto values = testing::IndependentObjectValues(files);
     ASSERT_EQ(values.size(), files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(files[i].filename().string());

@@ -5,11 +5,12 @@
 
 namespace dwgio {
 
-// The versions whose suns the corpus pairs confirm value by value, the fields ending exactly where
-// the object's data does. The one AC1024 sun ends there too, but its shadow type reads 2 where
-// its twin has 0; AC1032 has no sample. Suns of those versions are kept as data.
+// The versions whose suns the corpus pairs confirm, the fields ending exactly where the object's
+// data does: those of the example drawings, and AC1024, whose one sun holds every value of its
+// twin but the shadow type (2 in the file, 0 in the twin). AC1032 has no sample: its suns are
+// kept as data.
 inline bool SunLayoutConfirmed(DwgVersion version) {
-    return IsExamplePairVersion(version);
+    return IsExamplePairVersion(version) || version == DwgVersion::R2010;
 }
 
 }  // namespace dwgio

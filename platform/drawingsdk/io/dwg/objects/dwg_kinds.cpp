@@ -130,6 +130,7 @@ constexpr DwgKind kKinds[] = {
     {0, L"DATATABLE", kObject, Class, DecodeDataTable, EncodeDataTable},
     {0, L"MATERIAL", kObject, Class, DecodeMaterial, EncodeMaterial},
     {0, L"SUN", kObject, Class, DecodeSun, EncodeSun},
+    {0, L"GEODATA", kObject, Class, DecodeGeoData, EncodeGeoData},
     {0, L"RAPIDRTRENDERSETTINGS", kObject, Class, DecodeRapidRtRenderSettings, EncodeRapidRtRenderSettings},
     {0, L"ACDBASSOCNETWORK", kObject, Class, DecodeAssocNetwork, EncodeAssocNetwork},
     {0, L"ACDBASSOCACTION", kObject, Class, DecodeAssocAction, EncodeAssocAction},

@@ -1,5 +1,5 @@
-// Prints the fields of the MATERIAL, SUN and RAPIDRTRENDERSETTINGS objects an independent DWG
-// reader sees in each file, one JSON line per file:
+// Prints the fields of the MATERIAL, SUN, RAPIDRTRENDERSETTINGS and GEODATA objects an independent
+// DWG reader sees in each file, one JSON line per file:
 // {"file": ..., "objects": [{"kind": ..., "handle": ..., ...}, ...]}.
 // Usage: node dwg_render_object_values.mjs <module folder> <file.dwg>...
 import { readFileSync } from 'node:fs';
@@ -18,6 +18,10 @@ const fields = {
   // Its own fields it places otherwise than the files do: only the common settings are compared.
   RAPIDRTRENDERSETTINGS: ['name', 'fog_enabled', 'fog_background_enabled', 'backfaces_enabled',
     'environ_image_enabled', 'environ_image_filename', 'description', 'display_index'],
+  GEODATA: ['class_version', 'coord_type', 'design_pt', 'ref_pt', 'unit_scale_horiz', 'units_value_horiz',
+    'unit_scale_vert', 'units_value_vert', 'up_dir', 'north_dir', 'scale_est', 'user_scale_factor',
+    'do_sea_level_corr', 'sea_level_elev', 'coord_proj_radius', 'coord_system_def', 'geo_rss_tag',
+    'observation_from_tag', 'observation_to_tag', 'observation_coverage_tag', 'num_geomesh_pts', 'num_geomesh_faces'],
 };
 
 for (const file of files) {

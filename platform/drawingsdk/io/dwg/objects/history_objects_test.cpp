@@ -151,6 +151,31 @@ TEST(HistoryObjects, SavedFromDwgAndDxfReadBackInBothReaders) {
     }
 }
 
+// The AC1024 data table saved in the other versions that keep texts apart: the independent reader
+// reads in each its flags, size and name as in the source. (In files before AC1021 it reads no
+// rows in the CAD program's tables either.)
+TEST(HistoryObjects, ADataTableSavedWithTextsApartReadsInTheIndependentReaderAsTheSource) {
+    velmora::testing::TempEnvironment env;
+    const fs::path source = Corpus() / "2010/gh209_1.dwg";
+    testing::RecordingServices services;
+    OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, source);
+    std::vector<fs::path> files;
+    for (OdDb::DwgVersion v : {OdDb::vAC21, OdDb::vAC27, OdDb::vAC32})
+        files.push_back(testing::SavedAsDwgFile(*db, v, env.tempDir(), source));
+    if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
+    const auto ours = testing::IndependentObjectValues(files);
+    const auto theirs = testing::IndependentObjectValues({source});
+    ASSERT_EQ(ours.size(), files.size());
+    ASSERT_EQ(theirs.size(), 1u);
+    const nlohmann::json expected = testing::RowsOfKind(theirs[0], "DATATABLE");
+    ASSERT_EQ(expected.size(), 1u);
+    ASSERT_GT(expected[0]["num_rows"].get<int>(), 0);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].filename().string());
+        EXPECT_EQ(testing::RowsOfKind(ours[i], "DATATABLE"), expected);
+    }
+}
+
 // Every group naming the data table, its kind or its class, in file order.
 std::vector<std::string> DataTableNames(const std::string& asciiDxf) {
     std::vector<std::string> out;

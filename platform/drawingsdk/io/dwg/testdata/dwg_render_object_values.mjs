@@ -1,5 +1,5 @@
-// Prints the fields of the MATERIAL, SUN, RAPIDRTRENDERSETTINGS and GEODATA objects an independent
-// DWG reader sees in each file, one JSON line per file:
+// Prints the fields of the MATERIAL, SUN, RAPIDRTRENDERSETTINGS, GEODATA and DATATABLE objects an
+// independent DWG reader sees in each file, one JSON line per file:
 // {"file": ..., "objects": [{"kind": ..., "handle": ..., ...}, ...]}.
 // Usage: node dwg_render_object_values.mjs <module folder> <file.dwg>...
 import { readFileSync } from 'node:fs';
@@ -22,6 +22,7 @@ const fields = {
     'unit_scale_vert', 'units_value_vert', 'up_dir', 'north_dir', 'scale_est', 'user_scale_factor',
     'do_sea_level_corr', 'sea_level_elev', 'coord_proj_radius', 'coord_system_def', 'geo_rss_tag',
     'observation_from_tag', 'observation_to_tag', 'observation_coverage_tag', 'num_geomesh_pts', 'num_geomesh_faces'],
+  DATATABLE: ['flags', 'num_cols', 'num_rows', 'table_name'],
 };
 
 for (const file of files) {

@@ -26,6 +26,7 @@
 #include "platform/drawingsdk/db/db_proxy_entity.h"
 #include "platform/drawingsdk/db/db_raster_image.h"
 #include "platform/drawingsdk/db/db_ray.h"
+#include "platform/drawingsdk/db/db_section.h"
 #include "platform/drawingsdk/db/db_sequence_end.h"
 #include "platform/drawingsdk/db/db_solid.h"
 #include "platform/drawingsdk/db/db_spline.h"
@@ -76,6 +77,7 @@ const ClassMap& entityClasses() {
         {"SEQEND", OdDbSequenceEnd::desc()},  {"ACAD_PROXY_ENTITY", OdDbProxyEntity::desc()},
         {"TOLERANCE", OdDbFcf::desc()},       {"LIGHT", OdDbLight::desc()},
         {"PDFUNDERLAY", OdDbPdfReference::desc()},
+        {"SECTIONOBJECT", OdDbSection::desc()},
         {"MESH", OdDbSubDMesh::desc()},
         {"EXTRUDEDSURFACE", OdDbExtrudedSurface::desc()},
         {"LOFTEDSURFACE", OdDbLoftedSurface::desc()},
@@ -644,7 +646,7 @@ private:
 bool keptAsDataByDwg(std::string_view name) {
     static constexpr std::string_view kKinds[] = {"LIGHT",           "PDFUNDERLAY",   "MESH",
                                                   "EXTRUDEDSURFACE", "LOFTEDSURFACE", "PLANESURFACE",
-                                                  "REVOLVEDSURFACE", "SWEPTSURFACE"};
+                                                  "REVOLVEDSURFACE", "SWEPTSURFACE",  "SECTIONOBJECT"};
     return std::find(std::begin(kKinds), std::end(kKinds), name) != std::end(kKinds);
 }
 

@@ -80,6 +80,7 @@ constexpr DwgKind kKinds[] = {
     {0, L"SWEPTSURFACE", kEntity, Class, DecodeSweptSurface, EncodeSweptSurface},
     {0, L"HELIX", kEntity, Class, DecodeHelix, EncodeHelix},
     {0, L"PDFUNDERLAY", kEntity, Class, DecodePdfUnderlay, EncodePdfUnderlay},
+    {0, L"SECTIONOBJECT", kEntity, Class, DecodeSection, EncodeSection},
 
     {kTypeBlockControl, L"TABLE", kObject, Fixed, DecodeTableControl, EncodeTableControl},
     {kTypeLayerControl, L"TABLE", kObject, Fixed, DecodeTableControl, EncodeTableControl},
@@ -117,6 +118,8 @@ constexpr DwgKind kKinds[] = {
     {0, L"SPATIAL_FILTER", kObject, Class, DecodeSpatialFilter, EncodeSpatialFilter},
     {0, L"IMAGEDEF", kObject, Class, DecodeImageDefinition, EncodeImageDefinition},
     {0, L"PDFDEFINITION", kObject, Class, DecodePdfDefinition, EncodePdfDefinition},
+    {0, L"SECTION_MANAGER", kObject, Class, DecodeSectionManager, EncodeSectionManager},
+    {0, L"SECTION_SETTINGS", kObject, Class, DecodeSectionSettings, EncodeSectionSettings},
     {0, L"IMAGEDEF_REACTOR", kObject, Class, DecodeImageDefinitionReactor, EncodeImageDefinitionReactor},
     {0, L"RASTERVARIABLES", kObject, Class, DecodeRasterVariables, EncodeRasterVariables},
     {0, L"WIPEOUTVARIABLES", kObject, Class, DecodeWipeoutVariables, EncodeWipeoutVariables},

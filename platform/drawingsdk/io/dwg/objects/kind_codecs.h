@@ -68,6 +68,7 @@ bool DecodeRevolvedSurface(Decoding& x);
 bool DecodeSweptSurface(Decoding& x);
 bool DecodeHelix(Decoding& x);
 bool DecodePdfUnderlay(Decoding& x);
+bool DecodeSection(Decoding& x);
 
 // Objects.
 bool DecodeTableControl(Decoding& x);
@@ -100,6 +101,8 @@ bool DecodeSpatialFilter(Decoding& x);
 bool DecodeImageDefinition(Decoding& x);
 bool DecodeImageDefinitionReactor(Decoding& x);
 bool DecodePdfDefinition(Decoding& x);
+bool DecodeSectionManager(Decoding& x);
+bool DecodeSectionSettings(Decoding& x);
 bool DecodeRasterVariables(Decoding& x);
 bool DecodeWipeoutVariables(Decoding& x);
 bool DecodeScale(Decoding& x);
@@ -183,6 +186,7 @@ std::uint16_t EncodeRevolvedSurface(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeSweptSurface(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeHelix(Encoding& x, std::uint16_t type);
 std::uint16_t EncodePdfUnderlay(Encoding& x, std::uint16_t type);
+std::uint16_t EncodeSection(Encoding& x, std::uint16_t type);
 
 // Objects.
 std::uint16_t EncodeTableControl(Encoding& x, std::uint16_t type);
@@ -215,6 +219,8 @@ std::uint16_t EncodeSpatialFilter(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeImageDefinition(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeImageDefinitionReactor(Encoding& x, std::uint16_t type);
 std::uint16_t EncodePdfDefinition(Encoding& x, std::uint16_t type);
+std::uint16_t EncodeSectionManager(Encoding& x, std::uint16_t type);
+std::uint16_t EncodeSectionSettings(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeRasterVariables(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeWipeoutVariables(Encoding& x, std::uint16_t type);
 std::uint16_t EncodeScale(Encoding& x, std::uint16_t type);

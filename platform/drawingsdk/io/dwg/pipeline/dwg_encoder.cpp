@@ -84,6 +84,9 @@ constexpr NeededClass kClassesByName[] = {
     {L"SORTENTSTABLE", L"AcDbSortentsTable"},
     {L"PLOTSETTINGS", L"AcDbPlotSettings"},
     {L"GEODATA", L"AcDbGeoData", L"ObjectDBX Classes", false, 4095},
+    {L"SECTIONOBJECT", L"AcDbSection", L"ObjectDBX Classes", true, 1025},
+    {L"SECTION_MANAGER", L"AcDbSectionManager", L"ObjectDBX Classes", false, 1024},
+    {L"SECTION_SETTINGS", L"AcDbSectionSettings", L"ObjectDBX Classes", false, 1024},
 };
 
 const NeededClass* ClassByName(std::wstring_view name, bool entity) {

@@ -25,6 +25,7 @@
 #include "platform/drawingsdk/db/db_polyline.h"
 #include "platform/drawingsdk/db/db_proxy_entity.h"
 #include "platform/drawingsdk/db/db_raster_image.h"
+#include "platform/drawingsdk/db/db_section.h"
 #include "platform/drawingsdk/db/db_ray.h"
 #include "platform/drawingsdk/db/db_solid.h"
 #include "platform/drawingsdk/db/db_subd_mesh.h"
@@ -522,6 +523,15 @@ void drawPdfUnderlay(const OdDbPdfReference& underlay, OdGsDisplayList& list, co
     if (frame.size() >= 3) list.addPolyline(frame, true);
 }
 
+// A section plane shows its section line, and the back line where a boundary or volume has one.
+void drawSection(const OdDbSection& section, OdGsDisplayList& list, const OdGsProjection& view) {
+    for (const auto& line : {section.vertices(), section.backLineVertices()}) {
+        std::vector<OdGePoint2d> path;
+        for (const OdGePoint3d& p : line) path.push_back(view.point(p));
+        if (path.size() >= 2) list.addPolyline(path, false);
+    }
+}
+
 // A spline leader's path: the cubic through its vertices; its first span sets the arrow's
 // direction.
 std::vector<OdGePoint2d> splinePath(const std::vector<OdGePoint3d>& vertices, const OdGsProjection& view) {
@@ -757,6 +767,7 @@ DrawFunction drawFunctionOf(const OdRxClass* cls) {
         {OdDbWipeout::desc(), adapt<OdDbWipeout, drawWipeout>},
         {OdDbRasterImage::desc(), adapt<OdDbRasterImage, drawImage>},
         {OdDbPdfReference::desc(), adapt<OdDbPdfReference, drawPdfUnderlay>},
+        {OdDbSection::desc(), adapt<OdDbSection, drawSection>},
         {OdDbViewport::desc(), adapt<OdDbViewport, drawViewportFrame>},
         {OdDbMline::desc(), adaptOnWorldPlane<OdDbMline, odgsDrawMline>},
         {OdDbProxyEntity::desc(), adapt<OdDbProxyEntity, drawProxy>},

@@ -696,6 +696,28 @@ TEST(DbRender, PdfUnderlayWithoutItsFileDrawsTheFrameOfItsClipBoundary) {
     }
 }
 
+// A section plane shows its section line and its back line, unfilled between them.
+TEST(DbRender, SectionDrawsItsSectionLineAndBackLine) {
+    const std::string section =
+        "0\nSECTIONOBJECT\n100\nAcDbEntity\n8\n0\n62\n1\n100\nAcDbSection\n90\n2\n91\n0\n1\nS\n10\n0.0\n20\n0.0\n"
+        "30\n1.0\n40\n5.0\n41\n5.0\n70\n70\n62\n9\n92\n2\n11\n20.0\n21\n20.0\n31\n0.0\n11\n180.0\n21\n20.0\n"
+        "31\n0.0\n93\n2\n12\n20.0\n22\n80.0\n32\n0.0\n12\n180.0\n22\n80.0\n32\n0.0\n";
+    Services services;
+    OdDbDatabasePtr db = dbtest::ReadDxfText(services, modelDrawing(onePixelPerUnitTables(), section));
+    auto image = setUp(db, 200, 100, false).render();
+    ASSERT_TRUE(image);
+    auto red = [&](int x, int y) {
+        return dominant(modelPixel(image, x, y), 16) || dominant(modelPixel(image, x, y - 1), 16) ||
+               dominant(modelPixel(image, x, y + 1), 16);
+    };
+    for (const int x : {30, 100, 170}) {
+        EXPECT_TRUE(red(x, 20)) << x;
+        EXPECT_TRUE(red(x, 80)) << x;
+    }
+    EXPECT_EQ(modelPixel(image, 100, 50), kWhite);
+    EXPECT_EQ(colouredInAndOut(image, 16, 18, 17, 182, 83).second, 0);
+}
+
 TEST(DbRender, MultileaderDrawsItsLeaderArrowLandingAndText) {
     // a leader from (30, 20) to (120, 55), a landing to (128, 55), "NOTE" in blue at (130, 60)
     const std::string mleader =

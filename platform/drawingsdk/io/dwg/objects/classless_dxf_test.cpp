@@ -42,6 +42,9 @@ TEST(DxfWithoutClasses, ItsKindsAreSavedAsFromTheWholeFile) {
     const Source sources[] = {
         {corpus / "example_2013.dxf", {"MATERIAL", "SUN"}, {OdDb::vAC15, OdDb::vAC18}},
         {corpus / "example_2004.dxf", {"DATATABLE"}, {OdDb::vAC15, OdDb::vAC18}},
+        {corpus / "2018/LiveSection1.dxf",
+         {"SECTIONOBJECT", "SECTION_MANAGER", "SECTION_SETTINGS"},
+         {std::begin(testing::kSavedVersions), std::end(testing::kSavedVersions)}},
         // Tables and the styles, scales and variables of a later drawing, in every version.
         {velmora::testing::SamplesDir("dxf") / "acad_table_simple.dxf",
          {"ACAD_TABLE", "TABLESTYLE", "CELLSTYLEMAP", "MLEADERSTYLE", "SCALE", "VISUALSTYLE", "RASTERVARIABLES",

@@ -2,13 +2,14 @@
 
 #include <array>
 
-#include "platform/drawingsdk/db/db_kept_group_cursor.h"
 #include "platform/drawingsdk/rx/rx_class.h"
 
 ODDB_DEFINE_MEMBERS(OdDbSection, OdDbEntity, L"SECTIONOBJECT")
 
 namespace {
 constexpr std::array<double, 3> kZ{0, 0, 1};
+
+bool isOwnSlot(int slot) { return slot == static_cast<int>(OdDbSection::classFields().subclasses.size()); }
 }  // namespace
 
 const OdDbClassFields& OdDbSection::classFields() {
@@ -22,27 +23,42 @@ const OdDbClassFields& OdDbSection::classFields() {
            ODDB_FIELD(OdDbSection, m_bottomHeight, "bottom_height", 41, kDouble),
            ODDB_FIELD(OdDbSection, m_indicatorTransparency, "indicator_transparency", 70, kInt16, {70, 0, 0}),
            ODDB_FIELD(OdDbSection, m_indicatorColor, "indicator_color", 62, kColor, {9, 0, 0}),
-           ODDB_FIELD(OdDbSection, m_indicatorColor, "indicator_true_color", 420, kTrueColor)},
-          kVertexCount}});
+           ODDB_FIELD(OdDbSection, m_indicatorColor, "indicator_true_color", 420, kTrueColor)}}});
     return fields;
 }
 
-std::vector<OdGePoint3d> OdDbSection::points(int countCode, int pointCode) const {
-    OdDbKeptGroupCursor c(keptGroups(), static_cast<int>(classFields().subclasses.size()));
-    std::vector<OdGePoint3d> pts;
-    if (!c.seek(countCode)) return pts;
-    const size_t count = c.boundedCount(c.integer(countCode));
-    for (size_t i = 0; i < count && c.atCode(pointCode); ++i) {
-        const double x = c.real(pointCode), y = c.real(pointCode + 10), z = c.real(pointCode + 20);
-        pts.emplace_back(x, y, z);
+bool OdDbSection::dxfInGroup(int slot, const OdDbDxfGroup& g, OdDbDxfReadContext& context) {
+    if (isOwnSlot(slot)) {
+        switch (g.code) {
+            case kVertexCount:
+            case kBackLineCount: return true;  // the lists are as long as their points
+            case kVertex:
+            case kVertex + 10:
+            case kVertex + 20: return odDbReadRepeatedPoint(m_vertices, kVertex, g);
+            case kBackLineVertex:
+            case kBackLineVertex + 10:
+            case kBackLineVertex + 20: return odDbReadRepeatedPoint(m_backLine, kBackLineVertex, g);
+            case kSettings: m_settings = context.idFromHandle(g.text); return true;
+            default: break;
+        }
     }
-    return pts;
+    return OdDbEntity::dxfInGroup(slot, g, context);
+}
+
+void OdDbSection::dxfOutGroups(int slot, OdDbDxfFiler& filer) const {
+    OdDbEntity::dxfOutGroups(slot, filer);
+    if (!isOwnSlot(slot)) return;
+    filer.wrInt32(kVertexCount, static_cast<int32_t>(m_vertices.size()));
+    for (const OdGePoint3d& p : m_vertices) filer.wrPoint3d(kVertex, p);
+    filer.wrInt32(kBackLineCount, static_cast<int32_t>(m_backLine.size()));
+    for (const OdGePoint3d& p : m_backLine) filer.wrPoint3d(kBackLineVertex, p);
+    filer.wrObjectId(kSettings, m_settings);
 }
 
 OdResult OdDbSection::getGeomExtents(OdGeExtents3d& extents) const {
     OdGeExtents3d e;
-    for (const auto& line : {vertices(), backLineVertices()})
-        for (const OdGePoint3d& p : line) e.addPoint(p);
+    for (const auto* line : {&m_vertices, &m_backLine})
+        for (const OdGePoint3d& p : *line) e.addPoint(p);
     if (!e.isValidExtents()) return eNotApplicable;
     extents = e;
     return eOk;

@@ -14,16 +14,16 @@ class OdDbSection : public OdDbEntity {
     int32_t state() const { return m_state; }
     const OdString& name() const { return m_name; }
     // The section line, and the back line that closes a boundary (empty for a plane).
-    std::vector<OdGePoint3d> vertices() const { return points(kVertexCount, kVertex); }
-    std::vector<OdGePoint3d> backLineVertices() const { return points(kBackLineCount, kBackLineVertex); }
+    const std::vector<OdGePoint3d>& vertices() const { return m_vertices; }
+    const std::vector<OdGePoint3d>& backLineVertices() const { return m_backLine; }
     OdResult getGeomExtents(OdGeExtents3d& extents) const override;
 
-    // The vertex lists and the settings' reference follow the fields as the subclass's kept groups.
+    // The vertex lists and the settings' reference follow the fields.
     static constexpr int kVertexCount = 92, kVertex = 11, kBackLineCount = 93, kBackLineVertex = 12, kSettings = 360;
+    bool dxfInGroup(int slot, const OdDbDxfGroup& group, OdDbDxfReadContext& context) override;
+    void dxfOutGroups(int slot, OdDbDxfFiler& filer) const override;
 
 private:
-    std::vector<OdGePoint3d> points(int countCode, int pointCode) const;
-
     int32_t m_state = kPlane;
     int32_t m_flags = 0;
     OdString m_name;
@@ -31,5 +31,7 @@ private:
     double m_topHeight = 0, m_bottomHeight = 0;
     int16_t m_indicatorTransparency = 70;
     OdCmColor m_indicatorColor = OdCmEntityColor::byACI(9);
+    std::vector<OdGePoint3d> m_vertices, m_backLine;
+    OdDbObjectId m_settings;
 };
 using OdDbSectionPtr = OdSmartPtr<OdDbSection>;

@@ -525,9 +525,9 @@ void drawPdfUnderlay(const OdDbPdfReference& underlay, OdGsDisplayList& list, co
 
 // A section plane shows its section line, and the back line where a boundary or volume has one.
 void drawSection(const OdDbSection& section, OdGsDisplayList& list, const OdGsProjection& view) {
-    for (const auto& line : {section.vertices(), section.backLineVertices()}) {
+    for (const auto* line : {&section.vertices(), &section.backLineVertices()}) {
         std::vector<OdGePoint2d> path;
-        for (const OdGePoint3d& p : line) path.push_back(view.point(p));
+        for (const OdGePoint3d& p : *line) path.push_back(view.point(p));
         if (path.size() >= 2) list.addPolyline(path, false);
     }
 }

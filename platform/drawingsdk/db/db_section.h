@@ -11,8 +11,6 @@
 class OdDbSection : public OdDbEntity {
     ODDB_DECLARE_MEMBERS(OdDbSection);
     enum State : int32_t { kPlane = 1, kBoundary = 2, kVolume = 4 };
-    int32_t state() const { return m_state; }
-    const OdString& name() const { return m_name; }
     // The section line, and the back line that closes a boundary (empty for a plane).
     const std::vector<OdGePoint3d>& vertices() const { return m_vertices; }
     const std::vector<OdGePoint3d>& backLineVertices() const { return m_backLine; }

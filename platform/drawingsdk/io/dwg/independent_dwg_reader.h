@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "testing/run_command.h"
@@ -57,6 +58,24 @@ inline std::filesystem::path IndependentDwgReaderFolder() {
 
 inline std::filesystem::path IndependentDwgReaderScript() {
     return velmora::testing::SourceTree() / "platform/drawingsdk/io/dwg/testdata/dwg_entity_counts.mjs";
+}
+
+// Runs one of the reader's scripts in testdata over the files, with any arguments it takes before
+// them, and gives the `key` member of each line it prints, one a file.
+inline std::vector<nlohmann::json> IndependentScriptRows(std::string_view script,
+                                                         const std::vector<std::filesystem::path>& files,
+                                                         std::string_view key,
+                                                         const std::vector<std::string>& leading = {}) {
+    std::vector<std::string> arguments{
+        "node", (velmora::testing::SourceTree() / "platform/drawingsdk/io/dwg/testdata" / script).string(),
+        IndependentDwgReaderFolder().string()};
+    arguments.insert(arguments.end(), leading.begin(), leading.end());
+    for (const auto& f : files) arguments.push_back(f.string());
+    std::vector<nlohmann::json> rows;
+    std::istringstream lines(velmora::testing::RunCommand(arguments).output);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) rows.push_back(nlohmann::json::parse(line)[std::string(key)]);
+    return rows;
 }
 
 // Empty when the reader can run; otherwise why not, for GTEST_SKIP. Only a machine without node

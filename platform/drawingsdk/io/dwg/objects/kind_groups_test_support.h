@@ -130,15 +130,7 @@ inline std::vector<nlohmann::json> IndependentKindCounts(const std::vector<std::
                                                          const std::vector<std::string>& kinds) {
     std::string list;
     for (const std::string& k : kinds) list += (list.empty() ? "" : ",") + k;
-    std::vector<std::string> arguments{
-        "node", (velmora::testing::SourceTree() / "platform/drawingsdk/io/dwg/testdata/dwg_object_kinds.mjs").string(),
-        IndependentDwgReaderFolder().string(), list};
-    for (const auto& f : files) arguments.push_back(f.string());
-    std::vector<nlohmann::json> rows;
-    std::istringstream lines(velmora::testing::RunCommand(arguments).output);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty()) rows.push_back(nlohmann::json::parse(line)["kinds"]);
-    return rows;
+    return IndependentScriptRows("dwg_object_kinds.mjs", files, "kinds", {list});
 }
 
 // Numbers to the digits a DXF file keeps, so that values that went through DXF compare.
@@ -157,19 +149,13 @@ inline nlohmann::json RoundedValues(const nlohmann::json& j) {
 // The fields of the render objects and geographic data as the independent reader gives them, one
 // JSON array a file, in handle order (a save may place objects in another order).
 inline std::vector<nlohmann::json> IndependentObjectValues(const std::vector<std::filesystem::path>& files) {
-    std::vector<std::string> arguments{
-        "node",
-        (velmora::testing::SourceTree() / "platform/drawingsdk/io/dwg/testdata/dwg_render_object_values.mjs").string(),
-        IndependentDwgReaderFolder().string()};
-    for (const auto& f : files) arguments.push_back(f.string());
-    std::vector<nlohmann::json> rows;
-    std::istringstream lines(velmora::testing::RunCommand(arguments).output);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty()) rows.push_back(RoundedValues(nlohmann::json::parse(line)["objects"]));
-    for (nlohmann::json& row : rows)
+    std::vector<nlohmann::json> rows = IndependentScriptRows("dwg_render_object_values.mjs", files, "objects");
+    for (nlohmann::json& row : rows) {
+        row = RoundedValues(row);
         std::sort(row.begin(), row.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
             return a["handle"].get<std::string>() < b["handle"].get<std::string>();
         });
+    }
     return rows;
 }
 

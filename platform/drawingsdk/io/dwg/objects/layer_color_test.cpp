@@ -48,15 +48,7 @@ std::map<std::string, std::string> ColorNamesOf(const std::vector<std::uint8_t>&
 
 // Each file's layers as the independent reader sees them, one JSON object a file.
 std::vector<nlohmann::json> IndependentLayers(const std::vector<fs::path>& files) {
-    std::vector<std::string> arguments{
-        "node", (velmora::testing::SourceTree() / "platform/drawingsdk/io/dwg/testdata/dwg_layer_colors.mjs").string(),
-        testing::IndependentDwgReaderFolder().string()};
-    for (const auto& f : files) arguments.push_back(f.string());
-    std::vector<nlohmann::json> rows;
-    std::istringstream lines(velmora::testing::RunCommand(arguments).output);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty()) rows.push_back(nlohmann::json::parse(line)["layers"]);
-    return rows;
+    return testing::IndependentScriptRows("dwg_layer_colors.mjs", files, "layers");
 }
 
 // From AC1018 on a layer's colour has room for its names: they travel with it.

@@ -75,15 +75,7 @@ std::vector<std::string> LightGroupsOfTwin(const char* dxf) { return LightGroups
 
 // The lights' fields as a reader gives them, one JSON object a file.
 std::vector<nlohmann::json> IndependentLights(const std::vector<fs::path>& files) {
-    std::vector<std::string> arguments{
-        "node", (velmora::testing::SourceTree() / "platform/drawingsdk/io/dwg/testdata/dwg_light_values.mjs").string(),
-        testing::IndependentDwgReaderFolder().string()};
-    for (const auto& f : files) arguments.push_back(f.string());
-    std::vector<nlohmann::json> rows;
-    std::istringstream lines(velmora::testing::RunCommand(arguments).output);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty()) rows.push_back(nlohmann::json::parse(line)["lights"]);
-    return rows;
+    return testing::IndependentScriptRows("dwg_light_values.mjs", files, "lights");
 }
 
 std::vector<nlohmann::json> EzdxfLights(const std::vector<fs::path>& files) {

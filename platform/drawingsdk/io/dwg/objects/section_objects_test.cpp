@@ -48,16 +48,7 @@ std::vector<std::string> TwinGroups() {
 
 // The fields the independent reader sees in each file, by kind and handle.
 std::vector<nlohmann::json> IndependentValues(const std::vector<fs::path>& files) {
-    std::vector<std::string> arguments{
-        "node",
-        (velmora::testing::SourceTree() / "platform/drawingsdk/io/dwg/testdata/dwg_section_values.mjs").string(),
-        testing::IndependentDwgReaderFolder().string()};
-    for (const auto& f : files) arguments.push_back(f.string());
-    std::vector<nlohmann::json> out;
-    std::istringstream lines(velmora::testing::RunCommand(arguments).output);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty()) out.push_back(nlohmann::json::parse(line)["objects"]);
-    return out;
+    return testing::IndependentScriptRows("dwg_section_values.mjs", files, "objects");
 }
 
 TEST(SectionObjects, DecodedGroupsEqualTheTwin) {

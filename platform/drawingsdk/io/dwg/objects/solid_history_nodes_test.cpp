@@ -69,16 +69,7 @@ std::string OwnValue(const std::vector<std::string>& node, int code) {
 
 // What the independent reader sees of the nodes in each file, one JSON array of objects a file.
 std::vector<nlohmann::json> IndependentNodes(const std::vector<fs::path>& files) {
-    std::vector<std::string> arguments{
-        "node",
-        (velmora::testing::SourceTree() / "platform/drawingsdk/io/dwg/testdata/dwg_solid_history_values.mjs").string(),
-        testing::IndependentDwgReaderFolder().string()};
-    for (const auto& f : files) arguments.push_back(f.string());
-    std::vector<nlohmann::json> rows;
-    std::istringstream lines(velmora::testing::RunCommand(arguments).output);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty()) rows.push_back(nlohmann::json::parse(line)["objects"]);
-    return rows;
+    return testing::IndependentScriptRows("dwg_solid_history_values.mjs", files, "objects");
 }
 
 // Every node the independent reader sees in the file is decoded, with the values it sees.

@@ -1,13 +1,48 @@
+#include "platform/drawingsdk/db/od_db.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/dwg/sections/proxy_data.h"
 
 namespace dwgio {
+namespace {
+
+// The version a proxy names for data written in a file of `version` (AC1021 on).
+std::uint32_t ProxyDataVersion(DwgVersion version) {
+    switch (version) {
+        case DwgVersion::R2007: return OdDb::vAC21;
+        case DwgVersion::R2010: return OdDb::vAC24;
+        case DwgVersion::R2013: return OdDb::vAC27;
+        default: return OdDb::vAC32;
+    }
+}
+
+// What follows a proxy's class and version: its data bits (and their texts, AC1021+), the
+// references and the graphics, written as the proxy groups of DXF.
+void WriteProxy(Decoding& x, ProxyData& p) {
+    const bool entity = x.out.kind == ObjectKind::Entity;
+    DwgBitReader& r = x.d();
+    p.data = ReadBits(r, r.remaining());
+    if (x.atLeast(DwgVersion::R2007)) p.strings = ReadBits(x.s.strings, x.s.strings.remaining());
+    while (x.s.handles.remaining() >= 8) {
+        const DwgHandleRef ref = x.s.handles.H();
+        p.references.push_back({DxfCodeOfReference(ref.code), ref.Absolute(x.out.handle)});
+    }
+    p.hasGraphics = entity && !x.entity.graphics.empty();
+    if (p.hasGraphics) p.graphics.assign(x.entity.graphics.begin(), x.entity.graphics.end());
+    if (entity)
+        x.WriteEntityStart("ACAD_PROXY_ENTITY");
+    else
+        x.WriteObjectStart("ACAD_PROXY_OBJECT", x.out.owner);
+    x.w.ascii(100, entity ? "AcDbProxyEntity" : "AcDbProxyObject");
+    x.w.integer(90, entity ? kTypeProxyEntity : kTypeProxyObject);
+    WriteProxyGroups(x.w, p, x.version());
+}
+
+}  // namespace
 
 // Proxy entities and objects: the class they stand for, the version and form of their data,
 // the data bits (and their texts, AC1021+) and the references, as the proxy groups of DXF.
 bool DecodeProxy(Decoding& x) {
-    const bool entity = x.out.type == kTypeProxyEntity;
     DwgBitReader& r = x.d();
     ProxyData p;
     p.classId = r.BL();
@@ -22,22 +57,20 @@ bool DecodeProxy(Decoding& x) {
         p.maintenance = word >> 16;
     }
     if (x.atLeast(DwgVersion::R2000)) p.dxfFormat = r.B();
-    p.data = ReadBits(r, r.remaining());
-    if (x.atLeast(DwgVersion::R2007)) p.strings = ReadBits(x.s.strings, x.s.strings.remaining());
-    while (x.s.handles.remaining() >= 8) {
-        const DwgHandleRef ref = x.s.handles.H();
-        p.references.push_back({DxfCodeOfReference(ref.code), ref.Absolute(x.out.handle)});
-    }
-    p.hasGraphics = entity && !x.entity.graphics.empty();
-    if (p.hasGraphics) p.graphics.assign(x.entity.graphics.begin(), x.entity.graphics.end());
-    if (entity)
-        x.WriteEntityStart("ACAD_PROXY_ENTITY");
-    else
-        x.WriteObjectStart("ACAD_PROXY_OBJECT", x.out.owner);
-    x.w.ascii(100, entity ? "AcDbProxyEntity" : "AcDbProxyObject");
-    x.w.integer(90, x.out.type);
-    WriteProxyGroups(x.w, p, x.version());
+    WriteProxy(x, p);
     return true;
+}
+
+// An object of a class this reader does not decode holds, after the common data, what its
+// class wrote, in the form of this file's version: kept as a proxy naming that version, a save
+// can carry it into the versions able to hold it.
+void DecodeAsProxy(Decoding& x) {
+    ProxyData p;
+    p.classId = x.out.type;
+    p.hasVersion = true;
+    p.dwgVersion = ProxyDataVersion(x.version());
+    p.maintenance = x.ctx.file->maintenance;
+    WriteProxy(x, p);
 }
 
 }  // namespace dwgio

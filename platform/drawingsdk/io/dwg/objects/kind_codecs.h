@@ -55,6 +55,8 @@ bool DecodeMline(Decoding& x);
 bool DecodeLwpolyline(Decoding& x);
 bool DecodeHatch(Decoding& x);
 bool DecodeProxy(Decoding& x);
+// An object of a class not decoded (AC1021+), kept as the proxy a save can carry across versions.
+void DecodeAsProxy(Decoding& x);
 bool DecodeImage(Decoding& x);
 bool DecodeWipeout(Decoding& x);
 bool DecodeTable(Decoding& x);

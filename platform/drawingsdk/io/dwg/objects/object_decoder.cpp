@@ -7,6 +7,7 @@
 #include "platform/drawingsdk/db/db_entity.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/dwg_kinds.h"
+#include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/sections/proxy_data.h"
@@ -290,6 +291,15 @@ std::string KeptTypeName(const Decoding& x, bool entity) {
     return entity ? "ACAD_PROXY_ENTITY" : "ACAD_PROXY_OBJECT";
 }
 
+// Objects of classes the drawing lists that this reader does not decode, in this version or at
+// all: after the common data they hold what their class wrote, as the file's proxies would. Only
+// from AC1021 on, where texts have a stream of their own: earlier files end each text with a NUL
+// that a proxy's data of the same object leaves out, and texts cannot be told from other bits.
+bool KeptAsProxy(const Decoding& x) {
+    const DwgClass* c = x.ctx.classes->Find(x.out.type);
+    return c && !IsOwnKeptKind(c->dxfName) && x.atLeast(DwgVersion::R2007);
+}
+
 // Objects and entities this reader does not decode keep their data: the bits as read and the
 // handle references decoded, in the form proxies take in DXF, under their own type name.
 void WriteKept(Decoding& x, bool entity) {
@@ -378,7 +388,15 @@ DecodedObject DecodeObject(const DecodeContext& context, std::uint64_t offset, s
     const ObjectStreams afterCommon = s;
     try {
         if (!DecodeBody(x, entity)) {
-            WriteKept(x, entity);
+            if (KeptAsProxy(x)) {
+                // A decoder that declined may have read on.
+                x.Discard();
+                s = afterCommon;
+                out.details.reset();
+                DecodeAsProxy(x);
+            } else {
+                WriteKept(x, entity);
+            }
             out.keptAsData = true;
         }
     } catch (const DwgReadError& e) {

@@ -4,27 +4,10 @@
 
 #include "platform/drawingsdk/io/dwg/pipeline/dwg_prebuilt_objects.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
+#include "platform/drawingsdk/io/dwg/objects/database_version.h"
 #include "platform/drawingsdk/io/dwg/pipeline/dwg_to_dxf.h"
 #include "platform/drawingsdk/io/dwg/sections/summary_info.h"
 #include "platform/drawingsdk/io/dxf/dxf_reader.h"
-
-namespace {
-
-OdDb::DwgVersion DatabaseVersion(dwgio::DwgVersion v) {
-    switch (v) {
-        case dwgio::DwgVersion::R13: return OdDb::vAC12;
-        case dwgio::DwgVersion::R14: return OdDb::vAC14;
-        case dwgio::DwgVersion::R2000: return OdDb::vAC15;
-        case dwgio::DwgVersion::R2004: return OdDb::vAC18;
-        case dwgio::DwgVersion::R2007: return OdDb::vAC21;
-        case dwgio::DwgVersion::R2010: return OdDb::vAC24;
-        case dwgio::DwgVersion::R2013: return OdDb::vAC27;
-        case dwgio::DwgVersion::R2018: return OdDb::vAC32;
-        default: return OdDb::kDHL_Unknown;
-    }
-}
-
-}  // namespace
 
 bool odDwgCanRead(const uint8_t* data, size_t size) {
     return size >= 6 && std::memcmp(data, "AC10", 4) == 0 && data[4] >= '0' && data[4] <= '9' && data[5] >= '0' &&
@@ -56,7 +39,7 @@ void odDwgRead(OdDbDatabase& database, const uint8_t* data, size_t size, OdDbHos
     if (meter) meter->stop();
     odDxfRead(database, reinterpret_cast<const uint8_t*>(result.dxf.data()), result.dxf.size(), meter, &objects);
     dwgio::KeepDrawingProperties(database, result);
-    database.setOriginalFile(OdDb::kDwg, DatabaseVersion(result.version));
+    database.setOriginalFile(OdDb::kDwg, dwgio::DatabaseVersionOf(result.version));
     if (OdDbHostAppServices* services = database.appServices()) {
         for (const std::string& w : result.warnings) services->warning("DWG", OdString::fromUtf8(w));
     }

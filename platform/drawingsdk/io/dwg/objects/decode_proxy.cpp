@@ -1,20 +1,11 @@
 #include "platform/drawingsdk/db/od_db.h"
+#include "platform/drawingsdk/io/dwg/objects/database_version.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/dwg/sections/proxy_data.h"
 
 namespace dwgio {
 namespace {
-
-// The version a proxy names for data written in a file of `version` (AC1021 on).
-std::uint32_t ProxyDataVersion(DwgVersion version) {
-    switch (version) {
-        case DwgVersion::R2007: return OdDb::vAC21;
-        case DwgVersion::R2010: return OdDb::vAC24;
-        case DwgVersion::R2013: return OdDb::vAC27;
-        default: return OdDb::vAC32;
-    }
-}
 
 // What follows a proxy's class and version: its data bits (and their texts, AC1021+), the
 // references and the graphics, written as the proxy groups of DXF.
@@ -68,7 +59,7 @@ void DecodeAsProxy(Decoding& x) {
     ProxyData p;
     p.classId = x.out.type;
     p.hasVersion = true;
-    p.dwgVersion = ProxyDataVersion(x.version());
+    p.dwgVersion = static_cast<std::uint32_t>(DatabaseVersionOf(x.version()));
     p.maintenance = x.ctx.file->maintenance;
     WriteProxy(x, p);
 }

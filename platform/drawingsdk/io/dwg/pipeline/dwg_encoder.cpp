@@ -17,6 +17,7 @@
 #include "platform/drawingsdk/io/common/data_store.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/container/dwg_checksums.h"
+#include "platform/drawingsdk/io/dwg/objects/database_version.h"
 #include "platform/drawingsdk/io/dwg/objects/dwg_kinds.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/light_layout.h"
@@ -183,7 +184,7 @@ public:
     Encoder(OdDbDatabase& db, DwgVersion version, DwgEncodeReport& report)
         : db_(db), report_(report), codePage_(CodePageNumber(db.header().getString("$DWGCODEPAGE"))), text_(codePage_) {
         ctx_.version = version;
-        ctx_.dbVersion = DatabaseVersion(version);
+        ctx_.dbVersion = DatabaseVersionOf(version);
         ctx_.text = &text_;
     }
 
@@ -238,17 +239,6 @@ public:
     }
 
 private:
-    static OdDb::DwgVersion DatabaseVersion(DwgVersion v) {
-        switch (v) {
-            case DwgVersion::R2000: return OdDb::vAC15;
-            case DwgVersion::R2004: return OdDb::vAC18;
-            case DwgVersion::R2007: return OdDb::vAC21;
-            case DwgVersion::R2010: return OdDb::vAC24;
-            case DwgVersion::R2013: return OdDb::vAC27;
-            default: return OdDb::vAC32;
-        }
-    }
-
     // Objects are written as they come, and one may point at an object met later that cannot be
     // written: those that do are written again once all that is left out is known, with the lists
     // and links of their owners made without them; the others keep their bytes.

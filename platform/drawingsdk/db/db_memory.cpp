@@ -31,8 +31,8 @@ constexpr std::size_t kMaxPooled = kGranule * kClasses;
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 constexpr std::size_t kRegion = std::size_t(64) << 20;
 
-// 2 MB aligned anonymous memory advised for huge pages; size a multiple of 2 MB.
-void* mapHuge(std::size_t size) {
+// 2 MB aligned anonymous memory; size a multiple of 2 MB.
+void* mapBlocks(std::size_t size) {
     void* raw = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) throw std::bad_alloc();
     auto begin = reinterpret_cast<std::uintptr_t>(raw);
@@ -41,7 +41,6 @@ void* mapHuge(std::size_t size) {
     std::uintptr_t tail = aligned + size;
     std::uintptr_t end = begin + size + kHugePage;
     if (end > tail) ::munmap(reinterpret_cast<void*>(tail), end - tail);
-    ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
     return reinterpret_cast<void*>(aligned);
 }
 
@@ -90,7 +89,7 @@ struct Depot {
             return range;
         }
         if (region == regionEnd) {
-            region = static_cast<char*>(mapHuge(kRegion));
+            region = static_cast<char*>(mapBlocks(kRegion));
             regionEnd = region + kRegion;
         }
         char* b = region;
@@ -199,15 +198,7 @@ void* odDbAllocLarge(std::size_t size) {
         if (!p) throw std::bad_alloc();
         return p;
     }
-    return mapHuge((size + kHugePage - 1) & ~(kHugePage - 1));
-}
-
-void odDbPreferHugePages(void* p, std::size_t size) noexcept {
-    if (!kPooled || size < kHugePage) return;
-    const auto begin = reinterpret_cast<std::uintptr_t>(p);
-    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t last = (begin + size) & ~(kHugePage - 1);
-    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    return mapBlocks((size + kHugePage - 1) & ~(kHugePage - 1));
 }
 
 void odDbFreeLarge(void* p, std::size_t size) noexcept {

@@ -1,18 +1,19 @@
 #pragma once
 // Memory of database objects and of the database's large tables. A drawing holds hundreds of
-// thousands of small objects; they are carved from 2 MB blocks that the kernel may back with huge
-// pages (one page fault per 4 KB costs more than reading the object), and a freed object's memory
-// goes to the next object of its size. Any thread may allocate and free.
+// thousands of small objects; they are carved from 2 MB blocks, and a freed object's memory goes
+// to the next object of its size. Any thread may allocate and free.
+//
+// The blocks are aligned so that a kernel which hands out huge pages unasked may back them with
+// huge pages it has free, but huge pages are never asked for: a page fault in memory advised for
+// them waits while the kernel compacts memory to make one, and on a machine whose memory is full
+// of file cache, as most are after a while, that costs several times the page faults it saves,
+// the more so when several reading threads fault at once.
 
 #include <cstddef>
 
 void* odDbAllocObject(std::size_t size);
 void odDbFreeObject(void* p, std::size_t size) noexcept;
 
-// Zeroed memory for large arrays (handle tables, stub blocks), huge pages where possible.
+// Zeroed memory for large arrays (handle tables, stub blocks).
 void* odDbAllocLarge(std::size_t size);
 void odDbFreeLarge(void* p, std::size_t size) noexcept;
-
-// Asks for huge pages behind the whole huge pages of a large buffer that is about to be filled
-// (a standard container's, say): far fewer page faults.
-void odDbPreferHugePages(void* p, std::size_t size) noexcept;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/drawingsdk/db/db_memory.h"
 #include "platform/drawingsdk/io/dwg/container/dwg_checksums.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 
@@ -53,10 +52,7 @@ void ObjectMap::Read(DwgFile& file) {
             handle += step;
             offset = (last & 0x40) ? offset - delta : offset + delta;
             if (offset >= file.objects.size) continue;
-            if (entries_.empty()) {
-                entries_.reserve(file.objects.size / 32);
-                odDbPreferHugePages(entries_.data(), entries_.capacity() * sizeof(ObjectLocation));
-            }
+            if (entries_.empty()) entries_.reserve(file.objects.size / 32);
             entries_.push_back({handle, offset});
         }
         pos += size + 2;

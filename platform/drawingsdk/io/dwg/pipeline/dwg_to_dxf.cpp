@@ -10,7 +10,6 @@
 #include <unordered_map>
 
 #include "platform/drawingsdk/db/db_allocators.h"
-#include "platform/drawingsdk/db/db_memory.h"
 #include "platform/drawingsdk/io/dwg/container/code_page.h"
 #include "platform/drawingsdk/io/common/data_store.h"
 #include "platform/drawingsdk/io/dwg/sections/dwg_classes.h"
@@ -568,7 +567,6 @@ void AssembleDxf(const DwgFile& file, const DecodeContext& context, const Object
     for (const auto& a : groups.arenas) total += a.size();
     if (groups.prebuilt) total += objects.size() * 24;
     result.dxf.reserve(total + total / 16);
-    odDbPreferHugePages(result.dxf.data(), result.dxf.capacity());
     result.dxf.append(kBinaryDxfSentinel, sizeof kBinaryDxfSentinel);
     Assembler assembler(index, groups.arenas, result.dxf);
     DxfGroupWriter& w = assembler.writer();

@@ -1,0 +1,47 @@
+// The memory of database objects and large tables is not advised for huge pages: a page fault
+// there would wait while the kernel compacts memory for one.
+#include "platform/drawingsdk/db/db_memory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The flags of the mapping that holds `p`, as /proc/self/smaps lists them.
+std::string MappingFlags(const void* p) {
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    std::ifstream smaps("/proc/self/smaps");
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        std::uintptr_t begin = 0, end = 0;
+        char dash = 0;
+        std::istringstream range(line);
+        if (range >> std::hex >> begin >> dash >> end && dash == '-') {
+            inside = begin <= at && at < end;
+        } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+            return line.substr(8) + " ";
+        }
+    }
+    return "not mapped";
+}
+
+TEST(DbMemory, ObjectsAndLargeTablesAreNotAdvisedForHugePages) {
+    std::vector<void*> objects;
+    for (int i = 0; i < 20000; ++i) objects.push_back(odDbAllocObject(120));  // more than one block
+    const std::size_t largeSize = std::size_t(8) << 20;
+    void* large = odDbAllocLarge(largeSize);
+    for (const void* p : {objects.front(), objects.back(), large}) {
+        const std::string flags = MappingFlags(p);
+        EXPECT_EQ(flags.find("not mapped"), std::string::npos);
+        EXPECT_EQ(flags.find(" hg "), std::string::npos) << flags;
+    }
+    odDbFreeLarge(large, largeSize);
+    for (void* p : objects) odDbFreeObject(p, 120);
+}
+
+}  // namespace

@@ -389,7 +389,10 @@ struct FirstPass {
 
 // Entities refer to layers, styles and blocks by name, so the names of table records come first.
 FirstPass NameTableRecords(DecodeContext& context, const std::vector<ObjectLocation>& entries, unsigned threads) {
-    std::vector<std::pair<std::size_t, std::wstring>> found[8];
+    struct alignas(kCacheLineSize) Found {
+        std::vector<std::pair<std::size_t, std::wstring>> records;
+    };
+    std::vector<Found> found(threads);
     FirstPass pass;
     pass.types.resize(entries.size());
     pass.opened.resize(entries.size());
@@ -397,7 +400,7 @@ FirstPass NameTableRecords(DecodeContext& context, const std::vector<ObjectLocat
         std::uint64_t handle = 0;
         try {
             std::wstring name = ReadRecordName(context, entries[i].offset, &pass.types[i], &handle);
-            if (!name.empty()) found[thread].emplace_back(i, std::move(name));
+            if (!name.empty()) found[thread].records.emplace_back(i, std::move(name));
         } catch (const DwgReadError&) {}
         pass.opened[i] = handle == entries[i].handle;
     });
@@ -405,12 +408,11 @@ FirstPass NameTableRecords(DecodeContext& context, const std::vector<ObjectLocat
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (pass.types[i] == kTypeBlockControl && pass.blockControl == entries.size()) pass.blockControl = i;
     }
-    for (auto& list : found) {
-        for (auto& [i, name] : list) {
+    for (Found& list : found) {
+        for (auto& [i, name] : list.records) {
             if (pass.types[i] == kTypeBlockHeader) pass.blockRecords.push_back(i);
             context.names.emplace(entries[i].handle, std::move(name));
         }
-        list = {};
     }
     return pass;
 }
@@ -463,26 +465,37 @@ DecodedGroups DecodeAllObjects(const DecodeContext& context, const std::vector<O
     DecodedGroups out;
     std::deque<std::string>& arenas = out.arenas;
     std::mutex arenasMutex;
-    std::vector<std::string*> arenaOf(threads);
-    std::vector<std::uint8_t> arenaIndex(threads);
-    std::vector<std::vector<std::pair<std::string, std::uint32_t>>> typeGroups(threads);
+    // Each thread fills its chunk in a slot of its own and puts it in its place among the
+    // arenas when the chunk is full or all are decoded.
+    struct alignas(kCacheLineSize) ThreadArena {
+        std::string groups;
+        std::uint8_t index = 0;
+        std::vector<std::pair<std::string, std::uint32_t>> typeGroups;
+    };
+    std::vector<ThreadArena> slots(threads);
     for (unsigned t = 0; t < threads; ++t) {
-        arenaOf[t] = &arenas.emplace_back();
-        arenaIndex[t] = static_cast<std::uint8_t>(t);
+        arenas.emplace_back();
+        slots[t].index = static_cast<std::uint8_t>(t);
     }
+    auto storeArenas = [&] {
+        for (ThreadArena& slot : slots) arenas[slot.index] = std::move(slot.groups);
+    };
     DwgObjectBuilder* builder = nullptr;
     auto decode = [&](std::size_t i, unsigned thread) {
-        if (arenaOf[thread]->size() >= chunk) {
+        ThreadArena& slot = slots[thread];
+        if (slot.groups.size() >= chunk) {
             std::lock_guard<std::mutex> lock(arenasMutex);
             if (arenas.size() < 255) {
-                arenaOf[thread] = &arenas.emplace_back();
-                arenaIndex[thread] = static_cast<std::uint8_t>(arenas.size() - 1);
-                typeGroups[thread].clear();
+                arenas[slot.index] = std::move(slot.groups);
+                slot.groups = std::string();
+                arenas.emplace_back();
+                slot.index = static_cast<std::uint8_t>(arenas.size() - 1);
+                slot.typeGroups.clear();
             }
         }
-        std::string& arena = *arenaOf[thread];
+        std::string& arena = slot.groups;
         if (arena.capacity() == 0) arena.reserve(chunk + chunk / 8);
-        DecodedObject& o = objects[i] = DecodeObject(context, entries[i].offset, arena, arenaIndex[thread]);
+        DecodedObject& o = objects[i] = DecodeObject(context, entries[i].offset, arena, slot.index);
         // Numbered viewports get their number written into their groups later.
         if (!builder || (o.kind != ObjectKind::Entity && o.kind != ObjectKind::Object) ||
             o.handle != entries[i].handle || (o.details && o.details->viewportNumberAt != 0)) {
@@ -498,18 +511,19 @@ DecodedGroups DecodeAllObjects(const DecodeContext& context, const std::vector<O
         o.built = true;
         const std::string_view type = std::string_view(arena).substr(begin, typeEnd + 1 - begin);
         o.groupsLength = static_cast<std::uint32_t>(type.size());
-        for (const auto& [known, at] : typeGroups[thread]) {
+        for (const auto& [known, at] : slot.typeGroups) {
             if (known == type) {
                 o.groupsOffset = at;
                 arena.resize(begin);
                 return;
             }
         }
-        typeGroups[thread].emplace_back(std::string(type), o.groupsOffset);
+        slot.typeGroups.emplace_back(std::string(type), o.groupsOffset);
         arena.resize(typeEnd + 1);
     };
     if (!requestedBuilder) {
         ParallelFor(entries.size(), threads, decode);
+        storeArenas();
         return out;
     }
     // The tables first: objects are built with the ids of the records they name.
@@ -526,6 +540,7 @@ DecodedGroups DecodeAllObjects(const DecodeContext& context, const std::vector<O
     ParallelFor(entries.size(), threads, [&](std::size_t i, unsigned thread) {
         if (!IsTableType(pass.types[i])) decode(i, thread);
     });
+    storeArenas();
     out.prebuilt = builder != nullptr;
     return out;
 }

@@ -9,6 +9,10 @@
 
 namespace dwgio {
 
+// What each thread writes for every index it does goes on cache lines of its own: a line that
+// two threads write goes back and forth between their processors at every write.
+constexpr std::size_t kCacheLineSize = 64;
+
 // The number of threads DWG reading uses for `objects` objects: `requested`, or one per
 // processor, at most 8, and no more than gives each a few thousand objects. A thread that starts
 // costs more than decoding a few hundred objects: it takes fresh memory of its own for them.

@@ -81,7 +81,7 @@ void WriteShNodeHeaderGroups(DxfGroupWriter& w, const ShNodeHeader& h, std::uint
 }
 
 bool DecodePersSubentManager(Decoding& x) {
-    if (!PersSubentManagerLayoutConfirmed(x.version())) return false;
+    if (!SolidHistoryLayoutConfirmed(x.version())) return false;
     DwgBitReader& r = x.d();
     std::vector<std::int32_t> values;
     while (r.remaining() > 0) values.push_back(r.BL());

@@ -54,7 +54,7 @@ void EncodeShNodeMaterial(Encoding& x) { x.H(5, x.g.Subclass("AcDbShHistoryNode"
 std::uint16_t EncodePersSubentManager(Encoding& x, std::uint16_t type) {
     const GroupView v = x.g.Subclass("AcDbPersSubentManager");
     // A manager kept as data has none of its own groups.
-    if (v.empty() || !PersSubentManagerLayoutConfirmed(x.version())) return 0;
+    if (v.empty() || !SolidHistoryLayoutConfirmed(x.version())) return 0;
     x.ObjectHeader();
     for (const CapturedGroup* g : v.All(90)) x.d().BL(static_cast<std::int32_t>(g->integer));
     return type;

@@ -41,6 +41,10 @@ struct Pair {
 
 // Every DWG holding the kind in a version whose layout is confirmed, with its twin.
 constexpr Pair kPairs[] = {
+    {"ACDBPERSSUBENTMANAGER", "example_r14.dwg", "example_2000.dxf", Handles::Same},
+    {"ACDBPERSSUBENTMANAGER", "example_2000.dwg", "example_2000.dxf", Handles::Same},
+    {"ACDBPERSSUBENTMANAGER", "example_2004.dwg", "example_2004.dxf", Handles::Same},
+    {"ACDBPERSSUBENTMANAGER", "example_2007.dwg", "example_2007.dxf", Handles::Same},
     {"ACDBPERSSUBENTMANAGER", "example_2013.dwg", "example_2013.dxf", Handles::Same},
     {"ACSH_HISTORY_CLASS", "example_r14.dwg", "example_2007.dxf", Handles::Same},
     {"ACSH_HISTORY_CLASS", "example_2000.dwg", "example_2007.dxf", Handles::Same},
@@ -73,19 +77,6 @@ TEST(HistoryObjects, DecodedGroupsEqualTheTwins) {
     }
 }
 
-// Earlier files hold one long more in the manager than their twins list: it stays data, under its
-// name.
-TEST(HistoryObjects, AManagerOfUnconfirmedValuesStaysData) {
-    const auto bytes = testing::ReadBytes(Corpus() / "example_2007.dwg");
-    const DwgReadResult read = ReadDwgAsDxf(bytes.data(), bytes.size());
-    const auto contents = testing::ContentsOf(testing::ParseAsciiDxf(BinaryDxfToAscii(read.dxf)));
-    const auto& manager = contents.objects.at("2E0");
-    EXPECT_EQ(manager.type, "ACDBPERSSUBENTMANAGER");
-    bool proxy = false;
-    for (const auto& g : manager.groups) proxy = proxy || (g.code == 100 && g.value == "AcDbProxyObject");
-    EXPECT_TRUE(proxy);
-}
-
 // DWG→DWG and DXF→DWG saves in the versions of confirmed layout keep the objects; both readers
 // read them back as in the source.
 TEST(HistoryObjects, SavedFromDwgAndDxfReadBackInBothReaders) {
@@ -99,22 +90,26 @@ TEST(HistoryObjects, SavedFromDwgAndDxfReadBackInBothReaders) {
     const char *manager = "ACDBPERSSUBENTMANAGER", *history = "ACSH_HISTORY_CLASS", *sweep = "ACSH_SWEEP_CLASS",
                *table = "DATATABLE";
     const Save saves[] = {
-        {"example_2013.dwg", OdDb::vAC15, {history, sweep}, "example_2013.dwg"},
-        {"example_2013.dwg", OdDb::vAC21, {history, sweep}, "example_2013.dwg"},
-        {"example_2000.dwg", OdDb::vAC27, {history, sweep}, "example_2000.dwg"},
+        {"example_2013.dwg", OdDb::vAC15, {manager, history, sweep}, "example_2013.dwg"},
+        {"example_2013.dwg", OdDb::vAC21, {manager, history, sweep}, "example_2013.dwg"},
+        {"example_2000.dwg", OdDb::vAC27, {manager, history, sweep}, "example_2000.dwg"},
         {"example_2013.dxf", OdDb::vAC27, {manager, history, sweep}, "example_2013.dwg"},
-        {"example_2013.dxf", OdDb::vAC18, {history, sweep}, "example_2013.dwg"},
-        {"example_2000.dwg", OdDb::vAC18, {table}, "example_2000.dwg"},
-        {"example_2004.dwg", OdDb::vAC15, {table}, "example_2004.dwg"},
+        {"example_2013.dxf", OdDb::vAC18, {manager, history, sweep}, "example_2013.dwg"},
+        {"example_2000.dwg", OdDb::vAC18, {manager, table}, "example_2000.dwg"},
+        {"example_2004.dwg", OdDb::vAC15, {manager, table}, "example_2004.dwg"},
         {"example_2004.dxf", OdDb::vAC24, {table}, "example_2004.dwg"},
-        {"example_2000.dxf", OdDb::vAC15, {table}, "example_2000.dwg"},  // named by its class there
+        {"example_2000.dxf", OdDb::vAC15, {manager, table}, "example_2000.dwg"},  // named by its class there
         {"example_2000.dxf", OdDb::vAC24, {table}, "example_2000.dwg"},
+        {"example_2007.dxf", OdDb::vAC21, {manager}, "example_2007.dwg"},
         {"2010/gh209_1.dwg", OdDb::vAC15, {table}, "2010/gh209_1.dwg"},
         {"2010/gh209_1.dwg", OdDb::vAC21, {table}, "2010/gh209_1.dwg"},
         {"2010/gh209_1.dxf", OdDb::vAC32, {table}, "2010/gh209_1.dwg"},
         {"2000/TS1.dwg", OdDb::vAC27, {table}, "2000/TS1.dwg"},
         {"example_2004.dwg", OdDb::vAC32, {table}, "example_2004.dwg"},
         {"example_2004.dxf", OdDb::vAC21, {table}, "example_2004.dwg"},
+        // Managers no twin lists: one of a cone, one of nineteen thousand longs.
+        {"2000/Cone.dwg", OdDb::vAC27, {manager}, "2000/Cone.dwg"},
+        {"2007/ATMOS-DC22S.dwg", OdDb::vAC15, {manager}, "2007/ATMOS-DC22S.dwg"},
     };
     std::vector<fs::path> files, sources;
     int n = 0;

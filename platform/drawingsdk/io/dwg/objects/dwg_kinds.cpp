@@ -130,6 +130,8 @@ constexpr DwgKind kKinds[] = {
     {0, L"ACDBPERSSUBENTMANAGER", kObject, Class, DecodePersSubentManager, EncodePersSubentManager},
     {0, L"ACSH_HISTORY_CLASS", kObject, Class, DecodeShHistory, EncodeShHistory},
     {0, L"ACSH_SWEEP_CLASS", kObject, Class, DecodeShSweep, EncodeShSweep},
+    {0, L"CSACDOCUMENTOPTIONS", kObject, Class, DecodeDocumentOptions, EncodeDocumentOptions},
+    {0, L"LAYOUTPRINTCONFIG", kEntity, Class, DecodeLayoutPrintConfig, EncodeLayoutPrintConfig},
     {0, L"DATATABLE", kObject, Class, DecodeDataTable, EncodeDataTable},
     {0, L"MATERIAL", kObject, Class, DecodeMaterial, EncodeMaterial},
     {0, L"SUN", kObject, Class, DecodeSun, EncodeSun},

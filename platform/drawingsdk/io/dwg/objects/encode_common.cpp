@@ -3,6 +3,7 @@
 #include <cwctype>
 
 #include "platform/drawingsdk/db/cm_color.h"
+#include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_entity.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/lineweights.h"
@@ -203,10 +204,12 @@ void Encoding::EntityHeader() {
     ExtendedData();
     DwgBitWriter& w = d();
     const GroupView e = g.Subclass("AcDbEntity");
-    // Only proxies bring graphics along; the CAD program makes them for other kinds itself.
+    // Only proxies and entities listed among the objects bring graphics along (the latter in their
+    // entity groups); the CAD program makes them for other kinds itself.
     ProxyData proxy;
     std::string why;
-    const GroupView proxyGroups = g.Subclass("AcDbProxyEntity");
+    const GroupView proxyGroups =
+        g.Subclass(object.isKindOf(OdDbProxyObject::desc()) ? "AcDbEntity" : "AcDbProxyEntity");
     const bool graphics = !proxyGroups.empty() && ProxyDataOf(proxyGroups, proxy, why) && !proxy.graphics.empty();
     w.B(graphics);
     if (graphics) {

@@ -586,13 +586,15 @@ private:
 
     // The object framed with its type appended to `objects`; its type, or 0 when it is not written.
     std::uint16_t Encode(const OdDbObject& o, const ObjectGroups& groups, std::vector<std::uint8_t>& objects) {
-        const bool entity = o.isKindOf(OdDbEntity::desc());
+        const DwgKind* kind = KindOfDxfName(o.dxfName().str());
+        // An entity class whose objects a dictionary owns: DXF lists them among the objects.
+        const bool entity =
+            o.isKindOf(OdDbEntity::desc()) || (kind && kind->entity && o.isKindOf(OdDbProxyObject::desc()));
         Encoding x(ctx_, o, groups);
         if (auto it = placement_.find(x.handle); it != placement_.end()) x.place = it->second;
         if (entity) x.EntityHeader();
         std::uint16_t type = 0;
-        if (const DwgKind* kind = KindOfDxfName(o.dxfName().str()); kind && kind->entity == entity)
-            type = kind->encode(x, TypeToWrite(*kind, ctx_));
+        if (kind && kind->entity == entity) type = kind->encode(x, TypeToWrite(*kind, ctx_));
         if (type != 0) x.Finish(type, objects);
         return type;
     }

@@ -167,7 +167,6 @@ void odDbDxfOutObject(const OdDbObject* object, OdDbDxfFiler& out) {
     out.wrString(0, isTable ? OdString(L"TABLE") : object->dxfName());
     if (isTable) out.wrString(2, std::string_view(static_cast<const OdDbSymbolTable*>(object)->tableName()));
     out.wrHandle(object->isKindOf(OdDbDimStyleTableRecord::desc()) ? 105 : 5, object->getDbHandle());
-    object->dxfOutKept(0, out);
     const auto& reactors = object->getPersistentReactors();
     if (!reactors.empty()) {
         out.wrString(102, std::string_view("{ACAD_REACTORS"));
@@ -180,6 +179,8 @@ void odDbDxfOutObject(const OdDbObject* object, OdDbDxfFiler& out) {
         out.wrString(102, std::string_view("}"));
     }
     out.wrObjectId(330, object->ownerId());
+    // Groups read before any subclass marker follow the common ones, where DXF places them.
+    object->dxfOutKept(0, out);
     for (size_t i = 0; i < fields.subclasses.size(); ++i) {
         const OdDbSubclass& sub = fields.subclasses[i];
         int slot = static_cast<int>(i) + 1;

@@ -1,4 +1,5 @@
 // The print configuration of a layout in DWG bit order, written as its DXF groups.
+#include "platform/drawingsdk/io/dwg/objects/app_settings_bytes.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/dwg/objects/layout_print_config.h"
@@ -7,14 +8,15 @@
 namespace dwgio {
 
 // An entity by its class, owned by a dictionary rather than a block: DXF lists it among the
-// objects, with its entity groups and its graphics. Of its own fields DXF holds the flags alone:
-// not the version before them nor the count of bytes and the bytes after.
+// objects, with its entity groups and its graphics. Of its own fields DXF holds the flags alone,
+// not the version before them.
 bool DecodeLayoutPrintConfig(Decoding& x) {
     DwgBitReader& r = x.d();
     if (r.BL() != kLayoutPrintConfigVersion) return false;
     const std::int32_t flags = r.BL();
-    const std::int32_t size = r.BL();
-    if (size < 0 || static_cast<std::size_t>(size) * 8 != r.remaining()) return false;
+    std::string settings;
+    DxfGroupWriter bytes(settings);
+    if (!ReadAppSettingsBytes(r, bytes)) return false;
     x.WriteEntityStart("LAYOUTPRINTCONFIG");
     DxfGroupWriter& w = x.w;
     const std::vector<std::uint8_t>& graphics = x.entity.graphics;
@@ -22,6 +24,7 @@ bool DecodeLayoutPrintConfig(Decoding& x) {
     if (!graphics.empty()) w.binary(310, graphics.data(), graphics.size());
     w.ascii(100, "CAcLayoutPrintConfig");
     w.integer(93, flags);
+    w.buffer() += settings;
     x.out.kind = ObjectKind::Object;
     return true;
 }

@@ -1,5 +1,6 @@
 // The print configuration of a layout in DWG bit order, taken from its DXF groups; the entity's
 // common data and graphics come before, as for every object of an entity class.
+#include "platform/drawingsdk/io/dwg/objects/app_settings_bytes.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/dwg/objects/layout_print_config.h"
@@ -13,7 +14,7 @@ std::uint16_t EncodeLayoutPrintConfig(Encoding& x, std::uint16_t type) {
     DwgBitWriter& w = x.d();
     w.BL(kLayoutPrintConfigVersion);
     w.BL(static_cast<std::int32_t>(v.Int(93)));
-    w.BL(0);  // the bytes DXF does not hold, left for the application to set again
+    WriteAppSettingsBytes(w, v);
     return type;
 }
 

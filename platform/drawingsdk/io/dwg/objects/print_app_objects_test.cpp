@@ -1,7 +1,7 @@
 // A plotting application's document options and a layout's print configuration (an entity by its
 // class that a dictionary owns): read from DWG with the groups of their DXF twin, saved from DWG
 // and DXF in every version the writer makes and read back the same by this reader and the
-// independent one.
+// independent one, with the settings bytes DXF leaves out kept in DWG saves.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -28,15 +28,47 @@ const std::vector<std::string> kKinds{"CSACDOCUMENTOPTIONS", "LAYOUTPRINTCONFIG"
 
 std::vector<std::string> TwinGroups() { return testing::KindGroups(testing::ReadText(Drawing("dxf")), kKinds); }
 
+// The groups without the settings bytes, which the configuration's DXF form does not hold.
+std::vector<std::string> WithoutSettings(const std::vector<std::string>& groups) {
+    std::vector<std::string> out;
+    bool own = false;
+    for (const std::string& g : groups) {
+        if (g.starts_with("100=") || g.find(" 5") != std::string::npos) own = g == "100=CAcLayoutPrintConfig";
+        if (!(own && g.starts_with("310="))) out.push_back(g);
+    }
+    return out;
+}
+
+// The settings bytes of both objects as hexadecimal, in object order.
+std::vector<std::string> SettingsOfDwg(const fs::path& file) {
+    const auto bytes = testing::ReadBytes(file);
+    const DwgReadResult read = ReadDwgAsDxf(bytes.data(), bytes.size());
+    std::vector<std::string> out;
+    for (const auto& [handle, o] : testing::ContentsOf(testing::ParseAsciiDxf(BinaryDxfToAscii(read.dxf))).objects) {
+        if (std::ranges::find(kKinds, o.type) == kKinds.end()) continue;
+        std::string hex;
+        bool own = o.type == "CSACDOCUMENTOPTIONS";
+        for (const auto& g : o.groups) {
+            if (g.code == 100) own = g.value == "CAcLayoutPrintConfig";
+            if (own && g.code == 310) hex += g.value;
+        }
+        out.push_back(o.type + " " + hex);
+    }
+    return out;
+}
+
 TEST(PrintAppObjects, DecodedGroupsEqualTheTwins) {
     const auto twin = TwinGroups();
     ASSERT_EQ(twin.size(), 8u);
-    EXPECT_EQ(testing::KindGroupsOfDwg(testing::ReadBytes(Drawing("dwg")), kKinds), twin);
+    EXPECT_EQ(WithoutSettings(testing::KindGroupsOfDwg(testing::ReadBytes(Drawing("dwg")), kKinds)), twin);
 }
 
 TEST(PrintAppObjects, SavedFromDwgAndDxfInEveryVersionReadBackInBothReaders) {
     velmora::testing::TempEnvironment env;
     const auto twin = TwinGroups();
+    const auto settings = SettingsOfDwg(Drawing("dwg"));
+    ASSERT_EQ(settings.size(), 2u);
+    for (const std::string& s : settings) ASSERT_GT(s.size(), s.find(' ') + 40) << s;
     std::vector<fs::path> files;
     for (const fs::path& source : {Drawing("dwg"), Drawing("dxf")}) {
         for (OdDb::DwgVersion version : testing::kSavedVersions) {
@@ -47,7 +79,10 @@ TEST(PrintAppObjects, SavedFromDwgAndDxfInEveryVersionReadBackInBothReaders) {
             for (const std::string& kind : kKinds)
                 for (const auto& w : services.warnings)
                     EXPECT_EQ(w.find(" " + kind + " left out"), std::string::npos) << w;
-            EXPECT_EQ(testing::KindGroupsOfDwg(testing::ReadBytes(file), kKinds), twin);
+            EXPECT_EQ(WithoutSettings(testing::KindGroupsOfDwg(testing::ReadBytes(file), kKinds)), twin);
+            if (source.extension() == ".dwg") {
+                EXPECT_EQ(SettingsOfDwg(file), settings);
+            }
             files.push_back(file);
         }
     }

@@ -63,6 +63,22 @@ TEST(PrintAppObjects, DecodedGroupsEqualTheTwins) {
     EXPECT_EQ(WithoutSettings(testing::KindGroupsOfDwg(testing::ReadBytes(Drawing("dwg")), kKinds)), twin);
 }
 
+// The options have no subclass of their own: in DXF their settings follow the owner, as every
+// object's data does, and the reactors stay next to the handle.
+TEST(PrintAppObjects, SettingsFollowTheCommonGroupsInDxf) {
+    testing::RecordingServices services;
+    OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, Drawing("dwg"));
+    const auto contents = testing::ContentsOf(testing::ParseAsciiDxf(testing::DxfOf(*db)));
+    const auto options = std::ranges::find_if(contents.objects, [](const auto& o) {
+        return o.second.type == "CSACDOCUMENTOPTIONS";
+    });
+    ASSERT_NE(options, contents.objects.end());
+    std::vector<int> codes;
+    for (const auto& g : options->second.groups) codes.push_back(g.code);
+    ASSERT_GE(codes.size(), 7u);
+    EXPECT_EQ(std::vector<int>(codes.begin(), codes.begin() + 7), (std::vector<int>{5, 102, 330, 102, 330, 310, 310}));
+}
+
 TEST(PrintAppObjects, SavedFromDwgAndDxfInEveryVersionReadBackInBothReaders) {
     velmora::testing::TempEnvironment env;
     const auto twin = TwinGroups();

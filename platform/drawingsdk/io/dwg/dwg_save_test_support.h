@@ -2,13 +2,17 @@
 // Test helpers for saving drawings as DWG: host services that keep the warnings they are given,
 // the versions the writer produces, and a save to DWG bytes, DXF text or a file.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
+#include "platform/drawingsdk/db/db_test_support.h"
 
 namespace dwgio::testing {
 
@@ -53,6 +57,30 @@ inline std::filesystem::path SavedAsDwgFile(OdDbDatabase& db, OdDb::DwgVersion v
     const std::string name = source.parent_path().filename().string() + "_" + source.stem().string() + "_" + type +
                              "_" + odDbVersionName(version) + ".dwg";
     return SavedToFile(db, OdDb::kDwg, version, folder / name);
+}
+
+// One save of a drawing read from `source`, as DWG of `version`, with what the save said.
+struct SavedDrawing {
+    std::filesystem::path source, file;
+    OdDb::DwgVersion version;
+    std::string said;  // its warnings, one a line
+};
+
+// Each source read and saved into `folder` as DWG of every version the writer makes; `check` sees
+// each save in turn, under a trace naming the source and the version.
+inline void ForEachSave(const std::vector<std::filesystem::path>& sources, const std::filesystem::path& folder,
+                        const std::function<void(const SavedDrawing&)>& check) {
+    for (const std::filesystem::path& source : sources) {
+        RecordingServices services;
+        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, source);
+        for (OdDb::DwgVersion version : kSavedVersions) {
+            SCOPED_TRACE(source.filename().string() + " as " + odDbVersionName(version));
+            services.warnings.clear();
+            SavedDrawing save{source, SavedAsDwgFile(*db, version, folder, source), version, {}};
+            for (const std::string& w : services.warnings) save.said += w + "\n";
+            check(save);
+        }
+    }
 }
 
 }  // namespace dwgio::testing

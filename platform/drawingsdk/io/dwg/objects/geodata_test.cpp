@@ -59,20 +59,12 @@ TEST(GeoData, SavedFromDwgAndDxfInEachVersionReadBackInBothReaders) {
     velmora::testing::TempEnvironment env;
     const auto twin = TwinGroups();
     std::vector<fs::path> files;
-    for (const char* source : {"2010/gh209_1.dwg", "2010/gh209_1.dxf"}) {
-        SCOPED_TRACE(source);
-        testing::RecordingServices services;
-        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, Corpus() / source);
-        for (OdDb::DwgVersion v : testing::kSavedVersions) {
-            SCOPED_TRACE(odDbVersionName(v));
-            services.warnings.clear();
-            const fs::path file = testing::SavedAsDwgFile(*db, v, env.tempDir(), source);
-            const std::string said = testing::AllSaid(services.warnings);
-            EXPECT_EQ(said.find("GEODATA"), std::string::npos) << said;
-            EXPECT_EQ(GroupsOfDwg(file), twin);
-            if (IndependentReaderKnowsForm(v)) files.push_back(file);
-        }
-    }
+    testing::ForEachSave({Corpus() / "2010/gh209_1.dwg", Corpus() / "2010/gh209_1.dxf"}, env.tempDir(),
+                         [&](const testing::SavedDrawing& save) {
+                             EXPECT_EQ(save.said.find("GEODATA"), std::string::npos) << save.said;
+                             EXPECT_EQ(GroupsOfDwg(save.file), twin);
+                             if (IndependentReaderKnowsForm(save.version)) files.push_back(save.file);
+                         });
     if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
     const auto ours = testing::IndependentObjectValues(files);
     const auto source = testing::IndependentObjectValues({Corpus() / "2010/gh209_1.dwg"});

@@ -65,24 +65,17 @@ TEST(Helix, DecodedFieldsEqualTheTwinInEveryVersion) {
 // it, and the independent reader finds it in each file.
 TEST(Helix, SavedFromDwgAndDxfInEveryVersionReadBackInBothReaders) {
     velmora::testing::TempEnvironment env;
+    const auto twin = TwinGroups(), decoded = DwgGroups(testing::ReadBytes(Corpus() / "2007/Helix.dwg"));
+    ASSERT_GT(twin.size(), 100u);
+    ASSERT_GT(decoded.size(), 100u);
     std::vector<fs::path> written;
-    for (const char* source : {"2007/Helix.dwg", "2007/Helix.dxf"}) {
-        SCOPED_TRACE(source);
-        const auto expected =
-            fs::path(source).extension() == ".dxf" ? TwinGroups() : DwgGroups(testing::ReadBytes(Corpus() / source));
-        ASSERT_GT(expected.size(), 100u);
-        testing::RecordingServices services;
-        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, Corpus() / source);
-        for (OdDb::DwgVersion v : testing::kSavedVersions) {
-            SCOPED_TRACE(odDbVersionName(v));
-            services.warnings.clear();
-            const fs::path file = testing::SavedAsDwgFile(*db, v, env.tempDir(), source);
-            EXPECT_EQ(testing::AllSaid(services.warnings).find("HELIX"), std::string::npos)
-                << testing::AllSaid(services.warnings);
-            EXPECT_EQ(DwgGroups(testing::ReadBytes(file)), expected);
-            written.push_back(file);
-        }
-    }
+    testing::ForEachSave({Corpus() / "2007/Helix.dwg", Corpus() / "2007/Helix.dxf"}, env.tempDir(),
+                         [&](const testing::SavedDrawing& save) {
+                             EXPECT_EQ(save.said.find("HELIX"), std::string::npos) << save.said;
+                             EXPECT_EQ(DwgGroups(testing::ReadBytes(save.file)),
+                                       save.source.extension() == ".dxf" ? twin : decoded);
+                             written.push_back(save.file);
+                         });
     if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
     const auto counts = testing::IndependentKindCounts(written, kHelix);
     ASSERT_EQ(counts.size(), written.size());

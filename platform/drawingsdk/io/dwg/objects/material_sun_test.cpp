@@ -154,27 +154,21 @@ TEST(MaterialsAndSuns, SavedFromDwgAndDxfReadBackInBothReaders) {
     velmora::testing::TempEnvironment env;
     std::vector<fs::path> files, sources;
     std::vector<bool> sunsKept;
-    for (const char* source : {"example_2013.dwg", "example_2013.dxf"}) {
-        SCOPED_TRACE(source);
-        testing::RecordingServices services;
-        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, Corpus() / source);
-        for (OdDb::DwgVersion v : testing::kSavedVersions) {
-            SCOPED_TRACE(odDbVersionName(v));
-            services.warnings.clear();
-            const fs::path file = testing::SavedAsDwgFile(*db, v, env.tempDir(), source);
-            const bool sunKept = v != OdDb::vAC32;
-            const std::string said = testing::AllSaid(services.warnings);
-            EXPECT_EQ(said.find("1 SUN left out") == std::string::npos, sunKept) << said;
-            EXPECT_EQ(said.find("MATERIAL"), std::string::npos) << said;
-            EXPECT_EQ(OfKind(OwnGroupsOfDwg(file), "MATERIAL"), OfKind(ExpectedAfterSave(v), "MATERIAL"));
-            EXPECT_EQ(OfKind(OwnGroupsOfDwg(file), "SUN"), OfKind(ExpectedAfterSave(v), "SUN"));
-            if (v >= OdDb::vAC21) {
-                files.push_back(file);
-                sources.push_back(Corpus() / "example_2013.dwg");
-                sunsKept.push_back(sunKept);
-            }
-        }
-    }
+    testing::ForEachSave({Corpus() / "example_2013.dwg", Corpus() / "example_2013.dxf"}, env.tempDir(),
+                         [&](const testing::SavedDrawing& save) {
+                             const OdDb::DwgVersion v = save.version;
+                             const bool sunKept = v != OdDb::vAC32;
+                             EXPECT_EQ(save.said.find("1 SUN left out") == std::string::npos, sunKept) << save.said;
+                             EXPECT_EQ(save.said.find("MATERIAL"), std::string::npos) << save.said;
+                             EXPECT_EQ(OfKind(OwnGroupsOfDwg(save.file), "MATERIAL"),
+                                       OfKind(ExpectedAfterSave(v), "MATERIAL"));
+                             EXPECT_EQ(OfKind(OwnGroupsOfDwg(save.file), "SUN"), OfKind(ExpectedAfterSave(v), "SUN"));
+                             if (v >= OdDb::vAC21) {
+                                 files.push_back(save.file);
+                                 sources.push_back(Corpus() / "example_2013.dwg");
+                                 sunsKept.push_back(sunKept);
+                             }
+                         });
     if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
     const auto ours = testing::IndependentObjectValues(files), theirs = testing::IndependentObjectValues(sources);
     ASSERT_EQ(ours.size(), files.size());
@@ -195,27 +189,19 @@ TEST(MaterialsAndSuns, SavedFromDwgAndDxfReadBackInBothReaders) {
 TEST(MaterialsAndSuns, TheAc1024SunSavedInEachVersionReadsBackInBothReaders) {
     velmora::testing::TempEnvironment env;
     std::vector<fs::path> files;
-    for (const char* source : {"2010/gh209_1.dwg", "2010/gh209_1.dxf"}) {
-        SCOPED_TRACE(source);
-        const fs::path path = Corpus() / source;
-        const bool fromDwg = path.extension() == ".dwg";
-        const auto sun = OfKind(fromDwg ? OwnGroupsOfDwg(path) : OwnGroupsOfDxf(path), "SUN");
-        ASSERT_GT(sun.size(), 1u);
-        testing::RecordingServices services;
-        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, path);
-        for (OdDb::DwgVersion v : testing::kSavedVersions) {
-            SCOPED_TRACE(odDbVersionName(v));
-            services.warnings.clear();
-            const fs::path file = testing::SavedAsDwgFile(*db, v, env.tempDir(), source);
-            const bool kept = v != OdDb::vAC32;
-            const std::string said = testing::AllSaid(services.warnings);
-            EXPECT_EQ(said.find("1 SUN left out") == std::string::npos, kept) << said;
-            if (!kept) continue;
-            EXPECT_EQ(OfKind(OwnGroupsOfDwg(file), "SUN"),
-                      Without(sun, v < OdDb::vAC18 ? kSunTrueColor : std::vector<std::string>{}));
-            if (fromDwg) files.push_back(file);
-        }
-    }
+    const fs::path dwg = Corpus() / "2010/gh209_1.dwg", dxf = Corpus() / "2010/gh209_1.dxf";
+    const auto sunOfDwg = OfKind(OwnGroupsOfDwg(dwg), "SUN"), sunOfDxf = OfKind(OwnGroupsOfDxf(dxf), "SUN");
+    ASSERT_GT(sunOfDwg.size(), 1u);
+    ASSERT_GT(sunOfDxf.size(), 1u);
+    testing::ForEachSave({dwg, dxf}, env.tempDir(), [&](const testing::SavedDrawing& save) {
+        const bool fromDwg = save.source == dwg, kept = save.version != OdDb::vAC32;
+        EXPECT_EQ(save.said.find("1 SUN left out") == std::string::npos, kept) << save.said;
+        if (!kept) return;
+        EXPECT_EQ(OfKind(OwnGroupsOfDwg(save.file), "SUN"),
+                  Without(fromDwg ? sunOfDwg : sunOfDxf,
+                          save.version < OdDb::vAC18 ? kSunTrueColor : std::vector<std::string>{}));
+        if (fromDwg) files.push_back(save.file);
+    });
     if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
     const auto ours = testing::IndependentObjectValues(files);
     const auto source = testing::IndependentObjectValues({Corpus() / "2010/gh209_1.dwg"});
@@ -284,22 +270,16 @@ TEST(MaterialsAndSuns, RenderPresetsSavedAsAc1027ReadBackInBothReaders) {
     const auto twin = OfKind(OwnGroupsOfDxf(Corpus() / "2013/gh109_1.dxf"), "RAPIDRTRENDERSETTINGS");
     ASSERT_GT(twin.size(), 1u);
     std::vector<fs::path> files, sources;
-    for (const char* source : {"2013/gh109_1.dwg", "2013/gh109_1.dxf"}) {
-        SCOPED_TRACE(source);
-        testing::RecordingServices services;
-        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, Corpus() / source);
-        for (OdDb::DwgVersion v : testing::kSavedVersions) {
-            SCOPED_TRACE(odDbVersionName(v));
-            services.warnings.clear();
-            const fs::path file = testing::SavedAsDwgFile(*db, v, env.tempDir(), source);
-            const std::string said = testing::AllSaid(services.warnings);
-            EXPECT_EQ(said.find("6 RAPIDRTRENDERSETTINGS left out") == std::string::npos, v == OdDb::vAC27) << said;
-            if (v != OdDb::vAC27) continue;
-            EXPECT_EQ(OfKind(OwnGroupsOfDwg(file), "RAPIDRTRENDERSETTINGS"), twin);
-            files.push_back(file);
-            sources.push_back(Corpus() / "2013/gh109_1.dwg");
-        }
-    }
+    testing::ForEachSave({Corpus() / "2013/gh109_1.dwg", Corpus() / "2013/gh109_1.dxf"}, env.tempDir(),
+                         [&](const testing::SavedDrawing& save) {
+                             const bool kept = save.version == OdDb::vAC27;
+                             EXPECT_EQ(save.said.find("6 RAPIDRTRENDERSETTINGS left out") == std::string::npos, kept)
+                                 << save.said;
+                             if (!kept) return;
+                             EXPECT_EQ(OfKind(OwnGroupsOfDwg(save.file), "RAPIDRTRENDERSETTINGS"), twin);
+                             files.push_back(save.file);
+                             sources.push_back(Corpus() / "2013/gh109_1.dwg");
+                         });
     if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
     const auto ours = testing::IndependentObjectValues(files), theirs = testing::IndependentObjectValues(sources);
     ASSERT_EQ(ours.size(), files.size());

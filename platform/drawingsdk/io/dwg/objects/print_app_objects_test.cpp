@@ -69,9 +69,8 @@ TEST(PrintAppObjects, SettingsFollowTheCommonGroupsInDxf) {
     testing::RecordingServices services;
     OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, Drawing("dwg"));
     const auto contents = testing::ContentsOf(testing::ParseAsciiDxf(testing::DxfOf(*db)));
-    const auto options = std::ranges::find_if(contents.objects, [](const auto& o) {
-        return o.second.type == "CSACDOCUMENTOPTIONS";
-    });
+    const auto options =
+        std::ranges::find_if(contents.objects, [](const auto& o) { return o.second.type == "CSACDOCUMENTOPTIONS"; });
     ASSERT_NE(options, contents.objects.end());
     std::vector<int> codes;
     for (const auto& g : options->second.groups) codes.push_back(g.code);
@@ -86,22 +85,15 @@ TEST(PrintAppObjects, SavedFromDwgAndDxfInEveryVersionReadBackInBothReaders) {
     ASSERT_EQ(settings.size(), 2u);
     for (const std::string& s : settings) ASSERT_GT(s.size(), s.find(' ') + 40) << s;
     std::vector<fs::path> files;
-    for (const fs::path& source : {Drawing("dwg"), Drawing("dxf")}) {
-        for (OdDb::DwgVersion version : testing::kSavedVersions) {
-            SCOPED_TRACE(source.filename().string() + " as " + odDbVersionName(version));
-            testing::RecordingServices services;
-            OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, source);
-            const fs::path file = testing::SavedAsDwgFile(*db, version, env.tempDir(), source);
-            for (const std::string& kind : kKinds)
-                for (const auto& w : services.warnings)
-                    EXPECT_EQ(w.find(" " + kind + " left out"), std::string::npos) << w;
-            EXPECT_EQ(WithoutSettings(testing::KindGroupsOfDwg(testing::ReadBytes(file), kKinds)), twin);
-            if (source.extension() == ".dwg") {
-                EXPECT_EQ(SettingsOfDwg(file), settings);
-            }
-            files.push_back(file);
+    testing::ForEachSave({Drawing("dwg"), Drawing("dxf")}, env.tempDir(), [&](const testing::SavedDrawing& save) {
+        for (const std::string& kind : kKinds)
+            EXPECT_EQ(save.said.find(" " + kind + " left out"), std::string::npos) << save.said;
+        EXPECT_EQ(WithoutSettings(testing::KindGroupsOfDwg(testing::ReadBytes(save.file), kKinds)), twin);
+        if (save.source.extension() == ".dwg") {
+            EXPECT_EQ(SettingsOfDwg(save.file), settings);
         }
-    }
+        files.push_back(save.file);
+    });
     if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
     const auto theirs = testing::IndependentKindCounts({Drawing("dwg")}, kKinds);
     const auto ours = testing::IndependentKindCounts(files, kKinds);

@@ -66,20 +66,13 @@ TEST(SectionObjects, SavedFromDwgAndDxfInEveryVersionReadBackInBothReaders) {
     velmora::testing::TempEnvironment env;
     const auto twin = TwinGroups();
     std::vector<fs::path> written;
-    for (const char* source : kSources) {
-        SCOPED_TRACE(source);
-        testing::RecordingServices services;
-        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, Corpus() / source);
-        for (OdDb::DwgVersion v : testing::kSavedVersions) {
-            SCOPED_TRACE(odDbVersionName(v));
-            services.warnings.clear();
-            const fs::path file = testing::SavedAsDwgFile(*db, v, env.tempDir(), source);
-            EXPECT_EQ(testing::AllSaid(services.warnings).find("SECTION"), std::string::npos)
-                << testing::AllSaid(services.warnings);
-            EXPECT_EQ(testing::WithoutEntityGroups(testing::KindGroupsOfDwg(testing::ReadBytes(file), kKinds)), twin);
-            written.push_back(file);
-        }
-    }
+    std::vector<fs::path> sources;
+    for (const char* source : kSources) sources.push_back(Corpus() / source);
+    testing::ForEachSave(sources, env.tempDir(), [&](const testing::SavedDrawing& save) {
+        EXPECT_EQ(save.said.find("SECTION"), std::string::npos) << save.said;
+        EXPECT_EQ(testing::WithoutEntityGroups(testing::KindGroupsOfDwg(testing::ReadBytes(save.file), kKinds)), twin);
+        written.push_back(save.file);
+    });
     if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
     std::vector<fs::path> all{Corpus() / "2018/LiveSection1.dwg"};
     all.insert(all.end(), written.begin(), written.end());

@@ -42,20 +42,14 @@ TEST(PdfUnderlays, SavedFromDwgAndDxfInEveryVersionReadBackInBothReaders) {
     velmora::testing::TempEnvironment env;
     const auto twin = TwinGroups();
     std::vector<fs::path> written;
-    for (const char* source : {"2004/Underlay.dwg", "2004/Underlay.dxf"}) {
-        SCOPED_TRACE(source);
-        testing::RecordingServices services;
-        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, Corpus() / source);
-        for (OdDb::DwgVersion v : testing::kSavedVersions) {
-            SCOPED_TRACE(odDbVersionName(v));
-            services.warnings.clear();
-            const fs::path file = testing::SavedAsDwgFile(*db, v, env.tempDir(), source);
-            EXPECT_EQ(testing::AllSaid(services.warnings).find("PDF"), std::string::npos)
-                << testing::AllSaid(services.warnings);
+    testing::ForEachSave(
+        {Corpus() / "2004/Underlay.dwg", Corpus() / "2004/Underlay.dxf"}, env.tempDir(),
+        [&](const testing::SavedDrawing& save) {
+            const fs::path& file = save.file;
+            EXPECT_EQ(save.said.find("PDF"), std::string::npos) << save.said;
             EXPECT_EQ(testing::WithoutEntityGroups(testing::KindGroupsOfDwg(testing::ReadBytes(file), kKinds)), twin);
             written.push_back(file);
-        }
-    }
+        });
     if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
     const auto counts = testing::IndependentKindCounts(written, kKinds);
     ASSERT_EQ(counts.size(), written.size());

@@ -31,14 +31,24 @@ std::size_t decodeAt(std::string_view s, std::size_t at, char32_t& ch) {
 }  // namespace
 
 std::wstring odUtf8ToWide(std::string_view utf8) {
-    std::wstring out;
-    out.reserve(utf8.size());
+    // Every character takes at least one byte, so the text fits in as many places as bytes;
+    // writing into them spares the growth checks of appending, which most texts (plain ASCII)
+    // would otherwise pay on every byte.
+    std::wstring out(utf8.size(), L'\0');
+    std::size_t written = 0;
     for (std::size_t at = 0; at < utf8.size();) {
+        const auto byte = static_cast<unsigned char>(utf8[at]);
+        if (byte < 0x80) {
+            out[written++] = static_cast<wchar_t>(byte);
+            ++at;
+            continue;
+        }
         char32_t ch = kReplacement;
         const std::size_t length = decodeAt(utf8, at, ch);
-        out.push_back(static_cast<wchar_t>(length ? ch : kReplacement));
+        out[written++] = static_cast<wchar_t>(length ? ch : kReplacement);
         at += length ? length : 1;
     }
+    out.resize(written);
     return out;
 }
 

@@ -16,6 +16,7 @@ struct Utf8Case {
 const Utf8Case kCases[] = {
     {"ascii", "Layer 0", L"Layer 0", true},
     {"two to four bytes", "\xC3\x84\xE5\x9B\xBE\xF0\x9F\x98\x80", L"\u00C4\u56FE\U0001F600", true},
+    {"ascii around others", "Ebene \xC3\x84 und \xE5\x9B\xBE.", L"Ebene \u00C4 und \u56FE.", true},
     {"overlong slash", "a\xC0\xAF", L"a\uFFFD\uFFFD", false},
     {"overlong three bytes", "\xE0\x80\xAF", L"\uFFFD\uFFFD\uFFFD", false},
     {"encoded surrogate", "\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD", false},

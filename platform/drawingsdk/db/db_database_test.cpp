@@ -55,6 +55,35 @@ TEST(DbDatabase, HandlesAreUniqueAndIdsStable) {
     EXPECT_THROW(OdDbObjectId().safeOpenObject(), OdError);
 }
 
+TEST(DbHandle, HexOfEitherCaseParsesAndAnythingElseIsRefused) {
+    const struct {
+        const char* text;
+        bool parses;
+        uint64_t value;
+    } cases[] = {
+        {"1A3f", true, 0x1A3F},
+        {" 9b\r", true, 0x9B},
+        {"FFFFFFFFFFFFFFFF", true, ~uint64_t(0)},
+        {"0123456789abcdef", true, 0x0123456789ABCDEF},
+        {"", false, 0},
+        {"12G", false, 0},
+        {"1/", false, 0},
+        {":", false, 0},
+        {"@", false, 0},
+        {"`", false, 0},
+        {"g", false, 0},
+        {"1 2", false, 0},
+        {"10000000000000000", false, 0},
+        {"\xC1", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        OdDbHandle h(7);
+        EXPECT_EQ(OdDbHandle::parse(c.text, h), c.parses);
+        EXPECT_EQ(h.value(), c.value);
+    }
+}
+
 TEST(DbDatabase, UndoAndRedoRestoreAppendedAndChangedEntities) {
     Services services;
     OdDbDatabasePtr db = services.createDatabase();

@@ -1,5 +1,6 @@
 #include "platform/drawingsdk/db/db_handle.h"
 
+#include <array>
 #include <cstring>
 
 #include "platform/drawingsdk/db/od_db.h"
@@ -9,12 +10,17 @@ bool OdDbHandle::parse(std::string_view hex, OdDbHandle& out) {
     while (!hex.empty() && (hex.back() == ' ' || hex.back() == '\r' || hex.back() == '\t')) hex.remove_suffix(1);
     while (!hex.empty() && (hex.front() == ' ' || hex.front() == '\t')) hex.remove_prefix(1);
     if (hex.empty() || hex.size() > 16) return false;
+    // Every object read names a handle or two: a table lookup per digit rather than three ranges.
+    static constexpr auto kDigits = [] {
+        std::array<int8_t, 256> digits{};
+        digits.fill(-1);
+        for (int d = 0; d < 10; ++d) digits['0' + d] = static_cast<int8_t>(d);
+        for (int d = 0; d < 6; ++d) digits['a' + d] = digits['A' + d] = static_cast<int8_t>(10 + d);
+        return digits;
+    }();
     uint64_t v = 0;
     for (char c : hex) {
-        int d = (c >= '0' && c <= '9')   ? c - '0'
-                : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                         : -1;
+        const int d = kDigits[static_cast<unsigned char>(c)];
         if (d < 0) return false;
         v = (v << 4) | static_cast<uint64_t>(d);
     }

@@ -1,5 +1,7 @@
 #include "platform/drawingsdk/io/dwg/pipeline/dwg_prebuilt_objects.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/drawingsdk/db/db_dictionary.h"
@@ -33,11 +35,12 @@ public:
         if (name.empty()) return {};
         const int slot = TableSlot(table);
         if (slot < 0) return {};
-        auto& cache = resolved_[slot];
-        if (auto hit = cache.find(name); hit != cache.end()) return hit->second;
+        Resolved& seen = resolved_[slot][ShortHash(name) % kResolvedPerTable];
+        if (seen.name == name) return seen.id;
         const auto found = symbols_[slot].find(OdDbSymbolTable::nameKey(OdString(name)));
         if (found == symbols_[slot].end()) throw Missing{};
-        cache.emplace(std::string(name), found->second);
+        seen.name.assign(name);
+        seen.id = found->second;
         return found->second;
     }
 
@@ -53,12 +56,22 @@ private:
         }
     }
 
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+    // Names resolved before, each in the place its hash gives: drawings name few records over
+    // and over, so one comparison mostly finds the id, and a name that takes another's place
+    // is only looked up again.
+    struct Resolved {
+        std::string name;
+        OdDbObjectId id;
     };
+    static constexpr std::size_t kResolvedPerTable = 64;
+    static std::size_t ShortHash(std::string_view name) {
+        std::uint32_t h = 2166136261u;
+        for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h;
+    }
+
     const SymbolIds* symbols_;
-    std::unordered_map<std::string, OdDbObjectId, NameHash, std::equal_to<>> resolved_[5];
+    std::array<Resolved, kResolvedPerTable> resolved_[5];
 };
 
 DwgPrebuiltObjects::DwgPrebuiltObjects(OdDbDatabase& database) : database_(database) {}

@@ -86,7 +86,7 @@ private:
 // and all its groups are kept as they were.
 class OdDbProxyObject : public OdDbObject {
     ODDB_DECLARE_MEMBERS(OdDbProxyObject);
-    OdString dxfName() const override { return m_dxfName; }
+    const OdString& dxfName() const override { return m_dxfName; }
     void setDxfName(const OdString& name) { m_dxfName = name; }
     bool dxfInGroup(int slot, const OdDbDxfGroup& group, OdDbDxfReadContext& context) override;
     bool dxfOutSubclass(int slot) const override;

@@ -164,7 +164,10 @@ void odDbDxfOutObject(const OdDbObject* object, OdDbDxfFiler& out) {
     auto* self = const_cast<OdDbObject*>(object);
     const OdDbClassFields& fields = object->dxfFields();
     bool isTable = object->isKindOf(OdDbSymbolTable::desc());
-    out.wrString(0, isTable ? OdString(L"TABLE") : object->dxfName());
+    if (isTable)
+        out.wrString(0, std::string_view("TABLE"));
+    else
+        out.wrString(0, object->dxfName());
     if (isTable) out.wrString(2, std::string_view(static_cast<const OdDbSymbolTable*>(object)->tableName()));
     out.wrHandle(object->isKindOf(OdDbDimStyleTableRecord::desc()) ? 105 : 5, object->getDbHandle());
     const auto& reactors = object->getPersistentReactors();

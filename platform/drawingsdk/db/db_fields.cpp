@@ -100,6 +100,7 @@ OdDbClassFields OdDbClassFields::derive(const OdDbClassFields* parent, const cha
                                         std::initializer_list<OdDbSubclass> own) {
     OdDbClassFields c;
     c.dxfName = dxfName;
+    c.wideDxfName = OdString(std::string_view(dxfName));
     if (parent) c.subclasses = parent->subclasses;
     for (const auto& s : own) c.subclasses.push_back(s);
     for (auto& s : c.subclasses) s.buildIndex();

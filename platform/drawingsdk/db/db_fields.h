@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/drawingsdk/db/dxf_filer.h"
+#include "platform/drawingsdk/rx/od_string.h"
 
 class OdDbObject;
 class OdDbDxfReadContext;
@@ -93,6 +94,9 @@ private:
 
 struct OdDbClassFields {
     const char* dxfName = "";
+    // The same name as the database's strings hold it, made once for the class rather than
+    // at every object's request.
+    OdString wideDxfName;
     std::vector<OdDbSubclass> subclasses;
 
     // A class's table: its parent's subclasses followed by its own.

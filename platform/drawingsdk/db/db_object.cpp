@@ -44,7 +44,7 @@ const OdDbClassFields& OdDbObject::dxfFields() const {
     return none;
 }
 
-OdString OdDbObject::dxfName() const { return OdString(std::string_view(dxfFields().dxfName)); }
+const OdString& OdDbObject::dxfName() const { return dxfFields().wideDxfName; }
 
 bool OdDbObject::dxfInGroup(int, const OdDbDxfGroup&, OdDbDxfReadContext&) { return false; }
 void OdDbObject::dxfOutGroups(int, OdDbDxfFiler&) const {}

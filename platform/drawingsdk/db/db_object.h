@@ -58,7 +58,7 @@ class OdDbObject : public OdRxObject {
 
     // The field table of the object's class and its DXF type name.
     virtual const OdDbClassFields& dxfFields() const;
-    virtual OdString dxfName() const;
+    virtual const OdString& dxfName() const;
     // Structured parts of a subclass the table cannot express (vertex lists, repeated entries).
     virtual bool dxfInGroup(int slot, const OdDbDxfGroup& group, OdDbDxfReadContext& context);
     virtual void dxfOutGroups(int slot, OdDbDxfFiler& filer) const;

@@ -9,7 +9,7 @@
 
 class OdDbProxyEntity : public OdDbEntity {
     ODDB_DECLARE_MEMBERS(OdDbProxyEntity);
-    OdString dxfName() const override { return m_dxfName; }
+    const OdString& dxfName() const override { return m_dxfName; }
     void setDxfName(const OdString& name) { m_dxfName = name; }
     bool dxfInGroup(int slot, const OdDbDxfGroup& group, OdDbDxfReadContext& context) override;
     bool dxfOutSubclass(int slot) const override;

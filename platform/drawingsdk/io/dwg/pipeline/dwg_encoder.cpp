@@ -392,8 +392,19 @@ private:
         // Lights only in the versions whose layout is confirmed (the others leave them out).
         if (o.isKindOf(OdDbLight::desc())) return LightLayoutConfirmed(ctx_.version);
         if (NeededClassOf(o, true)) return true;  // their class is added where missing
-        const DwgKind* kind = KindOfDxfName(o.dxfName().str());
+        const DwgKind* kind = KindOf(o);
         return kind && kind->entity && TypeToWrite(*kind, ctx_) != 0;
+    }
+
+    // The kind of the object's name, looked up once per field table where the table gives the
+    // name; proxies carry names of their own.
+    const DwgKind* KindOf(const OdDbObject& o) const {
+        const OdString& name = o.dxfName();
+        const OdDbClassFields& fields = o.dxfFields();
+        if (&name != &fields.wideDxfName) return KindOfDxfName(name.str());
+        const auto [it, added] = kindsOfTables_.try_emplace(&fields);
+        if (added) it->second = KindOfDxfName(name.str());
+        return it->second;
     }
 
     void Prepare() {
@@ -586,7 +597,7 @@ private:
 
     // The object framed with its type appended to `objects`; its type, or 0 when it is not written.
     std::uint16_t Encode(const OdDbObject& o, const ObjectGroups& groups, std::vector<std::uint8_t>& objects) {
-        const DwgKind* kind = KindOfDxfName(o.dxfName().str());
+        const DwgKind* kind = KindOf(o);
         // An entity class whose objects a dictionary owns: DXF lists them among the objects.
         const bool entity =
             o.isKindOf(OdDbEntity::desc()) || (kind && kind->entity && o.isKindOf(OdDbProxyObject::desc()));
@@ -663,6 +674,7 @@ private:
     std::map<std::string, std::size_t> skipped_;
     std::map<std::string, std::size_t> unregisteredApplications_;  // objects with its data, by name
     mutable std::unordered_map<const OdRxClass*, const NeededClass*> neededClasses_;
+    mutable std::unordered_map<const OdDbClassFields*, const DwgKind*> kindsOfTables_;
     std::unordered_set<std::uint64_t> leftOut_;
     // Of each object written, in the order written: where its references are in ctx_.referenced.
     std::vector<std::pair<std::size_t, std::size_t>> references_;

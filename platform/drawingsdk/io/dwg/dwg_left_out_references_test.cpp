@@ -74,7 +74,7 @@ TEST(DwgLeftOutReferences, AGroupKeepsOnlyTheMembersWritten) {
     OdSmartPtr<OdDbDictionary> groups = db->getGroupDictionaryId(true).openObject(OdDb::kForWrite);
     const OdDbObjectId groupId = groups->setAt(L"LIGHT AND LINE", group.get());
 
-    const std::vector<std::uint8_t> saved = testing::SavedAsDwg(*db, OdDb::vAC24);
+    const std::vector<std::uint8_t> saved = testing::SavedAsDwg(*db, OdDb::vAC32);
     ASSERT_NE(testing::AllSaid(services.warnings).find("1 LIGHT left out"), std::string::npos);
     const DwgReadResult read = ReadDwgAsDxf(saved.data(), saved.size());
     const auto objects = testing::ContentsOf(testing::ParseAsciiDxf(BinaryDxfToAscii(read.dxf))).objects;

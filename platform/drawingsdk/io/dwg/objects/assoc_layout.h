@@ -406,10 +406,9 @@ inline bool AssocLayoutConfirmed(AssocWalk walk, DwgVersion version) {
           WalkAssocEdgeActionParam}) {
         if (walk == surfaceWalk) return version == DwgVersion::R2004;
     }
-    if (IsExamplePairVersion(version)) return true;
-    // The AC1024 pairs hold constraint networks alone.
-    return version == DwgVersion::R2010 &&
-           (walk == WalkAssocNetwork || walk == WalkAssocGeomDependency || walk == WalkAssoc2dConstraintGroup);
+    // A geometry dependency names its subentity's class differently in AC1021 and AC1027; its
+    // AC1024 form is the one the AC1024 pairs of constraint networks show.
+    return IsExamplePairVersionOrBetween(version);
 }
 
 }  // namespace dwgio

@@ -92,12 +92,11 @@ TEST(AssocObjects, DecodedGroupsEqualTheTwins) {
     }
 }
 
-// The kinds a save of the version keeps: AC1024 pairs show constraint networks alone, and no
-// pair shows AC1032. AC1027 numbers the class of a subentity name, and no pair shows the number
-// of the simple name the drawings of the AC1021 program hold: that dependency is left out.
+// The kinds a save of the version keeps: AC1024 keeps what AC1021 and AC1027 share, and no pair
+// shows AC1032. AC1027 numbers the class of a subentity name, and no pair shows the number of the
+// simple name the drawings of the AC1021 program hold: that dependency is left out.
 std::vector<std::string> ExampleKindsKeptIn(const std::string& source, OdDb::DwgVersion v) {
     if (v == OdDb::vAC32) return {};
-    if (v == OdDb::vAC24) return kConstraintNetwork;
     std::vector<std::string> kept = AllKinds();
     if (v == OdDb::vAC27 && source == "example_2007.dwg") std::erase(kept, "ACDBASSOCGEOMDEPENDENCY");
     return kept;

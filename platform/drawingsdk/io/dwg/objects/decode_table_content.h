@@ -10,10 +10,9 @@ namespace dwgio {
 class Decoding;
 
 // The versions whose table contents and geometries the corpus pairs confirm group by group (R14
-// files against the AC1015 twin of their drawing); in others these objects stay kept as data.
-inline bool TableContentLayoutConfirmed(DwgVersion version) {
-    return IsExamplePairVersion(version);
-}
+// files against the AC1015 twin of their drawing), and AC1024 between two of them; in others these
+// objects stay kept as data.
+inline bool TableContentLayoutConfirmed(DwgVersion version) { return IsExamplePairVersionOrBetween(version); }
 
 // Reads the whole table or throws; an object whose streams are not used up exactly, or whose
 // counts do not fit, is refused, so that it stays kept as data.

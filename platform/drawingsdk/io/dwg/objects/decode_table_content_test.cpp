@@ -364,7 +364,7 @@ TEST(DwgTableContent, ContentObjectsReadAsTheirDxfFormWhereConfirmed) {
         bool withBlock, decoded;
     } cases[] = {{DwgVersion::R2013, false, true},
                  {DwgVersion::R2013, true, false},
-                 {DwgVersion::R2010, false, false},
+                 {DwgVersion::R2010, false, true},
                  {DwgVersion::R2018, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.version)) + (c.withBlock ? " with a block" : ""));

@@ -18,4 +18,11 @@ inline bool IsExamplePairVersion(DwgVersion version) {
     }
 }
 
+// A layout the pairs confirm in both AC1021 and AC1027, read and written alike in both, is taken
+// to be AC1024's too, the release between them. Nothing bounds AC1032 from above: it gets no such
+// inference.
+inline bool IsExamplePairVersionOrBetween(DwgVersion version) {
+    return IsExamplePairVersion(version) || version == DwgVersion::R2010;
+}
+
 }  // namespace dwgio

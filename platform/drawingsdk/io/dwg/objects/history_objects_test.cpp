@@ -92,12 +92,13 @@ TEST(HistoryObjects, SavedFromDwgAndDxfReadBackInBothReaders) {
     const Save saves[] = {
         {"example_2013.dwg", OdDb::vAC15, {manager, history, sweep}, "example_2013.dwg"},
         {"example_2013.dwg", OdDb::vAC21, {manager, history, sweep}, "example_2013.dwg"},
+        {"example_2013.dwg", OdDb::vAC24, {manager, history, sweep}, "example_2013.dwg"},
         {"example_2000.dwg", OdDb::vAC27, {manager, history, sweep}, "example_2000.dwg"},
         {"example_2013.dxf", OdDb::vAC27, {manager, history, sweep}, "example_2013.dwg"},
         {"example_2013.dxf", OdDb::vAC18, {manager, history, sweep}, "example_2013.dwg"},
         {"example_2000.dwg", OdDb::vAC18, {manager, table}, "example_2000.dwg"},
         {"example_2004.dwg", OdDb::vAC15, {manager, table}, "example_2004.dwg"},
-        {"example_2004.dxf", OdDb::vAC24, {table}, "example_2004.dwg"},
+        {"example_2004.dxf", OdDb::vAC24, {manager, table}, "example_2004.dwg"},
         {"example_2000.dxf", OdDb::vAC15, {manager, table}, "example_2000.dwg"},  // named by its class there
         {"example_2000.dxf", OdDb::vAC24, {table}, "example_2000.dwg"},
         {"example_2007.dxf", OdDb::vAC21, {manager}, "example_2007.dwg"},
@@ -110,6 +111,7 @@ TEST(HistoryObjects, SavedFromDwgAndDxfReadBackInBothReaders) {
         // Managers no twin lists: one of a cone, one of nineteen thousand longs.
         {"2000/Cone.dwg", OdDb::vAC27, {manager}, "2000/Cone.dwg"},
         {"2007/ATMOS-DC22S.dwg", OdDb::vAC15, {manager}, "2007/ATMOS-DC22S.dwg"},
+        {"2007/ATMOS-DC22S.dwg", OdDb::vAC24, {manager}, "2007/ATMOS-DC22S.dwg"},
     };
     std::vector<fs::path> files, sources;
     int n = 0;

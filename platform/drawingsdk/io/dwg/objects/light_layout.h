@@ -6,9 +6,8 @@
 namespace dwgio {
 
 // The versions whose lights the corpus pairs confirm field by field, the fields ending exactly
-// where the object's data does; lights of other versions are kept as data.
-inline bool LightLayoutConfirmed(DwgVersion version) {
-    return IsExamplePairVersion(version);
-}
+// where the object's data does, and AC1024 between two of them; lights of other versions are kept
+// as data.
+inline bool LightLayoutConfirmed(DwgVersion version) { return IsExamplePairVersionOrBetween(version); }
 
 }  // namespace dwgio

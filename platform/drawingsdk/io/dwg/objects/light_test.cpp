@@ -215,7 +215,7 @@ TEST(Lights, SavedFromDwgAndDxfReadBackInBothReaders) {
             SCOPED_TRACE(odDbVersionName(v));
             services.said.clear();
             const fs::path file = testing::SavedAsDwgFile(*db, v, env.tempDir(), source);
-            if (v == OdDb::vAC24 || v == OdDb::vAC32) {
+            if (v == OdDb::vAC32) {
                 EXPECT_NE(services.said.find("1 LIGHT left out"), std::string::npos) << services.said;
                 continue;
             }

@@ -7,9 +7,10 @@
 namespace dwgio {
 
 // The versions whose history and sweep nodes and subentity manager the corpus pairs confirm field
-// by field, each ending exactly where the object's data does; other versions keep them as data.
+// by field, each ending exactly where the object's data does, and AC1024 between two of them;
+// other versions keep them as data.
 // The manager is a run of longs, one for each of its DXF groups: the drawing of the R14 to AC1021
 // pairs holds seven (2 0 2 3 0 1 1), its AC1027 save six (2 0 2 0 0 0).
-inline bool SolidHistoryLayoutConfirmed(DwgVersion version) { return IsExamplePairVersion(version); }
+inline bool SolidHistoryLayoutConfirmed(DwgVersion version) { return IsExamplePairVersionOrBetween(version); }
 
 }  // namespace dwgio

@@ -144,8 +144,11 @@ TEST(SolidHistoryNodes, SavedFromDwgAndDxfReadBackInBothReaders) {
         {"2000/TS1.dwg", OdDb::vAC18, "2000/TS1.dwg"},
         {"2000/TS1.dwg", OdDb::vAC27, "2000/TS1.dwg"},
         {"2018/TS1.dxf", OdDb::vAC15, "2000/TS1.dwg"},
+        {"2018/TS1.dxf", OdDb::vAC24, "2000/TS1.dwg"},
         {"2000/Cone.dwg", OdDb::vAC21, "2000/Cone.dwg"},
+        {"2000/Cone.dwg", OdDb::vAC24, "2000/Cone.dwg"},
         {"2007/ATMOS-DC22S.dwg", OdDb::vAC15, "2007/ATMOS-DC22S.dwg"},
+        {"2007/ATMOS-DC22S.dwg", OdDb::vAC24, "2007/ATMOS-DC22S.dwg"},
         {"2007/ATMOS-DC22S.dwg", OdDb::vAC27, "2007/ATMOS-DC22S.dwg"},
     };
     std::vector<fs::path> files, sources;

@@ -4,7 +4,6 @@
 // version saved and are seen by the independent reader as in the program's own files.
 #include <gtest/gtest.h>
 
-
 #include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/io/common/dxf_group_writer.h"
@@ -79,12 +78,15 @@ TEST(TableContentObjects, SavedFromDwgAndDxfReadBackAsTheTwinOfTheVersion) {
     struct Save {
         const char* source;
         OdDb::DwgVersion version;
-        const char* pairOfVersion;  // the program's DWG and DXF of the version saved
+        // The program's DWG and DXF of the version saved; for AC1024, which has none, those of
+        // AC1021 or AC1027, whose form it shares.
+        const char* pairOfVersion;
     };
     const Save saves[] = {
         {"example_2013.dwg", OdDb::vAC15, "example_2000"}, {"example_2004.dxf", OdDb::vAC15, "example_2000"},
         {"example_2000.dwg", OdDb::vAC18, "example_2004"}, {"example_2013.dxf", OdDb::vAC18, "example_2004"},
         {"example_2004.dxf", OdDb::vAC21, "example_2007"}, {"example_2013.dwg", OdDb::vAC21, "example_2007"},
+        {"example_2000.dwg", OdDb::vAC24, "example_2007"}, {"example_2013.dxf", OdDb::vAC24, "example_2013"},
         {"example_2000.dwg", OdDb::vAC27, "example_2013"}, {"example_2007.dxf", OdDb::vAC27, "example_2013"},
         {"example_r14.dwg", OdDb::vAC27, "example_2013"},
     };

@@ -3,6 +3,7 @@
 // AC1021, with flags, unit and format from AC1021 on. Unlike table cells, a field keeps a text
 // datum as an ordinary text in every version.
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
+#include "platform/drawingsdk/io/dwg/objects/dim_assoc_osnap.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/objects/table_groups.h"
@@ -108,9 +109,9 @@ bool DecodeFieldList(Decoding& x) {
     return true;
 }
 
-// Up to four point references, one per bit of the association flags. A reference with a value
-// other than 0 between its marker and its geometry parameter (an intersecting or external
-// object, as far as files show) is not decoded: its layout is not known here.
+// Up to four point references, one per bit of the association flags. A reference to an object
+// in an external drawing names the chain of nested references to it as handle texts; one at an
+// intersection names the second object too.
 bool DecodeDimAssoc(Decoding& x) {
     DwgBitReader& r = x.d();
     const std::uint64_t dimension = x.H();
@@ -127,15 +128,27 @@ bool DecodeDimAssoc(Decoding& x) {
     for (int bit = 0; bit < 4; ++bit) {
         if (!(flags & (1 << bit))) continue;
         w.text(1, x.T());
-        w.integer(72, r.RC());
+        const int osnap = r.RC();
+        w.integer(72, osnap);
         const std::int32_t mains = Count(r, "a dimension association is damaged");
         for (std::int32_t i = 0; i < mains; ++i) w.handle(331, x.H());
-        w.integer(73, r.BS());
-        w.integer(91, r.BL());
-        if (r.BL() != 0) Fail("a dimension association refers to an intersection");
+        if (osnap != kOsnapNone) {
+            w.integer(73, r.BL());
+            w.integer(91, r.BL());
+            const std::int32_t paths = Count(r, "a dimension association is damaged");
+            for (std::int32_t i = 0; i < paths; ++i) w.text(301, x.T());
+        }
         w.real(40, r.BD());
         const DwgPoint3 p = r.BD3();
         w.point(10, p.x, p.y, p.z);
+        if (OsnapNamesIntersection(osnap)) {
+            const std::int32_t others = Count(r, "a dimension association is damaged");
+            for (std::int32_t i = 0; i < others; ++i) w.handle(332, x.H());
+            w.integer(74, r.BL());
+            w.integer(92, r.BL());
+            const std::int32_t paths = Count(r, "a dimension association is damaged");
+            for (std::int32_t i = 0; i < paths; ++i) w.text(302, x.T());
+        }
         w.integer(75, r.B() ? 1 : 0);
     }
     return true;

@@ -1,6 +1,7 @@
 // Fields, the drawing's field list and the associations of dimensions in DWG bit order, from the
 // groups their decoder writes and DXF files hold. Field values come in either form (before or
 // from AC1021) and are written in the form of the target version.
+#include "platform/drawingsdk/io/dwg/objects/dim_assoc_osnap.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/dwg/objects/table_groups.h"
@@ -122,12 +123,21 @@ void FieldList(Encoding& x) {
     for (const CapturedGroup* f : fields) x.H(4, ParseHandle(f->text));
 }
 
-// Point references that name an intersecting object or an object of an external reference are
-// not written: their layout is not known here (see the decoder).
+void HandleTexts(Encoding& x, const GroupView& r, int code) {
+    const auto texts = r.All(code);
+    x.d().BL(static_cast<std::int32_t>(texts.size()));
+    for (const CapturedGroup* t : texts) x.T(odUtf8ToWide(t->text));
+}
+
+void References(Encoding& x, const GroupView& r, int code) {
+    const auto handles = r.All(code);
+    x.d().BL(static_cast<std::int32_t>(handles.size()));
+    for (const CapturedGroup* h : handles) x.H(4, ParseHandle(h->text));
+}
+
 bool DimAssoc(Encoding& x) {
     x.ObjectHeader();
     const GroupView v = x.g.Subclass("AcDbDimAssoc");
-    if (v.Has(332) || v.Has(301) || v.Has(302)) return false;
     DwgBitWriter& w = x.d();
     x.H(4, v.Handle(330));
     const std::int32_t flags = static_cast<std::int32_t>(v.Int(90));
@@ -146,15 +156,22 @@ bool DimAssoc(Encoding& x) {
     if (static_cast<int>(references.size()) != expected) return false;
     for (const GroupView& r : references) {
         x.T(r.Text(1));
-        w.RC(static_cast<std::uint8_t>(r.Int(72)));
-        const auto mains = r.All(331);
-        w.BL(static_cast<std::int32_t>(mains.size()));
-        for (const CapturedGroup* m : mains) x.H(4, ParseHandle(m->text));
-        w.BS(static_cast<std::int16_t>(r.Int(73)));
-        w.BL(static_cast<std::int32_t>(r.Int(91)));
-        w.BL(0);
+        const int osnap = static_cast<int>(r.Int(72));
+        w.RC(static_cast<std::uint8_t>(osnap));
+        References(x, r, 331);
+        if (osnap != kOsnapNone) {
+            w.BL(static_cast<std::int32_t>(r.Int(73)));
+            w.BL(static_cast<std::int32_t>(r.Int(91)));
+            HandleTexts(x, r, 301);
+        }
         w.BD(r.Real(40));
         w.BD3(r.Point(10));
+        if (OsnapNamesIntersection(osnap)) {
+            References(x, r, 332);
+            w.BL(static_cast<std::int32_t>(r.Int(74)));
+            w.BL(static_cast<std::int32_t>(r.Int(92)));
+            HandleTexts(x, r, 302);
+        }
         w.B(r.Int(75) != 0);
     }
     return true;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <sstream>
 
 #include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
@@ -115,14 +116,73 @@ TEST(ShapeOleField, CorpusDrawingsDecodeToThePairedDxfGroups) {
     }
 }
 
-// Later files of the corpus hold dimension associations too; all of them decode there.
+// One line per dimension association: its flags and, per point reference, the object snap, the
+// objects it names, their subentity type and marker, and the external reference paths.
+std::string AssociationLine(const std::vector<Group>& groups) {
+    std::ostringstream out;
+    bool own = false;
+    int mains = 0, paths = 0;
+    std::string subentity = "0", marker = "0";
+    const auto endReference = [&] { out << " " << mains << "/" << subentity << "/" << marker << "/" << paths; };
+    bool inReference = false;
+    for (const Group& g : groups) {
+        if (g.code == 100) own = g.value == "AcDbDimAssoc";
+        if (!own) continue;
+        if (g.code == 90) out << "flags=" << std::stoi(g.value);
+        if (g.code == 1) {
+            if (inReference) endReference();
+            inReference = true;
+            mains = paths = 0;
+            subentity = marker = "0";
+        }
+        if (g.code == 72) out << " osnap=" << std::stoi(g.value);
+        if (g.code == 331) ++mains;
+        if (g.code == 73) subentity = std::to_string(std::stoi(g.value));
+        if (g.code == 91) marker = std::to_string(std::stoi(g.value));
+        if (g.code == 301) ++paths;
+    }
+    if (inReference) endReference();
+    return out.str();
+}
+
+// Later files of the corpus hold dimension associations too, some naming objects in external
+// references or at intersections; all of them decode there, as the independent reader sees them.
 TEST(ShapeOleField, DimensionAssociationsOfLaterVersionsDecode) {
     const fs::path corpus = velmora::testing::SamplesDir("corpus");
-    for (const char* name : {"2018/Dynblocks.dwg"}) {
-        SCOPED_TRACE(name);
-        const auto bytes = testing::ReadBytes(corpus / name);
-        const std::string dxf = BinaryDxfToAscii(ReadDwgAsDxf(bytes.data(), bytes.size()).dxf);
-        EXPECT_EQ(KindsOf(dxf).size(), 12u);
+    struct Case {
+        const char* file;
+        std::size_t associations;
+    };
+    const Case cases[] = {{"2018/Dynblocks.dwg", 12}, {"2013/gh44-error.dwg", 68}};
+    std::vector<fs::path> files;
+    std::vector<std::map<std::string, std::string>> ours;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto bytes = testing::ReadBytes(corpus / c.file);
+        const auto kinds = KindsOf(BinaryDxfToAscii(ReadDwgAsDxf(bytes.data(), bytes.size()).dxf));
+        EXPECT_EQ(kinds.size(), c.associations);
+        files.push_back(corpus / c.file);
+        ours.emplace_back();
+        for (const auto& [handle, info] : kinds) ours.back()[handle] = AssociationLine(info.groups);
+    }
+
+    if (auto why = dwgio::testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
+    const auto rows = dwgio::testing::IndependentScriptRows("dwg_dim_assoc_values.mjs", files, "associations");
+    ASSERT_EQ(rows.size(), files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].filename().string());
+        std::map<std::string, std::string> theirs;
+        for (const auto& a : rows[i]) {
+            std::ostringstream line;
+            line << "flags=" << a["flags"].get<int>();
+            for (const auto& r : a["references"]) {
+                line << " osnap=" << r["osnap_type"].get<int>() << " " << r["num_xrefs"].get<int>() << "/"
+                     << r["main_subent_type"].get<int>() << "/" << r["main_gsmarker"].get<int>() << "/"
+                     << r["num_xrefpaths"].get<int>();
+            }
+            theirs[a["handle"].get<std::string>()] = line.str();
+        }
+        EXPECT_EQ(ours[i], theirs);
     }
 }
 
@@ -156,8 +216,10 @@ TEST(ShapeOleField, DrawingsSavedAsDwgKeepThemInEveryVersion) {
         bool valueForm;  // its fields hold their values in the form of AC1021 and later
         bool peerChecked;
     };
-    const Case cases[] = {
-        {"2000/TS1.dxf", false, true}, {"2018/TS1.dxf", true, false}, {"2000/entities-2d.dwg", false, true}};
+    const Case cases[] = {{"2000/TS1.dxf", false, true},
+                          {"2018/TS1.dxf", true, false},
+                          {"2000/entities-2d.dwg", false, true},
+                          {"2013/gh44-error.dwg", true, false}};
     // Each drawing the independent reader sees is saved once more without these kinds: it may
     // raise no flag on ours that it does not raise there.
     std::vector<fs::path> withKinds, withoutKinds;

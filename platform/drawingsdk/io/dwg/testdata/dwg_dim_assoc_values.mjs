@@ -1,0 +1,45 @@
+// Prints the dimension associations an independent DWG reader sees in each file, one JSON line per
+// file: {"file": ..., "associations": [{"handle": ..., "flags": ..., "references": [...]}, ...]},
+// each reference with its object snap, counts and markers. (Past a reference's external
+// reference paths this reader's view of the data is not to be trusted: those are not printed.)
+// Usage: node dwg_dim_assoc_values.mjs <module folder> <file.dwg>...
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+const [moduleRoot, ...files] = process.argv.slice(2);
+const wasmDir = join(moduleRoot, 'node_modules/@mlightcad/libredwg-web/wasm');
+const { default: createModule } = await import(pathToFileURL(join(wasmDir, 'libredwg-web.js')).href);
+const lib = await createModule({ locateFile: (name) => join(wasmDir, name), print: () => {}, printErr: () => {} });
+const fields = ['osnap_type', 'num_xrefs', 'main_subent_type', 'main_gsmarker', 'num_xrefpaths'];
+
+for (const file of files) {
+  lib.FS.writeFile('in.dwg', new Uint8Array(readFileSync(file)));
+  const result = lib.dwg_read_file('in.dwg');
+  lib.FS.unlink('in.dwg');
+  const associations = [];
+  if (result.data) {
+    const size = lib.dwg_dynapi_subclass_size('DIMASSOC_Ref');
+    const count = lib.dwg_get_num_objects(result.data);
+    for (let i = 0; i < count; ++i) {
+      const obj = lib.dwg_get_object(result.data, i);
+      if (!obj || lib.dwg_object_get_dxfname(obj) !== 'DIMASSOC') continue;
+      const data = lib.dwg_object_to_object_tio(obj);
+      const flags = lib.dwg_dynapi_entity_value(data, 'associativity').data;
+      const first = lib.dwg_dynapi_entity_value(data, 'ref').data;
+      const row = { handle: Number(lib.dwg_obj_get_handle_value(obj)).toString(16).toUpperCase(), flags, references: [] };
+      for (let bit = 0; bit < 4; ++bit) {
+        if (!(flags & (1 << bit))) continue;
+        const reference = {};
+        for (const f of fields) {
+          const v = lib.dwg_dynapi_subclass_value(first + bit * size, 'DIMASSOC_Ref', f);
+          reference[f] = v && v.success ? v.data : null;
+        }
+        row.references.push(reference);
+      }
+      associations.push(row);
+    }
+    lib.dwg_free(result.data);
+  }
+  process.stdout.write(JSON.stringify({ file, associations }) + '\n');
+}

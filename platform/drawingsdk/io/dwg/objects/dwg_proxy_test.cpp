@@ -30,7 +30,6 @@ public:
     std::string warnings;
 };
 
-
 struct Kept {
     std::string type;
     dwgio::ProxyData proxy;  // proxies
@@ -262,26 +261,51 @@ TEST(DwgProxies, ProxiesAndClipBoundariesFromDxfReadBackTheSameInEveryVersion) {
     }
 }
 
-// A proxy whose sizes claim more than it holds is left out and named, in every version.
-TEST(DwgProxies, DamagedProxyDataIsReportedNotWritten) {
-    const std::string dxf =
-        "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1018\n9\n$HANDSEED\n5\n200\n0\nENDSEC\n"
-        "0\nSECTION\n2\nCLASSES\n0\nCLASS\n1\nMY_THING\n2\nMyThing\n3\nMine\n90\n0\n91\n1\n280\n1\n281\n0\n0\nENDSEC\n"
-        "0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\nC\n330\n0\n100\nAcDbDictionary\n3\nTHING\n350\n1A0\n"
-        "0\nACAD_PROXY_OBJECT\n5\n1A0\n330\nC\n100\nAcDbProxyObject\n90\n499\n91\n500\n95\n25\n70\n0\n"
-        "93\n1000\n310\nDEAD\n330\nC\n94\n0\n0\nENDSEC\n0\nEOF\n";
-    Services services;
-    OdDbDatabasePtr db = services.createDatabase(false);
-    odDxfRead(*db, reinterpret_cast<const std::uint8_t*>(dxf.data()), dxf.size(), nullptr);
-    for (OdDb::DwgVersion v : dwgio::testing::kSavedVersions) {
-        SCOPED_TRACE(odDbVersionName(v));
-        services.warnings.clear();
-        OdSmartPtr<OdMemoryStream> stream = OdMemoryStream::createNew();
-        db->writeFile(stream.get(), OdDb::kDwg, v);
-        EXPECT_NE(services.warnings.find("1 ACAD_PROXY_OBJECT left out"), std::string::npos) << services.warnings;
-        OdDbDatabasePtr back = services.createDatabase(false);
-        odDwgRead(*back, stream->data().data(), stream->data().size(), nullptr);
-        EXPECT_FALSE(back->getOdDbObjectId(OdDbHandle(0x1A0)).openObject());
+// A proxy whose sizes claim more than it holds is left out and named, in every version; one of a
+// class that shares its DXF name with an earlier class (as some applications' classes do) is
+// written under its own class.
+TEST(DwgProxies, ProxiesOfSmallDrawingsAreWrittenOrReported) {
+    struct Case {
+        const char* what;
+        const char* classes;  // after MY_THING, class 500
+        const char* bits;     // the proxy's data size, of class 501 where a second class is listed
+        bool written;
+    };
+    const Case cases[] = {
+        {"damaged", "", "91\n500\n95\n25\n70\n0\n93\n1000\n", false},
+        {"second class of a name", "0\nCLASS\n1\nMY_THING\n2\nMyOtherThing\n3\nMine\n90\n0\n91\n1\n280\n1\n281\n0\n",
+         "91\n501\n95\n25\n70\n0\n93\n16\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dxf =
+            std::string(
+                "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1018\n9\n$HANDSEED\n5\n200\n0\nENDSEC\n"
+                "0\nSECTION\n2\nCLASSES\n0\nCLASS\n1\nMY_THING\n2\nMyThing\n3\nMine\n90\n0\n91\n1\n280\n1\n"
+                "281\n0\n") +
+            c.classes +
+            "0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\nC\n330\n0\n100\nAcDbDictionary\n3\nTHING\n"
+            "350\n1A0\n0\nACAD_PROXY_OBJECT\n5\n1A0\n330\nC\n100\nAcDbProxyObject\n90\n499\n" +
+            c.bits + "310\nDEAD\n330\nC\n94\n0\n0\nENDSEC\n0\nEOF\n";
+        Services services;
+        OdDbDatabasePtr db = services.createDatabase(false);
+        odDxfRead(*db, reinterpret_cast<const std::uint8_t*>(dxf.data()), dxf.size(), nullptr);
+        for (OdDb::DwgVersion v : dwgio::testing::kSavedVersions) {
+            SCOPED_TRACE(odDbVersionName(v));
+            services.warnings.clear();
+            OdSmartPtr<OdMemoryStream> stream = OdMemoryStream::createNew();
+            db->writeFile(stream.get(), OdDb::kDwg, v);
+            EXPECT_EQ(services.warnings.find("1 ACAD_PROXY_OBJECT left out") == std::string::npos, c.written)
+                << services.warnings;
+            OdDbDatabasePtr back = services.createDatabase(false);
+            odDwgRead(*back, stream->data().data(), stream->data().size(), nullptr);
+            const auto kept = KeptObjects(*back);
+            ASSERT_EQ(kept.count(0x1A0), c.written ? 1u : 0u);
+            if (c.written) {
+                EXPECT_EQ(kept.at(0x1A0).proxy.classId, 501);
+                EXPECT_EQ(ClassOf(*back, 501), "MY_THING");
+            }
+        }
     }
 }
 

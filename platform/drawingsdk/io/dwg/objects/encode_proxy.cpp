@@ -17,9 +17,7 @@ std::uint16_t EncodeProxy(Encoding& x, std::uint16_t type) {
     if (p.dxfFormat && p.data.bits == 0 && p.strings.bits == 0) return 0;
     // Version 0 marks a whole object kept as read from a DWG file: only its own version holds it.
     if ((p.hasVersion && p.dwgVersion == 0) || (p.strings.bits != 0 && !x.atLeast(DwgVersion::R2007))) return 0;
-    bool classKnown = false;
-    for (const auto& [dxfName, number] : x.ctx.classNumbers) classKnown = classKnown || number == p.classId;
-    if (!classKnown) return 0;
+    if (p.classId < 500 || static_cast<std::size_t>(p.classId) - 500 >= x.ctx.classCount) return 0;
     // R13 and R14 files did not record the version: their proxies hold R14 data.
     if (!p.hasVersion) p.dwgVersion = OdDb::vAC14;
 

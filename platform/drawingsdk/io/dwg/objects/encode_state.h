@@ -36,6 +36,9 @@ struct EncodeContext {
     const TextEncoder* text = nullptr;
     std::unordered_map<std::wstring, std::uint64_t> symbols[static_cast<int>(SymbolKind::Count)];  // upper-case names
     std::unordered_map<std::wstring, std::uint16_t> classNumbers;                                  // by DXF name
+    // The classes the save lists, numbered from 500 in the drawing's order. (Two may share a DXF
+    // name: the map above knows only the first.)
+    std::size_t classCount = 0;
     std::uint64_t modelSpace = 0, paperSpace = 0;
     std::uint64_t byLayer = 0, byBlock = 0, continuous = 0;
     std::uint64_t drawingProperties = 0;                 // the record that goes to the summary info section instead

@@ -438,6 +438,7 @@ private:
         for (std::size_t i = 0; i < classes_.size(); ++i) {
             ctx_.classNumbers.emplace(classes_[i].record.dxfName.str(), static_cast<std::uint16_t>(500 + i));
         }
+        ctx_.classCount = classes_.size();
         for (const NeededClass& n : kNeededClasses) AddClass(n);
         PlaceOwnedObjects();
     }
@@ -496,6 +497,7 @@ private:
         c.record.isEntity = n.entity;
         c.record.proxyFlags = n.proxyFlags;
         classes_.push_back(c);
+        ctx_.classCount = classes_.size();
         ctx_.classNumbers.emplace(n.dxfName, static_cast<std::uint16_t>(500 + classes_.size() - 1));
     }
 

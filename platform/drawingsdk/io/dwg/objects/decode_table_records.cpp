@@ -25,8 +25,8 @@ RecordHead ReadRecordHead(Decoding& x) {
     h.name = x.T();
     // The referenced flag (64) is left out as DXF files leave it out; AC1021+ no longer store it.
     if (x.atLeast(DwgVersion::R2007)) {
-        // 0, or 256 when the xref-dependent bit follows
-        if (r.BS() == 256 && r.B()) h.flags |= 16;
+        // 0, or 256 for a record of an external reference
+        if (r.BS() == 256) h.flags |= 16;
     } else {
         r.B();   // referenced
         r.BS();  // xref index

@@ -25,9 +25,8 @@ void RecordHead(Encoding& x) {
     x.T(x.g.Text(Field<Record, "name">));
     DwgBitWriter& w = x.d();
     if (x.atLeast(DwgVersion::R2007)) {
-        // No referenced flag and xref index any more: 256 announces the xref-dependent bit.
+        // No referenced flag and xref index any more: 256 marks a record of an external reference.
         w.BS((flags & 16) ? 256 : 0);
-        if (flags & 16) w.B(true);
     } else {
         w.B((flags & 64) != 0);
         w.BS(0);

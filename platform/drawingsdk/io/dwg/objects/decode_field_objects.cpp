@@ -109,9 +109,45 @@ bool DecodeFieldList(Decoding& x) {
     return true;
 }
 
-// Up to four point references, one per bit of the association flags. A reference to an object
-// in an external drawing names the chain of nested references to it as handle texts; one at an
-// intersection names the second object too.
+namespace {
+
+// One point reference. One to an object in an external drawing names the chain of nested
+// references to it as handle texts; one at an intersection names the second object too; one
+// with a last point is followed by that point's reference, in the same form.
+void PointReference(Decoding& x, int depth) {
+    if (depth > 8) Fail("a dimension association is damaged");
+    DwgBitReader& r = x.d();
+    DxfGroupWriter& w = x.w;
+    w.text(1, x.T());
+    const int osnap = r.RC();
+    w.integer(72, osnap);
+    const std::int32_t mains = Count(r, "a dimension association is damaged");
+    for (std::int32_t i = 0; i < mains; ++i) w.handle(331, x.H());
+    if (osnap != kOsnapNone) {
+        w.integer(73, r.BL());
+        w.integer(91, r.BL());
+        const std::int32_t paths = Count(r, "a dimension association is damaged");
+        for (std::int32_t i = 0; i < paths; ++i) w.text(301, x.T());
+    }
+    w.real(40, r.BD());
+    const DwgPoint3 p = r.BD3();
+    w.point(10, p.x, p.y, p.z);
+    if (OsnapNamesIntersection(osnap)) {
+        const std::int32_t others = Count(r, "a dimension association is damaged");
+        for (std::int32_t i = 0; i < others; ++i) w.handle(332, x.H());
+        w.integer(74, r.BL());
+        w.integer(92, r.BL());
+        const std::int32_t paths = Count(r, "a dimension association is damaged");
+        for (std::int32_t i = 0; i < paths; ++i) w.text(302, x.T());
+    }
+    const bool lastPoint = r.B();
+    w.integer(75, lastPoint ? 1 : 0);
+    if (lastPoint) PointReference(x, depth + 1);
+}
+
+}  // namespace
+
+// Up to four point references, one per bit of the association flags.
 bool DecodeDimAssoc(Decoding& x) {
     DwgBitReader& r = x.d();
     const std::uint64_t dimension = x.H();
@@ -126,30 +162,7 @@ bool DecodeDimAssoc(Decoding& x) {
     w.integer(70, transSpace ? 1 : 0);
     w.integer(71, rotated);
     for (int bit = 0; bit < 4; ++bit) {
-        if (!(flags & (1 << bit))) continue;
-        w.text(1, x.T());
-        const int osnap = r.RC();
-        w.integer(72, osnap);
-        const std::int32_t mains = Count(r, "a dimension association is damaged");
-        for (std::int32_t i = 0; i < mains; ++i) w.handle(331, x.H());
-        if (osnap != kOsnapNone) {
-            w.integer(73, r.BL());
-            w.integer(91, r.BL());
-            const std::int32_t paths = Count(r, "a dimension association is damaged");
-            for (std::int32_t i = 0; i < paths; ++i) w.text(301, x.T());
-        }
-        w.real(40, r.BD());
-        const DwgPoint3 p = r.BD3();
-        w.point(10, p.x, p.y, p.z);
-        if (OsnapNamesIntersection(osnap)) {
-            const std::int32_t others = Count(r, "a dimension association is damaged");
-            for (std::int32_t i = 0; i < others; ++i) w.handle(332, x.H());
-            w.integer(74, r.BL());
-            w.integer(92, r.BL());
-            const std::int32_t paths = Count(r, "a dimension association is damaged");
-            for (std::int32_t i = 0; i < paths; ++i) w.text(302, x.T());
-        }
-        w.integer(75, r.B() ? 1 : 0);
+        if (flags & (1 << bit)) PointReference(x, 0);
     }
     return true;
 }

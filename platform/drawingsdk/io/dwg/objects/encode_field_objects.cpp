@@ -135,6 +135,30 @@ void References(Encoding& x, const GroupView& r, int code) {
     for (const CapturedGroup* h : handles) x.H(4, ParseHandle(h->text));
 }
 
+void PointReference(Encoding& x, const GroupView& r) {
+    DwgBitWriter& w = x.d();
+    x.T(r.Text(1));
+    const int osnap = static_cast<int>(r.Int(72));
+    w.RC(static_cast<std::uint8_t>(osnap));
+    References(x, r, 331);
+    if (osnap != kOsnapNone) {
+        w.BL(static_cast<std::int32_t>(r.Int(73)));
+        w.BL(static_cast<std::int32_t>(r.Int(91)));
+        HandleTexts(x, r, 301);
+    }
+    w.BD(r.Real(40));
+    w.BD3(r.Point(10));
+    if (OsnapNamesIntersection(osnap)) {
+        References(x, r, 332);
+        w.BL(static_cast<std::int32_t>(r.Int(74)));
+        w.BL(static_cast<std::int32_t>(r.Int(92)));
+        HandleTexts(x, r, 302);
+    }
+    w.B(r.Int(75) != 0);
+}
+
+// The point references follow one another, each from its class name on; one with a last point
+// is followed by that point's reference.
 bool DimAssoc(Encoding& x) {
     x.ObjectHeader();
     const GroupView v = x.g.Subclass("AcDbDimAssoc");
@@ -153,27 +177,9 @@ bool DimAssoc(Encoding& x) {
     }
     int expected = 0;
     for (int bit = 0; bit < 4; ++bit) expected += (flags >> bit) & 1;
+    for (const GroupView& r : references) expected += r.Int(75) != 0 ? 1 : 0;
     if (static_cast<int>(references.size()) != expected) return false;
-    for (const GroupView& r : references) {
-        x.T(r.Text(1));
-        const int osnap = static_cast<int>(r.Int(72));
-        w.RC(static_cast<std::uint8_t>(osnap));
-        References(x, r, 331);
-        if (osnap != kOsnapNone) {
-            w.BL(static_cast<std::int32_t>(r.Int(73)));
-            w.BL(static_cast<std::int32_t>(r.Int(91)));
-            HandleTexts(x, r, 301);
-        }
-        w.BD(r.Real(40));
-        w.BD3(r.Point(10));
-        if (OsnapNamesIntersection(osnap)) {
-            References(x, r, 332);
-            w.BL(static_cast<std::int32_t>(r.Int(74)));
-            w.BL(static_cast<std::int32_t>(r.Int(92)));
-            HandleTexts(x, r, 302);
-        }
-        w.B(r.Int(75) != 0);
-    }
+    for (const GroupView& r : references) PointReference(x, r);
     return true;
 }
 

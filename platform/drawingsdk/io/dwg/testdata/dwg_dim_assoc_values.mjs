@@ -1,7 +1,8 @@
 // Prints the dimension associations an independent DWG reader sees in each file, one JSON line per
 // file: {"file": ..., "associations": [{"handle": ..., "flags": ..., "references": [...]}, ...]},
-// each reference with its object snap, counts and markers. (Past a reference's external
-// reference paths this reader's view of the data is not to be trusted: those are not printed.)
+// each reference with its object snap, counts and markers. (This reader's view is not to be
+// trusted past a reference's external reference paths, which are not printed, nor past a
+// reference with a last point, whose own reference it does not read: the references end there.)
 // Usage: node dwg_dim_assoc_values.mjs <module folder> <file.dwg>...
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -36,6 +37,8 @@ for (const file of files) {
           reference[f] = v && v.success ? v.data : null;
         }
         row.references.push(reference);
+        const last = lib.dwg_dynapi_subclass_value(first + bit * size, 'DIMASSOC_Ref', 'has_lastpt_ref');
+        if (last && last.success && last.data) break;
       }
       associations.push(row);
     }

@@ -200,15 +200,20 @@ DwgHandleRef DwgBitReader::H() {
 }
 
 DwgColor DwgBitReader::CMC(DwgBitReader& texts) {
+    if (version_ >= DwgVersion::R2004) return TrueColorCMC(texts);
     DwgColor c;
     c.index = BS();
-    if (version_ >= DwgVersion::R2004) {
-        c.rgb = static_cast<std::uint32_t>(BL());
-        c.hasRgb = true;
-        const std::uint8_t flags = RC();
-        if (flags & 1) c.name = texts.TV();
-        if (flags & 2) c.bookName = texts.TV();
-    }
+    return c;
+}
+
+DwgColor DwgBitReader::TrueColorCMC(DwgBitReader& texts) {
+    DwgColor c;
+    c.index = BS();
+    c.rgb = static_cast<std::uint32_t>(BL());
+    c.hasRgb = true;
+    const std::uint8_t flags = RC();
+    if (flags & 1) c.name = texts.TV();
+    if (flags & 2) c.bookName = texts.TV();
     return c;
 }
 

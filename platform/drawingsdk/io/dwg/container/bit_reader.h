@@ -112,6 +112,9 @@ public:
     // Table colour (CMC), its names read from `texts` (the string stream from AC1021 on), and
     // entity colour (ENC).
     DwgColor CMC(DwgBitReader& texts);
+    // A table colour in the form of AC1018 on (index, colour word, names), which some objects
+    // keep in every version.
+    DwgColor TrueColorCMC(DwgBitReader& texts);
     DwgColor ENC();
     // Text as stored in this stream: code-page bytes before AC1021, UTF-16 after.
     std::wstring TV();

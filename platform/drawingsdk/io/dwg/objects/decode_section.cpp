@@ -19,20 +19,6 @@ void WriteSectionColor(Decoding& x, int indexCode, const DwgColor& c) {
     if (c.hasRgb && (c.rgb >> 24) == 0xC2) x.w.integer(kSectionTrueColorCode, c.rgb & 0xFFFFFF);
 }
 
-// The indicator keeps its colour in the true-colour form of AC1018 in every version.
-DwgColor ReadIndicatorColor(Decoding& x) {
-    if (x.atLeast(DwgVersion::R2004)) return x.CMC();
-    DwgBitReader& r = x.d();
-    DwgColor c;
-    c.index = r.BS();
-    c.rgb = static_cast<std::uint32_t>(r.BL());
-    c.hasRgb = true;
-    const std::uint8_t flags = r.RC();
-    if (flags & 1) c.name = x.T();
-    if (flags & 2) c.bookName = x.T();
-    return c;
-}
-
 std::vector<DwgPoint3> ReadPoints(Decoding& x) {
     DwgBitReader& r = x.d();
     const auto count = static_cast<std::uint32_t>(r.BL());
@@ -100,7 +86,8 @@ bool DecodeSection(Decoding& x) {
     const DwgPoint3 vertical = r.BD3();
     const double top = r.BD(), bottom = r.BD();
     const std::int16_t transparency = r.BS();
-    const DwgColor color = ReadIndicatorColor(x);
+    // The indicator keeps its colour in the true-colour form of AC1018 in every version.
+    const DwgColor color = x.TrueColorCMC();
     const std::vector<DwgPoint3> vertices = ReadPoints(x), backLine = ReadPoints(x);
     if (r.remaining() != 0) Fail("a section plane does not end where its fields do");
     const std::uint64_t settings = x.H();

@@ -47,6 +47,7 @@ public:
     std::uint64_t H() { return s.handles.H().Absolute(out.handle); }
     // A table colour whose names, like all texts of AC1021+, are in the string stream.
     DwgColor CMC() { return d().CMC(s.text()); }
+    DwgColor TrueColorCMC() { return d().TrueColorCMC(s.text()); }
 
     // Common data of all objects, then of entities (in the data stream) and their handles.
     void ReadObjectHeader(bool entity);

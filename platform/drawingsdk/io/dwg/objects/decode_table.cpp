@@ -21,14 +21,7 @@ void CheckTableSize(Decoding& x, std::int64_t rows, std::int64_t columns) {
 
 // Table colours here always carry the colour word and names, whatever the file's version.
 void Color(Decoding& x, int code) {
-    DwgBitReader& r = x.d();
-    DwgColor c;
-    c.index = r.BS();
-    c.rgb = static_cast<std::uint32_t>(r.BL());
-    c.hasRgb = true;
-    const std::uint8_t flags = r.RC();
-    if (flags & 1) c.name = x.T();
-    if (flags & 2) c.bookName = x.T();
+    const DwgColor c = x.TrueColorCMC();
     x.w.integer(code, (c.rgb >> 24) == kColorMethodNone ? kColorIndexNone : ColorIndexOf(c));
 }
 

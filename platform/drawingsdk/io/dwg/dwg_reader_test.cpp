@@ -135,8 +135,8 @@ std::string KeyProperties(const OdDbEntity& e) {
     if (e.isKindOf(OdDbDimension::desc())) {
         const auto& d = static_cast<const OdDbDimension&>(e);
         const OdGePoint3d p = d.definitionPoint(), t = d.textPosition();
-        return text("%s measures %.6f at %.6f,%.6f text %.6f,%.6f", e.isA()->name().toUtf8().c_str(), d.measurement(),
-                    p.x, p.y, t.x, t.y);
+        return text("%s measures %.6f at %.6f,%.6f text %.6f,%.6f '%s'", e.isA()->name().toUtf8().c_str(),
+                    d.measurement(), p.x, p.y, t.x, t.y, d.dimensionText().toUtf8().c_str());
     }
     if (e.isKindOf(OdDbHatch::desc())) {
         const auto& h = static_cast<const OdDbHatch&>(e);
@@ -191,7 +191,7 @@ TEST(DwgReader, DecodedKindsMatchTheirDxfInTheDatabase) {
     Services services;
     std::set<std::string> kinds;
     for (const char* name : {"2000/TS1", "example_2000", "example_2004", "example_2007", "2013/gh109_1", "2000/Leader",
-                             "2013/Leader", "2004/material"}) {
+                             "2013/Leader", "2004/material", "2000/entities-2d", "2000/entities-3d"}) {
         const fs::path dwg = velmora::testing::SamplesDir("corpus") / (std::string(name) + ".dwg");
         fs::path dxf = dwg;
         dxf.replace_extension(".dxf");

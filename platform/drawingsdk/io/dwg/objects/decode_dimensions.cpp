@@ -80,7 +80,12 @@ void WriteCommon(Decoding& x, const char* dxfType, const DimensionCommon& c, int
         w.integer(74, c.flipArrow1 ? 1 : 0);
         w.integer(75, c.flipArrow2 ? 1 : 0);
     }
-    if (!c.text.empty()) w.text(Field<D, "text">.code, c.text);
+    // Drawings hold a lone space where their DXF twins write an empty override: the measurement
+    // shows, as in the program that wrote them.
+    if (c.text == L" ")
+        w.ascii(Field<D, "text">.code, "");
+    else if (!c.text.empty())
+        w.text(Field<D, "text">.code, c.text);
     x.OptionalAngle(Field<D, "text_rotation">, c.textRotation);
     x.OptionalAngle(Field<D, "horizontal_direction">, c.horizontal);
     x.OptionalPoint(Field<D, "extrusion">, c.normal);

@@ -4,45 +4,33 @@
 // trusted past a reference's external reference paths, which are not printed, nor past a
 // reference with a last point, whose own reference it does not read: the references end there.)
 // Usage: node dwg_dim_assoc_values.mjs <module folder> <file.dwg>...
-import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { forEachObject, handleOf, loadReader } from './dwg_reader_lib.mjs';
 
 const [moduleRoot, ...files] = process.argv.slice(2);
-const wasmDir = join(moduleRoot, 'node_modules/@mlightcad/libredwg-web/wasm');
-const { default: createModule } = await import(pathToFileURL(join(wasmDir, 'libredwg-web.js')).href);
-const lib = await createModule({ locateFile: (name) => join(wasmDir, name), print: () => {}, printErr: () => {} });
+const lib = await loadReader(moduleRoot);
 const fields = ['osnap_type', 'num_xrefs', 'main_subent_type', 'main_gsmarker', 'num_xrefpaths'];
 
 for (const file of files) {
-  lib.FS.writeFile('in.dwg', new Uint8Array(readFileSync(file)));
-  const result = lib.dwg_read_file('in.dwg');
-  lib.FS.unlink('in.dwg');
   const associations = [];
-  if (result.data) {
-    const size = lib.dwg_dynapi_subclass_size('DIMASSOC_Ref');
-    const count = lib.dwg_get_num_objects(result.data);
-    for (let i = 0; i < count; ++i) {
-      const obj = lib.dwg_get_object(result.data, i);
-      if (!obj || lib.dwg_object_get_dxfname(obj) !== 'DIMASSOC') continue;
-      const data = lib.dwg_object_to_object_tio(obj);
-      const flags = lib.dwg_dynapi_entity_value(data, 'associativity').data;
-      const first = lib.dwg_dynapi_entity_value(data, 'ref').data;
-      const row = { handle: Number(lib.dwg_obj_get_handle_value(obj)).toString(16).toUpperCase(), flags, references: [] };
-      for (let bit = 0; bit < 4; ++bit) {
-        if (!(flags & (1 << bit))) continue;
-        const reference = {};
-        for (const f of fields) {
-          const v = lib.dwg_dynapi_subclass_value(first + bit * size, 'DIMASSOC_Ref', f);
-          reference[f] = v && v.success ? v.data : null;
-        }
-        row.references.push(reference);
-        const last = lib.dwg_dynapi_subclass_value(first + bit * size, 'DIMASSOC_Ref', 'has_lastpt_ref');
-        if (last && last.success && last.data) break;
+  const size = lib.dwg_dynapi_subclass_size('DIMASSOC_Ref');
+  forEachObject(lib, file, (obj, kind) => {
+    if (kind !== 'DIMASSOC') return;
+    const data = lib.dwg_object_to_object_tio(obj);
+    const flags = lib.dwg_dynapi_entity_value(data, 'associativity').data;
+    const first = lib.dwg_dynapi_entity_value(data, 'ref').data;
+    const row = { handle: handleOf(lib, obj), flags, references: [] };
+    for (let bit = 0; bit < 4; ++bit) {
+      if (!(flags & (1 << bit))) continue;
+      const reference = {};
+      for (const f of fields) {
+        const v = lib.dwg_dynapi_subclass_value(first + bit * size, 'DIMASSOC_Ref', f);
+        reference[f] = v && v.success ? v.data : null;
       }
-      associations.push(row);
+      row.references.push(reference);
+      const last = lib.dwg_dynapi_subclass_value(first + bit * size, 'DIMASSOC_Ref', 'has_lastpt_ref');
+      if (last && last.success && last.data) break;
     }
-    lib.dwg_free(result.data);
-  }
+    associations.push(row);
+  });
   process.stdout.write(JSON.stringify({ file, associations }) + '\n');
 }

@@ -386,13 +386,16 @@ DecodedObject DecodeObject(const DecodeContext& context, std::uint64_t offset, s
     }
     out.kind = entity ? ObjectKind::Entity : ObjectKind::Object;
     const ObjectStreams afterCommon = s;
+    // A decoder that declined or failed may have read on: what is kept starts after the common data.
+    auto restart = [&] {
+        x.Discard();
+        s = afterCommon;
+        out.details.reset();
+    };
     try {
         if (!DecodeBody(x, entity)) {
             if (KeptAsProxy(x)) {
-                // A decoder that declined may have read on.
-                x.Discard();
-                s = afterCommon;
-                out.details.reset();
+                restart();
                 DecodeAsProxy(x);
             } else {
                 WriteKept(x, entity);
@@ -401,9 +404,7 @@ DecodedObject DecodeObject(const DecodeContext& context, std::uint64_t offset, s
         }
     } catch (const DwgReadError& e) {
         // Keep the object as data rather than lose it.
-        x.Discard();
-        s = afterCommon;
-        out.details.reset();
+        restart();
         out.more().error = e.what();
         out.kind = entity ? ObjectKind::Entity : ObjectKind::Object;
         out.keptAsData = true;

@@ -66,6 +66,25 @@ struct SavedDrawing {
     std::string said;  // its warnings, one a line
 };
 
+// The drawing read from `source` into `db` saved into `folder` as DWG of `version`, with what
+// `services` were told of the save alone.
+inline SavedDrawing SavedWithWhatItSaid(OdDbDatabase& db, RecordingServices& services,
+                                        const std::filesystem::path& source, OdDb::DwgVersion version,
+                                        const std::filesystem::path& folder) {
+    services.warnings.clear();
+    SavedDrawing save{source, SavedAsDwgFile(db, version, folder, source), version, {}};
+    for (const std::string& w : services.warnings) save.said += w + "\n";
+    return save;
+}
+
+// `source` read and saved into `folder` as DWG of `version`.
+inline SavedDrawing SavedOnce(const std::filesystem::path& source, OdDb::DwgVersion version,
+                              const std::filesystem::path& folder) {
+    RecordingServices services;
+    OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, source);
+    return SavedWithWhatItSaid(*db, services, source, version, folder);
+}
+
 // Each source read and saved into `folder` as DWG of every version the writer makes; `check` sees
 // each save in turn, under a trace naming the source and the version.
 inline void ForEachSave(const std::vector<std::filesystem::path>& sources, const std::filesystem::path& folder,
@@ -75,10 +94,7 @@ inline void ForEachSave(const std::vector<std::filesystem::path>& sources, const
         OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, source);
         for (OdDb::DwgVersion version : kSavedVersions) {
             SCOPED_TRACE(source.filename().string() + " as " + odDbVersionName(version));
-            services.warnings.clear();
-            SavedDrawing save{source, SavedAsDwgFile(*db, version, folder, source), version, {}};
-            for (const std::string& w : services.warnings) save.said += w + "\n";
-            check(save);
+            check(SavedWithWhatItSaid(*db, services, source, version, folder));
         }
     }
 }

@@ -114,16 +114,13 @@ TEST(HistoryObjects, SavedFromDwgAndDxfReadBackInBothReaders) {
         {"2007/ATMOS-DC22S.dwg", OdDb::vAC24, {manager}, "2007/ATMOS-DC22S.dwg"},
     };
     std::vector<fs::path> files, sources;
-    int n = 0;
     for (const Save& s : saves) {
         SCOPED_TRACE(std::string(s.source) + " as " + odDbVersionName(s.version));
-        testing::RecordingServices services;
-        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, Corpus() / s.source);
-        const fs::path file =
-            testing::SavedToFile(*db, OdDb::kDwg, s.version, env.tempDir() / ("save" + std::to_string(n++) + ".dwg"));
+        const testing::SavedDrawing save = testing::SavedOnce(Corpus() / s.source, s.version, env.tempDir());
+        const fs::path& file = save.file;
         for (const std::string kind : s.kinds) {
             SCOPED_TRACE(kind);
-            for (const auto& w : services.warnings) EXPECT_EQ(w.find(" " + kind + " left out"), std::string::npos) << w;
+            EXPECT_EQ(save.said.find(" " + kind + " left out"), std::string::npos) << save.said;
             const auto expected = fs::path(s.source).extension() == ".dxf"
                                       ? KindGroups(testing::ReadText(Corpus() / s.source), {kind})
                                       : KindGroupsOfDwg(testing::ReadBytes(Corpus() / s.source), {kind});

@@ -153,15 +153,12 @@ TEST(SolidHistoryNodes, SavedFromDwgAndDxfReadBackInBothReaders) {
     };
     std::vector<fs::path> files, sources;
     std::vector<std::vector<std::string>> saved;
-    int n = 0;
     for (const Save& s : saves) {
         SCOPED_TRACE(std::string(s.source) + " as " + odDbVersionName(s.version));
-        testing::RecordingServices services;
-        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, Corpus() / s.source);
-        const fs::path file =
-            testing::SavedToFile(*db, OdDb::kDwg, s.version, env.tempDir() / ("save" + std::to_string(n++) + ".dwg"));
-        for (const auto& w : services.warnings)
-            for (const std::string& kind : kKinds) EXPECT_EQ(w.find(" " + kind + " left out"), std::string::npos) << w;
+        const testing::SavedDrawing save = testing::SavedOnce(Corpus() / s.source, s.version, env.tempDir());
+        const fs::path& file = save.file;
+        for (const std::string& kind : kKinds)
+            EXPECT_EQ(save.said.find(" " + kind + " left out"), std::string::npos) << save.said;
         const auto expected = fs::path(s.source).extension() == ".dxf"
                                   ? testing::KindGroups(testing::ReadText(Corpus() / s.source), kKinds)
                                   : testing::KindGroupsOfDwg(testing::ReadBytes(Corpus() / s.source), kKinds);

@@ -91,16 +91,13 @@ TEST(TableContentObjects, SavedFromDwgAndDxfReadBackAsTheTwinOfTheVersion) {
         {"example_r14.dwg", OdDb::vAC27, "example_2013"},
     };
     std::vector<fs::path> files, theirs;
-    int n = 0;
     for (const Save& s : saves) {
         SCOPED_TRACE(std::string(s.source) + " as " + odDbVersionName(s.version));
-        testing::RecordingServices services;
-        OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, Corpus() / s.source);
-        const fs::path file =
-            testing::SavedToFile(*db, OdDb::kDwg, s.version, env.tempDir() / ("save" + std::to_string(n++) + ".dwg"));
+        const testing::SavedDrawing save = testing::SavedOnce(Corpus() / s.source, s.version, env.tempDir());
+        const fs::path& file = save.file;
         for (const std::string kind : kKinds) {
             SCOPED_TRACE(kind);
-            for (const auto& w : services.warnings) EXPECT_EQ(w.find(" " + kind + " left out"), std::string::npos) << w;
+            EXPECT_EQ(save.said.find(" " + kind + " left out"), std::string::npos) << save.said;
             const auto twin = KindGroups(testing::ReadText(Corpus() / (std::string(s.pairOfVersion) + ".dxf")), kind);
             ASSERT_FALSE(twin.empty());
             // What the save left out is not pointed at.

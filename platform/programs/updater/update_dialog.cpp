@@ -63,7 +63,7 @@ void UpdateDialog::ShowStage(Stage stage) {
     const std::wstring version = manifest_ ? Wide(manifest_->version) : L"";
     switch (stage) {
         case Stage::Unavailable:
-            SetTexts(L"暂时无法获取更新信息", L"请检查网络连接后再试。\n" + Wide(problem_), L"关闭", L"");
+            SetTexts(L"暂时无法获取更新信息", L"请检查网络连接后再试。\n详细信息：" + Wide(problem_), L"关闭", L"");
             break;
         case Stage::Offer:
             SetTexts(L"发现新版本 " + version, manifest_->notes.empty() ? L"修复问题并提升稳定性。" : Wide(manifest_->notes),
@@ -81,7 +81,7 @@ void UpdateDialog::ShowStage(Stage stage) {
                      L"完成", L"");
             break;
         case Stage::Failed:
-            SetTexts(L"更新未完成", L"请检查网络连接后重试。\n" + Wide(result_.error), L"重试", L"关闭");
+            SetTexts(L"更新未完成", L"请检查网络连接后重试。\n详细信息：" + Wide(result_.error), L"重试", L"关闭");
             break;
     }
 }

@@ -100,6 +100,8 @@ TEST_F(UpdaterOnScreen, OffersTheNewVersionAndDownloadsItOnConfirmation) {
     const SOUI::CRect button = dialog.FindChildByName(L"btn_primary")->GetWindowRect();
     const LPARAM at = MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
     PostMessageW(dialog.GetHwnd(), WM_MOUSEMOVE, 0, at);
+    ASSERT_TRUE(win32::testing::PumpUntil([&] { return dialog.GetHoverElement() == dialog.FindChildByName(L"btn_primary"); }));
+    Snapshot(dialog, 100, "hover");
     PostMessageW(dialog.GetHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
     PostMessageW(dialog.GetHwnd(), WM_LBUTTONUP, 0, at);
     ASSERT_TRUE(win32::testing::PumpUntil([&] { return dialog.stage() == UpdateDialog::Stage::Done; }))

@@ -1,8 +1,8 @@
 #include "platform/programs/splash/splash_window.h"
 
+#include "platform/programs/common/window_placement.h"
 #include "platform/programs/splash/splash_link.h"
 #include "platform/soui/progress.h"
-#include "platform/win32/monitor.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/window.h"
 
@@ -12,17 +12,7 @@ SplashWindow::SplashWindow() : SHostWnd(L"LAYOUT:XML_SPLASH") {}
 
 bool SplashWindow::Show() {
     if (!Create(nullptr, WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW, 0, 0, 0, 0)) return false;
-    const int scale = static_cast<int>(GetDpiForWindow(GetHwnd()) * 100 / 96);
-    SetHostScale(scale);
-    UpdateLayout();
-    RECT rect;
-    ::GetWindowRect(GetHwnd(), &rect);
-    MONITORINFO monitor;
-    GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
-    const RECT work = monitor.rcWork;
-    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    ::SetWindowPos(GetHwnd(), HWND_TOPMOST, work.left + (work.right - work.left - width) / 2,
-                 work.top + (work.bottom - work.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    ShowScaledAndCentred(*this, HWND_TOPMOST);
     return true;
 }
 

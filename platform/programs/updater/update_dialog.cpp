@@ -2,10 +2,10 @@
 
 #include "platform/partners/common/desktop_open.h"
 #include "platform/partners/common/process_end.h"
+#include "platform/programs/common/window_placement.h"
 #include "platform/soui/event.h"
 #include "platform/soui/progress.h"
 #include "platform/win32/message_loop.h"
-#include "platform/win32/monitor.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/window.h"
 
@@ -31,16 +31,7 @@ UpdateDialog::~UpdateDialog() {
 
 bool UpdateDialog::Show() {
     if (!Create(nullptr, WS_POPUP, 0, 0, 0, 0, 0)) return false;
-    SetHostScale(static_cast<int>(GetDpiForWindow(GetHwnd()) * 100 / 96));
-    UpdateLayout();
-    RECT rect;
-    ::GetWindowRect(GetHwnd(), &rect);
-    MONITORINFO monitor;
-    GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
-    const RECT work = monitor.rcWork;
-    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    ::SetWindowPos(GetHwnd(), nullptr, work.left + (work.right - work.left - width) / 2,
-                   work.top + (work.bottom - work.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    ShowScaledAndCentred(*this, nullptr);
     ShowStage(manifest_ ? Stage::Offer : Stage::Unavailable);
     return true;
 }

@@ -12,6 +12,7 @@
 #include "platform/soui/render_target.h"
 #include "platform/soui/res_provider.h"
 #include "platform/win32/display.h"
+#include "platform/win32/window.h"
 #include "testing/temp_environment.h"
 
 namespace velmora::programs {
@@ -43,6 +44,11 @@ TEST_P(SplashOnScreen, ShowsTheProgressAndStateOnATranslucentCard) {
     SplashWindow splash;
     ASSERT_TRUE(splash.Show());
     EXPECT_TRUE(splash.IsTranslucent());
+    // Shown at the desktop's own scale, its size scaled along.
+    RECT shown;
+    ::GetWindowRect(splash.GetHwnd(), &shown);
+    EXPECT_EQ(shown.right - shown.left, kWidth * splash.GetHostScale() / 100);
+    EXPECT_EQ(shown.bottom - shown.top, kHeight * splash.GetHostScale() / 100);
     splash.SetHostScale(scale);
     splash.SetProgress(30);
     splash.SetState(L"加载中...");

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "platform/partners/morvane_export.h"
 #include "platform/partners/partner_library.h"
@@ -276,6 +277,34 @@ TEST_F(MorvaneTest, UsageRecordsArePostedSignedAndThoseNotSentSurviveARestart) {
     // Delivered records are gone from the queue kept on disk.
     std::ifstream queue(DataFolder() / "morvane_reports.json");
     EXPECT_EQ(nlohmann::json::parse(queue), nlohmann::json::array());
+}
+
+TEST_F(MorvaneTest, ReleasingTheLibraryCancelsAPostTheServiceHoldsBack) {
+    velmora::testing::Event arrived;
+    server_.routes().Post("/svc/report", [this, &arrived](const httplib::Request&, httplib::Response& response) {
+        arrived.set();
+        server_.holdUntilReleased();
+        response.set_content("{}", "application/json");
+    });
+    server_.start();
+    Open();
+    root_->GetReporter()->Start();
+    root_->GetReporter()->Send(L"1", L"{}");
+    ASSERT_TRUE(arrived.wait());
+
+    velmora::testing::Event released;
+    std::thread closing([&] {
+        root_->Release();
+        root_ = nullptr;
+        released.set();
+    });
+    // Well before the transfer's own time-out: the release does not wait for the service.
+    EXPECT_TRUE(released.wait(std::chrono::seconds(10)));
+    closing.join();
+    server_.release();
+    // The record was not delivered, so it is still queued for the next start.
+    std::ifstream queue(DataFolder() / "morvane_reports.json");
+    EXPECT_EQ(nlohmann::json::parse(queue).size(), 1u);
 }
 
 }  // namespace

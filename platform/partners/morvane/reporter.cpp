@@ -83,6 +83,7 @@ void Reporter::Send(const wchar_t* kind, const wchar_t* json) {
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(record));
+        ++sends_;
         while (queue_.size() > kMaxQueued) queue_.pop_front();
         SaveQueue();
     }
@@ -96,7 +97,10 @@ void Reporter::Run() {
             changed_.wait(lock);
             continue;
         }
-        if (!PostQueue(lock)) changed_.wait_for(lock, kRetryPause);
+        if (PostQueue(lock)) continue;
+        // After a failure: again after the pause, at the next record, or not at all when stopped.
+        const std::uint64_t sent = sends_;
+        changed_.wait_for(lock, kRetryPause, [&] { return !running_ || sends_ != sent; });
     }
 }
 

@@ -47,6 +47,7 @@ private:
     std::condition_variable changed_;
     std::deque<nlohmann::json> queue_;
     std::string appKey_, appId_;
+    std::uint64_t sends_ = 0;  // records queued so far; a new one ends the pause after a failure
     int option_ = 0;
     bool running_ = false;
     std::thread thread_;

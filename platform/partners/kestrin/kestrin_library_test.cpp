@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <thread>
 
 #include "platform/partners/kestrin_export.h"
@@ -100,6 +103,56 @@ TEST_F(KestrinTest, TheSecondFactoryMakesSeparateManagersThatOnlyItsReleaseEnds)
     main->RegisterCallback(&bridge);
     EXPECT_EQ(bridge.WaitForStatuses(1), std::vector<std::wstring>{L"ready"});
     release2(second);
+    library_.Export<ReleaseBLLAdvertiseMgrFn>("releaseBLLAdvertiseMgrDLL")();
+}
+
+// The desktop's browser for one test: xdg-open, with no desktop environment to ask, hands web
+// addresses to $BROWSER, here a script that notes them in a file.
+class NotingBrowser {
+public:
+    explicit NotingBrowser(const std::filesystem::path& folder) : noted_(folder / "opened.txt") {
+        const auto script = folder / "browser.sh";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << noted_.string() << "'\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        for (const char* name : {"BROWSER", "DISPLAY", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
+                                 "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"}) {
+            const char* value = std::getenv(name);
+            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+            ::unsetenv(name);
+        }
+        ::setenv("BROWSER", script.c_str(), 1);
+    }
+    ~NotingBrowser() {
+        for (const auto& [name, value] : saved_) {
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
+        }
+    }
+    // The addresses noted once at least one has come (or none within the cap).
+    std::vector<std::string> Opened() const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!std::filesystem::exists(noted_) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::ifstream file(noted_);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(file, line);) lines.push_back(line);
+        return lines;
+    }
+
+private:
+    std::filesystem::path noted_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(KestrinTest, AClickOpensOnlyAWebAddressInTheBrowser) {
+    ASSERT_TRUE(library_.ok());
+    NotingBrowser browser(environment_.root());
+    IBLLAdvertiseMgr* manager = library_.Export<GetBLLAdvertiseMgrFn>("getBLLAdvertiseMgrDLL")();
+    manager->HandleClick(L"ad-1", L"javascript:alert(1)", L"");
+    manager->HandleClick(L"ad-2", L"file:///etc/passwd", L"");
+    manager->HandleClick(L"ad-3", L"https://127.0.0.1/ad?from=viewer", L"banner");
+    EXPECT_EQ(browser.Opened(), std::vector<std::string>{"https://127.0.0.1/ad?from=viewer"});
     library_.Export<ReleaseBLLAdvertiseMgrFn>("releaseBLLAdvertiseMgrDLL")();
 }
 

@@ -3,9 +3,12 @@
 
 #include <sys/types.h>
 
+#include <atomic>
+
 namespace velmora::partners {
 
-// Returns when the process has ended (at once when it is already gone).
-void WaitForProcessEnd(pid_t pid);
+// Returns when the process has ended (at once when it is already gone): true; or false as soon
+// as `cancel` (when given) is set.
+bool WaitForProcessEnd(pid_t pid, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace velmora::partners

@@ -119,7 +119,7 @@ void UpdateDialog::StartDownload() {
         };
         hooks.beforePlacing = [this, window] {
             PostMessageW(window, kWaiting, 0, 0);
-            partners::WaitForProcessEnd(options_.viewerPid);
+            partners::WaitForProcessEnd(options_.viewerPid, &cancel_);
         };
         result_ = DownloadPackage(*manifest_, folder_, hooks);
         PostMessageW(window, kFinished, 0, 0);

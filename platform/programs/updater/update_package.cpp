@@ -143,8 +143,9 @@ DownloadResult DownloadPackage(const UpdateManifest& manifest, const std::string
             return static_cast<bool>(file.write(data, static_cast<std::streamsize>(size)));
         };
         result = partners::PerformHttp(request);
-        // A server that ignores the range sends the whole package again: start over once.
-        if (result.ok && have > 0 && result.status == 200) {
+        // A server that ignores the range sends the whole package again, and one that finds the
+        // range past the end refuses it: start over once.
+        if (have > 0 && ((result.ok && result.status == 200) || result.status == 416)) {
             file.close();
             fs::remove(part, fsError);
             return DownloadPackage(manifest, folder, hooks);
@@ -163,6 +164,10 @@ DownloadResult DownloadPackage(const UpdateManifest& manifest, const std::string
         return outcome;
     }
     if (hooks.beforePlacing) hooks.beforePlacing();
+    if (hooks.cancel && hooks.cancel->load()) {
+        outcome.error = "the download was cancelled";
+        return outcome;  // the verified part stays for the next attempt
+    }
     fs::rename(part, target, fsError);
     if (fsError) {
         outcome.error = "cannot place the package at " + target.string();

@@ -145,5 +145,32 @@ TEST_F(UpdatePackageTest, AnUnsoundManifestIsRefused) {
     EXPECT_THAT(error, HasSubstr("cannot be had"));
 }
 
+TEST_F(UpdatePackageTest, ACancelledWaitKeepsTheVerifiedPackageForTheNextAttempt) {
+    const UpdateManifest manifest = Manifest();
+    std::atomic<bool> cancel{false};
+    DownloadHooks hooks;
+    hooks.cancel = &cancel;
+    hooks.beforePlacing = [&] { cancel = true; };  // the user gave up while the viewer still ran
+    const DownloadResult cancelled = DownloadPackage(manifest, folder_, hooks);
+    EXPECT_FALSE(cancelled.ok);
+    EXPECT_FALSE(fs::exists(folder_ + "Velmora-1.2.0.tar.gz"));
+    const auto requests = server_.requests().size();
+
+    const DownloadResult again = DownloadPackage(manifest, folder_, {});
+    ASSERT_TRUE(again.ok) << again.error;
+    EXPECT_EQ(server_.requests().size(), requests);  // nothing fetched a second time
+    EXPECT_EQ(ReadFile(again.path), package_);
+}
+
+TEST_F(UpdatePackageTest, APartLongerThanThePackageIsStartedAfresh) {
+    UpdateManifest manifest = Manifest();
+    manifest.size = 0;  // the service did not say how big it is
+    fs::create_directories(folder_);
+    std::ofstream(folder_ + "Velmora-1.2.0.tar.gz.part", std::ios::binary) << package_ << "left over";
+    const DownloadResult result = DownloadPackage(manifest, folder_, {});
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(ReadFile(result.path), package_);
+}
+
 }  // namespace
 }  // namespace velmora::programs

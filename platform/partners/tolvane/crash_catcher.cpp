@@ -36,6 +36,8 @@ const CaughtSignal* FindSignal(int number) {
 
 // Big enough for the record writer and the observers' first steps after a stack overflow.
 constexpr std::size_t kAlternateStackSize = 256 * 1024;
+// Kept for the life of the process (and reachable, so leak checkers know it is not lost).
+char* g_alternateStack = nullptr;
 std::atomic<bool> g_handling{false};
 
 void WriteAll(int fd, const char* text, std::size_t size) {
@@ -109,7 +111,8 @@ void CrashCatcher::Install() {
     ::backtrace(frames, 1);
 
     stack_t stack{};
-    stack.ss_sp = new char[kAlternateStackSize];  // kept for the life of the process
+    g_alternateStack = new char[kAlternateStackSize];
+    stack.ss_sp = g_alternateStack;
     stack.ss_size = kAlternateStackSize;
     ::sigaltstack(&stack, nullptr);
 

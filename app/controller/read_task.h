@@ -36,4 +36,6 @@ private:
 
     std::shared_ptr<CMgrReadResult> result_;
     std::atomic<bool> running_{true};
+    // Run was called (on the worker; read by the destroying thread after the worker let go).
+    std::atomic<bool> ran_{false};
 };

@@ -80,6 +80,7 @@ public:
     // Ctrl+O, Ctrl+S and Esc while one of our windows is in front (key-down only).
     void InstallShortcutHook();
     void RemoveShortcutHook();
+    bool IsShortcutHookInstalled() const { return hook_installed_; }
     void OnShortcutKey(DWORD vk, DWORD scan, DWORD flags);
 
     // Opening: 0, or kBllRefused (refused, or no path chosen).

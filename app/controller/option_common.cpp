@@ -24,14 +24,16 @@ std::wstring ViewerPath() {
     return std::wstring(buffer, length);
 }
 
-void RunAssociationHelper(std::vector<std::wstring> operation) {
+// Whether the program ran and reported success, so that the options dialog never says a change
+// took effect when it did not.
+bool RunAssociationHelper(std::vector<std::wstring> operation) {
     std::wstring viewer = ViewerPath();
     CChildProcess helper;
     if (helper.ShellStart(AssociationProgramPath(viewer), AssociationArguments(std::move(operation), viewer), true) !=
         kChildStarted)
-        return;
-    DWORD exit_code = 0;
-    helper.Wait(true, exit_code);
+        return false;
+    DWORD exit_code = 1;
+    return helper.Wait(true, exit_code) && exit_code == 0;
 }
 
 }  // namespace
@@ -104,15 +106,9 @@ bool COptionCommon::IsNewFileRemindOn() const {
     }
 }
 
-bool COptionCommon::SetNewFileRemind(bool on) {
-    RunAssociationHelper({L"onNewFileComing", on ? L"1" : L"0"});
-    return true;
-}
+bool COptionCommon::SetNewFileRemind(bool on) { return RunAssociationHelper({L"onNewFileComing", on ? L"1" : L"0"}); }
 
-void COptionCommon::SetDefaultViewer(bool on) {
-    if (on) {
-        RunAssociationHelper({L"onFileRelation", L"*"});
-    } else {
-        RunAssociationHelper({L"onRemoveRelation", L"*", L"strong"});
-    }
+bool COptionCommon::SetDefaultViewer(bool on) {
+    if (on) return RunAssociationHelper({L"onFileRelation", L"*"});
+    return RunAssociationHelper({L"onRemoveRelation", L"*", L"strong"});
 }

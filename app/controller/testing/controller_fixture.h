@@ -12,6 +12,7 @@
 #include "drawing/oda_mgr.h"
 #include "foundation/native_path.h"
 #include "foundation/task_to_ui.h"
+#include "platform/win32/com.h"
 #include "testing/samples.h"
 #include "testing/temp_environment.h"
 
@@ -30,10 +31,15 @@ inline void DrainBatch(ITask2UI& source) {
 class ControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The program's entry starts COM before the file dialogs are used.
+        CoInitializeEx(nullptr, 0);
         g_OdaMgr.Init();
         fs::create_directories(folder_);
     }
-    void TearDown() override { g_OdaMgr.Uninit(); }
+    void TearDown() override {
+        g_OdaMgr.Uninit();
+        CoUninitialize();
+    }
 
     // A copy of a sample drawing under the given name; its wide path.
     std::wstring Drawing(const std::string& name, const std::string& sample = "dxf/Minimal_DXF_AC1009.dxf") {

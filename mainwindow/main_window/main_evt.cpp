@@ -25,7 +25,7 @@ CBllMain& Controller() { return *CBllMain::Instance(); }
 
 }  // namespace
 
-SMainEvt::SMainEvt() = default;
+SMainEvt::SMainEvt(AccountLink account) : SMainUI(std::move(account)) {}
 
 SMainEvt::~SMainEvt() = default;
 

@@ -6,6 +6,7 @@
 
 #include "app/controller/app_windows.h"
 #include "mainwindow/main_window/main_ui.h"
+#include "mainwindow/main_window/main_window_messages.h"
 
 namespace SOUI {
 class EventChromeTabSelChanged;
@@ -13,20 +14,9 @@ class EventChromeTabClose;
 class EventChromeTabBeforeNew;
 }  // namespace SOUI
 
-// Messages of the start-up chain.
-constexpr UINT kMsgCaptionPostStart = 1154;
-constexpr UINT kMsgStartupDone = 1165;
-constexpr UINT kMsgRunVerbs = 1345;
-
-// Commands the main window takes itself (menus and other windows send them).
-constexpr UINT kCmdCommonOptions = 14;
-constexpr UINT kCmdHide = 41;
-constexpr UINT kCmdToggleShown = 42;
-constexpr UINT kCmdClose = 43;
-
 class SMainEvt : public SMainUI, public IMainWindow {
 public:
-    SMainEvt();
+    explicit SMainEvt(AccountLink account = {});
     ~SMainEvt() override;
 
     // IMainWindow

@@ -42,7 +42,7 @@ std::wstring DrawingPath(const COpenDrawingList& list, int index) {
 
 }  // namespace
 
-SMainUI::SMainUI() : SDlgBaseWnd(kLayout) {}
+SMainUI::SMainUI(AccountLink account) : SDlgBaseWnd(kLayout), account_(std::move(account)) {}
 
 SMainUI::~SMainUI() = default;
 
@@ -52,9 +52,9 @@ void SMainUI::InitUI() {
     if (caption_part_) AddMsgListener(caption_part_);
     if (bottom_part_) AddMsgListener(bottom_part_);
 
-    caption_ = std::make_unique<SPartCaption>(this, caption_part_);
+    caption_ = std::make_unique<SPartCaption>(this, caption_part_, account_);
     caption_->SetMainWindowFlag(true);
-    bottom_ = std::make_unique<SPartBottom>(this, bottom_part_);
+    bottom_ = std::make_unique<SPartBottom>(this, bottom_part_, account_);
 
     if (caption_part_) caption_part_->SetAttribute(L"src", L"LAYOUT:part_caption");
     if (bottom_part_) bottom_part_->SetAttribute(L"src", L"LAYOUTGLOBAL:part_main_bottom");

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "mainwindow/main_window/account_link.h"
 #include "ui/framework/dlg_base_wnd.h"
 
 namespace SOUI {
@@ -26,7 +27,8 @@ public:
     static constexpr int kHomePage = 0;
     static constexpr int kViewerPage = 1;
 
-    SMainUI();
+    // The bars reach the account side through `account` (none: the service did not start).
+    explicit SMainUI(AccountLink account = {});
     ~SMainUI() override;
 
     // Builds the parts and finds the controls; once, on WM_INITDIALOG.
@@ -42,6 +44,7 @@ public:
     SPartBottom* GetBottomPart() const { return bottom_.get(); }
 
 protected:
+    AccountLink account_;
     SOUI::SCtrlPart* caption_part_ = nullptr;
     SOUI::SCtrlPart* bottom_part_ = nullptr;
     std::unique_ptr<SPartCaption> caption_;

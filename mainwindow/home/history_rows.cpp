@@ -1,11 +1,15 @@
 #include "mainwindow/home/history_rows.h"
 
+#include <algorithm>
+
 #include "app/controller/bll_main.h"
 #include "app/controller/file_pick.h"
 #include "app/controller/history_data.h"
 #include "foundation/path_parts.h"
+#include "platform/soui/header_ctrl.h"
 #include "platform/soui/host_wnd.h"
 #include "platform/soui/item_panel.h"
+#include "platform/soui/mc_list_view.h"
 #include "platform/soui/menu_ex.h"
 #include "platform/win32/window.h"
 #include "ui/helpers/text_helpers.h"
@@ -21,6 +25,25 @@ const SOUI::SItemPanel* PanelOf(const SOUI::SWindow* element) {
         if (const auto* panel = dynamic_cast<const SOUI::SItemPanel*>(element)) return panel;
     }
     return nullptr;
+}
+
+// The list fills a new row before it places the row's cells over the columns: give the cells
+// their columns' widths first, so that texts are fitted to the width they will be shown in.
+void PlaceCells(SOUI::SWindow& item, const CHistoryData& list) {
+    const auto* view = dynamic_cast<const SOUI::SMCListView*>(item.GetParent());
+    const SOUI::SHeaderCtrl* header = view ? view->GetHeaderCtrl() : nullptr;
+    if (!header) return;
+    const SOUI::CRect row = item.GetWindowRect();
+    int x = row.left;
+    for (int i = 0; i < header->GetItemCount(); ++i) {
+        const SOUI::SHDITEM& column = header->GetItem(i);
+        if (!column.visible) continue;
+        if (SOUI::SWindow* cell = item.FindChildByName(list.GetColumnName(column.order))) {
+            cell->Move(SOUI::CRect(x, row.top, x + column.cx, row.top + std::max<LONG>(row.Height(), 1)));
+            cell->UpdateChildrenPosition();
+        }
+        x += column.cx;
+    }
 }
 
 void SetFittedText(SOUI::SWindow* cell, const std::wstring& text) {
@@ -57,8 +80,7 @@ void CHistoryRows::FillRow(int row, SOUI::SWindow* item, pugi::xml_node row_temp
                                       [this](SOUI::EventArgs& args) { return OnRowDoubleClick(args); });
     }
     const auto entry = list_->GetItem(row);
-    // The cells get their widths from the columns: lay the row out before fitting its texts.
-    item->UpdateChildrenPosition();
+    PlaceCells(*item, *list_);
     SetFittedText(item->FindChildByName(L"item_file_name"), entry->name);
     SetFittedText(item->FindChildByName(L"item_file_dir"), GetDirectoryPart(entry->path));
     if (SOUI::SWindow* size = item->FindChildByName(L"item_file_size")) size->SetWindowText(entry->size);

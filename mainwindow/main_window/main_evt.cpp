@@ -141,9 +141,10 @@ void SMainEvt::OnCommand(WPARAM wparam) {
 }
 
 void SMainEvt::OnKeyDown(WPARAM wparam, LPARAM lparam) {
-    // One press, one action: a key held down repeats its key-down, which must not open a
-    // second dialog behind the first.
-    if ((lparam & kKeyWasDown) || GetKeyState(VK_CONTROL) >= 0) return;
+    // One press, one action: the controller's shortcut hook acts on these keys while it is
+    // installed, and a key held down repeats its key-down, which must not open a second dialog
+    // behind the first.
+    if (Controller().IsShortcutHookInstalled() || (lparam & kKeyWasDown) || GetKeyState(VK_CONTROL) >= 0) return;
     if (wparam == 'O') {
         Controller().OpenFilesByDialog();
     } else if (wparam == 'S') {

@@ -96,6 +96,7 @@ private:
 // the test's recorder instead.
 class TestMainWindow : public SMainUI, public IMainWindow {
 public:
+    explicit TestMainWindow(AccountLink account = {}) : SMainUI(std::move(account)) {}
     HWND Create() override {
         const HWND hwnd = SOUI::SHostWnd::Create(nullptr, WS_POPUP | WS_CLIPCHILDREN, 0, 0, 0, 0, 0);
         if (hwnd) InitUI();

@@ -1,0 +1,95 @@
+#include "mainwindow/main_window/part_caption.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/startup/startup_pipe.h"
+#include "mainwindow/main_window/testing/fake_account.h"
+#include "mainwindow/main_window/testing/viewer_ui_kit.h"
+#include "platform/win32/message_loop.h"
+#include "platform/win32/window.h"
+#include "platform/win32/wide_text.h"
+#include "testing/temp_environment.h"
+
+namespace {
+
+using velmora::testing::FakeAccount;
+using velmora::testing::ViewerUiKit;
+
+// The main window with the messages its caption posts to it counted.
+class RecordingWindow : public velmora::testing::TestMainWindow {
+public:
+    explicit RecordingWindow(AccountLink account) : TestMainWindow(std::move(account)) {}
+    BOOL ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override {
+        if (message == kMsgStartupDone) {
+            ++startup_done;
+            visible_at_startup_done = IsWindowVisible(hwnd) != FALSE;
+            return TRUE;
+        }
+        if (message == WM_CLOSE) {
+            ++close_requests;
+            return TRUE;
+        }
+        return TestMainWindow::ProcessWindowMessage(hwnd, message, wparam, lparam, result);
+    }
+    int startup_done = 0;
+    int close_requests = 0;
+    bool visible_at_startup_done = false;
+};
+
+std::string SplashLines(const velmora::testing::TempEnvironment& environment) {
+    std::ifstream in(environment.tempDir() / "splash.log");
+    std::string line, lines;
+    while (std::getline(in, line)) {
+        if (line.rfind("progress:", 0) == 0 || line.rfind("exit:", 0) == 0) lines += line + " ";
+    }
+    return lines;
+}
+
+struct StartCase {
+    const char* what;
+    bool account_started;
+    bool updater_starts;
+    const char* splash;
+    int startup_done;
+    int close_requests;
+};
+
+// The second half of the start-up with a real splash program at the other end of the pipe: the
+// splash hears its progress and exit in order, the window shows once the splash has gone, and
+// the start-up-done message follows once, unless the update check started the updater.
+TEST(CaptionStartup, DrivesTheSplashThenShowsTheWindowAndReportsDone) {
+    const StartCase cases[] = {
+        {"account service up", true, false, "progress:30 progress:60 progress:80 progress:100 exit: ", 1, 0},
+        {"account service down", false, false, "progress:30 progress:60 progress:100 exit: ", 1, 0},
+        {"updater started", true, true, "progress:30 progress:60 progress:80 progress:100 exit: ", 0, 1},
+    };
+    for (const StartCase& c : cases) {
+        velmora::testing::TempEnvironment environment;
+        ViewerUiKit ui;
+        ASSERT_TRUE(ui.ok) << ui.Error();
+        FakeAccount account;
+        account.updater_starts = c.updater_starts;
+        AccountLink link = c.account_started ? account.Link() : AccountLink{};
+        CStartupPipe& splash = CStartupPipe::Instance();
+        splash.SetProgram(velmora::win32::Utf8ToWide(VELMORA_TEST_SPLASH));
+        ASSERT_EQ(splash.Start(L"greet"), 0) << c.what;
+
+        RecordingWindow window(link);
+        ASSERT_TRUE(window.Create()) << ui.Error();
+        velmora::win32::testing::PumpPending();
+        EXPECT_EQ(SplashLines(environment), c.splash) << c.what;
+        EXPECT_EQ(window.startup_done, c.startup_done) << c.what;
+        EXPECT_EQ(window.close_requests, c.close_requests) << c.what;
+        EXPECT_TRUE(IsWindowVisible(window.GetHwnd())) << c.what;
+        if (c.startup_done) EXPECT_TRUE(window.visible_at_startup_done) << c.what;
+        if (c.account_started) EXPECT_EQ(account.update_checks, std::vector<bool>{false}) << c.what;
+        // Closing for an update asks nothing.
+        if (c.updater_starts) EXPECT_EQ(window.GetCaptionPart()->ConfirmClose(true), 1) << c.what;
+        window.DestroyWindow();
+    }
+}
+
+}  // namespace

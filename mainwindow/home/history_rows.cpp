@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "app/controller/bll_main.h"
-#include "app/controller/file_pick.h"
 #include "app/controller/history_data.h"
 #include "foundation/path_parts.h"
 #include "platform/soui/header_ctrl.h"
@@ -52,14 +50,6 @@ void SetFittedText(SOUI::SWindow* cell, const std::wstring& text) {
 
 }  // namespace
 
-HistoryRowActions ControllerRowActions() {
-    return {
-        [](const std::wstring& path) { return CBllMain::Instance()->OpenFile(path); },
-        [](const std::wstring& path) { RevealInExplorer(path); },
-        [](const std::wstring& path) { CBllMain::Instance()->RemoveFromHistory(path); },
-    };
-}
-
 CHistoryRows::CHistoryRows(std::shared_ptr<CHistoryData> list, HistoryRowActions actions)
     : list_(std::move(list)), actions_(std::move(actions)) {
     list_->SetRowView([this](int row, SOUI::SWindow* item, pugi::xml_node row_template) {
@@ -79,6 +69,7 @@ void CHistoryRows::FillRow(int row, SOUI::SWindow* item, pugi::xml_node row_temp
         item->GetEventSet().Subscribe(kRowDoubleClick,
                                       [this](SOUI::EventArgs& args) { return OnRowDoubleClick(args); });
     }
+    if (SOUI::SWindow* menu = item->FindChildByName(L"btn_item_menu")) menu->SetUserData(static_cast<ULONG_PTR>(row));
     const auto entry = list_->GetItem(row);
     PlaceCells(*item, *list_);
     SetFittedText(item->FindChildByName(L"item_file_name"), entry->name);
@@ -117,7 +108,8 @@ void CHistoryRows::RunMenuChoice(int id, const std::wstring& path) {
 
 bool CHistoryRows::OnMenuButton(SOUI::EventArgs& args) {
     SOUI::SWindow* button = args.Sender();
-    const std::wstring path = PathOfElement(button);
+    const auto row = static_cast<std::int32_t>(button->GetUserData());
+    const std::wstring path = row < list_->GetCount() ? list_->GetItem(row)->path : std::wstring();
     SOUI::SHostWnd* host = button->GetContainer();
     if (path.empty() || !host) return true;
     // The button's lower left corner, a little lower, on the screen.

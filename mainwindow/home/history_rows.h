@@ -4,27 +4,18 @@
 // and the row's actions (its menu: open, show in the file manager, remove; a double-click
 // opens it). A row whose drawing can no longer be opened leaves the list it was shown in.
 
-#include <functional>
 #include <memory>
 #include <string>
 
 #include <pugixml.hpp>
+
+#include "mainwindow/home/home_actions.h"
 
 class CHistoryData;
 namespace SOUI {
 class EventArgs;
 class SWindow;
 }  // namespace SOUI
-
-// What a row's actions do; the controller's operations by default.
-struct HistoryRowActions {
-    // True when the drawing opened (or was open already).
-    std::function<bool(const std::wstring& path)> open;
-    std::function<void(const std::wstring& path)> reveal;
-    // Asks, then removes the path from both lists of the history.
-    std::function<void(const std::wstring& path)> remove;
-};
-HistoryRowActions ControllerRowActions();
 
 // Menu ids of a row's menu "SMENUEX:menu_operation".
 constexpr int kRowMenuOpen = 1;

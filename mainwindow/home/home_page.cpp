@@ -1,26 +1,17 @@
 #include "mainwindow/home/home_page.h"
 
 #include "app/controller/app_windows.h"
-#include "app/controller/bll_main.h"
 #include "app/controller/history_data.h"
 #include "mainwindow/home/file_drop_target.h"
 #include "platform/soui/rich_edit.h"
 #include "platform/soui/tab_ctrl.h"
+#include "platform/win32/message_box.h"
 #include "ui/controls/edit_ex.h"
 #include "ui/controls/mc_list_view_ex.h"
 #include "ui/framework/dlg_base_wnd.h"
 #include "ui/framework/message_dialog.h"
 #include "ui/framework/ui_registry.h"
 #include "ui/helpers/window_helpers.h"
-
-HomeActions ControllerHomeActions() {
-    return {
-        [] { CBllMain::Instance()->OpenFilesByDialog(); },
-        [](const std::vector<std::wstring>& paths) { CBllMain::Instance()->OpenDroppedFiles(paths); },
-        [] { CBllMain::Instance()->ShowConvertWindow(); },
-        ControllerRowActions(),
-    };
-}
 
 // --- the module --------------------------------------------------------------------------------
 

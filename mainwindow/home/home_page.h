@@ -12,6 +12,7 @@
 
 #include "app/controller/bll_mdl.h"
 #include "mainwindow/home/history_rows.h"
+#include "mainwindow/home/home_actions.h"
 #include "ui/controls/part_ctrl.h"
 
 class CHistoryData;
@@ -22,15 +23,6 @@ class EventArgs;
 class SMCListViewEx;
 class STabCtrl;
 }  // namespace SOUI
-
-// What the page asks of the controller; the controller's operations by default.
-struct HomeActions {
-    std::function<void()> open_by_dialog;
-    std::function<void(const std::vector<std::wstring>& paths)> open_dropped;
-    std::function<void()> show_convert_window;
-    HistoryRowActions rows;
-};
-HomeActions ControllerHomeActions();
 
 class CMdlHome : public IBllMdl {
 public:

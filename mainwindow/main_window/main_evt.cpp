@@ -2,8 +2,6 @@
 
 #include "app/controller/bll_main.h"
 #include "foundation/copy_data.h"
-#include "mainwindow/main_window/part_bottom.h"
-#include "mainwindow/main_window/part_caption.h"
 #include "platform/soui/chrome_tab_ctrl.h"
 #include "platform/win32/input.h"
 #include "platform/win32/message_box.h"
@@ -11,7 +9,6 @@
 #include "platform/win32/ole_drop.h"
 #include "platform/win32/window.h"
 #include "ui/controls/combo_box_ex.h"
-#include "ui/controls/part_ctrl.h"
 #include "ui/helpers/window_helpers.h"
 
 namespace {
@@ -46,15 +43,6 @@ HWND SMainEvt::Create() {
     return hwnd;
 }
 
-SOUI::SCtrlPart* SMainEvt::FindPart(const std::wstring& name) { return FindChildByName2<SOUI::SCtrlPart>(name); }
-
-int SMainEvt::ConfirmClose(int flags) { return caption_ ? caption_->ConfirmClose(flags != 0) : 1; }
-
-int SMainEvt::OpenCustomerService() { return bottom_ ? bottom_->OpenCustomerService() : 0; }
-
-void SMainEvt::ShowFeedbackPage() {
-    if (caption_) caption_->ShowFeedbackPage(UiRegistry::Instance().GetTopWindow());
-}
 
 BOOL SMainEvt::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
     result = 0;

@@ -23,11 +23,11 @@ public:
     HWND Create() override;
     HWND GetHwnd() override { return SOUI::SHostWnd::GetHwnd(); }
     SOUI::SHostWnd* GetHostWnd() override { return this; }
-    SOUI::SCtrlPart* FindPart(const std::wstring& name) override;
+    SOUI::SCtrlPart* FindPart(const std::wstring& name) override { return FindPartCtrl(name); }
     void SyncTabs(const COpenDrawingList& list) override { SMainUI::SyncTabs(list); }
-    int ConfirmClose(int flags) override;
-    int OpenCustomerService() override;
-    void ShowFeedbackPage() override;
+    int ConfirmClose(int flags) override { return ConfirmCloseByCaption(flags != 0); }
+    int OpenCustomerService() override { return OpenCustomerServiceOfBottom(); }
+    void ShowFeedbackPage() override { ShowFeedbackPageOfCaption(); }
 
     bool IsUiBuilt() const { return ui_built_; }
     int GetShowCount() const { return show_count_; }

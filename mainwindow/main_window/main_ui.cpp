@@ -12,6 +12,7 @@
 #include "platform/soui/tab_ctrl.h"
 #include "ui/controls/combo_box_ex.h"
 #include "ui/controls/part_ctrl.h"
+#include "ui/framework/ui_registry.h"
 
 namespace {
 
@@ -71,6 +72,18 @@ void SMainUI::InitUI() {
 
     if (home_button_) home_button_->SetCheck(true);
     if (opened_list_) opened_list_->EnableWindow(false, true);
+}
+
+SOUI::SCtrlPart* SMainUI::FindPartCtrl(const std::wstring& name) const {
+    return FindChildByName2<SOUI::SCtrlPart>(name);
+}
+
+int SMainUI::ConfirmCloseByCaption(bool ask) { return caption_ ? caption_->ConfirmClose(ask) : 1; }
+
+int SMainUI::OpenCustomerServiceOfBottom() { return bottom_ ? bottom_->OpenCustomerService() : 0; }
+
+void SMainUI::ShowFeedbackPageOfCaption() {
+    if (caption_) caption_->ShowFeedbackPage(UiRegistry::Instance().GetTopWindow());
 }
 
 void SMainUI::StyleBottomButtons() {

@@ -43,6 +43,13 @@ public:
     SPartCaption* GetCaptionPart() const { return caption_.get(); }
     SPartBottom* GetBottomPart() const { return bottom_.get(); }
 
+    // What the controller asks of the window's parts.
+    SOUI::SCtrlPart* FindPartCtrl(const std::wstring& name) const;
+    // 1 when the caption lets the window close (asking first when `ask` is set).
+    int ConfirmCloseByCaption(bool ask);
+    int OpenCustomerServiceOfBottom();
+    void ShowFeedbackPageOfCaption();
+
 protected:
     AccountLink account_;
     SOUI::SCtrlPart* caption_part_ = nullptr;

@@ -21,7 +21,6 @@
 #include "platform/soui/testing/kit_fixture.h"
 #include "platform/win32/message_clock.h"
 #include "platform/win32/wide_text.h"
-#include "ui/controls/part_ctrl.h"
 #include "ui/controls/register_controls.h"
 #include "testing/samples.h"
 #include "ui/framework/framework_resources.h"
@@ -104,7 +103,7 @@ public:
     }
     HWND GetHwnd() override { return SOUI::SHostWnd::GetHwnd(); }
     SOUI::SHostWnd* GetHostWnd() override { return this; }
-    SOUI::SCtrlPart* FindPart(const std::wstring& name) override { return FindChildByName2<SOUI::SCtrlPart>(name); }
+    SOUI::SCtrlPart* FindPart(const std::wstring& name) override { return FindPartCtrl(name); }
     void SyncTabs(const COpenDrawingList& list) override { SMainUI::SyncTabs(list); }
     int ConfirmClose(int) override { return 1; }
     int OpenCustomerService() override { return 0; }

@@ -12,6 +12,7 @@
 #include "platform/win32/drag_session.h"
 #include "platform/win32/ole_drop.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/win32.h"
 #include "testing/temp_environment.h"
 #include "ui/controls/mc_list_view_ex.h"
 
@@ -177,7 +178,7 @@ TEST_F(HomePage, DroppedFilesAreOpened) {
     window.ShowWindow(SW_SHOWNORMAL);
     window.UpdateLayout();
     const SOUI::CRect area = list->GetWindowRect();
-    POINT point{area.CenterPoint().x, area.CenterPoint().y};
+    POINT point{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
     ClientToScreen(window.GetHwnd(), &point);
 
     IDataObject* data = velmora::win32::detail::MakeDragData({{L"/tmp/a.dwg", L"/tmp/图纸 b.dxf"}, std::nullopt});

@@ -5,6 +5,7 @@
 #include "platform/soui/chrome_tab_ctrl.h"
 #include "platform/win32/input.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/message_loop.h"
 #include "platform/win32/monitor.h"
 #include "platform/win32/ole_drop.h"
 #include "platform/win32/window.h"
@@ -34,7 +35,7 @@ HWND SMainEvt::Create() {
     if (!hwnd) return nullptr;
     // Centred on the work area at the size the layout gives.
     RECT rect;
-    GetWindowRect(hwnd, &rect);
+    ::GetWindowRect(hwnd, &rect);
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     SetWindowPos(hwnd, nullptr, work.left + std::max(0, (work.right - work.left - width) / 2),
                  work.top + std::max(0, (work.bottom - work.top - height) / 2), 0, 0,
@@ -84,7 +85,7 @@ BOOL SMainEvt::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wparam, LPAR
 }
 
 void SMainEvt::OnCreate(HWND hwnd) {
-    if (FAILED(RegisterDragDrop(hwnd, GetDropTarget()))) {
+    if (FAILED(::RegisterDragDrop(hwnd, GetDropTarget()))) {
         MessageBoxW(nullptr, L"Error:主窗口无法注册拖拽", L"提示", MB_OK);
     }
 }

@@ -6,6 +6,7 @@
 #include "foundation/copy_data.h"
 #include "mainwindow/main_window/testing/viewer_ui_kit.h"
 #include "platform/win32/message_loop.h"
+#include "platform/win32/test_window.h"
 #include "platform/win32/window.h"
 #include "testing/temp_environment.h"
 

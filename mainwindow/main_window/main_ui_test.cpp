@@ -105,7 +105,9 @@ TEST_F(MainWindowTabs, MirrorTheOpenDrawingsWithTheirEventsMuted) {
         for (const auto& tip : step.tips) names.push_back(tip.substr(tip.rfind(L'/') + 1));
         EXPECT_EQ(shown.items, names) << step.what;
         EXPECT_EQ(shown.tab, step.current) << step.what;
-        if (step.current >= 0) EXPECT_EQ(shown.item, step.current) << step.what;
+        if (step.current >= 0) {
+            EXPECT_EQ(shown.item, step.current) << step.what;
+        }
         EXPECT_EQ(shown.page, step.page) << step.what;
         EXPECT_EQ(shown.count, std::to_wstring(step.tips.size())) << step.what;
         EXPECT_EQ(shown.home_checked, step.current < 0) << step.what;

@@ -48,7 +48,7 @@ void SPartBottom::SetupAdvertStrip() {
     if (!advert_) return;
     advert_->GetEventSet().Subscribe(SOUI::EVT_WKE_NOTIFY, this, &SPartBottom::OnAdvertNotify);
     if (account_.Started() && account_.config->IsAdvertEnabled()) {
-        const std::wstring json = JsonTextFromPairs({{L"theme", GetThemeName()}, {L"dev", L"soui"}});
+        const std::wstring json = JsonTextFromPairs({{L"theme", SOUI::GetThemeName()}, {L"dev", L"soui"}});
         const std::wstring url =
             Text(account_.urls->BuildUrl(json.c_str(), kAdvertPath, account_.advert_service_base.c_str()));
         if (IsWebAddress(url)) {

@@ -20,6 +20,8 @@
 #include "platform/soui/res_provider.h"
 #include "platform/soui/testing/kit_fixture.h"
 #include "platform/win32/message_clock.h"
+#include "platform/win32/test_window.h"
+#include "platform/win32/win32.h"
 #include "platform/win32/wide_text.h"
 #include "ui/controls/register_controls.h"
 #include "testing/samples.h"

@@ -177,7 +177,8 @@ TEST_F(HomePage, DroppedFilesAreOpened) {
     module->Refresh();
     window.ShowWindow(SW_SHOWNORMAL);
     window.UpdateLayout();
-    const SOUI::CRect area = list->GetWindowRect();
+    // Over the welcome, shown while the history is empty.
+    const SOUI::CRect area = window.FindChildByName(L"home_tab_ctrl")->GetWindowRect();
     POINT point{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
     ClientToScreen(window.GetHwnd(), &point);
 

@@ -70,7 +70,7 @@ void SMainUI::InitUI() {
     opened_count_ = FindChildByName(L"txt_opened_count");
     list_button_ = FindChildByName(L"btn_opened_list");
 
-    if (home_button_) home_button_->SetCheck(true);
+    CheckHomeButton(true);
     if (opened_list_) opened_list_->EnableWindow(false, true);
 }
 
@@ -119,6 +119,8 @@ void SMainUI::SyncTabs(const COpenDrawingList& list) {
         RemoveTabs(list.GetRemovedIndex());
         if (count == 0) EnableOpenedList(false);
     }
+    // The new tabs get their places before their titles are fitted to them.
+    UpdateLayout();
     FitTabTitles(list);
     if (opened_count_) opened_count_->SetWindowText(std::to_wstring(count));
     ShowCurrent(list.GetCurrent());
@@ -149,15 +151,22 @@ void SMainUI::RemoveTabs(int removed_index) {
 
 void SMainUI::ShowCurrent(int current) {
     if (current < 0) {
-        if (home_button_) home_button_->SetCheck(true);
+        CheckHomeButton(true);
         tabs_->SetCurSel(-1);
         if (pages_) pages_->SetCurSel(kHomePage);
         return;
     }
     if (pages_) pages_->SetCurSel(kViewerPage);
-    if (home_button_) home_button_->SetCheck(false);
+    CheckHomeButton(false);
     tabs_->SetCurSel(current);
     if (opened_list_) opened_list_->SetCurSel(current);
+}
+
+void SMainUI::CheckHomeButton(bool checked) {
+    if (!home_button_) return;
+    home_button_->SetCheck(checked);
+    // Checked, it joins the page below as the document tabs do.
+    home_button_->SetAttribute(L"colorBkgnd", checked ? L"#ffffff" : L"#00000000");
 }
 
 void SMainUI::EnableOpenedList(bool enable) {

@@ -69,4 +69,5 @@ private:
     void RemoveTabs(int removed_index);
     void ShowCurrent(int current);
     void EnableOpenedList(bool enable);
+    void CheckHomeButton(bool checked);
 };

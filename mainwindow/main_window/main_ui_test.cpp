@@ -8,6 +8,7 @@
 #include "platform/win32/message_loop.h"
 #include "testing/temp_environment.h"
 #include "ui/controls/combo_box_ex.h"
+#include "ui/controls/part_ctrl.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ protected:
         tabs = window.FindChildByName2<SOUI::SChromeTabCtrl>(L"chromeTab");
         combo = window.FindChildByName2<SOUI::SComboBoxEx>(L"menu_comboex");
         pages = window.FindChildByName2<SOUI::STabCtrl>(L"chrom_tab_main");
-        ASSERT_TRUE(tabs && combo && pages);
+        ASSERT_TRUE(tabs && combo && pages) << !!tabs << !!combo << !!pages << " " << ui.Error()
+            << " caption children " << static_cast<SOUI::SWindow*>(window.FindPartCtrl(L"part_caption")) ->GetChildrenCount();
     }
     void TearDown() override { window.DestroyWindow(); }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <utility>
 #include <sstream>
 
 #include "app/startup/startup_pipe.h"
@@ -48,6 +49,13 @@ std::string SplashLines(const velmora::testing::TempEnvironment& environment) {
     return lines;
 }
 
+std::string RawLog(const velmora::testing::TempEnvironment& environment) {
+    std::ifstream in(environment.tempDir() / "splash.log");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 struct StartCase {
     const char* what;
     bool account_started;
@@ -57,39 +65,54 @@ struct StartCase {
     int close_requests;
 };
 
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.what; }
+
+class CaptionStartup : public ::testing::TestWithParam<StartCase> {};
+
 // The second half of the start-up with a real splash program at the other end of the pipe: the
 // splash hears its progress and exit in order, the window shows once the splash has gone, and
 // the start-up-done message follows once, unless the update check started the updater.
-TEST(CaptionStartup, DrivesTheSplashThenShowsTheWindowAndReportsDone) {
-    const StartCase cases[] = {
-        {"account service up", true, false, "progress:30 progress:60 progress:80 progress:100 exit: ", 1, 0},
-        {"account service down", false, false, "progress:30 progress:60 progress:100 exit: ", 1, 0},
-        {"updater started", true, true, "progress:30 progress:60 progress:80 progress:100 exit: ", 0, 1},
-    };
-    for (const StartCase& c : cases) {
-        velmora::testing::TempEnvironment environment;
-        ViewerUiKit ui;
-        ASSERT_TRUE(ui.ok) << ui.Error();
-        FakeAccount account;
-        account.updater_starts = c.updater_starts;
-        AccountLink link = c.account_started ? account.Link() : AccountLink{};
-        CStartupPipe& splash = CStartupPipe::Instance();
-        splash.SetProgram(velmora::win32::Utf8ToWide(VELMORA_TEST_SPLASH));
-        ASSERT_EQ(splash.Start(L"greet"), 0) << c.what;
+TEST_P(CaptionStartup, DrivesTheSplashThenShowsTheWindowAndReportsDone) {
+    // The process has one splash pipe, which serves one splash: ctest runs each case alone.
+    static bool splash_used = false;
+    if (std::exchange(splash_used, true)) GTEST_SKIP() << "the splash pipe was used by another case of this process";
+    const StartCase& c = GetParam();
+    velmora::testing::TempEnvironment environment;
+    ViewerUiKit ui;
+    ASSERT_TRUE(ui.ok) << ui.Error();
+    FakeAccount account;
+    account.updater_starts = c.updater_starts;
+    const AccountLink link = c.account_started ? account.Link() : AccountLink{};
+    CStartupPipe& splash = CStartupPipe::Instance();
+    splash.SetProgram(velmora::win32::Utf8ToWide(VELMORA_TEST_SPLASH));
+    ASSERT_EQ(splash.Start(L"greet"), 0);
 
-        RecordingWindow window(link);
-        ASSERT_TRUE(window.Create()) << ui.Error();
-        velmora::win32::testing::PumpPending();
-        EXPECT_EQ(SplashLines(environment), c.splash) << c.what;
-        EXPECT_EQ(window.startup_done, c.startup_done) << c.what;
-        EXPECT_EQ(window.close_requests, c.close_requests) << c.what;
-        EXPECT_TRUE(IsWindowVisible(window.GetHwnd())) << c.what;
-        if (c.startup_done) EXPECT_TRUE(window.visible_at_startup_done) << c.what;
-        if (c.account_started) EXPECT_EQ(account.update_checks, std::vector<bool>{false}) << c.what;
-        // Closing for an update asks nothing.
-        if (c.updater_starts) EXPECT_EQ(window.GetCaptionPart()->ConfirmClose(true), 1) << c.what;
-        window.DestroyWindow();
+    RecordingWindow window(link);
+    ASSERT_TRUE(window.Create()) << ui.Error();
+    velmora::win32::testing::PumpPending();
+    EXPECT_EQ(SplashLines(environment), c.splash) << RawLog(environment);
+    EXPECT_EQ(window.startup_done, c.startup_done);
+    EXPECT_EQ(window.close_requests, c.close_requests);
+    EXPECT_TRUE(IsWindowVisible(window.GetHwnd()));
+    if (c.startup_done) {
+        EXPECT_TRUE(window.visible_at_startup_done);
     }
+    if (c.account_started) {
+        EXPECT_EQ(account.update_checks, std::vector<bool>{false});
+    }
+    if (c.updater_starts) {
+        // Closing for an update asks nothing.
+        EXPECT_EQ(window.GetCaptionPart()->ConfirmClose(true), 1);
+    }
+    window.DestroyWindow();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Accounts, CaptionStartup,
+    ::testing::Values(
+        StartCase{"AccountServiceUp", true, false, "progress:30 progress:60 progress:80 progress:100 exit: ", 1, 0},
+        StartCase{"AccountServiceDown", false, false, "progress:30 progress:60 progress:100 exit: ", 1, 0},
+        StartCase{"UpdaterStarted", true, true, "progress:30 progress:60 progress:80 progress:100 exit: ", 0, 1}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -5,6 +5,8 @@
 // from copies of a small sample under chosen names, and a main window the tests drive as the
 // controller would.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include "app/controller/open_drawing_list.h"
 #include "app/core/named_ids.h"
 #include "commands/console/cad_console.h"
+#include "drawing/oda_mgr.h"
 #include "mainwindow/main_window/main_ui.h"
 #include "platform/soui/res_provider.h"
 #include "platform/soui/testing/kit_fixture.h"
@@ -64,6 +67,11 @@ class OpenDrawings {
 public:
     explicit OpenDrawings(std::filesystem::path folder) : folder_(std::move(folder)) {
         std::filesystem::create_directories(folder_);
+        g_OdaMgr.Init();
+    }
+    ~OpenDrawings() {
+        list.Clear();
+        g_OdaMgr.Uninit();
     }
     std::wstring PathOf(const std::wstring& name) const {
         return velmora::win32::Utf8ToWide((folder_ / velmora::win32::WideToUtf8(name)).string());
@@ -71,10 +79,12 @@ public:
     // Appends a drawing read from a copy named `name`.
     void Open(const std::wstring& name) {
         const std::filesystem::path path = folder_ / velmora::win32::WideToUtf8(name);
-        std::filesystem::copy_file(SamplesDir("dxf") / "Minimal_DXF_AC1009.dxf", path,
+        std::filesystem::copy_file(SamplesDir("dxf") / "small_r14.dxf", path,
                                    std::filesystem::copy_options::overwrite_existing);
         auto console = std::make_shared<CCadConsole>();
-        console->GetCadData()->ReadDrawingFile(velmora::win32::Utf8ToWide(path.string()));
+        if (!console->GetCadData()->ReadDrawingFile(velmora::win32::Utf8ToWide(path.string()))) {
+            ADD_FAILURE() << "cannot read " << path << ": " << velmora::win32::WideToUtf8(console->GetCadData()->GetErrorText());
+        }
         list.Add(console, std::make_shared<COpenendStatus>());
     }
     void Close(int index) {

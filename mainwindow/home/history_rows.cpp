@@ -1,6 +1,7 @@
 #include "mainwindow/home/history_rows.h"
 
 #include <algorithm>
+#include <cwctype>
 
 #include "app/controller/history_data.h"
 #include "foundation/path_parts.h"
@@ -44,6 +45,14 @@ void PlaceCells(SOUI::SWindow& item, const CHistoryData& list) {
     }
 }
 
+// The badge before the name: the file's type in capitals ("DWG"), "CAD" when it has none.
+std::wstring TypeBadge(const std::wstring& path) {
+    std::wstring type = GetFileExtension(path);
+    if (type.empty() || type.size() > 4) return L"CAD";
+    for (wchar_t& c : type) c = static_cast<wchar_t>(std::towupper(c));
+    return type;
+}
+
 void SetFittedText(SOUI::SWindow* cell, const std::wstring& text) {
     if (cell) cell->SetWindowText(ElideTextMiddle(text, cell, SOUI::CRect()));
 }
@@ -72,6 +81,9 @@ void CHistoryRows::FillRow(int row, SOUI::SWindow* item, pugi::xml_node row_temp
     if (SOUI::SWindow* menu = item->FindChildByName(L"btn_item_menu")) menu->SetUserData(static_cast<ULONG_PTR>(row));
     const auto entry = list_->GetItem(row);
     PlaceCells(*item, *list_);
+    if (SOUI::SWindow* name_cell = item->FindChildByName(L"col1"); name_cell && name_cell->GetChildrenCount() > 1) {
+        name_cell->GetChild(0)->SetWindowText(TypeBadge(entry->path));
+    }
     SetFittedText(item->FindChildByName(L"item_file_name"), entry->name);
     SetFittedText(item->FindChildByName(L"item_file_dir"), GetDirectoryPart(entry->path));
     if (SOUI::SWindow* size = item->FindChildByName(L"item_file_size")) size->SetWindowText(entry->size);

@@ -29,14 +29,17 @@ public:
     bool IsAccountUiEnabled() override { return true; }
     const wchar_t* GetOfficialSiteUrl() override { return L""; }
     void SetOfficialSiteUrl(const wchar_t*) override {}
-    bool IsAdvertEnabled() override { return false; }
+    bool IsAdvertEnabled() override { return adverts; }
     const wchar_t* GetReportSwitch() override { return L"0"; }
     const wchar_t* GetValue(const wchar_t*) override { return nullptr; }
     bool Load(const wchar_t*) override { return true; }
     void SetLoadOption(bool) override {}
     // IMorvaneUrlBuilder
     const wchar_t* GetConfigUrl(int) override { return L""; }
-    const wchar_t* BuildUrl(const wchar_t*, const wchar_t*, const wchar_t*) override { return L""; }
+    const wchar_t* BuildUrl(const wchar_t* json, const wchar_t* path, const wchar_t*) override {
+        built_urls.push_back(std::wstring(json) + L" " + path);
+        return L"https://ad.test/newClientAd";
+    }
     bool OpenService(const wchar_t*, const wchar_t* action, int, const wchar_t*) override {
         services.emplace_back(action);
         return true;
@@ -65,6 +68,8 @@ public:
     std::wstring latest_version = L"235";
     bool logged_in = false;
     bool updater_starts = false;
+    bool adverts = false;
+    std::vector<std::wstring> built_urls;
     int logouts = 0;
     std::vector<bool> update_checks;
     std::vector<std::wstring> services;

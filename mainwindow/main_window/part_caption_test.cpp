@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <utility>
 #include <sstream>
 
 #include "app/startup/startup_pipe.h"
+#include "mainwindow/main_window/login_result.h"
 #include "mainwindow/main_window/testing/fake_account.h"
 #include "mainwindow/main_window/testing/viewer_ui_kit.h"
 #include "platform/win32/message_loop.h"
 #include "platform/win32/window.h"
 #include "platform/win32/wide_text.h"
+#include "ui/framework/ui_registry.h"
 #include "testing/temp_environment.h"
 
 namespace {
@@ -114,5 +117,90 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"AccountServiceDown", false, false, "progress:30 progress:60 progress:100 exit: ", 1, 0},
         StartCase{"UpdaterStarted", true, true, "progress:30 progress:60 progress:80 progress:100 exit: ", 0, 1}),
     [](const auto& info) { return std::string(info.param.what); });
+
+}  // namespace
+
+namespace {
+
+// The dialog after a login result, answered by keys as a user would: Return for "重新登录",
+// N for the secondary button.
+class LoginResults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ui.ok) << ui.Error();
+        window = std::make_unique<RecordingWindow>(account.Link());
+        ASSERT_TRUE(window->Create()) << ui.Error();
+        velmora::win32::testing::PumpPending();
+        window->on_app_message = [this] {
+            if (steps.empty()) return;
+            auto step = std::move(steps.front());
+            steps.erase(steps.begin());
+            step();
+        };
+    }
+    void TearDown() override { window->DestroyWindow(); }
+
+    // Runs the steps one after another from the dialog's loop.
+    void Script(std::vector<std::function<void()>> script) {
+        steps = std::move(script);
+        PostMessageW(window->GetHwnd(), velmora::testing::TestMainWindow::kRunScript, 0, 0);
+    }
+    void Next() { PostMessageW(window->GetHwnd(), velmora::testing::TestMainWindow::kRunScript, 0, 0); }
+    void Press(UINT key) {
+        PostMessageW(UiRegistry::Instance().GetTopWindow(), WM_KEYDOWN, key, 0);
+        Next();
+    }
+
+    velmora::testing::TempEnvironment environment;
+    ViewerUiKit ui;
+    FakeAccount account;
+    std::unique_ptr<RecordingWindow> window;
+    std::vector<std::function<void()>> steps;
+};
+
+TEST_F(LoginResults, ASuccessNeedsNoDialogAndCodeZeroIsNoResult) {
+    EXPECT_FALSE(window->GetCaptionPart()->ShowLoginResult(1));
+    window->GetCaptionPart()->OnMessage(kMorvaneLoginResultMessage, 0, 0);
+    EXPECT_EQ(account.logouts, 0);
+    EXPECT_FALSE(UiRegistry::Instance().HasOpenDialogs());
+}
+
+// The lent-account dialog offers the customer service without closing; logging in again
+// closes it. The user is logged out whatever the choice.
+TEST_F(LoginResults, TheCustomerServiceKeepsTheDialogOpenAndLoggingInAgainClosesIt) {
+    bool open_after_service = false;
+    bool second_result = true;
+    Script({[&] { Press('N'); },
+            [&] {
+                open_after_service = UiRegistry::Instance().HasOpenDialogs();
+                // Another result while this one is shown is dropped.
+                second_result = window->GetCaptionPart()->ShowLoginResult(-10);
+                Press(VK_RETURN);
+            }});
+    EXPECT_TRUE(window->GetCaptionPart()->ShowLoginResult(kLoginAccountLent));
+    EXPECT_TRUE(open_after_service);
+    EXPECT_FALSE(second_result);
+    EXPECT_EQ(account.services, std::vector<std::wstring>{L"pc_button"});
+    EXPECT_EQ(account.logouts, 1);
+}
+
+TEST_F(LoginResults, CancelClosesWithoutLoggingInAgain) {
+    Script({[&] { Press('N'); }});
+    EXPECT_FALSE(window->GetCaptionPart()->ShowLoginResult(-10));
+    EXPECT_TRUE(account.services.empty());
+    EXPECT_EQ(account.logouts, 1);
+    EXPECT_FALSE(UiRegistry::Instance().HasOpenDialogs());
+}
+
+// With no user (the service never gave one), the sign button says so and then closes the
+// viewer the normal way, so that open drawings are still offered for saving.
+TEST_F(LoginResults, SignWithoutAUserEndsThroughTheNormalClose) {
+    account.user_id.clear();
+    Script({[&] { Press(VK_RETURN); }});
+    window->FindChildByName(L"btn_sign")->FireCommand();
+    velmora::win32::testing::PumpPending();
+    EXPECT_EQ(window->close_requests, 1);
+    EXPECT_FALSE(UiRegistry::Instance().HasOpenDialogs());
+}
 
 }  // namespace

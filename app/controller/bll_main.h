@@ -17,6 +17,7 @@
 #include "app/controller/mgr_reader.h"
 #include "app/controller/open_drawing_list.h"
 #include "app/controller/option_common.h"
+#include "app/controller/prompts.h"
 #include "foundation/state_util.h"
 #include "platform/win32/base_types.h"
 
@@ -38,6 +39,8 @@ public:
     // The windows, pages and dialogs of later folders; set by the program's entry before Run.
     void SetParts(std::unique_ptr<IAppParts> parts);
     IAppParts* Parts() const { return parts_.get(); }
+    // The questions put to the user (the real dialogs unless replaced).
+    void SetPrompts(std::unique_ptr<IControllerPrompts> prompts) { prompts_ = std::move(prompts); }
 
     // Runs the program from the windows' creation to their destruction; 0.
     int Run(SOUI::SApplication* app, const std::vector<std::wstring>& args);
@@ -77,6 +80,7 @@ public:
     // Ctrl+O, Ctrl+S and Esc while one of our windows is in front (key-down only).
     void InstallShortcutHook();
     void RemoveShortcutHook();
+    bool IsShortcutHookInstalled() const { return hook_installed_; }
     void OnShortcutKey(DWORD vk, DWORD scan, DWORD flags);
 
     // Opening: 0, or kBllRefused (refused, or no path chosen).
@@ -92,22 +96,29 @@ private:
     CBllMain();
     ~CBllMain() override;
 
-    // One open batch: its failures and the number of results that counted.
+    // One open batch: its failures and the number of results that counted. Shared with the
+    // callback, which may outlive the batch: a result that comes after the batch ended still
+    // opens its drawing but is no longer counted or filed.
     struct Batch {
         FailedFileMap failures;
         int delivered = 0;
+        bool ended = false;
     };
+    // Reads the paths as one batch under the progress dialog; the batch once it is over.
+    std::shared_ptr<Batch> ReadBatch(const std::vector<std::wstring>& paths);
     int OpenBatch(const std::vector<std::wstring>& paths);
     void OnReadResult(Batch& batch, const std::shared_ptr<CMgrReadResult>& result);
     void OnTangentResult(const std::shared_ptr<CMgrReadResult>& result);
     void CancelTangentAction(const std::wstring& path);
-    // The save question over the top window: 1 save, 2 don't save, 8 cancel.
-    int AskSave();
-    // Tells the user that a save did not happen.
-    void TellSaveFailed();
+    // The save question for every modified drawing: false when the user cancelled, or when a
+    // save they asked for did not happen (they are told; nothing is closed).
+    bool SaveBeforeClosingAll();
     void RefreshPage(std::int32_t page_id);
+    IControllerPrompts& Prompts();
 
+    static inline CBllMain* instance_ = nullptr;
     std::unique_ptr<IAppParts> parts_;
+    std::unique_ptr<IControllerPrompts> prompts_;
     COpenDrawingList open_list_;
     std::shared_ptr<CMgrReader> reader_;
     std::shared_ptr<CMgrHistory> history_;

@@ -10,7 +10,8 @@
 
 namespace SOUI {
 class SWindow;
-}
+class EventArgs;
+}  // namespace SOUI
 
 class SDlgImporting : public SOUI::SDlgBase {
 public:
@@ -28,10 +29,13 @@ public:
 
 protected:
     BOOL ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
+    bool OnFireEvent(SOUI::EventArgs& args) override;
 
 private:
     void OnInit();
     void UpdateText();
+    // Sizes the window to its content (the text changes its width) and centres it on its owner.
+    void FitAndPlace();
 
     ITask2UI* source_;
     std::int64_t taken_ = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -60,9 +61,17 @@ protected:
     BOOL ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
 
 private:
+    // The waiting results, shared with the tasks' sinks. A task counts as pending from the moment
+    // it is made until its result is queued, so a drain never ends in the gap between a task
+    // leaving the task manager and its result arriving.
+    struct ResultQueue {
+        std::mutex lock;
+        std::vector<std::shared_ptr<CMgrReadResult>> results;
+        std::size_t pending = 0;
+    };
+
     void OnTimer(UINT_PTR id);
     void Refuse(const std::wstring& path, std::int32_t code, const std::wstring& message);
-    void Queue(std::shared_ptr<CMgrReadResult> result);
     void AddReadTask(const std::wstring& key, const std::wstring& path, bool tangent,
                      std::shared_ptr<std::atomic<int>> progress);
 
@@ -71,9 +80,5 @@ private:
     BatchRunner batch_runner_;
     std::map<std::wstring, ReadCallback> callbacks_;
     std::set<std::wstring> extensions_;
-    std::mutex lock_;
-    std::vector<std::shared_ptr<CMgrReadResult>> results_;
-    // Tasks whose result is not queued yet (counted until it is, so a drain never ends between
-    // a task leaving the manager and its result arriving).
-    std::shared_ptr<std::atomic<std::size_t>> in_flight_ = std::make_shared<std::atomic<std::size_t>>(0);
+    std::shared_ptr<ResultQueue> queue_ = std::make_shared<ResultQueue>();
 };

@@ -23,9 +23,9 @@ public:
     bool SetDimDotted(std::int32_t decimals);
     // The new-file reminder switch (registry); true when it cannot be read.
     bool IsNewFileRemindOn() const;
-    // Run the association program and wait for it.
+    // Run the association program and wait for it; true only when it ran and exited with 0.
     bool SetNewFileRemind(bool on);
-    void SetDefaultViewer(bool on);
+    bool SetDefaultViewer(bool on);
     // Writes the six keys now; false when the file could not be written.
     bool Save();
 

@@ -31,9 +31,14 @@ public:
     // Stores the percentage; false once the task was asked to stop.
     bool ReportProgress(int percent);
 
+protected:
+    // Reads the file into a new console and fills the result.
+    virtual void ReadInto(CMgrReadResult& result);
+
 private:
-    void ReadInto(CMgrReadResult& result);
 
     std::shared_ptr<CMgrReadResult> result_;
     std::atomic<bool> running_{true};
+    // Run was called (on the worker; read by the destroying thread after the worker let go).
+    std::atomic<bool> ran_{false};
 };

@@ -1,0 +1,160 @@
+// The viewer page on the desktop as a user works in it: a corpus drawing shown, a line marked
+// up, undone and redone, another layout shown, the drawing exported as PNG and PDF; with
+// pictures of the page, of the toolbar while the command waits and of the prompt.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <functional>
+
+#include "drawing/cad_view.h"
+#include "drawing/oda_mgr.h"
+#include "foundation/text_conversion.h"
+#include "mainwindow/viewer_page/testing/page_window.h"
+#include "mainwindow/viewer_page/viewer_command.h"
+#include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "platform/win32/com.h"
+#include "platform/win32/file_dialog.h"
+#include "platform/win32/test_window.h"
+#include "testing/run_command.h"
+#include "testing/samples.h"
+#include "testing/temp_environment.h"
+#include "testing/window_pixels.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace ViewerCommandId;
+using velmora::testing::Pixels;
+
+fs::path ShotFolder() {
+    const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR");
+    return folder ? fs::path(folder) : fs::path(::testing::TempDir());
+}
+
+class ViewerPageDisplayTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a desktop (run under xvfb-run)";
+        g_OdaMgr.Init();
+        CoInitializeEx(nullptr, 0);
+        window = std::make_unique<PageWindow>(1100, 700, Utf82W(env.tempDir().string()) + L"/");
+        std::wstring error;
+        ASSERT_TRUE(window->Create(error)) << W2Utf8(error);
+        if (GetParam() != 100) window->Frame().SetHostScale(GetParam());
+        ASSERT_TRUE(window->Open(Utf82W((velmora::testing::SamplesDir() / "corpus/example_2000.dwg").string()), error))
+            << W2Utf8(error);
+        PageWindow::Settle(400);
+        steps = velmora::win32::testing::CreateTestWindow(&stepProcedure);
+    }
+    void TearDown() override {
+        if (steps) DestroyWindow(steps);
+        window.reset();
+        CoUninitialize();
+        g_OdaMgr.Uninit();
+    }
+    // Runs the step from the loop that is running then (a command's nested loop included).
+    void Later(std::function<void()> step) {
+        pending.push_back(std::move(step));
+        PostMessageW(steps, WM_APP + 3, 0, 0);
+    }
+    Pixels Shot(const std::string& name) {
+        PageWindow::Settle(300);
+        const Pixels shot = velmora::testing::CaptureWindow(velmora::win32::NativeWindowId(window->Hwnd()));
+        shot.SavePng((ShotFolder() / (name + "-" + std::to_string(GetParam()) + ".png")).string());
+        return shot;
+    }
+    int ModelEntities() {
+        OdDbDatabasePtr db = window->Console().GetCadData()->GetDatabase();
+        OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().safeOpenObject().get());
+        int count = 0;
+        for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) ++count;
+        return count;
+    }
+    SOUI::SWindow* Element(const wchar_t* name) { return window->Frame().FindChildByName(name); }
+
+    velmora::testing::TempEnvironment env;
+    std::unique_ptr<PageWindow> window;
+    std::deque<std::function<void()>> pending;
+    velmora::win32::testing::Procedure stepProcedure = [this](HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+        if (message != WM_APP + 3) return DefWindowProcW(hwnd, message, w, l);
+        auto step = std::move(pending.front());
+        pending.pop_front();
+        step();
+        return LRESULT(0);
+    };
+    HWND steps = nullptr;
+};
+
+TEST_P(ViewerPageDisplayTest, MarkupUndoLayoutAndExportOnTheDesktop) {
+    const Pixels page = Shot("viewer-page");
+    ASSERT_GT(page.width, 0);
+    const int before = ModelEntities();
+
+    // A line: the toolbar and the prompt while the command waits, then the two picks.
+    CCadView* view = window->View();
+    ASSERT_NE(view, nullptr);
+    RECT client{};
+    GetClientRect(view->GetHwnd(), &client);
+    const int cx = client.right / 2, cy = client.bottom / 2;
+    bool saveDisabled = false, lineChecked = false;
+    Later([&] {
+        Shot("viewer-page-command");
+        saveDisabled = Element(L"btn_func_file_save")->IsDisabled();
+        lineChecked = Element(L"btn_func_section")->IsChecked();
+        PostMessageW(view->GetHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cx - 150, cy + 80));
+        PostMessageW(view->GetHwnd(), WM_LBUTTONUP, 0, MAKELPARAM(cx - 150, cy + 80));
+        PostMessageW(view->GetHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(cx + 150, cy - 60));
+        Later([&] {
+            Shot("viewer-page-rubber-band");
+            PostMessageW(view->GetHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cx + 150, cy - 60));
+            PostMessageW(view->GetHwnd(), WM_LBUTTONUP, 0, MAKELPARAM(cx + 150, cy - 60));
+        });
+    });
+    window->Module().ExecuteCommand(kSingleLine, 0);
+    EXPECT_TRUE(saveDisabled);
+    EXPECT_TRUE(lineChecked);
+    EXPECT_EQ(ModelEntities(), before + 1);
+    EXPECT_FALSE(Element(L"btn_func_file_save")->IsDisabled());
+    EXPECT_FALSE(Element(L"btn_func_section")->IsChecked());
+    EXPECT_TRUE(Element(L"btn_func_translation")->IsChecked());
+    EXPECT_FALSE(Element(L"btn_func_revoke")->IsDisabled());
+    Shot("viewer-page-markup");
+
+    window->Module().ExecuteCommand(kUndo, 0);
+    EXPECT_EQ(ModelEntities(), before);
+    EXPECT_FALSE(Element(L"btn_func_redo")->IsDisabled());
+    window->Module().ExecuteCommand(kRedo, 0);
+    EXPECT_EQ(ModelEntities(), before + 1);
+
+    // The layout buttons: 模型, 布局1, 布局2, the active one checked; then Layout1.
+    SOUI::SWindow* papers = Element(L"wnd_paper_container");
+    ASSERT_EQ(papers->GetChildrenCount(), 3u);
+    EXPECT_EQ(papers->GetChild(1)->GetWindowText(), L"布局1");
+    EXPECT_TRUE(papers->GetChild(0)->IsChecked());
+    papers->GetChild(1)->FireCommand();
+    EXPECT_EQ(window->Console().GetCadData()->GetActiveLayoutName(), L"Layout1");
+    EXPECT_TRUE(papers->GetChild(1)->IsChecked());
+    EXPECT_FALSE(papers->GetChild(0)->IsChecked());
+    Shot("viewer-page-layout");
+
+    // PNG and PDF, named as typed, checked by file(1) and pdfinfo.
+    const auto previous = velmora::win32::SetFileDialogResponder([&](const velmora::win32::FileDialogRequest& request) {
+        const bool pdf = request.types.size() == 1;
+        return std::optional(velmora::win32::FileDialogAnswer{{(env.tempDir() / (pdf ? "plan" : "plan.PNG")).wstring()}, 1});
+    });
+    window->Module().SaveImage();
+    window->Module().ExportPdf();
+    velmora::win32::SetFileDialogResponder(previous);
+    EXPECT_EQ(window->Host().toasts, (std::vector<std::wstring>{L"保存成功！", L"保存成功！"}));
+    const auto png = velmora::testing::RunCommand({"file", "--brief", (env.tempDir() / "plan.PNG").string()}).output;
+    EXPECT_NE(png.find("PNG image data"), std::string::npos) << png;
+    const auto pdf = velmora::testing::RunCommand({"pdfinfo", (env.tempDir() / "plan.pdf").string()}).output;
+    EXPECT_NE(pdf.find("Pages:"), std::string::npos) << pdf;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ViewerPageDisplayTest, ::testing::Values(100, 200));
+
+}  // namespace

@@ -130,6 +130,7 @@ void CUIFuntion::RebuildLayoutButtons(CCadConsole& console) {
         SWindow* button = papers_->GetChild(k);
         button->SetWindowText(LayoutButtonText(names[k]));
         button->SetCheck(names[k] == active);
+        button->SetAttribute(L"skin", names[k] == active ? L"skin_btn_paper_checked" : L"skin_btn_paper");
     }
     papers_->RequestRelayout();
 }

@@ -129,18 +129,7 @@ TEST_P(ViewerPageDisplayTest, MarkupUndoLayoutAndExportOnTheDesktop) {
     window->Module().ExecuteCommand(kRedo, 0);
     EXPECT_EQ(ModelEntities(), before + 1);
 
-    // The layout buttons: 模型, 布局1, 布局2, the active one checked; then Layout1.
-    SOUI::SWindow* papers = Element(L"wnd_paper_container");
-    ASSERT_EQ(papers->GetChildrenCount(), 3u);
-    EXPECT_EQ(papers->GetChild(1)->GetWindowText(), L"布局1");
-    EXPECT_TRUE(papers->GetChild(0)->IsChecked());
-    papers->GetChild(1)->FireCommand();
-    EXPECT_EQ(window->Console().GetCadData()->GetActiveLayoutName(), L"Layout1");
-    EXPECT_TRUE(papers->GetChild(1)->IsChecked());
-    EXPECT_FALSE(papers->GetChild(0)->IsChecked());
-    Shot("viewer-page-layout");
-
-    // PNG and PDF, named as typed, checked by file(1) and pdfinfo.
+    // PNG and PDF of what the page shows, named as typed, checked by file(1) and pdfinfo.
     const auto previous = velmora::win32::SetFileDialogResponder([&](const velmora::win32::FileDialogRequest& request) {
         const bool pdf = request.types.size() == 1;
         return std::optional(velmora::win32::FileDialogAnswer{{(env.tempDir() / (pdf ? "plan" : "plan.PNG")).wstring()}, 1});
@@ -153,6 +142,29 @@ TEST_P(ViewerPageDisplayTest, MarkupUndoLayoutAndExportOnTheDesktop) {
     EXPECT_NE(png.find("PNG image data"), std::string::npos) << png;
     const auto pdf = velmora::testing::RunCommand({"pdfinfo", (env.tempDir() / "plan.pdf").string()}).output;
     EXPECT_NE(pdf.find("Pages:"), std::string::npos) << pdf;
+
+    // The layout buttons: 模型, 布局1, 布局2, the active one checked; then Layout1.
+    SOUI::SWindow* papers = Element(L"wnd_paper_container");
+    ASSERT_EQ(papers->GetChildrenCount(), 3u);
+    EXPECT_EQ(papers->GetChild(1)->GetWindowText(), L"布局1");
+    EXPECT_TRUE(papers->GetChild(0)->IsChecked());
+    papers->GetChild(1)->FireCommand();
+    EXPECT_EQ(window->Console().GetCadData()->GetActiveLayoutName(), L"Layout1");
+    EXPECT_TRUE(papers->GetChild(1)->IsChecked());
+    EXPECT_FALSE(papers->GetChild(0)->IsChecked());
+
+    // A second drawing gets a page of its own; its paper layout shows its viewports.
+    std::wstring error;
+    ASSERT_TRUE(window->Open(Utf82W((velmora::testing::SamplesDir() / "dxf/viewports.dxf").string()), error))
+        << W2Utf8(error);
+    ASSERT_EQ(papers->GetChildrenCount(), 2u);
+    EXPECT_EQ(papers->GetChild(1)->GetWindowText(), L"布局1");
+    papers->GetChild(1)->FireCommand();
+    EXPECT_EQ(window->Console().GetCadData()->GetActiveLayoutName(), L"Layout1");
+    const Pixels layout = Shot("viewer-page-layout");
+    window->SetCurrent(0);
+    EXPECT_TRUE(papers->GetChild(1)->IsChecked());  // the first drawing's Layout1 again
+    EXPECT_EQ(papers->GetChildrenCount(), 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ViewerPageDisplayTest, ::testing::Values(100, 200));

@@ -86,7 +86,8 @@ int CMdlFuntion::ExecuteCommand(int id, uint64_t value) {
             const auto [next, argument] = state_.command_queue.front();
             state_.command_queue.erase(state_.command_queue.begin());
             state_.current_command = next;
-            Refresh();
+            // The toolbar shows the running command; the drawing is redrawn once it is over.
+            if (view_) view_->Refresh(state_);
             commands_[next](argument);
             state_.current_command = 0;
             if (view_) view_->HidePrompt();

@@ -139,7 +139,9 @@ void CUIFuntion::UpdateToolbar(const CStatuFun& state, CCadConsole& console, CCa
     const ZoomLook look = ZoomButtonLook(state.scale_type);
     if (SWindow* popup = Find(L"btn_scale_popup")) popup->SetWindowText(look.text);
     if (SWindow* zoom = Find(L"btn_func_scale_view")) zoom->SetToolTipText(look.text);
-    if (view) view->SetBackgroundColor(ODCOLORREF(state.view_bkgnd_color), true);
+    // Repainting the drawing is the costly part of a refresh: only a new colour needs it.
+    if (view && view->GetRender().GetBackgroundColor() != ODCOLORREF(state.view_bkgnd_color))
+        view->SetBackgroundColor(ODCOLORREF(state.view_bkgnd_color), true);
     OdDbDatabasePtr database = console.GetCadData()->GetDatabase();
     const bool canUndo = database && database->hasUndo();
     const bool canRedo = database && database->hasRedo();

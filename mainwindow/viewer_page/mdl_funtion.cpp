@@ -4,6 +4,8 @@
 #include "commands/markup/markup_placement.h"
 #include "drawing/cad_view.h"
 #include "foundation/format.h"
+#include "app/controller/app_windows.h"
+#include "mainwindow/viewer_page/ui_funtion.h"
 #include "mainwindow/viewer_page/viewer_command.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "ui/dialogs/dlg_color_sel.h"
@@ -16,7 +18,23 @@ constexpr double kZoomOutFactor = 0.9;
 
 CMdlFuntion::CMdlFuntion(IViewerPageHost& host, const std::wstring& dataFolder) : host_(host), state_(dataFolder) {}
 
-CMdlFuntion::~CMdlFuntion() = default;
+CMdlFuntion::CMdlFuntion(std::unique_ptr<IViewerPageHost> host, const std::wstring& dataFolder)
+    : ownedHost_(std::move(host)), host_(*ownedHost_), state_(dataFolder) {}
+
+CMdlFuntion::~CMdlFuntion() {
+    view_ = nullptr;
+    page_.reset();
+}
+
+int CMdlFuntion::Create(IMainWindow* host, SOUI::SCtrlPart* part) {
+    if (host && part) {
+        page_ = std::make_unique<CUIFuntion>(*this, host_, host->GetHostWnd(), part);
+        part->SetHandler(page_.get());
+        view_ = page_.get();
+    }
+    RegisterCommands();
+    return 0;
+}
 
 CCadConsole* CMdlFuntion::Console() const { return host_.CurrentConsole(); }
 

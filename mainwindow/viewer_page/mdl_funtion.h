@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "app/controller/bll_mdl.h"
 #include "commands/console/cmd_notify.h"
 #include "mainwindow/viewer_page/statu_fun.h"
 #include "mainwindow/viewer_page/viewer_page_host.h"
@@ -28,20 +30,26 @@ public:
     virtual void HidePrompt() = 0;
 };
 
-class CMdlFuntion : public ICmdNotify {
-public:
-    static constexpr int kPageId = 2;
-    // Results of the save operations.
-    static constexpr int kSaved = 0;
-    static constexpr int kSaveFailed = -1;
-    static constexpr int kSaveCancelled = 102;
+class CUIFuntion;
 
+class CMdlFuntion : public IViewerPageMdl, public ICmdNotify {
+public:
+    // Over the application side given (the test's, or one the module keeps).
     CMdlFuntion(IViewerPageHost& host, const std::wstring& dataFolder);
+    CMdlFuntion(std::unique_ptr<IViewerPageHost> host, const std::wstring& dataFolder);
     ~CMdlFuntion() override;
 
-    int GetPageId() const { return kPageId; }
+    // The page in the main window.
+    std::int32_t GetPageId() override { return kPageViewer; }
+    // Builds the page's UI on the part and makes the command table; 0.
+    int Create(IMainWindow* host, SOUI::SCtrlPart* part) override;
+    int Refresh() override;
+    int OnLeave(std::int32_t) override { return 0; }
+    int OnEnter(std::int32_t) override { return 0; }
+    // Ctrl+S.
+    void SaveCurrent() override { SaveCurrentDrawing(); }
+
     void SetView(IViewerPageView* view) { view_ = view; }
-    int Refresh();
     int RegisterCommands();
     CStatuFun& State() { return state_; }
 
@@ -54,9 +62,10 @@ public:
     void OnPrompt(const std::wstring& text) override;
     std::wstring OnGetString(const std::wstring& prompt, int options) override;
 
-    // 0 saved, -1 failed, 102 cancelled. While a command waits for input the save waits for
-    // it: the command is cancelled and the drawing saved once it has returned (then 0).
-    int SaveCurrent();
+    // kSaveDone, kSaveFailed or kSaveCancelled (app/controller/file_pick.h). While a command
+    // waits for input the save waits for it: the command is cancelled and the drawing saved
+    // once it has returned (then kSaveDone).
+    int SaveCurrentDrawing();
     int SaveAs();
     // 0 always; the outcome is shown to the user.
     int Print();
@@ -89,6 +98,7 @@ private:
     int ScaleByKnownLength();
     void RunPendingSave();
 
+    std::unique_ptr<IViewerPageHost> ownedHost_;
     IViewerPageHost& host_;
     CStatuFun state_;
     IViewerPageView* view_ = nullptr;
@@ -96,4 +106,5 @@ private:
     std::function<void()> closeSearch_;
     bool saveAfterCommand_ = false;
     RealLengthAsker askRealLength_;
+    std::unique_ptr<CUIFuntion> page_;
 };

@@ -3,13 +3,13 @@
 
 #include <array>
 
+#include "app/controller/file_pick.h"
 #include "commands/console/cad_console.h"
 #include "drawing/cad_view.h"
 #include "foundation/path_parts.h"
 #include "foundation/text_edit.h"
 #include "mainwindow/viewer_page/mdl_funtion.h"
 #include "mainwindow/viewer_page/output_naming.h"
-#include "mainwindow/viewer_page/save_as_dialog.h"
 #include "mainwindow/viewer_page/viewer_command.h"
 #include "ui/dialogs/dlg_file_save.h"
 #include "ui/framework/ui_registry.h"
@@ -55,7 +55,7 @@ std::wstring AskOutputPath(const CCadData& data, const std::vector<std::wstring>
 
 }  // namespace
 
-int CMdlFuntion::SaveCurrent() {
+int CMdlFuntion::SaveCurrentDrawing() {
     host_.ReportFunctionClick(kSaveEvent);
     CCadConsole* console = Console();
     if (!console) return kSaveFailed;
@@ -64,30 +64,25 @@ int CMdlFuntion::SaveCurrent() {
         // is stopped first, and the drawing saved once it has returned.
         saveAfterCommand_ = true;
         ExecuteCommand(ViewerCommandId::kCancel, 0);
-        return kSaved;
+        return kSaveDone;
     }
-    std::shared_ptr<CCadData> data = console->GetCadData();
-    int result = kSaveFailed;
-    if (data->HasOriginalFileType())
-        result = data->Save() ? kSaved : kSaveFailed;
-    else
-        result = RunSaveAsDialog(*data, host_.DialogOwner());
-    if (result != kSaveCancelled) host_.ShowToast(result == kSaved ? kSavedText : kSaveFailedText);
+    const int result = SaveInPlaceOrAs(*console->GetCadData());
+    if (result != kSaveCancelled) host_.ShowToast(result == kSaveDone ? kSavedText : kSaveFailedText);
     return result;
 }
 
 void CMdlFuntion::RunPendingSave() {
     if (!saveAfterCommand_) return;
     saveAfterCommand_ = false;
-    SaveCurrent();
+    SaveCurrentDrawing();
 }
 
 int CMdlFuntion::SaveAs() {
     host_.ReportFunctionClick(kSaveAsEvent);
     CCadConsole* console = Console();
     if (!console) return kSaveFailed;
-    const int result = RunSaveAsDialog(*console->GetCadData(), host_.DialogOwner());
-    if (result != kSaveCancelled) host_.ShowToast(result == kSaved ? kSavedText : kSaveFailedText);
+    const int result = SaveAsDialog(*console->GetCadData());
+    if (result != kSaveCancelled) host_.ShowToast(result == kSaveDone ? kSavedText : kSaveFailedText);
     return result;
 }
 

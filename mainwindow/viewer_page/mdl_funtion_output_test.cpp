@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "mainwindow/viewer_page/save_as_dialog.h"
+#include "app/controller/file_pick.h"
+#include "app/core/file_format.h"
 #include "mainwindow/viewer_page/testing/page_fixture.h"
 #include "mainwindow/viewer_page/viewer_command.h"
 #include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
@@ -137,7 +138,7 @@ TEST_F(PageOutputTest, SaveAsWritesEveryVersionWithTheMarkup) {
     page.onRefresh = nullptr;
     ASSERT_EQ(ModelEntities(), 2);
 
-    const std::vector<SaveAsChoice>& choices = SaveAsChoices();
+    const std::vector<CFileFormat> choices = GetSaveAsFormats(GetFormatTable());
     ASSERT_EQ(choices.size(), 18u);
     std::vector<fs::path> dwgs;
     std::string dxfList;
@@ -147,7 +148,7 @@ TEST_F(PageOutputTest, SaveAsWritesEveryVersionWithTheMarkup) {
         ASSERT_EQ(module->SaveAs(), 0) << W2Utf8(console->GetCadData()->GetErrorText());
         const fs::path written = typed.string() + "." + W2Utf8(choices[i].extension);
         ASSERT_TRUE(fs::exists(written)) << written;
-        if (choices[i].type == OdDb::kDwg)
+        if (choices[i].save_type == OdDb::kDwg)
             dwgs.push_back(written);
         else
             dxfList += "'" + written.string() + "',";
@@ -184,7 +185,7 @@ TEST_F(PageOutputTest, SaveWhileACommandWaitsSavesAfterTheCommandHasStopped) {
     velmora::win32::testing::Procedure saver = [&](HWND hwnd, UINT message, WPARAM w, LPARAM l) {
         if (message != kSave) return DefWindowProcW(hwnd, message, w, l);
         activeWhenAsked = console->IsCommandActive();
-        module->SaveCurrent();
+        module->SaveCurrentDrawing();
         return LRESULT(0);
     };
     const HWND keys = velmora::win32::testing::CreateTestWindow(&saver);
@@ -210,7 +211,7 @@ print(len(doc.modelspace()))
 TEST_F(PageOutputTest, SavingADrawingWithoutFileTypeAsksAndMayBeCancelled) {
     ASSERT_TRUE(console->GetCadData()->NewDrawing());
     dialogs.answer.reset();
-    EXPECT_EQ(module->SaveCurrent(), CMdlFuntion::kSaveCancelled);
+    EXPECT_EQ(module->SaveCurrentDrawing(), kSaveCancelled);
     EXPECT_TRUE(host.toasts.empty());
     EXPECT_EQ(dialogs.requests.size(), 1u);
     EXPECT_EQ(host.events, std::vector<int>{24});

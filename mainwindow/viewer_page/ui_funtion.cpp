@@ -58,7 +58,7 @@ void CUIFuntion::OnInit() {
     bind(L"btn_scale_popup", [this] { ShowZoomMenu(); });
     bind(L"btn_func_file", [this] { ShowFileMenu(); });
     bind(L"btn_func_file_open", [this] { host_.OpenFilesByDialog(); }, false);
-    bind(L"btn_func_file_save", [this] { module_.SaveCurrent(); });
+    bind(L"btn_func_file_save", [this] { module_.SaveCurrentDrawing(); });
     bind(L"btn_func_file_print", [this] { module_.Print(); });
 }
 
@@ -218,7 +218,7 @@ void CUIFuntion::RunFileMenuChoice(int result) {
         if (row < recent.size()) OpenRecentEntry(module_, host_, recent[row]);
         break;
     }
-    case kSave: module_.SaveCurrent(); break;
+    case kSave: module_.SaveCurrentDrawing(); break;
     case kSaveAs: module_.SaveAs(); break;
     case kPrint: module_.Print(); break;
     case kPicture: module_.SaveImage(); break;

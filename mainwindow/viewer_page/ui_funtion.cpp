@@ -27,7 +27,9 @@ constexpr const wchar_t* kButtonSkin = L"skin_func_btn";
 CUIFuntion::CUIFuntion(CMdlFuntion& module, IViewerPageHost& host, SHostWnd* hostWnd, SCtrlPart* part)
     : ISCtrlPartHandler(hostWnd, part), module_(module), host_(host) {}
 
-CUIFuntion::~CUIFuntion() = default;
+CUIFuntion::~CUIFuntion() {
+    if (prompt_ && IsWindow(prompt_->GetHwnd())) prompt_->DestroyWindow();
+}
 
 SWindow* CUIFuntion::Find(const wchar_t* name) const { return GetPartCtrl()->FindChildByName(name); }
 
@@ -60,6 +62,8 @@ void CUIFuntion::OnInit() {
     bind(L"btn_func_file_open", [this] { host_.OpenFilesByDialog(); }, false);
     bind(L"btn_func_file_save", [this] { module_.SaveCurrentDrawing(); });
     bind(L"btn_func_file_print", [this] { module_.Print(); });
+    prompt_ = std::make_unique<SDlgDrawDsc>();
+    if (!prompt_->CreateHidden(GetHostWnd()->GetHwnd())) prompt_.reset();
 }
 
 CCadView* CUIFuntion::ViewOf(const CCadConsole* console) const {
@@ -157,16 +161,21 @@ void CUIFuntion::UpdateToolbar(const CStatuFun& state, CCadConsole& console, CCa
 }
 
 void CUIFuntion::ShowPrompt(const std::wstring& text) {
-    prompt_ = text;
-    if (SWindow* prompt = Find(L"txt_prompt")) {
-        prompt->SetWindowText(text);
-        prompt->SetVisible(true);
+    if (!prompt_ || !tabs_) return;
+    // The popup is drawn at the main window's scale, as the rest of the page.
+    if (const int scale = GetHostWnd()->GetHostScale(), old = prompt_->GetHostScale(); old != scale) {
+        RECT rect{};
+        GetWindowRect(prompt_->GetHwnd(), &rect);
+        prompt_->SetHostScale(scale);
+        SetWindowPos(prompt_->GetHwnd(), nullptr, rect.left, rect.top, (rect.right - rect.left) * scale / old,
+                     (rect.bottom - rect.top) * scale / old, SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    prompt_->Follow(tabs_, SDlgDrawDsc::kAnchor);
+    prompt_->SetText(text);
 }
 
 void CUIFuntion::HidePrompt() {
-    prompt_.clear();
-    if (SWindow* prompt = Find(L"txt_prompt")) prompt->SetVisible(false);
+    if (prompt_) prompt_->ShowWindow(SW_HIDE);
 }
 
 void CUIFuntion::ShowZoomMenu() {

@@ -5,9 +5,11 @@
 // layout buttons of the current drawing, the file and zoom menus, and the prompt popup.
 // UI thread only.
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "mainwindow/viewer_page/dlg_draw_describe.h"
 #include "mainwindow/viewer_page/mdl_funtion.h"
 #include "ui/controls/part_ctrl.h"
 
@@ -32,6 +34,7 @@ public:
     void HidePrompt() override;
 
     SOUI::SWindow* GetTabCtrl() const { return tabs_; }
+    SDlgDrawDsc* GetPrompt() const { return prompt_.get(); }
     // The view that shows the console's drawing; null when it has no page.
     CCadView* ViewOf(const CCadConsole* console) const;
     // The file menu's choice by its result (low word the item, high word the recent row).
@@ -58,5 +61,5 @@ private:
     SOUI::SWindow* banner_ = nullptr;
     SOUI::SWindow* papers_ = nullptr;
     std::vector<DrawingPage> pages_;
-    std::wstring prompt_;
+    std::unique_ptr<SDlgDrawDsc> prompt_;
 };

@@ -21,6 +21,7 @@
 #include "testing/run_command.h"
 #include "testing/samples.h"
 #include "testing/temp_environment.h"
+#include "testing/x_desktop.h"
 #include "testing/window_pixels.h"
 
 namespace {
@@ -100,8 +101,41 @@ TEST_P(ViewerPageDisplayTest, MarkupUndoLayoutAndExportOnTheDesktop) {
     GetClientRect(view->GetHwnd(), &client);
     const int cx = client.right / 2, cy = client.bottom / 2;
     bool saveDisabled = false, lineChecked = false;
+    velmora::testing::XDesktop desktop;
+    // Where the prompt belongs: centred over the drawing area, top edges aligned.
+    const auto expectedPrompt = [&](int promptWidth) {
+        const SOUI::CRect tabs = window->Page().GetTabCtrl()->GetWindowRect();
+        POINT corner{tabs.left, tabs.top};
+        ClientToScreen(window->Hwnd(), &corner);
+        return POINT{corner.x + (tabs.Width() - promptWidth) / 2, corner.y};
+    };
+    velmora::testing::ScreenRect promptBefore, promptAfter;
+    POINT expectedBefore{}, expectedAfter{};
+    std::wstring promptText;
     Later([&] {
         Shot("viewer-page-command");
+        SDlgDrawDsc* prompt = window->Page().GetPrompt();
+        ASSERT_NE(prompt, nullptr);
+        promptText = prompt->GetText();
+        const unsigned long promptId = velmora::win32::NativeWindowId(prompt->GetHwnd());
+        PageWindow::Settle(200);
+        promptBefore = desktop.Geometry(promptId);
+        expectedBefore = expectedPrompt(promptBefore.width);
+        // The user moves the window and makes it narrower.
+        RECT frame{};
+        GetWindowRect(window->Hwnd(), &frame);
+        MoveWindow(window->Hwnd(), frame.left + 120, frame.top + 70, frame.right - frame.left - 100,
+                   frame.bottom - frame.top, TRUE);
+        PageWindow::Settle(400);
+        promptAfter = desktop.Geometry(promptId);
+        expectedAfter = expectedPrompt(promptAfter.width);
+        RECT moved{};
+        GetWindowRect(window->Hwnd(), &moved);
+        // The prompt is translucent: without a compositor it is laid over the screen's picture.
+        const Pixels screen = velmora::testing::CaptureScreen(0, 0, moved.right + 40, moved.bottom + 40);
+        const Pixels popup = velmora::testing::CaptureWindow(promptId);
+        popup.Over(screen, promptAfter.x, promptAfter.y)
+            .SavePng((ShotFolder() / ("viewer-page-prompt-moved-" + std::to_string(GetParam()) + ".png")).string());
         saveDisabled = Element(L"btn_func_file_save")->IsDisabled();
         lineChecked = Element(L"btn_func_section")->IsChecked();
         PostMessageW(view->GetHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cx - 150, cy + 80));
@@ -114,6 +148,13 @@ TEST_P(ViewerPageDisplayTest, MarkupUndoLayoutAndExportOnTheDesktop) {
         });
     });
     window->Module().ExecuteCommand(kSingleLine, 0);
+    EXPECT_EQ(promptText, L"线段：点击左键指定线段的起点（按Esc键退出）");
+    EXPECT_GT(promptBefore.width, 0);
+    EXPECT_EQ(promptBefore.x, expectedBefore.x);
+    EXPECT_EQ(promptBefore.y, expectedBefore.y);
+    EXPECT_EQ(promptAfter.x, expectedAfter.x);
+    EXPECT_EQ(promptAfter.y, expectedAfter.y);
+    EXPECT_NE(expectedAfter.y, expectedBefore.y);
     EXPECT_TRUE(saveDisabled);
     EXPECT_TRUE(lineChecked);
     EXPECT_EQ(ModelEntities(), before + 1);

@@ -5,6 +5,7 @@
 #include "drawing/cad_view.h"
 #include "foundation/format.h"
 #include "app/controller/app_windows.h"
+#include "mainwindow/viewer_page/dlg_option_dimscale.h"
 #include "mainwindow/viewer_page/ui_funtion.h"
 #include "mainwindow/viewer_page/viewer_command.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
@@ -16,10 +17,11 @@ constexpr double kZoomInFactor = 1.1111111111111112;
 constexpr double kZoomOutFactor = 0.9;
 }  // namespace
 
-CMdlFuntion::CMdlFuntion(IViewerPageHost& host, const std::wstring& dataFolder) : host_(host), state_(dataFolder) {}
+CMdlFuntion::CMdlFuntion(IViewerPageHost& host, const std::wstring& dataFolder)
+    : host_(host), state_(dataFolder), askRealLength_(AskRealLength) {}
 
 CMdlFuntion::CMdlFuntion(std::unique_ptr<IViewerPageHost> host, const std::wstring& dataFolder)
-    : ownedHost_(std::move(host)), host_(*ownedHost_), state_(dataFolder) {}
+    : ownedHost_(std::move(host)), host_(*ownedHost_), state_(dataFolder), askRealLength_(AskRealLength) {}
 
 CMdlFuntion::~CMdlFuntion() {
     view_ = nullptr;

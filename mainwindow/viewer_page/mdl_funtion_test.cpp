@@ -169,3 +169,56 @@ TEST_F(DispatcherTest, TheTextSearchHoldsTheDrawingUntilAnyCommandClosesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line picked on the drawing and its real length typed: the measure texts' scale follows;
+// giving up the picks or the dialog changes nothing, and the drawing counts as being edited
+// meanwhile.
+TEST_F(DispatcherTest, ScaleByAKnownLength) {
+    const struct {
+        const char* what;
+        std::vector<POINT> picks;  // an empty second pick gives the input up there
+        int answer;                // the dialog's end code
+        double factor;             // the real length as a multiple of the measured one
+        std::vector<std::pair<int, int>> scales;
+        bool asked;
+    } cases[] = {
+        {"four times longer", {{60, 60}, {200, 150}}, 1, 4, {{4, 1}}, true},
+        {"a hundredth", {{60, 60}, {200, 150}}, 1, 0.01, {{1, 100}}, true},
+        {"dialog cancelled", {{60, 60}, {200, 150}}, 2, 4, {}, true},
+        {"second pick given up", {{60, 60}}, 1, 4, {}, false},
+        {"one point twice", {{60, 60}, {60, 60}}, 1, 4, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.scales.clear();
+        page.shownCommands.clear();
+        double shown = 0;
+        bool asked = false, busy = false;
+        module->SetRealLengthAsker([&](double& length) {
+            asked = true;
+            shown = length;
+            busy = console->IsCommandActive();
+            length *= c.factor;
+            return c.answer;
+        });
+        page.onRefresh = [&](const CStatuFun& state) {
+            if (state.current_command != kScaleByKnownLength || page.shownCommands.size() != 1) return;
+            for (const POINT& p : c.picks) Pick(p.x, p.y);
+            if (c.picks.size() < 2) CancelInput();
+        };
+        module->ExecuteCommand(kScaleByKnownLength, 0);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(host.scales, c.scales);
+        if (asked) {
+            EXPECT_GT(shown, 0);
+            EXPECT_TRUE(busy);
+        }
+        EXPECT_FALSE(console->IsCommandActive());
+        EXPECT_EQ(module->State().current_command, 0);
+    }
+    EXPECT_EQ(page.prompts.front(), L"比例：点击左键选择一条已知长度的线段的起");
+}
+
+}  // namespace

@@ -210,11 +210,13 @@ void CUIFuntion::ShowFileMenu() {
             }
         }
     button->SetCheck(true);
+    button->SetAttribute(L"skin", kCheckedSkin);
     const CRect rect = button->GetWindowRect();
     POINT at{rect.left - 10, rect.bottom};
     ClientToScreen(GetHostWnd()->GetHwnd(), &at);
     const int result = menu.TrackPopupMenu(TPM_RETURNCMD, at.x, at.y, GetHostWnd()->GetHwnd(), GetHostWnd()->GetHostScale());
     button->SetCheck(false);
+    button->SetAttribute(L"skin", kButtonSkin);
     RunFileMenuChoice(result);
 }
 

@@ -12,17 +12,21 @@
 #include "drawing/cad_view.h"
 #include "drawing/oda_mgr.h"
 #include "foundation/text_conversion.h"
+#include "mainwindow/viewer_page/dlg_option_dimscale.h"
 #include "mainwindow/viewer_page/testing/page_window.h"
 #include "mainwindow/viewer_page/viewer_command.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/win32/com.h"
 #include "platform/win32/file_dialog.h"
+#include "platform/soui/menu_ex.h"
+#include "platform/win32/monitor.h"
 #include "platform/win32/test_window.h"
 #include "testing/run_command.h"
 #include "testing/samples.h"
 #include "testing/temp_environment.h"
 #include "testing/x_desktop.h"
 #include "testing/window_pixels.h"
+#include "ui/framework/ui_registry.h"
 
 namespace {
 
@@ -41,6 +45,9 @@ protected:
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a desktop (run under xvfb-run)";
         g_OdaMgr.Init();
         CoInitializeEx(nullptr, 0);
+        // The desktop's monitor at the scale of the run: dialogs take their scale from it.
+        velmora::win32::SetMonitors({velmora::win32::MonitorLayout{RECT{0, 0, 1400, 1000}, RECT{0, 0, 1400, 1000},
+                                                                   UINT(96 * GetParam() / 100), true}});
         window = std::make_unique<PageWindow>(1100, 700, Utf82W(env.tempDir().string()) + L"/");
         std::wstring error;
         ASSERT_TRUE(window->Create(error)) << W2Utf8(error);
@@ -53,6 +60,7 @@ protected:
     void TearDown() override {
         if (steps) DestroyWindow(steps);
         window.reset();
+        velmora::win32::SetMonitors({});
         CoUninitialize();
         g_OdaMgr.Uninit();
     }
@@ -206,6 +214,38 @@ TEST_P(ViewerPageDisplayTest, MarkupUndoLayoutAndExportOnTheDesktop) {
     window->SetCurrent(0);
     EXPECT_TRUE(papers->GetChild(1)->IsChecked());  // the first drawing's Layout1 again
     EXPECT_EQ(papers->GetChildrenCount(), 3u);
+}
+
+// The page's scale dialog and file menu as the user sees them.
+TEST_P(ViewerPageDisplayTest, ScaleDialogAndFileMenu) {
+    UiRegistry::Instance().SetMainWnd(window->Hwnd());
+    window->Host().recent = {L"/home/user/图纸/一层平面图.dwg", L"/home/user/图纸/site plan.dxf"};
+    velmora::testing::ScreenRect dialogRect;
+    Later([&] {
+        PageWindow::Settle(300);
+        const HWND dialog = UiRegistry::Instance().GetTopWindow();
+        const unsigned long id = velmora::win32::NativeWindowId(dialog);
+        velmora::testing::XDesktop desktop;
+        dialogRect = desktop.Geometry(id);
+        velmora::testing::CaptureWindow(id).SavePng(
+            (ShotFolder() / ("viewer-page-scale-dialog-" + std::to_string(GetParam()) + ".png")).string());
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+    });
+    double length = 2.5;
+    EXPECT_NE(AskRealLength(length), 1);
+    EXPECT_EQ(length, 2.5);  // closed: the length stays the measured one
+    EXPECT_GT(dialogRect.width, 300 * GetParam() / 100);
+
+    Later([&] {
+        PageWindow::Settle(300);
+        RECT frame{};
+        GetWindowRect(window->Hwnd(), &frame);
+        velmora::testing::CaptureScreen(frame.left, frame.top, 600 * GetParam() / 100, 400 * GetParam() / 100)
+            .SavePng((ShotFolder() / ("viewer-page-file-menu-" + std::to_string(GetParam()) + ".png")).string());
+        SOUI::SMenuEx2::EndMenu(0);
+    });
+    Element(L"btn_func_file")->FireCommand();
+    EXPECT_FALSE(Element(L"btn_func_file")->IsChecked());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ViewerPageDisplayTest, ::testing::Values(100, 200));

@@ -6,6 +6,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cctype>
 
 namespace velmora::testing {
@@ -217,6 +218,22 @@ long XDesktop::WindowProcess(unsigned long window) {
     const long process = value && length == 1 && format == 32 ? static_cast<long>(*reinterpret_cast<unsigned long*>(value)) : 0;
     if (value) XFree(value);
     return process;
+}
+
+Pixels XDesktop::ShownPixels(unsigned long window) {
+    ScreenRect shown;
+    {
+        IgnoreWindowErrors ignore(display_);
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display_, window, &attributes) || attributes.map_state != IsViewable) return {};
+        shown = Geometry(window);
+    }
+    const int right = std::min(shown.x + shown.width, DisplayWidth(display_, DefaultScreen(display_)));
+    const int bottom = std::min(shown.y + shown.height, DisplayHeight(display_, DefaultScreen(display_)));
+    shown.x = std::max(shown.x, 0);
+    shown.y = std::max(shown.y, 0);
+    if (right <= shown.x || bottom <= shown.y) return {};
+    return CaptureScreen(shown.x, shown.y, right - shown.x, bottom - shown.y);
 }
 
 }  // namespace velmora::testing

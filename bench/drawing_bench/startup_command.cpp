@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "bench/drawing_bench/json_line.h"
-#include "testing/window_pixels.h"
 #include "testing/x_desktop.h"
 
 extern char** environ;
@@ -90,9 +89,9 @@ double CpuSeconds(pid_t pid) {
     return (std::atof(fields[13].c_str()) + std::atof(fields[14].c_str())) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// A window counts as painted once its pixels are not all of one colour.
-bool Painted(unsigned long window) {
-    const auto pixels = velmora::testing::CaptureWindow(window);
+// A window counts as painted once what the screen shows of it is not all of one colour.
+bool Painted(velmora::testing::XDesktop& desktop, unsigned long window) {
+    const auto pixels = desktop.ShownPixels(window);
     if (pixels.empty()) return false;
     for (const auto pixel : pixels.argb) {
         if (pixel != pixels.argb.front()) return true;
@@ -150,7 +149,7 @@ int startupCommand(int argc, char** argv) {
         if (!firstPaint) {
             // The viewer's first top-level window with something painted on it.
             for (const unsigned long candidate : desktop.StackingOrder()) {
-                if (desktop.WindowProcess(candidate) == pid && Painted(candidate)) {
+                if (desktop.WindowProcess(candidate) == pid && Painted(desktop, candidate)) {
                     window = candidate;
                     firstPaint = msSince(start);
                     break;

@@ -16,6 +16,7 @@
 
 #include "bench/drawing_bench/convert_command.h"
 #include "bench/drawing_bench/json_line.h"
+#include "bench/drawing_bench/open_command.h"
 #include "bench/drawing_bench/render_command.h"
 #include "bench/drawing_bench/startup_command.h"
 #include "bench/drawing_bench/view_command.h"
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
         if (rc != 2) return rc;
     }
     if (argc >= 2 && std::strcmp(argv[1], "startup") == 0) return startupCommand(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "open") == 0) return openCommand(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "convert") == 0) {
         int rc = convertCommand(argc, argv);
         if (rc != 2) return rc;
@@ -135,6 +137,7 @@ int main(int argc, char** argv) {
                  "                             [--version AC1015|AC1018|AC1021|AC1024|AC1027|AC1032]\n"
                  "       drawing-bench render FILE --size WxH --background 0xRRGGBB --out PICTURE.png\n"
                  "       drawing-bench view FILE --size WxH\n"
-                 "       drawing-bench startup [--viewer PATH] [--idle-seconds N]\n");
+                 "       drawing-bench startup [--viewer PATH] [--idle-seconds N]\n"
+                 "       drawing-bench open FILE...\n");
     return 2;
 }

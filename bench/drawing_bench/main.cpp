@@ -7,6 +7,7 @@
 //   drawing-bench view FILE ...           see view_command.h
 //   drawing-bench startup ...             see startup_command.h
 //   drawing-bench page FILE ...           see page_command.h
+//   drawing-bench dialogs FILE ...        see dialogs_command.h
 
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <unordered_map>
 
 #include "bench/drawing_bench/convert_command.h"
+#include "bench/drawing_bench/dialogs_command.h"
 #include "bench/drawing_bench/json_line.h"
 #include "bench/drawing_bench/open_command.h"
 #include "bench/drawing_bench/render_command.h"
@@ -130,6 +132,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "startup") == 0) return startupCommand(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "page") == 0) return pageCommand(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "open") == 0) return openCommand(argc, argv);
+    if (int rc = argc >= 2 && std::strcmp(argv[1], "dialogs") == 0 ? dialogsCommand(argc, argv) : 2; rc != 2) return rc;
     if (argc >= 2 && std::strcmp(argv[1], "convert") == 0) {
         int rc = convertCommand(argc, argv);
         if (rc != 2) return rc;
@@ -142,6 +145,7 @@ int main(int argc, char** argv) {
                  "       drawing-bench view FILE --size WxH\n"
                  "       drawing-bench startup [--viewer PATH] [--idle-seconds N]\n"
                  "       drawing-bench page FILE --size WxH   (on a desktop)\n"
-                 "       drawing-bench open FILE...\n");
+                 "       drawing-bench open FILE...\n"
+                 "       drawing-bench dialogs FILE [--search TEXT]\n");
     return 2;
 }

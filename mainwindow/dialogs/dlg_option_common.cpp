@@ -51,8 +51,18 @@ void SDlgOptionCommon::ShowPage(int page) {
     if (page != kGeneralPage && page != kDimensionPage) return;
     page_ = page;
     if (auto* tab = FindChildByName2<STabCtrl>(L"tab_option")) tab->SetCurSel(page);
-    if (SWindow* general = FindChildByName(L"btn_option_common")) general->SetCheck(page == kGeneralPage);
-    if (SWindow* dimension = FindChildByName(L"btn_option_dim")) dimension->SetCheck(page == kDimensionPage);
+    // the chosen page's button stands out
+    const struct {
+        const wchar_t* name;
+        bool chosen;
+    } buttons[] = {{L"btn_option_common", page == kGeneralPage}, {L"btn_option_dim", page == kDimensionPage}};
+    for (const auto& b : buttons) {
+        if (SWindow* button = FindChildByName(b.name)) {
+            button->SetCheck(b.chosen);
+            button->SetAttribute(L"colorBkgnd", b.chosen ? L"#FFFFFF" : L"#00000000");
+            button->SetAttribute(L"colorText", b.chosen ? L"#2F6FED" : L"#333333");
+        }
+    }
 }
 
 void SDlgOptionCommon::Apply() {

@@ -50,7 +50,11 @@ void SDlgOptionText::UpdateControls() {
         if (!SelectComboItemByData(sizes, settings_->settext_size, false)) sizes->SetCurSel(-1);
         sizes->GetEventSet().Unmute();
     }
-    if (SWindow* bold = FindChildByName(L"btn_font_bold")) bold->SetCheck(settings_->settext_bold);
+    if (SWindow* bold = FindChildByName(L"btn_font_bold")) {
+        bold->SetCheck(settings_->settext_bold);
+        // a bold choice shows as a pressed button
+        bold->SetAttribute(L"colorBkgnd", settings_->settext_bold ? L"#DCE6FB" : L"#00000000");
+    }
     if (auto* edit = FindChildByName2<SRichEdit>(L"edit_txt"); edit && !edit->IsFocused()) {
         SetEditTextQuietly(edit, settings_->text_to_place);
     }

@@ -15,11 +15,9 @@
 #include "platform/win32/message_loop.h"
 #include "platform/win32/test_window.h"
 #include "platform/win32/win32.h"
-#include "ui/controls/register_controls.h"
-#include "ui/framework/framework_resources.h"
+#include "mainwindow/dialogs/testing/viewer_ui.h"
 #include "ui/framework/testing/framework_app.h"
 
-std::map<std::string, std::string> ViewerDialogResourceFiles();
 
 namespace SOUI::testing {
 
@@ -30,22 +28,14 @@ constexpr char kOwnerLayout[] = R"(<SOUI title="VelmoraCAD看图" size="1200,800
 class DialogsApp {
 public:
     DialogsApp() {
-        auto provider = std::make_unique<SResProviderEmbedded>();
-        std::wstring error;
-        ok = provider->Init(ViewerDialogResourceFiles(), error) && AddFrameworkResources(app);
-        app.AddResProvider(std::move(provider));
+        ok = LoadViewerUi(app);
         auto owner_layout = std::make_unique<SResProviderEmbedded>();
+        std::wstring error;
         ok = ok && owner_layout->Init({{"uires.idx", "<resource><LAYOUT><file name=\"test_owner\" path=\"owner\"/></LAYOUT></resource>"},
                                        {"owner", kOwnerLayout}},
                                       error);
         app.AddResProvider(std::move(owner_layout));
-        // what the viewer's start-up loads for every window
-        for (const wchar_t* definitions : {L"UIDEF:XML_INIT", L"UIDEFGLOBAL:global_skin", L"UIDEFGLOBAL:global_style",
-                                           L"UIDEFGLOBAL:global_color", L"UIDEFGLOBAL:dialogs_skin"}) {
-            ok = ok && app.InitUiDef(definitions);
-        }
         if (!error.empty()) app.SetLastError(error);
-        RegisterViewerControls(app);
         owner = velmora::win32::testing::CreateTestWindow(&procedure, WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr,
                                                           RECT{100, 100, 1300, 900});
     }

@@ -1,0 +1,185 @@
+// The viewer's dialogs on the desktop, each over a drawing of three coloured layers with
+// Chinese texts, at 100 % and 200 % scale. With VELMORA_SCREENSHOT_DIR set, the pictures are
+// saved there as dialogs-<dialog>-<scale>.png.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "app/controller/option_common.h"
+#include "mainwindow/dialogs/dlg_option_common.h"
+#include "mainwindow/dialogs/dlg_option_layer.h"
+#include "mainwindow/dialogs/dlg_option_text.h"
+#include "mainwindow/dialogs/dlg_search_text.h"
+#include "mainwindow/dialogs/dlg_tip_error.h"
+#include "mainwindow/dialogs/testing/dialogs_app.h"
+#include "mainwindow/dialogs/testing/layered_drawing.h"
+#include "platform/soui/list_view.h"
+#include "platform/win32/display/display_fixture.h"
+#include "platform/win32/monitor.h"
+#include "testing/window_pixels.h"
+#include "testing/x_desktop.h"
+
+namespace SOUI {
+namespace {
+
+using velmora::testing::CaptureWindow;
+using velmora::testing::Pixels;
+using velmora::win32::HasDisplay;
+using velmora::win32::NativeWindowId;
+using velmora::win32::testing::PumpUntil;
+
+Pixels Capture(HWND hwnd) { return CaptureWindow(NativeWindowId(hwnd)); }
+
+CRect ScreenRectOf(HWND hwnd) {
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    return CRect(r);
+}
+
+struct Case {
+    const char* name;
+    int width, height;  // at 100 %
+};
+
+class DialogsOnTheDesktop : public dialogs_test::DrawingTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        DrawingTest::SetUp();
+        if (!HasDisplay() || !desktop.connected()) GTEST_SKIP() << "needs a desktop (run under xvfb-run)";
+        ASSERT_TRUE(app.ok) << ToUtf8(app.app.LastError());
+        velmora::win32::SetMonitors(
+            {{RECT{0, 0, 1280, 1024}, RECT{0, 0, 1280, 1024}, static_cast<UINT>(96 * GetParam() / 100), true}});
+        console = std::make_shared<CCadConsole>();
+        Open(*console->GetCadData(), MakeDrawing("drawing.dxf", dialogs_test::kThreeLayers));
+        view = std::make_unique<CCadView>();
+        ASSERT_TRUE(view->Create(nullptr, WS_POPUP | WS_VISIBLE, RECT{20, 20, 1240, 1000}));
+        view->AttachConsole(console.get());
+        PumpUntil([&] { return view->IsSetUp(); });
+        view->ZoomExtents(true);
+        UiRegistry::Instance().AddOwnerWindow(view->GetHwnd(), true);
+        PumpUntil([&] { return !(drawing = Capture(view->GetHwnd())).empty(); });
+    }
+    void TearDown() override {
+        if (view) UiRegistry::Instance().RemoveOwnerWindow(view->GetHwnd());
+        velmora::win32::SetMonitors({});
+        DrawingTest::TearDown();
+    }
+
+    // Waits until the dialog's white card is painted, then lays the drawing, the mask and the
+    // dialog together as a compositing desktop shows them, checks the size and saves the picture.
+    void Shoot(HWND dialog, HWND mask, const Case& c, HWND below = nullptr) {
+        if (!below) below = view->GetHwnd();
+        Pixels shown, before;
+        const int scale = GetParam();
+        // painted once the card is white and the picture no longer changes (a window not yet
+        // painted shows what the screen held there)
+        int same = 0;
+        ::InvalidateRect(dialog, nullptr, FALSE);
+        EXPECT_TRUE(PumpUntil([&] {
+            before = std::move(shown);
+            shown = Capture(dialog);
+            same = !shown.empty() && shown.argb == before.argb ? same + 1 : 0;
+            return same >= 5 && shown.At(shown.width / 2, 30 * scale / 100) == 0xFFFFFFFFu;
+        })) << c.name;
+        const CRect rect = ScreenRectOf(dialog);
+        EXPECT_EQ(rect.Width(), c.width * scale / 100) << c.name;
+        EXPECT_EQ(rect.Height(), c.height * scale / 100) << c.name;
+        Pixels backdrop{1280, 1024, std::vector<std::uint32_t>(1280 * 1024, 0xFFD8DCE2)};
+        drawing = Capture(below);
+        const CRect view_rect = ScreenRectOf(below);
+        Pixels screen = drawing.Over(backdrop, view_rect.left, view_rect.top);
+        if (mask) {
+            const Pixels shade = Capture(mask);
+            const CRect mask_rect = ScreenRectOf(mask);
+            if (!shade.empty()) screen = shade.Over(screen, mask_rect.left, mask_rect.top);
+        }
+        screen = shown.Over(screen, rect.left, rect.top);
+        if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR")) {
+            EXPECT_TRUE(screen.SavePng(std::string(folder) + "/dialogs-" + c.name + "-" + std::to_string(scale) + ".png"));
+        }
+    }
+    template <class D>
+    void ShootModal(testing::Scripted<D>& dialog, const Case& c, const std::function<void(D&)>& before = {}) {
+        dialog.on_run = [&](testing::Scripted<D>& d) {
+            if (before) before(d);
+            d.UpdateLayout();
+            Shoot(d.GetHwnd(), d.GetMaskWindow() ? d.GetMaskWindow()->SHostWnd::GetHwnd() : nullptr, c);
+            d.EndDialog(IDCLOSE);
+        };
+        dialog.DoModal(view->GetHwnd());
+    }
+
+    velmora::testing::XDesktop desktop;
+    testing::DialogsApp app;
+    Pixels drawing;
+};
+
+TEST_P(DialogsOnTheDesktop, TheResultSummary) {
+    std::wstring deep = L"/home/设计院/项目/2026/滨江花园二期/施工图/建筑/";
+    for (int i = 0; i < 4; ++i) deep += L"第" + std::to_wstring(i + 1) + L"批次修改/";
+    testing::Scripted<SDlgTipError> dialog(
+        {{L"文件不存在！", {L"/home/设计院/一层平面图.dwg", deep + L"总平面布置图-最终版.dwg"}},
+         {L"不支持该文件格式！", {L"/home/设计院/说明.txt"}}},
+        8, true);
+    ShootModal(dialog, {"result-summary", 582, 456});
+}
+
+TEST_P(DialogsOnTheDesktop, TheLayerList) {
+    testing::Scripted<SDlgOptionLayer> dialog(console);
+    ShootModal(dialog, {"layers", 461, 372});
+}
+
+// Each page in a test of its own: a window shown where an equal one just closed may be captured
+// before it paints, showing the closed one's pixels.
+TEST_P(DialogsOnTheDesktop, TheCommonOptionsGeneralPage) {
+    COptionCommon options(Utf82W((env_.tempDir() / "option_common.ini").string()));
+    testing::Scripted<SDlgOptionCommon> dialog(&options, false, SDlgOptionCommon::kGeneralPage);
+    ShootModal(dialog, {"options-general", 565, 452});
+}
+
+TEST_P(DialogsOnTheDesktop, TheCommonOptionsDimensionPage) {
+    COptionCommon options(Utf82W((env_.tempDir() / "option_common.ini").string()));
+    options.scale_numerator = 1;
+    options.scale_denominator = 250;
+    testing::Scripted<SDlgOptionCommon> dialog(&options, true, SDlgOptionCommon::kDimensionPage);
+    ShootModal(dialog, {"options-dimension", 565, 452});
+}
+
+TEST_P(DialogsOnTheDesktop, TheTextOptions) {
+    TextMarkupSettings settings{L"主卧室 3.6m × 4.2m\n南向飘窗", L"宋体", 350, true, 0x00C08020};
+    testing::Scripted<SDlgOptionText> dialog(console, &settings);
+    ShootModal(dialog, {"text-options", 461, 366});
+}
+
+TEST_P(DialogsOnTheDesktop, TheSearchPopup) {
+    // a main window whose drawing tabs show the drawing
+    SHostWnd owner(L"LAYOUT:test_owner");
+    ASSERT_TRUE(owner.Create(nullptr, WS_POPUP | WS_VISIBLE, 0, 20, 20, 0, 0));
+    owner.UpdateLayout();
+    SWindow* tabs = owner.FindChildByName(L"oda_tabctrl");
+    CCadView tab_view;
+    ASSERT_TRUE(tab_view.Create(owner.GetHwnd(), WS_CHILD | WS_VISIBLE, tabs->GetWindowRect()));
+    tab_view.AttachConsole(console.get());
+    PumpUntil([&] { return tab_view.IsSetUp(); });
+    tab_view.ZoomExtents(true);
+    testing::Scripted<SDlgSearchText> popup;
+    popup.on_run = [&](testing::Scripted<SDlgSearchText>& p) {
+        p.FindChildByName(L"edit_srch_txt")->SetFocus();
+        for (wchar_t c : std::wstring(L"卧室")) SendMessageW(p.GetHwnd(), WM_CHAR, c, 0);
+        p.FindChildByName2<SListView>(L"lst_data")->SetSel(1, true);
+        p.UpdateLayout();
+        Shoot(p.GetHwnd(), nullptr, {"search", 461, 372}, owner.GetHwnd());
+        PostMessageW(p.GetHwnd(), WM_CLOSE, 0, 0);
+    };
+    popup.Run(console, tabs);
+    tab_view.AttachConsole(nullptr);
+    owner.DestroyWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, DialogsOnTheDesktop, ::testing::Values(100, 200),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
+
+}  // namespace
+}  // namespace SOUI

@@ -5,6 +5,9 @@
 #include "app/controller/bll_main.h"
 #include "foundation/copy_data.h"
 #include "mainwindow/main_window/testing/viewer_ui_kit.h"
+#include "platform/win32/file_dialog.h"
+#include "platform/win32/input.h"
+#include "platform/win32/ole_drop.h"
 #include "platform/win32/message_loop.h"
 #include "platform/win32/test_window.h"
 #include "platform/win32/window.h"
@@ -75,6 +78,40 @@ TEST_F(MainWindowMessages, FirstShowMaximisesOnlyOnASmallScreen) {
         EXPECT_FALSE(IsZoomed(shown.GetHwnd())) << c.width << "x" << c.height;
         shown.DestroyWindow();
     }
+}
+
+// Ctrl+O asks for files once per press, whether the controller's shortcut hook is installed
+// (which then acts for every window of ours) or not (the main window acts itself).
+TEST_F(MainWindowMessages, CtrlOOpensTheFileDialogOncePerPress) {
+    int dialogs = 0;
+    auto previous = velmora::win32::SetFileDialogResponder([&](const velmora::win32::FileDialogRequest&) {
+        ++dialogs;
+        return std::optional<velmora::win32::FileDialogAnswer>();
+    });
+    ASSERT_EQ(OleInitialize(nullptr), S_OK);
+    ASSERT_TRUE(window.Create()) << ui.Error();
+    velmora::win32::testing::PumpPending();
+    auto key = [](int vk, bool down) {
+        velmora::win32::InjectKey(vk, down);
+        velmora::win32::testing::PumpPending();
+    };
+    auto ctrl_o = [&] {
+        key(VK_CONTROL, true);
+        key('O', true);
+        key('O', false);
+        key(VK_CONTROL, false);
+    };
+    SetForegroundWindow(window.GetHwnd());
+    ::SetFocus(window.GetHwnd());
+    ASSERT_EQ(GetForegroundWindow(), window.GetHwnd());
+    ctrl_o();
+    EXPECT_EQ(dialogs, 1);
+    CBllMain::Instance()->InstallShortcutHook();
+    ctrl_o();
+    EXPECT_EQ(dialogs, 2);
+    CBllMain::Instance()->RemoveShortcutHook();
+    velmora::win32::SetFileDialogResponder(previous);
+    OleUninitialize();
 }
 
 }  // namespace

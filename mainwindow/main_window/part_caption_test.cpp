@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 #include <functional>
 #include <utility>
 #include <sstream>
@@ -12,6 +16,7 @@
 #include "mainwindow/main_window/testing/fake_account.h"
 #include "mainwindow/main_window/testing/viewer_ui_kit.h"
 #include "platform/win32/message_loop.h"
+#include "platform/win32/shell_execute.h"
 #include "platform/win32/window.h"
 #include "platform/win32/wide_text.h"
 #include "ui/framework/ui_registry.h"
@@ -122,9 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// The dialog after a login result, answered by keys as a user would: Return for "重新登录",
+// The caption part over a main window with an account service; the dialog after a login
+// result is answered by keys as a user would: Return for "重新登录",
 // N for the secondary button.
-class LoginResults : public ::testing::Test {
+class CaptionPart : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(ui.ok) << ui.Error();
@@ -158,7 +164,7 @@ protected:
     std::vector<std::function<void()>> steps;
 };
 
-TEST_F(LoginResults, ASuccessNeedsNoDialogAndCodeZeroIsNoResult) {
+TEST_F(CaptionPart, ASuccessNeedsNoDialogAndCodeZeroIsNoResult) {
     EXPECT_FALSE(window->GetCaptionPart()->ShowLoginResult(1));
     window->GetCaptionPart()->OnMessage(kMorvaneLoginResultMessage, 0, 0);
     EXPECT_EQ(account.logouts, 0);
@@ -167,7 +173,7 @@ TEST_F(LoginResults, ASuccessNeedsNoDialogAndCodeZeroIsNoResult) {
 
 // The lent-account dialog offers the customer service without closing; logging in again
 // closes it. The user is logged out whatever the choice.
-TEST_F(LoginResults, TheCustomerServiceKeepsTheDialogOpenAndLoggingInAgainClosesIt) {
+TEST_F(CaptionPart, TheCustomerServiceKeepsTheDialogOpenAndLoggingInAgainClosesIt) {
     bool open_after_service = false;
     bool second_result = true;
     Script({[&] { Press('N'); },
@@ -184,7 +190,7 @@ TEST_F(LoginResults, TheCustomerServiceKeepsTheDialogOpenAndLoggingInAgainCloses
     EXPECT_EQ(account.logouts, 1);
 }
 
-TEST_F(LoginResults, CancelClosesWithoutLoggingInAgain) {
+TEST_F(CaptionPart, CancelClosesWithoutLoggingInAgain) {
     Script({[&] { Press('N'); }});
     EXPECT_FALSE(window->GetCaptionPart()->ShowLoginResult(-10));
     EXPECT_TRUE(account.services.empty());
@@ -194,13 +200,46 @@ TEST_F(LoginResults, CancelClosesWithoutLoggingInAgain) {
 
 // With no user (the service never gave one), the sign button says so and then closes the
 // viewer the normal way, so that open drawings are still offered for saving.
-TEST_F(LoginResults, SignWithoutAUserEndsThroughTheNormalClose) {
+TEST_F(CaptionPart, SignWithoutAUserEndsThroughTheNormalClose) {
     account.user_id.clear();
     Script({[&] { Press(VK_RETURN); }});
     window->FindChildByName(L"btn_sign")->FireCommand();
     velmora::win32::testing::PumpPending();
     EXPECT_EQ(window->close_requests, 1);
     EXPECT_FALSE(UiRegistry::Instance().HasOpenDialogs());
+}
+
+// The tutorial address is the service's when it gives one, else the site's tutorial page; an
+// address that is not a web page never reaches the desktop's opener.
+TEST_F(CaptionPart, TutorialOpensTheServicesPageOrTheSitesOwn) {
+    const auto opener = environment.root() / "opener";
+    const auto opened = environment.root() / "opened";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" << opened.string() << "\"\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    velmora::win32::SetDesktopOpenerForTesting(opener.string());
+    auto lines = [&](std::size_t count) {
+        std::string text;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::ifstream in(opened);
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            if (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= count) break;
+            std::this_thread::yield();
+        }
+        return text;
+    };
+    const HWND main = window->GetHwnd();
+    auto menu = [&](UINT id) { SendMessageW(main, WM_COMMAND, MAKEWPARAM(id, 0), 0); };
+
+    account.values[L"jcurl"] = L"/usr/bin/xterm";
+    menu(kCmdTutorial);
+    account.values[L"jcurl"] = L"https://learn.example.com/cad";
+    menu(kCmdTutorial);
+    EXPECT_EQ(lines(1), "https://learn.example.com/cad\n");
+    account.values.erase(L"jcurl");
+    menu(kCmdTutorial);
+    EXPECT_EQ(lines(2), "https://learn.example.com/cad\nhttps://www.example.com/support/course/CAD\n");
+    velmora::win32::SetDesktopOpenerForTesting("");
 }
 
 }  // namespace

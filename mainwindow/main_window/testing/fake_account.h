@@ -2,6 +2,7 @@
 // An account service for the bars' tests: the account library's interfaces answering from
 // fields the test sets, and the pages it would show recorded.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,10 @@ public:
     void SetOfficialSiteUrl(const wchar_t*) override {}
     bool IsAdvertEnabled() override { return adverts; }
     const wchar_t* GetReportSwitch() override { return L"0"; }
-    const wchar_t* GetValue(const wchar_t*) override { return nullptr; }
+    const wchar_t* GetValue(const wchar_t* name) override {
+        const auto it = values.find(name);
+        return it == values.end() ? nullptr : it->second.c_str();
+    }
     bool Load(const wchar_t*) override { return true; }
     void SetLoadOption(bool) override {}
     // IMorvaneUrlBuilder
@@ -54,6 +58,7 @@ public:
         link.user = this;
         link.config = this;
         link.urls = this;
+        link.official_site = L"https://www.example.com";
         link.logout = [this] { ++logouts; };
         link.check_for_update = [this](HWND, bool tell) {
             update_checks.push_back(tell);
@@ -70,6 +75,7 @@ public:
     bool updater_starts = false;
     bool adverts = false;
     std::vector<std::wstring> built_urls;
+    std::map<std::wstring, std::wstring> values;
     int logouts = 0;
     std::vector<bool> update_checks;
     std::vector<std::wstring> services;

@@ -14,6 +14,8 @@ packages=(
   libcairo2-dev libpango1.0-dev libgtk-3-dev libgdk-pixbuf-2.0-dev libx11-dev libxtst-dev
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei fonts-liberation
   libzip-dev libicu-dev libwebkit2gtk-4.1-dev
+  # desktop integration: file associations and opening folders and addresses
+  xdg-utils shared-mime-info
   libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev libharfbuzz-dev libjpeg-dev
   # test peers and checkers
   libcpp-httplib-dev xvfb xauth xclip python3-ezdxf poppler-utils librsvg2-bin nodejs

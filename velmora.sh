@@ -4,9 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --parallel "$(nproc)"
-if [ ! -x build/bin/Velmora ]; then
-  echo "velmora.sh: the viewer program is not built yet (build/bin/Velmora is missing)." >&2
-  exit 1
-fi
+# The viewer and everything it loads or starts (partner libraries, splash, web engine).
+cmake --build build --parallel "$(nproc)" --target Velmora
 exec build/bin/Velmora "$@"

@@ -46,6 +46,13 @@ IControllerPrompts& CBllMain::Prompts() {
 }
 
 int CBllMain::Run(SOUI::SApplication* app, const std::vector<std::wstring>& args) {
+    Start(args);
+    if (app && main_window_ && main_window_->GetHwnd()) app->Run();
+    Finish();
+    return 0;
+}
+
+void CBllMain::Start(const std::vector<std::wstring>& args) {
     g_OdaMgr.Init();
     InstallShortcutHook();
     if (parts_) {
@@ -66,9 +73,9 @@ int CBllMain::Run(SOUI::SApplication* app, const std::vector<std::wstring>& args
     }
     if (args.size() > 1) SetCommandArgs(args);
     SelectPage(-1);
-    if (app && main_window_ && main_window_->GetHwnd()) app->Run();
+}
 
-    // After the loop: the pages, the reading queue, the open drawings, the kernel, the windows.
+void CBllMain::Finish() {
     viewer_page_ = nullptr;
     for (auto& [id, page] : pages_) page.reset();
     reader_->StopAll(true);
@@ -76,7 +83,6 @@ int CBllMain::Run(SOUI::SApplication* app, const std::vector<std::wstring>& args
     g_OdaMgr.Uninit();
     main_window_.reset();
     convert_window_.reset();
-    return 0;
 }
 
 int CBllMain::Quit() {

@@ -44,6 +44,11 @@ public:
 
     // Runs the program from the windows' creation to their destruction; 0.
     int Run(SOUI::SApplication* app, const std::vector<std::wstring>& args);
+    // The two halves of Run around the message loop: the kernel, the shortcut hook, the windows
+    // and pages, the arguments and the home page; then, after the loop, the pages, the reading
+    // queue, the open drawings, the kernel and the windows.
+    void Start(const std::vector<std::wstring>& args);
+    void Finish();
     // 0 when the windows were destroyed, kBllRefused when refused.
     int Quit();
     // False (after telling the user) while a command runs on the current drawing.

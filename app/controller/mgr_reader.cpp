@@ -30,7 +30,7 @@ CMgrReader::~CMgrReader() {
 void CMgrReader::Read(const std::wstring& path, ReadCallback callback) {
     if (!PathExists(path)) {
         Refuse(path, kReadFailed, L"文件不存在！");
-    } else if (list_->Count() + ResultCount() + TaskCount() >= kMaxDrawings) {
+    } else if (list_->Count() + TaskCount() >= kMaxDrawings) {  // open, queued, read or waiting
         Refuse(path, kReadFailed, L"超过可创建页面数！");
     } else if (!extensions_.contains(ChangeCaseW(GetFileExtension(path), true))) {
         Refuse(path, kReadFailed, L"不支持该文件格式！");
@@ -68,13 +68,13 @@ void CMgrReader::AddReadTask(const std::wstring& key, const std::wstring& path, 
     }
     {
         std::lock_guard lock(queue_->lock);
-        ++queue_->pending;
+        ++queue_->unqueued;
     }
     // The sink holds the queue, not the reader: a task released late still has somewhere to go.
     task->sink = [queue = queue_](std::shared_ptr<CMgrReadResult> result) {
         std::lock_guard lock(queue->lock);
         queue->results.push_back(std::move(result));
-        --queue->pending;
+        --queue->unqueued;
     };
     AddTask(key, std::move(task), false);
 }
@@ -119,8 +119,9 @@ void CMgrReader::ClearResults() {
 }
 
 std::size_t CMgrReader::TaskCount() {
+    std::size_t held = CTaskManager::TaskCount();
     std::lock_guard lock(queue_->lock);
-    return std::max(queue_->pending, CTaskManager::TaskCount());
+    return std::max(held, queue_->unqueued) + queue_->results.size();
 }
 
 bool CMgrReader::StopAll(bool wait) { return CTaskManager::StopAll(wait); }

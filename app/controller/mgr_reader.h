@@ -49,6 +49,8 @@ public:
     std::size_t ResultCount() override;
     std::size_t TakeResults(std::size_t max) override;
     void ClearResults() override;
+    // The tasks not finished with: queued, running, or with a result still waiting. A drain that
+    // took nothing and then sees 0 here is over: no result can arrive between the two calls.
     std::size_t TaskCount() override;
     bool StopAll(bool wait) override;
 
@@ -61,13 +63,12 @@ protected:
     BOOL ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
 
 private:
-    // The waiting results, shared with the tasks' sinks. A task counts as pending from the moment
-    // it is made until its result is queued, so a drain never ends in the gap between a task
-    // leaving the task manager and its result arriving.
+    // The waiting results, shared with the tasks' sinks, and the tasks made whose result is not
+    // queued yet (a task leaves the task manager's list before its result arrives).
     struct ResultQueue {
         std::mutex lock;
         std::vector<std::shared_ptr<CMgrReadResult>> results;
-        std::size_t pending = 0;
+        std::size_t unqueued = 0;
     };
 
     void OnTimer(UINT_PTR id);

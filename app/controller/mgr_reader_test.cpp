@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -136,16 +137,18 @@ TEST_F(ReadingQueue, PdfInCapitalsIsImportedAndStoppedTasksReportTheirPaths) {
     reader.ReadList(paths, Record());
     reader.StopAll(false);
     DrainBatch(reader);
+    // Queued tasks report at once, the one being read when it ends: every path once, all but
+    // the first stopped, none with a drawing unless it was read.
     ASSERT_EQ(seen.size(), 4u);
+    std::map<std::wstring, Seen> by_path;
+    for (const Seen& s : seen) by_path.emplace(s.path, s);
+    ASSERT_EQ(by_path.size(), 4u);
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        EXPECT_EQ(seen[i].path, paths[i]);
-        // The first may have been read before the stop reached it.
+        const Seen& s = by_path.at(paths[i]);
         if (i > 0) {
-            EXPECT_EQ(seen[i].code, kReadStopped);
+            EXPECT_EQ(s.code, kReadStopped);
         }
-        if (seen[i].code == kReadStopped) {
-            EXPECT_FALSE(seen[i].has_drawing);
-        }
+        EXPECT_EQ(s.has_drawing, s.code == kReadOk);
     }
 }
 

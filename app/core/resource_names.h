@@ -5,6 +5,10 @@
 
 namespace res_name {
 
+namespace uidef {
+inline constexpr const wchar_t* XML_INIT = L"UIDEF:XML_INIT";
+}  // namespace uidef
+
 namespace layout {
 inline constexpr const wchar_t* XML_MAINWND = L"LAYOUT:XML_MAINWND";
 inline constexpr const wchar_t* XML_FLOW = L"LAYOUT:XML_FLOW";

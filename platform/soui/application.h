@@ -122,8 +122,11 @@ public:
     const std::wstring& LastError() const { return last_error_; }
     void SetLastError(std::wstring error);
 
-private:
+    // One section of UI definitions (<skin>, <style>, <color>, ...) from a document read
+    // through LoadXml; false with LastError set.
     bool LoadUiDefSection(pugi::xml_node section, const SXmlSource& source);
+
+private:
     bool LoadTable(pugi::xml_node section, bool colours, const SXmlSource& source);
     bool LoadSkins(pugi::xml_node section, const SXmlSource& source);
 

@@ -12,6 +12,7 @@
 #include "drawing/oda_mgr.h"
 #include "foundation/native_path.h"
 #include "foundation/task_to_ui.h"
+#include "platform/win32/com.h"
 #include "testing/samples.h"
 #include "testing/temp_environment.h"
 
@@ -29,14 +30,21 @@ inline void DrainBatch(ITask2UI& source) {
 
 class ControllerTest : public ::testing::Test {
 protected:
+    // Without the kernel for tests whose controller starts it itself.
+    explicit ControllerTest(bool start_kernel = true) : start_kernel_(start_kernel) {}
     void SetUp() override {
-        g_OdaMgr.Init();
+        // The program's entry starts COM before the file dialogs are used.
+        CoInitializeEx(nullptr, 0);
+        if (start_kernel_) g_OdaMgr.Init();
         fs::create_directories(folder_);
     }
-    void TearDown() override { g_OdaMgr.Uninit(); }
+    void TearDown() override {
+        if (start_kernel_) g_OdaMgr.Uninit();
+        CoUninitialize();
+    }
 
     // A copy of a sample drawing under the given name; its wide path.
-    std::wstring Drawing(const std::string& name, const std::string& sample = "dxf/Minimal_DXF_AC1009.dxf") {
+    std::wstring Drawing(const std::string& name, const std::string& sample = "dxf/Minimal_DXF_AC1021.dxf") {
         fs::path target = folder_ / name;
         fs::create_directories(target.parent_path());
         fs::copy_file(velmora::testing::SamplesDir() / sample, target, fs::copy_options::overwrite_existing);
@@ -44,6 +52,7 @@ protected:
     }
     std::wstring Missing(const std::string& name) { return WidePath(folder_ / name); }
 
+    bool start_kernel_;
     velmora::testing::TempEnvironment env_;
     fs::path folder_ = env_.root() / "drawings";
 };

@@ -1,0 +1,260 @@
+#include "app/controller/bll_main.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/controller/testing/controller_fixture.h"
+#include "app/controller/testing/fake_parts.h"
+#include "commands/console/cad_console.h"
+#include "foundation/base64_ex.h"
+#include "foundation/text_conversion.h"
+#include "platform/win32/file_dialog.h"
+#include "platform/win32/input.h"
+#include "platform/win32/window_store.h"
+
+namespace {
+
+using namespace controller_testing;
+
+class Controller : public ControllerTest {
+protected:
+    Controller() : ControllerTest(false) {}
+    void SetUp() override {
+        ControllerTest::SetUp();
+        bll = CBllMain::Instance();
+        bll->SetParts(std::make_unique<FakeParts>(log));
+        auto prompts_owned = std::make_unique<FakePrompts>();
+        prompts = prompts_owned.get();
+        bll->SetPrompts(std::move(prompts_owned));
+        bll->GetReader().SetBatchRunner([](ITask2UI& source, int) { DrainBatch(source); });
+        bll->Start({});
+    }
+    void TearDown() override {
+        bll->Finish();
+        DeleteBllMain();
+        ControllerTest::TearDown();
+    }
+    // Opens n drawings one by one; their paths.
+    std::vector<std::wstring> OpenDrawings(int n) {
+        std::vector<std::wstring> paths;
+        for (int i = 0; i < n; ++i) {
+            paths.push_back(Drawing("d" + std::to_string(i) + ".dxf"));
+            EXPECT_TRUE(bll->OpenFile(paths.back()));
+        }
+        return paths;
+    }
+    std::vector<std::wstring> OpenPaths() {
+        std::vector<std::wstring> paths;
+        COpenDrawingList& list = bll->GetOpenList();
+        for (std::size_t i = 0; i < list.Count(); ++i)
+            paths.push_back(list.At(static_cast<std::int32_t>(i))->GetCadData()->GetFilePath());
+        return paths;
+    }
+    // Writes the hand-off file the popup would write: one Base64 line of UTF-16LE per path.
+    void WriteHandOff(const std::wstring& token, const std::vector<std::wstring>& paths) {
+        fs::create_directories(NativeFsPath(CBllMain::HandOffFolder()));
+        std::ofstream file(NativeFsPath(CBllMain::HandOffFolder() + token), std::ios::binary);
+        for (const std::wstring& path : paths) {
+            std::string bytes = WToUtf16Le(path);
+            CBase64Ex base64;
+            file << base64.Encode(bytes.data(), bytes.size()) << "\r\n";
+        }
+    }
+
+    PartsLog log;
+    CBllMain* bll = nullptr;
+    FakePrompts* prompts = nullptr;
+};
+
+TEST_F(Controller, ClosingADrawingPicksTheNextCurrentOne) {
+    const struct {
+        int count, current, index;
+        int expected_current;
+        std::vector<int> left;  // which of the opened drawings stay, in order
+    } cases[] = {
+        {3, 0, 0, 1, {1, 2}},  // the current one goes: the last one becomes current
+        {3, 2, 2, 1, {0, 1}},
+        {3, 1, 2, 1, {0, 1}},  // after the current one: it stays
+        {3, 2, 0, 1, {1, 2}},  // before it: one lower
+        {1, 0, 0, -1, {}},     // the only one: the home page
+    };
+    for (const auto& c : cases) {
+        std::vector<std::wstring> paths = OpenDrawings(c.count);
+        bll->SelectPage(c.current);
+        EXPECT_EQ(bll->CloseDrawing(c.index), 0);
+        EXPECT_EQ(bll->GetOpenList().GetCurrent(), c.expected_current) << c.count << c.current << c.index;
+        EXPECT_EQ(bll->GetOpenList().GetRemovedIndex(), c.index);
+        EXPECT_EQ(bll->CurrentPageId(), c.expected_current < 0 ? kPageHome : kPageViewer);
+        std::vector<std::wstring> left;
+        for (int i : c.left) left.push_back(paths[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(OpenPaths(), left);
+        EXPECT_EQ(bll->CloseDrawing(-1), 0);
+        if (!c.left.empty()) {
+            EXPECT_EQ(bll->GetOpenList().GetRemovedIndex(), -1);
+        }
+        EXPECT_EQ(bll->GetOpenList().Count(), 0u);
+    }
+    EXPECT_EQ(bll->CloseDrawing(0), 0);  // nothing open
+    OpenDrawings(1);
+    EXPECT_EQ(bll->CloseDrawing(1), -1);
+}
+
+TEST_F(Controller, AModifiedDrawingClosesOnlyWhenItsChangesAreSavedOrGivenUp) {
+    const std::wstring path = OpenDrawings(1)[0];
+    auto data = bll->GetOpenList().At(0)->GetCadData();
+
+    data->SetModified(true);
+    prompts->save_answer = kSaveAnswerCancel;
+    EXPECT_EQ(bll->CloseDrawing(0), kBllRefused);
+    EXPECT_EQ(bll->Quit(), kBllRefused);
+    EXPECT_EQ(bll->GetOpenList().Count(), 1u);
+
+    // "保存" whose save fails (the drawing's folder is gone): it stays open, the user is told,
+    // and the changes are still there.
+    fs::remove_all(folder_);
+    prompts->save_answer = kSaveAnswerSave;
+    EXPECT_EQ(bll->CloseDrawing(0), kBllRefused);
+    EXPECT_EQ(bll->CloseDrawing(-1), kBllRefused);
+    EXPECT_EQ(bll->Quit(), kBllRefused);
+    EXPECT_EQ(bll->GetOpenList().Count(), 1u);
+    EXPECT_TRUE(data->IsModified());
+    EXPECT_EQ(prompts->not_saved, (std::vector<std::wstring>{path, path, path}));
+
+    // Once the folder is back, the save goes through and the drawing closes.
+    fs::create_directories(folder_);
+    EXPECT_EQ(bll->CloseDrawing(0), 0);
+    EXPECT_EQ(bll->GetOpenList().Count(), 0u);
+    EXPECT_TRUE(fs::exists(NativeFsPath(path)));
+    EXPECT_FALSE(data->IsModified());
+
+    // "不保存" closes without writing.
+    const std::wstring other = Drawing("other.dxf");
+    ASSERT_TRUE(bll->OpenFile(other));
+    bll->GetOpenList().At(0)->GetCadData()->SetModified(true);
+    const auto written = fs::last_write_time(NativeFsPath(other));
+    prompts->save_answer = kSaveAnswerDiscard;
+    EXPECT_EQ(bll->CloseDrawing(-1), 0);
+    EXPECT_EQ(bll->GetOpenList().Count(), 0u);
+    EXPECT_EQ(fs::last_write_time(NativeFsPath(other)), written);
+}
+
+TEST_F(Controller, ABatchFilesFailuresByReasonAndSelectsWhatIsAlreadyOpen) {
+    const std::wstring open = OpenDrawings(1)[0];
+    const std::wstring fresh = Drawing("fresh.dxf");
+    const std::wstring missing = Missing("gone.dxf");
+    log.summaries.clear();
+    ASSERT_TRUE(bll->OpenDroppedFiles({missing, open, fresh}) == 0);
+    ASSERT_EQ(log.summaries.size(), 1u);
+    EXPECT_EQ(log.summaries[0].second, 3);
+    EXPECT_EQ(log.summaries[0].first, (FailedFileMap{{L"文件不存在！", {missing}}}));
+    EXPECT_EQ(OpenPaths(), (std::vector<std::wstring>{open, fresh}));
+    EXPECT_EQ(bll->GetHistory().All()->GetItem(0)->path, fresh);
+
+    // The same batch again: everything is open already, nothing is added, no summary.
+    log.summaries.clear();
+    bll->OpenDroppedFiles({open, fresh});
+    EXPECT_TRUE(log.summaries.empty());
+    EXPECT_EQ(bll->GetOpenList().Count(), 2u);
+    EXPECT_EQ(bll->GetOpenList().GetCurrent(), 1);
+
+    // One path that fails: the summary for one, false, and the home page.
+    EXPECT_FALSE(bll->OpenFile(missing));
+    ASSERT_EQ(log.summaries.size(), 1u);
+    EXPECT_EQ(log.summaries[0].second, 1);
+    EXPECT_EQ(bll->CurrentPageId(), kPageHome);
+}
+
+TEST_F(Controller, VerbsAndTheHandOffFile) {
+    const std::wstring first = Drawing("first.dxf");
+    const std::wstring second = Drawing("second.dxf");
+    // Paths whose full form is 200 and 201 characters long.
+    const std::wstring base = WidePath(fs::canonical(folder_)) + L"/";
+    const std::wstring at_limit = Drawing(NativePath(std::wstring(200 - base.size() - 4, L'a') + L".dxf"));
+    const std::wstring too_long = Drawing(NativePath(std::wstring(201 - base.size() - 4, L'b') + L".dxf"));
+    ASSERT_EQ(at_limit.size(), 200u);
+
+    const std::wstring token = L"Ab3dEf7hIj9kLm0p";
+    WriteHandOff(token, {too_long, first, first, at_limit, second});
+    EXPECT_EQ(bll->ReadPathListFile(token), (std::vector<std::wstring>{first, at_limit, second}));
+    EXPECT_FALSE(fs::exists(NativeFsPath(CBllMain::HandOffFolder() + token)));
+
+    // Only a 16-letter-or-digit token names a hand-off file: anything else reads and deletes
+    // nothing, wherever it points.
+    const fs::path outside = env_.root() / "keep.txt";
+    std::ofstream(outside) << "x";
+    for (const std::wstring& bad : std::vector<std::wstring>{L"../../../keep.txt", WidePath(outside), std::wstring(L"Ab3dEf7hIj9kLm0"),
+                                    std::wstring(L"Ab3dEf7hIj9kLm0p/"), std::wstring(L"Ab3dEf7hIj9kLm.p")}) {
+        EXPECT_TRUE(bll->ReadPathListFile(bad).empty());
+    }
+    EXPECT_TRUE(fs::exists(outside));
+
+    const struct {
+        std::vector<std::wstring> args;
+        std::vector<std::wstring> hand_off;
+        std::vector<std::wstring> opened;
+        int options_dialogs;
+    } cases[] = {
+        {{L"doubleClickFile", first}, {}, {first}, 0},
+        {{L"previewcad", token}, {second, first}, {second}, 0},
+        {{L"previewcad", token}, {}, {}, 0},           // an empty hand-off file opens nothing
+        {{L"previewcad", L"Zz3dEf7hIj9kLm0p"}, {}, {}, 0},  // none at all
+        {{L"commonset", token}, {first}, {}, 1},
+        {{L"commonset"}, {}, {}, 0},                   // no token: a single argument does nothing
+        {{L"openFile", first}, {}, {}, 0},
+    };
+    for (const auto& c : cases) {
+        bll->CloseDrawing(-1);
+        log.options_dialogs = 0;
+        if (c.args.size() > 1 && c.args[1] == token) WriteHandOff(token, c.hand_off);
+        bll->SetCommandArgs(c.args);
+        bll->HandleCommandVerb();
+        EXPECT_EQ(OpenPaths(), c.opened) << NativePath(c.args[0]);
+        EXPECT_EQ(log.options_dialogs, c.options_dialogs) << NativePath(c.args[0]);
+        EXPECT_FALSE(fs::exists(NativeFsPath(CBllMain::HandOffFolder() + token)));
+    }
+}
+
+TEST_F(Controller, ShortcutsActOnKeyDownWhileOurWindowIsInFront) {
+    const std::wstring plan = Drawing("plan.dxf");
+    int dialogs = 0;
+    auto previous = velmora::win32::SetFileDialogResponder([&](const velmora::win32::FileDialogRequest&) {
+        ++dialogs;
+        return std::optional<velmora::win32::FileDialogAnswer>();
+    });
+    HWND main = bll->GetMainWindow()->GetHwnd();
+    auto key = [](int vk, bool down) {
+        velmora::win32::InjectKey(vk, down);
+        velmora::win32::testing::PumpPending();
+    };
+    auto ctrl_key = [&](int vk) {
+        key(VK_CONTROL, true);
+        key(vk, true);
+        key(vk, false);
+        key(VK_CONTROL, false);
+    };
+
+    SetForegroundWindow(main);
+    ctrl_key('O');
+    EXPECT_EQ(dialogs, 1);  // once, not again on the release
+
+    ASSERT_TRUE(bll->OpenFile(plan));
+    ctrl_key('S');
+    EXPECT_EQ(log.saves, 1);
+
+    // The desktop put another program in front.
+    velmora::win32::detail::DeactivateTopLevel(main);
+    ASSERT_EQ(GetForegroundWindow(), nullptr);
+    ctrl_key('O');
+    ctrl_key('S');
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(log.saves, 1);
+
+    bll->RemoveShortcutHook();
+    SetForegroundWindow(main);
+    ctrl_key('O');
+    EXPECT_EQ(dialogs, 1);
+    velmora::win32::SetFileDialogResponder(previous);
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#include "app/entry/app_parts.h"
+
+#include "online/account_mgr.h"
+
+std::unique_ptr<IMainWindow> CAppParts::MakeMainWindow() { return nullptr; }
+
+std::unique_ptr<IConvertWindow> CAppParts::MakeConvertWindow() { return nullptr; }
+
+std::unique_ptr<IBllMdl> CAppParts::MakeHomePage(CMgrHistory&) { return nullptr; }
+
+std::unique_ptr<IViewerPageMdl> CAppParts::MakeViewerPage(COpenDrawingList&, CMgrHistory&) { return nullptr; }
+
+void CAppParts::RunOptionsDialog(COptionCommon&, int, int) {}
+
+void CAppParts::ShowFailureSummary(const FailedFileMap&, int, int) {}
+
+ReadAppInfo CAppParts::GetReadAppInfo() {
+    const CBLLAccountMgr& account = CBLLAccountMgr::Instance();
+    ReadAppInfo info;
+    if (IMorvaneUserInfo* user = account.GetUserInfo()) info.user_id = user->GetUserId();
+    if (IMorvaneProductInfo* product = account.GetProductInfo()) {
+        info.version = product->GetVersion();
+        info.sign_key = product->GetSignKey();
+    }
+    return info;
+}
+
+void CAppParts::ReportOpenResult(const CMgrReadResult&) {}

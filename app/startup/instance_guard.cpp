@@ -1,0 +1,72 @@
+#include "app/startup/instance_guard.h"
+
+#include "foundation/copy_data.h"
+#include "foundation/desktop_utilities.h"
+#include "foundation/path_queries.h"
+#include "foundation/single_exe.h"
+#include "foundation/sys_special_folder.h"
+#include "platform/win32/file_api.h"
+#include "platform/win32/thread_id.h"
+#include "platform/win32/window_constants.h"
+#include "ui/framework/message_dialog.h"
+
+namespace {
+
+void ShowRefusalTip() {
+    SOUI::SDlgTipChina tip(kProductName, L"通过管理员权限打开程序，右键菜单操作及拖拽文件功能将会失效，请重新打开再试", L"",
+                     L"", L"确定", L"");
+    tip.DoModal(nullptr);
+}
+
+InstanceRoad HandOver(const std::vector<std::wstring>& arguments, const HandOverSeams& seams) {
+    HWND running = FindWindowWait(kMainWindowClass, kProductName, kFindMainWindowMs);
+    if (!running) return InstanceRoad::kNoReceiver;
+    if (!seams.runningIsElevated(running) || seams.selfIsElevated()) {
+        // Returns once the running instance has handled the arguments.
+        SendArgumentHandOver(running, arguments);
+        return InstanceRoad::kHandedOver;
+    }
+    seams.showRefusalTip();
+    if (const auto file = RefusedHandOffFile(arguments, GetCommonAppDataDir())) {
+        if (PathExists(*file)) DeleteFileW(file->c_str());
+    }
+    ActivateWindow(running, HWND_TOP);
+    return InstanceRoad::kRefused;
+}
+
+}  // namespace
+
+HandOverSeams SystemHandOverSeams() {
+    return {[](HWND window) { return IsWindowProcessElevated(window); },
+            [] { return IsProcessElevated(GetCurrentProcessId()); }, ShowRefusalTip};
+}
+
+InstanceRoad ClaimInstance(CSingleExe& guard, const std::vector<std::wstring>& arguments, const HandOverSeams& seams) {
+    guard.SetMutexName(kInstanceMutexName);
+    guard.SetWindowClass(kMainWindowClass);
+    guard.SetWindowTitle(kProductName);
+    guard.SetFindTimeout(kFindMainWindowMs);
+    guard.SetActivateExisting(false);
+    if (guard.IsFirstInstance()) return InstanceRoad::kFirst;
+    if (!arguments.empty()) return HandOver(arguments, seams);
+    guard.SetActivateExisting(true);
+    guard.IsFirstInstance();  // finds the running window and brings it up
+    return InstanceRoad::kActivated;
+}
+
+bool IsHandOffToken(std::wstring_view text) {
+    if (text.size() != 16) return false;
+    for (const wchar_t c : text) {
+        const bool letterOrDigit = (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
+        if (!letterOrDigit) return false;
+    }
+    return true;
+}
+
+std::optional<std::wstring> RefusedHandOffFile(const std::vector<std::wstring>& arguments,
+                                               const std::wstring& commonDataDir) {
+    if (arguments.size() < 2 || commonDataDir.empty()) return std::nullopt;
+    if (arguments[0] != L"previewcad" && arguments[0] != L"commonset") return std::nullopt;
+    if (!IsHandOffToken(arguments[1])) return std::nullopt;
+    return commonDataDir + L"Velmora/temp/" + arguments[1];
+}

@@ -1,0 +1,156 @@
+#include "app/startup/viewer_startup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/core/named_ids.h"
+#include "foundation/wait_clock.h"
+#include "platform/soui/application.h"
+#include "testing/temp_environment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The parts of later layers, each checking at its call what must still (or no longer) exist,
+// and writing its calls into the same log as the start-up's own steps.
+struct FakeParts : IViewerParts {
+    explicit FakeParts(std::vector<std::string>& log) : log(log) {}
+
+    void InitAccount(const AccountIdentity& given) override {
+        log.push_back("parts: account");
+        identity = given;
+    }
+    void DestroyAccount() override {
+        log.push_back("parts: destroy account");
+        EXPECT_TRUE(SOUI::SApplication::Exists());
+    }
+    void StartCrashCatcher() override { log.push_back("parts: crash catcher"); }
+    void StopCrashCatcher() override {
+        log.push_back("parts: stop crash catcher");
+        EXPECT_FALSE(SOUI::SApplication::Exists());
+    }
+    std::unique_ptr<SOUI::IRealWndHandler> MakeRealWindowHandler() override { return nullptr; }
+    void RunController(SOUI::SApplication& app, std::vector<std::wstring> arguments) override {
+        log.push_back("parts: run controller");
+        // Everything a window needs is there when the controller runs.
+        EXPECT_EQ(app.GetNamedId(element_name::chromeTab), element_id::chromeTab);
+        EXPECT_NE(app.GetSkin(L"BTN_STRONG", 100), nullptr);        // global skin
+        EXPECT_NE(app.GetSkin(L"_skin.sys.btn.normal", 100), nullptr);  // system skin
+        EXPECT_TRUE(app.GetStyle(L"cls_btn_strong"));                // global style
+        EXPECT_TRUE(app.GetStyle(L"cls_page_bkgnd"));                // theme style of "default"
+        EXPECT_EQ(app.ResolveValue(L"@color/accent"), L"#2f6fedff") << "a colour of the global table";
+        EXPECT_EQ(app.ResolveValue(L"@string/product_name"), L"VelmoraCAD看图");
+        EXPECT_TRUE(app.LoadResource(SOUI::ResourceId::Parse(L"LAYOUT:dlg_tip_common")));  // the framework's
+        received = std::move(arguments);
+    }
+    void DeleteController() override {
+        log.push_back("parts: delete controller");
+        EXPECT_TRUE(SOUI::SApplication::Exists());
+    }
+
+    std::vector<std::string>& log;
+    AccountIdentity identity;
+    std::vector<std::wstring> received;
+};
+
+void StartUp(ViewerStartup& viewer) {
+    viewer.InitOle();
+    viewer.RegisterPrivateFont();
+    viewer.InitAccountIdentity();
+    viewer.StartCrashCatcher();
+    viewer.EnterProgramFolder();
+    viewer.CreateApplication();
+    viewer.AddResources();
+    viewer.InstallRealWindowHandler();
+    viewer.ApplyTheme();
+    viewer.LoadGlobalUiDefs();
+}
+
+// From the first step of the teardown on.
+std::vector<std::string> TeardownPart(const std::vector<std::string>& log, const std::string& first) {
+    const auto start = std::find(log.begin(), log.end(), first);
+    return {start, log.end()};
+}
+
+TEST(ViewerStartupTest, FirstInstanceRunsTheControllerOverTheLoadedUiAndTearsDownInOrder) {
+    velmora::testing::TempEnvironment environment;
+    std::vector<std::string> log;
+    FakeParts parts(log);
+    {
+        ViewerStartup viewer(parts, [&log](std::string_view step) { log.emplace_back(step); });
+        StartUp(viewer);
+        EXPECT_EQ(viewer.RunInstance({L"doubleClickFile", L"/d/平面图.dwg"}, SystemHandOverSeams()), InstanceRoad::kFirst);
+        viewer.Teardown();
+    }
+    EXPECT_EQ(parts.received, (std::vector<std::wstring>{L"doubleClickFile", L"/d/平面图.dwg"}));
+    EXPECT_EQ(TeardownPart(log, "delete controller"),
+              (std::vector<std::string>{"delete controller", "parts: delete controller", "destroy account",
+                                        "parts: destroy account", "release global ui defs",
+                                        "delete application and its resources", "uninitialise ole",
+                                        "stop crash catcher", "parts: stop crash catcher"}));
+    // The identity carries the data folder's config file and the settings, not built-in values.
+    EXPECT_EQ(parts.identity[1], (environment.dataHome() / "Velmora/config.ini").wstring());
+    EXPECT_EQ(parts.identity[0], L"Velmora");
+    EXPECT_EQ(parts.identity[9], L"262235205");
+}
+
+TEST(ViewerStartupTest, LaterInstanceTearsDownWithoutAController) {
+    velmora::testing::TempEnvironment environment;
+    CSingleExe running;  // the running instance, whose window never appears
+    running.SetMutexName(kInstanceMutexName);
+    running.SetActivateExisting(false);
+    ASSERT_TRUE(running.IsFirstInstance());
+
+    DWORD now = 0;  // moves only when waited on
+    WaitClock previous = SetWaitClockForTesting({[&now] { return now; }, [&now](DWORD ms) { now += ms; }});
+    std::vector<std::string> log;
+    FakeParts parts(log);
+    {
+        ViewerStartup viewer(parts, [&log](std::string_view step) { log.emplace_back(step); });
+        StartUp(viewer);
+        EXPECT_EQ(viewer.RunInstance({L"x.dwg"}, SystemHandOverSeams()), InstanceRoad::kNoReceiver);
+    }  // the destructor tears down
+    SetWaitClockForTesting(previous);
+    EXPECT_EQ(now, kFindMainWindowMs);  // it looked for the running window as long as allowed
+    EXPECT_EQ(std::count(log.begin(), log.end(), "parts: run controller"), 0);
+    EXPECT_EQ(TeardownPart(log, "destroy account"),
+              (std::vector<std::string>{"destroy account", "parts: destroy account", "release global ui defs",
+                                        "delete application and its resources", "uninitialise ole",
+                                        "stop crash catcher", "parts: stop crash catcher"}));
+}
+
+TEST(ViewerStartupTest, ServiceAddressesAndKeyComeFromTheConfigFile) {
+    velmora::testing::TempEnvironment environment;
+    const fs::path ini = environment.root() / "config.ini";
+    const struct {
+        const char* content;
+        ServiceSettings expected;
+    } cases[] = {
+        {"", {L"", L"https://127.0.0.1/", L"https://127.0.0.1/", L"https://127.0.0.1/CAD"}},
+        {"[SERVICE]\nAppKey=0123456789abcdef0123456789ABCDEF\nAppServiceUrl=https://api.example.org\n"
+         "WebServiceUrl=https://web.example.org/v2/\nOfficialSiteUrl=https://www.example.org/CAD\n",
+         {L"0123456789abcdef0123456789ABCDEF", L"https://api.example.org/", L"https://web.example.org/v2/",
+          L"https://www.example.org/CAD"}},
+        // Plain http, other schemes and a malformed key fall back to the local defaults.
+        {"[SERVICE]\nAppKey=short\nAppServiceUrl=http://api.example.org/\nWebServiceUrl=file:///etc/\n"
+         "OfficialSiteUrl=javascript:alert(1)\n",
+         {L"", L"https://127.0.0.1/", L"https://127.0.0.1/", L"https://127.0.0.1/CAD"}},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(ini, std::ios::trunc) << c.content;
+        const ServiceSettings settings = ReadServiceSettings(ini.wstring());
+        EXPECT_EQ(settings.appKey, c.expected.appKey) << c.content;
+        EXPECT_EQ(settings.appServiceUrl, c.expected.appServiceUrl) << c.content;
+        EXPECT_EQ(settings.webServiceUrl, c.expected.webServiceUrl) << c.content;
+        EXPECT_EQ(settings.officialSiteUrl, c.expected.officialSiteUrl) << c.content;
+        const AccountIdentity identity = MakeAccountIdentity(L"/cfg.ini", settings);
+        EXPECT_EQ(identity[5], settings.appKey);
+        EXPECT_EQ(identity[10], settings.appKey);
+        EXPECT_EQ(identity[6], settings.appServiceUrl);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+#include "mainwindow/dialogs/search_hits.h"
+
+#include "commands/console/cad_console.h"
+#include "drawing/cad_view.h"
+#include "foundation/format.h"
+#include "platform/drawingsdk/rx/od_error.h"
+#include "platform/soui/window.h"
+
+namespace SOUI {
+
+bool CAdtrSearch::Search(const std::wstring& text, bool whole_word, bool match_case) {
+    if (!console_) return false;
+    const std::shared_ptr<CCadData> data = console_->GetCadData();
+    hits_.clear();
+    if (data && !data->GetDatabase().isNull()) {
+        try {
+            hits_ = data->SearchText(text, whole_word, match_case);
+        } catch (const OdError&) {
+            // a drawing the search cannot walk lists nothing
+        }
+    }
+    return true;
+}
+
+bool CAdtrSearch::ShowHit(int index) {
+    if (!console_) return false;
+    if (index >= 0 && index < getCount()) {
+        try {
+            hits_[static_cast<std::size_t>(index)].ZoomTo(console_->GetView(), console_->GetCadData().get());
+        } catch (const OdError&) {
+            // the text was erased since the search: the view stays where it is
+        }
+    }
+    console_->Redraw();
+    return true;
+}
+
+void CAdtrSearch::getView(int position, SWindow* item, pugi::xml_node xml_template) {
+    if (item->GetChildrenCount() == 0) item->InitFromXml(xml_template);
+    if (position < 0 || position >= getCount()) return;
+    const std::wstring& text = hits_[static_cast<std::size_t>(position)].text;
+    if (SWindow* number = item->FindChildByName(L"wnd_idx")) number->SetWindowText(FormatWString(L"%d", position + 1));
+    if (SWindow* content = item->FindChildByName(L"wnd_content")) {
+        content->SetWindowText(text);
+        content->SetToolTipText(text);
+    }
+}
+
+}  // namespace SOUI

@@ -1,0 +1,74 @@
+#include "platform/programs/splash/splash_link.h"
+
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <thread>
+#include <utility>
+
+#include "platform/win32/file_api.h"
+#include "platform/win32/kernel_object.h"
+#include "platform/win32/message_loop.h"
+
+namespace velmora::programs {
+namespace {
+
+SplashCommand ExitCommand() { return SplashCommand{}; }
+
+}  // namespace
+
+bool SplashLink::Connect(const std::wstring& pipeName) {
+    pipe_ = CreateFileW(pipeName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (pipe_ == INVALID_HANDLE_VALUE) {
+        pipe_ = nullptr;
+        return false;
+    }
+    DWORD written = 0;
+    return WriteFile(pipe_, kSplashGreeting, kSplashGreetingSize, &written, nullptr) && written == kSplashGreetingSize;
+}
+
+void SplashLink::Start(HWND window, pid_t viewerPid) {
+    window_ = window;
+    // Both threads block until their event and are ended with the process.
+    std::thread([this] { ReadLines(); }).detach();
+    std::thread([this, viewerPid] { WatchViewer(viewerPid); }).detach();
+}
+
+std::deque<SplashCommand> SplashLink::TakeCommands() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(commands_, {});
+}
+
+void SplashLink::Deliver(std::vector<SplashCommand> commands) {
+    if (commands.empty()) return;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& command : commands) commands_.push_back(std::move(command));
+    }
+    PostMessageW(window_, kCommandsWaiting, 0, 0);
+}
+
+void SplashLink::ReadLines() {
+    SplashLineReader reader;
+    char buffer[1024];
+    DWORD read = 0;
+    while (ReadFile(pipe_, buffer, sizeof buffer, &read, nullptr) && read > 0) {
+        Deliver(reader.Feed(std::string_view(buffer, read)));
+    }
+    Deliver({ExitCommand()});  // the viewer closed its end or went away
+}
+
+void SplashLink::WatchViewer(pid_t viewerPid) {
+    const int process = static_cast<int>(::syscall(SYS_pidfd_open, viewerPid, 0));
+    if (process >= 0) {
+        pollfd wait{process, POLLIN, 0};
+        while (::poll(&wait, 1, -1) < 0) {
+        }
+        ::close(process);
+    }
+    // Without a process to watch (already gone), the splash ends at once too.
+    Deliver({ExitCommand()});
+}
+
+}  // namespace velmora::programs

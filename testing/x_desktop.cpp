@@ -183,4 +183,40 @@ unsigned long XDesktop::ShownWindowTitled(const std::string& title) {
     return 0;
 }
 
+namespace {
+
+// While it lives, an error about a window that has gone meanwhile is ignored instead of ending
+// the program; the window's property then reads as missing.
+class IgnoreWindowErrors {
+public:
+    explicit IgnoreWindowErrors(Display* display) : display_(display), previous_(XSetErrorHandler(&Ignore)) {}
+    ~IgnoreWindowErrors() {
+        XSync(display_, False);
+        XSetErrorHandler(previous_);
+    }
+
+private:
+    static int Ignore(Display*, XErrorEvent*) { return 0; }
+    Display* display_;
+    XErrorHandler previous_;
+};
+
+}  // namespace
+
+long XDesktop::WindowProcess(unsigned long window) {
+    IgnoreWindowErrors ignore(display_);
+    const Atom pid = XInternAtom(display_, "_NET_WM_PID", False);
+    Atom type;
+    int format;
+    unsigned long length;
+    unsigned long remaining;
+    unsigned char* value = nullptr;
+    if (XGetWindowProperty(display_, window, pid, 0, 1, False, XA_CARDINAL, &type, &format, &length, &remaining,
+                           &value) != Success)
+        return 0;
+    const long process = value && length == 1 && format == 32 ? static_cast<long>(*reinterpret_cast<unsigned long*>(value)) : 0;
+    if (value) XFree(value);
+    return process;
+}
+
 }  // namespace velmora::testing

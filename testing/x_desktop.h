@@ -56,6 +56,8 @@ public:
     std::vector<std::string> WindowStates(unsigned long window);
     // The topmost shown top-level window with this title (UTF-8), or 0.
     unsigned long ShownWindowTitled(const std::string& title);
+    // The process that made the window, as it declares itself (_NET_WM_PID); 0 when unknown.
+    long WindowProcess(unsigned long window);
 
 private:
     void Flush();

@@ -24,6 +24,10 @@ bool ControllerPageHost::OpenFile(const std::wstring& path) { return CBllMain::I
 
 void ControllerPageHost::OpenFilesByDialog() { CBllMain::Instance()->OpenFilesByDialog(); }
 
+COpenendStatus* ControllerPageHost::CurrentStatus() { return list_.CurrentStatus().get(); }
+
+void ControllerPageHost::ConvertCurrentTangent() { CBllMain::Instance()->ConvertCurrentTangent(); }
+
 std::vector<CCadConsole*> ControllerPageHost::OpenConsoles() {
     std::vector<CCadConsole*> consoles;
     for (std::size_t i = 0; i < list_.Count(); ++i) consoles.push_back(list_.At(std::int32_t(i)).get());

@@ -15,6 +15,8 @@ public:
     HWND DialogOwner() override;
     bool OpenFile(const std::wstring& path) override;
     void OpenFilesByDialog() override;
+    COpenendStatus* CurrentStatus() override;
+    void ConvertCurrentTangent() override;
     std::vector<CCadConsole*> OpenConsoles() override;
     std::vector<std::wstring> RecentFiles() override;
     void ForgetRecentFile(const std::wstring& path) override;

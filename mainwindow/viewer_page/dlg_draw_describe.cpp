@@ -5,18 +5,9 @@
 
 SDlgDrawDsc::SDlgDrawDsc() : SDlgFollow(L"LAYOUT:dlg_draw_describe") {}
 
-bool SDlgDrawDsc::CreateHidden(HWND owner) {
-    if (!Create(owner, WS_POPUP | WS_CLIPCHILDREN, WS_EX_LEFT, 0, 0, 0, 0)) return false;
-    SendMessageW(GetHwnd(), WM_INITDIALOG, 0, 0);
-    ShowWindow(SW_HIDE);
-    return true;
-}
-
 void SDlgDrawDsc::SetText(const std::wstring& text) {
     text_ = text;
     if (textElement_) textElement_->SetWindowText(text_);
-    Place();
-    ShowWindow(SW_SHOWNOACTIVATE);
 }
 
 BOOL SDlgDrawDsc::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {

@@ -13,9 +13,7 @@ public:
     static constexpr int kAnchor = kCentreX | kTop;
 
     SDlgDrawDsc();
-    // The popup's window, owned by `owner`, made hidden.
-    bool CreateHidden(HWND owner);
-    // Shows the text at its place without activating the popup.
+    // The text shown; the page places and shows the popup.
     void SetText(const std::wstring& text);
     const std::wstring& GetText() const { return text_; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/controller/open_drawing_list.h"
 #include "commands/console/cad_console.h"
 #include "drawing/cad_view.h"
 #include "foundation/path_parts.h"
@@ -28,7 +29,9 @@ CUIFuntion::CUIFuntion(CMdlFuntion& module, IViewerPageHost& host, SHostWnd* hos
     : ISCtrlPartHandler(hostWnd, part), module_(module), host_(host) {}
 
 CUIFuntion::~CUIFuntion() {
-    if (prompt_ && IsWindow(prompt_->GetHwnd())) prompt_->DestroyWindow();
+    for (SDlgFollow* popup : {static_cast<SDlgFollow*>(prompt_.get()), static_cast<SDlgFollow*>(tip_.get()),
+                              static_cast<SDlgFollow*>(converting_.get())})
+        if (popup && IsWindow(popup->GetHwnd())) popup->DestroyWindow();
 }
 
 SWindow* CUIFuntion::Find(const wchar_t* name) const { return GetPartCtrl()->FindChildByName(name); }
@@ -62,8 +65,13 @@ void CUIFuntion::OnInit() {
     bind(L"btn_func_file_open", [this] { host_.OpenFilesByDialog(); }, false);
     bind(L"btn_func_file_save", [this] { module_.SaveCurrentDrawing(); });
     bind(L"btn_func_file_print", [this] { module_.Print(); });
+    const HWND owner = GetHostWnd()->GetHwnd();
     prompt_ = std::make_unique<SDlgDrawDsc>();
-    if (!prompt_->CreateHidden(GetHostWnd()->GetHwnd())) prompt_.reset();
+    if (!CreateHiddenPopup(*prompt_, owner)) prompt_.reset();
+    tip_ = std::make_unique<SDlgTipTengent>();
+    if (!CreateHiddenPopup(*tip_, owner)) tip_.reset();
+    converting_ = std::make_unique<SDlgConverting>();
+    if (!CreateHiddenPopup(*converting_, owner)) converting_.reset();
 }
 
 CCadView* CUIFuntion::ViewOf(const CCadConsole* console) const {
@@ -74,6 +82,7 @@ CCadView* CUIFuntion::ViewOf(const CCadConsole* console) const {
 
 void CUIFuntion::Refresh(const CStatuFun& state) {
     SyncPages();
+    UpdateTangentPopups();
     CCadConsole* current = host_.CurrentConsole();
     if (!current) return;  // the home page is shown; the toolbar stays as it was
     RebuildLayoutButtons(*current);
@@ -160,22 +169,63 @@ void CUIFuntion::UpdateToolbar(const CStatuFun& state, CCadConsole& console, CCa
     }
 }
 
-void CUIFuntion::ShowPrompt(const std::wstring& text) {
-    if (!prompt_ || !tabs_) return;
-    // The popup is drawn at the main window's scale, as the rest of the page.
-    if (const int scale = GetHostWnd()->GetHostScale(), old = prompt_->GetHostScale(); old != scale) {
+void CUIFuntion::ShowOverDrawing(SDlgFollow& popup, int anchor) {
+    // The popups are drawn at the main window's scale, as the rest of the page.
+    if (const int scale = GetHostWnd()->GetHostScale(), old = popup.GetHostScale(); old != scale) {
         RECT rect{};
-        GetWindowRect(prompt_->GetHwnd(), &rect);
-        prompt_->SetHostScale(scale);
-        SetWindowPos(prompt_->GetHwnd(), nullptr, rect.left, rect.top, (rect.right - rect.left) * scale / old,
+        GetWindowRect(popup.GetHwnd(), &rect);
+        popup.SetHostScale(scale);
+        SetWindowPos(popup.GetHwnd(), nullptr, rect.left, rect.top, (rect.right - rect.left) * scale / old,
                      (rect.bottom - rect.top) * scale / old, SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    prompt_->Follow(tabs_, SDlgDrawDsc::kAnchor);
+    popup.Follow(tabs_, anchor);
+    popup.ShowWindow(SW_SHOWNOACTIVATE);
+}
+
+void CUIFuntion::ShowPrompt(const std::wstring& text) {
+    if (!prompt_ || !tabs_) return;
     prompt_->SetText(text);
+    ShowOverDrawing(*prompt_, SDlgDrawDsc::kAnchor);
 }
 
 void CUIFuntion::HidePrompt() {
     if (prompt_) prompt_->ShowWindow(SW_HIDE);
+}
+
+// The tip offers the conversion once the drawing's open batch is over; the progress shows
+// while it converts or cancels; otherwise neither shows and the toolbar is usable.
+void CUIFuntion::UpdateTangentPopups() {
+    COpenendStatus* status = host_.CurrentConsole() ? host_.CurrentStatus() : nullptr;
+    const bool offer = status && status->needs_tangent && status->open_done;
+    const bool converting =
+        !offer && status && (status->tangent_state == kTangentConverting || status->tangent_state == kTangentCancelling);
+    if (tip_) {
+        if (offer) {
+            tip_->SetCloseAction([this] {
+                if (COpenendStatus* now = host_.CurrentStatus()) now->needs_tangent = false;
+                module_.Refresh();
+                return false;
+            });
+            tip_->SetConvertAction([this] {
+                host_.ConvertCurrentTangent();
+                return false;
+            });
+            ShowOverDrawing(*tip_, SDlgFollow::kCentreX | SDlgFollow::kCentreY);
+        } else {
+            if (!converting) tip_->Unfollow();
+            tip_->ShowWindow(SW_HIDE);
+        }
+    }
+    if (converting_) {
+        if (converting) {
+            converting_->SetState(status->tangent_state == kTangentConverting ? L"天正转换中..." : L"正在撤销中...",
+                                  status->progress, status->cancel);
+            ShowOverDrawing(*converting_, SDlgFollow::kCentreX | SDlgFollow::kCentreY);
+        } else {
+            converting_->ShowWindow(SW_HIDE);
+        }
+    }
+    if (banner_) banner_->EnableWindow(!offer && !converting, true);
 }
 
 void CUIFuntion::ShowZoomMenu() {

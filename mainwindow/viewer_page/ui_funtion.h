@@ -11,6 +11,7 @@
 
 #include "mainwindow/viewer_page/dlg_draw_describe.h"
 #include "mainwindow/viewer_page/mdl_funtion.h"
+#include "mainwindow/viewer_page/tangent_popups.h"
 #include "ui/controls/part_ctrl.h"
 
 namespace SOUI {
@@ -35,6 +36,8 @@ public:
 
     SOUI::SWindow* GetTabCtrl() const { return tabs_; }
     SDlgDrawDsc* GetPrompt() const { return prompt_.get(); }
+    SDlgTipTengent* GetTangentTip() const { return tip_.get(); }
+    SDlgConverting* GetTangentProgress() const { return converting_.get(); }
     // The view that shows the console's drawing; null when it has no page.
     CCadView* ViewOf(const CCadConsole* console) const;
     // The file menu's choice by its result (low word the item, high word the recent row).
@@ -52,6 +55,9 @@ private:
     void SyncPages();
     void RebuildLayoutButtons(CCadConsole& console);
     void UpdateToolbar(const CStatuFun& state, CCadConsole& console, CCadView* view);
+    void UpdateTangentPopups();
+    // Shows the popup over the drawing area at the page's scale.
+    void ShowOverDrawing(SOUI::SDlgFollow& popup, int anchor);
     void ShowFileMenu();
     void ShowZoomMenu();
 
@@ -62,4 +68,6 @@ private:
     SOUI::SWindow* papers_ = nullptr;
     std::vector<DrawingPage> pages_;
     std::unique_ptr<SDlgDrawDsc> prompt_;
+    std::unique_ptr<SDlgTipTengent> tip_;
+    std::unique_ptr<SDlgConverting> converting_;
 };

@@ -10,6 +10,7 @@
 #include "platform/win32/window_types.h"
 
 class CCadConsole;
+struct COpenendStatus;
 class CStatuFun;
 
 class IViewerPageHost {
@@ -24,6 +25,10 @@ public:
     // Opens one file; true when it opened.
     virtual bool OpenFile(const std::wstring& path) = 0;
     virtual void OpenFilesByDialog() = 0;
+    // The Tangent conversion status of the drawing shown now; null when it has none.
+    virtual COpenendStatus* CurrentStatus() = 0;
+    // Converts the drawing shown now (it holds Tangent objects).
+    virtual void ConvertCurrentTangent() = 0;
     // The open drawings' consoles in tab order.
     virtual std::vector<CCadConsole*> OpenConsoles() = 0;
     // The read history, newest first, and forgetting one of its files.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/controller/open_drawing_list.h"
 #include "drawing/cad_view.h"
 #include "drawing/oda_mgr.h"
 #include "foundation/text_conversion.h"
@@ -246,6 +247,65 @@ TEST_P(ViewerPageDisplayTest, ScaleDialogAndFileMenu) {
     });
     Element(L"btn_func_file")->FireCommand();
     EXPECT_FALSE(Element(L"btn_func_file")->IsChecked());
+}
+
+// A drawing with Tangent objects: the tip offers the conversion over the drawing's centre, the
+// progress shows while it runs, and the toolbar waits meanwhile.
+TEST_P(ViewerPageDisplayTest, TangentTipAndProgress) {
+    COpenendStatus status;
+    status.needs_tangent = true;
+    status.open_done = false;  // still opening: no tip yet
+    status.progress = std::make_shared<std::atomic<int>>(40);
+    int cancels = 0;
+    status.cancel = [&] { ++cancels; };
+    window->Host().status = &status;
+    window->Module().Refresh();
+    SDlgTipTengent* tip = window->Page().GetTangentTip();
+    SDlgConverting* progress = window->Page().GetTangentProgress();
+    ASSERT_TRUE(tip && progress);
+    EXPECT_FALSE(IsWindowVisible(tip->GetHwnd()));
+
+    status.open_done = true;
+    window->Module().Refresh();
+    EXPECT_TRUE(IsWindowVisible(tip->GetHwnd()));
+    EXPECT_TRUE(Element(L"wnd_function_banner")->IsDisabled());
+    const auto overlay = [&](SOUI::SDlgFollow& popup, const std::string& name) {
+        PageWindow::Settle(600);
+        RECT frame{}, at{};
+        GetWindowRect(window->Hwnd(), &frame);
+        GetWindowRect(popup.GetHwnd(), &at);
+        const Pixels screen = velmora::testing::CaptureScreen(frame.left, frame.top, frame.right - frame.left,
+                                                              frame.bottom - frame.top);
+        velmora::testing::CaptureWindow(velmora::win32::NativeWindowId(popup.GetHwnd()))
+            .Over(screen, at.left - frame.left, at.top - frame.top)
+            .SavePng((ShotFolder() / (name + "-" + std::to_string(GetParam()) + ".png")).string());
+        // centred over the drawing area
+        const SOUI::CRect tabs = window->Page().GetTabCtrl()->GetWindowRect();
+        POINT centre{(tabs.left + tabs.right) / 2, (tabs.top + tabs.bottom) / 2};
+        ClientToScreen(window->Hwnd(), &centre);
+        EXPECT_LE(std::abs((at.left + at.right) / 2 - centre.x), 1) << name;
+        EXPECT_LE(std::abs((at.top + at.bottom) / 2 - centre.y), 1) << name;
+    };
+    overlay(*tip, "viewer-page-tangent-tip");
+    tip->FindChildByID(IDOK)->FireCommand();
+    EXPECT_EQ(window->Host().conversions, 1);
+    EXPECT_FALSE(IsWindowVisible(tip->GetHwnd()));
+
+    status.needs_tangent = false;
+    status.tangent_state = kTangentConverting;
+    window->Module().Refresh();
+    EXPECT_TRUE(IsWindowVisible(progress->GetHwnd()));
+    overlay(*progress, "viewer-page-tangent-progress");
+    SendMessageW(progress->GetHwnd(), WM_CLOSE, 0, 0);  // Alt+F4 cancels, the popup stays
+    EXPECT_EQ(cancels, 1);
+    EXPECT_TRUE(IsWindow(progress->GetHwnd()));
+
+    status.tangent_state = kTangentFailed;
+    window->Module().Refresh();
+    EXPECT_FALSE(IsWindowVisible(progress->GetHwnd()));
+    EXPECT_FALSE(IsWindowVisible(tip->GetHwnd()));
+    EXPECT_FALSE(Element(L"wnd_function_banner")->IsDisabled());
+    window->Host().status = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ViewerPageDisplayTest, ::testing::Values(100, 200));

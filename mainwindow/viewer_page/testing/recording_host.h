@@ -29,6 +29,10 @@ public:
         return openFile(path);
     }
     void OpenFilesByDialog() override {}
+    COpenendStatus* status = nullptr;
+    int conversions = 0;
+    COpenendStatus* CurrentStatus() override { return status; }
+    void ConvertCurrentTangent() override { ++conversions; }
     // The open drawings; without any, the current one alone.
     std::vector<CCadConsole*> consoles;
     std::vector<CCadConsole*> OpenConsoles() override {

@@ -16,7 +16,9 @@ packages=(
   libzip-dev libicu-dev libwebkit2gtk-4.1-dev
   libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev libharfbuzz-dev libjpeg-dev
   # test peers and checkers
-  libcpp-httplib-dev xvfb xauth xclip python3-ezdxf poppler-utils librsvg2-bin nodejs
+  libcpp-httplib-dev xvfb xauth xclip python3-ezdxf python3-pil poppler-utils librsvg2-bin nodejs
+  # the batch benchmark's peer
+  librecad
 )
 
 missing=()

@@ -5,6 +5,7 @@
 //   drawing-bench convert IN OUT ...      see convert_command.h
 //   drawing-bench render FILE ...         see render_command.h
 //   drawing-bench view FILE ...           see view_command.h
+//   drawing-bench batch FOLDER ...        see batch_command.h
 
 #include <chrono>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "bench/drawing_bench/batch_command.h"
 #include "bench/drawing_bench/convert_command.h"
 #include "bench/drawing_bench/json_line.h"
 #include "bench/drawing_bench/render_command.h"
@@ -122,6 +124,10 @@ int main(int argc, char** argv) {
         int rc = viewCommand(argc, argv);
         if (rc != 2) return rc;
     }
+    if (argc >= 2 && std::strcmp(argv[1], "batch") == 0) {
+        int rc = batchCommand(argc, argv);
+        if (rc != 2) return rc;
+    }
     if (argc >= 2 && std::strcmp(argv[1], "convert") == 0) {
         int rc = convertCommand(argc, argv);
         if (rc != 2) return rc;
@@ -131,6 +137,7 @@ int main(int argc, char** argv) {
                  "       drawing-bench convert IN OUT --type dxf|dxfb|dwg|pdf|svg|dwf|png|jpg|bmp\n"
                  "                             [--version AC1015|AC1018|AC1021|AC1024|AC1027|AC1032]\n"
                  "       drawing-bench render FILE --size WxH --background 0xRRGGBB --out PICTURE.png\n"
-                 "       drawing-bench view FILE --size WxH\n");
+                 "       drawing-bench view FILE --size WxH\n"
+                 "       drawing-bench batch FOLDER --to pdf|png|dwg2004 --out DIR\n");
     return 2;
 }

@@ -123,8 +123,10 @@ void SComboBase::OnSelChanged() {
     FireEvent(args);
 }
 
-bool SComboBase::OnListSelChanged(EventArgs&) {
+bool SComboBase::OnListSelChanged(EventArgs& args) {
     OnSelChanged();
+    if (const auto* changed = dynamic_cast<EventLBSelChanged*>(&args); changed && drop_down_)
+        OnListSelChangedByUser(changed->nOldSel, changed->nNewSel);
     return true;
 }
 

@@ -53,6 +53,8 @@ protected:
 
     // The selection changed (by the list or SetCurSel): redraws and raises the event.
     virtual void OnSelChanged();
+    // After OnSelChanged, when the user changed the selection in the open list.
+    virtual void OnListSelChangedByUser(int /*old_sel*/, int /*new_sel*/) {}
     // Where the pop-up goes, in screen coordinates.
     virtual CRect GetDropDownRect();
     CRect GetButtonRect() const;

@@ -15,6 +15,7 @@
 #include "platform/soui/skin_gif.h"
 #include "platform/soui/slider_bar.h"
 #include "platform/soui/static_text.h"
+#include "platform/soui/tab_ctrl.h"
 
 namespace SOUI {
 
@@ -32,6 +33,8 @@ void RegisterControlClasses(SApplication& app) {
     app.RegisterWindowClass<SEdit>();
     app.RegisterWindowClass<SChromeTabCtrl>();
     app.RegisterWindowClass<SGifPlayer>();
+    app.RegisterWindowClass<STabCtrl>();
+    app.RegisterWindowClass<STabPage>();
     app.RegisterSkinClass<SSkinGif>();
 }
 

@@ -178,6 +178,7 @@ LRESULT SHostWnd::OnCreate(const CREATESTRUCTW& create) {
     RECT client;
     ::GetClientRect(hwnd_, &client);
     Move(client);
+    tree_ready_ = true;
     NotifyContainerReady();
     if (ITooltipFactory* factory = SApplication::Get().GetTooltipFactory()) {
         tooltip_ = factory->CreateToolTip(hwnd_);
@@ -198,6 +199,7 @@ IToolTip* SHostWnd::ReplaceToolTip(IToolTip* tooltip, SMessageLoop* loop) {
 }
 
 void SHostWnd::OnDestroy() {
+    tree_ready_ = false;
     if (tooltip_) {
         tooltip_loop_->RemoveMessageFilter(tooltip_);
         SApplication::Get().GetTooltipFactory()->DestroyToolTip(tooltip_);

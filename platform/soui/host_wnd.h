@@ -83,6 +83,9 @@ public:
     void UnregisterTimelineHandler(ITimelineHandler* handler);
     bool HasTimelineHandler(const ITimelineHandler* handler) const;
 
+    // True from the moment the window exists and its tree is built until the window goes.
+    bool IsTreeReady() const { return tree_ready_; }
+
     // Services of the elements of the tree.
     void InvalidateHostRect(const CRect& rect);
     void ScheduleRelayout();
@@ -146,6 +149,7 @@ private:
     std::wstring tip_text_;
     SDropTargetDispatcher drop_target_{*this};
     bool relayout_posted_ = false;
+    bool tree_ready_ = false;
 
     struct ElementTimer {
         SWindow* element;

@@ -31,6 +31,6 @@ EventLVSelChanged::EventLVSelChanged(SWindow* sender, int old_sel, int new_sel)
     : EventArgs(sender, EVT_LV_SELCHANGED, EventName(EVT_LV_SELCHANGED)), iOldSel(old_sel), iNewSel(new_sel) {}
 
 EventItemPanelClick::EventItemPanelClick(SItemPanel* panel)
-    : EventArgs(panel, EVT_ITEMPANEL_CLICK, L"on_itempanel_click") {}
+    : EventArgs(panel, EVT_ITEMPANEL_CLICK, EventName(EVT_ITEMPANEL_CLICK)) {}
 
 }  // namespace SOUI

@@ -8,9 +8,8 @@ namespace SOUI {
 
 class SItemPanel;
 
-// Not among the kit's named events: a finished header resize and a row panel's click.
+// Not among the kit's named events: a finished header resize.
 constexpr int EVT_HEADER_ITEMCHANGED = 18002;
-constexpr int EVT_ITEMPANEL_CLICK = 15010;
 
 class EventLBSelChanged final : public EventArgs {
 public:

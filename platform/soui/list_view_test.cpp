@@ -128,7 +128,14 @@ TEST_F(ListViews, AClickedTitleAsksTheAdapterToSortAndTakesItsMarks) {
 }
 
 TEST_F(ListViews, PressesAndKeysSelectRows) {
+    // Page code hears a row's press by the event's name, as layouts and handlers write it.
+    std::vector<int> row_clicks;
+    View().GetItemPanel(2)->GetEventSet().Subscribe(L"on_itempanel_click", [&](EventArgs& args) {
+        row_clicks.push_back(args.GetID());
+        return false;
+    });
     Post(WM_LBUTTONDOWN, MK_LBUTTON, 40, 30 + 2 * 27 + 5);
+    EXPECT_EQ(row_clicks, std::vector<int>{10007});
     Post(WM_LBUTTONUP, 0, 40, 30 + 2 * 27 + 5);
     EXPECT_EQ(View().GetSel(), 2);
     EXPECT_TRUE(View().GetItemPanel(2)->IsChecked());

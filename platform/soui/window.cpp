@@ -35,20 +35,28 @@ SWindow* SWindow::GetChild(std::size_t index) const {
 }
 
 void SWindow::SetContainerForTree(SHostWnd* host) {
+    if (host != container_) ready_ = false;
     container_ = host;
     for (auto& child : children_) child->SetContainerForTree(host);
 }
 
 SWindow* SWindow::InsertChild(std::unique_ptr<SWindow> child, SWindow* after) {
+    std::size_t index = children_.size();
+    if (after) {
+        const auto at =
+            std::find_if(children_.begin(), children_.end(), [after](const auto& c) { return c.get() == after; });
+        if (at != children_.end()) index = static_cast<std::size_t>(at - children_.begin()) + 1;
+    }
+    return InsertChildAt(std::move(child), index);
+}
+
+SWindow* SWindow::InsertChildAt(std::unique_ptr<SWindow> child, std::size_t index) {
     SWindow* raw = child.get();
     raw->parent_ = this;
     raw->SetContainerForTree(container_);
-    auto at = children_.end();
-    if (after) {
-        at = std::find_if(children_.begin(), children_.end(), [after](const auto& c) { return c.get() == after; });
-        if (at != children_.end()) ++at;
-    }
+    const auto at = children_.begin() + static_cast<std::ptrdiff_t>(std::min(index, children_.size()));
     children_.insert(at, std::move(child));
+    OnChildInserted(*raw);
     RequestRelayout();
     return raw;
 }
@@ -57,6 +65,7 @@ std::unique_ptr<SWindow> SWindow::RemoveChild(SWindow* child) {
     const auto it =
         std::find_if(children_.begin(), children_.end(), [child](const auto& c) { return c.get() == child; });
     if (it == children_.end()) return nullptr;
+    OnChildRemoving(*child);
     std::unique_ptr<SWindow> removed = std::move(*it);
     children_.erase(it);
     removed->Invalidate();
@@ -115,6 +124,12 @@ void SWindow::ApplyStyleAndDefaults(pugi::xml_node node) {
 }
 
 bool SWindow::InitFromXml(pugi::xml_node node, const SXmlSource* source) {
+    const bool built = BuildFromXml(node, source);
+    NotifyContainerReadyIfLive();
+    return built;
+}
+
+bool SWindow::BuildFromXml(pugi::xml_node node, const SXmlSource* source) {
     ApplyStyleAndDefaults(node);
     for (const auto& a : node.attributes()) {
         if (std::string_view(a.name()) == "class") continue;
@@ -124,12 +139,19 @@ bool SWindow::InitFromXml(pugi::xml_node node, const SXmlSource* source) {
         SetAttribute(L"text", FromUtf8(text.get()), true);
     }
     if (id_ == 0 && !name_.empty()) id_ = SApplication::Get().GetNamedId(name_);
-    if (!CreateChildren(node, source)) return false;
+    if (!BuildChildren(node, source)) return false;
     RequestRelayout();
     return true;
 }
 
 bool SWindow::CreateChildren(pugi::xml_node node, const SXmlSource* source) {
+    const bool built = BuildChildren(node, source);
+    // The children there before are ready already and are not told again.
+    for (const auto& child : children_) child->NotifyContainerReadyIfLive();
+    return built;
+}
+
+bool SWindow::BuildChildren(pugi::xml_node node, const SXmlSource* source) {
     SApplication& app = SApplication::Get();
     auto where = [&](pugi::xml_node n) { return source ? source->Where(n) : std::wstring(L"<markup>"); };
     for (const auto& child : node.children()) {
@@ -143,7 +165,7 @@ bool SWindow::CreateChildren(pugi::xml_node node, const SXmlSource* source) {
                 app.SetLastError(where(child) + L": cannot include \"" + src + L"\": " + error);
                 return false;
             }
-            if (!CreateChildren(included->doc().child("include"), included)) return false;
+            if (!BuildChildren(included->doc().child("include"), included)) return false;
             continue;
         }
         std::unique_ptr<SWindow> element = app.CreateWindowByName(tag);
@@ -152,7 +174,7 @@ bool SWindow::CreateChildren(pugi::xml_node node, const SXmlSource* source) {
             return false;
         }
         SWindow* raw = InsertChild(std::move(element));
-        if (!raw->InitFromXml(child, source)) return false;
+        if (!raw->BuildFromXml(child, source)) return false;
     }
     return true;
 }
@@ -166,7 +188,6 @@ SWindow* SWindow::CreateChildren(std::wstring_view markup) {
     }
     const std::size_t before = children_.size();
     CreateChildren(doc.child("children"));
-    if (container_) NotifyContainerReady();
     return children_.size() > before ? children_[before].get() : nullptr;
 }
 
@@ -752,8 +773,15 @@ void SWindow::OnLayoutTreeScale(int scale) {
 }
 
 void SWindow::NotifyContainerReady() {
-    OnContainerReady();
+    if (!ready_) {
+        ready_ = true;
+        OnContainerReady();
+    }
     for (auto& child : children_) child->NotifyContainerReady();
+}
+
+void SWindow::NotifyContainerReadyIfLive() {
+    if (container_ && container_->IsTreeReady()) NotifyContainerReady();
 }
 
 SWindow* SWindow::HitTest(CPoint point) {

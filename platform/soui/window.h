@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/soui/event.h"
@@ -66,6 +67,8 @@ public:
     SWindow* GetChild(std::size_t index) const;
     // Inserts after `after` (null: at the end); returns the child.
     SWindow* InsertChild(std::unique_ptr<SWindow> child, SWindow* after = nullptr);
+    // Inserts as the child at `index` (past the end: at the end).
+    SWindow* InsertChildAt(std::unique_ptr<SWindow> child, std::size_t index);
     std::unique_ptr<SWindow> RemoveChild(SWindow* child);
     bool DestroyChild(SWindow* child);
     void DestroyAllChildren();
@@ -86,7 +89,8 @@ public:
     // --- layouts and attributes --------------------------------------------------------------
     // Class defaults, the "class" style, then the node's attributes; then the children. False
     // with a message (file and line) on the application when the node names an unknown class or
-    // a resource that cannot be loaded.
+    // a resource that cannot be loaded. Elements made in a window that exists already are made
+    // ready (OnContainerReady) once they are complete.
     bool InitFromXml(pugi::xml_node node, const SXmlSource* source = nullptr);
     bool CreateChildren(pugi::xml_node node, const SXmlSource* source = nullptr);
     // Children from markup ("<text name='x'/>…"); returns the first one made, or null.
@@ -113,6 +117,10 @@ public:
     // The tip at a point over the element, asked at every move of the pointer; false for none.
     // By default the "tip" text over the whole element.
     virtual bool OnUpdateToolTip(CPoint point, SwndToolTipInfo& info) const;
+
+    // A value the page code keeps with the element; 0 until set. Returns the previous value.
+    ULONG_PTR GetUserData() const { return user_data_; }
+    ULONG_PTR SetUserData(ULONG_PTR data) { return std::exchange(user_data_, data); }
 
     SWindow* GetOwner() const { return owner_ ? owner_ : parent_; }
     void SetOwner(SWindow* owner) { owner_ = owner; }
@@ -230,6 +238,9 @@ protected:
     virtual void OnClick();
     // False for elements that let the mouse fall through to what is below them.
     virtual bool TakesMouse() const { return !mouse_transparent_; }
+    // A child joined the element (still empty when it comes from a layout), or is about to leave.
+    virtual void OnChildInserted(SWindow&) {}
+    virtual void OnChildRemoving(SWindow&) {}
     // A child node of the element's layout that is data rather than an element ("items" …);
     // true when the element took it.
     virtual bool TakeChildNode(pugi::xml_node) { return false; }
@@ -245,18 +256,24 @@ private:
     SFocusManager* FocusScope() const;
     void ApplyStyleAndDefaults(pugi::xml_node node);
     void OnLayoutTreeScale(int scale);
+    // Makes each element of the subtree ready once per host window, when that window exists.
     void NotifyContainerReady();
+    void NotifyContainerReadyIfLive();
+    bool BuildFromXml(pugi::xml_node node, const SXmlSource* source);
+    bool BuildChildren(pugi::xml_node node, const SXmlSource* source);
     void SetContainerForTree(SHostWnd* host);
     void RedrawIf(HRESULT hr, bool loading);
 
     SWindow* parent_ = nullptr;
     SWindow* owner_ = nullptr;
     SHostWnd* container_ = nullptr;
+    bool ready_ = false;  // told that its host window exists
     std::vector<std::unique_ptr<SWindow>> children_;
 
     int id_ = 0;
     std::wstring name_;
     std::wstring tooltip_;
+    ULONG_PTR user_data_ = 0;
     DWORD state_ = WndState_Normal;
     bool focusable_ = false;
     bool mouse_transparent_ = false;

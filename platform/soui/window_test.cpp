@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/soui/host_wnd.h"
+#include "platform/soui/tab_ctrl.h"
+#include "platform/soui/testing/control_host.h"
 #include "platform/soui/testing/kit_fixture.h"
 
 namespace SOUI {
@@ -146,6 +150,47 @@ TEST_F(Windows, BadLayoutsFailTheWindowNamingFileAndLine) {
     EXPECT_FALSE(kit.app.InitUiDef(L"UIDEF:bad_skin"));
     EXPECT_NE(kit.app.LastError().find(L"UIDEF/bad_skin:2: skin attribute src"), std::wstring::npos)
         << ToUtf8(kit.app.LastError());
+}
+
+// An element that counts how often it was told that its window exists.
+class ReadyProbe : public SWindow {
+public:
+    static constexpr const wchar_t* kClassName = L"readyprobe";
+    const wchar_t* GetObjectClass() const override { return kClassName; }
+    static std::map<std::wstring, int>& Counts() {
+        static std::map<std::wstring, int> counts;
+        return counts;
+    }
+
+protected:
+    void OnContainerReady() override { ++Counts()[GetName()]; }
+};
+
+TEST(ElementsMadeInALiveWindow, AreMadeReadyOnceWhateverWayTheyArrive) {
+    testing::ResourceFiles files;
+    files.Add("LAYOUT", "page_probe", R"(<include><page name="pg"><readyprobe name="in_layout_page"/></page></include>)");
+    testing::ControlHost ui(R"(<SOUI size="300,200"><root>
+        <readyprobe name="at_load"><readyprobe name="child_at_load"/></readyprobe>
+        <tabctrl name="tabs" pos="0,0,300,200"/>
+      </root></SOUI>)",
+                            files, [](SApplication& app) { app.RegisterWindowClass<ReadyProbe>(); });
+    auto& counts = ReadyProbe::Counts();
+    SWindow& root = ui.Get(L"at_load");
+    auto& tabs = ui.Get<STabCtrl>(L"tabs");
+    pugi::xml_document node;
+    node.load_string(R"(<x><readyprobe name="from_node"><readyprobe name="under_node"/></readyprobe></x>)");
+    ASSERT_TRUE(root.CreateChildren(node.child("x")));
+    ASSERT_NE(root.CreateChildren(L"<readyprobe name='from_markup'/>"), nullptr);
+    ASSERT_NE(tabs.InsertItem(L"<page><readyprobe name='in_page'/></page>"), nullptr);
+    ASSERT_NE(tabs.InsertItemFromLayout(L"LAYOUT:page_probe"), nullptr);
+    for (const wchar_t* name : {L"at_load", L"child_at_load", L"from_node", L"under_node", L"from_markup", L"in_page",
+                                L"in_layout_page"}) {
+        EXPECT_EQ(counts[name], 1) << ToUtf8(name);
+    }
+    // A detached tree waits for a window.
+    SWindow detached;
+    ASSERT_NE(detached.CreateChildren(L"<readyprobe name='detached'/>"), nullptr);
+    EXPECT_EQ(counts[L"detached"], 0);
 }
 
 }  // namespace

@@ -112,11 +112,8 @@ CRect SComboBoxEx::GetTextRect() const {
     return text;
 }
 
-void SComboBoxEx::OnSelChanged() {
-    const int old = std::exchange(shown_sel_, GetCurSel());
-    SComboBase::OnSelChanged();
-    if (old == shown_sel_) return;
-    EventCBSelChanging changing(this, old, shown_sel_);
+void SComboBoxEx::OnListSelChangedByUser(int old_sel, int new_sel) {
+    EventCBSelChanging changing(this, old_sel, new_sel);
     FireEvent(changing);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // SComboBoxEx ("comboboxEx"): the viewer's drop-down selector. Over the kit's combo box its list
 // is a "listboxEx", the wheel is off unless the layout turns it on, an empty selection shows a
-// placeholder, the pop-up's width follows rules of its own, and each change of the selection
-// also raises EventCBSelChanging with the old and the new item.
+// placeholder, the pop-up's width follows rules of its own, and a change the user makes in the
+// open list also raises EventCBSelChanging with the old and the new item (a change made by code
+// raises only EventCBSelChange).
 //   dropDwonMinWidth, dropDwonMaxWidth   the pop-up's width limits (unset: the combo's width)
 //   dropDwonWrapContent                  the pop-up is at least as wide as the list's items
 //   dropDwonOffsetX, dropDwonOffsetY     moves the pop-up (upwards when it opens above)
@@ -50,7 +51,7 @@ protected:
     std::wstring DefaultListClass() const override;
     CRect GetDropDownRect() override;
     CRect GetTextRect() const override;
-    void OnSelChanged() override;
+    void OnListSelChangedByUser(int old_sel, int new_sel) override;
     void DrawContent(SRenderTarget& rt) override;
     std::unique_ptr<SDropDownWnd> CreateDropDownWnd() override;
 
@@ -73,7 +74,6 @@ private:
     bool middle_ellipsis_ = false;
     std::wstring placeholder_;
     COLORREF placeholder_colour_ = RGBA(0, 0, 0, 255);
-    int shown_sel_ = -1;
 };
 
 }  // namespace SOUI

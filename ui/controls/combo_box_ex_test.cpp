@@ -136,12 +136,22 @@ TEST_F(ComboBoxEx, ItemDataSelectionEventsAndTheWheelDefault) {
         changes.emplace_back(e.nOldSel, e.nNewSel);
         return true;
     });
+    // Selections made by code raise no EventCBSelChanging; a change in the open list does.
     Combo().SetCurSel(1);
     Combo().SetCurSel(0);
-    EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{-1, 1}, {1, 0}}));
+    EXPECT_TRUE(changes.empty());
     // The wheel is off unless the layout turns it on.
     ui.host.SSendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), MAKELPARAM(20, 20));
     EXPECT_EQ(Combo().GetCurSel(), 0);
+    testing::InputScript script;
+    script.Then([] { velmora::win32::InjectKey(VK_DOWN, true); })
+        .Then([] { velmora::win32::InjectKey(VK_DOWN, false); })
+        .Then([] { velmora::win32::InjectKey(VK_RETURN, true); });
+    script.Start();
+    EXPECT_EQ(Combo().DropDown(), IDOK);
+    velmora::win32::InjectKey(VK_RETURN, false);
+    EXPECT_EQ(Combo().GetCurSel(), 1);
+    EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{0, 1}}));
 }
 
 TEST_F(ComboBoxEx, TheSelectedItemsIconStandsBeforeItsText) {

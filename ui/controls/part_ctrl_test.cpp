@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/soui/real_wnd.h"
 #include "ui/controls/testing/controls_host.h"
+#include "ui/controls/text_load_animate.h"
 
 namespace SOUI {
 namespace {
@@ -13,6 +15,10 @@ testing::ResourceFiles Pages() {
     files.Add("LAYOUTGLOBAL", "part_main_bottom",
               R"(<include><button name="bottom_btn" pos="0,0,50,20"/><text name="bottom_text"/></include>)");
     files.Add("LAYOUT", "no_include", R"(<page><text name="lost"/></page>)");
+    files.Add("LAYOUT", "page_live", R"(<include><window name="live">
+        <realwnd name="view" wndclass="odaView" pos="0,0,100,50"/>
+        <textloadanimate name="loading" styleType="1" start="1"/>
+      </window></include>)");
     return files;
 }
 
@@ -70,6 +76,33 @@ TEST_F(Parts, MessagesGoToTheHandlerWhichMayTakeThem) {
     Part().SSendMessage(WM_USER + 8, 0, 0, &handled);
     EXPECT_FALSE(handled);
     EXPECT_EQ(handler.log, (std::vector<std::string>{"init", "command 3 12", "message 7", "message 8"}));
+}
+
+// Makes a plain native window for each real-window element, as the viewer's view handler does.
+class ViewMaker : public IRealWndHandler {
+public:
+    HWND OnRealWndCreate(SRealWnd& element) override {
+        made.push_back(element.GetWndClass());
+        return velmora::win32::testing::CreateTestWindow(&procedure, WS_CHILD, element.GetContainer()->GetHwnd());
+    }
+    void OnRealWndDestroy(SRealWnd&) override {}
+    velmora::win32::testing::Procedure procedure;
+    std::vector<std::wstring> made;
+};
+
+TEST_F(Parts, ASourceSetOnALiveWindowBringsItsElementsToLife) {
+    ViewMaker views;
+    ui.kit.app.SetRealWndHandler(&views);
+    Part().SetAttribute(L"src", L"LAYOUT:page_live");
+    EXPECT_EQ(views.made, std::vector<std::wstring>{L"odaView"});
+    auto& view = ui.Get<SRealWnd>(L"view");
+    EXPECT_TRUE(IsWindow(view.GetRealHwnd()));
+    auto& loading = ui.Get<STextLoadAnimateControl>(L"loading");
+    EXPECT_EQ(loading.GetWindowText(), std::wstring(1, loading.FirstGlyph()));
+    // Loading another source again does not make the remaining elements a second time.
+    Part().SetAttribute(L"src", L"page_home");
+    EXPECT_EQ(views.made.size(), 1u);
+    ui.kit.app.SetRealWndHandler(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,231 @@
+#include "app/controller/bll_main.h"
+
+#include "app/controller/file_pick.h"
+#include "commands/console/cad_console.h"
+#include "drawing/oda_mgr.h"
+#include "foundation/main_thread_dispatcher.h"
+#include "platform/soui/application.h"
+#include "platform/soui/host_wnd.h"
+#include "platform/win32/window.h"
+#include "platform/win32/window_constants.h"
+#include "ui/framework/ui_registry.h"
+
+CBllMain* CBllMain::Instance() {
+    if (!instance_) instance_ = new CBllMain();
+    return instance_;
+}
+
+void DeleteBllMain() {
+    delete CBllMain::instance_;
+    CBllMain::instance_ = nullptr;
+}
+
+CBllMain::CBllMain()
+    : reader_(std::make_shared<CMgrReader>(&open_list_)),
+      history_(std::make_shared<CMgrHistory>()),
+      options_(std::make_unique<COptionCommon>()) {}
+
+CBllMain::~CBllMain() {
+    RemoveShortcutHook();
+    pages_.clear();
+    args_.clear();
+    open_list_.Clear();
+    options_.reset();
+    history_.reset();
+    reader_.reset();
+}
+
+void CBllMain::SetParts(std::unique_ptr<IAppParts> parts) {
+    parts_ = std::move(parts);
+    reader_->SetAppParts(parts_.get());
+}
+
+IControllerPrompts& CBllMain::Prompts() {
+    if (!prompts_) prompts_ = MakeDialogPrompts();
+    return *prompts_;
+}
+
+int CBllMain::Run(SOUI::SApplication* app, const std::vector<std::wstring>& args) {
+    g_OdaMgr.Init();
+    InstallShortcutHook();
+    if (parts_) {
+        main_window_ = parts_->MakeMainWindow();
+        if (main_window_) main_window_->Create();
+        MainThreadDispatcher::Instance().SetTargetWindow(main_window_ ? main_window_->GetHwnd() : nullptr);
+        convert_window_ = parts_->MakeConvertWindow();
+        if (convert_window_ && convert_window_->Create()) ShowWindow(convert_window_->GetHwnd(), SW_HIDE);
+        page_id_ = kPageHome;
+        pages_[kPageHome] = parts_->MakeHomePage(*history_);
+        auto viewer = parts_->MakeViewerPage(open_list_, *history_);
+        viewer_page_ = viewer.get();
+        pages_[kPageViewer] = std::move(viewer);
+        if (main_window_) {
+            if (pages_[kPageHome]) pages_[kPageHome]->Create(main_window_.get(), main_window_->FindPart(L"part_home"));
+            if (viewer_page_) viewer_page_->Create(main_window_.get(), main_window_->FindPart(L"part_funtion"));
+        }
+    }
+    if (args.size() > 1) SetCommandArgs(args);
+    SelectPage(-1);
+    if (app && main_window_ && main_window_->GetHwnd()) app->Run();
+
+    // After the loop: the pages, the reading queue, the open drawings, the kernel, the windows.
+    viewer_page_ = nullptr;
+    for (auto& [id, page] : pages_) page.reset();
+    reader_->StopAll(true);
+    open_list_.Clear();
+    g_OdaMgr.Uninit();
+    main_window_.reset();
+    convert_window_.reset();
+    return 0;
+}
+
+int CBllMain::Quit() {
+    UiRegistry::Instance().RecallAll();
+    if (!CanOperate()) return kBllRefused;
+    if (open_list_.AnyModified() && !SaveBeforeClosingAll()) return kBllRefused;
+    HWND main = main_window_ ? main_window_->GetHwnd() : nullptr;
+    if (convert_window_) {
+        HWND convert = convert_window_->GetHwnd();
+        if (main && convert) {
+            RECT outer{}, inner{};
+            GetWindowRect(main, &outer);
+            GetWindowRect(convert, &inner);
+            int x = outer.left + ((outer.right - outer.left) - (inner.right - inner.left)) / 2;
+            int y = outer.top + ((outer.bottom - outer.top) - (inner.bottom - inner.top)) / 2;
+            SetWindowPos(convert, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        if (!convert_window_->TryHide()) return kBllRefused;
+    }
+    if (main_window_ && main_window_->ConfirmClose(0) != 1) return kBllRefused;
+    RemoveShortcutHook();
+    if (convert_window_ && convert_window_->GetHwnd()) DestroyWindow(convert_window_->GetHwnd());
+    if (main) DestroyWindow(main);
+    return kBllDone;
+}
+
+bool CBllMain::SaveBeforeClosingAll() {
+    switch (Prompts().AskSave()) {
+        case kSaveAnswerSave:
+            break;
+        case kSaveAnswerCancel:
+            return false;
+        default:
+            return true;
+    }
+    std::vector<std::wstring> unsaved;
+    for (std::size_t i = 0; i < open_list_.Count(); ++i) {
+        auto data = open_list_.At(static_cast<std::int32_t>(i))->GetCadData();
+        if (data->IsModified()) unsaved.push_back(data->GetFilePath());
+    }
+    if (open_list_.SaveAllModified()) return true;
+    // Only those still modified were not saved.
+    std::vector<std::wstring> still;
+    for (const std::wstring& path : unsaved) {
+        auto drawing = open_list_.FindByPath(path);
+        if (drawing && drawing->GetCadData()->IsModified()) still.push_back(path);
+    }
+    Prompts().TellNotSaved(still);
+    return false;
+}
+
+bool CBllMain::CanOperate() {
+    std::shared_ptr<CCadConsole> current = open_list_.Current();
+    if (current && current->IsCommandActive()) {
+        Prompts().TellEditing();
+        return false;
+    }
+    return true;
+}
+
+int CBllMain::SelectPage(std::int32_t index) {
+    if (CanOperate()) {
+        std::int32_t target = index == -1 ? kPageHome : kPageViewer;
+        IBllMdl* shown = Page(page_id_);
+        if (!shown || shown->OnLeave(0) == 0) {
+            open_list_.SetCurrent(index);
+            page_id_ = target;
+            if (IBllMdl* entered = Page(target)) entered->OnEnter(index);
+        }
+    }
+    if (main_window_) main_window_->SyncTabs(open_list_);
+    RefreshPage(page_id_);
+    RefreshPage(kPageViewer);
+    return 0;
+}
+
+int CBllMain::CloseDrawing(std::int32_t index) {
+    std::int32_t count = static_cast<std::int32_t>(open_list_.Count());
+    if (count == 0) return 0;
+    if (index >= count) return -1;
+    if (!CanOperate()) return kBllRefused;
+    if (index < 0) {
+        if (open_list_.AnyModified() && !SaveBeforeClosingAll()) return kBllRefused;
+        open_list_.Clear();
+        open_list_.SetRemovedIndex(-1);
+        open_list_.SetCurrent(-1);
+        reader_->StopAll(false);
+    } else {
+        std::shared_ptr<CCadData> data = open_list_.At(index)->GetCadData();
+        std::wstring path = data->GetFilePath();
+        if (data->IsModified()) {
+            int answer = Prompts().AskSave();
+            if (answer == kSaveAnswerCancel) return kBllRefused;
+            if (answer == kSaveAnswerSave && SaveInPlaceOrAs(*data) != kSaveDone) {
+                // A failed or cancelled save keeps the drawing open with its changes.
+                Prompts().TellNotSaved({path});
+                return kBllRefused;
+            }
+        }
+        data.reset();
+        std::int32_t current = open_list_.GetCurrent();
+        std::int32_t next;
+        if (count <= 1) {
+            next = -1;
+        } else if (index == current) {
+            next = std::max(count - 2, 0);
+        } else if (index < current) {
+            next = current - 1;
+        } else {
+            next = current;
+        }
+        open_list_.SetCurrent(next);
+        open_list_.SetRemovedIndex(index);
+        open_list_.RemoveAt(index);
+        reader_->CancelTangent(path);
+    }
+    SelectPage(open_list_.GetCurrent());
+    return 0;
+}
+
+bool CBllMain::RemoveFromHistory(const std::wstring& path) {
+    if (!Prompts().AskRemoveFromHistory()) return false;
+    history_->Remove(path);
+    RefreshPage(kPageHome);
+    return true;
+}
+
+int CBllMain::ShowConvertWindow() {
+    if (convert_window_) convert_window_->ShowNear(UiRegistry::Instance().GetTopWindow());
+    return 0;
+}
+
+bool CBllMain::IsLargeScreen() const {
+    return GetSystemMetrics(SM_CXSCREEN) >= 1280 && GetSystemMetrics(SM_CYSCREEN) >= 800;
+}
+
+int CBllMain::OpenCustomerService() { return main_window_ ? main_window_->OpenCustomerService() : 0; }
+
+void CBllMain::ShowFeedback() {
+    if (main_window_) main_window_->ShowFeedbackPage();
+}
+
+IBllMdl* CBllMain::CurrentModule() const { return Page(page_id_); }
+
+IBllMdl* CBllMain::Page(std::int32_t page_id) const {
+    auto it = pages_.find(page_id);
+    return it == pages_.end() ? nullptr : it->second.get();
+}
+
+void CBllMain::RefreshPage(std::int32_t page_id) {
+    if (IBllMdl* page = Page(page_id)) page->Refresh();
+}

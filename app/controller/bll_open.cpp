@@ -1,0 +1,108 @@
+// Opening drawings: from the open dialog, from a drop, from one path; the read results of a
+// batch; the Tangent conversion of the current drawing.
+
+#include "app/controller/bll_main.h"
+#include "app/controller/file_pick.h"
+#include "commands/console/cad_console.h"
+#include "ui/framework/ui_registry.h"
+
+int CBllMain::OpenFilesByDialog() {
+    if (!CanOperate()) return kBllRefused;
+    std::vector<std::wstring> paths = SelectFilesToOpen(UiRegistry::Instance().GetTopWindow());
+    if (paths.empty()) return kBllRefused;
+    return OpenBatch(paths);
+}
+
+int CBllMain::OpenDroppedFiles(const std::vector<std::wstring>& dropped) {
+    std::vector<std::wstring> paths = GetDroppedPaths(dropped);
+    if (paths.empty()) return 0;
+    return OpenBatch(paths);
+}
+
+std::shared_ptr<CBllMain::Batch> CBllMain::ReadBatch(const std::vector<std::wstring>& paths) {
+    auto batch = std::make_shared<Batch>();
+    reader_->ReadList(paths, [this, batch](std::shared_ptr<CMgrReadResult> result) { OnReadResult(*batch, result); });
+    reader_->StartDelivery(static_cast<int>(paths.size()));
+    batch->ended = true;
+    open_list_.SetOpenDone(true);
+    return batch;
+}
+
+int CBllMain::OpenBatch(const std::vector<std::wstring>& paths) {
+    std::shared_ptr<Batch> batch = ReadBatch(paths);
+    ShowFailures(batch->failures, batch->delivered);
+    SelectPage(open_list_.GetCurrent());
+    return 0;
+}
+
+bool CBllMain::OpenFile(const std::wstring& path) {
+    std::shared_ptr<Batch> batch = ReadBatch({path});
+    ShowFailures(batch->failures, 1);
+    SelectPage(open_list_.IndexOfPath(path));
+    return batch->failures.empty();
+}
+
+void CBllMain::OnReadResult(Batch& batch, const std::shared_ptr<CMgrReadResult>& result) {
+    if (result->code == kReadStopped) return;
+    if (result->code == kReadAlreadyOpen) {
+        history_->Add(result->path);
+        SelectPage(open_list_.IndexOfPath(result->path));
+    } else if (result->code != kReadOk) {
+        if (!batch.ended) batch.failures[result->message].push_back(result->path);
+    } else {
+        auto status = std::make_shared<COpenendStatus>();
+        std::shared_ptr<CCadData> data = result->drawing->GetCadData();
+        status->needs_tangent = data->IsTangent() && !data->IsConvertedCopy();
+        status->open_done = false;
+        open_list_.Add(result->drawing, status);
+        history_->Add(result->path);
+        SelectPage(static_cast<std::int32_t>(open_list_.Count()) - 1);
+    }
+    if (!batch.ended) ++batch.delivered;
+}
+
+void CBllMain::ShowFailures(const FailedFileMap& failures, int total) {
+    if (failures.empty() || !parts_) return;
+    parts_->ShowFailureSummary(failures, total, 0);
+}
+
+int CBllMain::ConvertCurrentTangent() {
+    if (!CanOperate()) return kBllRefused;
+    std::shared_ptr<CCadConsole> current = open_list_.Current();
+    std::shared_ptr<COpenendStatus> status = open_list_.CurrentStatus();
+    if (!current || !status) return kBllRefused;
+    std::wstring path = current->GetCadData()->GetFilePath();
+    status->needs_tangent = false;
+    status->tangent_state = kTangentConverting;
+    status->progress = std::make_shared<std::atomic<int>>(0);
+    status->cancel = [this, path] { CancelTangentAction(path); };
+    reader_->ReadTangent(path, status, [this](std::shared_ptr<CMgrReadResult> result) { OnTangentResult(result); });
+    reader_->StartDelivery(-1);
+    RefreshPage(kPageViewer);
+    return 0;
+}
+
+void CBllMain::CancelTangentAction(const std::wstring& path) {
+    if (std::shared_ptr<COpenendStatus> status = open_list_.StatusOfPath(path)) status->tangent_state = kTangentCancelling;
+    reader_->CancelTangent(path);
+    RefreshPage(kPageViewer);
+}
+
+void CBllMain::OnTangentResult(const std::shared_ptr<CMgrReadResult>& result) {
+    std::shared_ptr<COpenendStatus> status = open_list_.StatusOfPath(result->path);
+    if (result->code == kReadOk) {
+        auto converted = std::make_shared<COpenendStatus>();
+        converted->tangent_state = kTangentConverted;
+        open_list_.Replace(result->path, result->drawing, converted);
+    } else if (status) {
+        status->needs_tangent = false;
+        status->open_done = false;
+        if (result->code == kReadStopped) {
+            status->tangent_state = kTangentCancelled;
+        } else {
+            status->tangent_state = kTangentFailed;
+            status->error = result->message;
+        }
+    }
+    RefreshPage(kPageViewer);
+}

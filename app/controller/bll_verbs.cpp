@@ -1,0 +1,141 @@
+// The command-line verbs, the hand-off file the popup writes, and the keyboard shortcuts.
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "app/controller/bll_main.h"
+#include "commands/console/cad_console.h"
+#include "foundation/base64_ex.h"
+#include "foundation/desktop_utilities.h"
+#include "foundation/hook_manager.h"
+#include "foundation/native_path.h"
+#include "foundation/path_queries.h"
+#include "foundation/sys_special_folder.h"
+#include "foundation/text_conversion.h"
+#include "platform/win32/input.h"
+#include "platform/win32/window.h"
+#include "platform/win32/window_constants.h"
+
+namespace {
+
+// A hand-off token is what the popup makes: 16 ASCII letters or digits, nothing else, so it
+// can only name a file inside the hand-off folder.
+bool IsHandOffToken(const std::wstring& token) {
+    return token.size() == 16 && std::all_of(token.begin(), token.end(), [](wchar_t c) {
+               return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
+           });
+}
+
+// The length of the path's resolved form; 0 when it names nothing.
+std::size_t LongPathLength(const std::wstring& path) {
+    if (path.empty()) return 0;
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::canonical(NativeFsPath(path), error);
+    return error ? 0 : WidePath(resolved).size();
+}
+
+std::wstring DecodePathLine(const std::string& line) {
+    CBase64Ex base64;
+    std::string bytes = base64.Decode(line.data(), line.size());
+    return Utf16LeToW(bytes);
+}
+
+constexpr std::size_t kMaxHandOffPath = 200;
+
+}  // namespace
+
+std::wstring CBllMain::HandOffFolder() {
+    std::wstring folder = GetCommonAppDataDir();
+    if (folder.empty() || folder.back() != L'/') folder += L'/';
+    return folder + L"Velmora/temp/";
+}
+
+void CBllMain::SetCommandArgs(const std::vector<std::wstring>& args) {
+    if (args.size() >= 2) {
+        args_ = args;
+    } else {
+        args_.clear();
+    }
+}
+
+void CBllMain::HandleCommandVerb() {
+    if (args_.size() < 2) return;
+    const std::wstring verb = args_[0];
+    const std::wstring operand = args_[1];
+    std::vector<std::wstring> list = ReadPathListFile(operand);
+    HWND main = main_window_ ? main_window_->GetHwnd() : nullptr;
+    if (verb == L"doubleClickFile") {
+        OpenFile(operand);
+        if (main) ActivateWindow(main, nullptr);
+    } else if (verb == L"previewcad") {
+        // An empty or unreadable hand-off file opens nothing.
+        if (!list.empty()) OpenFile(list.front());
+        if (main) ActivateWindow(main, nullptr);
+    } else if (verb == L"commonset") {
+        if (main) ActivateWindow(main, nullptr);
+        if (parts_) parts_->RunOptionsDialog(*options_, 0, 0);
+    }
+}
+
+std::vector<std::wstring> CBllMain::ReadPathListFile(const std::wstring& token) {
+    std::vector<std::wstring> paths;
+    if (!IsHandOffToken(token)) return paths;
+    const std::wstring folder = HandOffFolder();
+    if (!IsDirectory(folder)) return paths;
+    const std::wstring file = folder + token;
+    if (!PathExists(file)) return paths;
+    {
+        std::ifstream stream(NativePath(file), std::ios::binary);
+        std::string line;
+        while (std::getline(stream, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            std::wstring path = DecodePathLine(line);
+            if (LongPathLength(path) > kMaxHandOffPath) continue;
+            if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
+        }
+    }
+    std::error_code error;
+    std::filesystem::remove(NativeFsPath(file), error);
+    return paths;
+}
+
+void CBllMain::InstallShortcutHook() {
+    if (hook_installed_) return;
+    // The hook manager keeps its callbacks for the whole process: one that reaches whichever
+    // controller is alive is added once.
+    static bool callback_added = false;
+    if (!callback_added) {
+        HookManager::Instance().AddKeyboardCallback([](DWORD vk, DWORD scan, DWORD flags, DWORD, ULONG_PTR) {
+            if (instance_ && instance_->hook_installed_) instance_->OnShortcutKey(vk, scan, flags);
+        });
+        callback_added = true;
+    }
+    HookManager::Instance().Install(WH_KEYBOARD_LL);
+    hook_installed_ = true;
+}
+
+void CBllMain::RemoveShortcutHook() {
+    if (!hook_installed_) return;
+    HookManager::Instance().Uninstall();
+    hook_installed_ = false;
+}
+
+void CBllMain::OnShortcutKey(DWORD vk, DWORD, DWORD flags) {
+    // A shortcut acts once, when its key goes down, and only on keys typed into our windows.
+    if (flags & LLKHF_UP) return;
+    HWND front = GetForegroundWindow();
+    if (!front || !IsWindow(front)) return;
+    std::shared_ptr<CCadConsole> current = open_list_.Current();
+    if (vk == VK_ESCAPE && current) current->CancelCommand();
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    if (vk == 'O' && control) {
+        OpenFilesByDialog();
+        return;
+    }
+    if (vk == 'S' && control && current && CurrentModule() && CurrentModule()->GetPageId() == kPageViewer &&
+        viewer_page_) {
+        viewer_page_->SaveCurrent();
+    }
+}

@@ -1,0 +1,103 @@
+#include "app/controller/dlg_importing.h"
+
+#include "foundation/format.h"
+#include "platform/soui/event.h"
+#include "platform/win32/message_box.h"
+#include "platform/win32/monitor.h"
+#include "platform/win32/timer.h"
+#include "platform/win32/window.h"
+#include "platform/win32/window_constants.h"
+
+SDlgImporting::SDlgImporting(ITask2UI* source, int count)
+    : SOUI::SDlgBase(L"LAYOUT:dlg_importing"), source_(source), count_(count) {}
+
+BOOL SDlgImporting::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+    switch (message) {
+        case WM_INITDIALOG:
+            SOUI::SDlgBase::ProcessWindowMessage(hwnd, message, wparam, lparam, result);
+            OnInit();
+            result = 0;
+            return TRUE;
+        case WM_TIMER:
+            if (wparam != kTickTimer) break;
+            Tick();
+            result = 0;
+            return TRUE;
+        case WM_CLOSE:
+            // Alt+F4 and the system menu cancel like the cancel button; the ticks end the dialog.
+            Cancel();
+            result = 0;
+            return TRUE;
+        default:
+            break;
+    }
+    return SOUI::SDlgBase::ProcessWindowMessage(hwnd, message, wparam, lparam, result);
+}
+
+bool SDlgImporting::OnFireEvent(SOUI::EventArgs& args) {
+    if (args.GetID() == SOUI::EVT_CMD && (args.NameFrom() == L"btn_close" || args.NameFrom() == L"btn_no")) {
+        Cancel();
+        return true;
+    }
+    return SOUI::SDlgBase::OnFireEvent(args);
+}
+
+void SDlgImporting::OnInit() {
+    cancel_button_ = FindChildByName(L"btn_close");
+    text_ = FindChildByName(L"txt_loading");
+    if (cancel_button_) cancel_button_->SetVisible(count_ > 1, true);
+    UpdateText();
+    FitAndPlace();
+    ::SetTimer(GetHwnd(), kTickTimer, kTickMs, nullptr);
+}
+
+void SDlgImporting::Tick() {
+    std::size_t taken = source_->TakeResults(1);
+    taken_ += static_cast<std::int64_t>(taken);
+    UpdateText();
+    FitAndPlace();
+    if (source_->TaskCount() == 0 && taken == 0) {
+        ::KillTimer(GetHwnd(), kTickTimer);
+        EndDialog(IDCLOSE);
+    }
+}
+
+void SDlgImporting::Cancel() {
+    if (!running_) return;
+    source_->StopAll(false);
+    source_->ClearResults();
+    running_ = false;
+    UpdateText();
+    FitAndPlace();
+}
+
+void SDlgImporting::UpdateText() {
+    if (!text_) return;
+    if (!running_) {
+        if (cancel_button_) cancel_button_->SetVisible(false, true);
+        text_->SetWindowText(FormatWString(L"正在取消%d个未打开文件", static_cast<int>(count_ - taken_)));
+    } else if (count_ > 1) {
+        text_->SetWindowText(FormatWString(L"正在打开 %d/%d", static_cast<int>(taken_), count_));
+    }
+}
+
+void SDlgImporting::FitAndPlace() {
+    if (!GetHwnd()) return;
+    RequestRelayout();
+    SOUI::CSize size = GetDesiredSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    RECT window{};
+    ::GetWindowRect(GetHwnd(), &window);
+    RECT area{};
+    HWND parent = ::GetParent(GetHwnd());
+    if (parent && IsWindowVisible(parent)) {
+        ::GetWindowRect(parent, &area);
+    } else {
+        MONITORINFO monitor;
+        GetMonitorInfoW(MonitorFromRect(&window, MONITOR_DEFAULTTONEAREST), &monitor);
+        area = monitor.rcWork;
+    }
+    // Centred on the owner, so a growing text widens it evenly on both sides.
+    SetWindowPos(GetHwnd(), nullptr, (area.left + area.right - size.cx) / 2, (area.top + area.bottom - size.cy) / 2,
+                 size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    UpdateLayout();
+}

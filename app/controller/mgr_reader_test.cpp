@@ -1,0 +1,209 @@
+#include "app/controller/mgr_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+#include "app/controller/open_drawing_list.h"
+#include "app/controller/read_task.h"
+#include "app/controller/testing/controller_fixture.h"
+#include "commands/console/cad_console.h"
+
+namespace {
+
+using namespace controller_testing;
+
+struct Seen {
+    std::int32_t code;
+    std::wstring path;
+    std::wstring message;
+    bool has_drawing;
+};
+
+class ReadingQueue : public ControllerTest {
+protected:
+    ReadCallback Record() {
+        return [this](std::shared_ptr<CMgrReadResult> r) {
+            seen.push_back({r->code, r->path, r->message, r->drawing != nullptr});
+        };
+    }
+    std::wstring TextFile(const std::string& name) {
+        std::ofstream(folder_ / name) << "not a drawing";
+        return WidePath(folder_ / name);
+    }
+
+    COpenDrawingList list;
+    CMgrReader reader{&list};
+    std::vector<Seen> seen;
+};
+
+TEST_F(ReadingQueue, RefusalsComeFirstWithTheirTextsAndReadsFollowInOrder) {
+    const std::wstring good = Drawing("plan.dxf");
+    const std::wstring capitals = Drawing("PLAN2.DXF");
+    const std::wstring missing = Missing("gone.dwg");
+    const std::wstring text = TextFile("notes.txt");
+    const std::wstring no_dot = TextFile("README");
+    reader.ReadList({good, missing, text, capitals, no_dot}, Record());
+    DrainBatch(reader);
+
+    ASSERT_EQ(seen.size(), 5u);
+    // Refused on the spot, so delivered before any read finished.
+    EXPECT_EQ(seen[0].path, missing);
+    EXPECT_EQ(seen[0].message, L"文件不存在！");
+    EXPECT_EQ(seen[1].path, text);
+    EXPECT_EQ(seen[1].message, L"不支持该文件格式！");
+    EXPECT_EQ(seen[2].path, no_dot);
+    EXPECT_EQ(seen[2].message, L"不支持该文件格式！");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(seen[i].code, kReadFailed);
+        EXPECT_FALSE(seen[i].has_drawing);
+    }
+    EXPECT_EQ(seen[3].path, good);
+    EXPECT_EQ(seen[4].path, capitals);  // an extension in capitals is read too
+    for (int i = 3; i < 5; ++i) {
+        EXPECT_EQ(seen[i].code, kReadOk) << seen[i].message;
+        EXPECT_TRUE(seen[i].has_drawing);
+    }
+}
+
+TEST_F(ReadingQueue, AnOpenPathIsRefusedExactlyAndWaitingResultsCountTowardTheLimit) {
+    const std::wstring open = Drawing("open.dxf");
+    reader.Read(open, Record());
+    DrainBatch(reader);
+    ASSERT_EQ(seen.size(), 1u);
+    auto console = std::make_shared<CCadConsole>();
+    ASSERT_TRUE(console->GetCadData()->ReadDrawingFile(open));
+    list.Add(console, std::make_shared<COpenendStatus>());
+    seen.clear();
+
+    // The same path is already open; the same letters in other case name another file.
+    const std::wstring other_case = Drawing("OPEN.dxf");
+    reader.ReadList({open, other_case}, Record());
+    DrainBatch(reader);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].code, kReadAlreadyOpen);
+    EXPECT_EQ(seen[0].message, L"文件已经存在！");
+    EXPECT_EQ(seen[1].code, kReadOk);
+    seen.clear();
+
+    // One drawing open: twenty refusals waiting fill the room for twenty-one, so the next path
+    // is refused for the limit although it exists and could be read.
+    std::vector<std::wstring> paths;
+    for (int i = 0; i < 20; ++i) paths.push_back(TextFile("t" + std::to_string(i) + ".txt"));
+    paths.push_back(Drawing("late.dxf"));
+    reader.ReadList(paths, Record());
+    DrainBatch(reader);
+    ASSERT_EQ(seen.size(), 21u);
+    EXPECT_EQ(seen[19].message, L"不支持该文件格式！");
+    EXPECT_EQ(seen[20].path, paths.back());
+    EXPECT_EQ(seen[20].code, kReadFailed);
+    EXPECT_EQ(seen[20].message, L"超过可创建页面数！");
+}
+
+TEST_F(ReadingQueue, AListNamingOnePathTwiceDeliversOneReadAndNoEmptySuccess) {
+    const std::wstring plan = Drawing("twice.dxf");
+    std::vector<std::shared_ptr<CMgrReadResult>> all;
+    reader.ReadList({plan, plan}, [&](std::shared_ptr<CMgrReadResult> r) { all.push_back(r); });
+    DrainBatch(reader);
+    // The second request is dropped by the task manager: it reports itself stopped, with its
+    // path, instead of an empty code-0 result.
+    int reads = 0, stopped = 0;
+    for (const auto& r : all) {
+        EXPECT_EQ(r->path, plan);
+        if (r->code == kReadOk) {
+            ++reads;
+            EXPECT_TRUE(r->drawing);
+        }
+        if (r->code == kReadStopped) ++stopped;
+    }
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(stopped, 1);
+    EXPECT_EQ(reader.ResultCount(), 0u);
+}
+
+TEST_F(ReadingQueue, PdfInCapitalsIsImportedAndStoppedTasksReportTheirPaths) {
+    const std::wstring pdf = Drawing("PLOT.PDF", "pdf/ezdxf-text.pdf");
+    reader.Read(pdf, Record());
+    DrainBatch(reader);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].code, kReadOk) << seen[0].message;
+
+    seen.clear();
+    std::vector<std::wstring> paths;
+    for (int i = 0; i < 4; ++i) paths.push_back(Drawing("s" + std::to_string(i) + ".dxf"));
+    reader.ReadList(paths, Record());
+    reader.StopAll(false);
+    DrainBatch(reader);
+    ASSERT_EQ(seen.size(), 4u);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        EXPECT_EQ(seen[i].path, paths[i]);
+        // The first may have been read before the stop reached it.
+        if (i > 0) {
+            EXPECT_EQ(seen[i].code, kReadStopped);
+        }
+        if (seen[i].code == kReadStopped) {
+            EXPECT_FALSE(seen[i].has_drawing);
+        }
+    }
+}
+
+// Two batches back to back on the one worker, each drained until no task is left and a drain
+// took nothing: every result must have reached its own batch before that batch's drain ended,
+// however the worker's hand-over and the drain interleave.
+TEST_F(ReadingQueue, EveryResultArrivesBeforeItsBatchDrainEnds) {
+    std::vector<std::wstring> first, second;
+    for (int i = 0; i < 3; ++i) {
+        first.push_back(Drawing("a" + std::to_string(i) + ".dxf"));
+        second.push_back(Drawing("b" + std::to_string(i) + ".dxf"));
+    }
+    for (int round = 0; round < 40; ++round) {
+        int in_first = 0, in_second = 0;
+        auto batch = [&](const std::vector<std::wstring>& paths, int& count) {
+            reader.ReadList(paths, [&count](std::shared_ptr<CMgrReadResult> r) {
+                if (r->code == kReadOk) ++count;
+            });
+            DrainBatch(reader);
+        };
+        batch(first, in_first);
+        EXPECT_EQ(reader.ResultCount(), 0u) << "round " << round;
+        EXPECT_EQ(in_first, 3) << "round " << round;
+        batch(second, in_second);
+        EXPECT_EQ(in_second, 3) << "round " << round;
+        EXPECT_EQ(reader.ResultCount(), 0u) << "round " << round;
+    }
+}
+
+class ThrowingReadTask : public CReadTask {
+protected:
+    void ReadInto(CMgrReadResult&) override { throw std::runtime_error("kernel gave up"); }
+};
+
+TEST(ReadTask, AFailureThrownDuringTheReadBecomesAFailedResult) {
+    std::vector<std::shared_ptr<CMgrReadResult>> delivered;
+    std::mutex lock;
+    {
+        CTaskManager manager(1);
+        for (int i = 0; i < 2; ++i) {
+            auto task = std::make_shared<ThrowingReadTask>();
+            task->path = L"/x/" + std::to_wstring(i) + L".dxf";
+            task->sink = [&](std::shared_ptr<CMgrReadResult> r) {
+                std::lock_guard guard(lock);
+                delivered.push_back(r);
+            };
+            manager.AddTask(task->path, task, false);
+        }
+        while (manager.TaskCount() > 0) std::this_thread::yield();
+        manager.StopAll(true);
+    }
+    // The worker survived the first task and ran the second.
+    ASSERT_EQ(delivered.size(), 2u);
+    for (const auto& r : delivered) {
+        EXPECT_EQ(r->code, kReadFailed);
+        EXPECT_EQ(r->message, L"kernel gave up");
+        EXPECT_FALSE(r->path.empty());
+    }
+}
+
+}  // namespace

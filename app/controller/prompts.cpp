@@ -1,0 +1,63 @@
+#include "app/controller/prompts.h"
+
+#include "ui/framework/dlg_base.h"
+#include "ui/framework/message_dialog.h"
+#include "platform/win32/window_constants.h"
+
+namespace {
+
+// The save question. Esc, the close button and closing the window all mean "取消": leaving the
+// question must never throw the changes away.
+class SDlgTipSave final : public SOUI::SDlgBase {
+public:
+    SDlgTipSave() : SOUI::SDlgBase(L"LAYOUT:dlg_tip_save") {}
+
+    BOOL ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override {
+        if (message == WM_CLOSE) {
+            EndDialog(kSaveAnswerCancel);
+            result = 0;
+            return TRUE;
+        }
+        return SOUI::SDlgBase::ProcessWindowMessage(hwnd, message, wparam, lparam, result);
+    }
+
+protected:
+    bool OnUnhandledKey(UINT key) override {
+        if (key == VK_ESCAPE) {
+            EndDialog(kSaveAnswerCancel);
+            return true;
+        }
+        return SOUI::SDlgBase::OnUnhandledKey(key);
+    }
+};
+
+class DialogPrompts final : public IControllerPrompts {
+public:
+    int AskSave() override {
+        SDlgTipSave dialog;
+        return static_cast<int>(dialog.DoModalOnTopWindow());
+    }
+
+    void TellEditing() override {
+        SOUI::SDlgTipChina tip(L"提示", L"确定", L"");
+        tip.AddLine(L"文件正在编辑中，请完成编辑后在操作");
+        tip.DoModalOnTopWindow();
+    }
+
+    bool AskRemoveFromHistory() override {
+        SOUI::SDlgTipChina tip(L"提示", L"确定", L"取消");
+        tip.AddLine(L"是否从列表中移除该文件？");
+        return tip.DoModalOnTopWindow() == 1;
+    }
+
+    void TellNotSaved(const std::vector<std::wstring>& paths) override {
+        SOUI::SDlgTipChina tip(L"提示", L"确定", L"");
+        tip.AddLine(L"图纸未能保存，已保持打开，未做的修改没有丢失：");
+        for (const std::wstring& path : paths) tip.AddLine(path);
+        tip.DoModalOnTopWindow();
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<IControllerPrompts> MakeDialogPrompts() { return std::make_unique<DialogPrompts>(); }

@@ -8,11 +8,20 @@
 #include "platform/drawingsdk/db/db_object_id.h"
 #include "platform/drawingsdk/ge/ge_point.h"
 
+class CCadData;
+class CCadView;
 class OdDbEntity;
 class OdDbViewport;
 
 struct SearchTextResult {
     SearchTextResult(std::wstring foundText, const OdDbEntity& entity, const OdDbViewport* parentViewport);
+
+    // Centres view 0 of the set-up view on the hit and zooms it so that the hit is 50 pixels
+    // high. A hit inside a block is placed by the first reference to that block in the active
+    // space (its position only). A hit without extents, or a view without a device, is left
+    // alone; a hit without height keeps the scale. Raises the kernel's error when the entity can
+    // no longer be opened as an entity.
+    void ZoomTo(CCadView* view, CCadData* data) const;
 
     std::wstring text;
     OdDbObjectId entityId;

@@ -169,21 +169,7 @@ void SDlgTipChina::ScrollTallContent() {
     UpdateLayout();
 }
 
-void SDlgTipChina::PlaceWindow() {
-    RECT window, area;
-    ::GetWindowRect(GetHwnd(), &window);
-    const HWND parent = ::GetParent(GetHwnd());
-    if (parent && IsWindowVisible(parent)) {
-        ::GetWindowRect(parent, &area);
-    } else {
-        MONITORINFO monitor;
-        GetMonitorInfoW(MonitorFromRect(&window, MONITOR_DEFAULTTONEAREST), &monitor);
-        area = monitor.rcWork;
-    }
-    const LONG width = window.right - window.left, height = window.bottom - window.top;
-    SetWindowPos(GetHwnd(), nullptr, (area.left + area.right - width) / 2, (area.top + area.bottom - height) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
+void SDlgTipChina::PlaceWindow() { CentreWindowOnOwner(GetHwnd()); }
 
 void SDlgTipChina::Answer(const Callback& callback, INT_PTR code) {
     if (!callback || callback()) EndDialog(code);

@@ -8,6 +8,7 @@
 #include "platform/soui/item_locator.h"
 #include "platform/soui/list_view.h"
 #include "platform/soui/rich_edit.h"
+#include "platform/win32/monitor.h"
 #include "platform/win32/window.h"
 
 int ScaleByPercent(int value, int percent) {
@@ -70,4 +71,20 @@ void SetEditTextQuietly(SOUI::SRichEdit* edit, const std::wstring& text) {
         edit->SetSel(start, end);
     }
     events.Unmute();
+}
+
+void CentreWindowOnOwner(HWND hwnd) {
+    RECT window, area;
+    ::GetWindowRect(hwnd, &window);
+    const HWND parent = ::GetParent(hwnd);
+    if (parent && IsWindowVisible(parent)) {
+        ::GetWindowRect(parent, &area);
+    } else {
+        MONITORINFO monitor;
+        GetMonitorInfoW(MonitorFromRect(&window, MONITOR_DEFAULTTONEAREST), &monitor);
+        area = monitor.rcWork;
+    }
+    const LONG width = window.right - window.left, height = window.bottom - window.top;
+    SetWindowPos(hwnd, nullptr, (area.left + area.right - width) / 2, (area.top + area.bottom - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -24,6 +24,9 @@ BOOL RegisterDropTargetRecursive(SOUI::SWindow* window, IDropTarget* target);
 // Scrolls the list so that the row is in view along the direction: to the top (or left) with
 // `keep_at_top`, else just far enough. False for no list or a negative row.
 bool EnsureListItemVisible(SOUI::SListView* list, int index, bool vertical, bool keep_at_top);
+// Centres the window on its visible parent (the mask over a dialog's owner, or the owner), else
+// on the work area of its monitor; the size is kept.
+void CentreWindowOnOwner(HWND hwnd);
 // Sets the edit's text without raising its events. A focused edit keeps its selection; a caret
 // at the start then selects the whole new text.
 void SetEditTextQuietly(SOUI::SRichEdit* edit, const std::wstring& text);

@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "convert/style_class.h"
 #include "foundation/format.h"
 #include "foundation/path_parts.h"
 #include "platform/soui/event.h"
@@ -20,9 +21,7 @@ int PanelIndexOf(SWindow* window) {
     return -1;
 }
 
-void SetClass(SWindow* window, const wchar_t* style) {
-    if (window) window->SetAttribute(L"class", style);
-}
+void SetClass(SWindow* window, const wchar_t* style) { ApplyStyleClass(window, style); }
 
 }  // namespace
 

@@ -33,13 +33,15 @@ private:
     SWindow* window_;
 };
 
-// The header's first column title, keeping its width.
+// The header's first column title; the columns are laid again in their order and widths.
 void SetFirstColumnTitle(SOUI::SMCListView* list, const std::wstring& title) {
     SOUI::SHeaderCtrl* header = list ? list->GetHeaderCtrl() : nullptr;
     if (!header || header->GetItemCount() == 0 || header->GetItem(0).text == title) return;
-    const SOUI::SHDITEM item = header->GetItem(0);
-    header->DeleteItem(0);
-    header->InsertItem(0, title, item.cx, item.sort_flag, item.data);
+    std::vector<SOUI::SHDITEM> items;
+    for (int i = 0; i < header->GetItemCount(); ++i) items.push_back(header->GetItem(i));
+    items[0].text = title;
+    header->DeleteAllItems();
+    for (const SOUI::SHDITEM& item : items) header->InsertItem(-1, item.text, item.cx, item.sort_flag, item.data);
 }
 
 }  // namespace

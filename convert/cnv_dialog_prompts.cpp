@@ -26,12 +26,8 @@ public:
         return question.DoModal(owner) == 1;
     }
 
-    std::vector<std::wstring> PickFiles(HWND owner, const std::vector<CnvFormat>& formats) override {
-        std::vector<CFileFormat> offered;
-        for (const CnvFormat& format : formats)
-            offered.push_back({format.extension, format.description, format.version, format.saveType, format.canOpen,
-                               format.canSave});
-        return ShowOpenFilesDialog(offered, owner);
+    std::vector<std::wstring> PickFiles(HWND owner, const std::vector<CFileFormat>& formats) override {
+        return ShowOpenFilesDialog(formats, owner);
     }
 
     std::vector<std::wstring> PickFolderFiles(HWND owner) override { return SelectFolderFiles(owner); }

@@ -28,15 +28,15 @@ int SelectedIndex(SOUI::EventArgs& args) {
     return combo ? combo->GetCurSel() : -1;
 }
 
-void TakeFormat(CCnvOptions& options, const CnvFormat& format) {
-    options.fmtVal = format.saveType;
+void TakeFormat(CCnvOptions& options, const CFileFormat& format) {
+    options.fmtVal = format.save_type;
     options.fmtVer = format.version;
     options.fmtStr = format.extension;
 }
 
 // The format lists of the CAD pages show "*.dwg (R2018-R2022 DWG) ".
-void DescribeByExtension(std::vector<CnvFormat>& formats) {
-    for (CnvFormat& format : formats)
+void DescribeByExtension(std::vector<CFileFormat>& formats) {
+    for (CFileFormat& format : formats)
         format.description = L"*." + format.extension + L" (" + format.description + L") ";
 }
 
@@ -153,7 +153,7 @@ void CUIPdf2Cad::Update(CCnvLst& list, CCnvOptions& options) {
 
 void CUICad2Ver::Init(std::shared_ptr<CCnvLst> list, CMdlCnv* model) {
     CCnvUI::Init(std::move(list), model);
-    for (const CnvFormat& format : formats_) formatGroups_[format.extension].push_back(format);
+    for (const CFileFormat& format : formats_) formatGroups_[format.extension].push_back(format);
 }
 
 bool CUICad2Ver::OnEvent(SOUI::EventArgs& args) {
@@ -197,7 +197,7 @@ void CUICad2Ver::Update(CCnvLst& list, CCnvOptions& options) {
     const auto group = formatGroups_.find(options.fmtStr);
     if (group == formatGroups_.end()) return;
     OptionNames versions;
-    for (const CnvFormat& format : group->second) versions.emplace_back(format.version, format.description);
+    for (const CFileFormat& format : group->second) versions.emplace_back(format.version, format.description);
     FillFixedCombo(Find<SComboBase>(L"cbx_ver"), versions, options.fmtVer);
 }
 

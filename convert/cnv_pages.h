@@ -39,7 +39,7 @@ public:
 
 private:
     // The outputs by extension, keys in order.
-    std::map<std::wstring, std::vector<CnvFormat>> formatGroups_;
+    std::map<std::wstring, std::vector<CFileFormat>> formatGroups_;
 };
 
 class CUICad2Cad : public CCnvUI {

@@ -35,7 +35,7 @@ public:
     virtual void ShowBusyTip(HWND owner) = 0;
     // A question with "确定" and "取消"; true for "确定".
     virtual bool Confirm(HWND owner, const std::wstring& line) = 0;
-    virtual std::vector<std::wstring> PickFiles(HWND owner, const std::vector<CnvFormat>& formats) = 0;
+    virtual std::vector<std::wstring> PickFiles(HWND owner, const std::vector<CFileFormat>& formats) = 0;
     // Every file below the chosen folders.
     virtual std::vector<std::wstring> PickFolderFiles(HWND owner) = 0;
     // The dropped paths, a folder replaced by every file below it.

@@ -1,28 +1,13 @@
 #pragma once
-// The fixed tables of the conversion modes: the formats each mode reads and writes, the DWG
-// versions and save types the kernel writes, and the option values the pages offer.
+// The fixed tables of the conversion modes: the formats each mode reads and writes (taken from
+// the program's format table where they are drawing formats), and the option values the pages
+// offer.
 
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
-// One input or output format of a mode.
-struct CnvFormat {
-    std::wstring extension;
-    std::wstring description;
-    int version = -1;   // DWG version code, -1 none
-    int saveType = -1;  // 0 DWG, 1 ASCII DXF, 2 binary DXF, -1 none
-    bool canOpen = false;
-    bool canSave = true;
-};
-
-// Parallel: "R2000-R2003" ... "R2018-R2022" and the DWG version codes 23 ... 33.
-extern const std::vector<std::wstring> DwgVersionLabels;
-extern const std::vector<int> DwgVersionCodes;
-// Save type -> "DWG", "ASCII DXF", "Binary DXF" and "dwg", "dxf", "dxf".
-extern const std::map<int, std::wstring> SaveTypeNames;
-extern const std::map<int, std::wstring> SaveTypeExtensions;
+#include "app/core/file_format.h"
 
 // Option value -> text, in the order the pages list them.
 using OptionNames = std::vector<std::pair<int, std::wstring>>;
@@ -35,12 +20,14 @@ extern const OptionNames PaperSizes;
 inline int PaperSizeValue(int width, int height) { return height << 16 | (width & 0xFFFF); }
 
 // The drawings the CAD modes read: "dwg" and "dxf".
-std::vector<CnvFormat> CadInputFormats();
-std::vector<CnvFormat> PdfFormats();
-std::vector<CnvFormat> ImageOutputFormats();
+std::vector<CFileFormat> CadInputFormats();
+// "pdf", read by the PDF mode and written by the CAD to PDF mode.
+std::vector<CFileFormat> PdfFormats();
+// "png", "jpg", "bmp", "svg".
+std::vector<CFileFormat> ImageOutputFormats();
 // The newest version of each save type: R2018-R2022 DWG, ASCII DXF and binary DXF.
-std::vector<CnvFormat> NewestSaveTypeFormats();
+std::vector<CFileFormat> NewestSaveTypeFormats();
 // Every DWG version, oldest first.
-std::vector<CnvFormat> DwgVersionFormats();
+std::vector<CFileFormat> DwgVersionFormats();
 // "ASCII DWF", then NewestSaveTypeFormats.
-std::vector<CnvFormat> CadFormatOutputs();
+std::vector<CFileFormat> CadFormatOutputs();

@@ -83,13 +83,13 @@ void CCnvUI::Update(CCnvLst& list, CCnvOptions&) {
     }
 }
 
-void CCnvUI::FillFormatCombo(SComboBase* combo, const CCnvOptions& options, const std::vector<CnvFormat>& formats) {
+void CCnvUI::FillFormatCombo(SComboBase* combo, const CCnvOptions& options, const std::vector<CFileFormat>& formats) {
     if (!combo) return;
     MutedEvents muted(combo);
     if (combo->GetCount() == 0)
-        for (const CnvFormat& format : formats) combo->InsertItem(-1, format.description, -1, 0);
+        for (const CFileFormat& format : formats) combo->InsertItem(-1, format.description, -1, 0);
     for (std::size_t i = 0; i < formats.size(); ++i) {
-        if (formats[i].extension == options.fmtStr && formats[i].saveType == options.fmtVal) {
+        if (formats[i].extension == options.fmtStr && formats[i].save_type == options.fmtVal) {
             combo->SetCurSel(static_cast<int>(i));
             break;
         }

@@ -42,7 +42,7 @@ protected:
     T* Find(const wchar_t* name) const;
     // Fills the format list once with the descriptions and selects fmt_str / fmt_val.
     static void FillFormatCombo(SOUI::SComboBase* combo, const CCnvOptions& options,
-                                const std::vector<CnvFormat>& formats);
+                                const std::vector<CFileFormat>& formats);
     // "与源文件目录相同" (-1), "自定义目录" (1), the output folder (0); shows the open-folder
     // button only while the output goes to the chosen folder.
     static void FillOutputFolderCombo(SOUI::SComboBase* combo, SOUI::SWindow* openButton, const CCnvOptions& options);
@@ -57,7 +57,7 @@ protected:
     SOUI::SMCListView* listView_ = nullptr;
     SOUI::SWindow* placeholder_ = nullptr;
     CMdlCnv* model_ = nullptr;
-    std::vector<CnvFormat> formats_;
+    std::vector<CFileFormat> formats_;
 };
 
 template <class T>

@@ -39,7 +39,7 @@ int CMdlCnv::CreateUI(HWND host, SOUI::SWindow* page) {
     }
     uiMade_ = true;
     std::set<std::wstring> extensions;
-    for (const CnvFormat& format : GetInputFormats()) extensions.insert(ChangeCaseW(format.extension, true));
+    for (const CFileFormat& format : GetInputFormats()) extensions.insert(ChangeCaseW(format.extension, true));
     checker_ = std::make_shared<CMgrCnvIn>(&list_->Rows(), std::move(extensions));
     checker_->SetResultCallback([this](std::shared_ptr<CnvCheckResult> result) { OnFileChecked(std::move(result)); });
     return 0;
@@ -256,8 +256,8 @@ void PrepareOptions(CCnvOptions& options, int mode, int pageId, const std::wstri
     LoadOptions(options, pageId);
 }
 
-void PrepareFromFirstOutput(CCnvOptions& options, int mode, int pageId, const CnvFormat& first) {
-    PrepareOptions(options, mode, pageId, first.extension, first.saveType, first.version, -1, 100, 0, 0);
+void PrepareFromFirstOutput(CCnvOptions& options, int mode, int pageId, const CFileFormat& first) {
+    PrepareOptions(options, mode, pageId, first.extension, first.save_type, first.version, -1, 100, 0, 0);
 }
 
 }  // namespace

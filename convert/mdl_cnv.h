@@ -39,8 +39,8 @@ public:
     void OnDropFiles(HDROP drop) override;
 
     virtual int GetPageId() const { return 0; }
-    virtual std::vector<CnvFormat> GetInputFormats() const { return CadInputFormats(); }
-    virtual std::vector<CnvFormat> GetOutputFormats() const { return NewestSaveTypeFormats(); }
+    virtual std::vector<CFileFormat> GetInputFormats() const { return CadInputFormats(); }
+    virtual std::vector<CFileFormat> GetOutputFormats() const { return NewestSaveTypeFormats(); }
 
     // The prompts every later dialog goes through; set before CreateUI.
     void SetPrompts(std::shared_ptr<ICnvPrompts> prompts) { prompts_ = std::move(prompts); }
@@ -110,7 +110,7 @@ public:
     CMdlCad2Bmp();
     ~CMdlCad2Bmp() override;
     int GetPageId() const override { return kPageCad2Bmp; }
-    std::vector<CnvFormat> GetOutputFormats() const override { return ImageOutputFormats(); }
+    std::vector<CFileFormat> GetOutputFormats() const override { return ImageOutputFormats(); }
 };
 
 class CMdlCad2Pdf : public CMdlCnv {
@@ -118,7 +118,7 @@ public:
     CMdlCad2Pdf();
     ~CMdlCad2Pdf() override;
     int GetPageId() const override { return kPageCad2Pdf; }
-    std::vector<CnvFormat> GetOutputFormats() const override { return PdfFormats(); }
+    std::vector<CFileFormat> GetOutputFormats() const override { return PdfFormats(); }
 };
 
 class CMdlPdf2Cad : public CMdlCnv {
@@ -126,8 +126,8 @@ public:
     CMdlPdf2Cad();
     ~CMdlPdf2Cad() override;
     int GetPageId() const override { return kPagePdf2Cad; }
-    std::vector<CnvFormat> GetInputFormats() const override { return PdfFormats(); }
-    std::vector<CnvFormat> GetOutputFormats() const override { return NewestSaveTypeFormats(); }
+    std::vector<CFileFormat> GetInputFormats() const override { return PdfFormats(); }
+    std::vector<CFileFormat> GetOutputFormats() const override { return NewestSaveTypeFormats(); }
 };
 
 class CMdlCad2Ver : public CMdlCnv {
@@ -135,7 +135,7 @@ public:
     CMdlCad2Ver();
     ~CMdlCad2Ver() override;
     int GetPageId() const override { return kPageCad2Ver; }
-    std::vector<CnvFormat> GetOutputFormats() const override { return DwgVersionFormats(); }
+    std::vector<CFileFormat> GetOutputFormats() const override { return DwgVersionFormats(); }
 };
 
 class CMdlCad2Cad : public CMdlCnv {
@@ -143,5 +143,5 @@ public:
     CMdlCad2Cad();
     ~CMdlCad2Cad() override;
     int GetPageId() const override { return kPageCad2Cad; }
-    std::vector<CnvFormat> GetOutputFormats() const override { return CadFormatOutputs(); }
+    std::vector<CFileFormat> GetOutputFormats() const override { return CadFormatOutputs(); }
 };

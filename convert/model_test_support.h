@@ -22,7 +22,7 @@ public:
         questions.push_back(line);
         return confirm;
     }
-    std::vector<std::wstring> PickFiles(HWND, const std::vector<CnvFormat>&) override { return picked; }
+    std::vector<std::wstring> PickFiles(HWND, const std::vector<CFileFormat>&) override { return picked; }
     std::vector<std::wstring> PickFolderFiles(HWND) override { return picked; }
     std::vector<std::wstring> DroppedPaths(HDROP) override { return picked; }
     // As the progress dialog: one result a tick, until a tick takes nothing while no task is left.

@@ -23,6 +23,9 @@ int PanelIndexOf(SWindow* window) {
 
 void SetClass(SWindow* window, const wchar_t* style) { ApplyStyleClass(window, style); }
 
+// Marks a row panel whose buttons and edits already tell this list.
+constexpr ULONG_PTR kSubscribedPanel = 0x436E764C;
+
 }  // namespace
 
 void CCnvLst::Add(std::shared_ptr<CCnvModel> row) {
@@ -103,8 +106,9 @@ void ShowRowState(SWindow* panel, const CCnvModel& row) {
 void CCnvLst::getView(int position, SWindow* item, pugi::xml_node xml_template) {
     const CCnvModel* row = Row(position);
     if (!row) return;
-    if (item->GetChildrenCount() == 0) {
-        item->CreateChildren(xml_template);
+    if (item->GetChildrenCount() == 0) item->CreateChildren(xml_template);
+    if (item->GetUserData() != kSubscribedPanel) {
+        item->SetUserData(kSubscribedPanel);
         // One subscription per button and edit of the panel; the row comes from the panel when
         // the event arrives, so a recycled panel acts on the row it shows.
         for (const wchar_t* name : {L"btn_control", L"btn_file", L"btn_delete"})
@@ -123,7 +127,9 @@ void CCnvLst::getView(int position, SWindow* item, pugi::xml_node xml_template) 
         if (edit && !edit->IsEditing()) edit->SetWindowText(std::to_wstring(page));
     }
     if (SWindow* name = item->FindChildByName(L"txt_filename")) {
-        name->SetWindowText(ElideTextMiddle(GetFileNamePart(row->sourcePath, true), name, SOUI::CRect()));
+        // A cell not laid out yet has no width to fit into: the whole name until it has.
+        const std::wstring file = GetFileNamePart(row->sourcePath, true);
+        name->SetWindowText(name->GetContentRect().Width() > 0 ? ElideTextMiddle(file, name, SOUI::CRect()) : file);
         name->SetToolTipText(row->sourcePath);
     }
     ShowRowState(item, *row);

@@ -7,7 +7,10 @@
 #include "convert/testing/convert_app.h"
 #include "platform/soui/combo_base.h"
 #include "platform/soui/header_ctrl.h"
+#include "platform/soui/item_panel.h"
 #include "platform/soui/mc_list_view.h"
+#include "platform/soui/progress.h"
+#include "ui/controls/edit_ex.h"
 
 namespace {
 
@@ -142,6 +145,137 @@ TEST_F(WindowTest, PageChoicesWriteTheModesOptions) {
     Choose(L"cbx_out_dir", 1);
     EXPECT_EQ(window_->Model(kCnvCad2CadVersion)->Options().outDir, L"/srv/drawings/VelmoraCAD看图/");
     EXPECT_EQ(dynamic_cast<SComboBase*>(PageElement(L"cbx_out_dir"))->GetCurSel(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+class RowsTest : public WindowTest {
+protected:
+    // The PDF page with three files, laid out so that its rows have panels.
+    void SetUp() override {
+        WindowTest::SetUp();
+        window_->SwitchMode(kCnvPdf2Cad);
+        window_->Model(kCnvPdf2Cad)->AddFiles(
+            {Sample("convert/five_pages.pdf"), Sample("convert/plan.PDF"), Sample("pdf/librecad-TS1.pdf")});
+        window_->ShowNear(nullptr);
+        Redraw();
+    }
+    void Redraw() {
+        window_->Model(kCnvPdf2Cad)->List().notifyDataSetChanged();
+        window_->UpdateLayout();
+    }
+    CCnvModel& Row(int position) { return *window_->Model(kCnvPdf2Cad)->List().Row(position); }
+    SWindow* Cell(int row, const wchar_t* name) {
+        auto* list = dynamic_cast<SOUI::SListView*>(PageElement(L"lst_file"));
+        SOUI::SItemPanel* panel = list ? list->GetItemPanel(row) : nullptr;
+        return panel ? panel->FindChildByName(name) : nullptr;
+    }
+    // Typing into a page edit and leaving it.
+    void TypePage(int row, const wchar_t* edit, const std::wstring& text) {
+        SWindow* box = Cell(row, edit);
+        ASSERT_NE(box, nullptr);
+        box->SetWindowText(text);
+        SOUI::SEvtEditStateChanged ended(box, false);
+        box->FireEvent(ended);
+    }
+};
+
+TEST_F(RowsTest, EachRowShowsItsFileAndState) {
+    EXPECT_EQ(Cell(0, L"txt_filename")->GetWindowText(), L"five_pages.pdf");
+    EXPECT_EQ(Cell(0, L"txt_filename")->GetToolTipText(), Sample("convert/five_pages.pdf"));
+    EXPECT_EQ(Cell(0, L"txt_filesize")->GetWindowText(), L"45.84KB");  // 46944 bytes
+    EXPECT_EQ(Cell(0, L"txt_pagesize")->GetWindowText(), L"5");
+    EXPECT_EQ(Cell(0, L"txt_pageend")->GetWindowText(), L"5");
+
+    Row(1).state = kRowConverting;
+    Row(1).progress->store(37);
+    Row(2).state = kRowFailed;
+    Row(2).errorText = L"无效的pdf文件";
+    Redraw();
+    const struct {
+        int row;
+        bool bar, percent, ok, failed;
+        const wchar_t* control;
+    } cases[] = {
+        {0, true, false, false, false, L"▶"},
+        {1, true, true, false, false, L"■"},
+        {2, false, false, false, true, L"↻"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(Cell(c.row, L"wnd_pgrs")->IsVisible(), c.bar);
+        EXPECT_EQ(Cell(c.row, L"txt_state")->IsVisible(), c.percent);
+        EXPECT_EQ(Cell(c.row, L"wnd_ok")->IsVisible(), c.ok);
+        EXPECT_EQ(Cell(c.row, L"wnd_fail")->IsVisible(), c.failed);
+        EXPECT_EQ(Cell(c.row, L"btn_control")->GetWindowText(), c.control);
+    }
+    EXPECT_EQ(Cell(1, L"txt_state")->GetWindowText(), L"37%");
+    EXPECT_EQ(dynamic_cast<SOUI::SProgress*>(Cell(1, L"pgrs_convert"))->GetValue(), 37);
+    EXPECT_EQ(Cell(2, L"img_fail")->GetToolTipText(), L"无效的pdf文件");
+}
+
+TEST_F(RowsTest, TypedPagesStayWithinTheFile) {
+    TypePage(0, L"txt_pagestart", L"20");
+    EXPECT_EQ(Row(0).firstPage, 5);
+    TypePage(0, L"txt_pagestart", L"0");
+    EXPECT_EQ(Row(0).firstPage, 1);
+    TypePage(0, L"txt_pageend", L"abc");
+    EXPECT_EQ(Row(0).lastPage, 1);
+    // First and last are not compared with each other.
+    TypePage(0, L"txt_pagestart", L"4");
+    TypePage(0, L"txt_pageend", L"2");
+    EXPECT_EQ(Row(0).firstPage, 4);
+    EXPECT_EQ(Row(0).lastPage, 2);
+}
+
+TEST_F(RowsTest, RowButtonsActOnTheRowTheyShow) {
+    Click(Cell(1, L"btn_file"));
+    EXPECT_EQ(prompts_->revealed, (std::vector<std::wstring>{Sample("convert/plan.PDF")}));
+    Click(Cell(1, L"btn_delete"));
+    ASSERT_EQ(window_->Model(kCnvPdf2Cad)->List().getCount(), 2);
+    Redraw();
+    // The third row moved up: its buttons now act on it.
+    EXPECT_EQ(Cell(1, L"txt_filename")->GetWindowText(), L"librecad-TS1.pdf");
+    Click(Cell(1, L"btn_control"));
+    EXPECT_EQ(Row(1).state, kRowConverting);
+    EXPECT_EQ(Row(1).sourcePath, Sample("pdf/librecad-TS1.pdf"));
+    PumpUntil([&] { return window_->Model(kCnvPdf2Cad)->CheckIdle() == 0 && prompts_->finished == 1; });
+    EXPECT_EQ(Row(1).state, kRowSucceeded);
+    EXPECT_EQ(Row(0).state, kRowWaiting);
+}
+
+TEST(ListSelection, GesturesChangeTheSelectedRows) {
+    CCnvLst list;
+    for (int i = 0; i < 10; ++i) list.Add(std::make_shared<CCnvModel>(L"/d/" + std::to_wstring(i) + L".dwg", nullptr));
+    using Rows = std::vector<int>;
+    list.SelSingle(2);
+    list.SelExtendTo(5);
+    EXPECT_EQ(list.GetSelList(), (Rows{2, 3, 4, 5}));
+    list.SelExtendTo(3);
+    EXPECT_EQ(list.GetSelList(), (Rows{5, 4, 3}));
+    list.SelClear();
+    list.SelExtendTo(4);
+    EXPECT_TRUE(list.GetSelList().empty());
+    list.SelBegin(6);
+    list.SelDragTo(3);
+    EXPECT_EQ(list.GetSelList(), (Rows{6, 5, 4, 3}));
+    list.SelDragTo(6);
+    EXPECT_EQ(list.GetSelList(), (Rows{6}));
+    // A band that began below the last row reaches up from it.
+    list.SelBegin(-1);
+    list.SelDragTo(7);
+    EXPECT_EQ(list.GetSelList(), (Rows{9, 8, 7}));
+    list.SelBegin(-1);
+    list.SelDragTo(12);
+    EXPECT_EQ(list.GetSelList(), (Rows{12}));
+    list.SelSingle(1);
+    list.SelToggle(3);
+    list.SelToggle(3);
+    EXPECT_EQ(list.GetSelList(), (Rows{1}));
+    EXPECT_TRUE(list.IsSelected(1));
+    EXPECT_FALSE(list.IsSelected(3));
 }
 
 }  // namespace

@@ -5,7 +5,13 @@
 #include <thread>
 
 #include "convert/convert_test_support.h"
+#include "drawing/tangent/settings.h"
 #include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -328,6 +334,59 @@ TEST(ColourPolicy, LineColoursMapToThePolicyOfTheExports) {
     EXPECT_EQ(ColourPolicyOf(2), 1);
     EXPECT_EQ(ColourPolicyOf(3), 2);
     EXPECT_EQ(ColourPolicyOf(7), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A conversion service on 127.0.0.1 at the port the converter uses, which takes the connection
+// and never answers.
+class SilentService {
+public:
+    SilentService() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int yes = 1;
+        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(TangentSettings{}.serverPort);
+        listening_ = ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                     ::listen(listener_, 1) == 0;
+        if (listening_) thread_ = std::thread([this] { client_ = ::accept(listener_, nullptr, nullptr); });
+    }
+    ~SilentService() {
+        ::shutdown(listener_, SHUT_RDWR);
+        if (thread_.joinable()) thread_.join();
+        if (client_ >= 0) ::close(client_);
+        ::close(listener_);
+    }
+    bool listening() const { return listening_; }
+    bool connected() const { return client_ >= 0; }
+
+private:
+    int listener_ = -1;
+    std::atomic<int> client_{-1};
+    bool listening_ = false;
+    std::thread thread_;
+};
+
+TEST_F(ConvertTest, StoppingWhileTheTangentServiceIsAwaitedEndsTheWait) {
+    SilentService service;
+    if (!service.listening()) GTEST_SKIP() << "the conversion service's port is taken on this machine";
+    CCnvOptions options = Options(kCnvCad2Pdf, Sample("convert/wall_tangent.dxf"), L"pdf");
+    CConvertResult result;
+    auto job = std::make_shared<CConvertFile>();
+    job->Options() = options;
+    job->Options().resultSink = [&](CConvertResult r) { result = std::move(r); };
+    std::thread worker([job] { job->Run(); });
+    while (!service.connected()) std::this_thread::yield();
+    job->Stop();  // the service still has not answered: the job stops waiting for it
+    worker.join();
+    job.reset();
+    EXPECT_EQ(result.code, -2);
+    EXPECT_TRUE(OutputFiles().empty());
 }
 
 }  // namespace

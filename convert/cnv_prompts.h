@@ -3,10 +3,10 @@
 // and folder pickers, the validation progress, the result summary, the folder it opens and the
 // usage report of a batch. The window supplies the dialogs; tests answer in their place.
 
-#include <map>
 #include <string>
 #include <vector>
 
+#include "app/controller/failed_file_map.h"
 #include "convert/cnv_options.h"
 #include "convert/cnv_tables.h"
 #include "foundation/task_to_ui.h"
@@ -14,7 +14,7 @@
 #include "platform/win32/clipboard.h"
 
 // Failure text -> the source paths that failed with it.
-using CnvFailures = std::map<std::wstring, std::vector<std::wstring>>;
+using CnvFailures = FailedFileMap;
 
 struct CnvBatchSummary {
     int started = 0;

@@ -84,7 +84,10 @@ protected:
 };
 
 TEST_P(ConvertWindowOnTheDesktop, ShowsEachPageWithItsFilesAndTheRowsProgress) {
-    Shot("empty");  // the placeholder of an empty list
+    // The placeholder of an empty list, with the pointer over another mode's button.
+    const SOUI::CRect other = window_->FindChildByName(L"btn_cad2bmp")->GetWindowRect();
+    PostMessageW(window_->GetHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM((other.left + other.right) / 2, (other.top + other.bottom) / 2));
+    Shot("empty");
     const auto drawings = Drawings({"一层平面图.dxf", "structure-details-level-02-revision-C-final-approved.dxf",
                                     "site.rev2.dxf", "gone.dxf"});
     Add(kCnvCad2Image, drawings);

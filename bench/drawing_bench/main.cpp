@@ -8,6 +8,7 @@
 //   drawing-bench startup ...             see startup_command.h
 //   drawing-bench page FILE ...           see page_command.h
 //   drawing-bench dialogs FILE ...        see dialogs_command.h
+//   drawing-bench batch FOLDER ...        see batch_command.h
 
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "bench/drawing_bench/batch_command.h"
 #include "bench/drawing_bench/convert_command.h"
 #include "bench/drawing_bench/dialogs_command.h"
 #include "bench/drawing_bench/json_line.h"
@@ -133,6 +135,10 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "page") == 0) return pageCommand(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "open") == 0) return openCommand(argc, argv);
     if (int rc = argc >= 2 && std::strcmp(argv[1], "dialogs") == 0 ? dialogsCommand(argc, argv) : 2; rc != 2) return rc;
+    if (argc >= 2 && std::strcmp(argv[1], "batch") == 0) {
+        int rc = batchCommand(argc, argv);
+        if (rc != 2) return rc;
+    }
     if (argc >= 2 && std::strcmp(argv[1], "convert") == 0) {
         int rc = convertCommand(argc, argv);
         if (rc != 2) return rc;
@@ -146,6 +152,7 @@ int main(int argc, char** argv) {
                  "       drawing-bench startup [--viewer PATH] [--idle-seconds N]\n"
                  "       drawing-bench page FILE --size WxH   (on a desktop)\n"
                  "       drawing-bench open FILE...\n"
-                 "       drawing-bench dialogs FILE [--search TEXT]\n");
+                 "       drawing-bench dialogs FILE [--search TEXT]\n"
+                 "       drawing-bench batch FOLDER --to pdf|png|dwg2004 --out DIR\n");
     return 2;
 }

@@ -1,0 +1,77 @@
+#include "convert/cnv_dialog_prompts.h"
+
+#include "app/controller/dlg_importing.h"
+#include "app/controller/file_pick.h"
+#include "mainwindow/dialogs/dlg_tip_error.h"
+#include "platform/win32/clipboard.h"
+#include "platform/win32/message_box.h"
+#include "platform/win32/shell_execute.h"
+#include "ui/dialogs/dlg_file_sel.h"
+#include "ui/framework/dlg_base.h"
+#include "ui/framework/message_dialog.h"
+
+namespace {
+
+class CnvDialogPrompts final : public ICnvPrompts {
+public:
+    void ShowBusyTip(HWND owner) override {
+        SOUI::SDlgTipChina tip(L"提示", L"确定", L"");
+        tip.AddLine(L"正在执行转换任务\n请在转换完成后再执行此操作");
+        tip.DoModal(owner);
+    }
+
+    bool Confirm(HWND owner, const std::wstring& line) override {
+        SOUI::SDlgTipChina question(L"提示", L"确定", L"取消");
+        question.AddLine(line);
+        return question.DoModal(owner) == 1;
+    }
+
+    std::vector<std::wstring> PickFiles(HWND owner, const std::vector<CFileFormat>& formats) override {
+        return ShowOpenFilesDialog(formats, owner);
+    }
+
+    std::vector<std::wstring> PickFolderFiles(HWND owner) override { return SelectFolderFiles(owner); }
+
+    std::vector<std::wstring> DroppedPaths(HDROP drop) override {
+        std::vector<std::wstring> dropped;
+        const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+            path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+            dropped.push_back(path);
+        }
+        return GetDroppedPaths(dropped);
+    }
+
+    void RunCheckProgress(HWND owner, ITask2UI& checker, int fileCount) override {
+        SDlgImporting progress(&checker, fileCount);
+        progress.DoModal(owner);
+    }
+
+    bool ShowFailures(HWND owner, const CnvFailures& failures, int fileCount, CnvSummaryKind kind) override {
+        SOUI::SDlgTipError summary(failures, fileCount, kind == kSummaryConverting);
+        return summary.DoModal(owner) == 1;
+    }
+
+    bool ShowFinished(HWND owner) override {
+        SOUI::SDlgBase finished(L"LAYOUT:dlg_tip_convert_finish");
+        return finished.DoModal(owner) == IDOK;
+    }
+
+    void OpenFolder(HWND owner, const std::wstring& folder) override {
+        ShellExecuteW(owner, L"open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    }
+
+    std::wstring PickOutputFolder(HWND owner, const std::wstring& start) override {
+        CDlgFileSel picker;
+        picker.SetPickFolders(1).SetMultiSelect(false).SetFolder(start);
+        if (picker.DoModal(owner) != DLG_RET_OK || picker.GetPaths().empty()) return {};
+        return picker.GetPaths().front();
+    }
+
+    void RevealFile(const std::wstring& path) override { RevealInExplorer(path); }
+};
+
+}  // namespace
+
+std::shared_ptr<ICnvPrompts> MakeCnvDialogPrompts() { return std::make_shared<CnvDialogPrompts>(); }

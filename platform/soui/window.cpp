@@ -271,6 +271,19 @@ const std::vector<SWindow::AttributeHandler>& SWindow::BaseAttributes() {
              w.focusable_ = ParseBool(v);
              return S_FALSE;
          }},
+        {L"tabStop",
+         [](SWindow& w, std::wstring_view v) -> HRESULT {
+             w.tab_stop_ = ParseBool(v);
+             if (w.tab_stop_) w.focusable_ = true;
+             return S_FALSE;
+         }},
+        {L"tabOrder",
+         [](SWindow& w, std::wstring_view v) -> HRESULT {
+             const auto order = ParseInteger(v);
+             if (!order || *order < 0) return E_INVALIDARG;
+             w.tab_order_ = static_cast<int>(*order);
+             return S_FALSE;
+         }},
         {L"msgTransparent",
          [](SWindow& w, std::wstring_view v) -> HRESULT {
              w.mouse_transparent_ = ParseBool(v);
@@ -707,6 +720,7 @@ bool SWindow::ProcessSwndMessage(UINT message, WPARAM wparam, LPARAM lparam, LRE
         case WM_MOUSEHOVER: OnMouseHover(); return true;
         case WM_MOUSELEAVE: OnMouseLeave(); return true;
         case WM_KEYDOWN: OnKeyDown(flags, LOWORD(lparam), HIWORD(lparam)); return true;
+        case WM_KEYUP: OnKeyUp(flags, LOWORD(lparam), HIWORD(lparam)); return true;
         case WM_CHAR: OnChar(flags, LOWORD(lparam), HIWORD(lparam)); return true;
         case WM_SETFOCUS: OnSetFocus(); return true;
         case WM_KILLFOCUS: OnKillFocus(); return true;
@@ -747,6 +761,7 @@ void SWindow::OnMouseLeave() {
 }
 
 void SWindow::OnKeyDown(UINT, UINT, UINT) { SetMsgHandled(false); }
+void SWindow::OnKeyUp(UINT, UINT, UINT) { SetMsgHandled(false); }
 void SWindow::OnChar(UINT, UINT, UINT) { SetMsgHandled(false); }
 
 void SWindow::OnSetFocus() {

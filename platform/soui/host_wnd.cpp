@@ -144,7 +144,17 @@ BOOL SHostWnd::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lp
         case WM_SETCURSOR: result = OnSetCursor(lparam); return result != 0;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
         case WM_CHAR: return RouteKey(message, wparam, lparam);
+        case WM_ACTIVATE:
+            // The focused element loses the focus while another window is in front, and gets it back.
+            if (LOWORD(wparam) == WA_INACTIVE)
+                focus_.StoreFocus();
+            else
+                focus_.RestoreFocus();
+            SetMsgHandled(false);
+            return FALSE;
         // The focused element knows where its caret is, so it places the input method's windows.
         case WM_IME_STARTCOMPOSITION:
         case WM_IME_ENDCOMPOSITION: {
@@ -465,9 +475,9 @@ void SHostWnd::RouteWheel(WPARAM wparam, LPARAM lparam) {
 bool SHostWnd::RouteKey(UINT message, WPARAM wparam, LPARAM lparam) {
     const auto key = static_cast<UINT>(wparam);
     SWindow* focused = focus_.GetFocusedElement();
-    if (message == WM_CHAR) {
+    if (message == WM_CHAR || message == WM_KEYUP || message == WM_SYSKEYUP) {
         BOOL handled = FALSE;
-        if (focused) focused->SSendMessage(WM_CHAR, wparam, lparam, &handled);
+        if (focused) focused->SSendMessage(message == WM_SYSKEYUP ? WM_KEYUP : message, wparam, lparam, &handled);
         return handled;
     }
     if (accelerators_.Process(SAccelerator::FromKeyboard(static_cast<WORD>(key)))) return true;

@@ -19,6 +19,8 @@ packages=(
   libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev libharfbuzz-dev libjpeg-dev
   # test peers and checkers
   libcpp-httplib-dev xvfb xauth xclip python3-ezdxf poppler-utils librsvg2-bin nodejs
+  # makes the private font of the loading animations (app/startup/tools/make_loading_font.py)
+  python3-fonttools
 )
 
 missing=()

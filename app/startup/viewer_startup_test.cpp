@@ -89,7 +89,7 @@ TEST(ViewerStartupTest, FirstInstanceRunsTheControllerOverTheLoadedUiAndTearsDow
     EXPECT_EQ(TeardownPart(log, "delete controller"),
               (std::vector<std::string>{"delete controller", "parts: delete controller", "destroy account",
                                         "parts: destroy account", "release global ui defs",
-                                        "delete application and its resources", "uninitialise ole",
+                                        "delete application and its resources", "remove private font", "uninitialise ole",
                                         "stop crash catcher", "parts: stop crash catcher"}));
     // The identity carries the data folder's config file and the settings, not built-in values.
     EXPECT_EQ(parts.identity[1], (environment.dataHome() / "Velmora/config.ini").wstring());
@@ -118,7 +118,7 @@ TEST(ViewerStartupTest, LaterInstanceTearsDownWithoutAController) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "parts: run controller"), 0);
     EXPECT_EQ(TeardownPart(log, "destroy account"),
               (std::vector<std::string>{"destroy account", "parts: destroy account", "release global ui defs",
-                                        "delete application and its resources", "uninitialise ole",
+                                        "delete application and its resources", "remove private font", "uninitialise ole",
                                         "stop crash catcher", "parts: stop crash catcher"}));
 }
 

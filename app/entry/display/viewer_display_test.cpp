@@ -91,6 +91,28 @@ TEST(ViewerOnTheDesktop, ShowsItsSplashThenItsFirstWindow) {
     EXPECT_GE(first.width, 800);
     EXPECT_GE(first.height, 500);
     EXPECT_NE(mainWindow, 0u);
+
+    // A second start brings the first one up and ends; one with a drawing hands it over, and
+    // the first window opens it.
+    {
+        velmora::testing::ChildProcess plain(std::vector<std::string>{});
+        EXPECT_EQ(plain.Wait(std::chrono::seconds(20)), 0);
+    }
+    {
+        velmora::testing::ChildProcess second(std::vector<std::string>{"doubleClickFile", VELMORA_DRAWING});
+        EXPECT_EQ(second.Wait(std::chrono::seconds(30)), 0);
+    }
+    Pixels opened;
+    Pixels settling;
+    const auto openDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (opened.empty() && std::chrono::steady_clock::now() < openDeadline) {
+        Pixels shown = desktop.ShownPixels(mainWindow);
+        if (!shown.empty() && shown.argb != first.argb && shown.argb == settling.argb) opened = std::move(shown);
+        else if (!shown.empty()) settling = std::move(shown);
+        std::this_thread::yield();
+    }
+    ASSERT_FALSE(opened.empty()) << "the first window did not change after the hand-over";
+    Save(opened, "viewer-after-hand-over.png");
     viewer.Kill();
     viewer.Wait();
 }

@@ -47,7 +47,11 @@ IControllerPrompts& CBllMain::Prompts() {
 
 int CBllMain::Run(SOUI::SApplication* app, const std::vector<std::wstring>& args) {
     Start(args);
-    if (app && main_window_ && main_window_->GetHwnd()) app->Run();
+    if (app && main_window_ && main_window_->GetHwnd()) {
+        app_ = app;
+        app->Run();
+        app_ = nullptr;
+    }
     Finish();
     return 0;
 }
@@ -106,6 +110,8 @@ int CBllMain::Quit() {
     RemoveShortcutHook();
     if (convert_window_ && convert_window_->GetHwnd()) DestroyWindow(convert_window_->GetHwnd());
     if (main) DestroyWindow(main);
+    // The main window is gone: the program's loop ends.
+    if (app_) app_->GetMsgLoop().Quit();
     return kBllDone;
 }
 

@@ -135,6 +135,8 @@ private:
     std::map<std::int32_t, std::unique_ptr<IBllMdl>> pages_;
     IViewerPageMdl* viewer_page_ = nullptr;
     bool hook_installed_ = false;
+    // The application whose loop Run runs; Quit ends that loop once the windows are gone.
+    SOUI::SApplication* app_ = nullptr;
 };
 
 // Deletes the controller (writing the options and the history); nothing when none was made.

@@ -1,6 +1,7 @@
 #include "app/controller/bll_main.h"
 
 #include "app/controller/file_pick.h"
+#include "app/core/toast_instance.h"
 #include "commands/console/cad_console.h"
 #include "drawing/oda_mgr.h"
 #include "foundation/main_thread_dispatcher.h"
@@ -8,6 +9,7 @@
 #include "platform/soui/host_wnd.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_constants.h"
+#include "ui/framework/toast.h"
 #include "ui/framework/ui_registry.h"
 
 CBllMain* CBllMain::Instance() {
@@ -48,9 +50,13 @@ IControllerPrompts& CBllMain::Prompts() {
 int CBllMain::Run(SOUI::SApplication* app, const std::vector<std::wstring>& args) {
     Start(args);
     if (app && main_window_ && main_window_->GetHwnd()) {
+        // The toast window lives as long as the loop.
+        ToastInstance().CreateHidden();
         app_ = app;
         app->Run();
         app_ = nullptr;
+        if (ToastInstance().GetHwnd()) ToastInstance().DestroyWindow();
+        DeleteToastInstance();
     }
     Finish();
     return 0;

@@ -1,4 +1,5 @@
 #include "app/controller/bll_main.h"
+#include "app/controller/mgr_reader.h"
 
 #include "app/controller/file_pick.h"
 #include "app/core/toast_instance.h"

@@ -1,4 +1,5 @@
 #include "app/controller/bll_main.h"
+#include "app/controller/mgr_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/controller/bll_main.h"
+#include "app/controller/mgr_reader.h"
 #include "app/startup/viewer_resources.h"
 #include "drawing/oda_mgr.h"
 #include "foundation/native_path.h"

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <thread>
 
@@ -330,6 +331,33 @@ TEST_F(Controller, ACancelledSaveAsKeepsTheDrawingOpen) {
     EXPECT_EQ(bll->GetOpenList().Count(), 1u);
     EXPECT_EQ(prompts->not_saved, (std::vector<std::wstring>{old, old}));
     velmora::win32::SetFileDialogResponder(previous);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace controller_testing;
+
+// A batch whose progress ended before its results were taken: they arrive during a later batch,
+// to the first batch's callback, which must still be safe to call and still open the drawing.
+TEST_F(Controller, ResultsOfAnEndedBatchStillOpenTheirDrawings) {
+    const std::wstring early = Drawing("early.dxf");
+    const std::wstring gone = Missing("gone.dxf");
+    const std::wstring late = Drawing("late.dxf");
+    bll->GetReader().SetBatchRunner([](ITask2UI&, int) {});
+    EXPECT_EQ(bll->OpenDroppedFiles({early, gone}), 0);
+    EXPECT_EQ(bll->GetOpenList().Count(), 0u);
+    EXPECT_TRUE(log.summaries.empty());
+
+    bll->GetReader().SetBatchRunner([](ITask2UI& source, int) { DrainBatch(source); });
+    EXPECT_TRUE(bll->OpenFile(late));
+    std::vector<std::wstring> open = OpenPaths();
+    std::sort(open.begin(), open.end());
+    EXPECT_EQ(open, (std::vector<std::wstring>{early, late}));
+    // The first batch's failure came after its summary was due: it is not reported as the
+    // second batch's.
+    EXPECT_TRUE(log.summaries.empty());
 }
 
 }  // namespace

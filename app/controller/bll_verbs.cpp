@@ -6,14 +6,14 @@
 #include <system_error>
 
 #include "app/controller/bll_main.h"
+#include "app/controller/mgr_reader.h"
+#include "app/core/base64_path.h"
 #include "commands/console/cad_console.h"
-#include "foundation/base64_ex.h"
 #include "foundation/desktop_utilities.h"
 #include "foundation/hook_manager.h"
 #include "foundation/native_path.h"
 #include "foundation/path_queries.h"
 #include "foundation/sys_special_folder.h"
-#include "foundation/text_conversion.h"
 #include "platform/win32/input.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_constants.h"
@@ -34,12 +34,6 @@ std::size_t LongPathLength(const std::wstring& path) {
     std::error_code error;
     std::filesystem::path resolved = std::filesystem::canonical(NativeFsPath(path), error);
     return error ? 0 : WidePath(resolved).size();
-}
-
-std::wstring DecodePathLine(const std::string& line) {
-    CBase64Ex base64;
-    std::string bytes = base64.Decode(line.data(), line.size());
-    return Utf16LeToW(bytes);
 }
 
 constexpr std::size_t kMaxHandOffPath = 200;
@@ -91,7 +85,7 @@ std::vector<std::wstring> CBllMain::ReadPathListFile(const std::wstring& token) 
         std::string line;
         while (std::getline(stream, line)) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
-            std::wstring path = DecodePathLine(line);
+            std::wstring path = DecodeBase64W(std::wstring(line.begin(), line.end()));
             if (LongPathLength(path) > kMaxHandOffPath) continue;
             if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
         }

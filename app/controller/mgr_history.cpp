@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/controller/data_files.h"
+#include "app/core/data_folder.h"
 #include "app/controller/history_data.h"
 #include "foundation/file_read_write_bytes.h"
 #include "foundation/file_replace.h"
@@ -24,7 +24,7 @@ std::wstring MemberText(const Json::Value& object, const char* name) {
 
 }  // namespace
 
-CMgrHistory::CMgrHistory() : CMgrHistory(DataFilePath(kHistoryFileName)) {}
+CMgrHistory::CMgrHistory() : CMgrHistory(GetDataFolder() + kHistoryFileName) {}
 
 CMgrHistory::CMgrHistory(std::wstring file_path) : file_path_(std::move(file_path)) { Load(); }
 

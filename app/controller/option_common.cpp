@@ -1,6 +1,6 @@
 #include "app/controller/option_common.h"
 
-#include "app/controller/data_files.h"
+#include "app/core/data_folder.h"
 #include "drawing/dim_helper.h"
 #include "foundation/child_process.h"
 #include "foundation/file_ini.h"
@@ -49,7 +49,7 @@ std::wstring AssociationProgramPath(const std::wstring& viewer_path) {
     return GetDirectoryPart(viewer_path) + L"/Tessaly";
 }
 
-COptionCommon::COptionCommon() : COptionCommon(DataFilePath(L"option_common.ini")) {}
+COptionCommon::COptionCommon() : COptionCommon(GetDataFolder() + L"option_common.ini") {}
 
 COptionCommon::COptionCommon(std::wstring ini_path) : ini_path_(std::move(ini_path)) { Load(); }
 

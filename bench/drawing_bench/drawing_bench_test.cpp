@@ -114,3 +114,24 @@ TEST_F(DrawingBenchTest, RenderAndReadEscapeTheFileName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Opening through the controller's reading path: every readable file opened, the refused one
+// counted as failed, and the figures present.
+TEST_F(DrawingBenchTest, OpenReadsTheFilesThroughTheReadingQueue) {
+    const fs::path text = env_.tempDir() / "notes.txt";
+    std::ofstream(text) << "not a drawing";
+    const auto run = RunCommand({DRAWING_BENCH, "open", arc_.string(),
+                                 (velmora::testing::SamplesDir("corpus/2018") / "Donut.dwg").string(), text.string()});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    const nlohmann::json line = nlohmann::json::parse(run.output);
+    EXPECT_EQ(line["files"], 3);
+    EXPECT_EQ(line["opened"], 2);
+    EXPECT_EQ(line["failed"], 1);
+    for (const char* key : {"total_ms", "first_shown_ms", "kernel_read_sum_ms", "peak_kb"}) {
+        EXPECT_GT(line[key].get<double>(), 0) << key;
+    }
+}
+
+}  // namespace

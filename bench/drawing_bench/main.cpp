@@ -17,6 +17,7 @@
 
 #include "bench/drawing_bench/convert_command.h"
 #include "bench/drawing_bench/json_line.h"
+#include "bench/drawing_bench/open_command.h"
 #include "bench/drawing_bench/render_command.h"
 #include "bench/drawing_bench/startup_command.h"
 #include "bench/drawing_bench/page_command.h"
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
     }
     if (argc >= 2 && std::strcmp(argv[1], "startup") == 0) return startupCommand(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "page") == 0) return pageCommand(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "open") == 0) return openCommand(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "convert") == 0) {
         int rc = convertCommand(argc, argv);
         if (rc != 2) return rc;
@@ -139,6 +141,7 @@ int main(int argc, char** argv) {
                  "       drawing-bench render FILE --size WxH --background 0xRRGGBB --out PICTURE.png\n"
                  "       drawing-bench view FILE --size WxH\n"
                  "       drawing-bench startup [--viewer PATH] [--idle-seconds N]\n"
-                 "       drawing-bench page FILE --size WxH   (on a desktop)\n");
+                 "       drawing-bench page FILE --size WxH   (on a desktop)\n"
+                 "       drawing-bench open FILE...\n");
     return 2;
 }

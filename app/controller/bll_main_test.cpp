@@ -10,6 +10,8 @@
 #include "app/controller/testing/controller_fixture.h"
 #include "app/controller/testing/fake_parts.h"
 #include "commands/console/cad_console.h"
+#include "drawing/cad_view.h"
+#include "platform/drawingsdk/ed/ed_command.h"
 #include "foundation/base64_ex.h"
 #include "foundation/text_conversion.h"
 #include "platform/win32/file_dialog.h"
@@ -358,6 +360,63 @@ TEST_F(Controller, ResultsOfAnEndedBatchStillOpenTheirDrawings) {
     // The first batch's failure came after its summary was due: it is not reported as the
     // second batch's.
     EXPECT_TRUE(log.summaries.empty());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace controller_testing;
+
+// A command whose body the test gives.
+class ScriptedCommand : public OdEdCommand {
+public:
+    ScriptedCommand(const wchar_t* name, std::function<void(ExDbCommandContext&)> body)
+        : name_(name), body_(std::move(body)) {}
+    const OdString groupName() const override { return L"ControllerTest"; }
+    const OdString globalName() const override { return name_; }
+    void execute(OdEdCommandContext* context) override { body_(*ExDbCommandContext::cast(context)); }
+
+private:
+    OdString name_;
+    std::function<void(ExDbCommandContext&)> body_;
+};
+
+TEST_F(Controller, WhileACommandRunsNothingIsClosedOrSwitchedAndEscEndsIt) {
+    OpenDrawings(1);
+    std::shared_ptr<CCadConsole> console = bll->GetOpenList().At(0);
+    CCadView view;
+    ASSERT_TRUE(view.Create(nullptr, WS_POPUP | WS_VISIBLE, RECT{0, 0, 320, 240}));
+    view.AttachConsole(console.get());
+    velmora::win32::testing::PumpPending();
+
+    std::int32_t page_during = 0;
+    int close_during = 0, quit_during = 0;
+    bool still_running = true;
+    odedRegCmds()->addCommand(OdRxObjectImpl<ScriptedCommand, OdEdCommand>::createObject(
+        L"Wait", [&](ExDbCommandContext& context) {
+            bll->SelectPage(-1);
+            page_during = bll->CurrentPageId();
+            close_during = bll->CloseDrawing(0);
+            quit_during = bll->Quit();
+            // Esc typed into our window while the command waits for a point.
+            SetForegroundWindow(view.GetHwnd());
+            velmora::win32::InjectKey(VK_ESCAPE, true);
+            velmora::win32::InjectKey(VK_ESCAPE, false);
+            context.getPoint(L"", 0);
+            still_running = context.IsRunning();
+        }));
+    EXPECT_TRUE(console->RunCommand(L"Wait"));
+    odedRegCmds()->removeGroup(L"ControllerTest");
+
+    EXPECT_EQ(page_during, kPageViewer);
+    EXPECT_EQ(close_during, kBllRefused);
+    EXPECT_EQ(quit_during, kBllRefused);
+    EXPECT_EQ(prompts->told_editing, 3);
+    EXPECT_FALSE(still_running);
+    EXPECT_FALSE(console->IsCommandActive());
+    EXPECT_EQ(bll->GetOpenList().Count(), 1u);
+    view.AttachConsole(nullptr);
 }
 
 }  // namespace

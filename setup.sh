@@ -21,6 +21,8 @@ packages=(
   libcpp-httplib-dev xvfb xauth xclip python3-ezdxf python3-pil poppler-utils librsvg2-bin nodejs
   # the batch benchmark's peer
   librecad
+  # makes the private font of the loading animations (app/startup/tools/make_loading_font.py)
+  python3-fonttools
 )
 
 missing=()

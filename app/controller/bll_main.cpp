@@ -1,6 +1,8 @@
 #include "app/controller/bll_main.h"
+#include "app/controller/mgr_reader.h"
 
 #include "app/controller/file_pick.h"
+#include "app/core/toast_instance.h"
 #include "commands/console/cad_console.h"
 #include "drawing/oda_mgr.h"
 #include "foundation/main_thread_dispatcher.h"
@@ -8,6 +10,7 @@
 #include "platform/soui/host_wnd.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_constants.h"
+#include "ui/framework/toast.h"
 #include "ui/framework/ui_registry.h"
 
 CBllMain* CBllMain::Instance() {
@@ -47,7 +50,15 @@ IControllerPrompts& CBllMain::Prompts() {
 
 int CBllMain::Run(SOUI::SApplication* app, const std::vector<std::wstring>& args) {
     Start(args);
-    if (app && main_window_ && main_window_->GetHwnd()) app->Run();
+    if (app && main_window_ && main_window_->GetHwnd()) {
+        // The toast window lives as long as the loop.
+        ToastInstance().CreateHidden();
+        app_ = app;
+        app->Run();
+        app_ = nullptr;
+        if (ToastInstance().GetHwnd()) ToastInstance().DestroyWindow();
+        DeleteToastInstance();
+    }
     Finish();
     return 0;
 }
@@ -106,6 +117,8 @@ int CBllMain::Quit() {
     RemoveShortcutHook();
     if (convert_window_ && convert_window_->GetHwnd()) DestroyWindow(convert_window_->GetHwnd());
     if (main) DestroyWindow(main);
+    // The main window is gone: the program's loop ends.
+    if (app_) app_->GetMsgLoop().Quit();
     return kBllDone;
 }
 

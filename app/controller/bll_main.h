@@ -14,7 +14,6 @@
 #include "app/controller/bll_mdl.h"
 #include "app/controller/failed_file_map.h"
 #include "app/controller/history_data.h"
-#include "app/controller/mgr_reader.h"
 #include "app/controller/open_drawing_list.h"
 #include "app/controller/option_common.h"
 #include "app/controller/prompts.h"
@@ -24,6 +23,7 @@
 namespace SOUI {
 class SApplication;
 }
+class CMgrReader;
 
 // Result codes of the controller's operations.
 constexpr int kBllDone = 0;
@@ -135,6 +135,8 @@ private:
     std::map<std::int32_t, std::unique_ptr<IBllMdl>> pages_;
     IViewerPageMdl* viewer_page_ = nullptr;
     bool hook_installed_ = false;
+    // The application whose loop Run runs; Quit ends that loop once the windows are gone.
+    SOUI::SApplication* app_ = nullptr;
 };
 
 // Deletes the controller (writing the options and the history); nothing when none was made.

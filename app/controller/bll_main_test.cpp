@@ -1,16 +1,22 @@
 #include "app/controller/bll_main.h"
+#include "app/controller/mgr_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <thread>
 
 #include "app/controller/testing/controller_fixture.h"
 #include "app/controller/testing/fake_parts.h"
 #include "commands/console/cad_console.h"
+#include "drawing/cad_view.h"
+#include "platform/drawingsdk/ed/ed_command.h"
 #include "foundation/base64_ex.h"
 #include "foundation/text_conversion.h"
 #include "platform/win32/file_dialog.h"
 #include "platform/win32/input.h"
+#include "platform/win32/message_clock.h"
 #include "platform/win32/window_store.h"
 
 namespace {
@@ -255,6 +261,162 @@ TEST_F(Controller, ShortcutsActOnKeyDownWhileOurWindowIsInFront) {
     ctrl_key('O');
     EXPECT_EQ(dialogs, 1);
     velmora::win32::SetFileDialogResponder(previous);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace controller_testing;
+
+class ControllerInTime : public Controller {
+protected:
+    // The reading queue's 500 ms timer, on the test's clock, until no re-read is left.
+    void DeliverInBackground() {
+        while (bll->GetReader().TaskCount() > 0) {
+            clock.Advance(CMgrReader::kDeliveryMs);
+            velmora::win32::testing::PumpPending();
+            std::this_thread::yield();
+        }
+        clock.Advance(CMgrReader::kDeliveryMs);
+        velmora::win32::testing::PumpPending();
+    }
+    velmora::win32::ScopedVirtualClock clock;
+};
+
+TEST_F(ControllerInTime, ATangentReReadReplacesTheDrawingUnlessItWasClosed) {
+    const std::wstring plan = OpenDrawings(1)[0];
+    const auto before = bll->GetOpenList().At(0);
+    EXPECT_EQ(bll->ConvertCurrentTangent(), 0);
+    const auto converting = bll->GetOpenList().CurrentStatus();
+    EXPECT_EQ(converting->tangent_state, kTangentConverting);
+    ASSERT_TRUE(converting->progress);
+    ASSERT_TRUE(converting->cancel);
+    DeliverInBackground();
+    EXPECT_EQ(converting->progress->load(), 100);
+    ASSERT_EQ(bll->GetOpenList().Count(), 1u);
+    EXPECT_NE(bll->GetOpenList().At(0), before);
+    EXPECT_EQ(bll->GetOpenList().StatusAt(0)->tangent_state, kTangentConverted);
+
+    // Cancelled: marked at once; closed meanwhile: the late result changes nothing.
+    EXPECT_EQ(bll->ConvertCurrentTangent(), 0);
+    bll->GetOpenList().CurrentStatus()->cancel();
+    EXPECT_EQ(bll->GetOpenList().CurrentStatus()->tangent_state, kTangentCancelling);
+    EXPECT_EQ(bll->CloseDrawing(0), 0);
+    DeliverInBackground();
+    EXPECT_EQ(bll->GetOpenList().Count(), 0u);
+    EXPECT_EQ(bll->GetReader().ResultCount(), 0u);
+}
+
+TEST_F(Controller, RemovingFromTheHistoryAsksFirst) {
+    const std::wstring plan = OpenDrawings(1)[0];
+    prompts->remove_answer = false;
+    EXPECT_FALSE(bll->RemoveFromHistory(plan));
+    EXPECT_EQ(bll->GetHistory().All()->IndexOf(plan), 0);
+    prompts->remove_answer = true;
+    const int refreshed = log.refreshes[kPageHome];
+    EXPECT_TRUE(bll->RemoveFromHistory(plan));
+    EXPECT_EQ(bll->GetHistory().All()->IndexOf(plan), -1);
+    EXPECT_EQ(log.refreshes[kPageHome], refreshed + 1);
+}
+
+TEST_F(Controller, ACancelledSaveAsKeepsTheDrawingOpen) {
+    // An R12 drawing is saved through the save dialog, which the user cancels.
+    const std::wstring old = Drawing("old.dxf", "dxf/Minimal_DXF_AC1009.dxf");
+    ASSERT_TRUE(bll->OpenFile(old));
+    bll->GetOpenList().At(0)->GetCadData()->SetModified(true);
+    auto previous = velmora::win32::SetFileDialogResponder(
+        [](const velmora::win32::FileDialogRequest&) { return std::optional<velmora::win32::FileDialogAnswer>(); });
+    prompts->save_answer = kSaveAnswerSave;
+    EXPECT_EQ(bll->CloseDrawing(0), kBllRefused);
+    EXPECT_EQ(bll->Quit(), kBllRefused);
+    EXPECT_EQ(bll->GetOpenList().Count(), 1u);
+    EXPECT_EQ(prompts->not_saved, (std::vector<std::wstring>{old, old}));
+    velmora::win32::SetFileDialogResponder(previous);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace controller_testing;
+
+// A batch whose progress ended before its results were taken: they arrive during a later batch,
+// to the first batch's callback, which must still be safe to call and still open the drawing.
+TEST_F(Controller, ResultsOfAnEndedBatchStillOpenTheirDrawings) {
+    const std::wstring early = Drawing("early.dxf");
+    const std::wstring gone = Missing("gone.dxf");
+    const std::wstring late = Drawing("late.dxf");
+    bll->GetReader().SetBatchRunner([](ITask2UI&, int) {});
+    EXPECT_EQ(bll->OpenDroppedFiles({early, gone}), 0);
+    EXPECT_EQ(bll->GetOpenList().Count(), 0u);
+    EXPECT_TRUE(log.summaries.empty());
+
+    bll->GetReader().SetBatchRunner([](ITask2UI& source, int) { DrainBatch(source); });
+    EXPECT_TRUE(bll->OpenFile(late));
+    std::vector<std::wstring> open = OpenPaths();
+    std::sort(open.begin(), open.end());
+    EXPECT_EQ(open, (std::vector<std::wstring>{early, late}));
+    // The first batch's failure came after its summary was due: it is not reported as the
+    // second batch's.
+    EXPECT_TRUE(log.summaries.empty());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace controller_testing;
+
+// A command whose body the test gives.
+class ScriptedCommand : public OdEdCommand {
+public:
+    ScriptedCommand(const wchar_t* name, std::function<void(ExDbCommandContext&)> body)
+        : name_(name), body_(std::move(body)) {}
+    const OdString groupName() const override { return L"ControllerTest"; }
+    const OdString globalName() const override { return name_; }
+    void execute(OdEdCommandContext* context) override { body_(*ExDbCommandContext::cast(context)); }
+
+private:
+    OdString name_;
+    std::function<void(ExDbCommandContext&)> body_;
+};
+
+TEST_F(Controller, WhileACommandRunsNothingIsClosedOrSwitchedAndEscEndsIt) {
+    OpenDrawings(1);
+    std::shared_ptr<CCadConsole> console = bll->GetOpenList().At(0);
+    CCadView view;
+    ASSERT_TRUE(view.Create(nullptr, WS_POPUP | WS_VISIBLE, RECT{0, 0, 320, 240}));
+    view.AttachConsole(console.get());
+    velmora::win32::testing::PumpPending();
+
+    std::int32_t page_during = 0;
+    int close_during = 0, quit_during = 0;
+    bool still_running = true;
+    odedRegCmds()->addCommand(OdRxObjectImpl<ScriptedCommand, OdEdCommand>::createObject(
+        L"Wait", [&](ExDbCommandContext& context) {
+            bll->SelectPage(-1);
+            page_during = bll->CurrentPageId();
+            close_during = bll->CloseDrawing(0);
+            quit_during = bll->Quit();
+            // Esc typed into our window while the command waits for a point.
+            SetForegroundWindow(view.GetHwnd());
+            velmora::win32::InjectKey(VK_ESCAPE, true);
+            velmora::win32::InjectKey(VK_ESCAPE, false);
+            context.getPoint(L"", 0);
+            still_running = context.IsRunning();
+        }));
+    EXPECT_TRUE(console->RunCommand(L"Wait"));
+    odedRegCmds()->removeGroup(L"ControllerTest");
+
+    EXPECT_EQ(page_during, kPageViewer);
+    EXPECT_EQ(close_during, kBllRefused);
+    EXPECT_EQ(quit_during, kBllRefused);
+    EXPECT_EQ(prompts->told_editing, 3);
+    EXPECT_FALSE(still_running);
+    EXPECT_FALSE(console->IsCommandActive());
+    EXPECT_EQ(bll->GetOpenList().Count(), 1u);
+    view.AttachConsole(nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // batch; the Tangent conversion of the current drawing.
 
 #include "app/controller/bll_main.h"
+#include "app/controller/mgr_reader.h"
 #include "app/controller/file_pick.h"
 #include "commands/console/cad_console.h"
 #include "ui/framework/ui_registry.h"

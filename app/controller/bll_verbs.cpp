@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/controller/bll_main.h"
+#include "app/controller/mgr_reader.h"
 #include "app/core/base64_path.h"
 #include "commands/console/cad_console.h"
 #include "foundation/desktop_utilities.h"

@@ -84,9 +84,11 @@ void SDlgImporting::UpdateText() {
 void SDlgImporting::FitAndPlace() {
     if (!GetHwnd()) return;
     RequestRelayout();
-    SOUI::CSize size = GetDesiredSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     RECT window{};
     ::GetWindowRect(GetHwnd(), &window);
+    // The layout fixes the height; the width follows the text.
+    const int height = window.bottom - window.top;
+    const int width = GetDesiredSize(GetSystemMetrics(SM_CXSCREEN), height).cx;
     RECT area{};
     HWND parent = ::GetParent(GetHwnd());
     if (parent && IsWindowVisible(parent)) {
@@ -97,7 +99,7 @@ void SDlgImporting::FitAndPlace() {
         area = monitor.rcWork;
     }
     // Centred on the owner, so a growing text widens it evenly on both sides.
-    SetWindowPos(GetHwnd(), nullptr, (area.left + area.right - size.cx) / 2, (area.top + area.bottom - size.cy) / 2,
-                 size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(GetHwnd(), nullptr, (area.left + area.right - width) / 2, (area.top + area.bottom - height) / 2, width,
+                 height, SWP_NOZORDER | SWP_NOACTIVATE);
     UpdateLayout();
 }

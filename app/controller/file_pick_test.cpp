@@ -59,6 +59,20 @@ TEST_F(FilePick, FoldersAreCollectedDepthFirstAndALinkBackUpTheTreeIsEnteredOnce
     EXPECT_EQ(files.back(), expected.back());  // a dropped file is taken as it is
 }
 
+TEST_F(FilePick, TheFolderDialogCollectsEveryFileBelowTheChosenFolders) {
+    fs::create_directories(folder_ / "one");
+    fs::create_directories(folder_ / "two" / "inner");
+    std::ofstream(folder_ / "one" / "a.dwg") << "x";
+    std::ofstream(folder_ / "two" / "inner" / "b.txt") << "x";
+    ScriptedFileDialogs dialogs([&](const FileDialogRequest&) {
+        return FileDialogAnswer{{WidePath(folder_ / "one") + L"/", WidePath(folder_ / "two")}};
+    });
+    EXPECT_EQ(SelectFolderFiles(nullptr), (std::vector<std::wstring>{WidePath(folder_ / "one" / "a.dwg"),
+                                                                      WidePath(folder_ / "two" / "inner" / "b.txt")}));
+    EXPECT_TRUE(dialogs.last.options & FOS_PICKFOLDERS);
+    EXPECT_TRUE(dialogs.last.options & FOS_ALLOWMULTISELECT);
+}
+
 TEST_F(FilePick, TheOpenDialogOffersTheReadableFormats) {
     ScriptedFileDialogs dialogs([](const FileDialogRequest&) { return FileDialogAnswer{{L"/a.dxf", L"/b.pdf"}}; });
     EXPECT_EQ(SelectFilesToOpen(nullptr), (std::vector<std::wstring>{L"/a.dxf", L"/b.pdf"}));

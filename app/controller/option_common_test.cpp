@@ -103,6 +103,10 @@ TEST_F(CommonOptions, ReminderSwitchFromTheRegistryAndAssociationParameters) {
          {L"onRemoveRelation", L"*", L"strong", L"\"/opt/my apps/Velmora\"", L"1"}},
     };
     for (const auto& c : cases) EXPECT_EQ(AssociationArguments(c.operation, viewer), c.expected);
+
+    // No association program beside this test program: nothing changed, and the caller is told.
+    EXPECT_FALSE(options.SetNewFileRemind(true));
+    EXPECT_FALSE(options.SetDefaultViewer(false));
 }
 
 }  // namespace

@@ -12,6 +12,11 @@
 
 namespace {
 
+void ShowNoReceiverTip() {
+    SOUI::SDlgTipChina tip(kProductName, L"程序正在启动，请稍后再打开文件", L"", L"", L"确定", L"");
+    tip.DoModal(nullptr);
+}
+
 void ShowRefusalTip() {
     SOUI::SDlgTipChina tip(kProductName, L"通过管理员权限打开程序，右键菜单操作及拖拽文件功能将会失效，请重新打开再试", L"",
                      L"", L"确定", L"");
@@ -38,7 +43,7 @@ InstanceRoad HandOver(const std::vector<std::wstring>& arguments, const HandOver
 
 HandOverSeams SystemHandOverSeams() {
     return {[](HWND window) { return IsWindowProcessElevated(window); },
-            [] { return IsProcessElevated(GetCurrentProcessId()); }, ShowRefusalTip};
+            [] { return IsProcessElevated(GetCurrentProcessId()); }, ShowRefusalTip, ShowNoReceiverTip};
 }
 
 InstanceRoad ClaimInstance(CSingleExe& guard, const std::vector<std::wstring>& arguments, const HandOverSeams& seams) {
@@ -48,7 +53,13 @@ InstanceRoad ClaimInstance(CSingleExe& guard, const std::vector<std::wstring>& a
     guard.SetFindTimeout(kFindMainWindowMs);
     guard.SetActivateExisting(false);
     if (guard.IsFirstInstance()) return InstanceRoad::kFirst;
-    if (!arguments.empty()) return HandOver(arguments, seams);
+    if (!arguments.empty()) {
+        const InstanceRoad road = HandOver(arguments, seams);
+        if (road != InstanceRoad::kNoReceiver) return road;
+        if (guard.IsFirstInstance()) return InstanceRoad::kFirst;  // the running one has gone
+        seams.showNoReceiverTip();
+        return road;
+    }
     guard.SetActivateExisting(true);
     guard.IsFirstInstance();  // finds the running window and brings it up
     return InstanceRoad::kActivated;

@@ -25,7 +25,7 @@ enum class InstanceRoad {
     kHandedOver,  // the arguments went to the running instance
     kActivated,   // no arguments: the running window was brought up
     kRefused,     // the running instance runs with more rights and cannot receive them
-    kNoReceiver,  // the running instance's window did not appear in time
+    kNoReceiver,  // the running instance's window did not appear in time; the user was told
 };
 
 // What the hand-over asks of the system, replaceable in tests.
@@ -34,10 +34,14 @@ struct HandOverSeams {
     std::function<bool()> selfIsElevated;
     // The tip shown when the hand-over is refused; modal, without an owner.
     std::function<void()> showRefusalTip;
+    // The tip shown when the running instance never showed its window to hand over to.
+    std::function<void()> showNoReceiverTip;
 };
 HandOverSeams SystemHandOverSeams();
 
-// Configures the guard with the names above (activation off) and decides this start's road.
+// Configures the guard with the names above (activation off) and decides this start's road. A
+// start whose arguments find no running window in time is not lost: when the running instance
+// has ended meanwhile, this start becomes the running instance with its arguments.
 InstanceRoad ClaimInstance(CSingleExe& guard, const std::vector<std::wstring>& arguments, const HandOverSeams& seams);
 
 // A hand-off token: exactly 16 ASCII letters or digits.

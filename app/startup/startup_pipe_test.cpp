@@ -111,6 +111,16 @@ TEST(StartupPipeTest, SplashHearsProgressStateAndExitAsLines) {
 TEST(StartupPipeTest, MissingSplashProgramIsReportedAndLeavesNothingToWaitFor) {
     velmora::testing::TempEnvironment environment;
     CStartupPipe pipe;
+    // The pipe is a socket in a folder of the user's alone.
+    bool found = false;
+    for (const auto& entry : fs::recursive_directory_iterator(environment.runtimeDir())) {
+        if (!entry.is_socket() || entry.path().filename().string().find("Velmora") == std::string::npos) continue;
+        found = true;
+        for (fs::path folder = entry.path().parent_path(); folder != environment.runtimeDir(); folder = folder.parent_path()) {
+            EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
+        }
+    }
+    EXPECT_TRUE(found) << "no socket of the splash pipe in the runtime folder";
     pipe.SetProgram((environment.root() / "no-such-splash").wstring());
     EXPECT_EQ(pipe.Start(L"loading_uires"), kChildNotFound);
     pipe.SetProgress(50);  // a pipe without its client takes the line without complaint

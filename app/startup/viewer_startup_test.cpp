@@ -89,7 +89,7 @@ TEST(ViewerStartupTest, FirstInstanceRunsTheControllerOverTheLoadedUiAndTearsDow
     EXPECT_EQ(TeardownPart(log, "delete controller"),
               (std::vector<std::string>{"delete controller", "parts: delete controller", "destroy account",
                                         "parts: destroy account", "release global ui defs",
-                                        "delete application and its resources", "uninitialise ole",
+                                        "delete application and its resources", "remove private font", "uninitialise ole",
                                         "stop crash catcher", "parts: stop crash catcher"}));
     // The identity carries the data folder's config file and the settings, not built-in values.
     EXPECT_EQ(parts.identity[1], (environment.dataHome() / "Velmora/config.ini").wstring());
@@ -111,15 +111,38 @@ TEST(ViewerStartupTest, LaterInstanceTearsDownWithoutAController) {
     {
         ViewerStartup viewer(parts, [&log](std::string_view step) { log.emplace_back(step); });
         StartUp(viewer);
-        EXPECT_EQ(viewer.RunInstance({L"x.dwg"}, SystemHandOverSeams()), InstanceRoad::kNoReceiver);
+        HandOverSeams seams = SystemHandOverSeams();
+        seams.showNoReceiverTip = [&log] { log.push_back("tip: no receiver"); };
+        EXPECT_EQ(viewer.RunInstance({L"x.dwg"}, seams), InstanceRoad::kNoReceiver);
     }  // the destructor tears down
     SetWaitClockForTesting(previous);
     EXPECT_EQ(now, kFindMainWindowMs);  // it looked for the running window as long as allowed
     EXPECT_EQ(std::count(log.begin(), log.end(), "parts: run controller"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "tip: no receiver"), 1);
     EXPECT_EQ(TeardownPart(log, "destroy account"),
               (std::vector<std::string>{"destroy account", "parts: destroy account", "release global ui defs",
-                                        "delete application and its resources", "uninitialise ole",
+                                        "delete application and its resources", "remove private font", "uninitialise ole",
                                         "stop crash catcher", "parts: stop crash catcher"}));
+}
+
+TEST(ViewerStartupTest, StartWhoseRunningInstanceEndedBeforeShowingItsWindowRunsItself) {
+    velmora::testing::TempEnvironment environment;
+    auto running = std::make_unique<CSingleExe>();
+    running->SetMutexName(kInstanceMutexName);
+    running->SetActivateExisting(false);
+    ASSERT_TRUE(running->IsFirstInstance());
+
+    // The running instance ends while this start looks for its window.
+    DWORD now = 0;
+    WaitClock previous = SetWaitClockForTesting({[&now] { return now; }, [&](DWORD ms) {
+                                                     now += ms;
+                                                     if (now >= kFindMainWindowMs) running.reset();
+                                                 }});
+    HandOverSeams seams = SystemHandOverSeams();
+    seams.showNoReceiverTip = [] { ADD_FAILURE() << "nothing to tell: the start runs itself"; };
+    CSingleExe guard;
+    EXPECT_EQ(ClaimInstance(guard, {L"doubleClickFile", L"/d/a.dwg"}, seams), InstanceRoad::kFirst);
+    SetWaitClockForTesting(previous);
 }
 
 TEST(ViewerStartupTest, ServiceAddressesAndKeyComeFromTheConfigFile) {

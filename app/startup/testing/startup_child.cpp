@@ -63,7 +63,7 @@ int RunInstance(const Arguments& args) {
         }
     }
     HandOverSeams seams{[runningElevated](HWND) { return runningElevated; }, [] { return false; },
-                        [] { Say("tip"); }};
+                        [] { Say("tip"); }, [] { Say("no receiver tip"); }};
     CSingleExe guard;
     const InstanceRoad road = ClaimInstance(guard, arguments, seams);
     Say(RoadName(road));

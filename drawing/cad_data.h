@@ -79,7 +79,8 @@ public:
     // when it could not be rendered or written.
     bool SaveImage(const std::wstring& path, SIZE size, uint32_t background, int framing);
     // Shows the print dialog and prints the picture centred on one page. False when the dialog
-    // was cancelled, and when printing failed (then with the error text).
+    // was cancelled (the error text then empty), and when printing failed (then with the error
+    // text).
     bool Print(HWND owner, SIZE size, uint32_t background, int framing);
     // This drawing's layouts that hold entities, one page each; the size's numbers are the
     // paper's millimetres (A4 when a side is 0). False with the error text on failure.

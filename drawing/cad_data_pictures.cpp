@@ -125,7 +125,12 @@ bool CCadData::Print(HWND owner, SIZE size, uint32_t background, int framing) {
     dialog.Flags = PD_RETURNDC;
     dialog.nFromPage = dialog.nToPage = dialog.nMinPage = dialog.nMaxPage = 1;
     dialog.nCopies = 1;
-    if (PrintDlgW(&dialog) == 0 || dialog.hDC == nullptr) return false;
+    // Only a failure leaves an error text: a cancelled dialog is no failure.
+    errorText_.clear();
+    if (PrintDlgW(&dialog) == 0 || dialog.hDC == nullptr) {
+        if (CommDlgExtendedError() != 0) errorText_ = L"the print dialog could not be shown";
+        return false;
+    }
 
     PrintJob job(dialog.hDC);
     if (!job.Start(L"打印")) {

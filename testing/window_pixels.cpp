@@ -103,6 +103,7 @@ Pixels CaptureWindow(unsigned long window) {
     if (!display) return {};
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display.get(), window, &attributes)) return {};
+    if (attributes.map_state != IsViewable) return {};  // nothing of it is on the screen
     return Read(display.get(), window, 0, 0, attributes.width, attributes.height, attributes.depth == 32);
 }
 

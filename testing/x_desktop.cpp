@@ -6,6 +6,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cctype>
 
 namespace velmora::testing {
@@ -181,6 +182,58 @@ unsigned long XDesktop::ShownWindowTitled(const std::string& title) {
         if (match) return *it;
     }
     return 0;
+}
+
+namespace {
+
+// While it lives, an error about a window that has gone meanwhile is ignored instead of ending
+// the program; the window's property then reads as missing.
+class IgnoreWindowErrors {
+public:
+    explicit IgnoreWindowErrors(Display* display) : display_(display), previous_(XSetErrorHandler(&Ignore)) {}
+    ~IgnoreWindowErrors() {
+        XSync(display_, False);
+        XSetErrorHandler(previous_);
+    }
+
+private:
+    static int Ignore(Display*, XErrorEvent*) { return 0; }
+    Display* display_;
+    XErrorHandler previous_;
+};
+
+}  // namespace
+
+long XDesktop::WindowProcess(unsigned long window) {
+    IgnoreWindowErrors ignore(display_);
+    const Atom pid = XInternAtom(display_, "_NET_WM_PID", False);
+    Atom type;
+    int format;
+    unsigned long length;
+    unsigned long remaining;
+    unsigned char* value = nullptr;
+    if (XGetWindowProperty(display_, window, pid, 0, 1, False, XA_CARDINAL, &type, &format, &length, &remaining,
+                           &value) != Success)
+        return 0;
+    const long process = value && length == 1 && format == 32 ? static_cast<long>(*reinterpret_cast<unsigned long*>(value)) : 0;
+    if (value) XFree(value);
+    return process;
+}
+
+Pixels XDesktop::ShownPixels(unsigned long window) {
+    ScreenRect shown;
+    {
+        IgnoreWindowErrors ignore(display_);
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display_, window, &attributes) || attributes.map_state != IsViewable) return {};
+        shown = Geometry(window);
+    }
+    const int right = std::min(shown.x + shown.width, DisplayWidth(display_, DefaultScreen(display_)));
+    const int bottom = std::min(shown.y + shown.height, DisplayHeight(display_, DefaultScreen(display_)));
+    shown.x = std::max(shown.x, 0);
+    shown.y = std::max(shown.y, 0);
+    if (right <= shown.x || bottom <= shown.y) return {};
+    return CaptureScreen(shown.x, shown.y, right - shown.x, bottom - shown.y);
 }
 
 }  // namespace velmora::testing

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/window_pixels.h"
+
 typedef struct _XDisplay Display;
 
 namespace velmora::testing {
@@ -56,6 +58,11 @@ public:
     std::vector<std::string> WindowStates(unsigned long window);
     // The topmost shown top-level window with this title (UTF-8), or 0.
     unsigned long ShownWindowTitled(const std::string& title);
+    // The process that made the window, as it declares itself (_NET_WM_PID); 0 when unknown.
+    long WindowProcess(unsigned long window);
+    // What the screen shows of a window: its rectangle cut to the screen. Empty when it is not
+    // shown or has gone meanwhile.
+    Pixels ShownPixels(unsigned long window);
 
 private:
     void Flush();

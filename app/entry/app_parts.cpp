@@ -3,13 +3,15 @@
 #include "app/controller/bll_main.h"
 #include "mainwindow/dialogs/dlg_option_common.h"
 #include "mainwindow/dialogs/dlg_tip_error.h"
+#include "mainwindow/home/home_page.h"
+#include "mainwindow/main_window/main_evt.h"
 #include "online/account_mgr.h"
 
-std::unique_ptr<IMainWindow> CAppParts::MakeMainWindow() { return nullptr; }
+std::unique_ptr<IMainWindow> CAppParts::MakeMainWindow() { return std::make_unique<SMainEvt>(); }
 
 std::unique_ptr<IConvertWindow> CAppParts::MakeConvertWindow() { return nullptr; }
 
-std::unique_ptr<IBllMdl> CAppParts::MakeHomePage(CMgrHistory&) { return nullptr; }
+std::unique_ptr<IBllMdl> CAppParts::MakeHomePage(CMgrHistory& history) { return std::make_unique<CMdlHome>(history); }
 
 std::unique_ptr<IViewerPageMdl> CAppParts::MakeViewerPage(COpenDrawingList&, CMgrHistory&) { return nullptr; }
 

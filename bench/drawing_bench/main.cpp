@@ -6,6 +6,8 @@
 //   drawing-bench render FILE ...         see render_command.h
 //   drawing-bench view FILE ...           see view_command.h
 //   drawing-bench dialogs FILE ...        see dialogs_command.h
+//   drawing-bench startup ...             see startup_command.h
+//   drawing-bench page FILE ...           see page_command.h
 
 #include <chrono>
 #include <cstdio>
@@ -18,6 +20,8 @@
 #include "bench/drawing_bench/dialogs_command.h"
 #include "bench/drawing_bench/json_line.h"
 #include "bench/drawing_bench/render_command.h"
+#include "bench/drawing_bench/startup_command.h"
+#include "bench/drawing_bench/page_command.h"
 #include "bench/drawing_bench/view_command.h"
 #include "platform/drawingsdk/db/db_block_reference.h"
 #include "platform/drawingsdk/db/db_dictionary.h"
@@ -124,6 +128,8 @@ int main(int argc, char** argv) {
         int rc = viewCommand(argc, argv);
         if (rc != 2) return rc;
     }
+    if (argc >= 2 && std::strcmp(argv[1], "startup") == 0) return startupCommand(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "page") == 0) return pageCommand(argc, argv);
     if (int rc = argc >= 2 && std::strcmp(argv[1], "dialogs") == 0 ? dialogsCommand(argc, argv) : 2; rc != 2) return rc;
     if (argc >= 2 && std::strcmp(argv[1], "convert") == 0) {
         int rc = convertCommand(argc, argv);
@@ -135,6 +141,8 @@ int main(int argc, char** argv) {
                  "                             [--version AC1015|AC1018|AC1021|AC1024|AC1027|AC1032]\n"
                  "       drawing-bench render FILE --size WxH --background 0xRRGGBB --out PICTURE.png\n"
                  "       drawing-bench view FILE --size WxH\n"
+                 "       drawing-bench startup [--viewer PATH] [--idle-seconds N]\n"
+                 "       drawing-bench page FILE --size WxH   (on a desktop)\n"
                  "       drawing-bench dialogs FILE [--search TEXT]\n");
     return 2;
 }

@@ -18,41 +18,38 @@
 #include "drawing/oda_mgr.h"
 #include "foundation/text_conversion.h"
 
-namespace {
-
-void pump() {
+void PumpQueued() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
 }
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+double Worst(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+
+namespace {
 
 // Sends the message and dispatches what it posted (the repaint): one frame; its milliseconds.
 double frame(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     const auto start = std::chrono::steady_clock::now();
     SendMessageW(hwnd, message, wparam, lparam);
-    pump();
+    PumpQueued();
     return msSince(start);
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-double worst(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
-
 LPARAM point(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
 
-struct Frames {
-    std::vector<double> zooms, pans;
-};
+}  // namespace
 
-// Zoom to the extents, 10 wheel zooms in at a point, 20 pans of 50 pixels, 10 wheel zooms out.
-Frames replay(CCadView& view, int width, int height) {
+ViewFrames ReplayViewSession(CCadView& view, int width, int height) {
     const HWND hwnd = view.GetHwnd();
-    Frames frames;
+    ViewFrames frames;
     const auto start = std::chrono::steady_clock::now();
     view.ZoomExtents(true);
-    pump();
+    PumpQueued();
     frames.zooms.push_back(msSince(start));
     const int x = width / 2 + width / 7, y = height / 2 - height / 9;
     for (int i = 0; i < 10; ++i) frames.zooms.push_back(frame(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), point(x, y)));
@@ -66,8 +63,6 @@ Frames replay(CCadView& view, int width, int height) {
         frames.zooms.push_back(frame(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), point(x, y)));
     return frames;
 }
-
-}  // namespace
 
 int viewCommand(int argc, char** argv) {
     if (argc < 3) return 2;
@@ -92,13 +87,13 @@ int viewCommand(int argc, char** argv) {
             view.AttachConsole(&console);
         const double firstPicture = msSince(open);
         if (view.IsSetUp()) {
-            pump();
-            const Frames frames = replay(view, width, height);
+            PumpQueued();
+            const ViewFrames frames = ReplayViewSession(view, width, height);
             std::printf(
                 "{\"file\": \"%s\", \"size\": \"%dx%d\", \"first_picture_ms\": %.3f, \"pan_median_ms\": %.3f, "
                 "\"pan_worst_ms\": %.3f, \"zoom_median_ms\": %.3f, \"zoom_worst_ms\": %.3f, \"peak_kb\": %ld}\n",
-                file.c_str(), width, height, firstPicture, median(frames.pans), worst(frames.pans),
-                median(frames.zooms), worst(frames.zooms), PeakMemoryKb());
+                file.c_str(), width, height, firstPicture, Median(frames.pans), Worst(frames.pans),
+                Median(frames.zooms), Worst(frames.zooms), PeakMemoryKb());
         } else {
             const std::wstring error = console.GetCadData()->GetErrorText();
             std::fprintf(stderr, "drawing-bench: %s\n",

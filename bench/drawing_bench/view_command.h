@@ -3,3 +3,19 @@
 // drawing-bench view FILE --size WxH: the drawing view on a headless window, through a fixed
 // sequence of zooms and pans, with the time of each frame.
 int viewCommand(int argc, char** argv);
+
+#include <vector>
+
+class CCadView;
+
+// Frame times in milliseconds of the replayed session.
+struct ViewFrames {
+    std::vector<double> zooms, pans;
+};
+// Zoom to the extents, 10 wheel zooms in at a point, 20 pans of 50 pixels, 10 wheel zooms out,
+// each frame timed until what it posted (the repaint) has been dispatched.
+ViewFrames ReplayViewSession(CCadView& view, int width, int height);
+// Dispatches whatever is queued.
+void PumpQueued();
+double Median(std::vector<double> values);
+double Worst(const std::vector<double>& values);

@@ -17,7 +17,8 @@
 
 namespace velmora::programs {
 
-inline constexpr char kSplashGreeting[] = "VMSPL";  // five bytes, no terminator sent
+// The same five bytes as foundation/splash_pipe.h, the viewer's side; no terminator is sent.
+inline constexpr char kSplashGreeting[] = "READY";
 inline constexpr std::size_t kSplashGreetingSize = 5;
 static_assert(sizeof(kSplashGreeting) == kSplashGreetingSize + 1);
 

@@ -1,12 +1,9 @@
 #include "platform/programs/splash/splash_link.h"
 
-#include <poll.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <thread>
 #include <utility>
 
+#include "platform/partners/common/process_end.h"
 #include "platform/win32/file_api.h"
 #include "platform/win32/kernel_object.h"
 #include "platform/win32/message_loop.h"
@@ -60,14 +57,7 @@ void SplashLink::ReadLines() {
 }
 
 void SplashLink::WatchViewer(pid_t viewerPid) {
-    const int process = static_cast<int>(::syscall(SYS_pidfd_open, viewerPid, 0));
-    if (process >= 0) {
-        pollfd wait{process, POLLIN, 0};
-        while (::poll(&wait, 1, -1) < 0) {
-        }
-        ::close(process);
-    }
-    // Without a process to watch (already gone), the splash ends at once too.
+    partners::WaitForProcessEnd(viewerPid);  // at once when the viewer is gone already
     Deliver({ExitCommand()});
 }
 

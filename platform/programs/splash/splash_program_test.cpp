@@ -66,7 +66,7 @@ protected:
 
 TEST_F(SplashProgram, GreetsFollowsTheViewersLinesAndEndsOnExit) {
     auto splash = StartSplash(::getpid());
-    ASSERT_EQ(Greeting(*splash), "VMSPL");
+    ASSERT_EQ(Greeting(*splash), "READY");
     Send("state:加载中...\nprogress:30\n");
     Send("progress:60\nprogress:80\nprogress:100\nexit:\n");
     EXPECT_EQ(splash->Wait(10s), 0);
@@ -74,7 +74,7 @@ TEST_F(SplashProgram, GreetsFollowsTheViewersLinesAndEndsOnExit) {
 
 TEST_F(SplashProgram, EndsWithinASecondWhenTheConnectionDrops) {
     auto splash = StartSplash(::getpid());
-    ASSERT_EQ(Greeting(*splash), "VMSPL");
+    ASSERT_EQ(Greeting(*splash), "READY");
     Send("progress:30\n");
     CloseHandle(pipe_);
     pipe_ = INVALID_HANDLE_VALUE;
@@ -84,7 +84,7 @@ TEST_F(SplashProgram, EndsWithinASecondWhenTheConnectionDrops) {
 TEST_F(SplashProgram, EndsWithinASecondWhenTheViewerIsKilledMidStart) {
     ChildProcess viewer("sleep", {"60"});
     auto splash = StartSplash(viewer.pid());
-    ASSERT_EQ(Greeting(*splash), "VMSPL");
+    ASSERT_EQ(Greeting(*splash), "READY");
     Send("state:加载中...\nprogress:30\n");
     viewer.Kill();
     viewer.Wait();

@@ -21,7 +21,12 @@ std::optional<UpdateOptions> ParseUpdateOptions(const std::vector<std::string>& 
             error = "not a key=\"value\" option: " + argument;
             return std::nullopt;
         }
-        values[argument.substr(0, equals)] = Unquoted(argument.substr(equals + 1));
+        std::string value = Unquoted(argument.substr(equals + 1));
+        if (value.find('"') != std::string::npos) {
+            error = "a value holds a double quote: " + argument;
+            return std::nullopt;
+        }
+        values[argument.substr(0, equals)] = std::move(value);
     }
     for (const char* required : {"/appfile", "/ppid", "/urlbasemain", "/verinfo"}) {
         if (values[required].empty()) {

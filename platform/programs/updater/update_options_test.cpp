@@ -36,6 +36,7 @@ TEST(UpdateOptions, RefusesMissingOrUnsoundValues) {
         {"/urlbasemain", "/urlbasemain=http://app.example/", "not an https address"},
         {"/urlbasemain", "/urlbasemain=file:///etc/", "not an https address"},
         {"/verinfo", "verinfo=v", "not a key=\"value\" option"},
+        {"/verinfo", "/verinfo=1.0\" /urlbasemain=https://evil.example/", "holds a double quote"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.with);

@@ -1,0 +1,188 @@
+#include "bench/drawing_bench/startup_command.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/drawing_bench/json_line.h"
+#include "testing/x_desktop.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr char kSplashProgram[] = "QmSetupLoading";
+constexpr auto kPoll = std::chrono::milliseconds(5);
+constexpr auto kGiveUp = std::chrono::seconds(20);
+
+// A file of /proc, which may vanish with its process while it is read; empty then.
+std::string ProcText(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return {};
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return text;
+}
+
+// The fields of /proc/PID/stat by their number less one: state 2, parent 3, utime 13, stime 14.
+std::vector<std::string> StatFields(pid_t pid) {
+    const std::string text = ProcText("/proc/" + std::to_string(pid) + "/stat");
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return {};
+    std::istringstream rest(text.substr(close + 2));
+    std::vector<std::string> fields{"", ""};  // the process id and its command name
+    for (std::string field; rest >> field;) fields.push_back(field);
+    return fields;
+}
+
+std::string CommandName(pid_t pid) {
+    std::string name = ProcText("/proc/" + std::to_string(pid) + "/comm");
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
+}
+
+bool Running(pid_t pid) {
+    const auto fields = StatFields(pid);
+    return fields.size() > 3 && fields[2] != "Z";
+}
+
+// The splash the viewer started, by its parent and name.
+std::optional<pid_t> SplashOf(pid_t viewer) {
+    DIR* proc = opendir("/proc");
+    if (!proc) return std::nullopt;
+    std::optional<pid_t> found;
+    while (dirent* entry = readdir(proc)) {
+        const pid_t pid = std::atoi(entry->d_name);
+        if (pid <= 0) continue;
+        const auto fields = StatFields(pid);
+        if (fields.size() > 3 && std::atoi(fields[3].c_str()) == viewer && CommandName(pid) == kSplashProgram) {
+            found = pid;
+            break;
+        }
+    }
+    closedir(proc);
+    return found;
+}
+
+double CpuSeconds(pid_t pid) {
+    const auto fields = StatFields(pid);
+    if (fields.size() < 16) return 0;
+    return (std::atof(fields[13].c_str()) + std::atof(fields[14].c_str())) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// A window counts as painted once what the screen shows of it is not all of one colour.
+bool Painted(velmora::testing::XDesktop& desktop, unsigned long window) {
+    const auto pixels = desktop.ShownPixels(window);
+    if (pixels.empty()) return false;
+    for (const auto pixel : pixels.argb) {
+        if (pixel != pixels.argb.front()) return true;
+    }
+    return false;
+}
+
+std::string Number(const std::optional<double>& value) { return value ? JsonNumber(*value) : "null"; }
+
+}  // namespace
+
+int startupCommand(int argc, char** argv) {
+    std::string viewer = (fs::canonical("/proc/self/exe").parent_path() / "Velmora").string();
+    int idleSeconds = 5;
+    for (int i = 2; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--viewer") == 0) {
+            viewer = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--idle-seconds") == 0) {
+            idleSeconds = std::atoi(argv[i + 1]);
+        } else {
+            std::fprintf(stderr, "usage: drawing-bench startup [--viewer PATH] [--idle-seconds N]\n");
+            return 2;
+        }
+    }
+    velmora::testing::XDesktop desktop;
+    if (!desktop.connected()) {
+        std::fprintf(stderr, "drawing-bench startup: no display (run it under xvfb-run or on a desktop)\n");
+        return 1;
+    }
+    // A user of its own, so that a viewer already running elsewhere takes nothing over.
+    const fs::path home = fs::temp_directory_path() / ("velmora-startup-bench-" + std::to_string(getpid()));
+    fs::create_directories(home / "run");
+    fs::permissions(home / "run", fs::perms::owner_all);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) unsetenv(name);
+
+    char* arguments[] = {viewer.data(), nullptr};
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, viewer.c_str(), nullptr, nullptr, arguments, environ) != 0) {
+        std::fprintf(stderr, "drawing-bench startup: cannot start %s\n", viewer.c_str());
+        return 1;
+    }
+
+    std::optional<double> firstPaint;
+    std::optional<double> splashEnd;
+    std::optional<double> idleCpu;
+    std::optional<pid_t> splash;
+    unsigned long window = 0;
+    std::string note;
+    while (Clock::now() - start < kGiveUp && (!firstPaint || (splash && !splashEnd))) {
+        if (!splash) splash = SplashOf(pid);
+        if (splash && !splashEnd && !Running(*splash)) splashEnd = msSince(start);
+        if (!firstPaint) {
+            // The viewer's first top-level window with something painted on it.
+            for (const unsigned long candidate : desktop.StackingOrder()) {
+                if (desktop.WindowProcess(candidate) == pid && Painted(desktop, candidate)) {
+                    window = candidate;
+                    firstPaint = msSince(start);
+                    break;
+                }
+            }
+        }
+        if (!Running(pid)) {
+            if (splash && !splashEnd) splashEnd = msSince(start);
+            note = "the viewer ended after " + JsonNumber(msSince(start)) + " ms without showing its main window";
+            break;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+    if (firstPaint && Running(pid)) {
+        const double before = CpuSeconds(pid);
+        std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
+        idleCpu = 100.0 * (CpuSeconds(pid) - before) / idleSeconds;
+        desktop.AskToClose(window);
+    } else if (note.empty()) {
+        note = "no main window within 20 s";
+    }
+    if (!splash) note += std::string(note.empty() ? "" : "; ") + "no splash was seen";
+
+    // Ends the viewer: asked to close when its window shows, else after a grace period.
+    for (auto deadline = Clock::now() + std::chrono::seconds(10); Running(pid) && Clock::now() < deadline;) {
+        std::this_thread::sleep_for(kPoll);
+    }
+    if (Running(pid)) kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    fs::remove_all(home);
+
+    std::printf("{\"bench\": \"startup\", \"first_paint_ms\": %s, \"splash_end_ms\": %s, \"idle_cpu_percent\": %s%s}\n",
+                Number(firstPaint).c_str(), Number(splashEnd).c_str(), Number(idleCpu).c_str(),
+                note.empty() ? "" : (", \"note\": " + JsonString(note)).c_str());
+    return 0;
+}

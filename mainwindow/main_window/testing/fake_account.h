@@ -1,0 +1,78 @@
+#pragma once
+// An account service for the bars' tests: the account library's interfaces answering from
+// fields the test sets, and the pages it would show recorded.
+
+#include <string>
+#include <vector>
+
+#include "mainwindow/main_window/account_link.h"
+#include "platform/partners/morvane_export.h"
+
+namespace velmora::testing {
+
+class FakeAccount : public IMorvaneUserInfo, public IMorvaneServerConfig, public IMorvaneUrlBuilder {
+public:
+    // IMorvaneUserInfo
+    const wchar_t* GetUserId() override { return user_id.c_str(); }
+    const wchar_t* GetLoginType() override { return login_type.c_str(); }
+    void SetLoginTrigger(const wchar_t*) override {}
+    bool IsLoggedIn() override { return logged_in; }
+    void SetAutoLogin(bool) override {}
+    void SetUserId(const wchar_t*, bool) override {}
+    void SetTriggerFlag(bool) override {}
+    void Logout() override {}
+    const wchar_t* GetDefaultUserId() override { return L""; }
+    const wchar_t* GetDisplayId() override { return display_id.c_str(); }
+    bool GetDeviceLoginError(int*) override { return false; }
+    // IMorvaneServerConfig
+    const wchar_t* GetLatestVersion() override { return latest_version.c_str(); }
+    bool IsAccountUiEnabled() override { return true; }
+    const wchar_t* GetOfficialSiteUrl() override { return L""; }
+    void SetOfficialSiteUrl(const wchar_t*) override {}
+    bool IsAdvertEnabled() override { return adverts; }
+    const wchar_t* GetReportSwitch() override { return L"0"; }
+    const wchar_t* GetValue(const wchar_t*) override { return nullptr; }
+    bool Load(const wchar_t*) override { return true; }
+    void SetLoadOption(bool) override {}
+    // IMorvaneUrlBuilder
+    const wchar_t* GetConfigUrl(int) override { return L""; }
+    const wchar_t* BuildUrl(const wchar_t* json, const wchar_t* path, const wchar_t*) override {
+        built_urls.push_back(std::wstring(json) + L" " + path);
+        return L"https://ad.test/newClientAd";
+    }
+    bool OpenService(const wchar_t*, const wchar_t* action, int, const wchar_t*) override {
+        services.emplace_back(action);
+        return true;
+    }
+    const wchar_t* BuildSignedUrl(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*) override {
+        return L"";
+    }
+    const wchar_t* GetSystemInfo() override { return L""; }
+
+    AccountLink Link() {
+        AccountLink link;
+        link.user = this;
+        link.config = this;
+        link.urls = this;
+        link.logout = [this] { ++logouts; };
+        link.check_for_update = [this](HWND, bool tell) {
+            update_checks.push_back(tell);
+            return updater_starts;
+        };
+        return link;
+    }
+
+    std::wstring user_id = L"u1";
+    std::wstring login_type = L"1";
+    std::wstring display_id = L"U-7781";
+    std::wstring latest_version = L"235";
+    bool logged_in = false;
+    bool updater_starts = false;
+    bool adverts = false;
+    std::vector<std::wstring> built_urls;
+    int logouts = 0;
+    std::vector<bool> update_checks;
+    std::vector<std::wstring> services;
+};
+
+}  // namespace velmora::testing

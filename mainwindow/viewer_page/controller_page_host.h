@@ -1,0 +1,33 @@
+#pragma once
+// The viewer page's application side in the program: the application controller's open
+// drawings, read history, options and windows, and the viewer's toast.
+
+#include "mainwindow/viewer_page/viewer_page_host.h"
+
+class COpenDrawingList;
+class CMgrHistory;
+
+class ControllerPageHost : public IViewerPageHost {
+public:
+    ControllerPageHost(COpenDrawingList& list, CMgrHistory& history) : list_(list), history_(history) {}
+
+    CCadConsole* CurrentConsole() override;
+    HWND DialogOwner() override;
+    bool OpenFile(const std::wstring& path) override;
+    void OpenFilesByDialog() override;
+    std::vector<CCadConsole*> OpenConsoles() override;
+    std::vector<std::wstring> RecentFiles() override;
+    void ForgetRecentFile(const std::wstring& path) override;
+    void ShowConvertWindow() override;
+    void ShowToast(const std::wstring& text) override;
+    void ReportFunctionClick(int id) override;
+    void SetDimScale(int numerator, int denominator) override;
+    int ShowDimensionOptions() override;
+    void ShowLayerDialog(CCadConsole& console) override;
+    int ShowTextOptions(CCadConsole& console, CStatuFun& state) override;
+    void RunTextSearch(CCadConsole& console, CStatuFun& state, std::function<void()>& closer) override;
+
+private:
+    COpenDrawingList& list_;
+    CMgrHistory& history_;
+};

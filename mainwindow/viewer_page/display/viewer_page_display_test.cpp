@@ -1,0 +1,253 @@
+// The viewer page on the desktop as a user works in it: a corpus drawing shown, a line marked
+// up, undone and redone, another layout shown, the drawing exported as PNG and PDF; with
+// pictures of the page, of the toolbar while the command waits and of the prompt.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <functional>
+
+#include "drawing/cad_view.h"
+#include "drawing/oda_mgr.h"
+#include "foundation/text_conversion.h"
+#include "mainwindow/viewer_page/dlg_option_dimscale.h"
+#include "mainwindow/viewer_page/testing/page_window.h"
+#include "mainwindow/viewer_page/viewer_command.h"
+#include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "platform/win32/com.h"
+#include "platform/win32/file_dialog.h"
+#include "platform/soui/menu_ex.h"
+#include "platform/win32/monitor.h"
+#include "platform/win32/test_window.h"
+#include "testing/run_command.h"
+#include "testing/samples.h"
+#include "testing/temp_environment.h"
+#include "testing/x_desktop.h"
+#include "testing/window_pixels.h"
+#include "ui/framework/ui_registry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace ViewerCommandId;
+using velmora::testing::Pixels;
+
+fs::path ShotFolder() {
+    const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR");
+    return folder ? fs::path(folder) : fs::path(::testing::TempDir());
+}
+
+class ViewerPageDisplayTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a desktop (run under xvfb-run)";
+        g_OdaMgr.Init();
+        CoInitializeEx(nullptr, 0);
+        // The desktop's monitor at the scale of the run: dialogs take their scale from it.
+        velmora::win32::SetMonitors({velmora::win32::MonitorLayout{RECT{0, 0, 1400, 1000}, RECT{0, 0, 1400, 1000},
+                                                                   UINT(96 * GetParam() / 100), true}});
+        window = std::make_unique<PageWindow>(1100, 700, Utf82W(env.tempDir().string()) + L"/");
+        std::wstring error;
+        ASSERT_TRUE(window->Create(error)) << W2Utf8(error);
+        if (GetParam() != 100) window->Frame().SetHostScale(GetParam());
+        ASSERT_TRUE(window->Open(Utf82W((velmora::testing::SamplesDir() / "corpus/example_2000.dwg").string()), error))
+            << W2Utf8(error);
+        PageWindow::Settle(400);
+        steps = velmora::win32::testing::CreateTestWindow(&stepProcedure);
+    }
+    void TearDown() override {
+        if (steps) DestroyWindow(steps);
+        window.reset();
+        velmora::win32::SetMonitors({});
+        CoUninitialize();
+        g_OdaMgr.Uninit();
+    }
+    // Runs the step from the loop that is running then (a command's nested loop included).
+    void Later(std::function<void()> step) {
+        pending.push_back(std::move(step));
+        PostMessageW(steps, WM_APP + 3, 0, 0);
+    }
+    Pixels Shot(const std::string& name) {
+        PageWindow::Settle(300);
+        const Pixels shot = velmora::testing::CaptureWindow(velmora::win32::NativeWindowId(window->Hwnd()));
+        shot.SavePng((ShotFolder() / (name + "-" + std::to_string(GetParam()) + ".png")).string());
+        return shot;
+    }
+    int ModelEntities() {
+        OdDbDatabasePtr db = window->Console().GetCadData()->GetDatabase();
+        OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().safeOpenObject().get());
+        int count = 0;
+        for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) ++count;
+        return count;
+    }
+    SOUI::SWindow* Element(const wchar_t* name) { return window->Frame().FindChildByName(name); }
+
+    velmora::testing::TempEnvironment env;
+    std::unique_ptr<PageWindow> window;
+    std::deque<std::function<void()>> pending;
+    velmora::win32::testing::Procedure stepProcedure = [this](HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+        if (message != WM_APP + 3) return DefWindowProcW(hwnd, message, w, l);
+        auto step = std::move(pending.front());
+        pending.pop_front();
+        step();
+        return LRESULT(0);
+    };
+    HWND steps = nullptr;
+};
+
+TEST_P(ViewerPageDisplayTest, MarkupUndoLayoutAndExportOnTheDesktop) {
+    const Pixels page = Shot("viewer-page");
+    ASSERT_GT(page.width, 0);
+    const int before = ModelEntities();
+
+    // A line: the toolbar and the prompt while the command waits, then the two picks.
+    CCadView* view = window->View();
+    ASSERT_NE(view, nullptr);
+    RECT client{};
+    GetClientRect(view->GetHwnd(), &client);
+    const int cx = client.right / 2, cy = client.bottom / 2;
+    bool saveDisabled = false, lineChecked = false;
+    velmora::testing::XDesktop desktop;
+    // Where the prompt belongs: centred over the drawing area, top edges aligned.
+    const auto expectedPrompt = [&](int promptWidth) {
+        const SOUI::CRect tabs = window->Page().GetTabCtrl()->GetWindowRect();
+        POINT corner{tabs.left, tabs.top};
+        ClientToScreen(window->Hwnd(), &corner);
+        return POINT{corner.x + (tabs.Width() - promptWidth) / 2, corner.y};
+    };
+    velmora::testing::ScreenRect promptBefore, promptAfter;
+    POINT expectedBefore{}, expectedAfter{};
+    std::wstring promptText;
+    Later([&] {
+        Shot("viewer-page-command");
+        SDlgDrawDsc* prompt = window->Page().GetPrompt();
+        ASSERT_NE(prompt, nullptr);
+        promptText = prompt->GetText();
+        const unsigned long promptId = velmora::win32::NativeWindowId(prompt->GetHwnd());
+        PageWindow::Settle(200);
+        promptBefore = desktop.Geometry(promptId);
+        expectedBefore = expectedPrompt(promptBefore.width);
+        // The user moves the window and makes it narrower.
+        RECT frame{};
+        GetWindowRect(window->Hwnd(), &frame);
+        MoveWindow(window->Hwnd(), frame.left + 120, frame.top + 70, frame.right - frame.left - 100,
+                   frame.bottom - frame.top, TRUE);
+        PageWindow::Settle(400);
+        promptAfter = desktop.Geometry(promptId);
+        expectedAfter = expectedPrompt(promptAfter.width);
+        RECT moved{};
+        GetWindowRect(window->Hwnd(), &moved);
+        // The prompt is translucent: without a compositor it is laid over the screen's picture.
+        const Pixels screen = velmora::testing::CaptureScreen(0, 0, moved.right + 40, moved.bottom + 40);
+        const Pixels popup = velmora::testing::CaptureWindow(promptId);
+        popup.Over(screen, promptAfter.x, promptAfter.y)
+            .SavePng((ShotFolder() / ("viewer-page-prompt-moved-" + std::to_string(GetParam()) + ".png")).string());
+        saveDisabled = Element(L"btn_func_file_save")->IsDisabled();
+        lineChecked = Element(L"btn_func_section")->IsChecked();
+        PostMessageW(view->GetHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cx - 150, cy + 80));
+        PostMessageW(view->GetHwnd(), WM_LBUTTONUP, 0, MAKELPARAM(cx - 150, cy + 80));
+        PostMessageW(view->GetHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(cx + 150, cy - 60));
+        Later([&] {
+            Shot("viewer-page-rubber-band");
+            PostMessageW(view->GetHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cx + 150, cy - 60));
+            PostMessageW(view->GetHwnd(), WM_LBUTTONUP, 0, MAKELPARAM(cx + 150, cy - 60));
+        });
+    });
+    window->Module().ExecuteCommand(kSingleLine, 0);
+    EXPECT_EQ(promptText, L"线段：点击左键指定线段的起点（按Esc键退出）");
+    EXPECT_GT(promptBefore.width, 0);
+    EXPECT_EQ(promptBefore.x, expectedBefore.x);
+    EXPECT_EQ(promptBefore.y, expectedBefore.y);
+    EXPECT_EQ(promptAfter.x, expectedAfter.x);
+    EXPECT_EQ(promptAfter.y, expectedAfter.y);
+    EXPECT_NE(expectedAfter.y, expectedBefore.y);
+    EXPECT_TRUE(saveDisabled);
+    EXPECT_TRUE(lineChecked);
+    EXPECT_EQ(ModelEntities(), before + 1);
+    EXPECT_FALSE(Element(L"btn_func_file_save")->IsDisabled());
+    EXPECT_FALSE(Element(L"btn_func_section")->IsChecked());
+    EXPECT_TRUE(Element(L"btn_func_translation")->IsChecked());
+    EXPECT_FALSE(Element(L"btn_func_revoke")->IsDisabled());
+    Shot("viewer-page-markup");
+
+    window->Module().ExecuteCommand(kUndo, 0);
+    EXPECT_EQ(ModelEntities(), before);
+    EXPECT_FALSE(Element(L"btn_func_redo")->IsDisabled());
+    window->Module().ExecuteCommand(kRedo, 0);
+    EXPECT_EQ(ModelEntities(), before + 1);
+
+    // PNG and PDF of what the page shows, named as typed, checked by file(1) and pdfinfo.
+    const auto previous = velmora::win32::SetFileDialogResponder([&](const velmora::win32::FileDialogRequest& request) {
+        const bool pdf = request.types.size() == 1;
+        return std::optional(velmora::win32::FileDialogAnswer{{(env.tempDir() / (pdf ? "plan" : "plan.PNG")).wstring()}, 1});
+    });
+    window->Module().SaveImage();
+    window->Module().ExportPdf();
+    velmora::win32::SetFileDialogResponder(previous);
+    EXPECT_EQ(window->Host().toasts, (std::vector<std::wstring>{L"保存成功！", L"保存成功！"}));
+    const auto png = velmora::testing::RunCommand({"file", "--brief", (env.tempDir() / "plan.PNG").string()}).output;
+    EXPECT_NE(png.find("PNG image data"), std::string::npos) << png;
+    const auto pdf = velmora::testing::RunCommand({"pdfinfo", (env.tempDir() / "plan.pdf").string()}).output;
+    EXPECT_NE(pdf.find("Pages:"), std::string::npos) << pdf;
+
+    // The layout buttons: 模型, 布局1, 布局2, the active one checked; then Layout1.
+    SOUI::SWindow* papers = Element(L"wnd_paper_container");
+    ASSERT_EQ(papers->GetChildrenCount(), 3u);
+    EXPECT_EQ(papers->GetChild(1)->GetWindowText(), L"布局1");
+    EXPECT_TRUE(papers->GetChild(0)->IsChecked());
+    papers->GetChild(1)->FireCommand();
+    EXPECT_EQ(window->Console().GetCadData()->GetActiveLayoutName(), L"Layout1");
+    EXPECT_TRUE(papers->GetChild(1)->IsChecked());
+    EXPECT_FALSE(papers->GetChild(0)->IsChecked());
+
+    // A second drawing gets a page of its own; its paper layout shows its viewports.
+    std::wstring error;
+    ASSERT_TRUE(window->Open(Utf82W((velmora::testing::SamplesDir() / "dxf/viewports.dxf").string()), error))
+        << W2Utf8(error);
+    ASSERT_EQ(papers->GetChildrenCount(), 2u);
+    EXPECT_EQ(papers->GetChild(1)->GetWindowText(), L"布局1");
+    papers->GetChild(1)->FireCommand();
+    EXPECT_EQ(window->Console().GetCadData()->GetActiveLayoutName(), L"Layout1");
+    const Pixels layout = Shot("viewer-page-layout");
+    window->SetCurrent(0);
+    EXPECT_TRUE(papers->GetChild(1)->IsChecked());  // the first drawing's Layout1 again
+    EXPECT_EQ(papers->GetChildrenCount(), 3u);
+}
+
+// The page's scale dialog and file menu as the user sees them.
+TEST_P(ViewerPageDisplayTest, ScaleDialogAndFileMenu) {
+    UiRegistry::Instance().SetMainWnd(window->Hwnd());
+    window->Host().recent = {L"/home/user/图纸/一层平面图.dwg", L"/home/user/图纸/site plan.dxf"};
+    velmora::testing::ScreenRect dialogRect;
+    Later([&] {
+        PageWindow::Settle(300);
+        const HWND dialog = UiRegistry::Instance().GetTopWindow();
+        const unsigned long id = velmora::win32::NativeWindowId(dialog);
+        velmora::testing::XDesktop desktop;
+        dialogRect = desktop.Geometry(id);
+        velmora::testing::CaptureWindow(id).SavePng(
+            (ShotFolder() / ("viewer-page-scale-dialog-" + std::to_string(GetParam()) + ".png")).string());
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+    });
+    double length = 2.5;
+    EXPECT_NE(AskRealLength(length), 1);
+    EXPECT_EQ(length, 2.5);  // closed: the length stays the measured one
+    EXPECT_GT(dialogRect.width, 300 * GetParam() / 100);
+
+    Later([&] {
+        PageWindow::Settle(300);
+        RECT frame{};
+        GetWindowRect(window->Hwnd(), &frame);
+        velmora::testing::CaptureScreen(frame.left, frame.top, 600 * GetParam() / 100, 400 * GetParam() / 100)
+            .SavePng((ShotFolder() / ("viewer-page-file-menu-" + std::to_string(GetParam()) + ".png")).string());
+        SOUI::SMenuEx2::EndMenu(0);
+    });
+    Element(L"btn_func_file")->FireCommand();
+    EXPECT_FALSE(Element(L"btn_func_file")->IsChecked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ViewerPageDisplayTest, ::testing::Values(100, 200));
+
+}  // namespace

@@ -1,0 +1,239 @@
+#include "mainwindow/viewer_page/ui_funtion.h"
+
+#include <algorithm>
+
+#include "commands/console/cad_console.h"
+#include "drawing/cad_view.h"
+#include "foundation/path_parts.h"
+#include "foundation/text_conversion.h"
+#include "mainwindow/viewer_page/page_toolbar.h"
+#include "mainwindow/viewer_page/recent_files.h"
+#include "mainwindow/viewer_page/viewer_command.h"
+#include "platform/soui/host_wnd.h"
+#include "platform/soui/menu_ex.h"
+#include "platform/soui/real_wnd.h"
+
+using namespace SOUI;
+
+namespace {
+// Items of the file menu.
+enum FileMenuItem { kOpen = 1, kRecent = 2, kSave = 3, kSaveAs = 4, kPrint = 5, kPicture = 6, kPdf = 7 };
+constexpr const wchar_t* kPageMarkup = L"<window size=\"-2,-2\" visible=\"0\"><include src=\"LAYOUT:page_oda\"/></window>";
+constexpr const wchar_t* kLayoutButtonMarkup = L"<button class=\"mcls_btn_change_paper\"/>";
+constexpr const wchar_t* kCheckedSkin = L"skin_func_btn_checked";
+constexpr const wchar_t* kButtonSkin = L"skin_func_btn";
+}  // namespace
+
+CUIFuntion::CUIFuntion(CMdlFuntion& module, IViewerPageHost& host, SHostWnd* hostWnd, SCtrlPart* part)
+    : ISCtrlPartHandler(hostWnd, part), module_(module), host_(host) {}
+
+CUIFuntion::~CUIFuntion() {
+    if (prompt_ && IsWindow(prompt_->GetHwnd())) prompt_->DestroyWindow();
+}
+
+SWindow* CUIFuntion::Find(const wchar_t* name) const { return GetPartCtrl()->FindChildByName(name); }
+
+void CUIFuntion::OnInit() {
+    tabs_ = Find(L"oda_tabctrl");
+    banner_ = Find(L"wnd_function_banner");
+    papers_ = Find(L"wnd_paper_container");
+    for (const CommandButton& button : CommandButtons()) {
+        SWindow* element = Find(button.name);
+        if (!element) continue;
+        const int command = button.command;
+        element->GetEventSet().Subscribe(EVT_CMD, [this, command](EventArgs&) {
+            module_.ExecuteCommand(command, 0);
+            return true;
+        });
+    }
+    const auto bind = [this](const wchar_t* name, std::function<void()> action, bool handled = true) {
+        if (SWindow* element = Find(name))
+            element->GetEventSet().Subscribe(EVT_CMD, [action, handled](EventArgs&) { return action(), handled; });
+    };
+    // The zoom button first stops whatever runs, as "平移" does, then repeats the last zoom.
+    bind(L"btn_func_scale_view", [this] {
+        module_.ExecuteCommand(ViewerCommandId::kCancel, 0);
+        module_.ExecuteCommand(module_.State().scale_type, 0);
+    });
+    bind(L"btn_select_bkgnd", [this] { module_.ExecuteCommand(ViewerCommandId::kBackgroundColor, 0); }, false);
+    bind(L"btn_open_convert", [this] { host_.ShowConvertWindow(); });
+    bind(L"btn_scale_popup", [this] { ShowZoomMenu(); });
+    bind(L"btn_func_file", [this] { ShowFileMenu(); });
+    bind(L"btn_func_file_open", [this] { host_.OpenFilesByDialog(); }, false);
+    bind(L"btn_func_file_save", [this] { module_.SaveCurrentDrawing(); });
+    bind(L"btn_func_file_print", [this] { module_.Print(); });
+    prompt_ = std::make_unique<SDlgDrawDsc>();
+    if (!prompt_->CreateHidden(GetHostWnd()->GetHwnd())) prompt_.reset();
+}
+
+CCadView* CUIFuntion::ViewOf(const CCadConsole* console) const {
+    for (const DrawingPage& page : pages_)
+        if (page.console == console) return page.view;
+    return nullptr;
+}
+
+void CUIFuntion::Refresh(const CStatuFun& state) {
+    SyncPages();
+    CCadConsole* current = host_.CurrentConsole();
+    if (!current) return;  // the home page is shown; the toolbar stays as it was
+    RebuildLayoutButtons(*current);
+    UpdateToolbar(state, *current, ViewOf(current));
+}
+
+// One page per open drawing, in the list's order; only the current drawing's page is shown.
+void CUIFuntion::SyncPages() {
+    if (!tabs_) return;
+    const std::vector<CCadConsole*> open = host_.OpenConsoles();
+    for (auto it = pages_.begin(); it != pages_.end();) {
+        if (std::find(open.begin(), open.end(), it->console) == open.end()) {
+            if (it->view) it->view->AttachConsole(nullptr);
+            tabs_->DestroyChild(it->page);
+            it = pages_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::vector<DrawingPage> ordered;
+    for (CCadConsole* console : open) {
+        auto found = std::find_if(pages_.begin(), pages_.end(), [&](const DrawingPage& p) { return p.console == console; });
+        if (found != pages_.end()) {
+            ordered.push_back(*found);
+            continue;
+        }
+        SWindow* page = tabs_->CreateChildren(kPageMarkup);
+        if (!page) continue;
+        auto* real = page->FindChildByName2<SRealWnd>(L"main_cadview");
+        ordered.push_back({console, page, real ? static_cast<CCadView*>(real->GetData()) : nullptr});
+    }
+    pages_ = std::move(ordered);
+    CCadConsole* current = host_.CurrentConsole();
+    for (DrawingPage& page : pages_) page.page->SetVisible(page.console == current);
+    tabs_->UpdateChildrenPosition();
+    for (DrawingPage& page : pages_)
+        if (page.view && page.console == current && page.view->GetConsole() != current) page.view->AttachConsole(current);
+}
+
+void CUIFuntion::RebuildLayoutButtons(CCadConsole& console) {
+    if (!papers_) return;
+    const std::shared_ptr<CCadData> data = console.GetCadData();
+    if (!data->GetDatabase()) return;
+    const std::vector<std::wstring> names = data->GetLayoutNames();
+    const std::wstring active = data->GetActiveLayoutName();
+    if (papers_->GetChildrenCount() != names.size()) {
+        papers_->DestroyAllChildren();
+        for (size_t i = 0; i < names.size(); ++i) {
+            SWindow* button = papers_->CreateChildren(kLayoutButtonMarkup);
+            if (!button) continue;
+            button->GetEventSet().Subscribe(EVT_CMD, [this, i](EventArgs&) {
+                module_.ExecuteCommand(ViewerCommandId::kShowLayout, uint64_t(i));
+                return true;
+            });
+        }
+    }
+    for (size_t k = 0; k < names.size() && k < papers_->GetChildrenCount(); ++k) {
+        SWindow* button = papers_->GetChild(k);
+        button->SetWindowText(LayoutButtonText(names[k]));
+        button->SetCheck(names[k] == active);
+        button->SetAttribute(L"skin", names[k] == active ? L"skin_btn_paper_checked" : L"skin_btn_paper");
+    }
+    papers_->RequestRelayout();
+}
+
+void CUIFuntion::UpdateToolbar(const CStatuFun& state, CCadConsole& console, CCadView* view) {
+    const ZoomLook look = ZoomButtonLook(state.scale_type);
+    if (SWindow* popup = Find(L"btn_scale_popup")) popup->SetWindowText(look.text);
+    if (SWindow* zoom = Find(L"btn_func_scale_view")) zoom->SetToolTipText(look.text);
+    // Repainting the drawing is the costly part of a refresh: only a new colour needs it.
+    if (view && view->GetRender().GetBackgroundColor() != ODCOLORREF(state.view_bkgnd_color))
+        view->SetBackgroundColor(ODCOLORREF(state.view_bkgnd_color), true);
+    OdDbDatabasePtr database = console.GetCadData()->GetDatabase();
+    const bool canUndo = database && database->hasUndo();
+    const bool canRedo = database && database->hasRedo();
+    for (const ToolbarButtonState& button : ToolbarStates(state.current_command, canUndo, canRedo)) {
+        SWindow* element = Find(button.name);
+        if (!element) continue;
+        if (button.checked) {
+            element->SetCheck(*button.checked);
+            element->SetAttribute(L"skin", *button.checked ? kCheckedSkin : kButtonSkin);
+        }
+        if (button.enabled) element->EnableWindow(*button.enabled, true);
+    }
+}
+
+void CUIFuntion::ShowPrompt(const std::wstring& text) {
+    if (!prompt_ || !tabs_) return;
+    // The popup is drawn at the main window's scale, as the rest of the page.
+    if (const int scale = GetHostWnd()->GetHostScale(), old = prompt_->GetHostScale(); old != scale) {
+        RECT rect{};
+        GetWindowRect(prompt_->GetHwnd(), &rect);
+        prompt_->SetHostScale(scale);
+        SetWindowPos(prompt_->GetHwnd(), nullptr, rect.left, rect.top, (rect.right - rect.left) * scale / old,
+                     (rect.bottom - rect.top) * scale / old, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    prompt_->Follow(tabs_, SDlgDrawDsc::kAnchor);
+    prompt_->SetText(text);
+}
+
+void CUIFuntion::HidePrompt() {
+    if (prompt_) prompt_->ShowWindow(SW_HIDE);
+}
+
+void CUIFuntion::ShowZoomMenu() {
+    SWindow* button = Find(L"btn_scale_popup");
+    SMenuEx2 menu;
+    if (!button || !menu.LoadMenu(L"SMENUEX:menu_scale_view")) return;
+    menu.InsertMenu(0, 0, ViewerCommandId::kZoomFit, 0, L"全图");
+    menu.InsertMenu(1, 0, ViewerCommandId::kZoomIn, 1, L"放大");
+    menu.InsertMenu(2, 0, ViewerCommandId::kZoomOut, 2, L"缩小");
+    const CRect rect = button->GetWindowRect();
+    POINT at{rect.left - 5, rect.bottom + 6};
+    ClientToScreen(GetHostWnd()->GetHwnd(), &at);
+    RunZoomMenuChoice(menu.TrackPopupMenu(TPM_RETURNCMD, at.x, at.y, GetHostWnd()->GetHwnd(), GetHostWnd()->GetHostScale()));
+}
+
+void CUIFuntion::RunZoomMenuChoice(int id) {
+    if (IsZoomCommand(id)) module_.ExecuteCommand(id, 0);
+}
+
+void CUIFuntion::ShowFileMenu() {
+    SWindow* button = Find(L"btn_func_file");
+    SMenuEx2 menu;
+    if (!button || !menu.LoadMenu(L"SMENUEX:menu_file")) return;
+    // The recent files go into the "最近打开" sub-menu, each choosing (row << 16) | 2.
+    const std::vector<std::wstring> recent = host_.RecentFiles();
+    for (pugi::xml_node item : menu.GetMenuXml().children())
+        if (pugi::xml_node sub = item.child("menuRoot2"); sub && item.attribute("id").as_int() == kRecent) {
+            for (size_t row = 0; row < recent.size() && row < kMaxRecentRows; ++row) {
+                pugi::xml_node entry = sub.append_child("menuItem2");
+                entry.append_attribute("id") = int((row << 16) | kRecent);
+                entry.text() = W2Utf8(GetFileNameOfPath(recent[row], false)).c_str();
+            }
+        }
+    button->SetCheck(true);
+    button->SetAttribute(L"skin", kCheckedSkin);
+    const CRect rect = button->GetWindowRect();
+    POINT at{rect.left - 10, rect.bottom};
+    ClientToScreen(GetHostWnd()->GetHwnd(), &at);
+    const int result = menu.TrackPopupMenu(TPM_RETURNCMD, at.x, at.y, GetHostWnd()->GetHwnd(), GetHostWnd()->GetHostScale());
+    button->SetCheck(false);
+    button->SetAttribute(L"skin", kButtonSkin);
+    RunFileMenuChoice(result);
+}
+
+void CUIFuntion::RunFileMenuChoice(int result) {
+    switch (result & 0xFFFF) {
+    case kOpen: host_.OpenFilesByDialog(); break;
+    case kRecent: {
+        const std::vector<std::wstring> recent = host_.RecentFiles();
+        const size_t row = size_t(result) >> 16;
+        if (row < recent.size()) OpenRecentEntry(module_, host_, recent[row]);
+        break;
+    }
+    case kSave: module_.SaveCurrentDrawing(); break;
+    case kSaveAs: module_.SaveAs(); break;
+    case kPrint: module_.Print(); break;
+    case kPicture: module_.SaveImage(); break;
+    case kPdf: module_.ExportPdf(); break;
+    default: break;
+    }
+}

@@ -1,8 +1,5 @@
 #include "app/entry/app_parts.h"
 
-#include "app/controller/bll_main.h"
-#include "mainwindow/dialogs/dlg_option_common.h"
-#include "mainwindow/dialogs/dlg_tip_error.h"
 #include "mainwindow/home/home_page.h"
 #include "mainwindow/main_window/main_evt.h"
 #include "online/account_mgr.h"
@@ -14,17 +11,6 @@ std::unique_ptr<IConvertWindow> CAppParts::MakeConvertWindow() { return nullptr;
 std::unique_ptr<IBllMdl> CAppParts::MakeHomePage(CMgrHistory& history) { return std::make_unique<CMdlHome>(history); }
 
 std::unique_ptr<IViewerPageMdl> CAppParts::MakeViewerPage(COpenDrawingList&, CMgrHistory&) { return nullptr; }
-
-void CAppParts::RunOptionsDialog(COptionCommon& options, int button_flag, int first_page) {
-    SOUI::SDlgOptionCommon dialog(&options, button_flag != 0, first_page);
-    dialog.DoModalOnTopWindow();
-}
-
-void CAppParts::ShowFailureSummary(const FailedFileMap& failures, int total, int mode) {
-    SOUI::SDlgTipError dialog(failures, total, mode != 0,
-                              {[] { CBllMain::Instance()->OpenCustomerService(); }, [] { CBllMain::Instance()->ShowFeedback(); }});
-    dialog.DoModalOnTopWindow();
-}
 
 ReadAppInfo CAppParts::GetReadAppInfo() {
     const CBLLAccountMgr& account = CBLLAccountMgr::Instance();

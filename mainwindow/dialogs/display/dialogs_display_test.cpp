@@ -148,7 +148,7 @@ TEST_P(DialogsOnTheDesktop, TheCommonOptionsDimensionPage) {
 }
 
 TEST_P(DialogsOnTheDesktop, TheTextOptions) {
-    TextMarkupSettings settings{L"主卧室 3.6m × 4.2m\n南向飘窗", L"宋体", 350, true, 0x00C08020};
+    TextMarkupSettings settings{L"主卧室 3.6m × 4.2m 南向飘窗", L"宋体", 350, true, 0x00C08020};
     testing::Scripted<SDlgOptionText> dialog(console, &settings);
     ShootModal(dialog, {"text-options", 461, 366});
 }

@@ -10,6 +10,7 @@
 #include "platform/soui/render_target.h"
 #include "platform/soui/text_format.h"
 #include "platform/soui/xml_source.h"
+#include "platform/win32/monitor.h"
 #include "platform/win32/window.h"
 
 namespace SOUI {
@@ -160,10 +161,19 @@ CRect SComboBase::GetDropDownRect() {
     const int wanted = LengthToPixels(drop_height_);
     const int content = list_->GetContentHeight() + 2;
     const int height = std::max(list_->GetItemHeight(), wanted > 0 ? std::min(wanted, content) : content);
-    const int below = top_left.y + own.Height();
-    const int screen_bottom = GetSystemMetrics(SM_CYSCREEN);
-    const int top = below + height <= screen_bottom || top_left.y - height < 0 ? below : top_left.y - height;
-    return CRect(top_left.x, top, top_left.x + own.Width(), top + height);
+    // Within the work area of the combo's monitor (not over its panels): below the combo when
+    // it fits there, else above when it fits there, else where there is more room.
+    const RECT combo_on_screen{top_left.x, top_left.y, top_left.x + own.Width(), top_left.y + own.Height()};
+    MONITORINFO monitor;
+    GetMonitorInfoW(MonitorFromRect(&combo_on_screen, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT work = monitor.rcWork;
+    const int below = combo_on_screen.bottom;
+    const int room_below = work.bottom - below, room_above = combo_on_screen.top - work.top;
+    const bool drop_below = height <= room_below || (height > room_above && room_below >= room_above);
+    const int shown = std::min(height, std::max(drop_below ? room_below : room_above, list_->GetItemHeight()));
+    const int top = drop_below ? below : combo_on_screen.top - shown;
+    const int left = std::max<int>(work.left, std::min<int>(top_left.x, work.right - own.Width()));
+    return CRect(left, top, left + own.Width(), top + shown);
 }
 
 void SComboBase::OnCreateDropDown(SDropDownWnd& drop_down) {

@@ -5,6 +5,7 @@
 #include "platform/soui/list_events.h"
 #include "platform/soui/testing/input_script.h"
 #include "platform/soui/testing/host_fixture.h"
+#include "platform/win32/monitor.h"
 
 namespace SOUI {
 namespace {
@@ -69,6 +70,32 @@ TEST_F(Combos, ClickingAnItemInTheDropDownChoosesItAndCloses) {
     EXPECT_EQ(changes, std::vector<int>{2});
     // The list is back with the combo.
     EXPECT_EQ(Combo().GetListBox()->GetContainer(), nullptr);
+}
+
+TEST_F(Combos, ThePopUpStaysInsideTheWorkAreaOfTheCombosMonitor) {
+    // Two monitors side by side; a panel takes the bottom 40 pixels of the first.
+    velmora::win32::SetMonitors({{RECT{0, 0, 800, 600}, RECT{0, 0, 800, 560}, 96, true},
+                                 {RECT{800, 0, 1600, 600}, RECT{800, 0, 1600, 600}, 96, false}});
+    const struct {
+        int host_x, host_y;
+        CRect expected;  // three rows of 20 and the border: 62 high
+    } cases[] = {
+        {100, 100, CRect(110, 134, 260, 196)},    // room below
+        {100, 490, CRect(110, 438, 260, 500)},    // the panel would hide it: above
+        {700, 100, CRect(650, 134, 800, 196)},    // the first monitor's right edge holds it
+        {900, 490, CRect(910, 524, 1060, 586)},   // the second monitor has no panel: below
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.host_x) + "," + std::to_string(c.host_y));
+        SetWindowPos(host.GetHwnd(), nullptr, c.host_x, c.host_y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        CRect shown;
+        InputScript script;
+        script.Then([&] { shown = PopUp(); }).Then([] { QueueKey(VK_ESCAPE); });
+        script.Start();
+        Combo().DropDown();
+        EXPECT_EQ(shown, c.expected);
+    }
+    velmora::win32::SetMonitors({});
 }
 
 TEST_F(Combos, ArrowsMoveTheChoiceWhileOpenAndEnterCloses) {

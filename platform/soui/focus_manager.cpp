@@ -1,6 +1,7 @@
 #include "platform/soui/focus_manager.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace {
 
 void CollectFocusable(SWindow& element, std::vector<SWindow*>& out, bool root = true) {
     if (!element.IsVisible()) return;
-    if (element.IsFocusable()) out.push_back(&element);
+    if (element.IsFocusable() && element.IsTabStop()) out.push_back(&element);
     // The elements of a part that keeps its own focus are not reached by Tab from outside.
     if (!root && element.GetOwnFocusManager()) return;
     for (std::size_t i = 0; i < element.GetChildrenCount(); ++i) CollectFocusable(*element.GetChild(i), out, false);
@@ -33,6 +34,13 @@ bool SFocusManager::MoveFocus(bool backward) {
     std::vector<SWindow*> order;
     CollectFocusable(root_, order);
     if (order.empty()) return false;
+    // Numbered stops first, by their number; the others keep the tree's order.
+    std::stable_sort(order.begin(), order.end(), [](const SWindow* a, const SWindow* b) {
+        const auto rank = [](const SWindow* w) {
+            return w->GetTabOrder() < 0 ? std::numeric_limits<long long>::max() : w->GetTabOrder();
+        };
+        return rank(a) < rank(b);
+    });
     auto at = std::find(order.begin(), order.end(), focused_);
     std::size_t next;
     if (at == order.end()) {

@@ -1,7 +1,7 @@
 #pragma once
 // The focused element of a host window (or of an element that keeps a focus of its own among
-// its descendants, a list's row), and Tab / Shift+Tab through the focusable elements in tree
-// order.
+// its descendants, a list's row), and Tab / Shift+Tab through the focusable elements that are tab
+// stops: by their "tabOrder" first, then in tree order.
 
 namespace SOUI {
 

@@ -59,6 +59,17 @@ constexpr char kPanel[] = R"(<SOUI size="300,100"><root>
     <probe name="plain" pos="0,60,300,100"/>
   </root></SOUI>)";
 
+// An element that notes the keys going down and up on it.
+class KeyProbe : public Probe {
+public:
+    static constexpr const wchar_t* kClassName = L"keyprobe";
+    const wchar_t* GetObjectClass() const override { return kClassName; }
+
+protected:
+    void OnKeyDown(UINT key, UINT, UINT) override { Note(L"down" + std::to_wstring(key)); }
+    void OnKeyUp(UINT key, UINT, UINT) override { Note(L"up" + std::to_wstring(key)); }
+};
+
 class RecordingHost : public SHostWnd {
 public:
     using SHostWnd::SHostWnd;
@@ -73,6 +84,7 @@ class HostWindows : public ::testing::Test {
 protected:
     HostWindows() : kit(Files()) {
         kit.app.RegisterWindowClass<Probe>();
+        kit.app.RegisterWindowClass<KeyProbe>();
         g_log = &log;
         EXPECT_TRUE(host.Create(nullptr)) << ToUtf8(kit.app.LastError());
         host.ShowWindow(SW_SHOW);
@@ -84,6 +96,14 @@ protected:
     static ResourceFiles Files() {
         ResourceFiles files;
         files.Add("LAYOUT", "panel", kPanel);
+        files.Add("LAYOUT", "ordered", R"(<SOUI size="300,100"><root>
+            <probe name="x" pos="0,0,10,10" focusable="1" tabOrder="2"/>
+            <probe name="y" pos="10,0,20,10" focusable="1"/>
+            <probe name="w" pos="20,0,30,10" focusable="1" tabStop="0"/>
+            <probe name="z" pos="30,0,40,10" focusable="1" tabOrder="1"/>
+            <probe name="v" pos="40,0,50,10" tabStop="1"/>
+            <keyprobe name="keys" pos="50,0,60,10" focusable="1" tabStop="0"/>
+          </root></SOUI>)");
         return files;
     }
     void Post(UINT message, WPARAM wparam, int x, int y) {
@@ -181,6 +201,47 @@ TEST_F(HostWindows, TabWalksTheFocusableElementsInTreeOrder) {
     EXPECT_EQ(host.GetFocusManager().GetFocusedElement(), nullptr);
     EXPECT_EQ(log, (std::vector<std::wstring>{L"b:focus", L"b:click", L"b:blur", L"c:focus", L"c:blur", L"a:focus",
                                               L"a:blur", L"c:focus", L"c:blur"}));
+}
+
+TEST_F(HostWindows, TabFollowsTabOrderThenTheTreeAndSkipsElementsThatAreNoTabStop) {
+    RecordingHost ordered(L"LAYOUT:ordered");
+    ASSERT_TRUE(ordered.Create(nullptr));
+    std::wstring walk;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(ordered.GetFocusManager().MoveFocus(false));
+        walk += ordered.GetFocusManager().GetFocusedElement()->GetName();
+    }
+    EXPECT_EQ(walk, L"zxyvz");
+    ASSERT_TRUE(ordered.GetFocusManager().MoveFocus(true));
+    EXPECT_EQ(ordered.GetFocusManager().GetFocusedElement()->GetName(), L"v");
+}
+
+TEST_F(HostWindows, KeysGoUpAsWellAsDownAndTheFocusLeavesWhileAnotherWindowIsInFront) {
+    RecordingHost keyed(L"LAYOUT:ordered");
+    ASSERT_TRUE(keyed.Create(nullptr));
+    keyed.ShowWindow(SW_SHOW);
+    SetForegroundWindow(keyed.GetHwnd());
+    SetFocus(keyed.GetHwnd());
+    PumpPending();
+    keyed.FindChildByName(L"keys")->SetFocus();
+    log.clear();
+    Key('A', true);
+    Key('A', false);
+    EXPECT_EQ(log, (std::vector<std::wstring>{L"keys:down65", L"keys:up65"}));
+
+    // Another window in front: the element is told it lost the focus, and gets it back after.
+    log.clear();
+    velmora::win32::testing::Procedure other_procedure;
+    HWND other = velmora::win32::testing::CreateTestWindow(&other_procedure, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    SetForegroundWindow(other);
+    PumpPending();
+    EXPECT_EQ(log, std::vector<std::wstring>{L"keys:blur"});
+    EXPECT_EQ(keyed.GetFocusManager().GetFocusedElement(), nullptr);
+    SetForegroundWindow(keyed.GetHwnd());
+    PumpPending();
+    EXPECT_EQ(log, (std::vector<std::wstring>{L"keys:blur", L"keys:focus"}));
+    EXPECT_TRUE(keyed.FindChildByName(L"keys")->IsFocused());
+    DestroyWindow(other);
 }
 
 class Shortcut : public IAcceleratorTarget {

@@ -17,6 +17,8 @@ HRESULT SItemPanel::OnAttribute(std::wstring_view name, std::wstring_view value,
     if (EqualsNoCase(name, L"colorNormal")) return ReadColour(colour_normal_, value);
     if (EqualsNoCase(name, L"colorHover")) return ReadColour(colour_hover_, value);
     if (EqualsNoCase(name, L"colorSelected")) return ReadColour(colour_selected_, value);
+    // The row template's height is the list's to read.
+    if (EqualsNoCase(name, L"itemHeight") || EqualsNoCase(name, L"defHeight")) return S_FALSE;
     return SWindow::OnAttribute(name, value, loading);
 }
 

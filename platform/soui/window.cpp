@@ -4,6 +4,8 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <mutex>
+#include <set>
 
 #include "platform/soui/application.h"
 #include "platform/soui/attribute_text.h"
@@ -13,6 +15,7 @@
 #include "platform/soui/text_format.h"
 #include "platform/soui/xml_source.h"
 #include "platform/win32/cursor.h"
+#include "platform/win32/debug_output.h"
 #include "platform/win32/window_constants.h"
 
 namespace SOUI {
@@ -129,12 +132,39 @@ bool SWindow::InitFromXml(pugi::xml_node node, const SXmlSource* source) {
     return built;
 }
 
+namespace {
+
+// Set when an attribute name reached the end of the element's handlers without being known.
+thread_local bool t_unknown_attribute = false;
+
+// Tells the debug sink, once per place and name, that a layout relies on an attribute the
+// element does not know.
+void ReportUnknownAttribute(const SWindow& element, pugi::xml_node node, const SXmlSource* source,
+                            std::wstring_view name) {
+    static std::mutex mutex;
+    static std::set<std::wstring> told;
+    const std::wstring where = source ? source->Where(node) : std::wstring(L"<markup>");
+    const std::wstring text = where + L": unknown attribute \"" + std::wstring(name) + L"\" of <" +
+                              element.GetObjectClass() + L">";
+    {
+        std::lock_guard lock(mutex);
+        if (!told.insert(text).second) return;
+    }
+    OutputDebugStringW((text + L"\n").c_str());
+}
+
+}  // namespace
+
 bool SWindow::BuildFromXml(pugi::xml_node node, const SXmlSource* source) {
     ApplyStyleAndDefaults(node);
     for (const auto& a : node.attributes()) {
         if (std::string_view(a.name()) == "class") continue;
-        SetAttribute(FromUtf8(a.name()), FromUtf8(a.value()), true);
+        const std::wstring name = FromUtf8(a.name());
+        t_unknown_attribute = false;
+        SetAttribute(name, FromUtf8(a.value()), true);
+        if (t_unknown_attribute) ReportUnknownAttribute(*this, node, source, name);
     }
+    t_unknown_attribute = false;
     if (const auto text = node.text(); text && !node.attribute("text")) {
         SetAttribute(L"text", FromUtf8(text.get()), true);
     }
@@ -269,6 +299,19 @@ const std::vector<SWindow::AttributeHandler>& SWindow::BaseAttributes() {
         {L"focusable",
          [](SWindow& w, std::wstring_view v) -> HRESULT {
              w.focusable_ = ParseBool(v);
+             return S_FALSE;
+         }},
+        {L"tabStop",
+         [](SWindow& w, std::wstring_view v) -> HRESULT {
+             w.tab_stop_ = ParseBool(v);
+             if (w.tab_stop_) w.focusable_ = true;
+             return S_FALSE;
+         }},
+        {L"tabOrder",
+         [](SWindow& w, std::wstring_view v) -> HRESULT {
+             const auto order = ParseInteger(v);
+             if (!order || *order < 0) return E_INVALIDARG;
+             w.tab_order_ = static_cast<int>(*order);
              return S_FALSE;
          }},
         {L"msgTransparent",
@@ -416,6 +459,7 @@ HRESULT SWindow::OnAttribute(std::wstring_view name, std::wstring_view value, bo
     for (const auto& handler : BaseAttributes()) {
         if (EqualsNoCase(name, handler.name)) return handler.apply(*this, value);
     }
+    t_unknown_attribute = true;
     return S_FALSE;
 }
 
@@ -707,6 +751,7 @@ bool SWindow::ProcessSwndMessage(UINT message, WPARAM wparam, LPARAM lparam, LRE
         case WM_MOUSEHOVER: OnMouseHover(); return true;
         case WM_MOUSELEAVE: OnMouseLeave(); return true;
         case WM_KEYDOWN: OnKeyDown(flags, LOWORD(lparam), HIWORD(lparam)); return true;
+        case WM_KEYUP: OnKeyUp(flags, LOWORD(lparam), HIWORD(lparam)); return true;
         case WM_CHAR: OnChar(flags, LOWORD(lparam), HIWORD(lparam)); return true;
         case WM_SETFOCUS: OnSetFocus(); return true;
         case WM_KILLFOCUS: OnKillFocus(); return true;
@@ -747,6 +792,7 @@ void SWindow::OnMouseLeave() {
 }
 
 void SWindow::OnKeyDown(UINT, UINT, UINT) { SetMsgHandled(false); }
+void SWindow::OnKeyUp(UINT, UINT, UINT) { SetMsgHandled(false); }
 void SWindow::OnChar(UINT, UINT, UINT) { SetMsgHandled(false); }
 
 void SWindow::OnSetFocus() {

@@ -175,6 +175,11 @@ public:
     virtual SFocusManager* GetOwnFocusManager() { return nullptr; }
     // Visible, enabled and marked "focusable".
     bool IsFocusable() const;
+    // Whether Tab stops at the element when it is focusable ("tabStop", on by default; "1" also
+    // makes it focusable), and where: elements with a "tabOrder" come first by that number, the
+    // others after them in the order of the tree. -1 when it has none.
+    bool IsTabStop() const { return tab_stop_; }
+    int GetTabOrder() const { return tab_order_; }
     virtual UINT OnGetDlgCode() const { return 0; }
     // The IDC_* cursor to show over the element ("cursor" attribute; arrow by default).
     virtual const wchar_t* GetCursorName(CPoint point) const;
@@ -227,6 +232,7 @@ protected:
     virtual void OnMouseHover();
     virtual void OnMouseLeave();
     virtual void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    virtual void OnKeyUp(UINT key, UINT repeat, UINT flags);
     virtual void OnChar(UINT character, UINT repeat, UINT flags);
     virtual void OnSetFocus();
     virtual void OnKillFocus();
@@ -276,6 +282,8 @@ private:
     ULONG_PTR user_data_ = 0;
     DWORD state_ = WndState_Normal;
     bool focusable_ = false;
+    bool tab_stop_ = true;
+    int tab_order_ = -1;
     bool mouse_transparent_ = false;
     bool msg_handled_ = true;
     std::wstring cursor_ = L"arrow";

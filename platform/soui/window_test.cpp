@@ -8,6 +8,7 @@
 #include "platform/soui/tab_ctrl.h"
 #include "platform/soui/testing/control_host.h"
 #include "platform/soui/testing/kit_fixture.h"
+#include "platform/win32/debug_output.h"
 
 namespace SOUI {
 namespace {
@@ -191,6 +192,28 @@ TEST(ElementsMadeInALiveWindow, AreMadeReadyOnceWhateverWayTheyArrive) {
     SWindow detached;
     ASSERT_NE(detached.CreateChildren(L"<readyprobe name='detached'/>"), nullptr);
     EXPECT_EQ(counts[L"detached"], 0);
+}
+
+TEST(LayoutAttributes, AnUnknownAttributeIsToldOnceWithTheLayoutsFileAndLine) {
+    testing::ResourceFiles files;
+    files.Add("LAYOUT", "odd", "<SOUI size=\"200,100\"><root>\n"
+                               "  <window name=\"a\" colourBkgnd=\"#fff\"/>\n"
+                               "  <tabctrl name=\"t\" tabSize=\"10,10\" tabWidht=\"3\">\n"
+                               "    <page title=\"p\" tabStop=\"0\"/>\n"
+                               "  </tabctrl>\n"
+                               "</root></SOUI>");
+    testing::KitApp kit(files);
+    velmora::win32::ScopedDebugCapture debug;
+    for (int i = 0; i < 2; ++i) {
+        SHostWnd host(L"LAYOUT:odd");
+        ASSERT_TRUE(host.Create(nullptr)) << ToUtf8(kit.app.LastError());
+    }
+    std::vector<std::wstring> told;
+    for (const auto& text : debug.Texts()) {
+        if (text.find(L"unknown attribute") != std::wstring::npos) told.push_back(text);
+    }
+    EXPECT_EQ(told, (std::vector<std::wstring>{L"LAYOUT/odd:2: unknown attribute \"colourBkgnd\" of <window>\n",
+                                               L"LAYOUT/odd:3: unknown attribute \"tabWidht\" of <tabctrl>\n"}));
 }
 
 }  // namespace

@@ -3,13 +3,14 @@
 #include "platform/soui/application.h"
 #include "platform/soui/attribute_text.h"
 #include "platform/soui/host_wnd.h"
+#include "platform/soui/message_loop.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_constants.h"
 
 namespace SOUI {
 
 SCtrlEditEx::~SCtrlEditEx() {
-    SApplication::Get().GetMsgLoop().RemoveMessageFilter(this);
+    if (filter_loop_) filter_loop_->RemoveMessageFilter(this);
     RegisterAccelerator(false);
 }
 
@@ -36,11 +37,14 @@ void SCtrlEditEx::RegisterAccelerator(bool registered) {
 void SCtrlEditEx::SetEditing(bool editing) {
     editing_ = editing;
     ModifyState(editing ? WndState_Check : 0, editing ? 0 : WndState_Check, true);
-    SMessageLoop& loop = SApplication::Get().GetMsgLoop();
-    if (editing)
-        loop.AddMessageFilter(this);
-    else
-        loop.RemoveMessageFilter(this);
+    // Presses are watched in the loop that runs now: a modal dialog's own loop when the edit
+    // is in one.
+    if (filter_loop_) filter_loop_->RemoveMessageFilter(this);
+    filter_loop_ = nullptr;
+    if (editing) {
+        filter_loop_ = SMessageLoop::Current() ? SMessageLoop::Current() : &SApplication::Get().GetMsgLoop();
+        filter_loop_->AddMessageFilter(this);
+    }
     SEvtEditStateChanged changed(this, editing);
     FireEvent(changed);
     RegisterAccelerator(editing);

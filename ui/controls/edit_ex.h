@@ -54,6 +54,8 @@ private:
     std::optional<SAccelerator> accel_;
     // Where the accelerator is registered while editing.
     SHostWnd* accel_host_ = nullptr;
+    // The loop that offers presses to the edit while editing.
+    SMessageLoop* filter_loop_ = nullptr;
 };
 
 }  // namespace SOUI

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/soui/application.h"
+#include "platform/soui/host_dialog.h"
+#include "platform/soui/testing/input_script.h"
 #include "ui/controls/testing/controls_host.h"
 
 namespace SOUI {
@@ -58,6 +60,38 @@ TEST_F(EditEx, EditingRunsFromFocusToFocusLossAndHoldsTheAcceleratorMeanwhile) {
                                                                    {L"name", false},
                                                                    {L"plain", true},
                                                                    {L"plain", false}}));
+}
+
+TEST(EditExInADialog, APressOutsideEndsEditingInsideTheDialogsOwnLoop) {
+    testing::ResourceFiles files;
+    files.Add("LAYOUT", "dlg", R"(<SOUI size="300,120"><root>
+        <edit2 name="length" pos="10,10,200,34"/>
+        <window name="hint" pos="10,60,290,110" text="outside the edit"/>
+      </root></SOUI>)");
+    testing::ControlsHost ui(R"(<SOUI size="100,100"><root/></SOUI>)", files);
+    SHostDialog dialog(L"LAYOUT:dlg");
+    bool editing_after_focus = false;
+    bool editing_after_press = true;
+    testing::InputScript script;
+    script
+        .Then([&] {
+            dialog.FindChildByName2<SCtrlEditEx>(L"length")->SetFocus();
+            editing_after_focus = dialog.FindChildByName2<SCtrlEditEx>(L"length")->IsEditing();
+            RECT at;
+            GetWindowRect(dialog.GetHwnd(), &at);
+            const POINT hint{at.left + 150, at.top + 80};
+            velmora::win32::InjectMouseMove(hint);
+            velmora::win32::InjectMouseButton(velmora::win32::MouseButton::kLeft, true, hint);
+            velmora::win32::InjectMouseButton(velmora::win32::MouseButton::kLeft, false, hint);
+        })
+        .Then([&] {
+            editing_after_press = dialog.FindChildByName2<SCtrlEditEx>(L"length")->IsEditing();
+            dialog.EndDialog(IDOK);
+        });
+    script.Start();
+    EXPECT_EQ(dialog.DoModal(ui.host.GetHwnd()), IDOK);
+    EXPECT_TRUE(editing_after_focus);
+    EXPECT_FALSE(editing_after_press);
 }
 
 TEST_F(EditEx, ANewAcceleratorWhileEditingMovesTheRegistration) {

@@ -24,7 +24,10 @@ void SCtrlPart::SetHandler(ISCtrlPartHandler* handler) {
 }
 
 HRESULT SCtrlPart::OnAttribute(std::wstring_view name, std::wstring_view value, bool loading) {
-    if (EqualsNoCase(name, L"src")) LoadSource(std::wstring(value));
+    if (EqualsNoCase(name, L"src")) {
+        LoadSource(std::wstring(value));
+        return S_FALSE;
+    }
     return SCaptionEx::OnAttribute(name, value, loading);
 }
 

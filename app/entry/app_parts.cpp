@@ -1,9 +1,6 @@
 #include "app/entry/app_parts.h"
 
-#include "app/controller/bll_main.h"
 #include "app/core/data_folder.h"
-#include "mainwindow/dialogs/dlg_option_common.h"
-#include "mainwindow/dialogs/dlg_tip_error.h"
 #include "mainwindow/home/home_page.h"
 #include "mainwindow/main_window/main_evt.h"
 #include "mainwindow/viewer_page/controller_page_host.h"
@@ -18,17 +15,6 @@ std::unique_ptr<IBllMdl> CAppParts::MakeHomePage(CMgrHistory& history) { return 
 
 std::unique_ptr<IViewerPageMdl> CAppParts::MakeViewerPage(COpenDrawingList& list, CMgrHistory& history) {
     return std::make_unique<CMdlFuntion>(std::make_unique<ControllerPageHost>(list, history), GetDataFolder());
-}
-
-void CAppParts::RunOptionsDialog(COptionCommon& options, int button_flag, int first_page) {
-    SOUI::SDlgOptionCommon dialog(&options, button_flag != 0, first_page);
-    dialog.DoModalOnTopWindow();
-}
-
-void CAppParts::ShowFailureSummary(const FailedFileMap& failures, int total, int mode) {
-    SOUI::SDlgTipError dialog(failures, total, mode != 0,
-                              {[] { CBllMain::Instance()->OpenCustomerService(); }, [] { CBllMain::Instance()->ShowFeedback(); }});
-    dialog.DoModalOnTopWindow();
 }
 
 ReadAppInfo CAppParts::GetReadAppInfo() {

@@ -168,6 +168,26 @@ TEST_F(LayerDialog, ARecordThatCannotBeOpenedLeavesItsRowEmptyAndTheProgramRunni
     EXPECT_FALSE(toggled);
 }
 
+TEST_F(LayerDialog, ALongNameIsShortenedInTheMiddleWithTheWholeNameAsTip) {
+    const std::wstring name = L"建筑-一层-" + std::wstring(60, L'墙') + L"-外墙保温";
+    auto drawing = std::make_shared<CCadConsole>();
+    Open(*drawing->GetCadData(), MakeDrawing("long.dxf", "doc = ezdxf.new('R2010')\ndoc.layers.add('" +
+                                                             W2Utf8(name) + "')\ndoc.saveas(sys.argv[1])\n"));
+    Dialog dialog(drawing);
+    std::wstring shown, tip;
+    dialog.on_run = [&](Dialog& d) {
+        SWindow* text = Button(d, 2)->GetParent()->GetParent()->FindChildByName(L"wnd_name");
+        shown = text->GetWindowText();
+        tip = text->GetToolTipText();
+        d.EndDialog(IDCLOSE);
+    };
+    dialog.DoModal(app.owner);
+    ASSERT_NE(shown.find(L"..."), std::wstring::npos) << ToUtf8(shown);
+    EXPECT_EQ(shown.substr(0, 3), L"建筑-");
+    EXPECT_EQ(shown.substr(shown.size() - 4), L"外墙保温");
+    EXPECT_EQ(tip, name);
+}
+
 TEST_F(LayerDialog, ShowsAtItsSizeCentredOnItsOwner) {
     Dialog dialog(console);
     RECT rect{};

@@ -5,8 +5,11 @@
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/rx/od_error.h"
 #include "platform/soui/event.h"
+#include "platform/soui/header_ctrl.h"
 #include "platform/soui/item_panel.h"
+#include "platform/soui/mc_list_view.h"
 #include "platform/soui/window.h"
+#include "ui/helpers/text_helpers.h"
 
 namespace SOUI {
 
@@ -24,6 +27,19 @@ SItemPanel* PanelOf(SWindow* window) {
         if (auto* panel = dynamic_cast<SItemPanel*>(window)) return panel;
     }
     return nullptr;
+}
+
+// The name fitted into its column (the header's width less the cell's padding), shortened in the
+// middle: long names of layers often differ only at their ends.
+std::wstring FittedName(const std::wstring& name, SWindow* item, SWindow* cell, SWindow* text) {
+    auto* list = dynamic_cast<SMCListView*>(item->GetParent());
+    SHeaderCtrl* header = list ? list->GetHeaderCtrl() : nullptr;
+    if (!header || header->GetItemCount() < 3 || !cell) return name;
+    const CRect padding = cell->GetClientRect();
+    const CRect content = cell->GetContentRect();
+    const LONG sides = padding.Width() > 0 ? padding.Width() - content.Width() : 32 * item->GetScale() / 100;
+    const LONG width = header->GetItem(2).cx - sides;
+    return width > 0 ? ElideTextMiddle(name, text, CRect(0, 0, width, 1)) : name;
 }
 
 }  // namespace
@@ -71,7 +87,7 @@ void CAdtrLayers::getView(int position, SWindow* item, pugi::xml_node xml_templa
     SWindow* name = item->FindChildByName(L"wnd_name");
     const LayerState layer = ReadLayer(position);
     if (name) {
-        name->SetWindowText(layer.name);
+        name->SetWindowText(FittedName(layer.name, item, item->FindChildByName(L"col2"), name));
         name->SetToolTipText(layer.name);
     }
     if (colour) {

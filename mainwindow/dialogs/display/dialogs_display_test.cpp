@@ -15,7 +15,9 @@
 #include "mainwindow/dialogs/dlg_tip_error.h"
 #include "mainwindow/dialogs/testing/dialogs_app.h"
 #include "mainwindow/dialogs/testing/layered_drawing.h"
+#include "platform/soui/item_panel.h"
 #include "platform/soui/list_view.h"
+#include "ui/controls/mc_list_view_ex.h"
 #include "platform/win32/display/display_fixture.h"
 #include "platform/win32/monitor.h"
 #include "testing/window_pixels.h"
@@ -128,7 +130,13 @@ TEST_P(DialogsOnTheDesktop, TheResultSummary) {
 
 TEST_P(DialogsOnTheDesktop, TheLayerList) {
     testing::Scripted<SDlgOptionLayer> dialog(console);
-    ShootModal(dialog, {"layers", 461, 372});
+    // the pointer rests on the third row's button: its row and the button show their hover look
+    ShootModal<SDlgOptionLayer>(dialog, {"layers", 461, 372}, [](SDlgOptionLayer& d) {
+        d.UpdateLayout();
+        auto* list = d.FindChildByName2<SMCListViewEx>(L"lst_layers");
+        const CRect button = list->GetItemPanel(2)->FindChildByName(L"wnd_visible")->GetWindowRect();
+        SendMessageW(d.GetHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2));
+    });
 }
 
 // Each page in a test of its own: a window shown where an equal one just closed may be captured
@@ -148,7 +156,7 @@ TEST_P(DialogsOnTheDesktop, TheCommonOptionsDimensionPage) {
 }
 
 TEST_P(DialogsOnTheDesktop, TheTextOptions) {
-    TextMarkupSettings settings{L"主卧室 3.6m × 4.2m\n南向飘窗", L"宋体", 350, true, 0x00C08020};
+    TextMarkupSettings settings{L"主卧室 3.6m × 4.2m 南向飘窗", L"宋体", 350, true, 0x00C08020};
     testing::Scripted<SDlgOptionText> dialog(console, &settings);
     ShootModal(dialog, {"text-options", 461, 366});
 }

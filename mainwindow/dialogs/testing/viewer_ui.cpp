@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "app/startup/global_ui_defs.h"
 #include "platform/soui/application.h"
 #include "platform/soui/res_provider.h"
 #include "ui/controls/register_controls.h"
@@ -19,10 +20,8 @@ bool LoadViewerUi(SOUI::SApplication& app) {
     }
     if (!AddFrameworkResources(app)) return false;
     app.AddResProvider(std::move(provider));
-    for (const wchar_t* definitions : {L"UIDEF:XML_INIT", L"UIDEFGLOBAL:global_skin", L"UIDEFGLOBAL:global_style",
-                                       L"UIDEFGLOBAL:global_color", L"UIDEFGLOBAL:dialogs_skin"}) {
-        if (!app.InitUiDef(definitions)) return false;
-    }
+    if (!app.InitUiDef(L"UIDEF:XML_INIT")) return false;
+    LoadGlobalUiDefs(app);
     SOUI::RegisterViewerControls(app);
     return true;
 }

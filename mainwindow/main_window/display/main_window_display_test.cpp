@@ -161,7 +161,12 @@ TEST_P(MainWindowOnTheDesktop, LoginResultDialog) {
     dialog.SetOkText(prompt->ok_text).SetNoText(prompt->no_text);
     Pixels composed;
     dialog.on_run = [&](SOUI::testing::Scripted<SOUI::SDlgTipChina>& d) {
-        if (scale != 100) SendMessageW(d.GetHwnd(), SOUI::UM_SETSCALE, scale, 0);
+        if (scale != 100) {
+            // As the window system tells a window moved to a monitor of another density.
+            RECT suggested = ScreenRectOf(d.GetHwnd());
+            const UINT dpi = static_cast<UINT>(96 * scale / 100);
+            SendMessageW(d.GetHwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        }
         const RECT main = ScreenRectOf(window.GetHwnd()), shown = ScreenRectOf(d.GetHwnd());
         composed = Rendered(d).Over(Rendered(window), shown.left - main.left, shown.top - main.top);
         d.EndDialog(IDCANCEL);

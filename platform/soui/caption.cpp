@@ -1,10 +1,22 @@
 #include "platform/soui/caption.h"
 
+#include <cstdlib>
+
 #include "platform/soui/attribute_text.h"
 #include "platform/soui/host_wnd.h"
+#include "platform/win32/display.h"
+#include "platform/win32/message_loop.h"
 #include "platform/win32/window.h"
 
 namespace SOUI {
+
+namespace {
+
+// How far the pointer goes with the button held before a press becomes a move (so that a
+// double-click stays a double-click).
+constexpr LONG kDragThreshold = 3;
+
+}  // namespace
 
 bool SCaption::IsClass(std::wstring_view class_name) const {
     return EqualsNoCase(class_name, kClassName) || SWindow::IsClass(class_name);
@@ -25,6 +37,14 @@ void SCaption::OnMouseMove(UINT, CPoint point) {
     if (!dragging_ || !host || !host->GetHwnd()) return;
     POINT now = point;
     ClientToScreen(host->GetHwnd(), &now);
+    if (velmora::win32::HasDisplay()) {
+        if (std::abs(now.x - grab_.x) < kDragThreshold && std::abs(now.y - grab_.y) < kDragThreshold) return;
+        // The window system moves the window itself (under X11 and Wayland alike) until the release.
+        dragging_ = false;
+        ReleaseCapture();
+        SendMessageW(host->GetHwnd(), WM_SYSCOMMAND, SC_MOVE | HTCAPTION, MAKELPARAM(grab_.x, grab_.y));
+        return;
+    }
     SetWindowPos(host->GetHwnd(), nullptr, start_.left + now.x - grab_.x, start_.top + now.y - grab_.y, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// SCaption ("caption"): the part of a host window the user drags to move it; a double-click
+// SCaption ("caption"): the part of a host window the user drags to move it (on a desktop the
+// window system moves it; a window in memory is moved by the caption itself); a double-click
 // maximises or restores a host that can be resized.
 
 #include "platform/soui/window.h"

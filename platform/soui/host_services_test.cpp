@@ -76,6 +76,9 @@ protected:
     static ResourceFiles Files() {
         ResourceFiles files;
         files.Add("LAYOUT", "main", kLayout);
+        files.Add("LAYOUT", "sizable", R"(<SOUI size="300,200" resize="1" minsize="200,150"><root>
+            <window name="inside" pos="0,0,-0,-0" cursor="hand"/>
+          </root></SOUI>)");
         return files;
     }
     void Post(HWND hwnd, UINT message, WPARAM wparam, int x, int y) {
@@ -145,6 +148,65 @@ TEST_F(HostServices, DraggingTheCaptionMovesTheHost) {
     EXPECT_EQ(rect.left, 130);
     EXPECT_EQ(rect.top, 120);
     EXPECT_EQ(rect.right - rect.left, 300);
+}
+
+// Notes the commands the window system is asked for.
+class SizingHost : public SHostWnd {
+public:
+    using SHostWnd::SHostWnd;
+    BOOL ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override {
+        if (message == WM_SYSCOMMAND) commands.push_back(wparam);
+        return SHostWnd::ProcessWindowMessage(hwnd, message, wparam, lparam, result);
+    }
+    std::vector<WPARAM> commands;
+};
+
+TEST_F(HostServices, ABorderlessResizableHostIsSizedByTheWindowSystemFromEachEdgeAndCorner) {
+    SizingHost host(L"sizable");
+    ASSERT_TRUE(host.Create(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0));
+    auto cursor_over = [&](int x, int y) {
+        SetCursorPos(x, y);
+        SendMessageW(host.GetHwnd(), WM_SETCURSOR, reinterpret_cast<WPARAM>(host.GetHwnd()),
+                     MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return GetCursor();
+    };
+    auto press = [&](int x, int y) {
+        host.commands.clear();
+        Post(host.GetHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, x, y);
+        Post(host.GetHwnd(), WM_LBUTTONUP, 0, x, y);
+        return host.commands.empty() ? WPARAM{0} : host.commands.front();
+    };
+    // The window stands at the screen's origin, 300 × 200: client and screen points agree.
+    const struct {
+        int x, y;
+        int hit;
+        LPCWSTR cursor;
+    } cases[] = {
+        {1, 100, HTLEFT, IDC_SIZEWE},          {298, 100, HTRIGHT, IDC_SIZEWE},
+        {150, 0, HTTOP, IDC_SIZENS},           {150, 197, HTBOTTOM, IDC_SIZENS},
+        {0, 0, HTTOPLEFT, IDC_SIZENWSE},       {12, 2, HTTOPLEFT, IDC_SIZENWSE},
+        {299, 199, HTBOTTOMRIGHT, IDC_SIZENWSE}, {296, 190, HTBOTTOMRIGHT, IDC_SIZENWSE},
+        {290, 1, HTTOPRIGHT, IDC_SIZENESW},    {2, 188, HTBOTTOMLEFT, IDC_SIZENESW},
+        {150, 100, HTCLIENT, IDC_HAND},        {6, 100, HTCLIENT, IDC_HAND},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        EXPECT_EQ(host.HitTestBorder(CPoint(c.x, c.y)), c.hit);
+        EXPECT_EQ(SendMessageW(host.GetHwnd(), WM_NCHITTEST, 0, MAKELPARAM(c.x, c.y)), c.hit);
+        EXPECT_EQ(cursor_over(c.x, c.y), LoadCursorW(nullptr, c.cursor));
+        EXPECT_EQ(press(c.x, c.y), c.hit == HTCLIENT ? 0 : SC_SIZE | static_cast<WPARAM>(c.hit - HTLEFT + WMSZ_LEFT));
+    }
+    // A maximised window has no border to drag.
+    ShowWindow(host.GetHwnd(), SW_MAXIMIZE);
+    PumpPending();
+    EXPECT_EQ(press(1, 100), WPARAM{0});
+    EXPECT_EQ(cursor_over(1, 100), LoadCursorW(nullptr, IDC_HAND));
+}
+
+TEST_F(HostServices, AHostThatCannotBeResizedHasNoBorder) {
+    SizingHost host(L"main");
+    ASSERT_TRUE(host.Create(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0));
+    for (const POINT p : {POINT{0, 0}, POINT{299, 100}, POINT{150, 199}}) EXPECT_EQ(host.HitTestBorder(CPoint(p.x, p.y)), HTCLIENT);
 }
 
 TEST_F(HostServices, TheCursorIsTheOneOfTheElementUnderThePointer) {

@@ -8,6 +8,7 @@
 #include "platform/soui/tooltip.h"
 #include "platform/soui/xml_source.h"
 #include "platform/win32/cursor.h"
+#include "platform/win32/display.h"
 #include "platform/win32/input.h"
 #include "platform/win32/message_loop.h"
 #include "platform/win32/paint.h"
@@ -109,6 +110,12 @@ BOOL SHostWnd::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lp
             ::InvalidateRect(hwnd_, nullptr, FALSE);
             return TRUE;
         }
+        case WM_NCHITTEST: {
+            POINT point{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+            ScreenToClient(hwnd_, &point);
+            result = HitTestBorder(CPoint(point.x, point.y));
+            return TRUE;
+        }
         case WM_PAINT: OnPaint(); return TRUE;
         case WM_ERASEBKGND: result = 1; return TRUE;
         case UM_RELAYOUT:
@@ -175,6 +182,7 @@ LRESULT SHostWnd::OnCreate(const CREATESTRUCTW& create) {
         SetWindowPos(hwnd_, nullptr, 0, 0, create.cx ? create.cx : size.cx, create.cy ? create.cy : size.cy,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    TellMinSize();
     RECT client;
     ::GetClientRect(hwnd_, &client);
     Move(client);
@@ -272,7 +280,11 @@ HRESULT SHostWnd::SetHostAttribute(std::wstring_view name, std::wstring_view val
         const CSize size = LayoutSize();
         SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     };
-    if (EqualsNoCase(name, L"minsize")) return parse_pair(min_width_, min_height_);
+    if (EqualsNoCase(name, L"minsize")) {
+        const HRESULT hr = parse_pair(min_width_, min_height_);
+        if (hr == S_OK && hwnd_) TellMinSize();
+        return hr;
+    }
     if (EqualsNoCase(name, L"size")) {
         const HRESULT hr = parse_pair(width_, height_);
         if (hr == S_OK) resize();
@@ -297,6 +309,7 @@ void SHostWnd::SetHostScale(int scale) {
     scale = std::clamp(scale, 100, 300);
     if (scale == scale_) return;
     scale_ = scale;
+    if (hwnd_) TellMinSize();
     OnLayoutTreeScale(scale);
     RequestRelayout();
     if (hwnd_) ::InvalidateRect(hwnd_, nullptr, FALSE);
@@ -380,8 +393,52 @@ void SHostWnd::DropTip() {
     if (tooltip_) tooltip_->DropTip();
 }
 
+int SHostWnd::HitTestBorder(CPoint point) const {
+    if (!hwnd_ || IsZoomed(hwnd_) || IsIconic(hwnd_)) return HTCLIENT;
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE));
+    // A framed window is resized by its frame.
+    if (!(style & WS_THICKFRAME) || (style & WS_CAPTION) == WS_CAPTION) return HTCLIENT;
+    RECT client;
+    ::GetClientRect(hwnd_, &client);
+    const CRect r(client);
+    if (!r.PtInRect(point)) return HTCLIENT;
+    const int band = SLayoutSize{5.0f}.ToPixels(scale_);
+    const int corner = 3 * band;  // corners are grabbed a little along each side
+    const bool left = point.x < r.left + band, right = point.x >= r.right - band;
+    const bool top = point.y < r.top + band, bottom = point.y >= r.bottom - band;
+    const bool near_left = point.x < r.left + corner, near_right = point.x >= r.right - corner;
+    const bool near_top = point.y < r.top + corner, near_bottom = point.y >= r.bottom - corner;
+    if ((top && near_left) || (left && near_top)) return HTTOPLEFT;
+    if ((top && near_right) || (right && near_top)) return HTTOPRIGHT;
+    if ((bottom && near_left) || (left && near_bottom)) return HTBOTTOMLEFT;
+    if ((bottom && near_right) || (right && near_bottom)) return HTBOTTOMRIGHT;
+    if (left) return HTLEFT;
+    if (right) return HTRIGHT;
+    if (top) return HTTOP;
+    if (bottom) return HTBOTTOM;
+    return HTCLIENT;
+}
+
+void SHostWnd::TellMinSize() {
+    const CSize least = GetMinSize(scale_);
+    velmora::win32::SetMinTrackSize(hwnd_, SIZE{least.cx, least.cy});
+}
+
 void SHostWnd::RouteMouse(UINT message, WPARAM wparam, LPARAM lparam) {
     const CPoint point(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+    if (!capture_) {
+        // The border belongs to the window system: a press there resizes the window.
+        if (const int border = HitTestBorder(point); border != HTCLIENT) {
+            if (message == WM_MOUSEMOVE) UpdateHover(nullptr);
+            if (message == WM_LBUTTONDOWN) {
+                POINT screen{point.x, point.y};
+                ClientToScreen(hwnd_, &screen);
+                SendMessageW(hwnd_, WM_SYSCOMMAND, SC_SIZE | static_cast<WPARAM>(border - HTLEFT + WMSZ_LEFT),
+                             MAKELPARAM(screen.x, screen.y));
+            }
+            return;
+        }
+    }
     SWindow* under = HitTest(point);
     if (message == WM_MOUSEMOVE) UpdateHover(capture_ ? (under == capture_ ? capture_ : nullptr) : under);
     SWindow* target = capture_ ? capture_ : under;
@@ -429,6 +486,19 @@ bool SHostWnd::OnSetCursor(LPARAM lparam) {
     POINT point;
     GetCursorPos(&point);
     ScreenToClient(hwnd_, &point);
+    if (!capture_) {
+        switch (HitTestBorder(CPoint(point.x, point.y))) {
+            case HTLEFT:
+            case HTRIGHT: SetCursor(LoadCursorW(nullptr, IDC_SIZEWE)); return true;
+            case HTTOP:
+            case HTBOTTOM: SetCursor(LoadCursorW(nullptr, IDC_SIZENS)); return true;
+            case HTTOPLEFT:
+            case HTBOTTOMRIGHT: SetCursor(LoadCursorW(nullptr, IDC_SIZENWSE)); return true;
+            case HTTOPRIGHT:
+            case HTBOTTOMLEFT: SetCursor(LoadCursorW(nullptr, IDC_SIZENESW)); return true;
+            default: break;
+        }
+    }
     SWindow* element = capture_ ? capture_ : HitTest(CPoint(point.x, point.y));
     const HCURSOR cursor =
         SApplication::Get().LoadCursor(element ? element->GetCursorName(CPoint(point.x, point.y)) : L"");

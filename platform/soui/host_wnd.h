@@ -60,6 +60,10 @@ public:
     bool IsTranslucent() const { return translucent_; }
     // The layout's minimum size at a scale; (0,0) when it sets none.
     CSize GetMinSize(int scale) const;
+    // Where a point of the client area lies for the window system: on a resizable window
+    // without a frame, the band along its edges is a border (HTLEFT … HTBOTTOMRIGHT) that a
+    // press drags and that shows the edge's cursor; HTCLIENT elsewhere.
+    int HitTestBorder(CPoint point) const;
 
     int GetHostScale() const { return scale_; }
     // 100–300 percent; every dp value of the tree follows. The message UM_SETSCALE does the same.
@@ -121,6 +125,8 @@ private:
     void DropTip();
     bool RouteKey(UINT message, WPARAM wparam, LPARAM lparam);
     bool OnSetCursor(LPARAM lparam);
+    // Tells the window system the minimum size, so that the user's drags stop there.
+    void TellMinSize();
     void OnNativeTimer(UINT_PTR id);
     CSize LayoutSize();
 

@@ -10,6 +10,9 @@ namespace velmora::win32 {
 
 // True when the calling thread's top-level windows appear on a desktop.
 bool HasDisplay();
+// The user cannot make the top-level window smaller than `size` by dragging its edges on the
+// desktop ((0,0): no limit). Nothing without a display.
+void SetMinTrackSize(HWND top_level, SIZE size);
 // The X11 window of a top-level window shown on an X display, or 0; asked on the display's thread.
 unsigned long NativeWindowId(HWND top_level);
 

@@ -22,8 +22,14 @@ public:
     // The input method's windows keep clear of this area (the caret), in the client coordinates
     // of the top-level window, while that window has the keyboard.
     virtual void PlaceInputMethod(HWND top_level, const RECT& caret) = 0;
-    // The desktop moves the top-level window with the pointer while the left button is held.
-    virtual void BeginMoveDrag(HWND top_level) = 0;
+    // The desktop moves the top-level window with the pointer while the left button is held;
+    // `from` is where the pointer was pressed (screen coordinates).
+    virtual void BeginMoveDrag(HWND top_level, POINT from) = 0;
+    // The desktop resizes the top-level window by one edge or corner (WMSZ_*) with the pointer
+    // while the left button is held.
+    virtual void BeginResizeDrag(HWND top_level, WPARAM edge, POINT from) = 0;
+    // The desktop never makes the top-level window smaller than this (0,0: no limit).
+    virtual void SetMinTrackSize(HWND top_level, SIZE size) = 0;
 };
 
 // Where the calling thread's top-level windows are shown: the display itself on the thread that

@@ -370,7 +370,11 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             if (!focus_inside) SetFocus(hwnd);
             return 0;
         }
-        case WM_SYSCOMMAND:
+        case WM_SYSCOMMAND: {
+            // A command chosen with the mouse carries the pointer's place on the screen; a
+            // command without one starts where the pointer is now.
+            POINT from{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+            if (lparam == 0) GetCursorPos(&from);
             switch (wparam & 0xFFF0) {
                 case SC_CLOSE: SendMessageW(hwnd, WM_CLOSE, 0, 0); break;
                 case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
@@ -379,11 +383,21 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
                 case SC_MOVE:
                     // A press on a caption: the desktop moves the window until the button is released.
                     if (GetAncestor(hwnd, GA_ROOT) == hwnd && GetKeyState(VK_LBUTTON) < 0) {
-                        if (DisplayLink* display = DisplayOfThisThread()) display->BeginMoveDrag(hwnd);
+                        if (DisplayLink* display = DisplayOfThisThread()) display->BeginMoveDrag(hwnd, from);
                     }
                     break;
+                case SC_SIZE: {
+                    // A press on a border: the desktop resizes the window by that edge until the release.
+                    const WPARAM edge = wparam & 0x000F;
+                    if (edge >= WMSZ_LEFT && edge <= WMSZ_BOTTOMRIGHT && GetAncestor(hwnd, GA_ROOT) == hwnd &&
+                        GetKeyState(VK_LBUTTON) < 0) {
+                        if (DisplayLink* display = DisplayOfThisThread()) display->BeginResizeDrag(hwnd, edge, from);
+                    }
+                    break;
+                }
             }
             return 0;
+        }
         case WM_SETCURSOR:
         case WM_MOUSEWHEEL:
         case WM_MOUSEHWHEEL: {

@@ -175,6 +175,7 @@ public:
         if (it == windows_.end()) return;
         GtkWidget* widget = it->second.widget;
         windows_.erase(it);
+        min_sizes_.erase(hwnd);
         if (focused_ == widget) {
             gtk_im_context_focus_out(input_method_);
             gtk_im_context_set_client_window(input_method_, nullptr);
@@ -210,12 +211,38 @@ public:
 
     // Starts from the press that is still held; the desktop then keeps the pointer, and its
     // release, until the window is put down, so the button is watched to see the move end.
-    void BeginMoveDrag(HWND hwnd) override {
+    void BeginMoveDrag(HWND hwnd, POINT at) override {
         auto it = windows_.find(hwnd);
         if (it == windows_.end() || !gtk_widget_get_visible(it->second.widget)) return;
-        POINT at;
-        GetCursorPos(&at);
         gtk_window_begin_move_drag(GTK_WINDOW(it->second.widget), 1, at.x, at.y, last_press_time_);
+        if (!move_watch_) move_watch_ = g_timeout_add(kMoveWatchMs, &GtkDisplay::WatchMove, this);
+    }
+
+    void SetMinTrackSize(HWND hwnd, SIZE size) override {
+        min_sizes_[hwnd] = size;
+        if (auto it = windows_.find(hwnd); it != windows_.end()) ApplyMinSize(it->second.widget, size);
+    }
+
+    static void ApplyMinSize(GtkWidget* widget, SIZE size) {
+        GdkGeometry geometry{};
+        geometry.min_width = static_cast<gint>(size.cx);
+        geometry.min_height = static_cast<gint>(size.cy);
+        gtk_window_set_geometry_hints(GTK_WINDOW(widget), nullptr, &geometry,
+                                      size.cx > 0 || size.cy > 0 ? GDK_HINT_MIN_SIZE : GdkWindowHints{});
+    }
+
+    // As a move: the desktop keeps the pointer until the edge is put down.
+    void BeginResizeDrag(HWND hwnd, WPARAM edge, POINT at) override {
+        static constexpr GdkWindowEdge kEdges[] = {
+            GDK_WINDOW_EDGE_WEST,       GDK_WINDOW_EDGE_EAST,       GDK_WINDOW_EDGE_NORTH,
+            GDK_WINDOW_EDGE_NORTH_WEST, GDK_WINDOW_EDGE_NORTH_EAST, GDK_WINDOW_EDGE_SOUTH,
+            GDK_WINDOW_EDGE_SOUTH_WEST, GDK_WINDOW_EDGE_SOUTH_EAST};
+        auto it = windows_.find(hwnd);
+        if (it == windows_.end() || !gtk_widget_get_visible(it->second.widget) || edge < WMSZ_LEFT ||
+            edge > WMSZ_BOTTOMRIGHT)
+            return;
+        gtk_window_begin_resize_drag(GTK_WINDOW(it->second.widget), kEdges[edge - WMSZ_LEFT], 1, at.x, at.y,
+                                     last_press_time_);
         if (!move_watch_) move_watch_ = g_timeout_add(kMoveWatchMs, &GtkDisplay::WatchMove, this);
     }
 
@@ -318,6 +345,7 @@ private:
         g_signal_connect(widget, "notify::scale-factor", G_CALLBACK(&GtkDisplay::OnScaleChanged), this);
         ReceiveFileDrops(widget);
         native.dpi = GetDpiForWindow(hwnd);
+        if (auto least = min_sizes_.find(hwnd); least != min_sizes_.end()) ApplyMinSize(widget, least->second);
         return native;
     }
 
@@ -653,6 +681,7 @@ private:
     guint32 last_press_time_ = GDK_CURRENT_TIME;
     guint move_watch_ = 0;
     std::map<HWND, NativeWindow> windows_;
+    std::map<HWND, SIZE> min_sizes_;  // asked before or after the window's native window exists
     std::vector<HWND> stacked_;
 };
 
@@ -677,8 +706,14 @@ public:
     void PlaceInputMethod(HWND top_level, const RECT& caret) override {
         Forward([top_level, caret](GtkDisplay& display) { display.PlaceInputMethod(top_level, caret); });
     }
-    void BeginMoveDrag(HWND top_level) override {
-        Forward([top_level](GtkDisplay& display) { display.BeginMoveDrag(top_level); });
+    void BeginMoveDrag(HWND top_level, POINT from) override {
+        Forward([top_level, from](GtkDisplay& display) { display.BeginMoveDrag(top_level, from); });
+    }
+    void BeginResizeDrag(HWND top_level, WPARAM edge, POINT from) override {
+        Forward([top_level, edge, from](GtkDisplay& display) { display.BeginResizeDrag(top_level, edge, from); });
+    }
+    void SetMinTrackSize(HWND top_level, SIZE size) override {
+        Forward([top_level, size](GtkDisplay& display) { display.SetMinTrackSize(top_level, size); });
     }
 
 private:
@@ -751,6 +786,10 @@ DisplayLink* ConnectDisplay() {
 namespace velmora::win32 {
 
 bool HasDisplay() { return detail::ConnectDisplay() != nullptr; }
+
+void SetMinTrackSize(HWND top_level, SIZE size) {
+    if (detail::DisplayLink* display = detail::DisplayOfThisThread()) display->SetMinTrackSize(top_level, size);
+}
 
 unsigned long NativeWindowId(HWND top_level) {
     auto* display = detail::GtkDisplayOfThisThread();

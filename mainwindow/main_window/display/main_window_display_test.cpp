@@ -14,6 +14,7 @@
 #include "platform/soui/render_target.h"
 #include "platform/win32/display/display_fixture.h"
 #include "platform/win32/message_loop.h"
+#include "platform/win32/test_window.h"
 #include "testing/temp_environment.h"
 #include "testing/window_pixels.h"
 #include "testing/x_desktop.h"
@@ -107,6 +108,18 @@ TEST_P(MainWindowOnTheDesktop, HomePageWithThreeRecentDrawings) {
     Save(shown, Name("home-three-rows"));
     // The caption's grey, the page's light ground and the white list card.
     EXPECT_EQ(shown.At(shown.width / 2, 5 * scale / 100), 0xFFE9ECF1u);
+
+    // The pointer over the close button and over a row: both answer.
+    window.ShowWindow(SW_SHOWNORMAL);
+    for (const wchar_t* name : {L"btn_close", L"btn_open_file"}) {
+        const SOUI::CRect at = window.FindChildByName(name)->GetWindowRect();
+        PostMessageW(window.GetHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM((at.left + at.right) / 2, (at.top + at.bottom) / 2));
+        velmora::win32::testing::PumpPending();
+        const Pixels hovered = Rendered(window);
+        const int x = (at.left + at.right) / 2, y = at.top + 3 * scale / 100;
+        EXPECT_NE(hovered.At(x, y), shown.At(x, y)) << velmora::win32::WideToUtf8(name);
+        Save(hovered, Name("hover-" + velmora::win32::WideToUtf8(name)));
+    }
 }
 
 TEST_P(MainWindowOnTheDesktop, EmptyHomePage) {

@@ -15,6 +15,8 @@
 #include "platform/win32/display/display_fixture.h"
 #include "platform/win32/message_loop.h"
 #include "platform/win32/test_window.h"
+#include "ui/controls/combo_box_ex.h"
+#include "ui/controls/list_box_ex.h"
 #include "testing/temp_environment.h"
 #include "testing/window_pixels.h"
 #include "testing/x_desktop.h"
@@ -135,6 +137,22 @@ TEST_P(MainWindowOnTheDesktop, ThreeDrawingsInTabs) {
     drawings.list.SetCurrent(1);
     window.SyncTabs(drawings.list);
     Save(Rendered(window), Name("three-tabs"));
+
+    // The list of open drawings, dropped down from the count in the caption.
+    window.ShowWindow(SW_SHOWNORMAL);
+    auto* list = window.FindChildByName2<SOUI::SComboBoxEx>(L"menu_comboex");
+    ASSERT_NE(list, nullptr);
+    Pixels composed;
+    window.on_app_message = [&] {
+        SOUI::SHostWnd* pop_up = list->GetListBox()->GetContainer();
+        const RECT main = ScreenRectOf(window.GetHwnd()), shown = ScreenRectOf(pop_up->GetHwnd());
+        composed = Rendered(*pop_up).Over(Rendered(window), shown.left - main.left, shown.top - main.top);
+        list->CloseUp();
+    };
+    PostMessageW(window.GetHwnd(), TestMainWindow::kRunScript, 0, 0);
+    list->DropDown();
+    ASSERT_FALSE(composed.empty());
+    Save(composed, Name("opened-list"));
 }
 
 TEST_P(MainWindowOnTheDesktop, MainMenuOpen) {

@@ -12,9 +12,11 @@
 #include "platform/win32/drag_session.h"
 #include "platform/win32/ole_drop.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/message_loop.h"
 #include "platform/win32/win32.h"
 #include "testing/temp_environment.h"
 #include "ui/controls/mc_list_view_ex.h"
+#include "ui/framework/ui_registry.h"
 
 namespace {
 
@@ -193,6 +195,25 @@ TEST_F(HomePage, DroppedFilesAreOpened) {
     EXPECT_EQ(dropped[0], (std::vector<std::wstring>{L"/tmp/a.dwg", L"/tmp/图纸 b.dxf"}));
     RevokeDragDrop(window.GetHwnd());
     OleUninitialize();
+}
+
+// Clearing asks first; confirmed, it empties the search results too, so no stale row remains.
+TEST_F(HomePage, ClearingAfterASearchLeavesNoRows) {
+    Drawing("一层平面图.dwg", 10);
+    Drawing("二层平面图.dwg", 10);
+    module->Refresh();
+    module->GetUI()->Filter(L"一层");
+    ASSERT_EQ(ShownRows(), 1);
+    window.ShowWindow(SW_SHOWNORMAL);
+    UiRegistry::Instance().AddOwnerWindow(window.GetHwnd(), true);
+    window.on_app_message = [] { PostMessageW(UiRegistry::Instance().GetTopWindow(), WM_KEYDOWN, VK_RETURN, 0); };
+    PostMessageW(window.GetHwnd(), TestMainWindow::kRunScript, 0, 0);
+    window.FindChildByName(L"btn_clear_all")->FireCommand();
+    EXPECT_EQ(all->GetCount(), 0);
+    EXPECT_EQ(filtered->GetCount(), 0);
+    EXPECT_EQ(ShownRows(), 0);
+    EXPECT_EQ(pages->GetCurSel(), CUIHome::kEmptyPage);
+    UiRegistry::Instance().RemoveOwnerWindow(window.GetHwnd());
 }
 
 }  // namespace

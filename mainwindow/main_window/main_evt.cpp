@@ -1,5 +1,7 @@
 #include "mainwindow/main_window/main_evt.h"
 
+#include <algorithm>
+
 #include "app/controller/bll_main.h"
 #include "foundation/copy_data.h"
 #include "platform/soui/chrome_tab_ctrl.h"
@@ -43,7 +45,6 @@ HWND SMainEvt::Create() {
     SendMessageW(hwnd, WM_INITDIALOG, 0, 0);
     return hwnd;
 }
-
 
 BOOL SMainEvt::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
     result = 0;

@@ -4,6 +4,7 @@
 
 #include "app/controller/bll_main.h"
 #include "foundation/copy_data.h"
+#include "platform/soui/chrome_tab_ctrl.h"
 #include "mainwindow/main_window/testing/viewer_ui_kit.h"
 #include "platform/win32/file_dialog.h"
 #include "platform/win32/input.h"
@@ -110,6 +111,35 @@ TEST_F(MainWindowMessages, CtrlOOpensTheFileDialogOncePerPress) {
     ctrl_o();
     EXPECT_EQ(dialogs, 2);
     CBllMain::Instance()->RemoveShortcutHook();
+    velmora::win32::SetFileDialogResponder(previous);
+    OleUninitialize();
+}
+
+// The tab strip's own buttons ask the controller: the new-tab button opens the file dialog
+// instead of adding an empty tab, and a tab's close button leaves the tab to the controller
+// (which takes it away with the drawing, on its next mirroring).
+TEST_F(MainWindowMessages, TabStripButtonsAskTheController) {
+    int dialogs = 0;
+    auto previous = velmora::win32::SetFileDialogResponder([&](const velmora::win32::FileDialogRequest&) {
+        ++dialogs;
+        return std::optional<velmora::win32::FileDialogAnswer>();
+    });
+    ASSERT_EQ(OleInitialize(nullptr), S_OK);
+    ASSERT_TRUE(window.Create()) << ui.Error();
+    velmora::win32::testing::PumpPending();
+    auto* tabs = window.FindChildByName2<SOUI::SChromeTabCtrl>(L"chromeTab");
+    ASSERT_NE(tabs, nullptr);
+    tabs->GetNewButton()->FireCommand();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(tabs->GetTabCount(), 0);
+
+    velmora::testing::OpenDrawings drawings(environment.root() / "drawings");
+    drawings.Open(L"一层平面图.dxf");
+    drawings.list.SetCurrent(0);
+    window.SyncTabs(drawings.list);
+    ASSERT_EQ(tabs->GetTabCount(), 1);
+    tabs->GetTab(0)->GetCloseButton()->FireCommand();
+    EXPECT_EQ(tabs->GetTabCount(), 1);
     velmora::win32::SetFileDialogResponder(previous);
     OleUninitialize();
 }

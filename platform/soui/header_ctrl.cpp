@@ -1,6 +1,7 @@
 #include "platform/soui/header_ctrl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/soui/application.h"
@@ -45,6 +46,7 @@ HRESULT SHeaderCtrl::OnAttribute(std::wstring_view name, std::wstring_view value
 bool SHeaderCtrl::TakeChildNode(pugi::xml_node node) {
     if (std::string_view(node.name()) != "items") return false;
     SApplication& app = SApplication::Get();
+    items_scale_ = GetScale();
     for (const auto& item : node.children("item")) {
         const std::wstring title = app.ResolveValue(Trim(FromUtf8(item.text().get())));
         int width = 50;
@@ -57,6 +59,21 @@ bool SHeaderCtrl::TakeChildNode(pugi::xml_node node) {
         items_[index].visible = item.attribute("visible").as_bool(true);
     }
     return true;
+}
+
+void SHeaderCtrl::OnScaleChanged(int scale) {
+    if (scale > 0 && items_scale_ > 0 && scale != items_scale_) {
+        for (SHDITEM& item : items_) {
+            item.cx = static_cast<int>(std::lround(static_cast<double>(item.cx) * scale / items_scale_));
+        }
+        items_scale_ = scale;
+        if (!items_.empty()) {
+            // The rows' cells follow the columns.
+            EventHeaderItemChanging changed(this, 0, items_[0].cx, false);
+            FireEvent(changed);
+        }
+    }
+    SWindow::OnScaleChanged(scale);
 }
 
 // --- items -----------------------------------------------------------------------------------

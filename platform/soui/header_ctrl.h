@@ -65,6 +65,8 @@ protected:
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;
     void OnMouseLeave() override;
+    // Widths are pixels of the scale they were set at; they follow the window's scale.
+    void OnScaleChanged(int scale) override;
     const wchar_t* GetCursorName(CPoint point) const override;
 
 private:
@@ -73,6 +75,7 @@ private:
     void SetHot(int index);
 
     std::vector<SHDITEM> items_;
+    int items_scale_ = 100;  // the scale the widths are in
     SkinRef item_skin_;
     SkinRef sort_skin_;
     bool fix_width_ = false;

@@ -63,6 +63,14 @@ TEST_F(Headers, ItemsComeFromTheLayoutWithAFiftyPixelDefault) {
     EXPECT_EQ(Header().GetItemRect(1), CRect(100, 0, 180, 30));
 }
 
+TEST_F(Headers, ColumnWidthsFollowTheWindowsScale) {
+    host.SetHostScale(200);
+    EXPECT_EQ(Header().GetItem(0).cx, 200);
+    EXPECT_EQ(Header().GetItem(2).cx, 100);
+    host.SetHostScale(150);
+    EXPECT_EQ(Header().GetTotalWidth(), 345);
+}
+
 TEST_F(Headers, DraggingAColumnEdgeResizesIt) {
     Drag(100, 140);
     EXPECT_EQ(Header().GetItem(0).cx, 140);

@@ -14,6 +14,9 @@
 #include "platform/soui/render_target.h"
 #include "platform/win32/display/display_fixture.h"
 #include "platform/win32/message_loop.h"
+#include "platform/win32/test_window.h"
+#include "ui/controls/combo_box_ex.h"
+#include "ui/controls/list_box_ex.h"
 #include "testing/temp_environment.h"
 #include "testing/window_pixels.h"
 #include "testing/x_desktop.h"
@@ -107,6 +110,18 @@ TEST_P(MainWindowOnTheDesktop, HomePageWithThreeRecentDrawings) {
     Save(shown, Name("home-three-rows"));
     // The caption's grey, the page's light ground and the white list card.
     EXPECT_EQ(shown.At(shown.width / 2, 5 * scale / 100), 0xFFE9ECF1u);
+
+    // The pointer over the close button and over a row: both answer.
+    window.ShowWindow(SW_SHOWNORMAL);
+    for (const wchar_t* name : {L"btn_close", L"btn_open_file"}) {
+        const SOUI::CRect at = window.FindChildByName(name)->GetWindowRect();
+        PostMessageW(window.GetHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM((at.left + at.right) / 2, (at.top + at.bottom) / 2));
+        velmora::win32::testing::PumpPending();
+        const Pixels hovered = Rendered(window);
+        const int x = (at.left + at.right) / 2, y = at.top + 3 * scale / 100;
+        EXPECT_NE(hovered.At(x, y), shown.At(x, y)) << velmora::win32::WideToUtf8(name);
+        Save(hovered, Name("hover-" + velmora::win32::WideToUtf8(name)));
+    }
 }
 
 TEST_P(MainWindowOnTheDesktop, EmptyHomePage) {
@@ -122,6 +137,22 @@ TEST_P(MainWindowOnTheDesktop, ThreeDrawingsInTabs) {
     drawings.list.SetCurrent(1);
     window.SyncTabs(drawings.list);
     Save(Rendered(window), Name("three-tabs"));
+
+    // The list of open drawings, dropped down from the count in the caption.
+    window.ShowWindow(SW_SHOWNORMAL);
+    auto* list = window.FindChildByName2<SOUI::SComboBoxEx>(L"menu_comboex");
+    ASSERT_NE(list, nullptr);
+    Pixels composed;
+    window.on_app_message = [&] {
+        SOUI::SHostWnd* pop_up = list->GetListBox()->GetContainer();
+        const RECT main = ScreenRectOf(window.GetHwnd()), shown = ScreenRectOf(pop_up->GetHwnd());
+        composed = Rendered(*pop_up).Over(Rendered(window), shown.left - main.left, shown.top - main.top);
+        list->CloseUp();
+    };
+    PostMessageW(window.GetHwnd(), TestMainWindow::kRunScript, 0, 0);
+    list->DropDown();
+    ASSERT_FALSE(composed.empty());
+    Save(composed, Name("opened-list"));
 }
 
 TEST_P(MainWindowOnTheDesktop, MainMenuOpen) {
@@ -161,7 +192,12 @@ TEST_P(MainWindowOnTheDesktop, LoginResultDialog) {
     dialog.SetOkText(prompt->ok_text).SetNoText(prompt->no_text);
     Pixels composed;
     dialog.on_run = [&](SOUI::testing::Scripted<SOUI::SDlgTipChina>& d) {
-        if (scale != 100) SendMessageW(d.GetHwnd(), SOUI::UM_SETSCALE, scale, 0);
+        if (scale != 100) {
+            // As the window system tells a window moved to a monitor of another density.
+            RECT suggested = ScreenRectOf(d.GetHwnd());
+            const UINT dpi = static_cast<UINT>(96 * scale / 100);
+            SendMessageW(d.GetHwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        }
         const RECT main = ScreenRectOf(window.GetHwnd()), shown = ScreenRectOf(d.GetHwnd());
         composed = Rendered(d).Over(Rendered(window), shown.left - main.left, shown.top - main.top);
         d.EndDialog(IDCANCEL);

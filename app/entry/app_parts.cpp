@@ -1,7 +1,10 @@
 #include "app/entry/app_parts.h"
 
+#include "app/core/data_folder.h"
 #include "mainwindow/home/home_page.h"
 #include "mainwindow/main_window/main_evt.h"
+#include "mainwindow/viewer_page/controller_page_host.h"
+#include "mainwindow/viewer_page/mdl_funtion.h"
 #include "online/account_mgr.h"
 
 std::unique_ptr<IMainWindow> CAppParts::MakeMainWindow() { return std::make_unique<SMainEvt>(); }
@@ -10,7 +13,9 @@ std::unique_ptr<IConvertWindow> CAppParts::MakeConvertWindow() { return nullptr;
 
 std::unique_ptr<IBllMdl> CAppParts::MakeHomePage(CMgrHistory& history) { return std::make_unique<CMdlHome>(history); }
 
-std::unique_ptr<IViewerPageMdl> CAppParts::MakeViewerPage(COpenDrawingList&, CMgrHistory&) { return nullptr; }
+std::unique_ptr<IViewerPageMdl> CAppParts::MakeViewerPage(COpenDrawingList& list, CMgrHistory& history) {
+    return std::make_unique<CMdlFuntion>(std::make_unique<ControllerPageHost>(list, history), GetDataFolder());
+}
 
 void CAppParts::RunOptionsDialog(COptionCommon&, int, int) {}
 

@@ -186,7 +186,7 @@ int CMdlFuntion::ShowTextSearch() {
     // The drawing counts as being edited while the search runs: the application refuses to
     // close it or switch pages.
     console->GetCommandContext()->SetIdle(false);
-    host_.RunTextSearch(*console, state_, closeSearch_);
+    host_.RunTextSearch(*console, view_ ? view_->DrawingArea() : nullptr, closeSearch_);
     closeSearch_ = nullptr;
     if (CCadConsole* still = Console(); still == console && console->GetCommandContext())
         console->GetCommandContext()->SetIdle(true);

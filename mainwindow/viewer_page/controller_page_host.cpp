@@ -6,15 +6,14 @@
 #include "app/controller/open_drawing_list.h"
 #include "app/controller/option_common.h"
 #include "app/core/toast_instance.h"
+#include "mainwindow/dialogs/dlg_option_common.h"
 #include "mainwindow/dialogs/dlg_option_layer.h"
+#include "mainwindow/dialogs/dlg_option_text.h"
+#include "mainwindow/dialogs/dlg_search_text.h"
+#include "mainwindow/viewer_page/statu_fun.h"
+#include "platform/win32/win32.h"
 #include "ui/framework/toast.h"
 #include "ui/framework/ui_registry.h"
-
-namespace {
-// The options dialog with its "在屏幕上指定" button, opened on its dimension page.
-constexpr int kShowSetScaleButton = 1;
-constexpr int kDimensionPage = 1;
-}  // namespace
 
 CCadConsole* ControllerPageHost::CurrentConsole() { return list_.Current().get(); }
 
@@ -54,23 +53,39 @@ void ControllerPageHost::SetDimScale(int numerator, int denominator) {
     CBllMain::Instance()->GetOptions().SetDimScale(numerator, denominator);
 }
 
+std::shared_ptr<CCadConsole> ControllerPageHost::Shared(CCadConsole& console) const {
+    for (std::size_t i = 0; i < list_.Count(); ++i)
+        if (list_.At(std::int32_t(i)).get() == &console) return list_.At(std::int32_t(i));
+    return nullptr;
+}
+
+// The common options on their dimension page, with the button that picks the scale on screen.
 int ControllerPageHost::ShowDimensionOptions() {
-    CBllMain& controller = *CBllMain::Instance();
-    if (IAppParts* parts = controller.Parts()) parts->RunOptionsDialog(controller.GetOptions(), kShowSetScaleButton, kDimensionPage);
-    return 0;
+    SOUI::SDlgOptionCommon dialog(&CBllMain::Instance()->GetOptions(), true, SOUI::SDlgOptionCommon::kDimensionPage);
+    return int(dialog.DoModalOnTopWindow());
 }
 
 void ControllerPageHost::ShowLayerDialog(CCadConsole& console) {
-    for (std::size_t i = 0; i < list_.Count(); ++i)
-        if (list_.At(std::int32_t(i)).get() == &console) {
-            SOUI::SDlgOptionLayer dialog(list_.At(std::int32_t(i)));
-            dialog.DoModalOnTopWindow();
-            return;
-        }
+    if (std::shared_ptr<CCadConsole> shared = Shared(console)) {
+        SOUI::SDlgOptionLayer dialog(shared);
+        dialog.DoModalOnTopWindow();
+    }
 }
 
-// The text options and text search dialogs are not made yet: the text command is not started
-// and the search shows nothing.
-int ControllerPageHost::ShowTextOptions(CCadConsole&, CStatuFun&) { return 2; }
+int ControllerPageHost::ShowTextOptions(CCadConsole& console, CStatuFun& state) {
+    std::shared_ptr<CCadConsole> shared = Shared(console);
+    if (!shared) return 0;
+    SOUI::SDlgOptionText dialog(shared, &state);
+    return int(dialog.DoModalOnTopWindow());
+}
 
-void ControllerPageHost::RunTextSearch(CCadConsole&, CStatuFun&, std::function<void()>&) {}
+void ControllerPageHost::RunTextSearch(CCadConsole& console, SOUI::SWindow* drawingArea, std::function<void()>& closer) {
+    std::shared_ptr<CCadConsole> shared = Shared(console);
+    if (!shared) return;
+    SOUI::SDlgSearchText dialog;
+    closer = [&dialog] {
+        if (dialog.GetHwnd()) PostMessageW(dialog.GetHwnd(), WM_CLOSE, 0, 0);
+    };
+    dialog.Run(shared, drawingArea);
+    closer = nullptr;
+}

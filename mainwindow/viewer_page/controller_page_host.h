@@ -2,6 +2,8 @@
 // The viewer page's application side in the program: the application controller's open
 // drawings, read history, options and windows, and the viewer's toast.
 
+#include <memory>
+
 #include "mainwindow/viewer_page/viewer_page_host.h"
 
 class COpenDrawingList;
@@ -27,9 +29,12 @@ public:
     int ShowDimensionOptions() override;
     void ShowLayerDialog(CCadConsole& console) override;
     int ShowTextOptions(CCadConsole& console, CStatuFun& state) override;
-    void RunTextSearch(CCadConsole& console, CStatuFun& state, std::function<void()>& closer) override;
+    void RunTextSearch(CCadConsole& console, SOUI::SWindow* drawingArea, std::function<void()>& closer) override;
 
 private:
+    // The list's own reference to the console, which the dialogs keep while they run.
+    std::shared_ptr<CCadConsole> Shared(CCadConsole& console) const;
+
     COpenDrawingList& list_;
     CMgrHistory& history_;
 };

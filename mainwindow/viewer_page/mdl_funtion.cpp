@@ -114,13 +114,19 @@ int CMdlFuntion::ExecuteCommand(int id, uint64_t value) {
         }
         RunPendingSave();
     }
-    Refresh();
+    // Every handler that changes what the drawing shows redraws it itself (the console after a
+    // command, undo and redo, the zooms, a layout or colour change); the page only follows.
+    if (view_) view_->Refresh(state_);
     return 0;
 }
 
 void CMdlFuntion::Cancel() {
     if (closeSearch_) closeSearch_();
-    if (CCadConsole* console = Console()) console->CancelCommand();
+    if (CCadConsole* console = Console()) {
+        console->CancelCommand();
+        // The command's input loop sees the cancel at its next message: give it one now.
+        if (CCadView* view = console->GetView()) PostMessageW(view->GetHwnd(), WM_NULL, 0, 0);
+    }
 }
 
 int CMdlFuntion::RunDrawingCommand(int id) {
@@ -186,7 +192,7 @@ int CMdlFuntion::ShowTextSearch() {
     // The drawing counts as being edited while the search runs: the application refuses to
     // close it or switch pages.
     console->GetCommandContext()->SetIdle(false);
-    host_.RunTextSearch(*console, state_, closeSearch_);
+    host_.RunTextSearch(*console, view_ ? view_->DrawingArea() : nullptr, closeSearch_);
     closeSearch_ = nullptr;
     if (CCadConsole* still = Console(); still == console && console->GetCommandContext())
         console->GetCommandContext()->SetIdle(true);

@@ -28,6 +28,8 @@ public:
     virtual void Refresh(const CStatuFun& state) = 0;
     virtual void ShowPrompt(const std::wstring& text) = 0;
     virtual void HidePrompt() = 0;
+    // The element the drawings are shown in, which the popups follow; null without a window.
+    virtual SOUI::SWindow* DrawingArea() = 0;
 };
 
 class CUIFuntion;

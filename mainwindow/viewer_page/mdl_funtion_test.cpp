@@ -4,6 +4,7 @@
 
 #include "mainwindow/viewer_page/testing/page_fixture.h"
 #include "mainwindow/viewer_page/viewer_command.h"
+#include "platform/win32/colour_dialog.h"
 
 namespace {
 
@@ -219,6 +220,29 @@ TEST_F(DispatcherTest, ScaleByAKnownLength) {
         EXPECT_EQ(module->State().current_command, 0);
     }
     EXPECT_EQ(page.prompts.front(), L"比例：点击左键选择一条已知长度的线段的起");
+}
+
+}  // namespace
+
+namespace {
+
+// The colour chosen becomes every view's background; a cancelled chooser keeps the colour.
+TEST_F(DispatcherTest, BackgroundColourFromTheChooser) {
+    for (const auto& [answer, kept] : {std::pair{std::optional<COLORREF>(0x00FFFFFF), 0x00FFFFFF},
+                                       std::pair{std::optional<COLORREF>(), 0x00FFFFFF},
+                                       std::pair{std::optional<COLORREF>(0x00303030), 0x00303030}}) {
+        COLORREF preset = 0;
+        const auto previous = velmora::win32::SetColourDialogResponder([&](const CHOOSECOLORW& dialog) {
+            preset = dialog.rgbResult;
+            return answer;
+        });
+        const int before = module->State().view_bkgnd_color;
+        module->ExecuteCommand(kBackgroundColor, 0);
+        velmora::win32::SetColourDialogResponder(previous);
+        EXPECT_EQ(preset, COLORREF(before));
+        EXPECT_EQ(module->State().view_bkgnd_color, int(kept));
+    }
+    EXPECT_EQ(host.events, std::vector<int>(3, kBackgroundColor));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The viewer page's state: the settings that survive a restart (section "APP" of
 // "option_funtion_v3.ini" in the data folder, read when made and written when destroyed) and
-// the transient state of the command dispatcher and of the text command. UI thread only.
+// the transient state of the command dispatcher; the markup text settings it holds are the
+// text options dialog's. UI thread only.
 
 #include <cstdint>
 #include <string>
@@ -9,8 +10,9 @@
 #include <vector>
 
 #include "foundation/file_ini.h"
+#include "mainwindow/dialogs/text_markup_settings.h"
 
-class CStatuFun : public CFileIni {
+class CStatuFun : public CFileIni, public TextMarkupSettings {
 public:
     static constexpr const wchar_t* kFileName = L"option_funtion_v3.ini";
 
@@ -26,9 +28,4 @@ public:
     int view_bkgnd_color = 0;  // 0x00BBGGRR, black
     int current_command = 0;   // 0 = none
     std::vector<std::pair<int, uint64_t>> command_queue;
-    std::wstring text_to_place;
-    std::wstring settext_font = L"微软雅黑";
-    int settext_color = 255;  // red
-    bool settext_bold = false;
-    int settext_size = 0;  // drawing units; 0 leaves the height free
 };

@@ -33,6 +33,7 @@ public:
     void Refresh(const CStatuFun& state) override;
     void ShowPrompt(const std::wstring& text) override;
     void HidePrompt() override;
+    SOUI::SWindow* DrawingArea() override { return tabs_; }
 
     SOUI::SWindow* GetTabCtrl() const { return tabs_; }
     SDlgDrawDsc* GetPrompt() const { return prompt_.get(); }

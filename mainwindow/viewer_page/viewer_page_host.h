@@ -12,6 +12,9 @@
 class CCadConsole;
 struct COpenendStatus;
 class CStatuFun;
+namespace SOUI {
+class SWindow;
+}
 
 class IViewerPageHost {
 public:
@@ -51,7 +54,7 @@ public:
     virtual void ShowLayerDialog(CCadConsole& console) = 0;
     // The text options dialog; 1 when the user confirmed a text (then in the state).
     virtual int ShowTextOptions(CCadConsole& console, CStatuFun& state) = 0;
-    // The text search popup: runs its own loop until it is closed. `closer` is set while it
-    // runs to a function that closes it.
-    virtual void RunTextSearch(CCadConsole& console, CStatuFun& state, std::function<void()>& closer) = 0;
+    // The text search popup over the drawing area: runs its own loop until it is closed.
+    // `closer` is set while it runs to a function that closes it.
+    virtual void RunTextSearch(CCadConsole& console, SOUI::SWindow* drawingArea, std::function<void()>& closer) = 0;
 };

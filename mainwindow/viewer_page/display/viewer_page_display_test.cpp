@@ -308,6 +308,25 @@ TEST_P(ViewerPageDisplayTest, TangentTipAndProgress) {
     window->Host().status = nullptr;
 }
 
+// The zoom button repeats the last zoom choice, which the button next to it names.
+TEST_P(ViewerPageDisplayTest, TheZoomButtonRepeatsTheLastChoice) {
+    CCadView* view = window->View();
+    ASSERT_NE(view, nullptr);
+    const auto width = [&] { return view->ScreenToWorld(POINT{200, 0}).x - view->ScreenToWorld(POINT{0, 0}).x; };
+    const double fitted = width();
+    window->Module().ExecuteCommand(kZoomIn, 0);
+    EXPECT_EQ(Element(L"btn_scale_popup")->GetWindowText(), L"放大");
+    Element(L"btn_func_scale_view")->FireCommand();
+    EXPECT_NEAR(width(), fitted * 0.81, fitted * 1e-6);
+    window->Module().ExecuteCommand(kZoomFit, 0);
+    EXPECT_EQ(Element(L"btn_scale_popup")->GetWindowText(), L"全图");
+    const double extents = width();
+    window->Module().ExecuteCommand(kZoomIn, 0);
+    window->Module().ExecuteCommand(kZoomFit, 0);
+    Element(L"btn_func_scale_view")->FireCommand();
+    EXPECT_NEAR(width(), extents, extents * 1e-6);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, ViewerPageDisplayTest, ::testing::Values(100, 200));
 
 }  // namespace

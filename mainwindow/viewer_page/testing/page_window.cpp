@@ -1,5 +1,6 @@
 #include "mainwindow/viewer_page/testing/page_window.h"
 
+#include "app/startup/global_ui_defs.h"
 #include "drawing/drawing_resources.h"
 #include "platform/soui/res_provider.h"
 #include "platform/win32/win32.h"
@@ -24,7 +25,9 @@ bool AddFrameLayout(SOUI::SApplication& app, int width, int height, std::wstring
     auto viewer = std::make_unique<SOUI::SResProviderEmbedded>();
     if (!viewer->Init(ViewerPageTestResourceFiles(), error)) return false;
     app.AddResProvider(std::move(viewer));
-    return app.InitUiDef(L"UIDEF:viewer_page");
+    // The viewer's shared skins and styles, the page's among them, as the program loads them.
+    return LoadGlobalUiDef(app, GlobalUiDefKind::kSkin, L"UIDEFGLOBAL:global_skin") &&
+           LoadGlobalUiDef(app, GlobalUiDefKind::kStyle, L"UIDEFGLOBAL:global_style");
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ public:
     int ShowDimensionOptions() override { return dimensionOptionsAnswer; }
     void ShowLayerDialog(CCadConsole&) override {}
     int ShowTextOptions(CCadConsole&, CStatuFun&) override { return textOptionsAnswer; }
-    void RunTextSearch(CCadConsole&, CStatuFun&, std::function<void()>& closer) override {
+    void RunTextSearch(CCadConsole&, SOUI::SWindow*, std::function<void()>& closer) override {
         if (textSearch) textSearch(closer);
     }
 };
@@ -68,4 +68,5 @@ public:
     }
     void ShowPrompt(const std::wstring& text) override { prompts.push_back(text); }
     void HidePrompt() override { ++hides; }
+    SOUI::SWindow* DrawingArea() override { return nullptr; }
 };

@@ -1,6 +1,7 @@
 #include "app/entry/app_parts.h"
 
 #include "app/core/data_folder.h"
+#include "convert/dlg_convert.h"
 #include "mainwindow/home/home_page.h"
 #include "mainwindow/main_window/main_evt.h"
 #include "mainwindow/viewer_page/controller_page_host.h"
@@ -9,7 +10,7 @@
 
 std::unique_ptr<IMainWindow> CAppParts::MakeMainWindow() { return std::make_unique<SMainEvt>(); }
 
-std::unique_ptr<IConvertWindow> CAppParts::MakeConvertWindow() { return nullptr; }
+std::unique_ptr<IConvertWindow> CAppParts::MakeConvertWindow() { return std::make_unique<SOUI::SDlgConvert>(); }
 
 std::unique_ptr<IBllMdl> CAppParts::MakeHomePage(CMgrHistory& history) { return std::make_unique<CMdlHome>(history); }
 

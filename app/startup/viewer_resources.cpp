@@ -5,6 +5,7 @@
 
 #include "app/core/named_ids.h"
 #include "app/core/resource_names.h"
+#include "drawing/drawing_resources.h"
 #include "platform/soui/application.h"
 #include "ui/framework/framework_resources.h"
 
@@ -68,7 +69,7 @@ bool AddSystemResources(SOUI::SApplication& app, const ViewerResourceSource& sou
 }
 
 bool AddMainResources(SOUI::SApplication& app, const ViewerResourceSource& source) {
-    if (!AddFrameworkResources(app)) return false;
+    if (!AddFrameworkResources(app) || !AddDrawingResources(app)) return false;
     if (!AddProvider(app, source, false)) return false;
     AddNamedElementIds(app);
     return app.InitUiDef(res_name::uidef::XML_INIT);

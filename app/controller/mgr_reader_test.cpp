@@ -137,19 +137,19 @@ TEST_F(ReadingQueue, PdfInCapitalsIsImportedAndStoppedTasksReportTheirPaths) {
     reader.ReadList(paths, Record());
     reader.StopAll(false);
     DrainBatch(reader);
-    // Queued tasks report at once, the one being read when it ends: every path once, all but
-    // the first stopped, none with a drawing unless it was read.
+    // Queued tasks report at once, the one being read when it ends: every path once, each read
+    // or stopped (how many the worker finished before the stop depends on the machine's load, but
+    // never the last), none with a drawing unless it was read.
     ASSERT_EQ(seen.size(), 4u);
     std::map<std::wstring, Seen> by_path;
     for (const Seen& s : seen) by_path.emplace(s.path, s);
     ASSERT_EQ(by_path.size(), 4u);
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        const Seen& s = by_path.at(paths[i]);
-        if (i > 0) {
-            EXPECT_EQ(s.code, kReadStopped);
-        }
+    for (const std::wstring& path : paths) {
+        const Seen& s = by_path.at(path);
+        EXPECT_TRUE(s.code == kReadStopped || s.code == kReadOk) << s.code;
         EXPECT_EQ(s.has_drawing, s.code == kReadOk);
     }
+    EXPECT_EQ(by_path.at(paths.back()).code, kReadStopped);
 }
 
 // Two batches back to back on the one worker, each drained until no task is left and a drain

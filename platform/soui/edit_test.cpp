@@ -6,6 +6,7 @@
 
 #include "platform/soui/testing/control_host.h"
 #include "platform/soui/text_caret.h"
+#include "platform/win32/input_method.h"
 
 namespace SOUI {
 namespace {
@@ -100,6 +101,33 @@ TEST_F(Edits, SelectionByKeysAndMouseGoesThroughTheClipboard) {
     Chord(VK_CONTROL, 'V');
     EXPECT_EQ(name.GetWindowText(), L"/home/用户/图纸.dwg 平面图");
     EXPECT_EQ(path.GetWindowText(), L"/home/用户/图纸.dwg");
+}
+
+TEST_F(Edits, TheInputMethodsWindowsFollowTheCaret) {
+    SEdit& name = Edit(L"name");
+    name.SetFocus();
+    ui.Type(L"图纸ab");
+    PostMessageW(ui.host.GetHwnd(), WM_IME_STARTCOMPOSITION, 0, 0);
+    velmora::win32::testing::PumpPending();
+    const HIMC context = ImmGetContext(ui.host.GetHwnd());
+    auto placed = [&] {
+        COMPOSITIONFORM composition{};
+        CANDIDATEFORM candidate{};
+        EXPECT_TRUE(ImmGetCompositionWindow(context, &composition));
+        EXPECT_TRUE(ImmGetCandidateWindow(context, 0, &candidate));
+        EXPECT_EQ(candidate.dwStyle, CFS_EXCLUDE);
+        EXPECT_EQ(composition.ptCurrentPos.x, candidate.rcArea.left);
+        return composition.ptCurrentPos;
+    };
+    POINT at = placed();
+    EXPECT_EQ(at.x, XOf(name, 4));
+    EXPECT_GT(at.y, 10);
+    EXPECT_LE(at.y, 40);
+    // The caret moves: the windows go with it.
+    ui.Press(VK_HOME);
+    at = placed();
+    EXPECT_EQ(at.x, XOf(name, 0));
+    ImmReleaseContext(ui.host.GetHwnd(), context);
 }
 
 TEST_F(Edits, LimitsHoldForTypingAndPasting) {

@@ -23,6 +23,7 @@ constexpr std::array kEventNames{
     NamedEvent{EVT_VISIBLECHANGED, L"on_visible_changed"},
     NamedEvent{EVT_STATECHANGED, L"on_state_changed"},
     NamedEvent{EVT_ITEMPANEL_CLICK, L"on_itempanel_click"},
+    NamedEvent{EVT_ITEMPANEL_DBCLICK, L"on_itempanel_dbclick"},
     NamedEvent{EVT_TAB_SELCHANGING, L"on_tab_sel_changing"},
     NamedEvent{EVT_TAB_SELCHANGED, L"on_tab_sel_changed"},
     NamedEvent{EVT_LB_SELCHANGED, L"on_listbox_sel_changed"},

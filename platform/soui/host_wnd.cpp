@@ -10,6 +10,7 @@
 #include "platform/win32/cursor.h"
 #include "platform/win32/display.h"
 #include "platform/win32/input.h"
+#include "platform/win32/input_method.h"
 #include "platform/win32/message_loop.h"
 #include "platform/win32/paint.h"
 #include "platform/win32/timer.h"
@@ -514,6 +515,17 @@ bool SHostWnd::OnSetCursor(LPARAM lparam) {
         SApplication::Get().LoadCursor(element ? element->GetCursorName(CPoint(point.x, point.y)) : L"");
     SetCursor(cursor ? cursor : LoadCursorW(nullptr, IDC_ARROW));
     return true;
+}
+
+void SHostWnd::PlaceInputMethod(const CRect& caret) {
+    if (!hwnd_) return;
+    const POINT below{caret.left, caret.bottom};
+    const HIMC context = ImmGetContext(hwnd_);
+    const CANDIDATEFORM candidate{0, CFS_EXCLUDE, below, caret};
+    ImmSetCandidateWindow(context, &candidate);
+    const COMPOSITIONFORM composition{CFS_POINT, below, caret};
+    ImmSetCompositionWindow(context, &composition);
+    ImmReleaseContext(hwnd_, context);
 }
 
 void SHostWnd::SetElementCapture(SWindow* element) {

@@ -87,6 +87,10 @@ public:
     void UnregisterTimelineHandler(ITimelineHandler* handler);
     bool HasTimelineHandler(const ITimelineHandler* handler) const;
 
+    // The desktop's input method keeps its composition and candidate windows just below `caret`
+    // (client coordinates) and clear of it.
+    void PlaceInputMethod(const CRect& caret);
+
     // True from the moment the window exists and its tree is built until the window goes.
     bool IsTreeReady() const { return tree_ready_; }
 

@@ -45,6 +45,14 @@ bool SItemPanel::ProcessSwndMessage(UINT message, WPARAM wparam, LPARAM lparam, 
     return handled != FALSE;
 }
 
+void SItemPanel::OnLButtonDblClk(UINT flags, CPoint point) {
+    // The second press is a press on the row as well, then the double-click.
+    OnLButtonDown(flags, point);
+    EventItemPanelDbclick args(this);
+    args.bubble_up = false;
+    FireEvent(args);
+}
+
 void SItemPanel::OnLButtonDown(UINT flags, CPoint point) {
     EventItemPanelClick args(this);
     args.bubble_up = false;

@@ -34,6 +34,7 @@ protected:
     HRESULT OnAttribute(std::wstring_view name, std::wstring_view value, bool loading) override;
     void OnEraseBkgnd(SRenderTarget& rt) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonDblClk(UINT flags, CPoint point) override;
     bool ProcessSwndMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
 
 private:

@@ -33,4 +33,7 @@ EventLVSelChanged::EventLVSelChanged(SWindow* sender, int old_sel, int new_sel)
 EventItemPanelClick::EventItemPanelClick(SItemPanel* panel)
     : EventArgs(panel, EVT_ITEMPANEL_CLICK, EventName(EVT_ITEMPANEL_CLICK)) {}
 
+EventItemPanelDbclick::EventItemPanelDbclick(SItemPanel* panel)
+    : EventArgs(panel, EVT_ITEMPANEL_DBCLICK, EventName(EVT_ITEMPANEL_DBCLICK)) {}
+
 }  // namespace SOUI

@@ -66,4 +66,10 @@ public:
     explicit EventItemPanelClick(SItemPanel* panel);
 };
 
+// A double-click on a row (the second press), after its press's EventItemPanelClick.
+class EventItemPanelDbclick final : public EventArgs {
+public:
+    explicit EventItemPanelDbclick(SItemPanel* panel);
+};
+
 }  // namespace SOUI

@@ -134,8 +134,15 @@ TEST_F(ListViews, PressesAndKeysSelectRows) {
         row_clicks.push_back(args.GetID());
         return false;
     });
+    View().GetItemPanel(2)->GetEventSet().Subscribe(L"on_itempanel_dbclick", [&](EventArgs& args) {
+        row_clicks.push_back(args.GetID());
+        return false;
+    });
     Post(WM_LBUTTONDOWN, MK_LBUTTON, 40, 30 + 2 * 27 + 5);
     EXPECT_EQ(row_clicks, std::vector<int>{10007});
+    Post(WM_LBUTTONUP, 0, 40, 30 + 2 * 27 + 5);
+    Post(WM_LBUTTONDBLCLK, MK_LBUTTON, 40, 30 + 2 * 27 + 5);
+    EXPECT_EQ(row_clicks, (std::vector<int>{10007, 10007, 10008}));
     Post(WM_LBUTTONUP, 0, 40, 30 + 2 * 27 + 5);
     EXPECT_EQ(View().GetSel(), 2);
     EXPECT_TRUE(View().GetItemPanel(2)->IsChecked());

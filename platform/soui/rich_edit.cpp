@@ -58,6 +58,11 @@ HRESULT SRichEdit::OnAttribute(std::wstring_view name, std::wstring_view value, 
 bool SRichEdit::ProcessSwndMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
     // Input methods that deliver whole characters this way are typed text as well.
     if (message == WM_IME_CHAR) message = WM_CHAR;
+    if (message == WM_IME_STARTCOMPOSITION) {
+        PlaceInputMethod();
+        result = 0;
+        return true;
+    }
     return SWindow::ProcessSwndMessage(message, wparam, lparam, result);
 }
 
@@ -92,6 +97,7 @@ void SRichEdit::ReplaceSel(const std::wstring& text) { AfterEdit(buffer_.Insert(
 void SRichEdit::AfterEdit(bool changed) {
     if (changed) text_ = buffer_.Text();
     ScrollToCaret();
+    if (IsFocused()) PlaceInputMethod();
     RestartBlink();
     Invalidate();
     if (changed) {
@@ -326,6 +332,15 @@ void SRichEdit::OnChar(UINT character, UINT, UINT) {
 void SRichEdit::OnSetFocus() {
     SWindow::OnSetFocus();
     RestartBlink();
+    PlaceInputMethod();
+}
+
+void SRichEdit::PlaceInputMethod() {
+    SHostWnd* host = GetContainer();
+    if (!host || IsReadOnly()) return;
+    const CRect line = LineRect();
+    const int x = line.left - scroll_ + OffsetOf(buffer_.Caret());
+    host->PlaceInputMethod(CRect(x, line.top, x + 1, line.bottom));
 }
 
 void SRichEdit::OnKillFocus() {

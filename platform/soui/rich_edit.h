@@ -81,6 +81,8 @@ private:
     // After the buffer changed (`changed`) or only its caret moved.
     void AfterEdit(bool changed);
     void ScrollToCaret();
+    // The input method's windows go just below the caret.
+    void PlaceInputMethod();
     void RestartBlink();
     int OffsetOf(std::size_t index) const;
     std::size_t IndexAt(CPoint point) const;

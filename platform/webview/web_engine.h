@@ -56,7 +56,10 @@ public:
     virtual void CopyPixels(void* bits, int pitch) = 0;
     // Window messages' numbers and MK_* flags; true when the page took the input.
     virtual bool Mouse(unsigned message, int x, int y, unsigned flags) = 0;
+    // The modifier keys held while a key goes down or up, in a key's flags.
+    static constexpr unsigned kKeyShift = 0x10000, kKeyControl = 0x20000, kKeyAlt = 0x40000;
     virtual bool Wheel(int x, int y, int delta, unsigned flags) = 0;
+    // `flags` carries the key's repeat and extended bits and the modifiers held (kKeyShift …).
     virtual bool Key(unsigned message, unsigned code, unsigned flags) = 0;
     virtual void SetFocus(bool focused) = 0;
     virtual int CursorType() const = 0;

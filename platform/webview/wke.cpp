@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/webview/web_engine.h"
+#include "platform/win32/input.h"
 #include "platform/win32/module.h"
 #include "platform/win32/monitor.h"
 #include "platform/win32/program_folder.h"
@@ -287,14 +288,27 @@ bool wkeFireMouseEvent(wkeWebView view, unsigned message, int x, int y, unsigned
 bool wkeFireMouseWheelEvent(wkeWebView view, int x, int y, int delta, unsigned flags) {
     return view && view->page->Wheel(x, y, delta, flags);
 }
+namespace {
+
+// The engine learns which modifiers are held from the key's flags.
+unsigned WithModifiers(unsigned flags) {
+    using velmora::webview::WebPage;
+    if (GetKeyState(VK_SHIFT) < 0) flags |= WebPage::kKeyShift;
+    if (GetKeyState(VK_CONTROL) < 0) flags |= WebPage::kKeyControl;
+    if (GetKeyState(VK_MENU) < 0) flags |= WebPage::kKeyAlt;
+    return flags;
+}
+
+}  // namespace
+
 bool wkeFireKeyDownEvent(wkeWebView view, unsigned code, unsigned flags, bool) {
-    return view && view->page->Key(0x0100 /* WM_KEYDOWN */, code, flags);
+    return view && view->page->Key(0x0100 /* WM_KEYDOWN */, code, WithModifiers(flags));
 }
 bool wkeFireKeyUpEvent(wkeWebView view, unsigned code, unsigned flags, bool) {
-    return view && view->page->Key(0x0101 /* WM_KEYUP */, code, flags);
+    return view && view->page->Key(0x0101 /* WM_KEYUP */, code, WithModifiers(flags));
 }
 bool wkeFireKeyPressEvent(wkeWebView view, unsigned code, unsigned flags, bool) {
-    return view && view->page->Key(0x0102 /* WM_CHAR */, code, flags);
+    return view && view->page->Key(0x0102 /* WM_CHAR */, code, WithModifiers(flags));
 }
 void wkeSetFocus(wkeWebView view) {
     if (view) view->page->SetFocus(true);

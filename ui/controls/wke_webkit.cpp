@@ -325,15 +325,8 @@ void SWkeWebkit::PlaceInputMethod() {
     if (!host || !host->GetHwnd()) return;
     const wkeRect caret = wkeGetCaret(view_);
     const CRect client = GetClientRect();
-    const RECT area{client.left + caret.x, client.top + caret.y, client.left + caret.x + caret.w,
-                    client.top + caret.y + caret.h};
-    const POINT below{area.left, area.bottom};
-    const HIMC context = ImmGetContext(host->GetHwnd());
-    const CANDIDATEFORM candidate{0, CFS_EXCLUDE, below, area};
-    ImmSetCandidateWindow(context, &candidate);
-    const COMPOSITIONFORM composition{CFS_POINT, below, area};
-    ImmSetCompositionWindow(context, &composition);
-    ImmReleaseContext(host->GetHwnd(), context);
+    host->PlaceInputMethod(CRect(client.left + caret.x, client.top + caret.y, client.left + caret.x + caret.w,
+                                 client.top + caret.y + caret.h));
 }
 
 bool SWkeWebkit::ProcessSwndMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,8 +19,11 @@
 namespace velmora::webview {
 namespace {
 
-constexpr unsigned kMouseMove = 0x0200, kLButtonDown = 0x0201, kLButtonUp = 0x0202, kRButtonDown = 0x0204,
-                   kRButtonUp = 0x0205, kMButtonDown = 0x0207, kMButtonUp = 0x0208;
+constexpr unsigned kMouseMove = 0x0200, kLButtonDown = 0x0201, kLButtonUp = 0x0202, kLButtonDblClk = 0x0203,
+                   kRButtonDown = 0x0204, kRButtonUp = 0x0205, kRButtonDblClk = 0x0206, kMButtonDown = 0x0207,
+                   kMButtonUp = 0x0208, kMButtonDblClk = 0x0209;
+// The engine's cursor kinds the view reports.
+constexpr int kCursorPointer = 0, kCursorHand = 2, kCursorIBeam = 3;
 constexpr unsigned kKeyDown = 0x0100, kKeyUp = 0x0101, kChar = 0x0102;
 
 std::string JsonText(const std::string& text) {
@@ -99,10 +103,33 @@ unsigned GdkState(unsigned flags) {
     return state;
 }
 
-guint KeyvalOf(unsigned code) {
+// The modifier keys a key's flags say are held, as the page's key events carry them.
+guint HeldModifiers(unsigned flags) {
+    guint state = 0;
+    if (flags & WebPage::kKeyShift) state |= GDK_SHIFT_MASK;
+    if (flags & WebPage::kKeyControl) state |= GDK_CONTROL_MASK;
+    if (flags & WebPage::kKeyAlt) state |= GDK_MOD1_MASK;
+    return state;
+}
+
+// Letters, digits and the space type characters: without Ctrl or Alt they reach the page as
+// the characters they type.
+bool TypesCharacter(unsigned code) {
+    return code == 0x20 || (code >= 0x30 && code <= 0x39) || (code >= 0x41 && code <= 0x5A);
+}
+
+guint KeyvalOf(unsigned code, guint state) {
+    if (code >= 0x30 && code <= 0x39) return GDK_KEY_0 + (code - 0x30);
+    if (code >= 0x41 && code <= 0x5A) return (state & GDK_SHIFT_MASK ? GDK_KEY_A : GDK_KEY_a) + (code - 0x41);
+    if (code >= 0x70 && code <= 0x7B) return GDK_KEY_F1 + (code - 0x70);
     switch (code) {
         case 0x08: return GDK_KEY_BackSpace;
-        case 0x09: return GDK_KEY_Tab;
+        case 0x09: return state & GDK_SHIFT_MASK ? GDK_KEY_ISO_Left_Tab : GDK_KEY_Tab;
+        case 0x10: return GDK_KEY_Shift_L;
+        case 0x11: return GDK_KEY_Control_L;
+        case 0x12: return GDK_KEY_Alt_L;
+        case 0x20: return GDK_KEY_space;
+        case 0x2D: return GDK_KEY_Insert;
         case 0x0D: return GDK_KEY_Return;
         case 0x1B: return GDK_KEY_Escape;
         case 0x21: return GDK_KEY_Page_Up;
@@ -123,6 +150,7 @@ public:
     WebKitPage(WebPageEvents& events, const PageSettings& settings) : events_(events), settings_(settings) {}
 
     ~WebKitPage() override {
+        if (view_) Pages().erase(view_);
         if (window_) gtk_widget_destroy(window_);
         if (input_method_) g_object_unref(input_method_);
         if (content_) g_object_unref(content_);
@@ -182,6 +210,11 @@ public:
         switch (message) {
             case kMouseMove: type = GDK_MOTION_NOTIFY; break;
             case kLButtonDown: type = GDK_BUTTON_PRESS, button = 1; break;
+            // The second press of a double-click is a press: the engine counts clicks by their
+            // times and places.
+            case kLButtonDblClk: type = GDK_BUTTON_PRESS, button = 1; break;
+            case kRButtonDblClk: type = GDK_BUTTON_PRESS, button = 3; break;
+            case kMButtonDblClk: type = GDK_BUTTON_PRESS, button = 2; break;
             case kLButtonUp: type = GDK_BUTTON_RELEASE, button = 1; break;
             case kMButtonDown: type = GDK_BUTTON_PRESS, button = 2; break;
             case kMButtonUp: type = GDK_BUTTON_RELEASE, button = 2; break;
@@ -189,6 +222,9 @@ public:
             case kRButtonUp: type = GDK_BUTTON_RELEASE, button = 3; break;
             default: return false;
         }
+        // The engine skips a press when a double press waits in the desktop's queue: the one the
+        // desktop made for the host window's own double-click, which the host has taken already.
+        if (type == GDK_BUTTON_PRESS) DropPendingMultiPresses();
         GdkEvent* event = NewEvent(type);
         if (type == GDK_MOTION_NOTIFY) {
             event->motion.x = x;
@@ -198,9 +234,19 @@ public:
             event->button.x = x;
             event->button.y = y;
             event->button.button = button;
+            event->button.time = static_cast<guint32>(g_get_monotonic_time() / 1000);
             event->button.state = GdkState(flags);
         }
         return Deliver(event);
+    }
+
+    static void DropPendingMultiPresses() {
+        for (GdkEvent* next = gdk_event_peek(); next; next = gdk_event_peek()) {
+            const bool multi = next->type == GDK_2BUTTON_PRESS || next->type == GDK_3BUTTON_PRESS;
+            gdk_event_free(next);
+            if (!multi) return;
+            gdk_event_free(gdk_event_get());
+        }
     }
 
     bool Wheel(int x, int y, int delta, unsigned flags) override {
@@ -213,10 +259,13 @@ public:
         return Deliver(event);
     }
 
-    bool Key(unsigned message, unsigned code, unsigned) override {
+    bool Key(unsigned message, unsigned code, unsigned flags) override {
         if (!view_) return false;
-        const guint keyval = message == kChar ? gdk_unicode_to_keyval(code) : KeyvalOf(code);
-        // Printable keys arrive as characters; their key-down is left to the character.
+        const guint state = HeldModifiers(flags);
+        // Keys that type a character reach the page as that character, unless Ctrl or Alt makes
+        // them a command (Ctrl+C, Ctrl+V …).
+        if (message != kChar && TypesCharacter(code) && !(state & (GDK_CONTROL_MASK | GDK_MOD1_MASK))) return false;
+        const guint keyval = message == kChar ? gdk_unicode_to_keyval(code) : KeyvalOf(code, state);
         if (keyval == 0 || (message == kChar && code < 0x20)) return false;
         if (message == kChar && !KeycodeOf(keyval)) {
             // Text an input method composed, such as Chinese, has no key to press.
@@ -226,10 +275,10 @@ public:
             return true;
         }
         if (message == kChar) {
-            Deliver(KeyEvent(GDK_KEY_PRESS, keyval));
-            return Deliver(KeyEvent(GDK_KEY_RELEASE, keyval));
+            Deliver(KeyEvent(GDK_KEY_PRESS, keyval, state & GDK_SHIFT_MASK));
+            return Deliver(KeyEvent(GDK_KEY_RELEASE, keyval, state & GDK_SHIFT_MASK));
         }
-        return Deliver(KeyEvent(message == kKeyUp ? GDK_KEY_RELEASE : GDK_KEY_PRESS, keyval));
+        return Deliver(KeyEvent(message == kKeyUp ? GDK_KEY_RELEASE : GDK_KEY_PRESS, keyval, state));
     }
 
     void SetFocus(bool focused) override {
@@ -239,7 +288,7 @@ public:
         if (focused) gtk_widget_grab_focus(GTK_WIDGET(view_));
         Deliver(event);
     }
-    int CursorType() const override { return 0; }
+    int CursorType() const override { return cursor_type_; }
     void Caret(int& x, int& y, int& width, int& height) const override {
         const GdkRectangle& caret = input_method_->caret;
         x = caret.x;
@@ -262,28 +311,12 @@ private:
     // The page's data lives where the owner names it; without a cookie file the page keeps
     // nothing.
     void MakeView() {
-        if (settings_.cookie_file.empty()) {
-            context_ = webkit_web_context_new_ephemeral();
-        } else {
-            // Local storage takes a folder: the one beside the file it is given.
-            const std::filesystem::path storage(settings_.local_storage_file.empty() ? settings_.cookie_file
-                                                                                     : settings_.local_storage_file);
-            const std::string folder = (storage.parent_path() / "webdata").string();
-            WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-                "base-data-directory", folder.c_str(), "base-cache-directory", folder.c_str(), nullptr);
-            webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data),
-                                                         settings_.cookie_file.c_str(),
-                                                         WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-            context_ = webkit_web_context_new_with_website_data_manager(data);
-            g_object_unref(data);
-        }
-        webkit_web_context_register_uri_scheme(context_, kCallScheme, &WebKitPage::OnCall, this, nullptr);
-        WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
-        webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kCallScheme);
-        webkit_security_manager_register_uri_scheme_as_secure(security, kCallScheme);
+        context_ = SharedContext(settings_);
+        g_object_ref(context_);
         content_ = webkit_user_content_manager_new();
         view_ = WEBKIT_WEB_VIEW(
             g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", content_, nullptr));
+        Pages()[view_] = this;
         input_method_ = static_cast<PageInputMethod*>(g_object_new(page_input_method_get_type(), nullptr));
         webkit_web_view_set_input_method_context(view_, WEBKIT_INPUT_METHOD_CONTEXT(input_method_));
         WebKitSettings* settings = webkit_web_view_get_settings(view_);
@@ -294,6 +327,7 @@ private:
         g_signal_connect(view_, "create", G_CALLBACK(&WebKitPage::OnCreate), this);
         g_signal_connect(view_, "notify::uri", G_CALLBACK(&WebKitPage::OnUriChanged), this);
         g_signal_connect(view_, "resource-load-started", G_CALLBACK(&WebKitPage::OnResourceStarted), this);
+        g_signal_connect(view_, "mouse-target-changed", G_CALLBACK(&WebKitPage::OnMouseTarget), this);
         window_ = gtk_offscreen_window_new();
         gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
         g_signal_connect(window_, "damage-event", G_CALLBACK(&WebKitPage::OnDamage), this);
@@ -337,9 +371,10 @@ private:
         return keycode;
     }
 
-    GdkEvent* KeyEvent(GdkEventType type, guint keyval) {
+    GdkEvent* KeyEvent(GdkEventType type, guint keyval, guint state) {
         GdkEvent* event = NewEvent(type);
         event->key.keyval = keyval;
+        event->key.state = state;
         event->key.time = GDK_CURRENT_TIME;
         event->key.hardware_keycode = KeycodeOf(keyval).value_or(0);
         const gunichar c = gdk_keyval_to_unicode(keyval);
@@ -399,6 +434,17 @@ private:
 
     static void OnUriChanged(WebKitWebView*, GParamSpec*, WebKitPage* page) { page->events_.OnUrlChanged(page->Url()); }
 
+    // The engine draws no cursor of its own here: the view shows the one for what is under the
+    // pointer, a hand over links and a text cursor over text that can be edited.
+    static void OnMouseTarget(WebKitWebView*, WebKitHitTestResult* hit, guint, WebKitPage* page) {
+        if (webkit_hit_test_result_context_is_link(hit))
+            page->cursor_type_ = kCursorHand;
+        else if (webkit_hit_test_result_context_is_editable(hit))
+            page->cursor_type_ = kCursorIBeam;
+        else
+            page->cursor_type_ = kCursorPointer;
+    }
+
     static void OnResourceStarted(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest*, WebKitPage* page) {
         const char* uri = webkit_web_resource_get_uri(resource);
         page->events_.OnRequestBegin(uri ? uri : "");
@@ -417,14 +463,51 @@ private:
 
     // A bound call: "velmora-call://call/<name>?a=<arg>&a=<arg>…", asked by a document of the
     // request's Origin; the answer goes back before the page's script goes on.
-    static void OnCall(WebKitURISchemeRequest* request, gpointer data) {
-        auto* page = static_cast<WebKitPage*>(data);
+    // The pages by their views, for the calls of the contexts they share.
+    static std::map<WebKitWebView*, WebKitPage*>& Pages() {
+        static std::map<WebKitWebView*, WebKitPage*> pages;
+        return pages;
+    }
+
+    // One context per place of the pages' data, shared by every page of the process that keeps
+    // its data there: a cookie one page sets (a sign-in) reaches the others at once. Without a
+    // cookie file the pages share a context that keeps nothing. Contexts live as long as the
+    // process.
+    static WebKitWebContext* SharedContext(const PageSettings& settings) {
+        static std::map<std::string, WebKitWebContext*> contexts;
+        WebKitWebContext*& context = contexts[settings.cookie_file];
+        if (context) return context;
+        if (settings.cookie_file.empty()) {
+            context = webkit_web_context_new_ephemeral();
+        } else {
+            // Local storage takes a folder: the one beside the file it is given.
+            const std::filesystem::path storage(settings.local_storage_file.empty() ? settings.cookie_file
+                                                                                    : settings.local_storage_file);
+            const std::string folder = (storage.parent_path() / "webdata").string();
+            WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+                "base-data-directory", folder.c_str(), "base-cache-directory", folder.c_str(), nullptr);
+            webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data),
+                                                         settings.cookie_file.c_str(),
+                                                         WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+            context = webkit_web_context_new_with_website_data_manager(data);
+            g_object_unref(data);
+        }
+        webkit_web_context_register_uri_scheme(context, kCallScheme, &WebKitPage::OnCall, nullptr, nullptr);
+        WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+        webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kCallScheme);
+        webkit_security_manager_register_uri_scheme_as_secure(security, kCallScheme);
+        return context;
+    }
+
+    static void OnCall(WebKitURISchemeRequest* request, gpointer) {
+        const auto found = Pages().find(webkit_uri_scheme_request_get_web_view(request));
+        WebKitPage* page = found == Pages().end() ? nullptr : found->second;
         const std::string uri = webkit_uri_scheme_request_get_uri(request);
         SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
         const char* origin = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
         std::optional<std::wstring> value;
         const std::string prefix = std::string(kCallScheme) + "://call/";
-        if (webkit_uri_scheme_request_get_web_view(request) == page->view_ && uri.rfind(prefix, 0) == 0) {
+        if (page && uri.rfind(prefix, 0) == 0) {
             const std::size_t query = uri.find('?', prefix.size());
             const std::string name = Unescaped(uri.substr(prefix.size(), query - prefix.size()));
             std::vector<std::wstring> args;
@@ -457,6 +540,7 @@ private:
     WebPageEvents& events_;
     PageSettings settings_;
     WebKitWebContext* context_ = nullptr;
+    int cursor_type_ = kCursorPointer;
     WebKitUserContentManager* content_ = nullptr;
     WebKitWebView* view_ = nullptr;
     PageInputMethod* input_method_ = nullptr;

@@ -183,5 +183,89 @@ TEST(WebViewOnTheDesktop, APageGetsABoundFunctionsValueTakesComposedTextAndItsCa
     velmora::win32::SetProgramFolderForTesting("");
 }
 
+constexpr char kStrip[] = R"(<!DOCTYPE html><html><head><meta charset="utf-8"><style>
+  body { margin: 0; font-size: 20px; background: #ffffff; }
+  #field { position: absolute; left: 10px; top: 10px; width: 300px; height: 30px; font-size: 18px; }
+  #link { position: absolute; left: 10px; top: 60px; }
+  #word { position: absolute; left: 10px; top: 110px; margin: 0; }
+</style></head><body>
+  <input id="field"><a id="link" href="#more">了解更多</a><p id="word">selectme</p>
+</body></html>)";
+
+TEST(WebViewOnTheDesktop, TwoLiveViewsShareCookiesAndTheRealEngineTakesModifiersDoubleClicksAndShowsCursors) {
+    if (!velmora::win32::HasDisplay()) GTEST_SKIP() << "needs a desktop (run under xvfb-run)";
+    velmora::testing::XDesktop desktop;
+    ASSERT_TRUE(desktop.connected());
+    velmora::testing::LocalHttpServer server;
+    server.routes().Get("/page", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(kStrip, "text/html; charset=utf-8");
+    });
+    server.start();
+    testing::ResourceFiles files;
+    files.Add("LAYOUT", "main",
+              R"(<SOUI title="Velmora" size="800,200"><root colorBkgnd="#ffffff">
+                   <wkeWebkit name="signin" pos="0,0,400,-0" url=")" + server.url("/page") + R"("/>
+                   <wkeWebkit name="advert" pos="400,0,-0,-0" url=")" + server.url("/page") + R"("/>
+                 </root></SOUI>)");
+    testing::KitApp kit(files);
+    ASSERT_TRUE(kit.ok);
+    RegisterViewerControls(kit.app);
+    velmora::win32::SetProgramFolderForTesting(VELMORA_ENGINE_DIR);
+    ASSERT_TRUE(SWkeWebkit::InitEngine());
+    velmora::webview::SetServiceOrigins({server.url("/")});
+    Calls calls;
+    wkeJsBindFunction("jsLoginDlgNotify", &OnLoginNotify, &calls, 2);
+    {
+        Container main(L"LAYOUT:main");
+        ASSERT_TRUE(main.Create(nullptr, WS_POPUP | WS_VISIBLE, 0, 40, 40, 0, 0)) << ToUtf8(kit.app.LastError());
+        auto* signin = main.FindChildByName2<SWkeWebkit>(L"signin");
+        auto* advert = main.FindChildByName2<SWkeWebkit>(L"advert");
+        ASSERT_TRUE(RunUntil([&] { return main.results.size() == 2; })) << "the pages did not load";
+        // What a page holds, through the bound function.
+        auto ask = [&](SWkeWebkit* view, const std::wstring& expression) {
+            calls.count = 0;
+            wkeRunJSW(view->GetWebView(), (L"jsLoginDlgNotify(0, String(" + expression + L"));").c_str());
+            RunUntil([&] { return calls.count > 0; }, std::chrono::seconds(5));
+            return calls.count > 0 ? calls.args.at(1) : std::wstring(L"<no answer>");
+        };
+
+        // A sign-in cookie set in one view is in the other at once.
+        wkeRunJSW(signin->GetWebView(), L"document.cookie = 'login_token=a1b2; path=/';");
+        EXPECT_TRUE(RunUntil([&] { return ask(advert, L"document.cookie").find(L"login_token=a1b2") != std::wstring::npos; },
+                             std::chrono::seconds(10)))
+            << ToUtf8(ask(advert, L"document.cookie"));
+
+        // Typed text, then Ctrl+A selects it all and the next letter replaces it.
+        desktop.MovePointer(40 + 400 + 100, 40 + 25);
+        desktop.Click(1);
+        ASSERT_TRUE(RunUntil([&] { return wkeGetCaret(advert->GetWebView()).h > 0; })) << "the field has no caret";
+        desktop.Type("abc");
+        ASSERT_TRUE(RunUntil([&] { return ask(advert, L"document.getElementById('field').value") == L"abc"; }));
+        desktop.Key(XK_Control_L, true);
+        desktop.Type("a");
+        desktop.Key(XK_Control_L, false);
+        desktop.Type("x");
+        EXPECT_TRUE(RunUntil([&] { return ask(advert, L"document.getElementById('field').value") == L"x"; }))
+            << ToUtf8(ask(advert, L"document.getElementById('field').value"));
+
+        // The pointer over the link shows a hand, over the field a text cursor.
+        desktop.MovePointer(40 + 400 + 30, 40 + 70);
+        EXPECT_TRUE(RunUntil([&] { return std::wstring(advert->GetCursorName(CPoint(430, 70))) == L"hand"; }));
+        desktop.MovePointer(40 + 400 + 100, 40 + 25);
+        EXPECT_TRUE(RunUntil([&] { return std::wstring(advert->GetCursorName(CPoint(500, 25))) == L"ibeam"; }));
+
+        // A double-click on a word selects it.
+        desktop.MovePointer(40 + 400 + 40, 40 + 122);
+        RunUntil([] { return false; }, std::chrono::seconds(1));
+        desktop.Click(1);
+        desktop.Click(1);
+        EXPECT_TRUE(RunUntil([&] { return ask(advert, L"window.getSelection().toString()") == L"selectme"; }))
+            << ToUtf8(ask(advert, L"window.getSelection().toString()"));
+        main.DestroyWindow();
+    }
+    SWkeWebkit::ShutdownEngine();
+    velmora::win32::SetProgramFolderForTesting("");
+}
+
 }  // namespace
 }  // namespace SOUI

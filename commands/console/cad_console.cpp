@@ -91,9 +91,9 @@ bool CCadConsole::RunCommand(const OdString& name) {
                                       OdEdCommandStack::kGlobal | OdEdCommandStack::kLocal, OdString());
         if (context->IsIdle()) {
             GetCadData()->SetModified(true);
-        } else if (!context->IsRunning() && database) {
-            // Cancelled: what the command prepared on the way (its markup layer) goes, so that
-            // no undo step is left that changes nothing the user can see.
+        } else if (database) {
+            // Cancelled, or ended with nothing done: what the command prepared on the way (its
+            // markup layer) goes, so that no undo step is left that changes nothing visible.
             database->rollbackUndoBlock();
         }
     } catch (const OdError& error) {

@@ -418,6 +418,19 @@ TEST_F(CadConsoleTest, AFreeHandStrokeReleasedOutsideTheViewEndsThere) {
     EXPECT_TRUE(console->GetCadData()->IsModified());
 }
 
+TEST_F(CadConsoleTest, AnEraseThatFoundNothingLeavesNoUndoStep) {
+    OdDbDatabasePtr db = console->GetCadData()->GetDatabase();
+    Post(WM_LBUTTONDOWN, At(300, 200), MK_LBUTTON);  // nothing there
+    Post(WM_LBUTTONUP, At(300, 200));
+    Post(WM_RBUTTONDOWN, At(300, 200), MK_RBUTTON);
+    CancelWhenQueueEnds();
+    EXPECT_TRUE(console->RunCommand(L"Qm_Erase_QMDrawing"));
+    PumpPending();
+    EXPECT_EQ(Entities(), 1);
+    EXPECT_FALSE(db->hasUndo());
+    EXPECT_FALSE(console->GetCadData()->IsModified());
+}
+
 // Every markup and measuring command, run by name on the real view and driven by mouse
 // messages: what it adds to the drawing, as one undo step; and Esc at its first request,
 // after which the drawing has nothing to undo.

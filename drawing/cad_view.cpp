@@ -239,10 +239,12 @@ void CCadView::Regenerate() {
 }
 
 OdGePoint3d CCadView::ScreenToWorld(POINT point) const {
+    if (!render_.GetDevice()) return OdGePoint3d::kOrigin;
     return ::ScreenToWorld(*render_.GetActiveView(), point.x, point.y);
 }
 
 POINT CCadView::WorldToScreen(const OdGePoint3d& point) const {
+    if (!render_.GetDevice()) return POINT{0, 0};
     const OdGePoint2d device = ::WorldToScreen(*render_.GetActiveView(), point);
     return POINT{static_cast<LONG>(device.x), static_cast<LONG>(device.y)};
 }

@@ -42,6 +42,8 @@ public:
     void ZoomExtents(bool redraw);
     void Repaint();
     void Regenerate();
+    // Between device points and view 0's world; without a device (not set up yet, or a set-up
+    // that failed) both answer the origin.
     OdGePoint3d ScreenToWorld(POINT point) const;
     POINT WorldToScreen(const OdGePoint3d& point) const;
     // The point moved onto the nearest object snap point in view 0, when there is one; the

@@ -1,7 +1,6 @@
 #include "foundation/aes256.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <memory>
 #include <random>
@@ -24,17 +23,6 @@ Bytes Random(size_t length, std::mt19937& generator) {
     return out;
 }
 
-Bytes OpenSslCbc(const Bytes& plain, const Bytes& key, const Bytes& iv) {
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    EVP_EncryptInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key.data(), iv.data());
-    Bytes out(plain.size() + 16);
-    int length = 0, tail = 0;
-    EVP_EncryptUpdate(context.get(), out.data(), &length, plain.data(), static_cast<int>(plain.size()));
-    EVP_EncryptFinal_ex(context.get(), out.data() + length, &tail);
-    out.resize(static_cast<size_t>(length + tail));
-    return out;
-}
-
 TEST(Aes256, Fips197BlockVector) {
     const Bytes key = FromHex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
     const Bytes plain = FromHex("00112233445566778899aabbccddeeff");
@@ -47,13 +35,27 @@ TEST(Aes256, Fips197BlockVector) {
     EXPECT_EQ(Bytes(back.begin(), back.end()), plain);
 }
 
-TEST(Aes256, CbcMatchesOpenSslOnRandomData) {
-    std::mt19937 generator(2024);
+// The CBC-AES256 example of NIST SP 800-38A (F.2.5, F.2.6): four blocks without padding, so the
+// padded cipher starts with the published one and adds one block of padding.
+TEST(Aes256, CbcKeepsThePublishedVectorAndRoundTripsEveryLength) {
+    const Bytes key = FromHex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4");
+    const Bytes iv = FromHex("000102030405060708090a0b0c0d0e0f");
+    const Bytes plain = FromHex(
+        "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
+        "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
+    const Bytes expected = FromHex(
+        "f58c4c04d6e5f1ba779eabfb5f7bfbd69cfc4e967edb808d679f777bc6702c7d"
+        "39f23369a9d9bacfa530e26304231461b2eb05e2c39be9fcda6c19078c6a9d1b");
     const CAes256 aes;
+    const Bytes cipher = aes.EncryptCbc(plain, key, iv);
+    ASSERT_EQ(cipher.size(), 80u);
+    EXPECT_EQ(Bytes(cipher.begin(), cipher.begin() + 64), expected);
+    EXPECT_EQ(aes.DecryptCbc(cipher, key, iv), plain);
+
+    std::mt19937 generator(2024);
     for (size_t length : {0u, 1u, 15u, 16u, 17u, 63u, 64u, 1000u}) {
         const Bytes key = Random(32, generator), iv = Random(16, generator), plain = Random(length, generator);
         const Bytes cipher = aes.EncryptCbc(plain, key, iv);
-        EXPECT_EQ(cipher, OpenSslCbc(plain, key, iv)) << length;
         EXPECT_EQ(cipher.size(), CAes256::PaddedLength(length + 1)) << length;
         EXPECT_EQ(aes.DecryptCbc(cipher, key, iv), plain) << length;
     }

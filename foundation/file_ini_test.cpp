@@ -86,6 +86,33 @@ TEST_F(FileIniTest, WritingAKeyLeavesTheBytesOfEveryOtherLineAlone) {
     EXPECT_EQ(ReadBytes(path), head + "count=7\r\n[Next]\nkey=2\nlast=\xE2\x82\xAC");
 }
 
+TEST_F(FileIniTest, AUtf16FileCutInsideACharacterKeepsItsBytesAndTheValueWritten) {
+    struct Case {
+        const char* name;
+        std::string before;
+    };
+    const std::string stray = "`";  // half of a UTF-16 code unit at the end
+    const Case cases[] = {
+        {"only the half unit", "\xFF\xFE" "A"},
+        {"lines before it", Utf16File(L"Zs]\r\n=val\r\n") + stray},
+        {"its section before it", Utf16File(L"[APP]\r\nkey=1\r\n") + stray},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = Path("odd.ini");
+        WriteBytes(path, c.before);
+        CFileIni ini = Open(path);
+        EXPECT_TRUE(ini.WriteString(L"added", L"值"));
+        const std::string after = ReadBytes(path);
+        EXPECT_EQ(after.substr(0, c.before.size()), c.before);
+        EXPECT_EQ(after.size() % 2, 0u);
+        EXPECT_EQ(ini.GetString(L"added", L""), L"值");
+        EXPECT_TRUE(ini.WriteString(L"added", L"again"));
+        EXPECT_EQ(ReadBytes(path).substr(0, c.before.size()), c.before);
+        EXPECT_EQ(ini.GetString(L"added", L""), L"again");
+    }
+}
+
 TEST_F(FileIniTest, Readers) {
     const fs::path path = Path("r.ini");
     const std::wstring longValue(300, L'v');

@@ -76,6 +76,10 @@ std::string IniDocument::ToBytes() const {
     for (size_t i = 0; i < lines_.size(); ++i) {
         const Line& line = lines_[i];
         bytes += line.changed ? Encode(line.text) : line.bytes;
+        const bool followed = !line.ending.empty() || line.changed || i + 1 < lines_.size();
+        // A UTF-16 file that ends inside a code unit keeps its stray byte, completed with a zero
+        // byte once something follows it, so that what follows stays readable.
+        if (encoding_ == Encoding::Utf16Le && bytes.size() % 2 == 1 && followed) bytes += '\0';
         // A line written here, or one that a line now follows, needs an end of its own.
         if (!line.ending.empty()) {
             bytes += line.ending;

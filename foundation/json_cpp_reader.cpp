@@ -18,7 +18,11 @@ bool CJsonCppReader::JsonTextToStringMap(const std::string& text, std::map<std::
     CJsonCppReader reader;
     Json::Value root;
     std::string errors;
-    if (!reader.GetReader()->parse(text.data(), text.data() + text.size(), &root, &errors)) return false;
+    try {
+        if (!reader.GetReader()->parse(text.data(), text.data() + text.size(), &root, &errors)) return false;
+    } catch (const std::exception&) {
+        return false;  // the parser gives up on texts nested deeper than it can follow
+    }
     if (root.isNull()) return true;
     if (!root.isObject()) return false;
     for (const auto& name : root.getMemberNames()) {

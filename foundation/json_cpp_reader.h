@@ -19,8 +19,8 @@ public:
 
     Json::CharReader* GetReader() const { return reader_.get(); }
 
-    // The members of a JSON object (or nothing for "null") as texts; false for unparsable text,
-    // another top level, or a member that is an object or an array.
+    // The members of a JSON object (or nothing for "null") as texts; false for unparsable text
+    // (nesting too deep included), another top level, or a member that is an object or an array.
     static bool JsonTextToStringMap(const std::string& text, std::map<std::string, std::string>& map);
     // The text form of a scalar: null, integers of any sign and size, reals ("%f"), booleans
     // (1 or 0), strings. Objects and arrays fail with a marker text.

@@ -75,8 +75,11 @@ TEST(CJsonCppReader, TextToStringMap) {
                                                        {"big", "5000000000"},
                                                        {"u64", "18446744073709551615"}}));
     map.clear();
-    for (const char* text : {R"({"o":{}})", R"({"a":[1]})", "[1,2]", "{broken", "", "7"}) {
-        EXPECT_FALSE(CJsonCppReader::JsonTextToStringMap(text, map)) << text;
+    const std::string deep = std::string(1000, '[') + std::string(1000, ']');
+    const std::string deepObject = R"({"a":)" + std::string(1200, '[') + "1" + std::string(1200, ']') + "}";
+    for (const std::string text : {R"({"o":{}})", R"({"a":[1]})", "[1,2]", "{broken", "", "7", deep.c_str(),
+                                   deepObject.c_str()}) {
+        EXPECT_FALSE(CJsonCppReader::JsonTextToStringMap(text, map)) << text.substr(0, 20);
     }
     EXPECT_TRUE(CJsonCppReader::JsonTextToStringMap("null", map));
     EXPECT_TRUE(map.empty());

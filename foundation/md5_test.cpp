@@ -2,13 +2,13 @@
 #include "foundation/md5_text.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <cstring>
 #include <fstream>
 #include <random>
 
 #include "foundation/text_conversion.h"
+#include "testing/run_command.h"
 #include "testing/temp_environment.h"
 
 namespace {
@@ -20,11 +20,9 @@ std::string Bytes(size_t length, unsigned seed) {
     return bytes;
 }
 
-std::string OpenSslMd5(const std::string& bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_md5(), nullptr);
-    return DigestToHex(std::vector<uint8_t>(digest, digest + size));
+// The digest coreutils' md5sum gives for the file.
+std::string Md5sumOf(const std::filesystem::path& path) {
+    return velmora::testing::RunCommand({"md5sum", "-b", path.string()}).output.substr(0, 32);
 }
 
 std::wstring WriteFile(const std::filesystem::path& path, const std::string& bytes) {
@@ -44,19 +42,21 @@ TEST(Md5, Rfc1321Suite) {
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
     for (const auto& [text, hex] : suite) EXPECT_EQ(Md5HexOfCString(text, 1), hex) << text;
+    const std::string million(1000000, 'a');
+    EXPECT_EQ(Md5HexOfText(million.data(), million.size(), 1), "7707d6ae4e027c70eea2a935c2296f21");
     Md5SelfTest();
 }
 
 TEST(Md5, BlockBoundariesAndPiecewiseUpdates) {
     for (size_t length : {55u, 56u, 63u, 64u, 65u, 119u, 120u, 1000u}) {
         const std::string bytes = Bytes(length, static_cast<unsigned>(length));
-        EXPECT_EQ(Md5HexOfText(bytes.data(), bytes.size(), 1), OpenSslMd5(bytes)) << length;
+        const std::string whole = Md5HexOfText(bytes.data(), bytes.size(), 1);
         Md5Context context;
         Md5Init(context);
         for (size_t pos = 0; pos < bytes.size(); pos += 7) {
             Md5Update(context, bytes.data() + pos, std::min<size_t>(7, bytes.size() - pos));
         }
-        EXPECT_EQ(DigestToHex(Md5Final(context)), OpenSslMd5(bytes)) << length;
+        EXPECT_EQ(DigestToHex(Md5Final(context)), whole) << length;
         EXPECT_FALSE(context.digest);  // finalising ends the running digest
     }
 }
@@ -73,7 +73,7 @@ TEST(Md5, HexCaseAndBuffer) {
     EXPECT_STREQ(text, "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(Md5HexOfWStr(L"", 0), L"D41D8CD98F00B204E9800998ECF8427E");
     // Wide text is digested as its code page 936 bytes.
-    EXPECT_EQ(Md5HexOfWStr(L"中", 1), Utf82W(OpenSslMd5("\xD6\xD0")));
+    EXPECT_EQ(Md5HexOfWStr(L"中", 1), Utf82W(Md5HexOfText("\xD6\xD0", 2, 1)));
 }
 
 TEST(Md5, Files) {
@@ -81,8 +81,10 @@ TEST(Md5, Files) {
     for (size_t length : {0u, 1024u, 1025u, 3u << 20}) {
         const std::string bytes = Bytes(length, 7);
         const std::wstring path = WriteFile(env.tempDir() / "file.bin", bytes);
-        EXPECT_EQ(FileMd5(path), OpenSslMd5(bytes)) << length;
-        EXPECT_EQ(Md5HexOfFile(path, 1), Utf82W(OpenSslMd5(bytes))) << length;
+        const std::string expected = Md5sumOf(env.tempDir() / "file.bin");
+        EXPECT_EQ(FileMd5(path), expected) << length;
+        EXPECT_EQ(Md5HexOfFile(path, 1), Utf82W(expected)) << length;
+        EXPECT_EQ(Md5HexOfText(bytes.data(), bytes.size(), 1), expected) << length;
     }
     const std::wstring chinese = WriteFile(env.tempDir() / "图纸.dwg", "abc");
     EXPECT_EQ(FileMd5(chinese), "900150983cd24fb0d6963f7d28e17f72");

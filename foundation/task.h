@@ -3,6 +3,7 @@
 // the manager changes under the task's own lock.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
@@ -44,13 +45,22 @@ public:
     // Remembers the worker thread that runs the task.
     void BindWorkerThread();
     DWORD WorkerThreadId() const { return worker_thread_.load(); }
-    // A worker thread cannot be frozen safely on this system: suspension is kept in the state
-    // bits and the worker counts only, and a task that cares may pause itself on kTaskSuspended.
-    void SuspendWorker() {}
-    bool ResumeWorker() { return true; }
+    // A thread cannot be frozen safely from outside on this system, so the worker is held at
+    // its task's next check (WaitWhileSuspended) instead; nothing happens before the task has
+    // started. Resuming lets a held worker go on, and returns true.
+    void SuspendWorker();
+    bool ResumeWorker();
+    // The check Run makes wherever it may pause: waits while the worker is suspended.
+    void WaitWhileSuspended();
+    // Whether the worker is waiting in WaitWhileSuspended now.
+    bool IsWorkerHeld() const { return held_.load(); }
 
 private:
     std::mutex mutex_;
     std::atomic<std::uint32_t> state_{kTaskWaiting};
     std::atomic<DWORD> worker_thread_{0};
+    std::mutex pause_mutex_;
+    std::condition_variable resumed_;
+    bool paused_ = false;  // under pause_mutex_
+    std::atomic<bool> held_{false};
 };

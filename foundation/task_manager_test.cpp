@@ -283,6 +283,61 @@ TEST(TaskManager, SuspendAndResumeBits) {
     EXPECT_EQ(manager.TaskCount(), 0u);
 }
 
+// Counts as fast as it can, checking for a suspension before every step, until stopped.
+class CountingTask : public ITask {
+public:
+    int Run() override {
+        while (!stop_.load()) {
+            WaitWhileSuspended();
+            if (++count_ == 1000) counted_.Open();
+        }
+        return 0;
+    }
+    bool Stop() override {
+        stop_.store(true);
+        return true;
+    }
+    std::atomic<long> count_{0};
+    std::atomic<bool> stop_{false};
+    Gate counted_;
+};
+
+// Yields until the condition holds, at most for a generous while.
+template <class Condition>
+bool YieldUntil(Condition condition) {
+    const auto limit = std::chrono::steady_clock::now() + 10s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+TEST(TaskManager, ASuspendedTaskStopsAtItsNextCheckUntilResumedOrStopped) {
+    CTaskManager manager;
+    auto task = std::make_shared<CountingTask>();
+    manager.AddTask(L"count", task, false);
+    ASSERT_TRUE(task->counted_.Wait());
+
+    for (const bool stopWhileSuspended : {false, true}) {
+        SCOPED_TRACE(stopWhileSuspended ? "stopped while suspended" : "resumed");
+        ASSERT_TRUE(manager.SuspendTask(L"count"));
+        ASSERT_TRUE(YieldUntil([&] { return task->IsWorkerHeld(); }));
+        const long held = task->count_.load();
+        for (int i = 0; i < 100000; ++i) std::this_thread::yield();
+        EXPECT_EQ(task->count_.load(), held);
+        if (stopWhileSuspended) {
+            EXPECT_TRUE(manager.StopTask(L"count"));
+        } else {
+            EXPECT_TRUE(manager.ResumeTask(L"count"));
+            EXPECT_TRUE(YieldUntil([&] { return task->count_.load() > held + 1000; }));
+        }
+        EXPECT_TRUE(YieldUntil([&] { return !task->IsWorkerHeld(); }));
+    }
+    manager.StopAll(true);
+    EXPECT_EQ(manager.TaskCount(), 0u);
+}
+
 TEST(KvVector, KeepsPositionsKeysAndThrowsForMissingKeys) {
     KvVector<std::wstring, int> vector;
     vector.Set(L"c", 1);

@@ -22,7 +22,10 @@ std::wstring CloseCounterFile(const std::wstring& viewerPath) {
     std::wstring folder = GetCommonAppDataDir();
     if (folder.empty()) return {};  // never a file relative to the working folder
     if (folder.back() != L'/') folder += L'/';
-    return folder + GetPathStem(viewerPath) + L"/config.ini";
+    // without a program name there is no data folder of the viewer's to count in
+    const std::wstring dataFolder = GetPathStem(viewerPath);
+    if (dataFolder.empty()) return {};
+    return folder + dataFolder + L"/config.ini";
 }
 
 std::wstring NextCloseCount(const std::wstring& text) {

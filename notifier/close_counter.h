@@ -15,7 +15,8 @@ enum class CloseReason : int32_t {
 // The counter's key for a reason; empty for kNone.
 const wchar_t* CloseCounterKey(CloseReason reason);
 // The viewer's "config.ini" in its data folder, which is named after the viewer program; empty
-// when there is no common application-data folder.
+// when there is no common application-data folder, or the path names no program (no folder,
+// or nothing after its last '/').
 std::wstring CloseCounterFile(const std::wstring& viewerPath);
 // The counter after `text`: one more, restarting at 1 for text that is no number, a negative
 // number or the largest one.

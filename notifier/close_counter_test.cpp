@@ -35,6 +35,15 @@ TEST_F(CloseCounters, TheViewersConfigFileIsNamedAfterTheViewer) {
     EXPECT_EQ(CloseCounterFile(L"/opt/Velmora/Velmora.bin"), ConfigW());
 }
 
+TEST_F(CloseCounters, APathThatNamesNoProgramCountsNowhere) {
+    for (const wchar_t* viewer : {L"Velmora", L"", L"/opt/Velmora/"}) {
+        EXPECT_EQ(CloseCounterFile(viewer), L"") << velmora::win32::WideToUtf8(viewer);
+        CountClose(CloseCounterFile(viewer), CloseReason::kClosed);
+    }
+    EXPECT_FALSE(fs::exists(environment.dataHome() / "config.ini"));
+    EXPECT_FALSE(fs::exists(Config()));
+}
+
 TEST_F(CloseCounters, AMissingFileIsCreatedAsUtf16WithTheOneKey) {
     CountClose(ConfigW(), CloseReason::kOpenedFile);
     const std::wstring text = ReadUtf16File(Config());

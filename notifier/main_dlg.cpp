@@ -30,9 +30,12 @@ bool CMainDlg::CreatePopup(HWND owner) {
 BOOL CMainDlg::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
     switch (message) {
         case WM_INITDIALOG: {
-            OnInitDialog();
+            // the popup is set up once; a second request changes nothing
+            if (shownWindow_) return TRUE;
             const BOOL handled = SHostWnd::ProcessWindowMessage(hwnd, message, wparam, lparam, result);
+            // scaled first, so that it is placed at the size it is shown at
             HandleDpiMessage(message, wparam, lparam);
+            OnInitDialog();
             return handled;
         }
         case WM_CLOSE:
@@ -84,8 +87,10 @@ void CMainDlg::PlaceInCorner() {
     GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
     RECT window;
     ::GetWindowRect(GetHwnd(), &window);
-    const int x = monitor.rcWork.right - (window.right - window.left) + kShadowBorder;
-    const int y = monitor.rcWork.bottom - (window.bottom - window.top) + kShadowBorder;
+    // the transparent shadow may lie past the work area; it grows with the scale
+    const int shadow = kShadowBorder * GetHostScale() / 100;
+    const int x = monitor.rcWork.right - (window.right - window.left) + shadow;
+    const int y = monitor.rcWork.bottom - (window.bottom - window.top) + shadow;
     // Shown without activation: the popup must not take the keyboard from the user's work.
     SetWindowPos(GetHwnd(), HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_NOOWNERZORDER | SWP_NOACTIVATE);
     ShowWindow(SW_SHOWNOACTIVATE);

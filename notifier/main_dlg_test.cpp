@@ -95,6 +95,34 @@ TEST_F(Popup, ShowsTheFileNameInTheCornerAboveEverythingWithoutTakingTheFocus) {
     EXPECT_EQ(Counters(), L"");  // never closed: the file is made, nothing is counted
 }
 
+TEST_F(Popup, AtEveryScaleItIsPlacedInTheCornerOfTheWorkAreaAndSetUpOnce) {
+    PopupKit kit(Options(L"/home/u/plan.dwg"));
+    ASSERT_TRUE(kit.ok) << velmora::win32::WideToUtf8(kit.app.LastError());
+    const RECT screen{0, 0, 1920, 1080}, work{0, 0, 1920, 1040};  // a panel along the bottom
+    for (const UINT dpi : {96u, 144u, 192u}) {
+        SCOPED_TRACE(dpi);
+        velmora::win32::SetMonitors({{screen, work, dpi, true}});
+        const int scale = static_cast<int>(dpi * 100 / 96), shadow = CMainDlg::kShadowBorder * scale / 100;
+        CMainDlg popup;
+        Show(popup);
+        RECT placed;
+        GetWindowRect(popup.GetHwnd(), &placed);
+        EXPECT_EQ(placed.right - placed.left, 385 * scale / 100);
+        EXPECT_EQ(placed.bottom - placed.top, 186 * scale / 100);
+        EXPECT_EQ(placed.right, work.right + shadow);
+        EXPECT_EQ(placed.bottom, work.bottom + shadow);
+
+        SendMessageW(popup.GetHwnd(), WM_INITDIALOG, 0, 0);  // a second one changes nothing
+        PumpPending();
+        RECT again;
+        GetWindowRect(popup.GetHwnd(), &again);
+        EXPECT_EQ(again.left, placed.left);
+        EXPECT_EQ(again.bottom, placed.bottom);
+        EXPECT_TRUE(IsWindowVisible(popup.GetHwnd()));
+    }
+    velmora::win32::SetMonitors({});
+}
+
 TEST_F(Popup, TheHeadingComesFromTheCommandLineAndAFileNameNeedsAFolder) {
     std::vector<std::wstring> options = Options(L"plan.dwg");
     options.insert(options.end(), {L"-title", L"新文件 from the plotter"});

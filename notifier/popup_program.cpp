@@ -49,7 +49,12 @@ int RunServerTip(int count, const wchar_t* const* arguments) {
 
     MutexHandle instance{CreateMutexW(
         nullptr, TRUE, PopupInstanceName(velmora::win32::Utf8ToWide(velmora::win32::ProgramPath())).c_str())};
-    if (!instance.handle || GetLastError() == ERROR_ALREADY_EXISTS) return kExitAlreadyShown;
+    if (!instance.handle) {
+        // no runtime folder to hold the lock in: that is a failure, not another popup
+        OutputDebugStringW(L"VelmoraServerTip: the single-instance lock cannot be made\n");
+        return kExitNoInstanceLock;
+    }
+    if (GetLastError() == ERROR_ALREADY_EXISTS) return kExitAlreadyShown;
 
     CMainDlg popup;
     if (!popup.CreatePopup(GetActiveWindow())) return NoUi(app.LastError());

@@ -86,6 +86,14 @@ TEST_F(PopupProgram, WithoutItsLayoutItEndsWithoutAWindow) {
     }
 }
 
+TEST_F(PopupProgram, ALockThatCannotBeMadeIsAFailureNotAnotherPopup) {
+    // the runtime folder, where the lock lives, is a file
+    fs::remove_all(environment.runtimeDir());
+    std::ofstream(environment.runtimeDir()) << "not a folder";
+    EXPECT_EQ(Run({"-tr", VELMORA_SERVER_TIP_RESOURCES, "-exepath", Viewer()}), kExitNoInstanceLock);
+    EXPECT_FALSE(DataFolderTouched());
+}
+
 TEST_F(PopupProgram, OnePopupPerProgramFolderName) {
     const std::vector<std::string> options{
         "-tr", VELMORA_SERVER_TIP_RESOURCES, "-exepath", Viewer(), "-cadpath", "/home/u/a.dwg"};

@@ -66,7 +66,10 @@ void CCadConsole::AttachView(CCadView* view) {
 bool CCadConsole::IsCommandActive() const { return context_ && !context_->IsIdle(); }
 
 void CCadConsole::CancelCommand() {
-    if (context_) context_->SetRunning(false);
+    if (!context_) return;
+    context_->SetRunning(false);
+    // a request waiting for input ends now, not at the next mouse move
+    if (!context_->IsIdle()) PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
 }
 
 bool CCadConsole::RunCommand(const OdString& name) {
@@ -82,10 +85,17 @@ bool CCadConsole::RunCommand(const OdString& name) {
     context->SetIdle(false);
     if (view) view->SetCursorByName(L"arrow");
     try {
-        CommandUndoBlock undoBlock(GetCadData()->GetDatabase().get());
+        OdDbDatabasePtr database = GetCadData()->GetDatabase();
+        CommandUndoBlock undoBlock(database.get());
         odedRegCmds()->executeCommand(CommandName(name), context.get(),
                                       OdEdCommandStack::kGlobal | OdEdCommandStack::kLocal, OdString());
-        if (context->IsIdle()) GetCadData()->SetModified(true);
+        if (context->IsIdle()) {
+            GetCadData()->SetModified(true);
+        } else if (database) {
+            // Cancelled, or ended with nothing done: what the command prepared on the way (its
+            // markup layer) goes, so that no undo step is left that changes nothing visible.
+            database->rollbackUndoBlock();
+        }
     } catch (const OdError& error) {
         ShowError(OdString(L"警告: ") + error.description());
     } catch (...) {
@@ -154,6 +164,11 @@ void CCadConsole::setCursor(const OdString& name) {
 OdGePoint3d CCadConsole::getPoint(const OdString&, int options, OdEdPointTracker* tracker) {
     CCadView* view = GetView();
     if (!view) return OdGePoint3d::kOrigin;
+    if (!view->GetRender().GetDevice()) {
+        // a view whose set-up failed shows no drawing to point in: the command gives up as at Esc
+        if (context_) context_->SetRunning(false);
+        return OdGePoint3d::kOrigin;
+    }
     OdGsViewPtr gsView;
     if (view->GetRender().GetDevice()) gsView = view->GetRender().GetActiveView();
     if (tracker && gsView) tracker->addDrawables(gsView.get());
@@ -174,11 +189,32 @@ OdGePoint3d CCadConsole::InputPoint(CCadView& view, int options, OdEdPointTracke
     });
     OdGePoint3d result = OdGePoint3d::kOrigin;
     bool pressed = false;
+    // A drag picks at the release, wherever the pointer is by then: the view holds the mouse
+    // until the request ends, so a release outside it still comes here.
+    const HWND hwnd = view.GetHwnd();
+    const bool holdMouse = !(options & kPickOnPress) && (options & kPickOnRelease);
+    if (holdMouse) SetCapture(hwnd);
+    OnExit releaseMouse([&] {
+        if (holdMouse && GetCapture() == hwnd) ReleaseCapture();
+    });
     CMsgLoop loop;
     const int last = loop.Run([&](MSG* msg, bool* running) {
-        // a cancel, a finish or a detached view ends the request at the next message
-        const bool keep = context->IsRunning() && !context->IsIdle() && GetView() == &view;
+        // a cancel, a finish, a detached view or a view without its device ends the request at
+        // the next message
+        const bool shown = GetView() == &view && view.GetRender().GetDevice();
+        if (!shown) context->SetRunning(false);
+        const bool keep = context->IsRunning() && !context->IsIdle() && shown;
         *running = keep;
+        if (keep && holdMouse && GetCapture() != hwnd) {
+            // another window took the mouse (a popup, a window switch): the drag ends where the
+            // pointer is now
+            POINT cursor{};
+            GetCursorPos(&cursor);
+            ScreenToClient(hwnd, &cursor);
+            result = SnappedPoint(view, MAKELPARAM(cursor.x, cursor.y));
+            *running = false;
+            return false;
+        }
         return keep && FilterPointMessage(view, *context, *msg, options, tracker, pressed, result, running);
     });
     if (last == 0) {
@@ -209,6 +245,8 @@ bool CCadConsole::FilterPointMessage(CCadView& view, ExDbCommandContext& context
             follow();
             return true;
         case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            // a quick second click on the same spot is a press like any other
             if (onPress) {
                 result = SnappedPoint(view, msg.lParam);
                 *running = false;

@@ -7,13 +7,21 @@
 
 #include "drawing/cad_view.h"
 #include "drawing/drawing_test_support.h"
+#include "drawing/markup_commands.h"
+#include "platform/drawingsdk/db/db_heavy_polyline.h"
 #include "platform/drawingsdk/db/db_line.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "platform/drawingsdk/db/db_vertex.h"
 #include "platform/drawingsdk/ed/ed_command.h"
+#include "platform/win32/input.h"
+#include "platform/win32/message_clock.h"
 #include "platform/win32/test_window.h"
 
 namespace {
 
+using velmora::win32::InjectMouseButton;
+using velmora::win32::InjectMouseMove;
+using velmora::win32::MouseButton;
 using velmora::win32::testing::PumpPending;
 
 const wchar_t kGroup[] = L"ConsoleTest";
@@ -93,12 +101,22 @@ doc.saveas(sys.argv[1])
         PostMessageW(view->GetHwnd(), message, wparam, lparam);
     }
     OdGePoint3d World(int x, int y) const { return view->ScreenToWorld(POINT{x, y}); }
-    int Entities() const {
+    int Entities() const { return static_cast<int>(EntityList().size()); }
+    // The entities of model space that are not erased, in order.
+    std::vector<OdDbEntityPtr> EntityList() const {
         OdDbDatabasePtr db = console->GetCadData()->GetDatabase();
         OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().safeOpenObject().get());
-        int count = 0;
-        for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) ++count;
-        return count;
+        std::vector<OdDbEntityPtr> entities;
+        for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) entities.push_back(it->entity());
+        return entities;
+    }
+    // Ends the command still waiting for input once everything queued before has been taken,
+    // so that a request that lost its input fails the test instead of waiting for ever.
+    void CancelWhenQueueEnds() {
+        onOther = [this](UINT) {
+            if (console->IsCommandActive()) console->CancelCommand();
+        };
+        PostMessageW(other, WM_USER + 9, 0, 0);
     }
     // Appends a line inside an undo block of the command's own, like a markup command.
     static void AppendLine(ExDbCommandContext& context, bool closeBlock = true) {
@@ -327,6 +345,169 @@ TEST_F(CadConsoleTest, PromptsAndTextRequestsGoToTheReceiver) {
     CCadConsole silent;
     EXPECT_EQ(silent.getString(L"anything", 0, nullptr), OdString());
     silent.putString(L"nobody hears this");
+}
+
+TEST_F(CadConsoleTest, APointRequestOnAViewWithoutItsDeviceEndsTheCommandAsCancelled) {
+    CCadView broken;
+    ASSERT_TRUE(broken.Create(nullptr, WS_POPUP | WS_VISIBLE, RECT{0, 0, 320, 240}));
+    g_OdaMgr.ReleaseModules();
+    broken.AttachConsole(console.get());  // the set-up fails: no graphics module
+    ASSERT_FALSE(broken.GetRender().GetDevice());
+    ASSERT_EQ(boxes.size(), 1u);
+    bool sawRunning = true;
+    Register(L"Draw", [&](ExDbCommandContext& context) {
+        context.getPoint(L"", 0);
+        sawRunning = context.IsRunning();
+        if (sawRunning) AppendLine(context);
+    });
+    PostMessageW(broken.GetHwnd(), WM_MOUSEMOVE, 0, At(20, 20));
+    PostMessageW(broken.GetHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, At(20, 20));
+    PostMessageW(broken.GetHwnd(), WM_LBUTTONUP, 0, At(20, 20));
+    CancelWhenQueueEnds();
+    EXPECT_TRUE(console->RunCommand(L"Draw"));
+    EXPECT_FALSE(sawRunning);
+    EXPECT_EQ(Entities(), 1);
+    EXPECT_FALSE(console->GetCadData()->IsModified());
+    EXPECT_FALSE(console->IsCommandActive());
+    PumpPending();  // the view's own handling of what is left must not fail either
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(CadConsoleTest, AQuickSecondClickOnTheSameSpotIsTheNextPoint) {
+    velmora::win32::ScopedVirtualClock clock;
+    std::vector<OdGePoint3d> points;
+    Register(L"TwoPoints", [&](ExDbCommandContext& context) {
+        for (int i = 0; i < 2 && context.IsRunning(); ++i) points.push_back(context.getPoint(L"", 0));
+    });
+    for (int click = 0; click < 2; ++click) {
+        InjectMouseButton(MouseButton::kLeft, true, POINT{40, 30});
+        InjectMouseButton(MouseButton::kLeft, false, POINT{40, 30});
+        clock.Advance(100);
+    }
+    CancelWhenQueueEnds();
+    EXPECT_TRUE(console->RunCommand(L"TwoPoints"));
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_TRUE(points[1].isEqualTo(World(40, 30)));
+    EXPECT_TRUE(console->GetCommandContext()->IsRunning()) << "the second click was lost and the request cancelled";
+}
+
+TEST_F(CadConsoleTest, AFreeHandStrokeReleasedOutsideTheViewEndsThere) {
+    // the press starts the stroke; the rest is done with the pointer while the stroke is drawn
+    InjectMouseButton(MouseButton::kLeft, true, POINT{20, 30});
+    onOther = [this](UINT message) {
+        if (message == WM_USER + 1) {
+            InjectMouseMove(POINT{60, 40});
+            InjectMouseMove(POINT{400, 300});  // past the view's right and bottom edges
+            InjectMouseButton(MouseButton::kLeft, false, POINT{400, 300});
+            PostMessageW(other, WM_USER + 2, 0, 0);
+        } else if (console->IsCommandActive()) {
+            console->CancelCommand();
+        }
+    };
+    PostMessageW(other, WM_USER + 1, 0, 0);
+    EXPECT_TRUE(console->RunCommand(L"Qm_Draw_Polyline"));
+    const std::vector<OdDbEntityPtr> entities = EntityList();
+    ASSERT_EQ(entities.size(), 2u) << "the stroke did not end at the release";
+    OdDb2dPolylinePtr stroke = OdDb2dPolyline::cast(entities[1].get());
+    ASSERT_TRUE(stroke);
+    OdGePoint3d last;
+    for (OdDbObjectIteratorPtr it = stroke->vertexIterator(); !it->done(); it->step())
+        last = OdDb2dVertex::cast(it->objectId().openObject().get())->position();
+    EXPECT_TRUE(last.isEqualTo(World(400, 300)));
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_TRUE(console->GetCadData()->IsModified());
+}
+
+TEST_F(CadConsoleTest, AnEraseThatFoundNothingLeavesNoUndoStep) {
+    OdDbDatabasePtr db = console->GetCadData()->GetDatabase();
+    Post(WM_LBUTTONDOWN, At(300, 200), MK_LBUTTON);  // nothing there
+    Post(WM_LBUTTONUP, At(300, 200));
+    Post(WM_RBUTTONDOWN, At(300, 200), MK_RBUTTON);
+    CancelWhenQueueEnds();
+    EXPECT_TRUE(console->RunCommand(L"Qm_Erase_QMDrawing"));
+    PumpPending();
+    EXPECT_EQ(Entities(), 1);
+    EXPECT_FALSE(db->hasUndo());
+    EXPECT_FALSE(console->GetCadData()->IsModified());
+}
+
+// Every markup and measuring command, run by name on the real view and driven by mouse
+// messages: what it adds to the drawing, as one undo step; and Esc at its first request,
+// after which the drawing has nothing to undo.
+TEST_F(CadConsoleTest, EveryMarkupCommandRunsOnTheViewAndEscLeavesNoUndoStep) {
+    struct Input {
+        UINT message;
+        POINT at;
+    };
+    const auto click = [](POINT p) { return std::vector<Input>{{WM_LBUTTONDOWN, p}, {WM_LBUTTONUP, p}}; };
+    const auto join = [](std::initializer_list<std::vector<Input>> parts) {
+        std::vector<Input> all;
+        for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    struct Case {
+        const wchar_t* command;
+        std::vector<Input> input;
+        const char* added;  // the class of the entity the command adds
+    };
+    const std::vector<Input> rightClick{{WM_RBUTTONDOWN, {150, 150}}, {WM_RBUTTONUP, {150, 150}}};
+    const Case cases[] = {
+        {L"Qm_Draw_SingleLine", join({click({40, 40}), click({120, 90})}), "OdDbLine"},
+        {L"Qm_Draw_MultiLine", join({click({40, 40}), click({120, 90}), click({200, 40}), rightClick}),
+         "OdDbBlockReference"},
+        {L"Qm_Draw_Polyline",
+         {{WM_LBUTTONDOWN, {40, 40}}, {WM_MOUSEMOVE, {80, 60}}, {WM_MOUSEMOVE, {120, 90}}, {WM_LBUTTONUP, {120, 90}}},
+         "OdDb2dPolyline"},
+        {L"Qm_Draw_Circle", join({click({100, 100}), click({140, 100})}), "OdDbCircle"},
+        {L"Qm_Draw_Box", join({click({40, 40}), click({120, 90})}), "OdDb3dSolid"},
+        {L"Qm_Draw_Text", click({60, 60}), "OdDbText"},
+        {L"Qm_Dim_Line", join({click({40, 40}), click({200, 40}), click({120, 80})}), "OdDbAlignedDimension"},
+        {L"Qm_Dim_Area", join({click({40, 40}), click({200, 40}), click({200, 150}), rightClick, click({120, 80})}),
+         "OdDbBlockReference"},
+    };
+    OdDbDatabasePtr db = console->GetCadData()->GetDatabase();
+    const auto layerCount = [&] {
+        int count = 0;
+        OdDbSymbolTablePtr table = OdDbSymbolTable::cast(db->getLayerTableId().safeOpenObject().get());
+        for (OdDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step()) ++count;
+        return count;
+    };
+    ASSERT_FALSE(db->hasUndo());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(W2Utf8(c.command));
+        // Esc at the first request
+        const int layers = layerCount();
+        CancelWhenQueueEnds();
+        EXPECT_TRUE(console->RunCommand(c.command));
+        PumpPending();
+        EXPECT_EQ(Entities(), 1);
+        EXPECT_FALSE(db->hasUndo()) << "a cancelled command left an undo step";
+        EXPECT_FALSE(console->GetCadData()->IsModified());
+        console->Undo();
+        EXPECT_FALSE(console->GetCadData()->IsModified());
+        EXPECT_EQ(layerCount(), layers) << "the markup layer made on the way stayed";
+
+        // the whole input
+        for (const Input& input : c.input) {
+            const WPARAM buttons = input.message == WM_LBUTTONDOWN ? MK_LBUTTON
+                                   : input.message == WM_RBUTTONDOWN ? MK_RBUTTON
+                                                                     : 0;
+            Post(input.message, At(input.at.x, input.at.y), buttons);
+        }
+        CancelWhenQueueEnds();
+        EXPECT_TRUE(console->RunCommand(c.command));
+        PumpPending();  // what the command left unread, the end marker included
+        const std::vector<OdDbEntityPtr> entities = EntityList();
+        ASSERT_EQ(entities.size(), 2u) << W2Utf8(notify.prompts.empty() ? L"" : notify.prompts.back());
+        EXPECT_EQ(W2Utf8(entities[1]->isA()->name().str()), c.added);
+        EXPECT_TRUE(console->GetCadData()->IsModified());
+        EXPECT_TRUE(boxes.empty());
+
+        console->Undo();
+        EXPECT_EQ(Entities(), 1);
+        EXPECT_FALSE(db->hasUndo()) << "the command took more than one undo step";
+        console->GetCadData()->SetModified(false);
+    }
 }
 
 }  // namespace

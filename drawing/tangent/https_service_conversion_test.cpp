@@ -237,6 +237,8 @@ TEST_F(TangentByQM, FailuresLeaveNoTarget) {
         {"sign code not exactly 200",
          [](FakeService& s) { s.signReply = R"({"code":"200 ","msg":"","sign_url":"x"})"; }, -1, 0},
         {"reply not JSON", [](FakeService& s) { s.signReply = "<html>"; }, -1, 0},
+        {"reply nested deeper than the reader follows",
+         [](FakeService& s) { s.signReply = std::string(1000, '[') + std::string(1000, ']'); }, -1, 0},
         {"upload address does not decrypt",
          [](FakeService& s) { s.signReply = R"({"code":"200","msg":"","sign_url":"QUJD"})"; }, -1, 0},
         {"upload address is a file",

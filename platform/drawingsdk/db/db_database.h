@@ -167,6 +167,9 @@ class OdDbDatabase : public OdRxObject {
     bool hasRedo() const;
     void undo();
     void redo();
+    // Takes back what the open block recorded so far and forgets it (nothing to redo); the
+    // block stays open, and the steps before it stay as they are.
+    void rollbackUndoBlock();
     void disableUndoRecording(bool disable) { undoDisabled_ = disable; }
     bool isUndoRecordingDisabled() const { return undoDisabled_ || restoring_; }
     // Called by objects before their first change in a step, by appends and by erases.

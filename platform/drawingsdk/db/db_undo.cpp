@@ -240,6 +240,13 @@ void OdDbDatabase::undo() {
     restoring_ = false;
 }
 
+void OdDbDatabase::rollbackUndoBlock() {
+    // a block records its step's start with its first change, so an unnumbered step is empty
+    if (!undo_ || undoDepth_ == 0 || undo_->step == 0) return;
+    undo();
+    undo_->dropRedo();
+}
+
 void OdDbDatabase::redo() {
     if (!hasRedo()) throw OdError(eNotApplicable, OdString(L"nothing to redo"));
     UndoState& u = undoState();

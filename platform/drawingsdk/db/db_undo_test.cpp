@@ -155,4 +155,29 @@ TEST(DbUndo, AStepCutByTheControllersBudgetIsForgottenNotHalfUndone) {
     EXPECT_FALSE(db->hasRedo());
 }
 
+TEST(DbUndo, RollingBackAnOpenBlockTakesBackOnlyItsOwnChangesAndLeavesNothingToRedo) {
+    Services services;
+    OdDbDatabasePtr db = services.createDatabase();
+    db->blockUndoRecording(true);
+    const OdDbObjectId kept = addCircle(db.get(), 1);
+    db->blockUndoRecording(false);
+    const std::string before = modelSpaceState(db.get());
+
+    db->blockUndoRecording(true);
+    db->rollbackUndoBlock();  // nothing recorded yet: the earlier step stays
+    addCircle(db.get(), 5);
+    open<OdDbCircle>(kept)->setRadius(3);
+    db->rollbackUndoBlock();
+    EXPECT_EQ(modelSpaceState(db.get()), before);
+    EXPECT_FALSE(db->hasRedo());
+    addCircle(db.get(), 6);  // the block goes on recording
+    db->blockUndoRecording(false);
+
+    db->undo();
+    EXPECT_EQ(modelSpaceState(db.get()), before);
+    db->undo();
+    EXPECT_EQ(modelSpaceState(db.get()), "");
+    EXPECT_FALSE(db->hasUndo());
+}
+
 }  // namespace

@@ -14,6 +14,9 @@ constexpr std::size_t kMaxFontFile = 64u << 20;
 constexpr int kMaxSubshapeDepth = 8;
 // Stops a hostile shape from producing an unbounded outline.
 constexpr std::size_t kMaxPointsPerGlyph = 20000;
+// Commands carried out for one glyph, its subshapes included: a hostile font whose shapes call
+// each other over and over stops here.
+constexpr std::size_t kMaxCommandsPerGlyph = 1u << 16;
 
 const double kDirections[16][2] = {{1, 0},  {1, 0.5},   {1, 1},   {0.5, 1},   {0, 1},  {-0.5, 1}, {-1, 1}, {-1, 0.5},
                                    {-1, 0}, {-1, -0.5}, {-1, -1}, {-0.5, -1}, {0, -1}, {0.5, -1}, {1, -1}, {1, -0.5}};
@@ -188,9 +191,19 @@ const OdGlyph* OdShxFont::glyph(char32_t ch) const {
 const OdGlyph* OdShxFont::shapeGlyph(std::uint32_t shapeNumber) const {
     std::lock_guard lock(mutex_);
     if (auto it = cache_.find(shapeNumber); it != cache_.end()) return it->second.get();
+    commands_ = 0;
     OdGlyphPtr g = decode(shapeNumber, 0);
-    cache_.emplace(shapeNumber, g);
-    return g.get();
+    // a shape that calls itself was cached on the way by its own subshape call: that one stays
+    return cache_.emplace(shapeNumber, g).first->second.get();
+}
+
+OdGlyphPtr OdShxFont::subshape(std::uint32_t shapeNumber, int depth) const {
+    if (auto it = cache_.find(shapeNumber); it != cache_.end()) return it->second;
+    OdGlyphPtr g = decode(shapeNumber, depth);
+    // each shape is decoded once, however many shapes use it (one past the depth limit is not
+    // decoded at all, and may be at a lesser depth)
+    if (!g) return g;
+    return cache_.emplace(shapeNumber, g).first->second;
 }
 
 namespace {
@@ -267,6 +280,7 @@ OdGlyphPtr OdShxFont::decode(std::uint32_t shapeNumber, int depth) const {
     auto nextSigned = [&]() -> int { return std::int8_t(next()); };
     bool skipNext = false;
     while (p < end) {
+        if (++commands_ > kMaxCommandsPerGlyph) break;
         const int code = next();
         const bool skip = skipNext;
         skipNext = false;
@@ -325,7 +339,7 @@ OdGlyphPtr OdShxFont::decode(std::uint32_t shapeNumber, int depth) const {
                     }
                 }
                 if (skip) break;
-                if (OdGlyphPtr child = decode(sub, depth + 1)) {
+                if (OdGlyphPtr child = subshape(sub, depth + 1)) {
                     // the child is already in text units; bring it back to this shape's units
                     const double s = placed ? pen.scale * sh : pen.scale * above_;
                     const double bx = placed ? pen.x + ox * pen.scale : pen.x;

@@ -39,7 +39,9 @@ private:
     bool readBigFont(std::size_t pos);
     bool readUnifont(std::size_t pos);
     void readFontInfo(std::string_view bytes);
+    // Both under mutex_: a shape's glyph, and a subshape's from the cache or decoded into it.
     OdGlyphPtr decode(std::uint32_t shapeNumber, int depth) const;
+    OdGlyphPtr subshape(std::uint32_t shapeNumber, int depth) const;
 
     Kind kind_ = Kind::kShapes;
     std::vector<std::uint8_t> data_;
@@ -50,6 +52,7 @@ private:
     std::string codePage_ = "GBK";
     mutable std::mutex mutex_;
     mutable std::unordered_map<std::uint32_t, OdGlyphPtr> cache_;
+    mutable std::size_t commands_ = 0;  // carried out for the glyph being decoded
     // single-byte characters, decoded up front: read without a lock by every thread
     std::array<const OdGlyph*, 128> ascii_{};
 };

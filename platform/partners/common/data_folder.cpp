@@ -4,6 +4,8 @@
 #include <fstream>
 #include <system_error>
 
+#include <openssl/evp.h>
+
 #include "platform/win32/user_folders.h"
 
 namespace velmora::partners {
@@ -23,6 +25,20 @@ std::string MachineId() {
     std::string id;
     std::getline(file, id);
     return id;
+}
+
+std::string MachineCode() {
+    const std::string id = MachineId();
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(id.data(), id.size(), digest, &size, EVP_sha256(), nullptr);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string code;
+    for (unsigned int i = 0; i < 16 && i < size; ++i) {
+        code += kHex[digest[i] >> 4];
+        code += kHex[digest[i] & 0xf];
+    }
+    return code;
 }
 
 }  // namespace velmora::partners

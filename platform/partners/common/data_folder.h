@@ -13,5 +13,8 @@ std::string DataFolder();
 std::string DataSubfolder(const std::string& name);
 // The machine's id from /etc/machine-id (empty when unreadable).
 std::string MachineId();
+// What the libraries report as the machine code: the first 32 hex digits of the SHA-256 of the
+// machine's id, which names the machine without giving its id away.
+std::string MachineCode();
 
 }  // namespace velmora::partners

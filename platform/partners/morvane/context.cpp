@@ -38,7 +38,7 @@ void Context::Notify(UINT message, LPARAM lParam) const {
     if (window && PostMessageW) PostMessageW(window, message, 0, lParam);
 }
 
-std::string Context::MachineCode() { return Sha256Hex(partners::MachineId()).substr(0, 32); }
+std::string Context::MachineCode() { return partners::MachineCode(); }
 
 std::string Context::DefaultUserId() const { return "d" + Sha256Hex(MachineCode() + product().code3).substr(0, 15); }
 

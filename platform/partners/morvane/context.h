@@ -33,7 +33,7 @@ public:
     void Notify(UINT message, LPARAM lParam) const;
 
     static std::string Version() { return VELMORA_VERSION; }
-    // Hex SHA-256 of the machine's id, first 32 digits: identifies the machine without its id.
+    // See partners::MachineCode.
     static std::string MachineCode();
     // The device's own user: the same id on every start on this machine.
     std::string DefaultUserId() const;

@@ -95,7 +95,7 @@ void CrashCatcher::RegisterObserver(CDumpCatchObserverBase* observer) {
         if (slot.load() == observer) return;
         CDumpCatchObserverBase* empty = nullptr;
         if (slot.compare_exchange_strong(empty, observer)) {
-            observer->SetUserInfo(version_.c_str(), "", partners::MachineId().c_str());
+            observer->SetUserInfo(version_.c_str(), "", partners::MachineCode().c_str());
             return;
         }
     }

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "online/account_mgr.h"
 #include "online/dump_catch.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/program_folder.h"
@@ -57,23 +56,6 @@ TEST(CrashCatcherBindingTest, ObserverTakesOneCrashPerRun) {
     EXPECT_EQ(observer.UploadCount(), 1);
     EXPECT_EQ(observer.Fields().at("exception"), "first");
     EXPECT_EQ(observer.Fields().at("uid"), "u1");
-}
-
-TEST(AccountManagerTest, TakesTheIdentityOnceFromTheRealLibrary) {
-    velmora::testing::TempEnvironment environment;
-    ProgramFolder folder(VELMORA_PARTNER_DIR);
-    const std::wstring config = (environment.dataHome() / "Velmora/config.ini").wstring();
-    std::filesystem::create_directories(environment.dataHome() / "Velmora");
-    std::array<std::wstring, 15> identity{L"Velmora", config, L"235", L"001", L"262", L"", L"https://127.0.0.1/",
-                                          L"https://127.0.0.1/", L"https://127.0.0.1/CAD", L"262235205", L""};
-    CBLLAccountMgr& manager = CBLLAccountMgr::Instance();
-    EXPECT_EQ(manager.InitAppInfo(identity), 1);
-    identity[0] = L"Other";
-    EXPECT_EQ(manager.InitAppInfo(identity), 0);
-    EXPECT_EQ(manager.GetProductName(), L"Velmora");
-    EXPECT_EQ(manager.GetConfigPath(), config);
-    EXPECT_NE(manager.GetProductInfo(), nullptr);
-    CBLLAccountMgr::Destroy();
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ CBLLAccountMgr& CBLLAccountMgr::Instance() {
 
 void CBLLAccountMgr::Destroy() { manager.reset(); }
 
+CBLLAccountMgr* CBLLAccountMgr::Existing() { return manager.get(); }
+
 CBLLAccountMgr::CBLLAccountMgr() : library_(L"morvane.dll", {kMorvaneRootExport}) {
     const auto getExport = library_.Export<GetMorvaneExportFn>(kMorvaneRootExport);
     root_ = getExport ? getExport() : nullptr;

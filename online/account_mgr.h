@@ -16,6 +16,9 @@ public:
     // The manager, made (and the library bound) on the first call.
     static CBLLAccountMgr& Instance();
     static void Destroy();
+    // The manager when it has been made, else null (for callers that must not bind the library,
+    // such as the crash report).
+    static CBLLAccountMgr* Existing();
 
     ~CBLLAccountMgr();
     CBLLAccountMgr(const CBLLAccountMgr&) = delete;

@@ -167,5 +167,5 @@ void StatParams::ReportPageLoadFail(const std::wstring& url) {
     CCodeData record = ProcessRecord();
     record.SetExt(L"describe", L"load_web_page_fail");
     record.SetExt(L"url", Utf82W(CBase64Ex().Encode(bytes.data(), bytes.size())));
-    Send(L"1", record);
+    Send(L"3", record);
 }

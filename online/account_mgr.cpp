@@ -5,6 +5,7 @@
 
 #include "foundation/text_conversion.h"
 #include "online/page_json.h"
+#include "online/stat_params.h"
 #include "platform/win32/message_box.h"
 #include "ui/framework/theme.h"
 
@@ -53,6 +54,7 @@ CBLLAccountMgr::CBLLAccountMgr() : library_(L"morvane.dll", {kMorvaneRootExport}
 }
 
 CBLLAccountMgr::~CBLLAccountMgr() {
+    StatParams::Instance().Bind(nullptr, nullptr);
     if (IMorvaneReporter* reporter = GetReporter()) reporter->Stop();
     root_->Release();
     library_.Free();
@@ -67,6 +69,8 @@ int CBLLAccountMgr::InitAppInfo(const std::array<std::wstring, 15>& identity) {
     root_->GetServerConfig()->SetOfficialSiteUrl(GetOfficialSiteUrlField().c_str());
     root_->InitProduct(identity_[2].c_str(), identity_[3].c_str(), identity_[4].c_str(), identity_[5].c_str(),
                        identity_[6].c_str(), false, identity_[14].c_str());
+    // Usage events go out through this library's reporter while its switch says so.
+    StatParams::Instance().Bind(GetServerConfig(), GetReporter());
     return 1;
 }
 

@@ -181,7 +181,6 @@ TEST_F(AccountManagerTest, UsageEventsReachTheServiceThroughTheReporter) {
     CBLLAccountMgr& manager = CBLLAccountMgr::Instance();
     service->Serve("1");
     ASSERT_TRUE(manager.Start(nullptr, StartIdentity(L"262235205"), true));
-    StatParams::Instance().Bind(manager.GetServerConfig(), manager.GetReporter());
     Event delivered;
     service->reportCallback = [&](const nlohmann::json& body) {
         for (const auto& record : body.at("records")) {
@@ -194,7 +193,6 @@ TEST_F(AccountManagerTest, UsageEventsReachTheServiceThroughTheReporter) {
     StatParams::Instance().ReportFunctionClick(24);
     EXPECT_TRUE(delivered.wait());
     service->reportCallback = nullptr;
-    StatParams::Instance().Bind(nullptr, nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "foundation/text_conversion.h"
+#include "online/account_mgr.h"
 #include "online/dump_catch.h"
 
 #include <csignal>
@@ -134,6 +136,22 @@ TEST(CrashReportTest, ACrashingProgramPostsExactlyOneForm) {
     EXPECT_FALSE(requests[0].get_param_value("vform").empty());
     ::unsetenv("VELMORA_CRASH_REPORT_URL");
     ::unsetenv("VELMORA_CA_FILE");
+}
+
+// Without the account library nothing online can work: its box, then the end with -1.
+TEST(AccountBindingTest, AMissingLibraryEndsTheProgramWithItsMessage) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    velmora::testing::TempEnvironment environment;  // an empty program folder
+    EXPECT_EXIT(
+        {
+            ProgramFolder folder(environment.root().string());
+            velmora::win32::SetMessageBoxResponder([](HWND, const std::wstring& text, const std::wstring& caption, UINT) {
+                std::fprintf(stderr, "%s|%s\n", W2Utf8(caption).c_str(), W2Utf8(text).c_str());
+                return IDOK;
+            });
+            CBLLAccountMgr::Instance();
+        },
+        ::testing::ExitedWithCode(255), "Tip\\|can't load morvane");
 }
 
 }  // namespace

@@ -14,77 +14,17 @@
 #include "foundation/text_conversion.h"
 #include "online/stat_params.h"
 #include "platform/win32/program_folder.h"
-#include "testing/local_http_server.h"
-#include "testing/temp_environment.h"
-#include "testing/test_certificates.h"
+#include "online/testing/account_service.h"
 
 namespace {
 
 using velmora::testing::Event;
-
-// The account service: serves the configuration with the report switch of the moment and
-// records usage reports.
-struct AccountService {
-    AccountService() : certificates(environment.root()), server(certificates) {
-        server.routes().Get("/Index/Config/client", [this](const httplib::Request&, httplib::Response& response) {
-            std::lock_guard lock(mutex);
-            if (configStatus != 200) {
-                response.status = configStatus;
-                return;
-            }
-            const nlohmann::json config = {{"latest_version", "1.2.0"}, {"report_switch", reportSwitch}};
-            response.set_content(config.dump(), "application/json");
-        });
-        server.routes().Post("/svc/report", [this](const httplib::Request& request, httplib::Response& response) {
-            const nlohmann::json body = nlohmann::json::parse(request.body);
-            std::lock_guard lock(mutex);
-            reports.push_back(body);
-            if (reportCallback) reportCallback(body);
-            response.set_content("{}", "application/json");
-        });
-        server.start();
-        ::setenv("VELMORA_CA_FILE", certificates.caFile().c_str(), 1);
-        velmora::win32::SetProgramFolderForTesting(VELMORA_PARTNER_DIR);
-        std::filesystem::create_directories(environment.dataHome() / "Velmora");
-    }
-    ~AccountService() {
-        CBLLAccountMgr::Destroy();
-        velmora::win32::SetProgramFolderForTesting("");
-        ::unsetenv("VELMORA_CA_FILE");
-    }
-
-    std::array<std::wstring, 15> Identity() const {
-        const std::wstring base = Utf82W(server.url("/"));
-        return {L"Velmora", ConfigPath(), L"235", L"001", L"262", L"K3yK3yK3y", base, Utf82W(server.url("/svc/")),
-                L"https://127.0.0.1/CAD", L"262235205", L"K3yK3yK3y"};
-    }
-    std::wstring ConfigPath() const { return Utf82W((environment.dataHome() / "Velmora/config.ini").string()); }
-    void Serve(const std::string& reportSwitchValue, int status = 200) {
-        std::lock_guard lock(mutex);
-        reportSwitch = reportSwitchValue;
-        configStatus = status;
-    }
-
-    velmora::testing::TempEnvironment environment;
-    velmora::testing::TestCertificates certificates;
-    velmora::testing::LocalHttpServer server;
-    std::mutex mutex;
-    std::string reportSwitch = "0";
-    int configStatus = 200;
-    std::vector<nlohmann::json> reports;
-    std::function<void(const nlohmann::json&)> reportCallback;
-};
+using velmora::testing::AccountService;
+using velmora::testing::SharedAccountService;
 
 class AccountManagerTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        service = new AccountService();
-        CBLLAccountMgr::Instance().InitAppInfo(service->Identity());
-    }
-    static void TearDownTestSuite() {
-        delete service;
-        service = nullptr;
-    }
+    static void SetUpTestSuite() { service = &SharedAccountService(); }
 
     static std::array<std::wstring, 14> StartIdentity(const std::wstring& appId) {
         const auto identity = service->Identity();

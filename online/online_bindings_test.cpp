@@ -15,6 +15,10 @@
 #include "testing/temp_environment.h"
 #include "testing/test_certificates.h"
 
+namespace velmora::testing {
+std::string SharedAccountServiceBase();
+}  // namespace velmora::testing
+
 namespace {
 
 // Collects the message boxes shown while it lives.
@@ -69,7 +73,11 @@ struct CrashLogServer {
     velmora::testing::LocalHttpServer server;
 };
 
+// The report takes the running program's values from the account manager.
 TEST(CrashReportTest, PostsOneFormPerRunAndShowsTheReply) {
+    velmora::testing::SharedAccountServiceBase();
+    CBLLAccountMgr& account = CBLLAccountMgr::Instance();
+    account.GetUserInfo()->SetUserId(L"u1", false);
     CrashLogServer crashLog;
     ShownBoxes boxes;
     CBLLDumpCatchUpload observer;
@@ -88,8 +96,8 @@ TEST(CrashReportTest, PostsOneFormPerRunAndShowsTheReply) {
     EXPECT_EQ(form.get_header_value("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(form.body.substr(0, form.body.find('=')), "exception");  // fields in name order
     EXPECT_EQ(form.get_param_value("uid"), "u1");
-    EXPECT_EQ(form.get_param_value("mcode"), "m1");
-    EXPECT_EQ(form.get_param_value("vform"), "1.0.0.1");
+    EXPECT_EQ(form.get_param_value("mcode"), W2Utf8(account.GetProductInfo()->GetMachineCode()));
+    EXPECT_EQ(form.get_param_value("vform"), W2Utf8(account.GetProductInfo()->GetVersionInfo()));
     const std::string exception = form.get_param_value("exception");
     EXPECT_EQ(exception.rfind("crash a&b=c 图纸\nExceptionCode:0xc0000005,ExceptionFlags:0x00000001,SysName:", 0), 0u)
         << exception;

@@ -27,12 +27,6 @@ long DecimalValue(const wchar_t* text) {
     return end == text ? 0 : value;
 }
 
-int ShowTipDialog(HWND owner, const UpdateNotice& notice) {
-    SOUI::SDlgTipChina dialog(notice.title, notice.ok_text, notice.no_text);
-    dialog.AddLine(notice.line);
-    return static_cast<int>(dialog.DoModal(owner));
-}
-
 UpdateSources AccountSources() {
     CBLLAccountMgr& account = CBLLAccountMgr::Instance();
     return {account.GetServerConfig(), account.GetProductInfo(), account.GetConfigPath()};
@@ -40,7 +34,13 @@ UpdateSources AccountSources() {
 
 }  // namespace
 
-CUpdateChecker::CUpdateChecker() : CUpdateChecker(AccountSources(), ShowTipDialog) {}
+int ShowUpdateNotice(HWND owner, const UpdateNotice& notice) {
+    SOUI::SDlgTipChina dialog(notice.title, notice.ok_text, notice.no_text);
+    dialog.AddLine(notice.line);
+    return static_cast<int>(dialog.DoModal(owner));
+}
+
+CUpdateChecker::CUpdateChecker() : CUpdateChecker(AccountSources(), ShowUpdateNotice) {}
 
 CUpdateChecker::CUpdateChecker(UpdateSources sources, UpdateNoticeShower show)
     : sources_(std::move(sources)), show_(std::move(show)) {}

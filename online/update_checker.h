@@ -22,6 +22,8 @@ struct UpdateNotice {
 };
 // Shows the notice modally over the owner; 1 for the first button.
 using UpdateNoticeShower = std::function<int(HWND owner, const UpdateNotice& notice)>;
+// The program's message dialog.
+int ShowUpdateNotice(HWND owner, const UpdateNotice& notice);
 
 // Where the check reads its values: the account library's configuration and product
 // information, and the account manager's config path.

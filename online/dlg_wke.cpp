@@ -329,7 +329,7 @@ void SDlgWke::OnWkeLoadResult(WPARAM result) {
         const bool wasLoading = loading_shown_;
         (void)wasLoading;  // the window shows at once; there is no fade here
         ShowLoading(false);
-        ResizeTo(content.cx, content.cy, false);
+        ResizeTo(content.cx, content.cy, true);  // the content size is in layout units
         CentreOnParent();
         if (wke_test_) wke_test_->SetFocus();
     } else if (result == kWkeLoadFailed || result == kWkeTimedOut) {

@@ -1,6 +1,55 @@
 #include "online/dump_catch.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "foundation/text_conversion.h"
+#include "net/curl_http_post.h"
+#include "online/account_mgr.h"
+#include "platform/partners/morvane_export.h"
 #include "platform/win32/message_box.h"
+
+namespace {
+
+constexpr std::int32_t kConnectTimeoutMs = 10'000;
+constexpr std::int32_t kReportTimeoutMs = 30'000;
+
+std::string Setting(const char* name, const char* fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : fallback;
+}
+
+std::string Utf8(const wchar_t* text) { return text ? W2Utf8(text) : std::string(); }
+
+// The running system's name, as /etc/os-release gives it ("Debian GNU/Linux 12 (bookworm)").
+std::string SystemName() {
+    std::ifstream release("/etc/os-release");
+    for (std::string line; std::getline(release, line);) {
+        if (line.rfind("PRETTY_NAME=", 0) != 0) continue;
+        std::string name = line.substr(12);
+        if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+        return name;
+    }
+    return "Linux";
+}
+
+std::string PercentEncode(const std::string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            encoded += static_cast<char>(c);
+        } else {
+            encoded += '%';
+            encoded += kHex[c >> 4];
+            encoded += kHex[c & 15];
+        }
+    }
+    return encoded;
+}
+
+}  // namespace
 
 CTolvaneDll::CTolvaneDll() : library_(L"tolvane.dll", {kTolvaneRootExport}) {
     const wchar_t* failure = nullptr;
@@ -14,10 +63,47 @@ CTolvaneDll::CTolvaneDll() : library_(L"tolvane.dll", {kTolvaneRootExport}) {
     if (failure) MessageBoxW(nullptr, failure, L"提示", MB_SYSTEMMODAL);
 }
 
-int CBLLDumpCatchUpload::OnCatch(EXCEPTION_POINTERS*, const char* text) {
-    if (uploads_ > 0) return 1;  // one report per run
-    ++uploads_;
+std::string CrashReportForm(const std::map<std::string, std::string>& fields) {
+    std::string body;
+    for (const auto& [name, value] : fields) {
+        if (!body.empty()) body += '&';
+        body += PercentEncode(name) + '=' + PercentEncode(value);
+    }
+    return body;
+}
+
+void CBLLDumpCatchUpload::TakeAccountValues() {
+    const CBLLAccountMgr* account = CBLLAccountMgr::Existing();
+    IMorvaneProductInfo* product = account ? account->GetProductInfo() : nullptr;
+    IMorvaneUserInfo* user = account ? account->GetUserInfo() : nullptr;
+    if (product) fields_["vform"] = Utf8(product->GetVersionInfo());
+    if (user) fields_["uid"] = Utf8(user->GetUserId());
+    if (product) fields_["mcode"] = Utf8(product->GetMachineCode());
+}
+
+int CBLLDumpCatchUpload::OnCatch(EXCEPTION_POINTERS* exception, const char* text) {
+    if (uploads_.fetch_add(1) > 0) return 1;  // one report per run
+    CCurlHttpPost post(Setting("VELMORA_CRASH_REPORT_URL", "https://crashlog.velmora.cn/DoLoadLog.php").c_str(),
+                       Setting("VELMORA_CA_FILE", "").c_str(), kConnectTimeoutMs, kReportTimeoutMs, false);
     fields_["exception"] = text ? text : "";
+    TakeAccountValues();
+    if (exception && exception->ExceptionRecord) {
+        const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
+        char line[512];
+        std::snprintf(line, sizeof line,
+                      "ExceptionCode:0x%08x,ExceptionFlags:0x%08x,SysName:%s,ExceptionAddress:0x%p,"
+                      "NumberParameters:0x%08x\n\n\n",
+                      record.ExceptionCode, record.ExceptionFlags, SystemName().c_str(), record.ExceptionAddress,
+                      record.NumberParameters);
+        fields_["exception"] += line;
+    }
+    post.addHeader("Content-Type: application/x-www-form-urlencoded");
+    post.setPostData(CrashReportForm(fields_));
+    if (post.run()) {
+        MessageBoxW(nullptr, Utf82W(post.getRespData()).c_str(), L"提示", MB_SYSTEMMODAL);
+    } else {
+        MessageBoxW(nullptr, post.GetErr(), L"错误", MB_SYSTEMMODAL);
+    }
     return 1;
 }
 

@@ -1,0 +1,251 @@
+// The account page dialog with the real account library and a scripted web engine: each bound
+// function called by a page of the account service, refused for pages of other origins or
+// schemes and for views outside the dialog, the load and failure states, and the end codes.
+
+#include "online/dlg_wke.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "foundation/text_conversion.h"
+#include "online/account_mgr.h"
+#include "platform/webview/scripted_engine.h"
+#include "platform/win32/clipboard.h"
+#include "platform/win32/program_folder.h"
+#include "platform/win32/shell_execute.h"
+#include "platform/win32/test_window.h"
+#include "testing/temp_environment.h"
+#include "ui/controls/register_controls.h"
+#include "ui/framework/testing/framework_app.h"
+
+namespace velmora::testing {
+// The base address of the tests' shared account service (online/testing/account_service.h),
+// with the account manager set up for it.
+std::string SharedAccountServiceBase();
+}  // namespace velmora::testing
+
+namespace SOUI {
+namespace {
+
+using velmora::webview::ScriptedWebEngine;
+using velmora::webview::ScriptedWebPage;
+
+std::string ReadSource(const std::string& path) {
+    std::ifstream file(std::string(VELMORA_SOURCE_DIR) + "/" + path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+testing::ResourceFiles DialogLayout() {
+    testing::ResourceFiles files;
+    files.Add("LAYOUTGLOBAL", "XML_WKEDLG", ReadSource("resources/viewer/layout/dlg_wke.xml"));
+    return files;
+}
+
+class WkeDialogTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { base = velmora::testing::SharedAccountServiceBase(); }
+    WkeDialogTest() {
+        velmora::webview::UseEngine(engine);
+        RegisterViewerControls(app.kit.app);
+        velmora::win32::SetDesktopOpenerForTesting(opener.string());
+        std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
+        std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+        ::mkfifo(opened.c_str(), 0600);
+    }
+    ~WkeDialogTest() override {
+        velmora::win32::SetDesktopOpenerForTesting("");
+        wkeShutdown();
+    }
+    ScriptedWebPage& Page() { return *engine->LastPage(); }
+    // Runs the dialog in a mode; the script acts from inside its loop and ends it.
+    INT_PTR Run(int mode, std::function<void(testing::Scripted<SDlgWke>&)> script) {
+        testing::Scripted<SDlgWke> dialog;
+        dialog.SetMode(mode);
+        dialog.on_run = std::move(script);
+        return dialog.DoModal(nullptr);
+    }
+    // What the desktop opener was given, up to the address `last` (the openers run as their
+    // own processes, so the order among them is not kept: sorted).
+    std::vector<std::string> OpenedUntil(const std::string& last) const {
+        const int fd = ::open(opened.c_str(), O_RDWR);
+        std::string text;
+        std::vector<std::string> lines;
+        pollfd ready{fd, POLLIN, 0};
+        while (std::find(lines.begin(), lines.end(), last) == lines.end() && ::poll(&ready, 1, 20000) > 0) {
+            char buffer[512];
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got <= 0) break;
+            text.append(buffer, static_cast<std::size_t>(got));
+            for (std::size_t end; (end = text.find('\n')) != std::string::npos; text.erase(0, end + 1)) {
+                lines.push_back(text.substr(0, end));
+            }
+        }
+        ::close(fd);
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+
+    static std::string base;  // the account service's pages
+    velmora::testing::TempEnvironment environment;
+    testing::FrameworkApp app{DialogLayout()};
+    std::shared_ptr<ScriptedWebEngine> engine = std::make_shared<ScriptedWebEngine>();
+    std::filesystem::path opener = environment.root() / "opener";
+    std::filesystem::path opened = environment.root() / "opened";
+};
+std::string WkeDialogTest::base;
+
+TEST_F(WkeDialogTest, EachModeLoadsItsAccountPage) {
+    struct Case {
+        int mode;
+        std::string path;
+    };
+    const Case cases[] = {{kWkeLogin, "Index/UserLogin/DoMergeLogin?"},   {kWkeLoginTitled, "Index/UserLogin/DoMergeLogin?"},
+                          {kWkeUserCenter, "Index/UserLogin/UserCenterMid?"}, {kWkeUserCenter2, "Index/UserLogin/UserCenterMid?"},
+                          {kWkeAbout, "Index/UserLogin/About?"},            {kWkeRegister, "Index/UserLogin/DoRegister?"}};
+    for (const Case& c : cases) {
+        std::string loaded;
+        EXPECT_EQ(Run(c.mode,
+                      [&](auto& dialog) {
+                          loaded = Page().Url();
+                          dialog.EndDialog(5);
+                      }),
+                  5);
+        EXPECT_EQ(loaded.rfind(base + c.path, 0), 0u) << c.mode << " " << loaded;
+    }
+}
+
+TEST_F(WkeDialogTest, PageCodesEndTheDialogOrSwitchItsPage) {
+    struct Case {
+        int code;
+        INT_PTR end;
+    };
+    const Case cases[] = {{-1, 8}, {-3, 1}, {-2, -2}, {-4, -4}, {-5, -5}, {-6, -6}, {0, 0}, {1, 1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(kWkeLogin,
+                      [&](auto&) {
+                          Page().FinishLoad(true);
+                          Page().CallFromPage("jsLoginDlgNotify", {std::to_wstring(c.code), L""});
+                      }),
+                  c.end)
+            << c.code;
+    }
+    // 12 switches to the register page (an empty path keeps the last one), 14 back to login.
+    std::vector<std::string> loads;
+    int mode = 0;
+    Run(kWkeLogin, [&](auto& dialog) {
+        Page().CallFromPage("jsLoginDlgNotify", {L"12", L""});
+        velmora::win32::testing::PumpPending();
+        loads.push_back(Page().Url());
+        Page().CallFromPage("jsLoginDlgNotify", {L"12", L"Index/UserLogin/RegisterMobile"});
+        velmora::win32::testing::PumpPending();
+        loads.push_back(Page().Url());
+        Page().CallFromPage("jsLoginDlgNotify", {L"14", L""});
+        velmora::win32::testing::PumpPending();
+        loads.push_back(Page().Url());
+        mode = dialog.GetMode();
+        dialog.EndDialog(0);
+    });
+    ASSERT_EQ(loads.size(), 3u);
+    EXPECT_NE(loads[0].find("Index/UserLogin/DoRegister?"), std::string::npos) << loads[0];
+    EXPECT_NE(loads[1].find("Index/UserLogin/RegisterMobile?"), std::string::npos) << loads[1];
+    EXPECT_NE(loads[2].find("Index/UserLogin/DoMergeLogin?"), std::string::npos) << loads[2];
+    EXPECT_EQ(mode, kWkeLoginTitled);
+    SDlgWke::RegisterPath() = L"Index/UserLogin/DoRegister?";
+}
+
+TEST_F(WkeDialogTest, AFailedLoadShowsTheErrorBoxAndALoadedPageItsContentSize) {
+    Run(kWkeAbout, [&](auto& dialog) {
+        Page().FailLoad();
+        velmora::win32::testing::PumpPending();
+        EXPECT_EQ(dialog.GetLoadState(), -9999);
+        EXPECT_TRUE(dialog.FindChildByName(L"wnd_error")->IsVisible(false));
+        Page().SetContentSize(750, 470);
+        dialog.FindChildByName(L"btn_flush")->FireCommand();
+        Page().FinishLoad(true);
+        velmora::win32::testing::PumpPending();
+        EXPECT_EQ(dialog.GetLoadState(), 0);
+        EXPECT_FALSE(dialog.FindChildByName(L"wnd_error")->IsVisible(false));
+        RECT rect{};
+        ::GetWindowRect(dialog.GetHwnd(), &rect);
+        EXPECT_EQ(rect.right - rect.left, 750 + 14);
+        EXPECT_EQ(rect.bottom - rect.top, 470 + 14);
+        dialog.EndDialog(0);
+    });
+}
+
+// Addresses are opened from account pages only when they are web addresses; pages of other
+// origins, file pages and views outside the dialog reach nothing.
+TEST_F(WkeDialogTest, PagesOpenOnlyWebAddressesAndOnlyFromTheAccountService) {
+    Run(kWkeUserCenter, [&](auto& dialog) {
+        Page().CallFromPage("UserinfoDlgNotify", {L"2", L"https://www.velmora.test/vip"});
+        Page().CallFromPage("UserinfoDlgNotify", {L"2", L"file:///etc/passwd"});
+        Page().CallFromPage("UserinfoDlgNotify", {L"2", L"javascript:alert(1)"});
+        Page().CallFromPage("UserinfoDlgNotify", {L"2", L"/usr/bin/xterm"});
+        Page().CallFromFrame("https://evil.test", "UserinfoDlgNotify", {L"2", L"https://evil.test/x"});
+        Page().CallFromFrame("file:///tmp/page.html", "UserinfoDlgNotify", {L"2", L"https://www.velmora.test/f"});
+        dialog.EndDialog(0);
+    });
+    // A view of the bottom bar (not in a page dialog) calling the same function.
+    wkeWebView strip = wkeCreateWebView();
+    wkeLoadURLW(strip, Utf82W(base + "ad").c_str());
+    Page().CallFromPage("UserinfoDlgNotify", {L"2", L"https://www.velmora.test/ad"});
+    Page().CallFromPage("jsAboutDlgNotify", {L"2", L"https://www.velmora.test/ad"});
+    wkeDestroyWebView(strip);
+    Run(kWkeAbout, [&](auto& dialog) {
+        Page().CallFromPage("jsAboutDlgNotify", {L"2", L"HTTPS://www.velmora.test/end"});
+        dialog.EndDialog(0);
+    });
+    EXPECT_EQ(OpenedUntil("HTTPS://www.velmora.test/end"),
+              (std::vector<std::string>{"HTTPS://www.velmora.test/end", "https://www.velmora.test/vip"}));
+}
+
+TEST_F(WkeDialogTest, CommonFunctionsCopyCloseAndTellTheMainWindow) {
+    std::vector<UINT> mainMessages;
+    velmora::win32::testing::Procedure procedure = [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_ACCOUNT_LOGIN_DONE) mainMessages.push_back(static_cast<UINT>(w));
+        return DefWindowProcW(h, m, w, l);
+    };
+    HWND main = velmora::win32::testing::CreateTestWindow(&procedure);
+    UiRegistry::Instance().SetMainWnd(main);
+    EXPECT_EQ(Run(kWkeUserCenter2, [&](auto&) { Page().CallFromPage("wc_UserLogin", {}); }), kWkeClosed);
+    velmora::win32::testing::PumpPending();
+    EXPECT_EQ(mainMessages, std::vector<UINT>{kWkeUserCenter2});
+
+    EXPECT_EQ(Run(kWkeLogin,
+                  [&](auto&) {
+                      Page().CallFromPage("jsCopyTextData", {L"复制的文字"});
+                      EXPECT_FALSE(Page().CallFromPage("jsGetSystemInfo", {}).value_or(L"").empty());
+                      Page().CallFromPage("jsCommonTipDlg", {L""});
+                  }),
+              kWkeClosed);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE text = GetClipboardData(CF_UNICODETEXT);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(GlobalLock(text))), L"复制的文字");
+    GlobalUnlock(text);
+    CloseClipboard();
+    UiRegistry::Instance().SetMainWnd(nullptr);
+    DestroyWindow(main);
+}
+
+TEST_F(WkeDialogTest, AModeWithoutAPageShowsTheErrorBoxAtOnce) {
+    Run(3, [&](auto& dialog) {
+        EXPECT_TRUE(dialog.GetPageUrl().empty());
+        EXPECT_TRUE(dialog.FindChildByName(L"wnd_error")->IsVisible(false));
+        dialog.EndDialog(0);
+    });
+}
+
+}  // namespace
+}  // namespace SOUI

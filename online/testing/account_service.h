@@ -1,0 +1,82 @@
+#pragma once
+// The account service of the online tests: a fake service over HTTPS on 127.0.0.1 (with a
+// certificate authority made for the run) that serves the configuration with the report switch
+// of the moment and records usage reports. The account manager takes its identity once per
+// process, so every test of the program shares this one service and the manager set up for it.
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "foundation/text_conversion.h"
+#include "online/account_mgr.h"
+#include "platform/win32/program_folder.h"
+#include "testing/local_http_server.h"
+#include "testing/temp_environment.h"
+#include "testing/test_certificates.h"
+
+namespace velmora::testing {
+
+struct AccountService {
+    AccountService() : certificates(environment.root()), server(certificates) {
+        server.routes().Get("/Index/Config/client", [this](const httplib::Request&, httplib::Response& response) {
+            std::lock_guard lock(mutex);
+            if (configStatus != 200) {
+                response.status = configStatus;
+                return;
+            }
+            const nlohmann::json config = {{"latest_version", "1.2.0"}, {"report_switch", reportSwitch}};
+            response.set_content(config.dump(), "application/json");
+        });
+        server.routes().Post("/svc/report", [this](const httplib::Request& request, httplib::Response& response) {
+            const nlohmann::json body = nlohmann::json::parse(request.body);
+            std::lock_guard lock(mutex);
+            reports.push_back(body);
+            if (reportCallback) reportCallback(body);
+            response.set_content("{}", "application/json");
+        });
+        server.start();
+        ::setenv("VELMORA_CA_FILE", certificates.caFile().c_str(), 1);
+        velmora::win32::SetProgramFolderForTesting(VELMORA_PARTNER_DIR);
+        std::filesystem::create_directories(environment.dataHome() / "Velmora");
+    }
+    ~AccountService() {
+        CBLLAccountMgr::Destroy();
+        velmora::win32::SetProgramFolderForTesting("");
+        ::unsetenv("VELMORA_CA_FILE");
+    }
+
+    std::array<std::wstring, 15> Identity() const {
+        const std::wstring base = Utf82W(server.url("/"));
+        return {L"Velmora", ConfigPath(), L"235", L"001", L"262", L"K3yK3yK3y", base, Utf82W(server.url("/svc/")),
+                L"https://127.0.0.1/CAD", L"262235205", L"K3yK3yK3y"};
+    }
+    std::wstring ConfigPath() const { return Utf82W((environment.dataHome() / "Velmora/config.ini").string()); }
+    void Serve(const std::string& reportSwitchValue, int status = 200) {
+        std::lock_guard lock(mutex);
+        reportSwitch = reportSwitchValue;
+        configStatus = status;
+    }
+
+    velmora::testing::TempEnvironment environment;
+    velmora::testing::TestCertificates certificates;
+    velmora::testing::LocalHttpServer server;
+    std::mutex mutex;
+    std::string reportSwitch = "0";
+    int configStatus = 200;
+    std::vector<nlohmann::json> reports;
+    std::function<void(const nlohmann::json&)> reportCallback;
+};
+
+
+// Made on first use, with the account manager's identity pointing at it; ended after the last
+// test.
+AccountService& SharedAccountService();
+// Its base address, for tests that cannot include the server's header.
+std::string SharedAccountServiceBase();
+
+}  // namespace velmora::testing

@@ -75,7 +75,7 @@ std::shared_ptr<Gdiplus::Bitmap> CCadData::RenderToBitmap(SIZE size, uint32_t ba
         OdGsDCRect rect(OdGsDCPoint(0, image.cy), OdGsDCPoint(image.cx, 0));
         if (framing == 1) {
             device->onSize(rect);
-            device->viewAt(0)->zoomExtents(1.0);
+            device->viewAt(0)->zoomExtents(OdGsView::kExtentsMargin);
         } else if (framing == 2) {
             // As high as asked, as wide as the drawing's proportions make it.
             const SIZE extents = GetExtentsSize(0, 0);
@@ -85,7 +85,7 @@ std::shared_ptr<Gdiplus::Bitmap> CCadData::RenderToBitmap(SIZE size, uint32_t ba
             }
             device->onSize(rect);
             const OdGeExtents3d box = ActiveLayoutExtents(database_.get());
-            if (box.isValidExtents()) device->viewAt(0)->zoomExtents(box.minPoint(), box.maxPoint());
+            if (box.isValidExtents()) device->viewAt(0)->zoomExtents(box.minPoint(), box.maxPoint(), OdGsView::kExtentsMargin);
         }
         device->properties()->putAt(L"BitPerPixel", OdRxVariantValue::createObject(OdVariant(int32_t(24))).get());
         context->setPlotGeneration(true);

@@ -65,7 +65,8 @@ TEST_F(CadDataPicturesTest, RenderFramesTheExtentsInThePicture) {
         UINT width, height;
         std::vector<std::tuple<int, int, Ink>> pixels;
     } cases[] = {
-        // 4 pixels a unit: the drawing fills the width, with bands above and below
+        // about 4 pixels a unit: the drawing fills the width but for a margin of 8 pixels, as the
+        // view's zoom to extents leaves one, with bands above and below
         {"fit 800 x 600",
          {800, 600},
          0xFFFFFFFF,
@@ -77,7 +78,9 @@ TEST_F(CadDataPicturesTest, RenderFramesTheExtentsInThePicture) {
           {400, 50, Ink::kWhite},
           {400, 550, Ink::kWhite},
           {10, 300, Ink::kRed},
-          {790, 300, Ink::kBlue}}},
+          {790, 300, Ink::kBlue},
+          {3, 300, Ink::kWhite},
+          {796, 300, Ink::kWhite}}},
         {"black background",
          {800, 600},
          0x000000,
@@ -95,7 +98,13 @@ TEST_F(CadDataPicturesTest, RenderFramesTheExtentsInThePicture) {
          2,
          1600,
          600,
-         {{500, 300, Ink::kRed}, {1100, 300, Ink::kBlue}, {100, 300, Ink::kWhite}, {1500, 300, Ink::kWhite}}},
+         {{500, 300, Ink::kRed},
+          {1100, 300, Ink::kBlue},
+          {100, 300, Ink::kWhite},
+          {1500, 300, Ink::kWhite},
+          {500, 10, Ink::kRed},
+          {500, 2, Ink::kWhite},
+          {500, 597, Ink::kWhite}}},
         {"saved view", {800, 600}, 0xFFFFFF, 0, 800, 600, {}},
     };
     for (const auto& c : cases) {

@@ -78,7 +78,7 @@ void COdaRender::ZoomExtents() {
     OdGsViewPtr view = GetActiveView();
     // a view without the extension raises the not-that-kind-of-class error here
     OdAbstractViewPEPtr extension(view.get());
-    extension->zoomExtents(view.get(), nullptr, 1.02);
+    extension->zoomExtents(view.get(), nullptr, OdGsView::kExtentsMargin);
 }
 
 void COdaRender::Release() {

@@ -72,7 +72,7 @@ int renderCommand(int argc, char** argv) {
         const ODCOLORREF bg = ODRGB((background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF);
         OdGsLayoutHelperPtr layout = OdDbGsManager::setupActiveLayoutViews(device, context);
         layout->onSize(OdGsDCRect(0, width, height, 0));
-        layout->viewAt(0)->zoomExtents(1.0);
+        layout->viewAt(0)->zoomExtents(OdGsView::kExtentsMargin);
         // zooming to the extents builds the display lists; the update after it only paints
         const double listMs = msSince(drawStart);
         layout->properties()->putAt(L"BitPerPixel", OdRxVariantValue::createObject(OdVariant(int32_t(24))).get());

@@ -158,6 +158,7 @@ class OdDbMText : public OdDbEntity {
     }
     OdGeVector3d normal() const { return m_normal; }
     // Direction of the text's x axis in world coordinates (from the rotation when no direction was given).
+    bool hasDirection() const { return !m_xDirection.isZeroLength(); }
     OdGeVector3d direction() const;
     double rotation() const;
     void setRotation(double angle);

@@ -11,6 +11,7 @@
 #include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/db/db_texts.h"
 #include "platform/drawingsdk/gs/gs_layout_helper.h"
+#include "platform/drawingsdk/io/ezdxf_rows.h"
 #include "platform/drawingsdk/rx/rx_variant.h"
 #include "testing/samples.h"
 
@@ -857,6 +858,27 @@ TEST(DbRender, ColumnTextsAreBoxedByTheirWholeFrame) {
         EXPECT_NEAR(e.maxPoint().y, 0, 1e-9);
     }
     EXPECT_EQ(n, 3);
+}
+
+// A multi-line text on a plane seen from below (extrusion -z) saved without a direction vector
+// runs from its location along the world's x axis, where ezdxf places it, instead of landing
+// mirrored on the other side of its location over its neighbours.
+TEST(DbRender, TextSeenFromBelowWithoutDirectionRunsFromItsLocationAlongX) {
+    const char* name = "mtext_extrusion_down_without_direction.dxf";
+    const auto rows = velmora::testing::EzdxfRows(
+        velmora::testing::SourceTree() / "platform/drawingsdk/gs/testdata/ezdxf_mtext_boxes.py",
+        {velmora::testing::SamplesDir("dxf") / name});
+    ASSERT_EQ(rows.size(), 1u);
+    // the text stands at the centre of the drawing's symmetric frame; ezdxf boxes it right of there
+    EXPECT_EQ(rows[0]["insert"], nlohmann::json::parse("[0.0, 0.0]"));
+    EXPECT_NEAR(rows[0]["box"][0].get<double>(), 0.0, 1e-6);
+    EXPECT_GT(rows[0]["box"][2].get<double>(), 200.0);
+
+    Services services;
+    const OdGiRasterImagePtr picture = setUp(readSample(services, name), 400, 200, true).render();
+    ASSERT_TRUE(picture);
+    EXPECT_GT(inkIn(picture, 201, 5, 395, 195), 200);
+    EXPECT_EQ(inkIn(picture, 5, 5, 199, 195), 0);
 }
 
 // A mesh of two quadrilaterals side by side shows the outlines of its faces, their shared edge

@@ -85,7 +85,7 @@ void OdGsLayoutHelper::setupTiledViews(OdGsLayoutHelper& helper, OdGsView* main,
         }
     }
     if (tiles.empty()) {
-        main->zoomExtents(1.02);
+        main->zoomExtents(OdGsView::kExtentsMargin);
         return;
     }
     bool first = true;
@@ -105,7 +105,7 @@ void OdGsLayoutHelper::setupTiledViews(OdGsLayoutHelper& helper, OdGsView* main,
             view->setViewport(lower, upper);
             view->setViewportBorderVisibility(true);
         }
-        if (!placeLikeRecord(*view, *record)) view->zoomExtents(1.02);
+        if (!placeLikeRecord(*view, *record)) view->zoomExtents(OdGsView::kExtentsMargin);
         first = false;
     }
 }
@@ -282,7 +282,7 @@ OdGsLayoutHelperPtr OdDbGsManager::setupActiveLayoutViews(OdGsDevice* device, Od
             helper->viewports_.push_back(std::move(link));
         }
     }
-    if (!placed) main->zoomExtents(1.02);
+    if (!placed) main->zoomExtents(OdGsView::kExtentsMargin);
     helper->syncViewports();
     return helper;
 }

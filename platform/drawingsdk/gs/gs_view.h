@@ -64,6 +64,9 @@ class OdGsView : public OdRxObject {
     // Moves camera and target by a vector in view coordinates (x right, y up on the screen).
     void dolly(const OdGeVector3d& vector);
     void dolly(double x, double y, double z) { dolly(OdGeVector3d(x, y, z)); }
+    // What zooming to the extents enlarges the field by: a margin round the drawing, so that
+    // lines, borders and texts on its edge show whole.
+    static constexpr double kExtentsMargin = 1.02;
     // Fits the box (world coordinates) into the view, enlarged by the coefficient.
     void zoomExtents(const OdGePoint3d& minPt, const OdGePoint3d& maxPt, double coefficient = 1.0);
     // Fits everything the view shows; false when it shows nothing.

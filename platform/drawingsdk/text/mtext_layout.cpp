@@ -130,12 +130,37 @@ private:
     }
     void addChar(char32_t ch) { add(ItemKind::kChar, ch); }
 
-    // Reads an argument up to ';' (or the end); returns the index after it.
+    // Reads a name argument up to ';'. Writers sometimes leave the ';' out: a brace or a backslash
+    // then ends the argument, so the codes and groups after it keep their meaning.
     static std::size_t argument(const std::u32string& s, std::size_t from, std::size_t n, std::u32string& arg) {
         std::size_t j = from;
-        while (j < n && s[j] != ';') ++j;
+        while (j < n && s[j] != ';' && s[j] != '{' && s[j] != '}' && s[j] != '\\') ++j;
         arg = s.substr(from, j - from);
-        return j < n ? j + 1 : j;
+        return j < n && s[j] == ';' ? j + 1 : j;
+    }
+
+    enum class Number { kInteger, kReal, kRealOrFactor };
+
+    // Reads a number argument and its ';' when there is one: in "\C1red" the text starts at "red".
+    static std::size_t numberArgument(const std::u32string& s, std::size_t from, std::size_t n, Number kind,
+                                      std::u32string& arg) {
+        auto isDigit = [&](std::size_t k) { return k < n && s[k] >= '0' && s[k] <= '9'; };
+        std::size_t j = from;
+        if (kind != Number::kInteger && j < n && (s[j] == '+' || s[j] == '-')) ++j;
+        while (isDigit(j)) ++j;
+        if (kind != Number::kInteger) {
+            if (j < n && s[j] == '.' && isDigit(j + 1))
+                for (++j; isDigit(j);) ++j;
+            if (j < n && (s[j] == 'e' || s[j] == 'E')) {
+                std::size_t k = j + 1;
+                if (k < n && (s[k] == '+' || s[k] == '-')) ++k;
+                if (isDigit(k))
+                    for (j = k; isDigit(j);) ++j;
+            }
+            if (kind == Number::kRealOrFactor && j < n && (s[j] == 'x' || s[j] == 'X')) ++j;
+        }
+        arg = s.substr(from, j - from);
+        return j < n && s[j] == ';' ? j + 1 : j;
     }
 
     std::size_t escape(const std::u32string& s, std::size_t i, std::size_t n) {
@@ -166,11 +191,21 @@ private:
             case 'k': change().strike = false; return i + 2;
             case 'H':
             case 'W':
-            case 'Q':
             case 'T':
+            case 'Q':
             case 'C':
-            case 'c':
-            case 'A':
+            case 'c': {
+                const Number kind = code == 'C' || code == 'c' ? Number::kInteger
+                                    : code == 'Q'              ? Number::kReal
+                                                               : Number::kRealOrFactor;
+                const std::size_t next = numberArgument(s, i + 2, n, kind, arg);
+                apply(code, arg);
+                return next;
+            }
+            case 'A': {  // one digit: the vertical alignment within the line, not drawn differently
+                const std::size_t next = i + 2 < n && s[i + 2] >= '0' && s[i + 2] <= '2' ? i + 3 : i + 2;
+                return next < n && s[next] == ';' ? next + 1 : next;
+            }
             case 'F':
             case 'f':
             case 'p': {
@@ -182,7 +217,9 @@ private:
                 const std::size_t next = stackArgument(s, i + 2, n);
                 return next;
             }
-            default: return i + 2;  // unknown code: dropped
+            default:  // unknown code: shown as typed
+                addChar('\\');
+                return i + 1;
         }
     }
 
@@ -240,7 +277,7 @@ private:
             case 'F':
             case 'f': font(code == 'f', arg); break;
             case 'p': paragraph(arg); break;
-            default: break;  // \A: vertical alignment within the line is not drawn differently
+            default: break;
         }
     }
 

@@ -112,9 +112,12 @@ OdTextLayout layoutSingleLineText(const OdSingleLineText& in) {
         const double distance = std::hypot(dx, dy);
         if (distance > 0 && usable(distance)) {
             rotation = std::atan2(dy, dx);
+            // aligned keeps the letters' proportions (the height follows the width); fit keeps the height
             const double s = distance / naturalWidth;
-            if (h == H::kAligned) height *= s;
-            widthFactor *= s;
+            if (h == H::kAligned)
+                height *= s;
+            else
+                widthFactor *= s;
         }
     } else if (h == H::kCenter || h == H::kRight || h == H::kMiddle || v != V::kBaseline) {
         if (usable(in.alignmentPoint.x) && usable(in.alignmentPoint.y)) anchor = in.alignmentPoint;

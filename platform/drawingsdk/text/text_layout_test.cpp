@@ -57,12 +57,18 @@ TEST(SingleLineText, AlignmentsPlaceTheBoxAroundTheAnchor) {
     const double angle = std::atan2(aligned.glyphs[0].transform.b, aligned.glyphs[0].transform.a);
     EXPECT_NEAR(angle, M_PI / 4, 1e-9);
 
-    // fit: stretched between the points, the height kept
-    OdSingleLineText fitText = single(U"HELLO", OdTextHorizontalMode::kFit);
-    fitText.alignmentPoint = {40, 0};
-    const OdTextLayout fit = layoutSingleLineText(fitText);
-    EXPECT_NEAR(fit.maxCorner.x, 40.0, 1e-6);
-    EXPECT_NEAR(fit.maxCorner.y, 2.0, 1e-9);
+    // between two points the text fills the baseline: fit keeps the height, aligned scales it with the width
+    for (const double end : {width / 5, 40.0}) {
+        for (const auto mode : {OdTextHorizontalMode::kFit, OdTextHorizontalMode::kAligned}) {
+            OdSingleLineText between = single(U"HELLO", mode);
+            between.alignmentPoint = {end, 0};
+            const OdTextLayout laid = layoutSingleLineText(between);
+            const double height = mode == OdTextHorizontalMode::kFit ? 2.0 : 2.0 * end / width;
+            EXPECT_NEAR(laid.minCorner.x, 0.0, 1e-6) << int(mode) << " " << end;
+            EXPECT_NEAR(laid.maxCorner.x, end, 1e-6) << int(mode) << " " << end;
+            EXPECT_NEAR(laid.maxCorner.y, height, 1e-9) << int(mode) << " " << end;
+        }
+    }
 
     OdSingleLineText wide = single(U"HELLO");
     wide.widthFactor = 2.0;

@@ -1,6 +1,6 @@
 #include "convert/cnv_row.h"
 
-#include "convert/file_size_text.h"
+#include "app/core/file_size_text.h"
 #include "foundation/path_queries.h"
 
 CCnvModel::CCnvModel(const std::wstring& path, std::function<void(CCnvModel*)> control)

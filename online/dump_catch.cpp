@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "foundation/text_conversion.h"
+#include "foundation/url_escape.h"
 #include "net/curl_http_post.h"
 #include "online/account_mgr.h"
 #include "platform/partners/morvane_export.h"
@@ -34,20 +35,6 @@ std::string SystemName() {
     return "Linux";
 }
 
-std::string PercentEncode(const std::string& text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            encoded += static_cast<char>(c);
-        } else {
-            encoded += '%';
-            encoded += kHex[c >> 4];
-            encoded += kHex[c & 15];
-        }
-    }
-    return encoded;
-}
 
 }  // namespace
 
@@ -67,7 +54,7 @@ std::string CrashReportForm(const std::map<std::string, std::string>& fields) {
     std::string body;
     for (const auto& [name, value] : fields) {
         if (!body.empty()) body += '&';
-        body += PercentEncode(name) + '=' + PercentEncode(value);
+        body += PercentEncode(name, false) + '=' + PercentEncode(value, false);
     }
     return body;
 }

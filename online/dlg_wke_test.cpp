@@ -75,14 +75,21 @@ protected:
         dialog.on_run = std::move(script);
         return dialog.DoModal(nullptr);
     }
-    // What the desktop opener was given, up to the address `last` (the openers run as their
-    // own processes, so the order among them is not kept: sorted).
-    std::vector<std::string> OpenedUntil(const std::string& last) const {
+    // What the opener program was started with, sorted. Each start is a process of its own, so
+    // the lines arrive in any order: reads until every expected one came, then a little longer
+    // for any that should not have come.
+    std::vector<std::string> OpenedAddresses(const std::vector<std::string>& expected) const {
         const int fd = ::open(opened.c_str(), O_RDWR);
         std::string text;
         std::vector<std::string> lines;
         pollfd ready{fd, POLLIN, 0};
-        while (std::find(lines.begin(), lines.end(), last) == lines.end() && ::poll(&ready, 1, 20000) > 0) {
+        auto all_came = [&] {
+            return std::all_of(expected.begin(), expected.end(), [&](const std::string& e) {
+                return std::find(lines.begin(), lines.end(), e) != lines.end();
+            });
+        };
+        for (;;) {
+            if (::poll(&ready, 1, all_came() ? 300 : 20000) <= 0) break;
             char buffer[512];
             const ssize_t got = ::read(fd, buffer, sizeof buffer);
             if (got <= 0) break;
@@ -206,8 +213,8 @@ TEST_F(WkeDialogTest, PagesOpenOnlyWebAddressesAndOnlyFromTheAccountService) {
         Page().CallFromPage("jsAboutDlgNotify", {L"2", L"HTTPS://www.velmora.test/end"});
         dialog.EndDialog(0);
     });
-    EXPECT_EQ(OpenedUntil("HTTPS://www.velmora.test/end"),
-              (std::vector<std::string>{"HTTPS://www.velmora.test/end", "https://www.velmora.test/vip"}));
+    const std::vector<std::string> expected{"HTTPS://www.velmora.test/end", "https://www.velmora.test/vip"};
+    EXPECT_EQ(OpenedAddresses(expected), expected);
 }
 
 TEST_F(WkeDialogTest, CommonFunctionsCopyCloseAndTellTheMainWindow) {

@@ -815,7 +815,11 @@ void SWindow::OnClick() { FireCommand(); }
 
 void SWindow::OnLayoutTreeScale(int scale) {
     SSendMessage(UM_SETSCALE, static_cast<WPARAM>(scale));
-    for (auto& child : children_) child->OnLayoutTreeScale(scale);
+    // A child's scale change may rebuild its siblings (a list header re-lays its rows), so the
+    // walk goes by index over the children as they are at each step.
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        if (children_[i]) children_[i]->OnLayoutTreeScale(scale);
+    }
 }
 
 void SWindow::NotifyContainerReady() {

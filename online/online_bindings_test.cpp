@@ -14,6 +14,7 @@
 #include "testing/local_http_server.h"
 #include "testing/temp_environment.h"
 #include "testing/test_certificates.h"
+#include "testing/sanitizers.h"
 
 namespace velmora::testing {
 std::string SharedAccountServiceBase();
@@ -41,6 +42,7 @@ struct ProgramFolder {
 };
 
 TEST(CrashCatcherBindingTest, RegistersTheObserverWithTheRealCatcherOrSaysWhyItCannot) {
+    if (velmora::testing::kUnderSanitizers) GTEST_SKIP() << "the observer lives until the process ends, as the catcher may call it at any time, which the leak checker reports";
     velmora::testing::TempEnvironment environment;
     {
         ProgramFolder folder(VELMORA_PARTNER_DIR);
@@ -120,6 +122,7 @@ TEST(CrashReportTest, WithoutARecordSendsOnlyTheCatchersTextAndAFailureShowsAnEr
 // A real crash of a program with the catcher and the report registered: exactly one form
 // reaches the crash-log server, over HTTPS verified against the run's certificate authority.
 TEST(CrashReportTest, ACrashingProgramPostsExactlyOneForm) {
+    if (velmora::testing::kUnderSanitizers) GTEST_SKIP() << "the sanitizers catch a crash before the crash catcher does and end the process their own way";
     velmora::testing::TempEnvironment environment;
     velmora::testing::TestCertificates certificates(environment.root());
     velmora::testing::LocalHttpServer server(certificates);

@@ -11,6 +11,7 @@
 
 #include "testing/child_process.h"
 #include "testing/temp_environment.h"
+#include "testing/sanitizers.h"
 
 namespace velmora::tolvane {
 namespace {
@@ -59,6 +60,7 @@ protected:
 };
 
 TEST_P(CrashCatcherTest, ACrashLeavesOneRecordCallsTheObserverOnceAndEndsWithTheSignal) {
+    if (velmora::testing::kUnderSanitizers) GTEST_SKIP() << "the sanitizers catch a crash before the crash catcher does and end the process their own way";
     const CrashCase& crash = GetParam();
     const ChildRun run = RunCrashingChild({VELMORA_TOLVANE_LIBRARY, crash.how});
 
@@ -89,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, CrashCatcherTest,
                          [](const auto& info) { return std::string(info.param.how); });
 
 TEST(CrashCatcherObserverTest, AnObserverThatCrashesTooEndsTheProcessWithoutASecondRecord) {
+    if (velmora::testing::kUnderSanitizers) GTEST_SKIP() << "the sanitizers catch a crash before the crash catcher does and end the process their own way";
     velmora::testing::TempEnvironment environment;
     const ChildRun run = RunCrashingChild({VELMORA_TOLVANE_LIBRARY, "abort", "observer-crashes"});
 

@@ -154,5 +154,28 @@ TEST_F(TextOptions, TheTypedTextIsOfferedAgainNextTime) {
     }
 }
 
+TEST_F(TextOptions, EnterStartsANewLineOfTheTextAndEndsTheDialogElsewhere) {
+    TextMarkupSettings settings;
+    Dialog dialog(nullptr, &settings);
+    bool open_after_enter = false;
+    dialog.on_run = [&](Dialog& d) {
+        SetFocus(d.GetHwnd());
+        d.FindChildByName(L"edit_txt")->SetFocus();
+        velmora::win32::InjectChar(L'一');
+        velmora::win32::InjectKey(VK_RETURN, true);
+        velmora::win32::InjectKey(VK_RETURN, false);
+        velmora::win32::InjectChar(L'层');
+        velmora::win32::testing::PumpPending();
+        open_after_enter = IsWindow(d.GetHwnd()) && settings.text_to_place == L"一\n层";
+        // Enter with the focus on a button is the dialog's OK.
+        d.FindChildByName(L"btn_font_bold")->SetFocus();
+        velmora::win32::InjectKey(VK_RETURN, true);
+        velmora::win32::InjectKey(VK_RETURN, false);
+    };
+    EXPECT_EQ(dialog.DoModal(app.owner), IDOK);
+    EXPECT_TRUE(open_after_enter);
+    EXPECT_EQ(settings.text_to_place, L"一\n层");
+}
+
 }  // namespace
 }  // namespace SOUI

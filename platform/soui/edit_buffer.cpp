@@ -43,8 +43,14 @@ void SEditBuffer::SetSelection(std::size_t anchor, std::size_t caret) {
 
 std::wstring SEditBuffer::Admit(std::wstring_view text) const {
     std::wstring admitted;
-    for (wchar_t c : text) {
-        if (c == L'\r' || c == L'\n') break;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (c == L'\r' || c == L'\n') {
+            if (!multi_line_) break;
+            if (c == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ++i;
+            if (!digits_only_) admitted += L'\n';
+            continue;
+        }
         if (c < 0x20 || c == 0x7F) continue;
         if (digits_only_ && (c < L'0' || c > L'9')) continue;
         admitted += c;

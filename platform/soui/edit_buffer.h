@@ -1,6 +1,6 @@
 #pragma once
 // The text of an edit and what typing does to it: a caret and a selection anchor, insertion
-// that keeps to the edit's limits (one line, digits only, a maximum length in characters),
+// that keeps to the edit's limits (one line or many, digits only, a maximum length in characters),
 // deletion, word steps, and undo/redo where a run of typed characters is one step.
 
 #include <algorithm>
@@ -26,6 +26,8 @@ public:
     std::size_t GetMaxLength() const { return max_length_; }
     void SetDigitsOnly(bool digits_only) { digits_only_ = digits_only; }
     bool IsDigitsOnly() const { return digits_only_; }
+    // Line breaks are let in (as "\n", whatever the text used) instead of ending what is inserted.
+    void SetMultiLine(bool multi_line) { multi_line_ = multi_line; }
 
     // Replaces the whole text (cut to the maximum length); the caret goes to the start and the
     // undo history is dropped.
@@ -36,7 +38,8 @@ public:
     // Sets the anchor and the caret (clamped).
     void SetSelection(std::size_t anchor, std::size_t caret);
 
-    // Replaces the selection with what of `text` the limits let in: the first line only, digits
+    // Replaces the selection with what of `text` the limits let in: the first line only (unless
+    // multi-line), digits
     // only when so limited, as many characters as the maximum length leaves room for; control
     // characters never. False, with nothing changed, when none of a non-empty `text` fits.
     // `typing` joins a run of typed characters into one undo step.
@@ -73,6 +76,7 @@ private:
     std::size_t anchor_ = 0;
     std::size_t max_length_ = 0;
     bool digits_only_ = false;
+    bool multi_line_ = false;
     bool typing_run_ = false;  // the last change was typed and the caret has not moved since
     std::vector<Snapshot> undo_;
     std::vector<Snapshot> redo_;

@@ -7,7 +7,7 @@
 namespace SOUI {
 namespace {
 
-TEST(EditBuffer, InsertionKeepsToOneLineDigitsAndTheMaximumLength) {
+TEST(EditBuffer, InsertionKeepsToTheLinesDigitsAndTheMaximumLength) {
     struct Case {
         const wchar_t* before;
         std::size_t select_from, select_to;
@@ -17,6 +17,7 @@ TEST(EditBuffer, InsertionKeepsToOneLineDigitsAndTheMaximumLength) {
         bool changed;
         const wchar_t* after;
         std::size_t caret;
+        bool multi_line = false;
     };
     const Case cases[] = {
         {L"图纸", 1, 1, 0, false, L"形", true, L"图形纸", 2},
@@ -30,12 +31,17 @@ TEST(EditBuffer, InsertionKeepsToOneLineDigitsAndTheMaximumLength) {
         {L"abcde", 5, 5, 5, false, L"f", false, L"abcde", 5},
         {L"abcde", 1, 3, 5, false, L"XYZ", true, L"aXYde", 3},
         {L"abc", 0, 3, 0, false, L"", true, L"", 0},  // an empty insertion deletes the selection
+        // A multi-line text keeps its line breaks, each as one "\n" whatever the source used.
+        {L"", 0, 0, 0, false, L"first\r\nsecond\rthird\nend", true, L"first\nsecond\nthird\nend", 22, true},
+        {L"ab", 1, 1, 3, false, L"\r\n\r\nx", true, L"a\nb", 2, true},
+        {L"12", 2, 2, 0, true, L"3\n4", true, L"1234", 4, true},
     };
     for (const Case& c : cases) {
         SEditBuffer buffer;
         buffer.SetText(c.before);
         buffer.SetMaxLength(c.max_length);
         buffer.SetDigitsOnly(c.digits);
+        buffer.SetMultiLine(c.multi_line);
         buffer.SetSelection(c.select_from, c.select_to);
         EXPECT_EQ(buffer.Insert(c.insert), c.changed) << ToUtf8(c.insert);
         EXPECT_EQ(buffer.Text(), c.after);

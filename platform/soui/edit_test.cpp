@@ -31,7 +31,8 @@ protected:
     SEdit& Edit(const wchar_t* name) { return ui.Get<SEdit>(name); }
     // The x of the caret before character `index` of the edit's text.
     int XOf(SEdit& edit, std::size_t index) {
-        return edit.GetContentRect().left + CaretOffset(edit.GetWindowText(), edit.GetFont(), 100, index);
+        const std::wstring text = edit.GetWindowText();
+        return edit.GetContentRect().left + CaretRect(TextFlow{text, edit.GetFont(), 100}, index).left;
     }
     void Chord(int modifier, int key) {
         ui.Hold(modifier, true);

@@ -156,8 +156,10 @@ BOOL SHostWnd::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lp
                 focus_.RestoreFocus();
             SetMsgHandled(false);
             return FALSE;
-        // The focused element knows where its caret is, so it places the input method's windows.
+        // The focused element knows where its caret is, so it places the input method's windows
+        // and shows the text being composed.
         case WM_IME_STARTCOMPOSITION:
+        case WM_IME_COMPOSITION:
         case WM_IME_ENDCOMPOSITION: {
             BOOL handled = FALSE;
             if (SWindow* focused = focus_.GetFocusedElement())
@@ -481,8 +483,10 @@ bool SHostWnd::RouteKey(UINT message, WPARAM wparam, LPARAM lparam) {
         if (focused) focused->SSendMessage(message == WM_SYSKEYUP ? WM_KEYUP : message, wparam, lparam, &handled);
         return handled;
     }
-    if (accelerators_.Process(SAccelerator::FromKeyboard(static_cast<WORD>(key)))) return true;
     const UINT wants = focused ? focused->OnGetDlgCode() : 0;
+    // An edit that takes Enter for a new line has it before a default button's accelerator.
+    const bool edit_takes_return = key == VK_RETURN && (wants & SC_WANTRETURN);
+    if (!edit_takes_return && accelerators_.Process(SAccelerator::FromKeyboard(static_cast<WORD>(key)))) return true;
     if (key == VK_TAB && !(wants & SC_WANTTAB)) return focus_.MoveFocus(GetKeyState(VK_SHIFT) < 0);
     if (focused) {
         BOOL handled = FALSE;

@@ -59,7 +59,7 @@ int SPanel::GetSbWidth() const { return LengthToPixels(sb_width_); }
 bool SPanel::HasScrollBar(bool vertical) const { return IsScrollBarEnabled(vertical) && Bar(vertical).IsShown(); }
 
 CRect SPanel::GetViewRect() const {
-    CRect view = GetClientRect();
+    CRect view = GetBarFrame();
     if (HasScrollBar(true)) view.right = std::max(view.left, view.right - GetSbWidth());
     if (HasScrollBar(false)) view.bottom = std::max(view.top, view.bottom - GetSbWidth());
     return view;
@@ -67,7 +67,7 @@ CRect SPanel::GetViewRect() const {
 
 CRect SPanel::GetScrollBarRect(bool vertical) const {
     if (!HasScrollBar(vertical)) return CRect();
-    const CRect client = GetClientRect();
+    const CRect client = GetBarFrame();
     const CRect view = GetViewRect();
     return vertical ? CRect(view.right, client.top, client.right, view.bottom)
                     : CRect(client.left, view.bottom, view.right, client.bottom);
@@ -122,6 +122,10 @@ bool SPanel::OnScroll(bool vertical, UINT code, int track_pos) {
 
 void SPanel::OnPaint(SRenderTarget& rt) {
     SWindow::OnPaint(rt);
+    DrawScrollBars(rt);
+}
+
+void SPanel::DrawScrollBars(SRenderTarget& rt) {
     const SSkinScrollbar* skin = BarSkin();
     for (bool vertical : {true, false}) {
         if (!HasScrollBar(vertical)) continue;

@@ -44,6 +44,8 @@ public:
 protected:
     // A scroll request on a bar; moves the position and repaints. True when it moved.
     virtual bool OnScroll(bool vertical, UINT code, int track_pos);
+    // The rectangle whose right and bottom edges the bars run along.
+    virtual CRect GetBarFrame() const { return GetClientRect(); }
     // Pixels an arrow click scrolls.
     virtual int GetScrollLineSize(bool vertical);
 
@@ -61,6 +63,8 @@ protected:
     // there is nothing to scroll, so that an outer panel gets the wheel.
     virtual bool OnMouseWheel(UINT flags, short delta, CPoint point);
 
+    // The shown bars, for derived elements that paint their own content.
+    void DrawScrollBars(SRenderTarget& rt);
     // A press on a bar; true when it was taken.
     bool BarMouseDown(CPoint point);
     bool IsTrackingBar() const { return pressed_part_ != SbPart::kNone; }

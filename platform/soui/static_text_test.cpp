@@ -12,7 +12,7 @@ using testing::ControlHost;
 constexpr char kLabels[] = R"(<SOUI size="300,200"><root>
     <text name="note" pos="0,0,120,@44" font="size:12" multiLines="1" dotted="1"
           text="这一段说明文字很长，在标签里排不下，所以会折成几行，放不下的部分用省略号结束。"/>
-    <richedit name="memo" pos="150,0,270,@44" font="size:12" multiLines="1" dotted="1" padding="0"
+    <richedit name="memo" pos="150,0,270,@44" font="size:12" multiLines="1" dotted="1" readOnly="1" padding="0"
           text="这一段说明文字很长，在标签里排不下，所以会折成几行，放不下的部分用省略号结束。"/>
   </root></SOUI>)";
 

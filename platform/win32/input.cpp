@@ -1,5 +1,6 @@
 #include "platform/win32/input.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/win32/last_error.h"
@@ -291,6 +292,22 @@ bool InjectChar(wchar_t character) {
         if (!target || !IsEffectivelyEnabledLocked(*target)) return false;
         delivery = {target->queue,
                     InputMessage(target->handle, WM_CHAR, static_cast<WPARAM>(character), 1, world.cursor)};
+    }
+    Deliver(delivery);
+    return true;
+}
+
+bool InjectComposition(const std::wstring& text, std::size_t caret) {
+    Delivery delivery;
+    {
+        auto& world = World();
+        std::lock_guard lock(world.mutex);
+        Window* target = FindWindowLocked(world.focus);
+        if (!target || !IsEffectivelyEnabledLocked(*target)) return false;
+        target->composing = text;
+        target->composing_caret = static_cast<LONG>(std::min(caret, text.size()));
+        delivery = {target->queue, InputMessage(target->handle, WM_IME_COMPOSITION, 0,
+                                                static_cast<LPARAM>(GCS_COMPSTR | GCS_CURSORPOS), world.cursor)};
     }
     Deliver(delivery);
     return true;

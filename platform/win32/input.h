@@ -3,6 +3,9 @@
 // generate for it and queue them on the receiving window's thread; tests and the display back
 // end feed input through them.
 
+#include <cstddef>
+#include <string>
+
 #include "platform/win32/window_constants.h"
 #include "platform/win32/window_types.h"
 
@@ -27,5 +30,8 @@ void InjectMouseWheel(int delta, POINT screen);
 bool InjectKey(int virtual_key, bool down, UINT scan_code = 0, bool extended = false);
 // Text input (for example from an input method) as WM_CHAR to the focus window.
 bool InjectChar(wchar_t character);
+// The text an input method is composing (empty: none) and its caret, kept in the focus window's
+// input context and told to it as WM_IME_COMPOSITION, in order with the other input.
+bool InjectComposition(const std::wstring& text, std::size_t caret);
 
 }  // namespace velmora::win32

@@ -1,5 +1,7 @@
 #include "platform/win32/input_method.h"
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include "platform/win32/display_link.h"
@@ -59,4 +61,23 @@ BOOL ImmSetCandidateWindow(HIMC context, const CANDIDATEFORM* form) {
 
 BOOL ImmGetCandidateWindow(HIMC context, DWORD index, CANDIDATEFORM* form) {
     return form && index == 0 && WithWindow(context, [form](Window& window) { *form = window.candidate; });
+}
+
+LONG ImmGetCompositionStringW(HIMC context, DWORD index, LPVOID buffer, DWORD size) {
+    LONG result = IMM_ERROR_GENERAL;
+    const bool found = WithWindow(context, [&](Window& window) {
+        if (index == GCS_CURSORPOS) {
+            result = window.composing_caret;
+        } else if (index == GCS_COMPSTR) {
+            const std::size_t bytes = window.composing.size() * sizeof(wchar_t);
+            if (size == 0 || !buffer) {
+                result = static_cast<LONG>(bytes);
+            } else {
+                const std::size_t copied = std::min<std::size_t>(bytes, size / sizeof(wchar_t) * sizeof(wchar_t));
+                std::memcpy(buffer, window.composing.data(), copied);
+                result = static_cast<LONG>(copied);
+            }
+        }
+    });
+    return found ? result : IMM_ERROR_GENERAL;
 }

@@ -158,6 +158,8 @@ constexpr int VK_UP = 0x26;
 constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DOWN = 0x28;
 constexpr int VK_INSERT = 0x2D;
+// A key the input method took while composing (the message's key; its key-up names the real one).
+constexpr int VK_PROCESSKEY = 0xE5;
 constexpr int VK_DELETE = 0x2E;
 constexpr int VK_LWIN = 0x5B;
 constexpr int VK_RWIN = 0x5C;

@@ -57,6 +57,8 @@ struct Window {
     COLORREF layered_key = 0;
     COMPOSITIONFORM composition{CFS_DEFAULT, {0, 0}, {0, 0, 0, 0}};
     CANDIDATEFORM candidate{0, CFS_DEFAULT, {0, 0}, {0, 0, 0, 0}};
+    std::wstring composing;  // the input method's text being composed, and its caret
+    LONG composing_caret = 0;
 };
 
 struct ClickMemory {

@@ -17,6 +17,7 @@
 #include "mainwindow/dialogs/testing/layered_drawing.h"
 #include "platform/soui/item_panel.h"
 #include "platform/soui/list_view.h"
+#include "platform/soui/rich_edit.h"
 #include "ui/controls/mc_list_view_ex.h"
 #include "platform/win32/display/display_fixture.h"
 #include "platform/win32/monitor.h"
@@ -156,9 +157,17 @@ TEST_P(DialogsOnTheDesktop, TheCommonOptionsDimensionPage) {
 }
 
 TEST_P(DialogsOnTheDesktop, TheTextOptions) {
-    TextMarkupSettings settings{L"主卧室 3.6m × 4.2m 南向飘窗", L"宋体", 350, true, 0x00C08020};
+    // Several lines, one long enough to wrap, with the caret at the end.
+    TextMarkupSettings settings{L"主卧室 3.6m × 4.2m\n南向飘窗，窗台高 0.45m，窗外为阳台，栏杆高 1.1m，地面铺防滑地砖。\n卫生间",
+                                L"宋体", 350, true, 0x00C08020};
     testing::Scripted<SDlgOptionText> dialog(console, &settings);
-    ShootModal(dialog, {"text-options", 461, 366});
+    ShootModal<SDlgOptionText>(dialog, {"text-options", 461, 366}, [&](SDlgOptionText& d) {
+        auto* edit = d.FindChildByName2<SRichEdit>(L"edit_txt");
+        ASSERT_NE(edit, nullptr);
+        edit->SetFocus();
+        const long end = static_cast<long>(settings.text_to_place.size());
+        edit->SetSel(end, end);
+    });
 }
 
 TEST_P(DialogsOnTheDesktop, TheSearchPopup) {

@@ -149,6 +149,7 @@ public:
         g_signal_connect(input_method_, "commit", G_CALLBACK(&GtkDisplay::OnCommit), this);
         g_signal_connect(input_method_, "preedit-start", G_CALLBACK(&GtkDisplay::OnPreeditStart), nullptr);
         g_signal_connect(input_method_, "preedit-end", G_CALLBACK(&GtkDisplay::OnPreeditEnd), nullptr);
+        g_signal_connect(input_method_, "preedit-changed", G_CALLBACK(&GtkDisplay::OnPreeditChanged), nullptr);
         ReadMonitors();
         GdkDisplay* display = gdk_display_get_default();
         g_signal_connect(display, "monitor-added", G_CALLBACK(&GtkDisplay::OnMonitorsChanged), this);
@@ -605,11 +606,16 @@ private:
         const int virtual_key = VirtualKeyOfKeySymbol(base_symbol);
         self->collecting_ = true;
         self->committed_.clear();
+        const bool composing_before = Composing(self->input_method_);
         const bool taken_by_input_method = gtk_im_context_filter_keypress(self->input_method_, event);
         self->collecting_ = false;
         // X key codes are the PC scan codes shifted by 8.
         const UINT scan_code = event->hardware_keycode >= 8 ? event->hardware_keycode - 8 : 0;
-        if (virtual_key) InjectKeyInput(virtual_key, down, scan_code, false, taken_by_input_method);
+        // A key pressed into a composition is the input method's: the window sees VK_PROCESSKEY,
+        // so that Backspace or an arrow edits the composition and not the window's text.
+        const bool composing = composing_before || Composing(self->input_method_);
+        const int message_key = down && taken_by_input_method && composing ? VK_PROCESSKEY : virtual_key;
+        if (virtual_key) InjectKeyInput(message_key, down, scan_code, false, taken_by_input_method);
         for (wchar_t character : self->committed_) velmora::win32::InjectChar(character);
         return TRUE;
     }
@@ -617,6 +623,22 @@ private:
     // Composing starts and ends in the focus window, which places the input method's windows.
     static void OnPreeditStart(GtkIMContext*, gpointer) { SendToFocus(WM_IME_STARTCOMPOSITION); }
     static void OnPreeditEnd(GtkIMContext*, gpointer) { SendToFocus(WM_IME_ENDCOMPOSITION); }
+    // The focus window reads the text being composed from its input context.
+    static void OnPreeditChanged(GtkIMContext* context, gpointer) {
+        gchar* text = nullptr;
+        gint caret = 0;
+        gtk_im_context_get_preedit_string(context, &text, nullptr, &caret);
+        velmora::win32::InjectComposition(velmora::win32::Utf8ToWide(text ? text : ""),
+                                          static_cast<std::size_t>(std::max(0, caret)));
+        g_free(text);
+    }
+    static bool Composing(GtkIMContext* context) {
+        gchar* text = nullptr;
+        gtk_im_context_get_preedit_string(context, &text, nullptr, nullptr);
+        const bool composing = text && *text;
+        g_free(text);
+        return composing;
+    }
     static void SendToFocus(UINT message) {
         RunOnNextPass([message] {
             if (HWND focus = GetFocus()) SendMessageW(focus, message, 0, 0);

@@ -1,14 +1,19 @@
 #include "app/entry/app_parts.h"
 
+#include "app/controller/read_result.h"
 #include "app/core/data_folder.h"
+#include "app/entry/online_account_link.h"
+#include "commands/console/cad_console.h"
+#include "drawing/cad_data.h"
 #include "convert/dlg_convert.h"
 #include "mainwindow/home/home_page.h"
 #include "mainwindow/main_window/main_evt.h"
 #include "mainwindow/viewer_page/controller_page_host.h"
 #include "mainwindow/viewer_page/mdl_funtion.h"
 #include "online/account_mgr.h"
+#include "online/stat_params.h"
 
-std::unique_ptr<IMainWindow> CAppParts::MakeMainWindow() { return std::make_unique<SMainEvt>(); }
+std::unique_ptr<IMainWindow> CAppParts::MakeMainWindow() { return std::make_unique<SMainEvt>(MakeOnlineAccountLink()); }
 
 std::unique_ptr<IConvertWindow> CAppParts::MakeConvertWindow() { return std::make_unique<SOUI::SDlgConvert>(); }
 
@@ -29,4 +34,7 @@ ReadAppInfo CAppParts::GetReadAppInfo() {
     return info;
 }
 
-void CAppParts::ReportOpenResult(const CMgrReadResult&) {}
+void CAppParts::ReportOpenResult(const CMgrReadResult& result) {
+    const std::shared_ptr<CCadData> data = result.drawing ? result.drawing->GetCadData() : nullptr;
+    StatParams::Instance().ReportOpenResult(result.path, result.code, result.message, data && data->IsTangent());
+}

@@ -59,6 +59,11 @@ public:
         link.config = this;
         link.urls = this;
         link.official_site = L"https://www.example.com";
+        link.start = [this](HWND main_window) {
+            started_with = main_window;
+            return start_result;
+        };
+        link.start_login = [this] { ++login_starts; };
         link.logout = [this] { ++logouts; };
         link.check_for_update = [this](HWND, bool tell) {
             update_checks.push_back(tell);
@@ -73,6 +78,9 @@ public:
     std::wstring latest_version = L"235";
     bool logged_in = false;
     bool updater_starts = false;
+    bool start_result = true;
+    HWND started_with = nullptr;
+    int login_starts = 0;
     bool adverts = false;
     std::vector<std::wstring> built_urls;
     std::map<std::wstring, std::wstring> values;

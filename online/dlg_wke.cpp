@@ -329,7 +329,7 @@ void SDlgWke::OnWkeLoadResult(WPARAM result) {
         const bool wasLoading = loading_shown_;
         (void)wasLoading;  // the window shows at once; there is no fade here
         ShowLoading(false);
-        ResizeTo(content.cx, content.cy, true);  // the content size is in layout units
+        ResizeTo(content.cx, content.cy, false);  // the view's content size is in the window's pixels
         CentreOnParent();
         if (wke_test_) wke_test_->SetFocus();
     } else if (result == kWkeLoadFailed || result == kWkeTimedOut) {

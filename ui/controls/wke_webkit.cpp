@@ -166,8 +166,10 @@ void SWkeWebkit::DestroyView() {
     view_ = nullptr;
 }
 
+// A view without an address loads nothing: a blank page loaded then would finish after the
+// address set next had started, and be taken for it.
 void SWkeWebkit::LoadUrl() {
-    if (!view_) return;
+    if (!view_ || url_.empty()) return;
     if (watch_enabled_ && !url_.empty() && !CLoadFile::LocalPath(url_)) {
         timed_out_ = false;
         frame_count_ = 0;

@@ -151,12 +151,9 @@ jsValue JsWcUserLogin(jsExecState es) {
 // The origins whose pages may call the bound functions: the account service and the feedback
 // server.
 void AllowServiceOrigins() {
-    std::vector<std::string> origins;
     for (const std::wstring& url : {CBLLAccountMgr::Instance().GetAppServerUrl(), SDlgWke::PageUrlFor(kWkeFeedback)}) {
-        const std::string origin = velmora::webview::OriginOf(W2Utf8(url));
-        if (!origin.empty()) origins.push_back(origin);
+        velmora::webview::AddServiceOrigin(W2Utf8(url));
     }
-    velmora::webview::SetServiceOrigins(origins);
 }
 
 }  // namespace

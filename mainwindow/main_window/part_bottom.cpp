@@ -1,12 +1,14 @@
 #include "mainwindow/main_window/part_bottom.h"
 
 #include "foundation/copy_data.h"
+#include "foundation/text_conversion.h"
 #include "foundation/wide_json.h"
 #include "mainwindow/main_window/main_window_messages.h"
 #include "mainwindow/main_window/version_code.h"
 #include "mainwindow/main_window/web_address.h"
 #include "platform/partners/morvane_export.h"
 #include "platform/soui/host_wnd.h"
+#include "platform/webview/web_engine.h"
 #include "platform/webview/wke.h"
 #include "platform/win32/message_loop.h"
 #include "ui/controls/wke_webkit.h"
@@ -54,6 +56,8 @@ void SPartBottom::SetupAdvertStrip() {
         const std::wstring url =
             Text(account_.urls->BuildUrl(json.c_str(), kAdvertPath, account_.advert_service_base.c_str()));
         if (IsWebAddress(url)) {
+            // The advert page may call the strip's click function.
+            velmora::webview::AddServiceOrigin(W2Utf8(url));
             advert_->SetAttribute(L"url", url);
         } else {
             advert_->SetVisible(false);

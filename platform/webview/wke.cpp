@@ -134,6 +134,12 @@ void SetServiceOrigins(std::vector<std::string> origins) {
     State().service_origins = std::move(origins);
 }
 
+void AddServiceOrigin(const std::string& url) {
+    const std::string origin = OriginOf(url);
+    std::vector<std::string>& origins = State().service_origins;
+    if (!origin.empty() && std::find(origins.begin(), origins.end(), origin) == origins.end()) origins.push_back(origin);
+}
+
 std::string OriginOf(const std::string& url) {
     const auto scheme_end = url.find("://");
     if (scheme_end == std::string::npos || scheme_end == 0) return {};

@@ -98,6 +98,16 @@ int HeadPixels(const Pixels& window) {
     return count;
 }
 
+// The installation's service settings and the account library's saved state.
+void Install(const velmora::testing::TempEnvironment& environment, const LocalAccountService& service,
+             const std::string& account_state) {
+    const fs::path data = environment.dataHome() / "Velmora";
+    fs::create_directories(data);
+    std::ofstream(data / "config.ini") << "[SERVICE]\nAppKey=0123456789abcdef0123456789ABCDEF\nAppServiceUrl="
+                                       << service.Url("/") << "\nWebServiceUrl=" << service.Url("/svc/") << "\n";
+    std::ofstream(data / "morvane.json") << account_state;
+}
+
 TEST(ViewerOnTheDesktop, ShowsTheSignedInUserAndReportsTheOpenedDrawing) {
     velmora::testing::XDesktop desktop;
     if (!desktop.connected()) GTEST_SKIP() << "needs a desktop (run under xvfb-run)";
@@ -105,13 +115,8 @@ TEST(ViewerOnTheDesktop, ShowsTheSignedInUserAndReportsTheOpenedDrawing) {
     LocalAccountService service(environment.root());
     ::setenv("VELMORA_CA_FILE", service.CaFile().c_str(), 1);
 
-    // The installation's service settings, and the user the account library saved at an earlier
-    // sign-in.
-    const fs::path data = environment.dataHome() / "Velmora";
-    fs::create_directories(data);
-    std::ofstream(data / "config.ini") << "[SERVICE]\nAppKey=0123456789abcdef0123456789ABCDEF\nAppServiceUrl="
-                                       << service.Url("/") << "\nWebServiceUrl=" << service.Url("/svc/") << "\n";
-    std::ofstream(data / "morvane.json") << R"({"saved_user_id":"u-2718"})";
+    // The user the account library saved at an earlier sign-in.
+    Install(environment, service, R"({"saved_user_id":"u-2718"})");
     const fs::path drawing = environment.root() / "signed in.dxf";
     fs::copy_file(VELMORA_DRAWING, drawing);
 
@@ -158,6 +163,60 @@ TEST(ViewerOnTheDesktop, ShowsTheSignedInUserAndReportsTheOpenedDrawing) {
     EXPECT_FALSE(details.value("ms", "").empty());
 
     desktop.AskToClose(window);
+    EXPECT_EQ(viewer.Wait(std::chrono::seconds(20)), 0) << "the viewer ends when its window is closed";
+    ::unsetenv("VELMORA_CA_FILE");
+}
+
+// A login error the account library holds for the device is told at start-up, in the login
+// result dialog over the viewer; cancelling it leaves the viewer signed out.
+TEST(ViewerOnTheDesktop, TellsTheLoginErrorTheServiceReported) {
+    velmora::testing::XDesktop desktop;
+    if (!desktop.connected()) GTEST_SKIP() << "needs a desktop (run under xvfb-run)";
+    velmora::testing::TempEnvironment environment;
+    LocalAccountService service(environment.root());
+    ::setenv("VELMORA_CA_FILE", service.CaFile().c_str(), 1);
+    Install(environment, service, R"({"saved_user_id":"u-2718","device_login_error":-10})");
+
+    velmora::testing::ChildProcess viewer(std::vector<std::string>{});
+    // The dialog comes while the splash still shows; it is looked at once the main window has
+    // replaced the splash, with the dialog kept above it.
+    Pixels dialog;
+    Pixels previous;
+    unsigned long dialog_window = 0;
+    unsigned long main_window = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (dialog.empty() && std::chrono::steady_clock::now() < deadline) {
+        for (const unsigned long candidate : desktop.StackingOrder()) {
+            if (desktop.WindowProcess(candidate) != viewer.pid()) continue;
+            const auto area = desktop.Geometry(candidate);
+            if (area.width >= 800 && !desktop.ShownPixels(candidate).empty()) main_window = candidate;
+            if (!main_window || area.width >= 800 || area.width < 100 || area.height < 100) continue;  // not a tip
+            Pixels now = desktop.ShownPixels(candidate);
+            if (!now.empty() && now.argb == previous.argb) {
+                dialog = std::move(now);
+                dialog_window = candidate;
+            } else if (!now.empty()) {
+                previous = std::move(now);
+            }
+        }
+        std::this_thread::yield();
+    }
+    ASSERT_FALSE(dialog.empty()) << "no login result dialog of the viewer was shown";
+    Save(dialog, "viewer-login-result.png");
+    Save(desktop.ShownPixels(main_window), "viewer-login-result-over-window.png");
+
+    desktop.AskToClose(dialog_window);
+    // Closing the dialog logged the user out: the account library's state says so.
+    std::string state;
+    const auto state_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < state_deadline) {
+        std::ifstream in(environment.dataHome() / "Velmora/morvane.json");
+        state.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!state.empty() && nlohmann::json::parse(state, nullptr, false).value("saved_user_id", "?") != "u-2718") break;
+        std::this_thread::yield();
+    }
+    EXPECT_NE(nlohmann::json::parse(state, nullptr, false).value("saved_user_id", "?"), "u-2718") << state;
+    desktop.AskToClose(main_window);
     EXPECT_EQ(viewer.Wait(std::chrono::seconds(20)), 0) << "the viewer ends when its window is closed";
     ::unsetenv("VELMORA_CA_FILE");
 }

@@ -1,7 +1,9 @@
 // The viewer against an account service on this machine (HTTPS on 127.0.0.1 with a certificate
 // authority made for the run): the user saved from an earlier sign-in shows in the caption, and
-// opening a drawing sends its usage events through the account library to the service. With
-// VELMORA_SCREENSHOT_DIR set, the window is saved there as viewer-signed-in.png.
+// opening a drawing sends its usage events through the account library to the service; a login
+// error it holds is told in the login result dialog. With VELMORA_SCREENSHOT_DIR set, the
+// pictures are saved there (viewer-signed-in.png, viewer-login-result.png,
+// viewer-login-result-over-window.png).
 
 #include <gtest/gtest.h>
 

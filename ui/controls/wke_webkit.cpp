@@ -128,10 +128,6 @@ void SWkeWebkit::CreateView() {
     if (!view_) return;
     wkeSetTransparent(view_, true);
     Views()[view_] = this;
-    if (SHostWnd* host = GetContainer()) {
-        host->RegisterTimelineHandler(this);
-        timeline_host_ = host;
-    }
     wkeSetNavigationToNewWindowEnable(view_, false);
     wkeOnLoadUrlFail(view_, &SWkeWebkit::OnLoadFailed, this);
     wkeOnLoadingFinish(view_, &SWkeWebkit::OnLoadingFinished, this);
@@ -153,12 +149,8 @@ void SWkeWebkit::CreateView() {
     SetAttribute(L"focusable", L"1");
 }
 
-// The timeline keeps a plain pointer to the control, so the control leaves it before it goes.
 void SWkeWebkit::DestroyView() {
-    if (timeline_host_) {
-        timeline_host_->UnregisterTimelineHandler(this);
-        timeline_host_ = nullptr;
-    }
+    FollowTimeline(false);
     if (!view_) return;
     Views().erase(view_);
     wkeSetHandle(view_, nullptr);
@@ -172,13 +164,35 @@ void SWkeWebkit::LoadUrl() {
         timed_out_ = false;
         frame_count_ = 0;
         watching_ = true;
+        FollowTimeline(true);
     }
     wkeLoadURLW(view_, url_.c_str());
+}
+
+void SWkeWebkit::SetLoadTimeoutEnabled(bool enabled) {
+    watch_enabled_ = enabled;
+    FollowTimeline(enabled && watching_);
+}
+
+// The host's timeline wakes its window every frame: the control follows it only while a load is
+// watched, so a shown page costs nothing while it waits for the user. The timeline keeps a plain
+// pointer to the control, so the control leaves it before it goes.
+void SWkeWebkit::FollowTimeline(bool follow) {
+    if (follow && !timeline_host_) {
+        if (SHostWnd* host = GetContainer()) {
+            host->RegisterTimelineHandler(this);
+            timeline_host_ = host;
+        }
+    } else if (!follow && timeline_host_) {
+        timeline_host_->UnregisterTimelineHandler(this);
+        timeline_host_ = nullptr;
+    }
 }
 
 void SWkeWebkit::ClearWatch() {
     frame_count_ = 0;
     watching_ = false;
+    FollowTimeline(false);
 }
 
 void SWkeWebkit::OnNextFrame() {

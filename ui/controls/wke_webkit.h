@@ -1,7 +1,8 @@
 #pragma once
 // SWkeWebkit ("wkeWebkit"): one page of the web engine inside a layout. The control paints the
 // engine's off-screen view, hands it mouse, wheel, keys and focus, loads its "url" and watches
-// each load on its host's timeline: 3100 frames without an answer end the load as timed out.
+// each load on its host's timeline: 3100 frames without an answer end the load as timed out. The
+// control is on the timeline only while a load is watched.
 // Outcomes reach the host window as WM_WKE_NOTIFY_CONTAINER (0 loaded, -9999 failed, -9998
 // timed out; lParam the control) and every engine notice as EventWkeNotify.
 //   url              the page's address, loaded as given
@@ -53,7 +54,8 @@ public:
 
     wkeWebView GetWebView() const { return view_; }
     CSize GetContentSize() const;
-    void SetLoadTimeoutEnabled(bool enabled) { watch_enabled_ = enabled; }
+    // While off, a watched load's count of frames pauses.
+    void SetLoadTimeoutEnabled(bool enabled);
     void AttachHostWindow();
     void DetachHostWindow();
     const std::wstring& GetUrl() const { return url_; }
@@ -79,6 +81,7 @@ private:
     void DestroyView();
     void LoadUrl();
     void ClearWatch();
+    void FollowTimeline(bool follow);
     // A load ended: reported to the container and the page's owner, unless already timed out.
     void EndLoad(bool succeeded);
     void Notify(int code);

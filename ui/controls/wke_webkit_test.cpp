@@ -120,6 +120,34 @@ TEST_F(WkeWebkit, SwitchingTheWatchOffPausesTheCountAndLocalOrEmptyAddressesAreN
     }
 }
 
+// The host's timeline wakes the window every 10 ms: a page that is not loading keeps it still.
+TEST_F(WkeWebkit, TheControlFollowsTheTimelineOnlyWhileALoadIsWatched) {
+    WebUi ui(R"(url="https://account.test/")", engine);
+    SWkeWebkit* web = &ui.Web();
+    EXPECT_TRUE(ui.host.HasTimelineHandler(web));
+    Page().FinishLoad(true);
+    PumpPending();
+    EXPECT_FALSE(ui.host.HasTimelineHandler(web));
+
+    web->SetAttribute(L"url", L"https://account.test/next");
+    EXPECT_TRUE(ui.host.HasTimelineHandler(web));
+    web->SetLoadTimeoutEnabled(false);
+    EXPECT_FALSE(ui.host.HasTimelineHandler(web));
+    web->SetLoadTimeoutEnabled(true);
+    EXPECT_TRUE(ui.host.HasTimelineHandler(web));
+    ui.Frames(SWkeWebkit::kLoadFrames);  // timed out
+    EXPECT_EQ(ui.host.results, (std::vector<int>{0, -9998}));
+    EXPECT_FALSE(ui.host.HasTimelineHandler(web));
+
+    for (const wchar_t* address : {L"FILE:///tmp/page.html", L""}) {
+        web->SetAttribute(L"url", address);
+        EXPECT_FALSE(ui.host.HasTimelineHandler(web)) << address;
+    }
+    web->SetLoadTimeoutEnabled(false);
+    web->SetLoadTimeoutEnabled(true);  // nothing watched: nothing to follow
+    EXPECT_FALSE(ui.host.HasTimelineHandler(web));
+}
+
 TEST_F(WkeWebkit, AFinishWithoutSuccessOrAFailureTellsTheContainerMinus9999AndCode2) {
     WebUi ui(R"(url="https://account.test/")", engine);
     Page().FinishLoad(false);

@@ -8,6 +8,7 @@
 #include "platform/soui/attribute_text.h"
 #include "platform/soui/bitmap.h"
 #include "platform/soui/render_target.h"
+#include "platform/webview/web_engine.h"
 #include "platform/win32/win32.h"
 #include "ui/controls/image_download.h"
 
@@ -22,6 +23,8 @@ std::map<wkeWebView, SWkeWebkit*>& Views() {
 
 // The desktop's pixels per inch against 96, in percent: the scale the engine lays pages out at.
 int g_system_dpi_percent = 100;
+// The program asked for the engine (InitEngine), which opens when the first page is made.
+bool g_engine_wanted = false;
 
 std::wstring CookieFilePath() {
     std::wstring path = GetCommonAppDataDir();
@@ -58,15 +61,21 @@ bool SWkeWebkit::IsClass(std::wstring_view class_name) const {
 }
 
 bool SWkeWebkit::InitEngine() {
-    const bool loaded = wkeInitializeEx(nullptr);
     wkeEnableHighDPISupport();
-    g_system_dpi_percent = static_cast<int>(GetDpiForSystem() * 100 / USER_DEFAULT_SCREEN_DPI);
-    return loaded;
+    g_engine_wanted = wkeIsInitialize() || velmora::webview::EngineLibraryPresent();
+    return g_engine_wanted;
 }
 
 void SWkeWebkit::ShutdownEngine() {
     wkeShutdown();
+    g_engine_wanted = false;
     g_system_dpi_percent = 100;
+}
+
+// The engine opens with the first page; one that cannot open is not tried again.
+bool SWkeWebkit::OpenEngine() {
+    if (!wkeIsInitialize() && g_engine_wanted) g_engine_wanted = wkeInitializeEx(nullptr);
+    return wkeIsInitialize();
 }
 
 SWkeWebkit* SWkeWebkit::FromWebView(wkeWebView view) {
@@ -96,7 +105,11 @@ HRESULT SWkeWebkit::OnAttribute(std::wstring_view name, std::wstring_view value,
     if (EqualsNoCase(name, L"url")) {
         if (!reload_only_on_change_ || value != url_) {
             url_ = std::wstring(value);
-            LoadUrl();
+            if (view_) {
+                LoadUrl();
+            } else if (!url_.empty() && GetContainer() && GetContainer()->GetHwnd()) {
+                ScheduleView();
+            }
         }
         return S_OK;
     }
@@ -117,13 +130,29 @@ HRESULT SWkeWebkit::OnAttribute(std::wstring_view name, std::wstring_view value,
     return SWindow::OnAttribute(name, value, loading);
 }
 
-// Elements have no window of their own: the view is made once the host window exists.
+// Elements have no window of their own: the page is made once the host window exists and there
+// is an address to load.
 void SWkeWebkit::OnContainerReady() {
     SWindow::OnContainerReady();
+    if (!view_ && !url_.empty()) ScheduleView();
+}
+
+// Making a page opens the engine, which takes long: it waits for the window's next pass through
+// its loop, after the paint the window has pending, so that the window shows first.
+void SWkeWebkit::ScheduleView() { SetTimer(kMakeViewTimer, 0); }
+
+void SWkeWebkit::OnTimer(UINT id) {
+    if (id != kMakeViewTimer) {
+        SWindow::OnTimer(id);
+        return;
+    }
+    KillTimer(kMakeViewTimer);
     if (!view_) CreateView();
 }
 
 void SWkeWebkit::CreateView() {
+    if (!OpenEngine()) return;
+    g_system_dpi_percent = static_cast<int>(GetDpiForSystem() * 100 / USER_DEFAULT_SCREEN_DPI);
     view_ = wkeCreateWebView();
     if (!view_) return;
     wkeSetTransparent(view_, true);

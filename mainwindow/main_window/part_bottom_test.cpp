@@ -12,6 +12,7 @@
 #include "platform/soui/application.h"
 #include "platform/webview/scripted_engine.h"
 #include "platform/webview/wke.h"
+#include "platform/win32/message_clock.h"
 #include "platform/win32/message_loop.h"
 #include "platform/win32/program_folder.h"
 #include "platform/win32/remote_windows.h"
@@ -42,6 +43,9 @@ protected:
         window = std::make_unique<TestMainWindow>(account.Link());
         ASSERT_TRUE(window->Create()) << ui.Error();
         window->UpdateLayout();
+        // The strip's page is made on the window's next pass through its loop.
+        clock.Advance(USER_TIMER_MINIMUM);
+        velmora::win32::testing::PumpPending();
         advert = window->FindChildByName2<SOUI::SWkeWebkit>(L"ui_ad");
         ASSERT_NE(advert, nullptr);
     }
@@ -58,6 +62,7 @@ protected:
         return page ? page->Scripts() : std::vector<std::string>{};
     }
 
+    velmora::win32::ScopedVirtualClock clock;
     std::shared_ptr<ScriptedWebEngine> engine = std::make_shared<ScriptedWebEngine>();
     velmora::testing::TempEnvironment environment;
     ViewerUiKit ui;

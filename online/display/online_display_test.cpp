@@ -124,6 +124,7 @@ TEST_P(OnlineOnTheDesktop, AFailedSignInPageShowsItsErrorBox) {
     testing::Scripted<SDlgWke> dialog;
     dialog.SetMode(kWkeLoginTitled);
     dialog.on_run = [&](auto& d) {
+        ASSERT_TRUE(PumpUntil([&] { return engine->LastPage() != nullptr; })) << "no page was made";
         engine->LastPage()->FailLoad();
         PumpUntil([&] { return d.FindChildByName(L"wnd_error")->IsVisible(true); });
         LetItPaint();

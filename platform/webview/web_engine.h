@@ -85,6 +85,9 @@ void AddServiceOrigin(const std::string& url);
 // "scheme://host[:port]" of an address, lower case; empty for one without a host.
 std::string OriginOf(const std::string& url);
 
+// Whether the engine library is in the program folder, without opening it (opening it takes long).
+bool EngineLibraryPresent();
+
 // Exported by the engine library under this name: makes its engine.
 using CreateEngineFunction = WebEngine* (*)();
 constexpr const char* kCreateEngineExport = "VelmoraCreateWebEngine";

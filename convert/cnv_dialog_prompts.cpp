@@ -2,6 +2,7 @@
 
 #include "app/controller/dlg_importing.h"
 #include "app/controller/file_pick.h"
+#include "convert/cnv_batch_report.h"
 #include "mainwindow/dialogs/dlg_tip_error.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/message_box.h"
@@ -14,6 +15,10 @@ namespace {
 
 class CnvDialogPrompts final : public ICnvPrompts {
 public:
+    void ReportBatch(const CnvBatchSummary& summary, const CCnvOptions& options, int pageId) override {
+        StatParams::Instance().ReportConvertResult(MakeConvertBatchReport(summary, options, pageId));
+    }
+
     void ShowBusyTip(HWND owner) override {
         SOUI::SDlgTipChina tip(L"提示", L"确定", L"");
         tip.AddLine(L"正在执行转换任务\n请在转换完成后再执行此操作");

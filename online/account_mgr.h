@@ -43,6 +43,8 @@ public:
     void Logout();
     void SetLoginTrigger(const std::wstring& trigger, bool flag);
 
+    // The identity as the first call of InitAppInfo gave it.
+    const std::array<std::wstring, 15>& GetIdentity() const { return identity_; }
     const std::wstring& GetProductName() const { return identity_[0]; }
     const std::wstring& GetConfigPath() const { return identity_[1]; }
     const std::wstring& GetAppServerUrl() const { return identity_[6]; }

@@ -151,12 +151,9 @@ jsValue JsWcUserLogin(jsExecState es) {
 // The origins whose pages may call the bound functions: the account service and the feedback
 // server.
 void AllowServiceOrigins() {
-    std::vector<std::string> origins;
     for (const std::wstring& url : {CBLLAccountMgr::Instance().GetAppServerUrl(), SDlgWke::PageUrlFor(kWkeFeedback)}) {
-        const std::string origin = velmora::webview::OriginOf(W2Utf8(url));
-        if (!origin.empty()) origins.push_back(origin);
+        velmora::webview::AddServiceOrigin(W2Utf8(url));
     }
-    velmora::webview::SetServiceOrigins(origins);
 }
 
 }  // namespace
@@ -329,7 +326,7 @@ void SDlgWke::OnWkeLoadResult(WPARAM result) {
         const bool wasLoading = loading_shown_;
         (void)wasLoading;  // the window shows at once; there is no fade here
         ShowLoading(false);
-        ResizeTo(content.cx, content.cy, true);  // the content size is in layout units
+        ResizeTo(content.cx, content.cy, false);  // the view's content size is in the window's pixels
         CentreOnParent();
         if (wke_test_) wke_test_->SetFocus();
     } else if (result == kWkeLoadFailed || result == kWkeTimedOut) {

@@ -22,6 +22,7 @@
 #include "platform/win32/clipboard.h"
 #include "platform/win32/program_folder.h"
 #include "platform/win32/shell_execute.h"
+#include "platform/win32/message_clock.h"
 #include "platform/win32/test_window.h"
 #include "testing/temp_environment.h"
 #include "ui/controls/register_controls.h"
@@ -72,7 +73,12 @@ protected:
     INT_PTR Run(int mode, std::function<void(testing::Scripted<SDlgWke>&)> script) {
         testing::Scripted<SDlgWke> dialog;
         dialog.SetMode(mode);
-        dialog.on_run = std::move(script);
+        dialog.on_run = [this, script = std::move(script)](testing::Scripted<SDlgWke>& running) {
+            // The dialog's page is made on its window's next pass through its loop.
+            clock.Advance(USER_TIMER_MINIMUM);
+            velmora::win32::testing::PumpPending();
+            script(running);
+        };
         return dialog.DoModal(nullptr);
     }
     // What the opener program was started with, sorted. Each start is a process of its own, so
@@ -104,6 +110,7 @@ protected:
     }
 
     static std::string base;  // the account service's pages
+    velmora::win32::ScopedVirtualClock clock;
     velmora::testing::TempEnvironment environment;
     testing::FrameworkApp app{DialogLayout()};
     std::shared_ptr<ScriptedWebEngine> engine = std::make_shared<ScriptedWebEngine>();

@@ -1,7 +1,8 @@
 #include "app/controller/bll_main.h"
-#include "app/controller/mgr_reader.h"
 
+#include "app/controller/bll_user.h"
 #include "app/controller/file_pick.h"
+#include "app/controller/mgr_reader.h"
 #include "app/core/toast_instance.h"
 #include "commands/console/cad_console.h"
 #include "drawing/oda_mgr.h"
@@ -24,7 +25,8 @@ void DeleteBllMain() {
 }
 
 CBllMain::CBllMain()
-    : reader_(std::make_shared<CMgrReader>(&open_list_)),
+    : user_(std::make_shared<CBllUser>()),
+      reader_(std::make_shared<CMgrReader>(&open_list_)),
       history_(std::make_shared<CMgrHistory>()),
       options_(std::make_unique<COptionCommon>()) {}
 

@@ -23,6 +23,7 @@
 namespace SOUI {
 class SApplication;
 }
+class CBllUser;
 class CMgrReader;
 
 // Result codes of the controller's operations.
@@ -122,6 +123,7 @@ private:
     IControllerPrompts& Prompts();
 
     static inline CBllMain* instance_ = nullptr;
+    std::shared_ptr<CBllUser> user_;
     std::unique_ptr<IAppParts> parts_;
     std::unique_ptr<IControllerPrompts> prompts_;
     COpenDrawingList open_list_;

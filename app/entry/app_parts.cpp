@@ -1,7 +1,11 @@
 #include "app/entry/app_parts.h"
 
 #include "app/controller/bll_main.h"
+#include "app/controller/read_result.h"
 #include "app/core/data_folder.h"
+#include "app/entry/online_account_link.h"
+#include "commands/console/cad_console.h"
+#include "drawing/cad_data.h"
 #include "convert/dlg_convert.h"
 #include "mainwindow/dialogs/dlg_option_common.h"
 #include "mainwindow/dialogs/dlg_tip_error.h"
@@ -10,8 +14,9 @@
 #include "mainwindow/viewer_page/controller_page_host.h"
 #include "mainwindow/viewer_page/mdl_funtion.h"
 #include "online/account_mgr.h"
+#include "online/stat_params.h"
 
-std::unique_ptr<IMainWindow> CAppParts::MakeMainWindow() { return std::make_unique<SMainEvt>(); }
+std::unique_ptr<IMainWindow> CAppParts::MakeMainWindow() { return std::make_unique<SMainEvt>(MakeOnlineAccountLink()); }
 
 std::unique_ptr<IConvertWindow> CAppParts::MakeConvertWindow() { return std::make_unique<SOUI::SDlgConvert>(); }
 
@@ -32,7 +37,10 @@ ReadAppInfo CAppParts::GetReadAppInfo() {
     return info;
 }
 
-void CAppParts::ReportOpenResult(const CMgrReadResult&) {}
+void CAppParts::ReportOpenResult(const CMgrReadResult& result) {
+    const std::shared_ptr<CCadData> data = result.drawing ? result.drawing->GetCadData() : nullptr;
+    StatParams::Instance().ReportOpenResult(result.path, result.code, result.message, data && data->IsTangent());
+}
 
 void CAppParts::RunOptionsDialog(COptionCommon& options, int button_flag, int first_page) {
     SOUI::SDlgOptionCommon dialog(&options, button_flag != 0, first_page);

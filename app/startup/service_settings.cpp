@@ -7,6 +7,7 @@ namespace {
 constexpr wchar_t kLocalAppService[] = L"https://127.0.0.1/";
 constexpr wchar_t kLocalWebService[] = L"https://127.0.0.1/";
 constexpr wchar_t kLocalOfficialSite[] = L"https://127.0.0.1/CAD";
+constexpr wchar_t kLocalAdvertService[] = L"https://127.0.0.1/";
 
 bool IsHttps(const std::wstring& address) { return address.starts_with(L"https://") && address.size() > 8; }
 
@@ -36,6 +37,7 @@ ServiceSettings ReadServiceSettings(const std::wstring& configIni) {
     settings.webServiceUrl = BaseAddress(ini.GetString(L"WebServiceUrl", L""), kLocalWebService);
     const std::wstring site = ini.GetString(L"OfficialSiteUrl", L"");
     settings.officialSiteUrl = IsHttps(site) ? site : kLocalOfficialSite;
+    settings.advertServiceUrl = BaseAddress(ini.GetString(L"AdvertServiceUrl", L""), kLocalAdvertService);
     return settings;
 }
 

@@ -12,6 +12,7 @@ struct ServiceSettings {
     std::wstring appServiceUrl;    // "AppServiceUrl": base address of the application service
     std::wstring webServiceUrl;    // "WebServiceUrl": base address of the second web service
     std::wstring officialSiteUrl;  // "OfficialSiteUrl": the official web site's "/CAD" page
+    std::wstring advertServiceUrl;  // "AdvertServiceUrl": base address of the advert service
 };
 
 inline constexpr wchar_t kServiceSection[] = L"SERVICE";

@@ -1,14 +1,16 @@
 #pragma once
-// The account side as the caption and bottom bars see it: the account library's interfaces and
-// the service's pages, once the account service has started. The online services hand it to the
-// main window; while they have not, the bars take the path of an account service that did not
-// start (no sign-in area, no update check, no advert strip).
+// The account side as the caption and bottom bars see it: the account library's interfaces, the
+// service's pages and the advert library's bridge. The program's entry makes it from the online
+// services; without one (or when the service does not start) the bars take the path of an
+// account service that did not start (no sign-in area, no update check, no advert strip).
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/win32/window_types.h"
 
+class CBLLAdvertiseUI;
 class IMorvaneServerConfig;
 class IMorvaneUrlBuilder;
 class IMorvaneUserInfo;
@@ -24,8 +26,13 @@ struct AccountLink {
     std::wstring app_service_base;
     std::wstring advert_service_base;
     std::wstring official_site;
-    // Asks for a login on start; false when the service cannot run on this machine.
-    std::function<bool()> start_login;
+    // Starts the account service, telling the main window of logins; false when the service's
+    // configuration could not be had (the start-up then goes on without the service).
+    std::function<bool(HWND main_window)> start;
+    // False when the service does not let the viewer run on this machine.
+    std::function<bool()> can_run;
+    // Restores the local user and asks for a login at start.
+    std::function<void()> start_login;
     // Logs the user out and makes the device's own user current again.
     std::function<void()> logout;
     // Shows a page of the service modally over the owner; the page's result.
@@ -35,6 +42,10 @@ struct AccountLink {
     // Checks for a newer version (telling "up to date" when asked); true when the updater was
     // started and the viewer should close.
     std::function<bool(HWND owner, bool tell_up_to_date)> check_for_update;
+    // Binds the advert library for the bottom bar's advert strip (the program ends when it is
+    // missing); none: the strip stays without adverts.
+    std::function<std::unique_ptr<CBLLAdvertiseUI>()> make_advert_bridge;
 
-    bool Started() const { return user && config && urls; }
+    // The account library is there to ask.
+    bool Bound() const { return user && config && urls; }
 };

@@ -1,12 +1,14 @@
 #include "mainwindow/main_window/part_bottom.h"
 
 #include "foundation/copy_data.h"
+#include "foundation/text_conversion.h"
 #include "foundation/wide_json.h"
 #include "mainwindow/main_window/main_window_messages.h"
 #include "mainwindow/main_window/version_code.h"
 #include "mainwindow/main_window/web_address.h"
 #include "platform/partners/morvane_export.h"
 #include "platform/soui/host_wnd.h"
+#include "platform/webview/web_engine.h"
 #include "platform/webview/wke.h"
 #include "platform/win32/message_loop.h"
 #include "ui/controls/wke_webkit.h"
@@ -19,7 +21,9 @@ std::wstring Text(const wchar_t* text) { return text ? text : L""; }
 }  // namespace
 
 SPartBottom::SPartBottom(SOUI::SHostWnd* host, SOUI::SCtrlPart* part, AccountLink account)
-    : ISCtrlPartHandler(host, part), account_(std::move(account)) {}
+    : ISCtrlPartHandler(host, part), account_(std::move(account)) {
+    if (account_.make_advert_bridge) advert_bridge_ = account_.make_advert_bridge();
+}
 
 SPartBottom::~SPartBottom() = default;
 
@@ -47,16 +51,31 @@ void SPartBottom::SetupAdvertStrip() {
     advert_ = GetPartCtrl()->FindChildByName2<SOUI::SWkeWebkit>(L"ui_ad");
     if (!advert_) return;
     advert_->GetEventSet().Subscribe(SOUI::EVT_WKE_NOTIFY, this, &SPartBottom::OnAdvertNotify);
-    if (account_.Started() && account_.config->IsAdvertEnabled()) {
+    if (account_.Bound() && account_.config->IsAdvertEnabled()) {
         const std::wstring json = JsonTextFromPairs({{L"theme", SOUI::GetThemeName()}, {L"dev", L"soui"}});
         const std::wstring url =
             Text(account_.urls->BuildUrl(json.c_str(), kAdvertPath, account_.advert_service_base.c_str()));
         if (IsWebAddress(url)) {
+            // The advert page may call the strip's click function.
+            velmora::webview::AddServiceOrigin(W2Utf8(url));
             advert_->SetAttribute(L"url", url);
-            return;
+        } else {
+            advert_->SetVisible(false);
         }
+    } else {
+        advert_->SetVisible(false);
     }
-    advert_->SetVisible(false);
+    if (advert_bridge_) {
+        advert_bridge_->SetWebView(advert_);
+        advert_bridge_->SetNotifyWnd(GetHostWnd()->GetHwnd());
+        advert_bridge_->SetAdvertiseUI(this);
+        advert_bridge_->BindJsFunctions();
+    }
+}
+
+void SPartBottom::OnAdvertiseClick(CBLLAdvertiseUI* bridge) {
+    IBLLAdvertiseMgr* manager = bridge ? bridge->GetManager() : nullptr;
+    if (manager && account_.user) manager->SetUserId(account_.user->GetUserId());
 }
 
 bool SPartBottom::OnAdvertNotify(SOUI::EventWkeNotify& args) {

@@ -3,9 +3,11 @@
 // site and customer-service buttons, the advert strip in a web view, the update button (shown
 // only when the service knows a newer version) and the version text.
 
+#include <memory>
 #include <string>
 
 #include "mainwindow/main_window/account_link.h"
+#include "online/advertise_ui.h"
 #include "ui/controls/part_ctrl.h"
 
 namespace SOUI {
@@ -14,7 +16,7 @@ class SWkeWebkit;
 class EventWkeNotify;
 }  // namespace SOUI
 
-class SPartBottom : public SOUI::ISCtrlPartHandler {
+class SPartBottom : public SOUI::ISCtrlPartHandler, public IBLLAdvertiseUI {
 public:
     static constexpr const wchar_t* kAdvertPath = L"Index/Ad/newClientAd?";
 
@@ -31,6 +33,10 @@ public:
     // Skin names of the site, service and update buttons; empty names keep the present ones.
     void SetButtonSkins(const std::wstring& site, const std::wstring& service, const std::wstring& update);
 
+    // Before the advert library handles a click in the strip: it learns the current user.
+    void OnAdvertiseClick(CBLLAdvertiseUI* bridge) override;
+    CBLLAdvertiseUI* GetAdvertBridge() const { return advert_bridge_.get(); }
+
 private:
     void SetupAdvertStrip();
     bool OnAdvertNotify(SOUI::EventWkeNotify& args);
@@ -40,6 +46,7 @@ private:
     void ApplyButtonSkins();
 
     AccountLink account_;
+    std::unique_ptr<CBLLAdvertiseUI> advert_bridge_;
     SOUI::SWindow* site_button_ = nullptr;
     SOUI::SWindow* service_button_ = nullptr;
     SOUI::SWindow* update_button_ = nullptr;

@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <thread>
+
 #include "foundation/copy_data.h"
 #include "mainwindow/main_window/testing/fake_account.h"
 #include "mainwindow/main_window/testing/viewer_ui_kit.h"
 #include "platform/soui/application.h"
 #include "platform/webview/scripted_engine.h"
 #include "platform/webview/wke.h"
+#include "platform/win32/message_clock.h"
 #include "platform/win32/message_loop.h"
+#include "platform/win32/program_folder.h"
 #include "platform/win32/remote_windows.h"
 #include "platform/win32/wide_text.h"
 #include "testing/child_process.h"
@@ -37,6 +43,9 @@ protected:
         window = std::make_unique<TestMainWindow>(account.Link());
         ASSERT_TRUE(window->Create()) << ui.Error();
         window->UpdateLayout();
+        // The strip's page is made on the window's next pass through its loop.
+        clock.Advance(USER_TIMER_MINIMUM);
+        velmora::win32::testing::PumpPending();
         advert = window->FindChildByName2<SOUI::SWkeWebkit>(L"ui_ad");
         ASSERT_NE(advert, nullptr);
     }
@@ -53,6 +62,7 @@ protected:
         return page ? page->Scripts() : std::vector<std::string>{};
     }
 
+    velmora::win32::ScopedVirtualClock clock;
     std::shared_ptr<ScriptedWebEngine> engine = std::make_shared<ScriptedWebEngine>();
     velmora::testing::TempEnvironment environment;
     ViewerUiKit ui;
@@ -116,6 +126,38 @@ TEST_F(BottomBar, RunsAdvertScriptsOnlyFromRecordsOfThisProcess) {
     ASSERT_TRUE(line);
     EXPECT_EQ(*line, "answered 0");
     EXPECT_EQ(AdvertScripts(), std::vector<std::string>{"adStatus('ok')"});
+}
+
+}  // namespace
+
+namespace {
+
+// The strip over the real advert library: a click in the advert page tells the library the
+// current user before the click itself, and the status the library reports back runs in the
+// strip's page.
+TEST_F(BottomBar, AdvertClicksReachTheAdvertLibraryWithTheUser) {
+    velmora::win32::SetProgramFolderForTesting(VELMORA_PARTNER_DIR);
+    account.make_advert_bridge = [] { return std::make_unique<CBLLAdvertiseUI>(); };
+    Show(true);
+    ASSERT_NE(window->GetBottomPart()->GetAdvertBridge(), nullptr);
+    engine->LastPage()->CallFromPage("adClick", {L"ad-3", L"not-a-web-address", L"strip"});
+    bool reported = false;
+    for (int i = 0; i < 2000 && !reported; ++i) {
+        velmora::win32::testing::PumpPending();
+        for (const std::string& script : AdvertScripts()) reported = reported || script == "adStatus('user')";
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(reported) << "the library's status did not reach the strip";
+    std::ifstream events(environment.dataHome() / "Velmora/kestrin_events.json");
+    std::vector<std::string> seen;
+    for (std::string line; std::getline(events, line);) {
+        const auto event = nlohmann::json::parse(line);
+        seen.push_back(event.value("event", "") + ":" + event.value("id", ""));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"user:u1", "click:ad-3"}));
+    window->DestroyWindow();
+    window.reset();
+    velmora::win32::SetProgramFolderForTesting("");
 }
 
 }  // namespace

@@ -50,10 +50,10 @@ void SPartCaption::OnInit() {
     CStartupPipe& splash = CStartupPipe::Instance();
     splash.SetState("加载中...");
     splash.SetProgress(30);
-    const bool started = account_.Started();
-    const bool can_run = !started || !account_.start_login || account_.start_login();
-    if (!can_run) PostMessageW(main, WM_CLOSE, 0, 0);
+    const bool started = account_.Bound() && account_.start && account_.start(main);
+    if (account_.can_run && !account_.can_run()) PostMessageW(main, WM_CLOSE, 0, 0);
     splash.SetProgress(60);
+    if (account_.start_login) account_.start_login();
     RefreshAccountArea();
     if (!started) {
         splash.SetProgress(100);
@@ -120,6 +120,8 @@ LRESULT SPartCaption::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
             break;
         case kMorvaneLoginResultMessage:
             if (lparam != 0 && ShowLoginResult(static_cast<int>(lparam))) ShowLoginPage();
+            // A login that succeeded (or ended in a logout) shows in the account area.
+            RefreshAccountArea();
             break;
         default: break;
     }
@@ -229,7 +231,7 @@ void SPartCaption::Logout() {
 void SPartCaption::RefreshAccountArea() {
     SOUI::SCtrlPart* part = GetPartCtrl();
     if (!part || !sign_) return;
-    if (!account_.Started() || !account_.config->IsAccountUiEnabled()) {
+    if (!account_.Bound() || !account_.config->IsAccountUiEnabled()) {
         sign_->SetVisible(false);
         if (head_) head_->SetVisible(false);
     } else if (account_.user->IsLoggedIn()) {

@@ -90,12 +90,12 @@ TEST_P(CaptionStartup, DrivesTheSplashThenShowsTheWindowAndReportsDone) {
     ASSERT_TRUE(ui.ok) << ui.Error();
     FakeAccount account;
     account.updater_starts = c.updater_starts;
-    const AccountLink link = c.account_started ? account.Link() : AccountLink{};
+    account.start_result = c.account_started;
     CStartupPipe& splash = CStartupPipe::Instance();
     splash.SetProgram(velmora::win32::Utf8ToWide(VELMORA_TEST_SPLASH));
     ASSERT_EQ(splash.Start(L"greet"), 0);
 
-    RecordingWindow window(link);
+    RecordingWindow window(account.Link());
     ASSERT_TRUE(window.Create()) << ui.Error();
     velmora::win32::testing::PumpPending();
     EXPECT_EQ(SplashLines(environment), c.splash) << RawLog(environment);
@@ -105,9 +105,11 @@ TEST_P(CaptionStartup, DrivesTheSplashThenShowsTheWindowAndReportsDone) {
     if (c.startup_done) {
         EXPECT_TRUE(window.visible_at_startup_done);
     }
-    if (c.account_started) {
-        EXPECT_EQ(account.update_checks, std::vector<bool>{false});
-    }
+    // The service is started for the main window and asked for a login either way; only a
+    // started service runs the silent update check.
+    EXPECT_EQ(account.started_with, window.GetHwnd());
+    EXPECT_EQ(account.login_starts, 1);
+    EXPECT_EQ(account.update_checks, c.account_started ? std::vector<bool>{false} : std::vector<bool>{});
     if (c.updater_starts) {
         // Closing for an update asks nothing.
         EXPECT_EQ(window.GetCaptionPart()->ConfirmClose(true), 1);
@@ -240,6 +242,31 @@ TEST_F(CaptionPart, TutorialOpensTheServicesPageOrTheSitesOwn) {
     menu(kCmdTutorial);
     EXPECT_EQ(lines(2), "https://learn.example.com/cad\nhttps://www.example.com/support/course/CAD\n");
     velmora::win32::SetDesktopOpenerForTesting("");
+}
+
+}  // namespace
+
+namespace {
+
+// A login the library reports shows in the account area: the head instead of "登录"; a
+// logout brings "登录" back.
+TEST_F(CaptionPart, TheAccountAreaFollowsTheLoginResult) {
+    SOUI::SWindow* sign = window->FindChildByName(L"btn_sign");
+    SOUI::SWindow* head = window->FindChildByName(L"img_head");
+    ASSERT_TRUE(sign && head);
+    EXPECT_EQ(sign->GetWindowText(), L"登录");
+    EXPECT_FALSE(head->IsVisible());
+    account.logged_in = true;
+    window->GetCaptionPart()->OnMessage(kMorvaneLoginResultMessage, 0, 1);
+    EXPECT_TRUE(sign->IsVisible());
+    EXPECT_EQ(sign->GetWindowText(), L"");
+    EXPECT_EQ(sign->GetToolTipText(), L"个人中心");
+    EXPECT_TRUE(head->IsVisible());
+    account.logged_in = false;
+    Script({[&] { Press('N'); }});
+    EXPECT_FALSE(window->GetCaptionPart()->ShowLoginResult(-10));
+    EXPECT_EQ(sign->GetWindowText(), L"登录");
+    EXPECT_FALSE(head->IsVisible());
 }
 
 }  // namespace

@@ -6,11 +6,14 @@
 #include "app/controller/open_drawing_list.h"
 #include "app/controller/option_common.h"
 #include "app/core/toast_instance.h"
+#include "commands/console/cad_console.h"
+#include "drawing/cad_data.h"
 #include "mainwindow/dialogs/dlg_option_common.h"
 #include "mainwindow/dialogs/dlg_option_layer.h"
 #include "mainwindow/dialogs/dlg_option_text.h"
 #include "mainwindow/dialogs/dlg_search_text.h"
 #include "mainwindow/viewer_page/statu_fun.h"
+#include "online/stat_params.h"
 #include "platform/win32/win32.h"
 #include "ui/framework/toast.h"
 #include "ui/framework/ui_registry.h"
@@ -46,8 +49,11 @@ void ControllerPageHost::ShowConvertWindow() { CBllMain::Instance()->ShowConvert
 
 void ControllerPageHost::ShowToast(const std::wstring& text) { ToastInstance().Show(text, L""); }
 
-// The usage events go out through the online services, which the page does not reach yet.
-void ControllerPageHost::ReportFunctionClick(int) {}
+void ControllerPageHost::ReportFunctionClick(int id) { StatParams::Instance().ReportFunctionClick(id); }
+
+void ControllerPageHost::ReportRenderTime(CCadConsole& console, int milliseconds) {
+    StatParams::Instance().ReportRenderTime(console.GetCadData()->GetFilePath(), milliseconds);
+}
 
 void ControllerPageHost::SetDimScale(int numerator, int denominator) {
     CBllMain::Instance()->GetOptions().SetDimScale(numerator, denominator);

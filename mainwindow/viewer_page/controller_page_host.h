@@ -25,6 +25,7 @@ public:
     void ShowConvertWindow() override;
     void ShowToast(const std::wstring& text) override;
     void ReportFunctionClick(int id) override;
+    void ReportRenderTime(CCadConsole& console, int milliseconds) override;
     void SetDimScale(int numerator, int denominator) override;
     int ShowDimensionOptions() override;
     void ShowLayerDialog(CCadConsole& console) override;

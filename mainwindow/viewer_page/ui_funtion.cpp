@@ -1,6 +1,8 @@
 #include "mainwindow/viewer_page/ui_funtion.h"
 
 #include <algorithm>
+#include <chrono>
+#include <map>
 
 #include "app/controller/open_drawing_list.h"
 #include "commands/console/cad_console.h"
@@ -103,12 +105,15 @@ void CUIFuntion::SyncPages() {
         }
     }
     std::vector<DrawingPage> ordered;
+    // Pages made now, and when: a drawing's render time runs until its view first shows it.
+    std::map<CCadConsole*, std::chrono::steady_clock::time_point> made;
     for (CCadConsole* console : open) {
         auto found = std::find_if(pages_.begin(), pages_.end(), [&](const DrawingPage& p) { return p.console == console; });
         if (found != pages_.end()) {
             ordered.push_back(*found);
             continue;
         }
+        made[console] = std::chrono::steady_clock::now();
         SWindow* page = tabs_->CreateChildren(kPageMarkup);
         if (!page) continue;
         auto* real = page->FindChildByName2<SRealWnd>(L"main_cadview");
@@ -118,8 +123,15 @@ void CUIFuntion::SyncPages() {
     CCadConsole* current = host_.CurrentConsole();
     for (DrawingPage& page : pages_) page.page->SetVisible(page.console == current);
     tabs_->UpdateChildrenPosition();
-    for (DrawingPage& page : pages_)
-        if (page.view && page.console == current && page.view->GetConsole() != current) page.view->AttachConsole(current);
+    for (DrawingPage& page : pages_) {
+        if (!page.view || page.console != current || page.view->GetConsole() == current) continue;
+        page.view->AttachConsole(current);
+        if (const auto started = made.find(current); started != made.end()) {
+            const auto elapsed = std::chrono::steady_clock::now() - started->second;
+            host_.ReportRenderTime(*current,
+                                   static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));
+        }
+    }
 }
 
 void CUIFuntion::RebuildLayoutButtons(CCadConsole& console) {

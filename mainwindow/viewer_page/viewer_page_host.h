@@ -44,6 +44,9 @@ public:
     // The usage event of a page function (command ids, and 23 to 27 for print, save, save as,
     // PDF and picture).
     virtual void ReportFunctionClick(int id) = 0;
+    // The usage event of a drawing's first showing: the time from making its page until its
+    // view showed it.
+    virtual void ReportRenderTime(CCadConsole& console, int milliseconds) = 0;
 
     // The scale of the measure texts, kept with the common options.
     virtual void SetDimScale(int numerator, int denominator) = 0;

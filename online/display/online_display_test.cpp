@@ -124,6 +124,7 @@ TEST_P(OnlineOnTheDesktop, AFailedSignInPageShowsItsErrorBox) {
     testing::Scripted<SDlgWke> dialog;
     dialog.SetMode(kWkeLoginTitled);
     dialog.on_run = [&](auto& d) {
+        ASSERT_TRUE(PumpUntil([&] { return engine->LastPage() != nullptr; })) << "no page was made";
         engine->LastPage()->FailLoad();
         PumpUntil([&] { return d.FindChildByName(L"wnd_error")->IsVisible(true); });
         LetItPaint();
@@ -151,6 +152,22 @@ TEST_P(OnlineOnTheDesktop, TheSignInPageFromTheAccountService) {
     dialog.SetMode(kWkeLogin);
     dialog.on_run = [&](auto& d) {
         EXPECT_TRUE(PumpUntil([&] { return d.GetLoadState() == 0; })) << "the page did not load";
+        // The box takes the page's 400 x 480 and the shadow's 7 on each side, at the scale.
+        const int scale = GetParam();
+        RECT box{};
+        GetWindowRect(d.GetHwnd(), &box);
+        EXPECT_EQ(box.right - box.left, (400 + 14) * scale / 100);
+        EXPECT_EQ(box.bottom - box.top, (480 + 14) * scale / 100);
+        // The page's blue sign-in button (at 47..367 x 188..228 of the page) shows once the
+        // engine has painted the page at its size.
+        const int x = (7 + 207) * scale / 100, y = (7 + 208) * scale / 100;
+        const auto blue = [&] {
+            const auto pixels = CaptureWindow(NativeWindowId(d.GetHwnd()));
+            if (pixels.width <= x || pixels.height <= y) return false;
+            const std::uint32_t argb = pixels.argb[static_cast<std::size_t>(y) * pixels.width + x];
+            return ((argb >> 16) & 0xFF) < 0x60 && (argb & 0xFF) > 0xC0;
+        };
+        EXPECT_TRUE(PumpUntil(blue)) << "the page was not painted at its size";
         LetItPaint();
         Save(d.GetHwnd(), "sign-in", GetParam());
         d.EndDialog(0);

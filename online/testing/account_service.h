@@ -4,7 +4,10 @@
 // of the moment and records usage reports. The account manager takes its identity once per
 // process, so every test of the program shares this one service and the manager set up for it.
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -34,9 +37,12 @@ struct AccountService {
         });
         server.routes().Post("/svc/report", [this](const httplib::Request& request, httplib::Response& response) {
             const nlohmann::json body = nlohmann::json::parse(request.body);
-            std::lock_guard lock(mutex);
-            reports.push_back(body);
-            if (reportCallback) reportCallback(body);
+            {
+                std::lock_guard lock(mutex);
+                reports.push_back(body);
+                if (reportCallback) reportCallback(body);
+            }
+            arrived.notify_all();
             response.set_content("{}", "application/json");
         });
         server.start();
@@ -56,6 +62,31 @@ struct AccountService {
                 L"https://127.0.0.1/CAD", L"262235205", L"K3yK3yK3y"};
     }
     std::wstring ConfigPath() const { return Utf82W((environment.dataHome() / "Velmora/config.ini").string()); }
+    // Starts the account service as the caption does, with usage reports switched on.
+    bool StartReporting() {
+        Serve("1");
+        const auto identity = Identity();
+        std::array<std::wstring, 14> start;
+        std::copy_n(identity.begin(), start.size(), start.begin());
+        return CBLLAccountMgr::Instance().Start(nullptr, start, true);
+    }
+    // The usage records received so far that `match` accepts, once `count` of them have come
+    // (fewer when they did not come within the safety cap), in the order received.
+    std::vector<nlohmann::json> Records(const std::function<bool(const nlohmann::json& record)>& match,
+                                        std::size_t count) {
+        std::vector<nlohmann::json> found;
+        std::unique_lock lock(mutex);
+        arrived.wait_for(lock, std::chrono::seconds(20), [&] {
+            found.clear();
+            for (const nlohmann::json& body : reports) {
+                for (const nlohmann::json& record : body.at("records")) {
+                    if (match(record)) found.push_back(record);
+                }
+            }
+            return found.size() >= count;
+        });
+        return found;
+    }
     void Serve(const std::string& reportSwitchValue, int status = 200) {
         std::lock_guard lock(mutex);
         reportSwitch = reportSwitchValue;
@@ -66,6 +97,7 @@ struct AccountService {
     velmora::testing::TestCertificates certificates;
     velmora::testing::LocalHttpServer server;
     std::mutex mutex;
+    std::condition_variable arrived;
     std::string reportSwitch = "0";
     int configStatus = 200;
     std::vector<nlohmann::json> reports;

@@ -80,8 +80,13 @@ void UseEngine(std::shared_ptr<WebEngine> engine);
 // Bound functions answer only pages of these origins ("https://host[:port]"; compared without
 // regard to case); empty by default, so no page reaches them until the service is configured.
 void SetServiceOrigins(std::vector<std::string> origins);
+// Adds the origin of this address to them (nothing for an address without a host).
+void AddServiceOrigin(const std::string& url);
 // "scheme://host[:port]" of an address, lower case; empty for one without a host.
 std::string OriginOf(const std::string& url);
+
+// Whether the engine library is in the program folder, without opening it (opening it takes long).
+bool EngineLibraryPresent();
 
 // Exported by the engine library under this name: makes its engine.
 using CreateEngineFunction = WebEngine* (*)();

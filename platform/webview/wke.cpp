@@ -1,5 +1,7 @@
 #include "platform/webview/wke.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cwchar>
@@ -54,6 +56,10 @@ EngineState& State() {
 }
 
 std::wstring Wide(const std::string& text) { return velmora::win32::Utf8ToWide(text); }
+
+// By its full path: a library of the same name on the system's path (Node.js has one) is not ours.
+std::string EngineLibraryPath() { return velmora::win32::ProgramFolder() + "/libnode.so"; }
+
 std::string Narrow(const wchar_t* text) { return text ? velmora::win32::WideToUtf8(text) : std::string(); }
 
 }  // namespace
@@ -129,9 +135,17 @@ namespace velmora::webview {
 
 void UseEngine(std::shared_ptr<WebEngine> engine) { State().engine = std::move(engine); }
 
+bool EngineLibraryPresent() { return ::access(EngineLibraryPath().c_str(), R_OK) == 0; }
+
 void SetServiceOrigins(std::vector<std::string> origins) {
     for (auto& origin : origins) origin = OriginOf(origin);
     State().service_origins = std::move(origins);
+}
+
+void AddServiceOrigin(const std::string& url) {
+    const std::string origin = OriginOf(url);
+    std::vector<std::string>& origins = State().service_origins;
+    if (!origin.empty() && std::find(origins.begin(), origins.end(), origin) == origins.end()) origins.push_back(origin);
 }
 
 std::string OriginOf(const std::string& url) {
@@ -149,8 +163,7 @@ std::string OriginOf(const std::string& url) {
 bool wkeInitializeEx(const void*) {
     EngineState& state = State();
     if (state.engine) return true;
-    // By its full path: a library of the same name on the system's path (Node.js has one) is not ours.
-    state.library = LoadLibraryW(Wide(velmora::win32::ProgramFolder() + "/libnode.so").c_str());
+    state.library = LoadLibraryW(Wide(EngineLibraryPath()).c_str());
     if (!state.library) return false;
     auto create = reinterpret_cast<velmora::webview::CreateEngineFunction>(
         GetProcAddress(state.library, velmora::webview::kCreateEngineExport));

@@ -8,6 +8,7 @@
 #include "platform/soui/attribute_text.h"
 #include "platform/soui/bitmap.h"
 #include "platform/soui/render_target.h"
+#include "platform/webview/web_engine.h"
 #include "platform/win32/win32.h"
 #include "ui/controls/image_download.h"
 
@@ -22,6 +23,8 @@ std::map<wkeWebView, SWkeWebkit*>& Views() {
 
 // The desktop's pixels per inch against 96, in percent: the scale the engine lays pages out at.
 int g_system_dpi_percent = 100;
+// The program asked for the engine (InitEngine), which opens when the first page is made.
+bool g_engine_wanted = false;
 
 std::wstring CookieFilePath() {
     std::wstring path = GetCommonAppDataDir();
@@ -58,15 +61,21 @@ bool SWkeWebkit::IsClass(std::wstring_view class_name) const {
 }
 
 bool SWkeWebkit::InitEngine() {
-    const bool loaded = wkeInitializeEx(nullptr);
     wkeEnableHighDPISupport();
-    g_system_dpi_percent = static_cast<int>(GetDpiForSystem() * 100 / USER_DEFAULT_SCREEN_DPI);
-    return loaded;
+    g_engine_wanted = wkeIsInitialize() || velmora::webview::EngineLibraryPresent();
+    return g_engine_wanted;
 }
 
 void SWkeWebkit::ShutdownEngine() {
     wkeShutdown();
+    g_engine_wanted = false;
     g_system_dpi_percent = 100;
+}
+
+// The engine opens with the first page; one that cannot open is not tried again.
+bool SWkeWebkit::OpenEngine() {
+    if (!wkeIsInitialize() && g_engine_wanted) g_engine_wanted = wkeInitializeEx(nullptr);
+    return wkeIsInitialize();
 }
 
 SWkeWebkit* SWkeWebkit::FromWebView(wkeWebView view) {
@@ -96,7 +105,11 @@ HRESULT SWkeWebkit::OnAttribute(std::wstring_view name, std::wstring_view value,
     if (EqualsNoCase(name, L"url")) {
         if (!reload_only_on_change_ || value != url_) {
             url_ = std::wstring(value);
-            LoadUrl();
+            if (view_) {
+                LoadUrl();
+            } else if (!url_.empty() && GetContainer() && GetContainer()->GetHwnd()) {
+                ScheduleView();
+            }
         }
         return S_OK;
     }
@@ -117,21 +130,33 @@ HRESULT SWkeWebkit::OnAttribute(std::wstring_view name, std::wstring_view value,
     return SWindow::OnAttribute(name, value, loading);
 }
 
-// Elements have no window of their own: the view is made once the host window exists.
+// Elements have no window of their own: the page is made once the host window exists and there
+// is an address to load.
 void SWkeWebkit::OnContainerReady() {
     SWindow::OnContainerReady();
+    if (!view_ && !url_.empty()) ScheduleView();
+}
+
+// Making a page opens the engine, which takes long: it waits for the window's next pass through
+// its loop, after the paint the window has pending, so that the window shows first.
+void SWkeWebkit::ScheduleView() { SetTimer(kMakeViewTimer, 0); }
+
+void SWkeWebkit::OnTimer(UINT id) {
+    if (id != kMakeViewTimer) {
+        SWindow::OnTimer(id);
+        return;
+    }
+    KillTimer(kMakeViewTimer);
     if (!view_) CreateView();
 }
 
 void SWkeWebkit::CreateView() {
+    if (!OpenEngine()) return;
+    g_system_dpi_percent = static_cast<int>(GetDpiForSystem() * 100 / USER_DEFAULT_SCREEN_DPI);
     view_ = wkeCreateWebView();
     if (!view_) return;
     wkeSetTransparent(view_, true);
     Views()[view_] = this;
-    if (SHostWnd* host = GetContainer()) {
-        host->RegisterTimelineHandler(this);
-        timeline_host_ = host;
-    }
     wkeSetNavigationToNewWindowEnable(view_, false);
     wkeOnLoadUrlFail(view_, &SWkeWebkit::OnLoadFailed, this);
     wkeOnLoadingFinish(view_, &SWkeWebkit::OnLoadingFinished, this);
@@ -153,12 +178,8 @@ void SWkeWebkit::CreateView() {
     SetAttribute(L"focusable", L"1");
 }
 
-// The timeline keeps a plain pointer to the control, so the control leaves it before it goes.
 void SWkeWebkit::DestroyView() {
-    if (timeline_host_) {
-        timeline_host_->UnregisterTimelineHandler(this);
-        timeline_host_ = nullptr;
-    }
+    FollowTimeline(false);
     if (!view_) return;
     Views().erase(view_);
     wkeSetHandle(view_, nullptr);
@@ -166,19 +187,43 @@ void SWkeWebkit::DestroyView() {
     view_ = nullptr;
 }
 
+// A view without an address loads nothing: a blank page loaded then would finish after the
+// address set next had started, and be taken for it.
 void SWkeWebkit::LoadUrl() {
-    if (!view_) return;
+    if (!view_ || url_.empty()) return;
     if (watch_enabled_ && !url_.empty() && !CLoadFile::LocalPath(url_)) {
         timed_out_ = false;
         frame_count_ = 0;
         watching_ = true;
+        FollowTimeline(true);
     }
     wkeLoadURLW(view_, url_.c_str());
+}
+
+void SWkeWebkit::SetLoadTimeoutEnabled(bool enabled) {
+    watch_enabled_ = enabled;
+    FollowTimeline(enabled && watching_);
+}
+
+// The host's timeline wakes its window every frame: the control follows it only while a load is
+// watched, so a shown page costs nothing while it waits for the user. The timeline keeps a plain
+// pointer to the control, so the control leaves it before it goes.
+void SWkeWebkit::FollowTimeline(bool follow) {
+    if (follow && !timeline_host_) {
+        if (SHostWnd* host = GetContainer()) {
+            host->RegisterTimelineHandler(this);
+            timeline_host_ = host;
+        }
+    } else if (!follow && timeline_host_) {
+        timeline_host_->UnregisterTimelineHandler(this);
+        timeline_host_ = nullptr;
+    }
 }
 
 void SWkeWebkit::ClearWatch() {
     frame_count_ = 0;
     watching_ = false;
+    FollowTimeline(false);
 }
 
 void SWkeWebkit::OnNextFrame() {

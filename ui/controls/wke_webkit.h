@@ -1,7 +1,9 @@
 #pragma once
 // SWkeWebkit ("wkeWebkit"): one page of the web engine inside a layout. The control paints the
 // engine's off-screen view, hands it mouse, wheel, keys and focus, loads its "url" and watches
-// each load on its host's timeline: 3100 frames without an answer end the load as timed out.
+// each load on its host's timeline: 3100 frames without an answer end the load as timed out. The
+// control is on the timeline only while a load is watched. The page is made once the control has
+// an address, on the host's next pass through its loop (GetWebView is null until then).
 // Outcomes reach the host window as WM_WKE_NOTIFY_CONTAINER (0 loaded, -9999 failed, -9998
 // timed out; lParam the control) and every engine notice as EventWkeNotify.
 //   url              the page's address, loaded as given
@@ -46,14 +48,17 @@ public:
     const wchar_t* GetObjectClass() const override { return kClassName; }
     bool IsClass(std::wstring_view class_name) const override;
 
-    // Once at start-up, before any layout: opens the engine. Once at exit, after every view.
+    // Once at start-up, before any layout: the engine opens when the first page is made, so that
+    // windows show without waiting for it. False when its library is missing. ShutdownEngine
+    // once at exit, after every view.
     static bool InitEngine();
     static void ShutdownEngine();
     static SWkeWebkit* FromWebView(wkeWebView view);
 
     wkeWebView GetWebView() const { return view_; }
     CSize GetContentSize() const;
-    void SetLoadTimeoutEnabled(bool enabled) { watch_enabled_ = enabled; }
+    // While off, a watched load's count of frames pauses.
+    void SetLoadTimeoutEnabled(bool enabled);
     void AttachHostWindow();
     void DetachHostWindow();
     const std::wstring& GetUrl() const { return url_; }
@@ -61,6 +66,7 @@ public:
 
     void OnContainerReady() override;
     void OnNextFrame() override;
+    void OnTimer(UINT id) override;
     UINT OnGetDlgCode() const override { return SC_WANTALLKEYS; }
     const wchar_t* GetCursorName(CPoint point) const override;
     CSize GetDesiredSize(int parent_width, int parent_height) override;
@@ -75,10 +81,15 @@ protected:
     void OnMoved() override;
 
 private:
+    static constexpr UINT kMakeViewTimer = 1;
+
+    static bool OpenEngine();
+    void ScheduleView();
     void CreateView();
     void DestroyView();
     void LoadUrl();
     void ClearWatch();
+    void FollowTimeline(bool follow);
     // A load ended: reported to the container and the page's owner, unless already timed out.
     void EndLoad(bool succeeded);
     void Notify(int code);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <vector>
 
 #include "platform/soui/testing/kit_fixture.h"
@@ -11,6 +12,7 @@
 #include "platform/win32/monitor.h"
 #include "platform/win32/program_folder.h"
 #include "platform/win32/test_window.h"
+#include "testing/temp_environment.h"
 #include "ui/controls/register_controls.h"
 
 namespace SOUI {
@@ -48,6 +50,7 @@ public:
         host.ShowWindow(SW_SHOW);
         PumpPending();
         host.UpdateLayout();
+        NextPass();  // pages are made on the window's next pass through its loop
         if (SWkeWebkit* view = host.FindChildByName2<SWkeWebkit>(L"web")) {
             view->GetEventSet().Subscribe(EVT_WKE_NOTIFY, [this](EventArgs& args) {
                 codes.push_back(static_cast<EventWkeNotify&>(args).code);
@@ -58,6 +61,10 @@ public:
     ~WebUi() { SWkeWebkit::ShutdownEngine(); }
 
     SWkeWebkit& Web() { return *host.FindChildByName2<SWkeWebkit>(L"web"); }
+    void NextPass() {
+        clock.Advance(USER_TIMER_MINIMUM);
+        PumpPending();
+    }
     void Frames(std::uint64_t count) {
         for (std::uint64_t i = 0; i < count; ++i) {
             clock.Advance(SHostWnd::kTimelineIntervalMs);
@@ -118,6 +125,51 @@ TEST_F(WkeWebkit, SwitchingTheWatchOffPausesTheCountAndLocalOrEmptyAddressesAreN
         ui.Frames(SWkeWebkit::kLoadFrames + 10);
         EXPECT_TRUE(ui.host.results.empty());
     }
+}
+
+// The host's timeline wakes the window every 10 ms: a page that is not loading keeps it still.
+TEST_F(WkeWebkit, TheControlFollowsTheTimelineOnlyWhileALoadIsWatched) {
+    WebUi ui(R"(url="https://account.test/")", engine);
+    SWkeWebkit* web = &ui.Web();
+    EXPECT_TRUE(ui.host.HasTimelineHandler(web));
+    Page().FinishLoad(true);
+    PumpPending();
+    EXPECT_FALSE(ui.host.HasTimelineHandler(web));
+
+    web->SetAttribute(L"url", L"https://account.test/next");
+    EXPECT_TRUE(ui.host.HasTimelineHandler(web));
+    web->SetLoadTimeoutEnabled(false);
+    EXPECT_FALSE(ui.host.HasTimelineHandler(web));
+    web->SetLoadTimeoutEnabled(true);
+    EXPECT_TRUE(ui.host.HasTimelineHandler(web));
+    ui.Frames(SWkeWebkit::kLoadFrames);  // timed out
+    EXPECT_EQ(ui.host.results, (std::vector<int>{0, -9998}));
+    EXPECT_FALSE(ui.host.HasTimelineHandler(web));
+
+    for (const wchar_t* address : {L"FILE:///tmp/page.html", L""}) {
+        web->SetAttribute(L"url", address);
+        EXPECT_FALSE(ui.host.HasTimelineHandler(web)) << address;
+    }
+    web->SetLoadTimeoutEnabled(false);
+    web->SetLoadTimeoutEnabled(true);  // nothing watched: nothing to follow
+    EXPECT_FALSE(ui.host.HasTimelineHandler(web));
+}
+
+// Making a page opens the engine, which takes long: a control without an address makes none, and
+// an address given later is loaded on the window's next pass, once its pending paint is done.
+TEST_F(WkeWebkit, APageIsMadeOnlyForAnAddressAndOnTheWindowsNextPass) {
+    WebUi ui("", engine);
+    EXPECT_EQ(ui.Web().GetWebView(), nullptr);
+    EXPECT_EQ(engine->LastPage(), nullptr);
+
+    ui.Web().SetAttribute(L"url", L"https://account.test/strip");
+    EXPECT_EQ(ui.Web().GetWebView(), nullptr);
+    InvalidateRect(ui.host.GetHwnd(), nullptr, FALSE);
+    ui.NextPass();
+    ASSERT_NE(ui.Web().GetWebView(), nullptr);
+    EXPECT_EQ(Page().Loads(), std::vector<std::string>{"https://account.test/strip"});
+    RECT pending{};
+    EXPECT_FALSE(GetUpdateRect(ui.host.GetHwnd(), &pending, FALSE));  // painted on the same pass
 }
 
 TEST_F(WkeWebkit, AFinishWithoutSuccessOrAFailureTellsTheContainerMinus9999AndCode2) {
@@ -225,6 +277,20 @@ TEST_F(WkeWebkit, TheSystemDpiSizesAndZoomsThePageAgainstTheControl) {
         EXPECT_EQ(Page().Inputs().back().y, 90);
     }
     velmora::win32::SetMonitors({});
+}
+
+// The engine's library opens with the first page, not at start-up; one that cannot open leaves
+// the control without a page, as a missing one does.
+TEST(WkeWebkitWithoutEngine, TheEngineOpensWithTheFirstPageAndABrokenLibraryLeavesNoPage) {
+    velmora::testing::TempEnvironment folder;
+    std::ofstream(folder.root() / "libnode.so") << "not a library";
+    velmora::win32::SetProgramFolderForTesting(folder.root().string());
+    EXPECT_TRUE(SWkeWebkit::InitEngine());
+    EXPECT_FALSE(wkeIsInitialize());
+    WebUi ui(R"(url="https://account.test/")", nullptr);
+    EXPECT_EQ(ui.Web().GetWebView(), nullptr);
+    EXPECT_FALSE(wkeIsInitialize());
+    velmora::win32::SetProgramFolderForTesting("");
 }
 
 TEST(WkeWebkitWithoutEngine, AMissingEngineLibraryLeavesTheControlWithoutAView) {

@@ -8,6 +8,8 @@
 #include "app/controller/history_data.h"
 #include "mainwindow/home/home_page.h"
 #include "mainwindow/main_window/login_result.h"
+#include "mainwindow/main_window/part_caption.h"
+#include "mainwindow/main_window/testing/fake_account.h"
 #include "mainwindow/main_window/testing/viewer_ui_kit.h"
 #include "platform/soui/menu_ex.h"
 #include "platform/soui/menu_ex_root.h"
@@ -122,6 +124,34 @@ TEST_P(MainWindowOnTheDesktop, HomePageWithThreeRecentDrawings) {
         EXPECT_NE(hovered.At(x, y), shown.At(x, y)) << velmora::win32::WideToUtf8(name);
         Save(hovered, Name("hover-" + velmora::win32::WideToUtf8(name)));
     }
+}
+
+// A signed-in user's head in the caption's sign button, plain and under the pointer.
+TEST_P(MainWindowOnTheDesktop, SignedInUserInTheCaption) {
+    velmora::testing::FakeAccount account;
+    account.logged_in = true;
+    TestMainWindow signed_in(account.Link());
+    ASSERT_TRUE(signed_in.Create()) << ui.Error();
+    signed_in.SetHostScale(scale);
+    SetWindowPos(signed_in.GetHwnd(), nullptr, 0, 0, 1280 * scale / 100, 800 * scale / 100,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    velmora::win32::testing::PumpPending();
+    const SOUI::CRect sign = signed_in.FindChildByName(L"btn_sign")->GetWindowRect();
+    EXPECT_TRUE(signed_in.FindChildByName(L"img_head")->IsVisible(true));
+    const Pixels shown = Rendered(signed_in);
+    Save(shown, Name("signed-in"));
+    // The head's blue ring, left of the figure in the middle of the button.
+    const std::uint32_t middle = shown.At((sign.left + sign.right) / 2 - 9 * scale / 100, (sign.top + sign.bottom) / 2);
+    EXPECT_LT((middle >> 16) & 0xFF, 0x60u);
+    EXPECT_GT(middle & 0xFF, 0xC0u);
+    signed_in.ShowWindow(SW_SHOWNORMAL);
+    PostMessageW(signed_in.GetHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(sign.left + 3 * scale / 100, (sign.top + sign.bottom) / 2));
+    velmora::win32::testing::PumpPending();
+    const Pixels hovered = Rendered(signed_in);
+    EXPECT_NE(hovered.At(sign.left + 3 * scale / 100, sign.top + 3 * scale / 100),
+              shown.At(sign.left + 3 * scale / 100, sign.top + 3 * scale / 100));
+    Save(hovered, Name("signed-in-hover"));
+    signed_in.DestroyWindow();
 }
 
 TEST_P(MainWindowOnTheDesktop, EmptyHomePage) {

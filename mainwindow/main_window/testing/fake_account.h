@@ -2,7 +2,9 @@
 // An account service for the bars' tests: the account library's interfaces answering from
 // fields the test sets, and the pages it would show recorded.
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,12 @@ public:
         link.config = this;
         link.urls = this;
         link.official_site = L"https://www.example.com";
+        link.start = [this](HWND main_window) {
+            started_with = main_window;
+            return start_result;
+        };
+        link.start_login = [this] { ++login_starts; };
+        link.make_advert_bridge = make_advert_bridge;
         link.logout = [this] { ++logouts; };
         link.check_for_update = [this](HWND, bool tell) {
             update_checks.push_back(tell);
@@ -73,6 +81,10 @@ public:
     std::wstring latest_version = L"235";
     bool logged_in = false;
     bool updater_starts = false;
+    bool start_result = true;
+    std::function<std::unique_ptr<CBLLAdvertiseUI>()> make_advert_bridge;
+    HWND started_with = nullptr;
+    int login_starts = 0;
     bool adverts = false;
     std::vector<std::wstring> built_urls;
     std::map<std::wstring, std::wstring> values;

@@ -101,6 +101,8 @@ protected:
 TEST_P(ViewerPageDisplayTest, MarkupUndoLayoutAndExportOnTheDesktop) {
     const Pixels page = Shot("viewer-page");
     ASSERT_GT(page.width, 0);
+    // The drawing's first showing was reported once, with its time.
+    EXPECT_EQ(window->Host().rendered, std::vector<CCadConsole*>{&window->Console()});
     const int before = ModelEntities();
 
     // A line: the toolbar and the prompt while the command waits, then the two picks.

@@ -45,6 +45,8 @@ public:
     void ShowConvertWindow() override {}
     void ShowToast(const std::wstring& text) override { toasts.push_back(text); }
     void ReportFunctionClick(int id) override { events.push_back(id); }
+    std::vector<CCadConsole*> rendered;
+    void ReportRenderTime(CCadConsole& console, int) override { rendered.push_back(&console); }
     void SetDimScale(int numerator, int denominator) override { scales.emplace_back(numerator, denominator); }
     int ShowDimensionOptions() override { return dimensionOptionsAnswer; }
     void ShowLayerDialog(CCadConsole&) override {}

@@ -104,7 +104,8 @@ TEST(WebViewOnTheDesktop, APageGetsABoundFunctionsValueTakesComposedTextAndItsCa
         ASSERT_TRUE(main.Create(nullptr, WS_POPUP | WS_VISIBLE, 0, 40, 40, 0, 0)) << ToUtf8(kit.app.LastError());
         auto* web = main.FindChildByName2<SWkeWebkit>(L"web");
         ASSERT_NE(web, nullptr);
-        ASSERT_NE(web->GetWebView(), nullptr);
+        // The page is made on the window's next pass through its loop, after its first paint.
+        ASSERT_TRUE(RunUntil([&] { return web->GetWebView() != nullptr; })) << "no page was made";
 
         ASSERT_TRUE(RunUntil([&] { return !main.results.empty(); })) << "no load result";
         EXPECT_EQ(main.results.front(), 0);

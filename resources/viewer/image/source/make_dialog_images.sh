@@ -27,3 +27,5 @@ states btn_layer_show "$eye"
 states btn_layer_hide '<path d="M2.5 10 C5 5.5 15 5.5 17.5 10 C15 14.5 5 14.5 2.5 10 Z" fill="none" stroke="%C" stroke-width="1.4" stroke-linejoin="round" opacity="0.55"/><circle cx="10" cy="10" r="2.6" fill="%C" opacity="0.55"/><line x1="4" y1="16" x2="16" y2="4" stroke="%C" stroke-width="1.6" stroke-linecap="round"/>'
 states btn_font_bold '<text x="10" y="15" text-anchor="middle" font-family="DejaVu Sans" font-weight="bold" font-size="14" fill="%C">B</text>'
 states btn_font_color '<text x="10" y="12.5" text-anchor="middle" font-family="DejaVu Sans" font-size="12" fill="%C">A</text>'
+# The caption's head picture of a signed-in user (24 x 24 shown).
+rsvg-convert "$here/caption_head.svg" -o "$out/caption_head.png"

@@ -5,6 +5,7 @@
 #include <limits>
 #include <mutex>
 
+#include "platform/win32/display_link.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/window.h"
 
@@ -50,6 +51,7 @@ long long DistanceSquared(const RECT& from, const RECT& to) {
 }
 
 HMONITOR Choose(const RECT& rect, DWORD flags) {
+    velmora::win32::detail::JoinDisplayToMeasure();
     std::lock_guard lock(State().mutex);
     const auto monitors = CurrentLocked();
     std::size_t best = 0;
@@ -99,6 +101,7 @@ BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    velmora::win32::detail::JoinDisplayToMeasure();
     std::lock_guard lock(State().mutex);
     const auto handle = reinterpret_cast<std::uintptr_t>(monitor);
     const auto monitors = CurrentLocked();
@@ -123,6 +126,7 @@ UINT GetDpiForWindow(HWND hwnd) {
 }
 
 UINT GetDpiForSystem() {
+    velmora::win32::detail::JoinDisplayToMeasure();
     std::lock_guard lock(State().mutex);
     const auto monitors = CurrentLocked();
     return monitors[PrimaryIndex(monitors)].dpi;

@@ -1,6 +1,7 @@
 #pragma once
 // Monitors: where each screen is, the part of it windows should use (without panels), and its
-// DPI. Windows without a desktop see one monitor the size of the virtual screen.
+// DPI. Windows without a desktop see one monitor the size of the virtual screen. Asked on the
+// process's main thread before any window, they join the desktop first (see JoinDisplayToMeasure).
 
 #include <vector>
 

@@ -486,6 +486,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     if (!rect) return FALSE;
+    if (hwnd == DesktopHandle()) JoinDisplayToMeasure();
     std::lock_guard lock(World().mutex);
     if (hwnd == DesktopHandle()) {
         *rect = RECT{0, 0, World().screen.cx, World().screen.cy};
@@ -560,6 +561,7 @@ HWND WindowFromPoint(POINT screen_point) {
 }
 
 int GetSystemMetrics(int index) {
+    if (index == SM_CXSCREEN || index == SM_CYSCREEN) JoinDisplayToMeasure();
     std::lock_guard lock(World().mutex);
     switch (index) {
         case SM_CXSCREEN: return World().screen.cx;

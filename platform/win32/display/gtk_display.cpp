@@ -784,14 +784,17 @@ DesktopClipboard* DesktopClipboardOfThisThread() {
     return display ? &display->clipboard() : nullptr;
 }
 
+std::atomic<bool> g_connect_tried{false};
+
 DisplayLink* ConnectDisplay() {
     static std::mutex mutex;
-    static bool tried = false;
     {
         std::lock_guard lock(mutex);
-        if (!tried) {
-            tried = true;
+        if (!g_connect_tried.exchange(true)) {
             const bool present = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+            // The windows are drawn with cairo alone: GDK's probe for OpenGL visuals would load the
+            // GL driver, which takes long with a software one, for nothing.
+            g_setenv("GDK_GL", "disable", FALSE);
             if (present && gtk_init_check(nullptr, nullptr)) {
                 auto* display = new GtkDisplay(GetCurrentThreadId());  // lives as long as the process
                 CurrentQueue()->waiter.store(&display->waiter());
@@ -801,6 +804,11 @@ DisplayLink* ConnectDisplay() {
         }
     }
     return DisplayOfThisThread();
+}
+
+void JoinDisplayToMeasure() {
+    // GTK belongs to the main thread; gettid() equals the process id there.
+    if (!g_connect_tried.load() && ::gettid() == ::getpid()) ConnectDisplay();
 }
 
 }  // namespace velmora::win32::detail

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <future>
 #include <thread>
 #include <memory>
@@ -24,6 +27,30 @@ using velmora::testing::ScreenRect;
 using velmora::testing::XDesktop;
 
 constexpr DWORD kPopup = WS_POPUP | WS_VISIBLE;
+
+// What the program measures before its first window is the desktop's screen, not a default (the
+// main window is centred from it), and joining the desktop loads no GL driver: windows are drawn
+// with cairo. ctest runs the case in a process of its own, so nothing joined the desktop before.
+TEST(DesktopScreen, IsMeasuredBeforeTheFirstWindowWithoutLoadingAGlDriver) {
+    XDesktop desktop;
+    if (!std::getenv("DISPLAY") || !desktop.connected()) GTEST_SKIP() << "needs a desktop (run under xvfb-run)";
+    const ScreenRect screen = desktop.Geometry(desktop.Root());
+    ASSERT_GT(screen.width, 0);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), screen.width);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), screen.height);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor));
+    EXPECT_EQ(monitor.rcMonitor.right - monitor.rcMonitor.left, screen.width);
+    EXPECT_EQ(monitor.rcMonitor.bottom - monitor.rcMonitor.top, screen.height);
+
+    ASSERT_TRUE(HasDisplay());
+    std::ifstream maps("/proc/self/maps");
+    const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    for (const char* driver : {"libGLX_mesa", "libEGL_mesa", "swrast_dri"}) {
+        EXPECT_EQ(mapped.find(driver), std::string::npos) << driver << " is loaded";
+    }
+}
 
 class DesktopWindows : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "app/controller/bll_main.h"
@@ -82,12 +83,10 @@ std::vector<std::wstring> CBllMain::ReadPathListFile(const std::wstring& token) 
     if (!PathExists(file)) return paths;
     {
         std::ifstream stream(NativePath(file), std::ios::binary);
-        std::string line;
-        while (std::getline(stream, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            std::wstring path = DecodeBase64W(std::wstring(line.begin(), line.end()));
+        const std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+        for (std::wstring& path : DecodeHandOffLines(text)) {
             if (LongPathLength(path) > kMaxHandOffPath) continue;
-            if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
+            if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(std::move(path));
         }
     }
     std::error_code error;

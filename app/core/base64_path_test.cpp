@@ -20,4 +20,11 @@ TEST(DecodeBase64WTest, DecodesUtf16PathsAndRefusesWhatIsNotBase64) {
     for (const auto& c : cases) EXPECT_EQ(DecodeBase64W(c.base64), c.path) << c.base64;
 }
 
+TEST(DecodeHandOffLinesTest, EveryLineIsOnePathWhateverItsEnding) {
+    EXPECT_EQ(DecodeHandOffLines("LwBhAC8APdgA3i4AZAB3AGcA\r\nQQB\n\nQQBC"),
+              (std::vector<std::wstring>{L"/a/\U0001F600.dwg", L"", L"", L"A"}));
+    EXPECT_EQ(DecodeHandOffLines("QQBC\n"), (std::vector<std::wstring>{L"A"}));
+    EXPECT_TRUE(DecodeHandOffLines("").empty());
+}
+
 }  // namespace

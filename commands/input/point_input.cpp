@@ -196,7 +196,7 @@ double ExDbCommandContext::getDist(const OdString& prompt, int options, double d
 
     const OdUnitsFormatter* ucs = drawing() ? &baseFormatter() : nullptr;
     OdSmartPtr<PointToDistTracker> measure;
-    if (tracker) measure = OdRxObjectImpl<PointToDistTracker>::createObject(base, tracker, options, ucs);
+    if (tracker) measure = OdRxObjectImpl<PointToDistTracker>::createObject(base, tracker, options, ucs, drawing());
     DistanceAnswer second;
     try {
         second = AskDistancePoint(*this, shown, requestOptions, options, keywords, measure.get());

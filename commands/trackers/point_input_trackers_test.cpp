@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <numbers>
 
 #include "commands/trackers/point_to_dist_tracker.h"
 #include "commands/trackers/point_to_orient_tracker.h"
 #include "commands/trackers/tracker_test_support.h"
+#include "platform/drawingsdk/db/db_host_app_services.h"
+#include "testing/run_command.h"
+#include "testing/temp_environment.h"
 
 namespace {
 
@@ -67,6 +71,30 @@ TEST(PointToDistTrackerTest, DistanceOptions) {
     };
     for (const Case& c : cases)
         EXPECT_NEAR(PointToDistTracker::distance(base, c.cursor, c.options, c.ucs, c.view), c.expected, 1e-9) << c.what;
+}
+
+// Before any view was given, the tracker looks along the drawing's active viewport: here one that
+// looks along +y, with no view made for it, so its stored direction counts.
+TEST(PointToDistTrackerTest, WithoutAViewItLooksAlongTheActiveViewport) {
+    velmora::testing::TempEnvironment env;
+    const std::string file = (env.tempDir() / "side.dxf").string();
+    std::ofstream(env.tempDir() / "side.py") << R"(
+import ezdxf, sys
+doc = ezdxf.new('R2010')
+doc.viewports.get('*Active')[0].dxf.direction = (0, -1, 0)
+doc.saveas(sys.argv[1])
+)";
+    velmora::testing::RunCommand({"/usr/bin/python3", (env.tempDir() / "side.py").string(), file});
+    OdStaticRxObject<OdDbHostAppServices2> host;
+    OdDbDatabasePtr db = host.createDatabase(false);
+    db->readFile(OdString::fromUtf8(file));
+    OdUnitsFormatterPtr world = OdRxObjectImpl<OdUnitsFormatter>::createObject();
+    RecordingRealTracker target;
+    OdEdPointTrackerPtr tracker =
+        PointToDistTracker::create({1, 1, 1}, &target, PointToDistTracker::kRayHeight, world.get(), db.get());
+    tracker->setValue({4, 7, 3});
+    ASSERT_EQ(target.values.size(), 1u);
+    EXPECT_NEAR(target.values[0], 2, 1e-9) << "the height over the base point along the viewport's line of sight";
 }
 
 TEST(PointToDistTrackerTest, HandsDistancesToTheRealTracker) {

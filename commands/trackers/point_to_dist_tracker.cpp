@@ -2,11 +2,32 @@
 
 #include <cmath>
 
+#include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "platform/drawingsdk/db/db_viewport.h"
 #include "platform/drawingsdk/gs/gs_view.h"
 
 OdEdPointTrackerPtr PointToDistTracker::create(const OdGePoint3d& base, OdEdRealTracker* target, int options,
-                                               const OdUnitsFormatter* ucs) {
-    return OdRxObjectImpl<PointToDistTracker>::createObject(base, target, options, ucs);
+                                               const OdUnitsFormatter* ucs, OdDbDatabase* database) {
+    return OdRxObjectImpl<PointToDistTracker>::createObject(base, target, options, ucs, database);
+}
+
+double PointToDistTracker::distanceTo(const OdGePoint3d& point) {
+    const bool needsDirection = database_ && (options_ & (kSigned | kRayHeight));
+    return distance(base_, point, options_, ucs_, needsDirection ? viewDirection() : OdGeVector3d::kZAxis);
+}
+
+OdGeVector3d PointToDistTracker::viewDirection() {
+    if (!view_) {
+        const OdDbObjectId active = database_->activeViewportId();
+        view_ = dynamic_cast<OdGsView*>(database_->viewOfViewport(active));
+        if (!view_) {
+            const OdDbObjectPtr viewport = active.openObject();
+            if (const auto floating = OdDbViewport::cast(viewport.get())) return floating->viewDirection().normal();
+            if (const auto tiled = OdDbViewportTableRecord::cast(viewport.get())) return tiled->viewDirection().normal();
+            return OdGeVector3d::kZAxis;
+        }
+    }
+    return (view_->position() - view_->target()).normal();
 }
 
 void PointToDistTracker::setValue(const OdGePoint3d& point) {
@@ -38,13 +59,19 @@ bool hitPlane(const OdGePoint3d& from, const OdGeVector3d& direction, const OdGe
 
 double PointToDistTracker::distance(const OdGePoint3d& base, const OdGePoint3d& point, int options,
                                     const OdUnitsFormatter* ucs, const OdGsView* view) {
+    return distance(base, point, options, ucs,
+                    view ? (view->position() - view->target()).normal() : OdGeVector3d::kZAxis);
+}
+
+double PointToDistTracker::distance(const OdGePoint3d& base, const OdGePoint3d& point, int options,
+                                    const OdUnitsFormatter* ucs, const OdGeVector3d& viewDirection) {
     OdGeVector3d v = point - base;
     if ((options & kSigned) && ucs) v = ucs->toUserUcs(point) - ucs->toUserUcs(base);
     if (options & kNoHeight) v.z = 0.0;
     double result = v.length();
     if (!ucs || !(options & (kSigned | kRayHeight))) return result;
 
-    const OdGeVector3d viewDir = view ? (view->position() - view->target()).normal() : OdGeVector3d::kZAxis;
+    const OdGeVector3d viewDir = viewDirection;
     if (viewDir.isZeroLength()) return result;
     const OdGePoint3d origin = ucs->fromUserUcs(OdGePoint3d::kOrigin);
     const OdGeVector3d x = ucs->fromUserUcs(OdGePoint3d(1, 0, 0)) - origin;

@@ -1,6 +1,7 @@
 #pragma once
 // The store of one drawing database's undo records: in memory, newest last, within a budget
-// of 16 MiB; when a new record does not fit, the oldest ones are dropped.
+// of 16 MiB; when a new record does not fit, the oldest ones are dropped. The copies of objects
+// the database keeps beside the records have a budget of the same size.
 
 #include <cstdint>
 #include <list>
@@ -26,6 +27,7 @@ public:
     int32_t popData(OdStreamBuf* destination) override;
     OdRxIteratorPtr newRecordIterator() const override;
     void clearData() override;
+    uint64_t copyBudget() const override { return kMaxSizeTotal; }
 
     uint32_t sizeTotal() const { return sizeTotal_; }
     size_t recordCount() const { return records_.size(); }

@@ -4,8 +4,11 @@
 
 #include "drawing/oda_mgr.h"
 #include "platform/drawingsdk/db/db_circle.h"
+#include "platform/drawingsdk/db/db_polyline.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "testing/heap_in_use.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -112,6 +115,45 @@ TEST(UndoControllerTest, EveryDrawingDatabaseUndoesAndRedoesWholeSteps) {
     EXPECT_EQ(count(), 3);
     db->undo();
     EXPECT_EQ(count(), 0);
+}
+
+// Each step bends a polyline of 65,536 vertices, whose copy takes some 3 MiB: forty steps would
+// keep 120 MiB of copies without a bound.
+TEST(UndoControllerTest, ManyLargeStepsKeepWithinTheBudgetAndTheNewestStillUndo) {
+    constexpr unsigned kVertices = 65536;
+    constexpr int kSteps = 40;
+    OdDbDatabasePtr db = g_OdaMgr.createDatabase(true, OdDb::kEnglish);
+    OdDbObjectId id;
+    {
+        OdDbPolylinePtr polyline = OdDbPolyline::createObject();
+        for (unsigned i = 0; i < kVertices; ++i) polyline->addVertexAt(i, OdGePoint2d(i, 0));
+        polyline->setBulgeAt(1, 0.5);  // every vertex has its shape from here on
+        id = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite).get())
+                 ->appendOdDbEntity(polyline.get());
+    }
+    auto bulge = [&] { return OdDbPolyline::cast(id.openObject().get())->getBulgeAt(0); };
+
+    const size_t heapBefore = velmora::testing::HeapBytesInUse();
+    for (int step = 1; step <= kSteps; ++step) {
+        db->blockUndoRecording(true);
+        OdDbPolyline::cast(id.openObject(OdDb::kForWrite).get())->setBulgeAt(0, step / 100.0);
+        db->blockUndoRecording(false);
+    }
+    EXPECT_LE(db->undoCopyBytes(), ExUndoController::kMaxSizeTotal);
+    const size_t heapAfter = velmora::testing::HeapBytesInUse();
+    EXPECT_LT(heapAfter - std::min(heapBefore, heapAfter), size_t(ExUndoController::kMaxSizeTotal) * 3 / 2)
+        << "undo keeps copies beyond its budget";
+
+    int undone = 0;
+    while (db->hasUndo()) {
+        db->undo();
+        ++undone;
+        ASSERT_DOUBLE_EQ(bulge(), (kSteps - undone) / 100.0);
+    }
+    EXPECT_GE(undone, 2) << "the budget holds several steps of this size";
+    EXPECT_LT(undone, kSteps);
+    while (db->hasRedo()) db->redo();
+    EXPECT_DOUBLE_EQ(bulge(), kSteps / 100.0);
 }
 
 }  // namespace

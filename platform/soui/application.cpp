@@ -1,5 +1,7 @@
 #include "platform/soui/application.h"
 
+#include <algorithm>
+
 #include "platform/soui/attribute_text.h"
 #include "platform/soui/caption.h"
 #include "platform/soui/control_classes.h"
@@ -168,6 +170,12 @@ bool SApplication::InitUiDef(std::wstring_view resource) {
 }
 
 bool SApplication::LoadUiDefSection(pugi::xml_node section, const SXmlSource& source) {
+    std::vector<const SXmlSource*> following;
+    return LoadUiDefSection(section, source, following);
+}
+
+bool SApplication::LoadUiDefSection(pugi::xml_node section, const SXmlSource& source,
+                                    std::vector<const SXmlSource*>& following) {
     const std::string name = section.name();
     // A section may live in a resource of its own: <skin src="UIDEF:skins"/>.
     if (const auto src = section.attribute("src"); src && name != "font") {
@@ -177,7 +185,15 @@ bool SApplication::LoadUiDefSection(pugi::xml_node section, const SXmlSource& so
             SetLastError(source.Where(section) + L": " + error);
             return false;
         }
-        return LoadUiDefSection(external->doc().document_element(), *external);
+        if (external == &source || std::find(following.begin(), following.end(), external) != following.end()) {
+            SetLastError(source.Where(section) + L": the section's source \"" + FromUtf8(src.value()) +
+                         L"\" leads back to itself");
+            return false;
+        }
+        following.push_back(&source);
+        const bool loaded = LoadUiDefSection(external->doc().document_element(), *external, following);
+        following.pop_back();
+        return loaded;
     }
     if (name == "font") {
         const auto font = SFontDesc::Parse(L"face:" + FromUtf8(section.attribute("face").value()) + L",size:" +

@@ -127,6 +127,9 @@ public:
     bool LoadUiDefSection(pugi::xml_node section, const SXmlSource& source);
 
 private:
+    // `following`: the documents whose sections led here through their "src", outermost first.
+    bool LoadUiDefSection(pugi::xml_node section, const SXmlSource& source,
+                          std::vector<const SXmlSource*>& following);
     bool LoadTable(pugi::xml_node section, bool colours, const SXmlSource& source);
     bool LoadSkins(pugi::xml_node section, const SXmlSource& source);
 

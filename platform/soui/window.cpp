@@ -181,6 +181,25 @@ bool SWindow::CreateChildren(pugi::xml_node node, const SXmlSource* source) {
     return built;
 }
 
+namespace {
+
+// The layouts whose includes are being built on this thread, outermost first.
+thread_local std::vector<const SXmlSource*> t_including;
+
+class IncludingGuard {
+public:
+    explicit IncludingGuard(const SXmlSource* source) { t_including.push_back(source); }
+    ~IncludingGuard() { t_including.pop_back(); }
+    IncludingGuard(const IncludingGuard&) = delete;
+    IncludingGuard& operator=(const IncludingGuard&) = delete;
+};
+
+bool IsBeingIncluded(const SXmlSource* source) {
+    return std::find(t_including.begin(), t_including.end(), source) != t_including.end();
+}
+
+}  // namespace
+
 bool SWindow::BuildChildren(pugi::xml_node node, const SXmlSource* source) {
     SApplication& app = SApplication::Get();
     auto where = [&](pugi::xml_node n) { return source ? source->Where(n) : std::wstring(L"<markup>"); };
@@ -195,6 +214,11 @@ bool SWindow::BuildChildren(pugi::xml_node node, const SXmlSource* source) {
                 app.SetLastError(where(child) + L": cannot include \"" + src + L"\": " + error);
                 return false;
             }
+            if (included == source || IsBeingIncluded(included)) {
+                app.SetLastError(where(child) + L": the include of \"" + src + L"\" leads back to itself");
+                return false;
+            }
+            IncludingGuard guard(source);
             if (!BuildChildren(included->doc().child("include"), included)) return false;
             continue;
         }

@@ -132,6 +132,18 @@ TEST_F(Windows, BadLayoutsFailTheWindowNamingFileAndLine) {
     files.Add("LAYOUT", "missing_include", "<SOUI><root>\n<include src='LAYOUT:nowhere'/></root></SOUI>");
     files.Add("LAYOUT", "bad_host", "<SOUI size='big'><root/></SOUI>");
     files.Add("UIDEF", "bad_skin", "<uidef><skin>\n<imglst name='a' src='PNG:missing'/></skin></uidef>");
+    // Includes and sources that lead back to themselves, directly or through others.
+    files.Add("LAYOUT", "self", "<SOUI><root>\n<include src='LAYOUT:self_part'/></root></SOUI>");
+    files.Add("LAYOUT", "self_part", "<include>\n<window><include src='LAYOUT:self_part'/></window></include>");
+    files.Add("LAYOUT", "ring", "<SOUI><root><include src='LAYOUT:ring_a'/></root></SOUI>");
+    files.Add("LAYOUT", "ring_a", "<include><include src='LAYOUT:ring_b'/></include>");
+    files.Add("LAYOUT", "ring_b", "<include>\n\n<include src='LAYOUT:ring_a'/></include>");
+    files.Add("LAYOUT", "twice", "<SOUI><root><include src='LAYOUT:part'/><include src='LAYOUT:part'/></root></SOUI>");
+    files.Add("UIDEF", "skin_loop", "<uidef><skin src='UIDEF:skins_a'/></uidef>");
+    files.Add("UIDEF", "skins_a", "<skin src='UIDEF:skins_b'/>");
+    files.Add("UIDEF", "skins_b", "\n<skin src='UIDEF:skins_a'/>");
+    files.Add("UIDEF", "skin_self", "<uidef><skin src='UIDEF:skins_self'/></uidef>");
+    files.Add("UIDEF", "skins_self", "<skin src='UIDEF:skins_self'/>");
     KitApp kit(files);
     const struct {
         const wchar_t* layout;
@@ -142,15 +154,32 @@ TEST_F(Windows, BadLayoutsFailTheWindowNamingFileAndLine) {
         {L"LAYOUT:missing_include", L"LAYOUT/missing_include:2: cannot include \"LAYOUT:nowhere\""},
         {L"LAYOUT:bad_host", L"LAYOUT/bad_host:1: window attribute size"},
         {L"LAYOUT:not_there", L"no resource LAYOUT:not_there"},
+        {L"LAYOUT:self", L"LAYOUT/self_part:2: the include of \"LAYOUT:self_part\" leads back to itself"},
+        {L"LAYOUT:ring", L"LAYOUT/ring_b:3: the include of \"LAYOUT:ring_a\" leads back to itself"},
     };
     for (const auto& c : cases) {
         SHostWnd host(c.layout);
         EXPECT_EQ(host.Create(nullptr), nullptr) << ToUtf8(c.layout);
         EXPECT_NE(kit.app.LastError().find(c.message_part), std::wstring::npos) << ToUtf8(kit.app.LastError());
     }
-    EXPECT_FALSE(kit.app.InitUiDef(L"UIDEF:bad_skin"));
-    EXPECT_NE(kit.app.LastError().find(L"UIDEF/bad_skin:2: skin attribute src"), std::wstring::npos)
-        << ToUtf8(kit.app.LastError());
+    // the same part twice side by side is no cycle
+    SHostWnd twice(L"LAYOUT:twice");
+    ASSERT_NE(twice.Create(nullptr), nullptr) << ToUtf8(kit.app.LastError());
+    EXPECT_EQ(twice.FindChildByName(L"from_part", 2), twice.FindChildByID(77));
+    EXPECT_NE(twice.FindChildByName(L"cap"), nullptr);
+
+    const struct {
+        const wchar_t* uidef;
+        const wchar_t* message_part;
+    } definitions[] = {
+        {L"UIDEF:bad_skin", L"UIDEF/bad_skin:2: skin attribute src"},
+        {L"UIDEF:skin_loop", L"UIDEF/skins_b:2: the section's source \"UIDEF:skins_a\" leads back to itself"},
+        {L"UIDEF:skin_self", L"UIDEF/skins_self:1: the section's source \"UIDEF:skins_self\" leads back to itself"},
+    };
+    for (const auto& d : definitions) {
+        EXPECT_FALSE(kit.app.InitUiDef(d.uidef)) << ToUtf8(d.uidef);
+        EXPECT_NE(kit.app.LastError().find(d.message_part), std::wstring::npos) << ToUtf8(kit.app.LastError());
+    }
 }
 
 // An element that counts how often it was told that its window exists.

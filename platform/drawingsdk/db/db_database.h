@@ -165,6 +165,8 @@ class OdDbDatabase : public OdRxObject {
     void startUndoRecord();
     bool hasUndo() const;
     bool hasRedo() const;
+    // Bytes of the object copies kept for undo (within the undo controller's copy budget).
+    uint64_t undoCopyBytes() const;
     void undo();
     void redo();
     // Takes back what the open block recorded so far and forgets it (nothing to redo); the

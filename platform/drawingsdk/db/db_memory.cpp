@@ -109,6 +109,7 @@ struct Cache {
     FreeList free[kClasses];
     char* bump;
     char* end;
+    std::size_t allocated;  // every size this thread asked for, ever
     bool registered;
     bool ended;
 };
@@ -161,9 +162,10 @@ void* allocSlow(Cache& c, std::size_t cls) {
 }  // namespace
 
 void* odDbAllocObject(std::size_t size) {
+    Cache& c = t_cache;
+    c.allocated += size;
     if (!kPooled || size > kMaxPooled || size == 0) return ::operator new(size);
     const std::size_t cls = (size - 1) / kGranule;
-    Cache& c = t_cache;
     if (void* p = c.free[cls].pop()) return p;
     const std::size_t bytes = (cls + 1) * kGranule;
     if (static_cast<std::size_t>(c.end - c.bump) >= bytes) {
@@ -173,6 +175,8 @@ void* odDbAllocObject(std::size_t size) {
     }
     return allocSlow(c, cls);
 }
+
+std::size_t odDbObjectBytesAllocatedByThisThread() { return t_cache.allocated; }
 
 void odDbFreeObject(void* p, std::size_t size) noexcept {
     if (!p) return;

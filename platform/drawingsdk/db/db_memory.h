@@ -13,6 +13,9 @@
 
 void* odDbAllocObject(std::size_t size);
 void odDbFreeObject(void* p, std::size_t size) noexcept;
+// The sizes the calling thread asked odDbAllocObject for, since it started: the difference
+// across a piece of work is what objects made by it take.
+std::size_t odDbObjectBytesAllocatedByThisThread();
 
 // Zeroed memory for large arrays (handle tables, stub blocks).
 void* odDbAllocLarge(std::size_t size);

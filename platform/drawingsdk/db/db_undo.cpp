@@ -4,13 +4,17 @@
 // records go to the database's undo controller (the host's, or the kernel's own) and carry
 // their step's number; the copies themselves stay with the database. A controller within a
 // budget drops its oldest records, so undo first gathers a whole step and, when part of it is
-// gone, forgets every record instead of undoing half a step.
+// gone, forgets every record instead of undoing half a step. The copies are bounded too, by
+// the controller's copy budget: beyond it the oldest steps are forgotten whole.
 
 #include <cstring>
+#include <deque>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/drawingsdk/db/db_dxf_object_io.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
+#include "platform/drawingsdk/db/db_memory.h"
 #include "platform/drawingsdk/rx/rx_class.h"
 
 ODRX_NO_CONS_DEFINE_MEMBERS(OdDbUndoControllerRecord, OdRxObject)
@@ -65,9 +69,19 @@ struct OdDbDatabase::UndoStep {
     std::vector<Replaced> replaced;  // in the order undo replaced them
 };
 
+// A step whose records the controller may still hold, with the copies kept for it.
+struct KeptStep {
+    uint64_t number;
+    uint64_t bytes = 0;
+    std::vector<uint64_t> snapshots;
+};
+
 struct OdDbDatabase::UndoState {
     OdDbUndoControllerPtr controller;
     std::unordered_map<uint64_t, OdDbObject*> snapshots;
+    std::deque<KeptStep> kept;  // oldest first
+    uint64_t keptBytes = 0;
+    uint64_t forgottenThrough = 0;  // steps up to this number lost their copies
     uint64_t nextSnapshot = 1;
     uint64_t nextStep = 1;
     uint64_t step = 0;  // the open step's number; 0 until the block's first record
@@ -75,7 +89,7 @@ struct OdDbDatabase::UndoState {
     std::vector<UndoStep> redo;
 
     ~UndoState() {
-        releaseSnapshots();
+        forgetAll();
         dropRedo();
     }
     void push(int32_t tag, const Record& record) {
@@ -84,22 +98,60 @@ struct OdDbDatabase::UndoState {
         s->rewind();
         controller->pushData(s.get(), sizeof record, tag);
     }
+    uint64_t startStep() {
+        uint64_t number = nextStep++;
+        push(kStepStart, Record{number});
+        kept.push_back(KeptStep{number, 0, {}});
+        return number;
+    }
     // The open step's number, starting the step with its first record.
     uint64_t openStep() {
-        if (step == 0) {
-            step = nextStep++;
-            push(kStepStart, Record{step});
-        }
+        if (step == 0) step = startStep();
         return step;
     }
-    uint64_t keep(OdDbObject* copy) {
+    bool isForgotten(uint64_t number) const { return number <= forgottenThrough; }
+    // Keeps a copy of `bytes` for the newest step, `number`; 0 when that step is forgotten,
+    // which it is when the copy does not fit even after every older step went.
+    uint64_t keep(uint64_t number, OdDbObject* copy, uint64_t bytes) {
+        if (isForgotten(number)) {
+            copy->release();
+            return 0;
+        }
         uint64_t id = nextSnapshot++;
         snapshots.emplace(id, copy);
-        return id;
+        kept.back().snapshots.push_back(id);
+        kept.back().bytes += bytes;
+        keptBytes += bytes;
+        while (keptBytes > controller->copyBudget() && !kept.empty()) forgetOldest();
+        return isForgotten(number) ? 0 : id;
     }
-    void releaseSnapshots() {
+    void forgetOldest() {
+        KeptStep& oldest = kept.front();
+        for (uint64_t id : oldest.snapshots) release(id);
+        keptBytes -= oldest.bytes;
+        forgottenThrough = oldest.number;
+        kept.pop_front();
+    }
+    void release(uint64_t snapshot) {
+        auto it = snapshots.find(snapshot);
+        if (it == snapshots.end()) return;
+        it->second->release();
+        snapshots.erase(it);
+    }
+    // After the newest step was undone: the database took its copies back (any it did not
+    // take go now).
+    void takeBackNewest() {
+        for (uint64_t id : kept.back().snapshots) release(id);
+        keptBytes -= kept.back().bytes;
+        kept.pop_back();
+    }
+    void forgetAll() {
+        controller->clearData();
         for (auto& [id, obj] : snapshots) obj->release();
         snapshots.clear();
+        if (!kept.empty()) forgottenThrough = kept.back().number;
+        kept.clear();
+        keptBytes = 0;
     }
     void dropRedo() {
         for (auto& step : redo)
@@ -112,11 +164,45 @@ struct OdDbDatabase::UndoState {
 void OdDbDatabase::UndoStateDeleter::operator()(UndoState* state) const { delete state; }
 
 namespace {
-OdDbObject* takeCopy(const OdDbObject* object) {
+// The values an object writes: the width of each number, the text of its strings and the
+// bytes of its binary chunks. Much of a copy lives outside the database's object memory
+// (strings, most lists), and this is what counts it.
+class ValueBytesFiler : public OdDbDxfFiler {
+public:
+    uint64_t bytes = 0;
+    OdDb::DwgVersion dwgVersion() const override { return OdDb::kDHL_CURRENT; }
+    void wrString(int, std::string_view utf8) override { bytes += sizeof(std::string) + utf8.size(); }
+    void wrDouble(int, double) override { bytes += sizeof(double); }
+    void wrInt16(int, int16_t) override { bytes += sizeof(int16_t); }
+    void wrInt32(int, int32_t) override { bytes += sizeof(int32_t); }
+    void wrInt64(int, int64_t) override { bytes += sizeof(int64_t); }
+    void wrBool(int, bool) override { bytes += 1; }
+    void wrBinaryHex(int, std::string_view hex) override { bytes += hex.size() / 2; }
+};
+
+struct Copy {
+    OdDbObject* object;
+    uint64_t bytes;  // counted generously: lists in object memory count twice
+};
+
+// A copy of the object's whole state, and what it takes: the object memory made for it plus
+// the values the object writes.
+Copy takeCopy(const OdDbObject* object) {
+    const std::size_t before = odDbObjectBytesAllocatedByThisThread();
     OdDbObject* copy = object->cloneState();
+    const uint64_t objectBytes = odDbObjectBytesAllocatedByThisThread() - before;
     copy->addRef();
     copy->clearModified();
-    return copy;
+    ValueBytesFiler values;
+    odDbDxfOutObject(object, values);
+    return {copy, objectBytes + values.bytes};
+}
+
+// What keeping an object that is already made takes (counted as if it were copied now).
+uint64_t copySize(const OdDbObject* object) {
+    Copy copy = takeCopy(object);
+    copy.object->release();
+    return copy.bytes;
 }
 
 // Puts an object in place of the stub's one; the object that was there is returned (with the
@@ -168,7 +254,8 @@ void OdDbDatabase::recordModification(OdDbObject* object) {
     if (!u.touched.insert(object->stub()).second) return;
     u.dropRedo();
     Record r{u.openStep(), 0, object->stub(), object->stub()->erased ? 1 : 0};
-    r.snapshot = u.keep(takeCopy(object));
+    Copy copy = takeCopy(object);
+    r.snapshot = u.keep(r.step, copy.object, copy.bytes);
     u.push(kModified, r);
 }
 
@@ -187,7 +274,9 @@ void OdDbDatabase::recordErase(OdDbObject* object) {
     u.push(kErased, Record{u.openStep(), 0, object->stub(), object->stub()->erased ? 1 : 0});
 }
 
-bool OdDbDatabase::hasUndo() const { return undo_ && undo_->controller->hasData(); }
+// Steps the controller still holds but whose copies were forgotten do not count.
+bool OdDbDatabase::hasUndo() const { return undo_ && undo_->controller->hasData() && !undo_->kept.empty(); }
+uint64_t OdDbDatabase::undoCopyBytes() const { return undo_ ? undo_->keptBytes : 0; }
 bool OdDbDatabase::hasRedo() const { return undo_ && !undo_->redo.empty(); }
 
 void OdDbDatabase::undo() {
@@ -213,10 +302,11 @@ void OdDbDatabase::undo() {
     }
     u.step = 0;
     u.touched.clear();
-    if (!whole) {
-        // The controller dropped the step's beginning to stay within its budget.
-        u.controller->clearData();
-        u.releaseSnapshots();
+    // The controller dropped the step's beginning to stay within its budget, or its copies
+    // were forgotten to stay within theirs.
+    const uint64_t number = records.empty() ? 0 : records.front().record.step;
+    if (!whole || u.isForgotten(number) || u.kept.empty() || u.kept.back().number != number) {
+        u.forgetAll();
         return;
     }
 
@@ -236,6 +326,7 @@ void OdDbDatabase::undo() {
             stub->erased = p.tag == kAppended || p.record.erasedBefore != 0;
         }
     }
+    u.takeBackNewest();
     u.redo.push_back(std::move(step));
     restoring_ = false;
 }
@@ -254,14 +345,14 @@ void OdDbDatabase::redo() {
     u.redo.pop_back();
     restoring_ = true;
     // Redone as a step of its own, which undo takes back again.
-    uint64_t number = u.nextStep++;
-    u.push(kStepStart, Record{number});
+    uint64_t number = u.startStep();
     for (auto it = step.replaced.rbegin(); it != step.replaced.rend(); ++it) {
         Record r{number, 0, it->stub, it->stub->erased ? 1 : 0};
         if (it->object) {
+            const uint64_t bytes = it->stub->object ? copySize(it->stub->object) : 0;
             OdDbObject* current = swapIn(it->stub, it->object, it->erased);
             if (!current) continue;
-            r.snapshot = u.keep(current);
+            r.snapshot = u.keep(number, current, bytes);
             u.push(kModified, r);
         } else {
             u.push(kErased, r);

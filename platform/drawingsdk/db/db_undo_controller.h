@@ -24,5 +24,8 @@ public:
     // Records from the newest to the oldest; each answers its tag as OdDbUndoControllerRecord.
     virtual OdRxIteratorPtr newRecordIterator() const = 0;
     virtual void clearData() = 0;
+    // Bytes the database may hold in copies of objects for this store's steps. The copies stay
+    // with the database, beside the records; beyond this the oldest steps are forgotten.
+    virtual uint64_t copyBudget() const { return UINT64_MAX; }
 };
 using OdDbUndoControllerPtr = OdSmartPtr<OdDbUndoController>;

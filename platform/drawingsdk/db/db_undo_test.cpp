@@ -13,7 +13,7 @@ namespace {
 // Keeps at most `limit` records, dropping the oldest, as a controller within a budget does.
 class BoundedUndoController : public OdDbUndoController {
 public:
-    explicit BoundedUndoController(size_t limit) : limit_(limit) {}
+    BoundedUndoController(size_t limit, uint64_t copyBudget) : limit_(limit), copyBudget_(copyBudget) {}
     void pushData(OdStreamBuf* source, uint32_t length, int32_t tag) override {
         std::vector<uint8_t> bytes(length);
         if (length) source->getBytes(bytes.data(), length);
@@ -29,18 +29,22 @@ public:
     }
     OdRxIteratorPtr newRecordIterator() const override { return {}; }
     void clearData() override { records_.clear(); }
+    uint64_t copyBudget() const override { return copyBudget_; }
 
 private:
     size_t limit_;
+    uint64_t copyBudget_;
     std::deque<std::pair<int32_t, std::vector<uint8_t>>> records_;
 };
 
 class Services : public OdStaticRxObject<OdDbHostAppServices2> {
 public:
-    size_t recordLimit = 0;  // 0: the database's own controller
+    size_t recordLimit = 0;  // 0 with no copy budget: the database's own controller
+    uint64_t copyBudget = UINT64_MAX;
     OdDbUndoControllerPtr newUndoController() override {
-        if (!recordLimit) return {};
-        return OdRxObjectImpl<BoundedUndoController, OdDbUndoController>::createObject(recordLimit);
+        if (!recordLimit && copyBudget == UINT64_MAX) return {};
+        return OdRxObjectImpl<BoundedUndoController, OdDbUndoController>::createObject(
+            recordLimit ? recordLimit : SIZE_MAX, copyBudget);
     }
 };
 
@@ -153,6 +157,53 @@ TEST(DbUndo, AStepCutByTheControllersBudgetIsForgottenNotHalfUndone) {
     for (const OdDbObjectId& id : ids) EXPECT_DOUBLE_EQ(open<OdDbCircle>(id)->radius(), 7);
     EXPECT_FALSE(db->hasUndo());
     EXPECT_FALSE(db->hasRedo());
+}
+
+// Steps that each change one circle's radius to the step's number, with room for the copies of
+// `stepsInBudget` steps (as many as a first database measures one copy at).
+TEST(DbUndo, CopiesBeyondTheirBudgetForgetTheOldestStepsWholeAndTheRestStillUndo) {
+    uint64_t copyBytes = 0;
+    {
+        Services services;
+        OdDbDatabasePtr db = services.createDatabase();
+        OdDbObjectId id = addCircle(db.get(), 1);
+        db->blockUndoRecording(true);
+        open<OdDbCircle>(id)->setRadius(2);
+        db->blockUndoRecording(false);
+        copyBytes = db->undoCopyBytes();
+    }
+    ASSERT_GT(copyBytes, 0u);
+
+    struct Case {
+        double stepsInBudget;
+        int undoable;  // of 10 steps
+    };
+    for (const Case& c : {Case{3.5, 3}, Case{1, 1}, Case{0.5, 0}, Case{20, 10}}) {
+        SCOPED_TRACE(c.stepsInBudget);
+        Services services;
+        services.copyBudget = static_cast<uint64_t>(c.stepsInBudget * double(copyBytes));
+        OdDbDatabasePtr db = services.createDatabase();
+        OdDbObjectId id = addCircle(db.get(), 0);
+        for (int step = 1; step <= 10; ++step) {
+            db->blockUndoRecording(true);
+            open<OdDbCircle>(id)->setRadius(step);
+            db->blockUndoRecording(false);
+            EXPECT_LE(db->undoCopyBytes(), services.copyBudget);
+        }
+        int undone = 0;
+        while (db->hasUndo()) {
+            db->undo();
+            ++undone;
+            ASSERT_DOUBLE_EQ(open<OdDbCircle>(id)->radius(), 10 - undone);
+        }
+        EXPECT_EQ(undone, c.undoable);
+        EXPECT_EQ(db->undoCopyBytes(), 0u);
+        for (int redone = 1; redone <= undone; ++redone) {
+            db->redo();
+            EXPECT_DOUBLE_EQ(open<OdDbCircle>(id)->radius(), 10 - undone + redone);
+        }
+        EXPECT_FALSE(db->hasRedo());
+    }
 }
 
 TEST(DbUndo, RollingBackAnOpenBlockTakesBackOnlyItsOwnChangesAndLeavesNothingToRedo) {

@@ -113,6 +113,7 @@ OdGsCairoPainter::OdGsCairoPainter(cairo_t* cr, const OdGsPaintStyle& style, con
             cairo_image_surface_get_data(target), cairo_image_surface_get_width(target),
             cairo_image_surface_get_height(target), cairo_image_surface_get_stride(target), int(std::floor(r.x + m.x0)),
             int(std::floor(r.y + m.y0)), int(std::ceil(r.x + r.width + m.x0)), int(std::ceil(r.y + r.height + m.y0)));
+        raster_->setPixelAligned(style_.pixelAligned);
     }
     cairo_rectangle_list_destroy(rects);
 }

@@ -157,6 +157,7 @@ OdGsPaintStyle OdGsDevice::paintStyleOf(cairo_t* cr, const OdGsModel& model) con
     style.palette = palette_.data();
     style.showLineweights = style.showLineweights || (lineweights_ && page);
     style.screenLineweights = lineweights_ && !page;
+    style.pixelAligned = pixelAligned_ && !page;
     return style;
 }
 

@@ -55,6 +55,8 @@ protected:
     void shareProperties(const OdRxDictionaryPtr& properties) { properties_ = properties; }
     static void attachView(OdGsView* view, OdGsDevice* device) { view->attach(device); }
     bool lineweightDisplay() const { return lineweights_; }
+    // Whether one-pixel lines go on whole pixels (crisp on screen) rather than where they fall.
+    void setPixelAligned(bool on) { pixelAligned_ = on; }
     int widthPixels() const;
     int heightPixels() const;
     // The steps of painting one view, for devices that keep pictures of their views: the
@@ -76,6 +78,7 @@ private:
     std::vector<ODCOLORREF> palette_;
     OdRxDictionaryPtr properties_;
     bool lineweights_ = false;
+    bool pixelAligned_ = false;
 };
 using OdGsDevicePtr = OdSmartPtr<OdGsDevice>;
 

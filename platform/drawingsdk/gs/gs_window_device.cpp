@@ -38,7 +38,7 @@ std::size_t entityCount(const OdGsDisplayList& list) {
 
 }  // namespace
 
-OdGsWindowDevice::OdGsWindowDevice() = default;
+OdGsWindowDevice::OdGsWindowDevice() { setPixelAligned(true); }
 
 OdGsWindowDevice::~OdGsWindowDevice() {
     if (frame_) cairo_surface_destroy(frame_);

@@ -37,8 +37,27 @@ void OdGsHairlineRaster::plot(int x, int y, double coverage) {
 
 void OdGsHairlineRaster::dot(double x, double y) { plot(int(std::floor(x)), int(std::floor(y)), 1.0); }
 
+namespace {
+
+// Lines that stray less than this across their length count as horizontal or vertical.
+constexpr double kAxisSlack = 1.0 / 64;
+
+// The centre of the pixel row or column a line at v falls in. A line on a pixel border goes to
+// the pixel after it even when rounding left it a hair before: the same line a whole number of
+// pixels further (a pan) lands on the same row.
+constexpr double kBorderSlack = 1e-6;
+double pixelCentre(double v) { return std::floor(v + kBorderSlack) + 0.5; }
+
+}  // namespace
+
 // Xiaolin Wu's line: two pixels across the line share the coverage by distance.
 void OdGsHairlineRaster::line(double x0, double y0, double x1, double y1) {
+    if (pixelAligned_) {
+        if (std::abs(y1 - y0) < kAxisSlack)
+            y0 = y1 = pixelCentre((y0 + y1) / 2);
+        else if (std::abs(x1 - x0) < kAxisSlack)
+            x0 = x1 = pixelCentre((x0 + x1) / 2);
+    }
     // half a pixel more at each end, as the caps of a stroked line cover
     const double len = std::hypot(x1 - x0, y1 - y0);
     if (len > 0) {

@@ -13,6 +13,9 @@ public:
     OdGsHairlineRaster(unsigned char* data, int width, int height, int stride, int minX, int minY, int maxX, int maxY);
 
     void setColor(std::uint32_t rgb, std::uint8_t alpha);
+    // Horizontal and vertical lines centred on the pixel row or column they fall in, so that a
+    // one-pixel line is one crisp row instead of two half-covered ones.
+    void setPixelAligned(bool on) { pixelAligned_ = on; }
     // Coordinates in pixels, (0,0) being the top-left corner of the top-left pixel.
     void line(double x0, double y0, double x1, double y1);
     void dot(double x, double y);
@@ -25,4 +28,5 @@ private:
     int minX_, minY_, maxX_, maxY_;
     std::uint32_t r_ = 0, g_ = 0, b_ = 0;
     double alpha_ = 1.0;
+    bool pixelAligned_ = false;
 };

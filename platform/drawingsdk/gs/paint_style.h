@@ -35,4 +35,5 @@ struct OdGsPaintStyle {
     bool showLineweights = false;         // at their printed widths, as plots and PDFs show them
     bool screenLineweights = false;       // a few pixels at most, as a drawing window shows them
     double pixelsPerMillimetre = 96.0 / 25.4;
+    bool pixelAligned = false;  // one-pixel lines on whole pixels, as a window shows them
 };

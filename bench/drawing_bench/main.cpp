@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
                  "usage: drawing-bench read FILE...\n"
                  "       drawing-bench convert IN OUT --type dxf|dxfb|dwg|pdf|svg|dwf|png|jpg|bmp\n"
                  "                             [--version AC1015|AC1018|AC1021|AC1024|AC1027|AC1032]\n"
-                 "       drawing-bench render FILE --size WxH --background 0xRRGGBB --out PICTURE.png\n"
+                 "       drawing-bench render FILE --size WxH --background 0xRRGGBB --out PICTURE.png [--redraw]\n"
                  "       drawing-bench view FILE --size WxH\n"
                  "       drawing-bench startup [--viewer PATH] [--idle-seconds N]\n"
                  "       drawing-bench page FILE --size WxH   (on a desktop)\n"

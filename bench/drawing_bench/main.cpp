@@ -28,7 +28,7 @@ constexpr Command kCommands[] = {
     {"convert", convertCommand,
      "convert IN OUT --type dxf|dxfb|dwg|pdf|svg|dwf|png|jpg|bmp\n"
      "                             [--version AC1015|AC1018|AC1021|AC1024|AC1027|AC1032]"},
-    {"render", renderCommand, "render FILE --size WxH --background 0xRRGGBB --out PICTURE.png"},
+    {"render", renderCommand, "render FILE --size WxH --background 0xRRGGBB --out PICTURE.png [--redraw]"},
     {"view", viewCommand, "view FILE --size WxH"},
     {"startup", startupCommand, "startup [--viewer PATH] [--idle-seconds N]"},
     {"page", pageCommand, "page FILE --size WxH   (on a desktop)"},

@@ -1,5 +1,7 @@
 // The render command: reads a drawing, draws its active layout into a picture through the
-// graphics system, as the viewer's "save picture" does, and prints the timings.
+// graphics system, as the viewer's "save picture" does, and prints the timings. The process
+// ends as soon as the picture is written and the figures printed: freeing the drawing's memory
+// piece by piece would only keep the caller waiting.
 
 #include "bench/drawing_bench/render_command.h"
 
@@ -40,7 +42,14 @@ int renderCommand(int argc, char** argv) {
     std::string in = argv[2], out;
     int width = 1920, height = 1080;
     unsigned long background = 0x000000;
-    for (int i = 3; i + 1 < argc; i += 2) {
+    bool redraw = false;
+    for (int i = 3; i < argc; i += 2) {
+        if (std::strcmp(argv[i], "--redraw") == 0) {
+            redraw = true;
+            --i;
+            continue;
+        }
+        if (i + 1 >= argc) return 2;
         if (std::strcmp(argv[i], "--size") == 0) {
             if (!parseSize(argv[i + 1], width, height)) return 2;
         } else if (std::strcmp(argv[i], "--background") == 0) {
@@ -82,14 +91,18 @@ int renderCommand(int argc, char** argv) {
         layout->update();
         const double drawMs = msSince(drawStart);
         const double drawCpuMs = cpuMs() - drawCpuStart;
-        // a second picture after a pan: what the viewer pays per frame once the lists exist
-        const auto redrawStart = std::chrono::steady_clock::now();
-        layout->viewAt(0)->dolly(OdGeVector3d(layout->viewAt(0)->fieldWidth() / 10, 0, 0));
-        layout->update();
-        const double redrawMs = msSince(redrawStart);
-        layout->viewAt(0)->dolly(OdGeVector3d(-layout->viewAt(0)->fieldWidth() / 10, 0, 0));
-        layout->update();
+        // with --redraw, a second picture after a pan: what a picture costs once the lists exist
+        double redrawMs = 0;
+        if (redraw) {
+            const auto redrawStart = std::chrono::steady_clock::now();
+            layout->viewAt(0)->dolly(OdGeVector3d(layout->viewAt(0)->fieldWidth() / 10, 0, 0));
+            layout->update();
+            redrawMs = msSince(redrawStart);
+            layout->viewAt(0)->dolly(OdGeVector3d(-layout->viewAt(0)->fieldWidth() / 10, 0, 0));
+            layout->update();
+        }
 
+        const auto pngStart = std::chrono::steady_clock::now();
         OdGiRasterImagePtr image = OdGiRasterImage::cast(layout->properties()->getAt(L"RasterImage").get());
         OdRxRasterServicesPtr raster =
             OdRxRasterServices::cast(odrxDynamicLinker()->loadModule(L"RxRasterServices", false).get());
@@ -100,16 +113,21 @@ int renderCommand(int argc, char** argv) {
         }
         std::ofstream file(out, std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(png->data().data()), std::streamsize(png->data().size()));
+        file.close();
         if (!file) {
             std::fprintf(stderr, "drawing-bench: cannot write %s\n", out.c_str());
             return 1;
         }
+        const double pngMs = msSince(pngStart);
         // the processor time of the drawing says more than the wall time on a busy machine
         std::printf(
             "{\"file\": %s, \"read_ms\": %.3f, \"render_ms\": %.3f, \"render_cpu_ms\": %.3f, "
-            "\"list_ms\": %.3f, \"paint_ms\": %.3f, \"redraw_ms\": %.3f, \"ms\": %.3f, \"peak_kb\": %ld}\n",
-            JsonString(in).c_str(), readMs, drawMs, drawCpuMs, listMs, drawMs - listMs, redrawMs, readMs + drawMs,
+            "\"list_ms\": %.3f, \"paint_ms\": %.3f, \"png_ms\": %.3f, %s\"ms\": %.3f, \"peak_kb\": %ld}\n",
+            JsonString(in).c_str(), readMs, drawMs, drawCpuMs, listMs, drawMs - listMs, pngMs,
+            redraw ? ("\"redraw_ms\": " + JsonNumber(redrawMs) + ", ").c_str() : "", readMs + drawMs + pngMs,
             PeakMemoryKb());
+        std::fflush(stdout);
+        std::_Exit(0);
     } catch (const OdError& e) {
         std::fprintf(stderr, "drawing-bench: %s\n", e.description().toUtf8().c_str());
         return 1;

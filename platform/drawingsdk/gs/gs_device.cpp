@@ -7,6 +7,7 @@
 
 #include "platform/drawingsdk/gs/cairo_painter.h"
 #include "platform/drawingsdk/gs/paint_style.h"
+#include "platform/drawingsdk/gs/png_encoder.h"
 #include "platform/drawingsdk/rx/rx_class.h"
 #include "platform/drawingsdk/rx/rx_variant.h"
 
@@ -254,14 +255,4 @@ std::uint32_t OdGiRasterImage::pixel(unsigned x, unsigned y) const {
     return bitsPerPixel_ == 32 ? v : (v & 0xFFFFFF);
 }
 
-std::vector<std::uint8_t> OdGiRasterImage::toPng() const {
-    std::vector<std::uint8_t> out;
-    if (!surface_) return out;
-    auto write = [](void* closure, const unsigned char* data, unsigned int length) {
-        auto* v = static_cast<std::vector<std::uint8_t>*>(closure);
-        v->insert(v->end(), data, data + length);
-        return CAIRO_STATUS_SUCCESS;
-    };
-    if (cairo_surface_write_to_png_stream(surface_, write, &out) != CAIRO_STATUS_SUCCESS) out.clear();
-    return out;
-}
+std::vector<std::uint8_t> OdGiRasterImage::toPng() const { return odgsEncodePng(surface_); }

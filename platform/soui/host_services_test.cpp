@@ -132,6 +132,16 @@ TEST_F(HostServices, RealWindowsAreMadeByTheHandlerAndFollowTheirElement) {
         EXPECT_EQ(rect.bottom - rect.top, 220);
         view->SetVisible(false);
         EXPECT_FALSE(IsWindowVisible(view->GetRealHwnd()));
+        // Shown again, and hidden with a parent (a tab's page switched away): else it would keep
+        // taking the mouse over the page shown instead. The host itself is not shown here, so
+        // the window's own visible style tells.
+        const auto shown = [&] { return (GetWindowLongW(view->GetRealHwnd(), GWL_STYLE) & WS_VISIBLE) != 0; };
+        view->SetVisible(true);
+        EXPECT_TRUE(shown());
+        view->GetParent()->SetVisible(false);
+        EXPECT_FALSE(shown());
+        view->GetParent()->SetVisible(true);
+        EXPECT_TRUE(shown());
     }
     EXPECT_EQ(maker.destroyed, 1);
     kit.app.SetRealWndHandler(nullptr);

@@ -29,14 +29,12 @@ void SRealWnd::OnContainerReady() {
     IRealWndHandler* handler = SApplication::Get().GetRealWndHandler();
     if (real_hwnd_ || !handler || !GetContainer() || !GetContainer()->GetHwnd()) return;
     real_hwnd_ = handler->OnRealWndCreate(*this);
+    OnShownChanged();  // made inside a hidden parent, it starts hidden
     Follow();
 }
 
-void SRealWnd::OnStateChanged(DWORD old_state, DWORD new_state) {
-    SWindow::OnStateChanged(old_state, new_state);
-    if (real_hwnd_ && ((old_state ^ new_state) & WndState_Invisible)) {
-        ShowWindow(real_hwnd_, IsVisible(true) ? SW_SHOWNA : SW_HIDE);
-    }
+void SRealWnd::OnShownChanged() {
+    if (real_hwnd_) ShowWindow(real_hwnd_, IsVisible(true) ? SW_SHOWNA : SW_HIDE);
 }
 
 void SRealWnd::Follow() {

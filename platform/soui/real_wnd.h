@@ -24,7 +24,8 @@ public:
 protected:
     HRESULT OnAttribute(std::wstring_view name, std::wstring_view value, bool loading) override;
     void OnPaint(SRenderTarget&) override {}
-    void OnStateChanged(DWORD old_state, DWORD new_state) override;
+    // The native window is shown exactly while the element and all its parents are.
+    void OnShownChanged() override;
     void OnMoved() override { Follow(); }
 
 private:

@@ -509,6 +509,7 @@ void SWindow::SetVisible(bool visible, bool update) {
     if (!visible && container_) container_->OnElementHidden(this);
     if (parent_) parent_->RequestRelayout();
     if (visible && update) Invalidate();
+    TellShownChanged();
     EventArgs args(this, EVT_VISIBLECHANGED, EventName(EVT_VISIBLECHANGED));
     args.bubble_up = false;
     FireEvent(args);
@@ -835,6 +836,13 @@ void SWindow::OnKillFocus() {
 
 void SWindow::OnTimer(UINT) { SetMsgHandled(false); }
 void SWindow::OnScaleChanged(int) {}
+
+void SWindow::TellShownChanged() {
+    OnShownChanged();
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        if (children_[i]) children_[i]->TellShownChanged();
+    }
+}
 void SWindow::OnClick() { FireCommand(); }
 
 void SWindow::OnLayoutTreeScale(int scale) {

@@ -240,6 +240,8 @@ protected:
     virtual void OnScaleChanged(int scale);
     // The element's rectangle changed.
     virtual void OnMoved() {}
+    // The element or one of its parents was shown or hidden (IsVisible(true) may have changed).
+    virtual void OnShownChanged() {}
     // A click completed on the element; raises EVT_CMD.
     virtual void OnClick();
     // False for elements that let the mouse fall through to what is below them.
@@ -262,6 +264,8 @@ private:
     SFocusManager* FocusScope() const;
     void ApplyStyleAndDefaults(pugi::xml_node node);
     void OnLayoutTreeScale(int scale);
+    // Calls OnShownChanged on the element and its whole subtree.
+    void TellShownChanged();
     // Makes each element of the subtree ready once per host window, when that window exists.
     void NotifyContainerReady();
     void NotifyContainerReadyIfLive();

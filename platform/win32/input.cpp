@@ -222,7 +222,17 @@ void InjectMouseWheel(int delta, POINT screen) {
         world.cursor = screen;
         Window* target = FindWindowLocked(world.focus);
         if (target && !IsEffectivelyEnabledLocked(*target)) target = nullptr;
-        if (!target) target = PointerTargetLocked(screen);
+        // A child window under the pointer inside the focus window (a drawing view in the
+        // focused main window) is what the user scrolls: it takes the wheel first, and what it
+        // leaves bubbles up to the focus window.
+        Window* under = PointerTargetLocked(screen);
+        for (const Window* w = under ? FindWindowLocked(under->parent) : nullptr; target && w; w = FindWindowLocked(w->parent)) {
+            if (w == target) {
+                target = under;
+                break;
+            }
+        }
+        if (!target) target = under;
         if (!target) return;
         WPARAM wparam = MAKEWPARAM(static_cast<int>(MouseKeyBits(world.async_keys)), delta);
         delivery = {target->queue,

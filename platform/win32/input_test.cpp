@@ -51,6 +51,15 @@ protected:
     HWND child_ = nullptr;
 };
 
+TEST_F(InputTest, TheWheelOverAChildOfTheFocusWindowGoesToTheChild) {
+    SetFocus(top_);
+    InjectMouseWheel(WHEEL_DELTA, POINT{200, 200});  // over the child
+    PumpPending();
+    ASSERT_FALSE(received_.empty());
+    EXPECT_EQ(received_.front().message, static_cast<UINT>(WM_MOUSEWHEEL));
+    EXPECT_EQ(received_.front().hwnd, child_);
+}
+
 TEST_F(InputTest, PointerInputBecomesClientMessagesWithButtonBitsAndSignedCoordinates) {
     InjectMouseButton(MouseButton::kLeft, true, POINT{160, 170});  // inside the child
     InjectMouseMove(POINT{90, 95});                                // left of and above the top window

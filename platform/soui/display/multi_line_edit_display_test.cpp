@@ -132,6 +132,14 @@ TEST_P(MultiLineEditOnTheDesktop, ChineseComposedByTheInputMethodShowsAtTheCaret
         inked += (composing.At(x, text.top + caret.bottom - 1) & 0xFF) < 0x80;
     EXPECT_GE(inked, (caret.left - start.left) * 8 / 10);
 
+    // Backspace edits the composition, not the text before it; the digits typed again.
+    desktop.Key(XK_BackSpace, true);
+    desktop.Key(XK_BackSpace, false);
+    ASSERT_TRUE(PumpUntil([&] { return memo->GetCompositionText().size() == 4; }));
+    desktop.Type("7");
+    ASSERT_TRUE(PumpUntil([&] { return memo->GetCompositionText().size() == 5; }));
+    EXPECT_EQ(memo->GetWindowText(), L"一层平面图 A-01\n主卧室 3.6m\n");
+
     // Committed; more lines than the edit shows: it scrolls to the caret and shows its bar.
     desktop.Type(" ");
     desktop.Type("12m2");

@@ -74,7 +74,7 @@ void SDlgConvert::OnInitDialog() {
         model->CreateUI(GetHwnd(), parts_[mode]);
     }
     UpdateModeButtons();
-    ::SetTimer(GetHwnd(), kRefreshTimer, kRefreshMs, nullptr);
+    if (::IsWindowVisible(GetHwnd())) ::SetTimer(GetHwnd(), kRefreshTimer, kRefreshMs, nullptr);
 }
 
 void SDlgConvert::UpdateModeButtons() {
@@ -136,6 +136,14 @@ BOOL SDlgConvert::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wparam, L
     case WM_TIMER:
         if (wparam == kRefreshTimer)
             if (CMdlCnv* model = Model(currentMode_)) model->List().notifyDataSetChanged();
+        break;
+    case WM_SHOWWINDOW:
+        // Only a window that shows repaints its list: a hidden one does not wake the program.
+        if (wparam) {
+            ::SetTimer(hwnd, kRefreshTimer, kRefreshMs, nullptr);
+        } else {
+            ::KillTimer(hwnd, kRefreshTimer);
+        }
         break;
     case WM_INITDIALOG: OnInitDialog(); break;
     default: break;

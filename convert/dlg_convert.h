@@ -1,8 +1,8 @@
 #pragma once
 // The batch conversion window: one top-level window holding the five conversion modes, each a
 // mode model with its own page. It switches between the modes, hands the list buttons and the
-// page events to the current mode, repaints the current list every 100 ms so that the rows'
-// progress shows, and refuses to switch modes or to hide while the current mode is busy. Closing
+// page events to the current mode, repaints the current list every 100 ms while it shows so that
+// the rows' progress shows, and refuses to switch modes or to hide while the current mode is busy. Closing
 // it only hides it.
 
 #include <map>

@@ -10,6 +10,7 @@
 #include "platform/soui/item_panel.h"
 #include "platform/soui/mc_list_view.h"
 #include "platform/soui/progress.h"
+#include "platform/win32/message_clock.h"
 #include "ui/controls/edit_ex.h"
 
 namespace {
@@ -70,6 +71,30 @@ TEST_F(WindowTest, OpensOnCadToPdfAndShowsThePlaceholderUntilFilesAreAdded) {
     EXPECT_FALSE(PageElement(L"btn_start_convert")->IsDisabled());
     auto* list = dynamic_cast<SOUI::SMCListView*>(PageElement(L"lst_file"));
     EXPECT_EQ(list->GetHeaderCtrl()->GetItem(0).text, L"文件名称（3）");
+}
+
+// The list repaints the rows' progress every 100 ms while the window shows; the hidden window
+// (its state for most of the program's life) never wakes the program.
+TEST_F(WindowTest, RepaintsItsListOnlyWhileItShows) {
+    window_.reset();
+    velmora::win32::ScopedVirtualClock clock;
+    window_ = std::make_unique<SOUI::SDlgConvert>(prompts_);
+    ASSERT_TRUE(window_->Create());
+    const HWND hwnd = window_->GetHwnd();
+    ShowWindow(hwnd, SW_HIDE);
+    auto refresh_due = [&] {
+        clock.Advance(SOUI::SDlgConvert::kRefreshMs);
+        MSG msg;
+        bool due = false;
+        while (PeekMessageW(&msg, hwnd, WM_TIMER, WM_TIMER, PM_REMOVE)) due |= msg.wParam == SOUI::SDlgConvert::kRefreshTimer;
+        return due;
+    };
+    EXPECT_FALSE(refresh_due());
+    window_->ShowNear(nullptr);
+    EXPECT_TRUE(refresh_due());
+    EXPECT_TRUE(refresh_due());
+    ASSERT_TRUE(window_->TryHide());
+    EXPECT_FALSE(refresh_due());
 }
 
 TEST_F(WindowTest, ABusyModeKeepsTheWindowAndItsModeWithTheTip) {

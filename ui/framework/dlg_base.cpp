@@ -126,7 +126,10 @@ BOOL SDlgBase::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wparam, LPAR
             return handled;
         }
         case WM_DESTROY: framework_.RemoveTooltip(); break;
-        case WM_INITDIALOG: ::SetTimer(hwnd, kMaskFollowTimer, kMaskFollowMs, nullptr); break;
+        case WM_INITDIALOG:
+            // Only a mask follows its owner; a window without one has nothing to watch.
+            if (mask_) ::SetTimer(hwnd, kMaskFollowTimer, kMaskFollowMs, nullptr);
+            break;
         case WM_DISPLAYCHANGE: framework_.OnDisplayChange(lparam); return TRUE;
         case WM_TIMER:
             if (wparam == kMaskFollowTimer && mask_) {

@@ -167,6 +167,22 @@ TEST_F(DialogBase, TheMaskFollowsItsOwnerWithinHalfASecond) {
     EXPECT_EQ(after, CRect(143, 113, 757, 527));
 }
 
+// Windows of this base that are not masked (the main and conversion windows, a dialog without a
+// visible owner) set no follow timer, so an idle program is not woken twice a second.
+TEST_F(DialogBase, AWindowWithoutAMaskHasNoFollowTimer) {
+    velmora::win32::ScopedVirtualClock clock;
+    bool timer_seen = true;
+    Dialog dialog(L"LAYOUT:dlg");
+    dialog.on_run = [&](Dialog& d) {
+        clock.Advance(SDlgBase::kMaskFollowMs);
+        MSG msg;
+        timer_seen = PeekMessageW(&msg, d.SHostWnd::GetHwnd(), WM_TIMER, WM_TIMER, PM_NOREMOVE);
+        d.EndDialog(IDOK);
+    };
+    EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+    EXPECT_FALSE(timer_seen);
+}
+
 TEST_F(DialogBase, TheLayoutTakesTheStylesOfTheCurrentThemeOnlyWhileItLives) {
     const struct {
         const wchar_t* theme;

@@ -36,13 +36,13 @@ void SWnd2Msg::DestroyMessageWindow() {
     hwnd_ = nullptr;
 }
 
-void SWnd2Msg::AddListener(SOUI::ISCtrlPartHandler* handler) {
+void SWnd2Msg::AddListener(IWnd2MsgListener* handler) {
     if (!handler) return;
     listeners_.push_back(handler);
     handler->OnInit();
 }
 
-void SWnd2Msg::RemoveListener(SOUI::ISCtrlPartHandler* handler) {
+void SWnd2Msg::RemoveListener(IWnd2MsgListener* handler) {
     const auto it = std::find(listeners_.begin(), listeners_.end(), handler);
     if (it != listeners_.end()) listeners_.erase(it);
 }
@@ -69,8 +69,8 @@ LRESULT SWnd2Msg::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
 void SWnd2Msg::ForwardToListeners(UINT message, WPARAM wparam, LPARAM lparam) {
     if (message != WM_COPYDATA && message != WM_COMMAND && message != WM_TIMER && message < WM_USER) return;
     // A copy: a listener may remove itself while it handles the message.
-    const std::vector<SOUI::ISCtrlPartHandler*> listeners = listeners_;
-    for (SOUI::ISCtrlPartHandler* listener : listeners) {
+    const std::vector<IWnd2MsgListener*> listeners = listeners_;
+    for (IWnd2MsgListener* listener : listeners) {
         if (message >= WM_USER) {
             listener->OnMessage(message, wparam, lparam);
         } else if (message == WM_TIMER) {

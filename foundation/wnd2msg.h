@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/ctrl_part_handler.h"
+#include "foundation/wnd2msg_listener.h"
 #include "platform/win32/base_types.h"
 
 class SWnd2Msg {
@@ -22,8 +22,8 @@ public:
     HWND GetHwnd() const { return hwnd_; }
 
     // Listeners are not owned; AddListener calls the handler's OnInit.
-    void AddListener(SOUI::ISCtrlPartHandler* handler);
-    void RemoveListener(SOUI::ISCtrlPartHandler* handler);
+    void AddListener(IWnd2MsgListener* handler);
+    void RemoveListener(IWnd2MsgListener* handler);
 
 protected:
     // A derived class's own handling: TRUE with `result` set for a message it has handled,
@@ -35,5 +35,5 @@ private:
     void ForwardToListeners(UINT message, WPARAM wparam, LPARAM lparam);
 
     HWND hwnd_ = nullptr;
-    std::vector<SOUI::ISCtrlPartHandler*> listeners_;
+    std::vector<IWnd2MsgListener*> listeners_;
 };

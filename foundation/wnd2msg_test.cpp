@@ -12,7 +12,7 @@
 namespace {
 
 // Writes each call it gets as one line.
-class RecordingHandler : public SOUI::ISCtrlPartHandler {
+class RecordingHandler : public IWnd2MsgListener {
 public:
     BOOL OnInit() override { return Note("init"); }
     BOOL OnCommand(UINT notifyCode, UINT controlId, HWND control) override {

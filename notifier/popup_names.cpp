@@ -6,7 +6,10 @@ std::wstring GetPathStem(const std::wstring& path) {
     const size_t dot = path.rfind(L'.');
     if (dot == std::wstring::npos) return path.substr(slash + 1);
     if (dot < slash) return {};
-    return path.substr(slash + 1, dot - slash - 1);
+    std::wstring stem = path.substr(slash + 1, dot - slash - 1);
+    // "." and ".." name a folder relative to another, never a program.
+    if (stem.find_first_not_of(L'.') == std::wstring::npos) return {};
+    return stem;
 }
 
 std::wstring FileNameAfterLastSlash(const std::wstring& path) {

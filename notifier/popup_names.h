@@ -5,7 +5,7 @@
 #include <string>
 
 // The text after the last '/' up to the last '.' (to the end without a '.'); empty when the
-// path has no '/' or its last '.' lies before its last '/'.
+// path has no '/', its last '.' lies before its last '/', or the stem is only dots (".", "..").
 std::wstring GetPathStem(const std::wstring& path);
 // The text after the last '/'; empty without a '/' or when the path ends with one.
 std::wstring FileNameAfterLastSlash(const std::wstring& path);

@@ -12,6 +12,9 @@ TEST(PopupNames, StemOfAPath) {
         {L"Velmora.exe", L""},        // no folder at all
         {L"/opt/v1.2/Velmora", L""},  // the last dot lies in a folder name
         {L"/opt/velmora/", L""},
+        {L"/opt/velmora/..", L""},  // would name the data folder's parent
+        {L"/opt/velmora/.", L""},
+        {L"/opt/velmora/...x", L""},
     };
     for (const auto& [path, stem] : cases) EXPECT_EQ(GetPathStem(path), stem) << path.size();
 }

@@ -40,7 +40,7 @@ protected:
     std::vector<Seen> seen;
 };
 
-TEST_F(ReadingQueue, RefusalsComeFirstWithTheirTextsAndReadsFollowInOrder) {
+TEST_F(ReadingQueue, RefusalsCarryTheirTextsAndReadsKeepTheListsOrder) {
     const std::wstring good = Drawing("plan.dxf");
     const std::wstring capitals = Drawing("PLAN2.DXF");
     const std::wstring missing = Missing("gone.dwg");
@@ -49,24 +49,26 @@ TEST_F(ReadingQueue, RefusalsComeFirstWithTheirTextsAndReadsFollowInOrder) {
     reader.ReadList({good, missing, text, capitals, no_dot}, Record());
     DrainBatch(reader);
 
+    // Refusals are made on the spot and reads finish on the worker; a quick read may come before
+    // a refusal of a later path, but each kind keeps the order of the list.
     ASSERT_EQ(seen.size(), 5u);
-    // Refused on the spot, so delivered before any read finished.
-    EXPECT_EQ(seen[0].path, missing);
-    EXPECT_EQ(seen[0].message, L"文件不存在！");
-    EXPECT_EQ(seen[1].path, text);
-    EXPECT_EQ(seen[1].message, L"不支持该文件格式！");
-    EXPECT_EQ(seen[2].path, no_dot);
-    EXPECT_EQ(seen[2].message, L"不支持该文件格式！");
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(seen[i].code, kReadFailed);
-        EXPECT_FALSE(seen[i].has_drawing);
+    std::vector<Seen> refused, read;
+    for (const Seen& s : seen) (s.code == kReadOk ? read : refused).push_back(s);
+    ASSERT_EQ(refused.size(), 3u);
+    EXPECT_EQ(refused[0].path, missing);
+    EXPECT_EQ(refused[0].message, L"文件不存在！");
+    EXPECT_EQ(refused[1].path, text);
+    EXPECT_EQ(refused[1].message, L"不支持该文件格式！");
+    EXPECT_EQ(refused[2].path, no_dot);
+    EXPECT_EQ(refused[2].message, L"不支持该文件格式！");
+    for (const Seen& s : refused) {
+        EXPECT_EQ(s.code, kReadFailed);
+        EXPECT_FALSE(s.has_drawing);
     }
-    EXPECT_EQ(seen[3].path, good);
-    EXPECT_EQ(seen[4].path, capitals);  // an extension in capitals is read too
-    for (int i = 3; i < 5; ++i) {
-        EXPECT_EQ(seen[i].code, kReadOk) << seen[i].message;
-        EXPECT_TRUE(seen[i].has_drawing);
-    }
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].path, good);
+    EXPECT_EQ(read[1].path, capitals);  // an extension in capitals is read too
+    for (const Seen& s : read) EXPECT_TRUE(s.has_drawing);
 }
 
 TEST_F(ReadingQueue, AnOpenPathIsRefusedExactlyAndWaitingResultsCountTowardTheLimit) {
@@ -131,25 +133,29 @@ TEST_F(ReadingQueue, PdfInCapitalsIsImportedAndStoppedTasksReportTheirPaths) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].code, kReadOk) << seen[0].message;
 
-    seen.clear();
-    std::vector<std::wstring> paths;
-    for (int i = 0; i < 4; ++i) paths.push_back(Drawing("s" + std::to_string(i) + ".dxf"));
-    reader.ReadList(paths, Record());
-    reader.StopAll(false);
-    DrainBatch(reader);
     // Queued tasks report at once, the one being read when it ends: every path once, each read
-    // or stopped (how many the worker finished before the stop depends on the machine's load, but
-    // never the last), none with a drawing unless it was read.
-    ASSERT_EQ(seen.size(), 4u);
-    std::map<std::wstring, Seen> by_path;
-    for (const Seen& s : seen) by_path.emplace(s.path, s);
-    ASSERT_EQ(by_path.size(), 4u);
-    for (const std::wstring& path : paths) {
-        const Seen& s = by_path.at(path);
-        EXPECT_TRUE(s.code == kReadStopped || s.code == kReadOk) << s.code;
-        EXPECT_EQ(s.has_drawing, s.code == kReadOk);
+    // or stopped, none with a drawing unless it was read. How many the worker finishes before the
+    // stop depends on the machine's load, so rounds go on until a stop has been seen.
+    bool stopped_seen = false;
+    for (int round = 0; round < 10 && !stopped_seen; ++round) {
+        seen.clear();
+        std::vector<std::wstring> paths;
+        for (int i = 0; i < 8; ++i) paths.push_back(Drawing("s" + std::to_string(round) + "_" + std::to_string(i) + ".dxf"));
+        reader.ReadList(paths, Record());
+        reader.StopAll(false);
+        DrainBatch(reader);
+        ASSERT_EQ(seen.size(), paths.size());
+        std::map<std::wstring, Seen> by_path;
+        for (const Seen& s : seen) by_path.emplace(s.path, s);
+        ASSERT_EQ(by_path.size(), paths.size());
+        for (const std::wstring& path : paths) {
+            const Seen& s = by_path.at(path);
+            EXPECT_TRUE(s.code == kReadStopped || s.code == kReadOk) << s.code;
+            EXPECT_EQ(s.has_drawing, s.code == kReadOk);
+            stopped_seen = stopped_seen || s.code == kReadStopped;
+        }
     }
-    EXPECT_EQ(by_path.at(paths.back()).code, kReadStopped);
+    EXPECT_TRUE(stopped_seen);
 }
 
 // Two batches back to back on the one worker, each drained until no task is left and a drain

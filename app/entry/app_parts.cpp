@@ -1,7 +1,10 @@
 #include "app/entry/app_parts.h"
 
+#include "app/controller/bll_main.h"
 #include "app/core/data_folder.h"
 #include "convert/dlg_convert.h"
+#include "mainwindow/dialogs/dlg_option_common.h"
+#include "mainwindow/dialogs/dlg_tip_error.h"
 #include "mainwindow/home/home_page.h"
 #include "mainwindow/main_window/main_evt.h"
 #include "mainwindow/viewer_page/controller_page_host.h"
@@ -30,3 +33,14 @@ ReadAppInfo CAppParts::GetReadAppInfo() {
 }
 
 void CAppParts::ReportOpenResult(const CMgrReadResult&) {}
+
+void CAppParts::RunOptionsDialog(COptionCommon& options, int button_flag, int first_page) {
+    SOUI::SDlgOptionCommon dialog(&options, button_flag != 0, first_page);
+    dialog.DoModalOnTopWindow();
+}
+
+void CAppParts::ShowFailureSummary(const FailedFileMap& failures, int total, int mode) {
+    SOUI::SDlgTipError dialog(failures, total, mode != 0,
+                              {[] { CBllMain::Instance()->OpenCustomerService(); }, [] { CBllMain::Instance()->ShowFeedback(); }});
+    dialog.DoModalOnTopWindow();
+}

@@ -3,9 +3,10 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
-#include <cctype>
 #include <map>
 #include <nlohmann/json.hpp>
+
+#include "platform/partners/common/percent_encode.h"
 
 namespace velmora::morvane {
 namespace {
@@ -20,7 +21,7 @@ std::string QueryOf(const Json& object) {
     std::string query;
     for (const auto& [name, value] : members) {
         if (!query.empty()) query += '&';
-        query += PercentEncode(name) + '=' + PercentEncode(value);
+        query += partners::PercentEncode(name) + '=' + partners::PercentEncode(value);
     }
     return query;
 }
@@ -39,21 +40,6 @@ Json ParseObject(const std::string& json) {
 }
 
 }  // namespace
-
-std::string PercentEncode(const std::string& text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            encoded += static_cast<char>(c);
-        } else {
-            encoded += '%';
-            encoded += kHex[c >> 4];
-            encoded += kHex[c & 0xf];
-        }
-    }
-    return encoded;
-}
 
 std::string BuildQuery(const std::string& json, bool* valid) {
     const Json object = ParseObject(json);

@@ -24,7 +24,6 @@ std::string BuildUrl(const std::string& json, const std::string& path, const std
 std::string BuildSignedUrl(const std::string& json, const std::string& path, const std::string& base,
                            const std::string& key, std::int64_t unixSeconds);
 std::string HmacSha256Hex(const std::string& key, const std::string& text);
-std::string PercentEncode(const std::string& text);
 // Lower-case hex digits of the bytes.
 std::string HexDigits(const unsigned char* bytes, std::size_t size);
 

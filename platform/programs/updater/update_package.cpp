@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,26 +10,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/partners/common/https_client.h"
+#include "platform/partners/common/percent_encode.h"
 
 namespace velmora::programs {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Encoded(const std::string& text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            encoded += static_cast<char>(c);
-        } else {
-            encoded += '%';
-            encoded += kHex[c >> 4];
-            encoded += kHex[c & 0xf];
-        }
-    }
-    return encoded;
-}
 
 bool IsHexDigest(const std::string& text) {
     if (text.size() != 64) return false;
@@ -85,7 +72,7 @@ std::uint64_t HashExisting(const fs::path& part, Sha256& hash) {
 std::optional<UpdateManifest> FetchManifest(const UpdateOptions& options, std::string& error) {
     partners::HttpRequest request;
     request.url = options.serviceBase + "Index/Update/manifest?oversea=" + (options.oversea ? "1" : "0") +
-                  "&verinfo=" + Encoded(options.versionInfo);
+                  "&verinfo=" + partners::PercentEncode(options.versionInfo);
     const partners::HttpResult result = partners::PerformHttp(request);
     if (!result.ok) {
         error = "the update information cannot be had: " + result.error;

@@ -1,13 +1,12 @@
 #pragma once
-// Handlers that a message window forwards its messages to; their results are not used.
+// What a message window forwards its messages to; the results are not used. The pages' part
+// handlers (ui/controls/part_ctrl.h) take the same messages with the part they live in.
 
 #include "platform/win32/base_types.h"
 
-namespace SOUI {
-
-class ISCtrlPartHandler {
+class IWnd2MsgListener {
 public:
-    virtual ~ISCtrlPartHandler() = default;
+    virtual ~IWnd2MsgListener() = default;
     virtual BOOL OnInit() = 0;
     virtual BOOL OnCommand(UINT notifyCode, UINT controlId, HWND control) = 0;
     // Messages from WM_USER upwards.
@@ -15,5 +14,3 @@ public:
     virtual BOOL OnCopyData(WPARAM wparam, LPARAM lparam) = 0;
     virtual BOOL OnTimer(UINT_PTR timerId) = 0;
 };
-
-}  // namespace SOUI

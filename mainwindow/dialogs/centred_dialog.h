@@ -1,6 +1,7 @@
 #pragma once
 // SDlgCentred: the viewer's fixed-size modal dialogs. Each fills its controls first, then the
-// dialog base scales the window to the monitor, and the window is centred on its owner.
+// window takes the scale of the window that owns it (the main window; the monitor's when the
+// owner is no host window) and is centred on its owner.
 
 #include <string>
 

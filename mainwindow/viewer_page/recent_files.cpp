@@ -13,3 +13,9 @@ void OpenRecentEntry(CMdlFuntion& module, IViewerPageHost& host, const std::wstr
     // An error asking (a share that does not answer) says nothing about the file: keep it.
     if (!exists && !error) host.ForgetRecentFile(path);
 }
+
+RecentListSize RecentListSizeFor(size_t entries) {
+    constexpr int kScrollBarWidth = 7, kTextIndent = 10;
+    return {RecentListSize::kRowHeight * (entries > 5 ? 10 : 5),
+            RecentListSize::kWidth - (entries > 10 ? kScrollBarWidth : 0) - kTextIndent};
+}

@@ -9,7 +9,14 @@
 class CMdlFuntion;
 class IViewerPageHost;
 
-// The most rows the recent files sub-menu shows.
-constexpr size_t kMaxRecentRows = 50;
+// The file menu's list of recent files: ten rows high when it has more than five entries, else
+// five; a row's text starts 10 in and, past ten entries, keeps clear of the scroll bar.
+struct RecentListSize {
+    static constexpr int kWidth = 231;
+    static constexpr int kRowHeight = 28;
+    int height;     // in the menu's units, as the row height
+    int textWidth;  // what a row's text may take
+};
+RecentListSize RecentListSizeFor(size_t entries);
 
 void OpenRecentEntry(CMdlFuntion& module, IViewerPageHost& host, const std::wstring& path);

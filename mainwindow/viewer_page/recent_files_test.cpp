@@ -27,4 +27,17 @@ TEST(OpenRecentEntry, ForgetsOnlyFilesThatAreGone) {
     EXPECT_EQ(host.recent, (std::vector<std::wstring>{opens, present}));
 }
 
+// Five rows high up to five entries, ten beyond; past ten the text leaves the scroll bar room.
+TEST(RecentListSizeFor, GrowsPastFiveEntriesAndMakesRoomForTheScrollBarPastTen) {
+    const struct {
+        size_t entries;
+        int height, textWidth;
+    } cases[] = {{0, 140, 221}, {5, 140, 221}, {6, 280, 221}, {10, 280, 221}, {11, 280, 214}};
+    for (const auto& c : cases) {
+        const RecentListSize size = RecentListSizeFor(c.entries);
+        EXPECT_EQ(size.height, c.height) << c.entries;
+        EXPECT_EQ(size.textWidth, c.textWidth) << c.entries;
+    }
+}
+
 }  // namespace

@@ -7,21 +7,24 @@
 #include "app/controller/open_drawing_list.h"
 #include "commands/console/cad_console.h"
 #include "drawing/cad_view.h"
+#include "foundation/format.h"
 #include "foundation/path_parts.h"
 #include "foundation/text_conversion.h"
 #include "mainwindow/viewer_page/page_toolbar.h"
 #include "mainwindow/viewer_page/recent_files.h"
 #include "mainwindow/viewer_page/viewer_command.h"
 #include "platform/soui/host_wnd.h"
+#include "platform/soui/list_events.h"
 #include "platform/soui/menu_ex.h"
 #include "platform/soui/real_wnd.h"
+#include "ui/helpers/text_helpers.h"
 
 using namespace SOUI;
 
 namespace {
 // Items of the file menu.
 enum FileMenuItem { kOpen = 1, kRecent = 2, kSave = 3, kSaveAs = 4, kPrint = 5, kPicture = 6, kPdf = 7 };
-constexpr const wchar_t* kPageMarkup = L"<window size=\"-2,-2\" visible=\"0\"><include src=\"LAYOUT:page_oda\"/></window>";
+constexpr const wchar_t* kPageMarkup = L"<page><include src=\"LAYOUT:page_oda\"/></page>";
 constexpr const wchar_t* kLayoutButtonMarkup = L"<button class=\"mcls_btn_change_paper\"/>";
 constexpr const wchar_t* kCheckedSkin = L"skin_func_btn_checked";
 constexpr const wchar_t* kButtonSkin = L"skin_func_btn";
@@ -39,7 +42,7 @@ CUIFuntion::~CUIFuntion() {
 SWindow* CUIFuntion::Find(const wchar_t* name) const { return GetPartCtrl()->FindChildByName(name); }
 
 void CUIFuntion::OnInit() {
-    tabs_ = Find(L"oda_tabctrl");
+    tabs_ = GetPartCtrl()->FindChildByName2<STabCtrl>(L"oda_tabctrl");
     banner_ = Find(L"wnd_function_banner");
     papers_ = Find(L"wnd_paper_container");
     for (const CommandButton& button : CommandButtons()) {
@@ -91,37 +94,39 @@ void CUIFuntion::Refresh(const CStatuFun& state) {
     UpdateToolbar(state, *current, ViewOf(current));
 }
 
-// One page per open drawing, in the list's order; only the current drawing's page is shown.
+// One page of the tab control per open drawing, in the list's order; the current drawing's
+// page is the selected one. Its view takes the drawing when it is first shown.
 void CUIFuntion::SyncPages() {
     if (!tabs_) return;
     const std::vector<CCadConsole*> open = host_.OpenConsoles();
-    for (auto it = pages_.begin(); it != pages_.end();) {
-        if (std::find(open.begin(), open.end(), it->console) == open.end()) {
-            if (it->view) it->view->AttachConsole(nullptr);
-            tabs_->DestroyChild(it->page);
-            it = pages_.erase(it);
-        } else {
-            ++it;
-        }
+    tabs_->GetEventSet().Mute();
+    for (size_t i = pages_.size(); i-- > 0;) {
+        if (std::find(open.begin(), open.end(), pages_[i].console) != open.end()) continue;
+        if (pages_[i].view) pages_[i].view->AttachConsole(nullptr);
+        tabs_->RemoveItem(tabs_->GetItemIndex(pages_[i].page));
+        pages_.erase(pages_.begin() + std::ptrdiff_t(i));
     }
-    std::vector<DrawingPage> ordered;
     // Pages made now, and when: a drawing's render time runs until its view first shows it.
     std::map<CCadConsole*, std::chrono::steady_clock::time_point> made;
-    for (CCadConsole* console : open) {
-        auto found = std::find_if(pages_.begin(), pages_.end(), [&](const DrawingPage& p) { return p.console == console; });
-        if (found != pages_.end()) {
-            ordered.push_back(*found);
+    for (size_t i = 0; i < open.size(); ++i) {
+        if (i < pages_.size() && pages_[i].console == open[i]) continue;
+        auto found = std::find_if(pages_.begin() + std::ptrdiff_t(i), pages_.end(),
+                                  [&](const DrawingPage& p) { return p.console == open[i]; });
+        if (found != pages_.end()) {  // the list changed its order: the page moves along
+            std::rotate(pages_.begin() + std::ptrdiff_t(i), found, found + 1);
             continue;
         }
-        made[console] = std::chrono::steady_clock::now();
-        SWindow* page = tabs_->CreateChildren(kPageMarkup);
+        made[open[i]] = std::chrono::steady_clock::now();
+        STabPage* page = tabs_->InsertItem(kPageMarkup, int(i));
         if (!page) continue;
         auto* real = page->FindChildByName2<SRealWnd>(L"main_cadview");
-        ordered.push_back({console, page, real ? static_cast<CCadView*>(real->GetData()) : nullptr});
+        pages_.insert(pages_.begin() + std::ptrdiff_t(i),
+                      {open[i], page, real ? static_cast<CCadView*>(real->GetData()) : nullptr});
     }
-    pages_ = std::move(ordered);
     CCadConsole* current = host_.CurrentConsole();
-    for (DrawingPage& page : pages_) page.page->SetVisible(page.console == current);
+    for (DrawingPage& page : pages_)
+        if (page.console == current) tabs_->SetCurSel(tabs_->GetItemIndex(page.page));
+    tabs_->GetEventSet().Unmute();
     tabs_->UpdateChildrenPosition();
     for (DrawingPage& page : pages_) {
         if (!page.view || page.console != current || page.view->GetConsole() == current) continue;
@@ -163,7 +168,10 @@ void CUIFuntion::RebuildLayoutButtons(CCadConsole& console) {
 void CUIFuntion::UpdateToolbar(const CStatuFun& state, CCadConsole& console, CCadView* view) {
     const ZoomLook look = ZoomButtonLook(state.scale_type);
     if (SWindow* popup = Find(L"btn_scale_popup")) popup->SetWindowText(look.text);
-    if (SWindow* zoom = Find(L"btn_func_scale_view")) zoom->SetToolTipText(look.text);
+    if (SWindow* zoom = Find(L"btn_func_scale_view")) {
+        zoom->SetAttribute(L"skin", look.skin);
+        zoom->SetToolTipText(look.text);
+    }
     // Repainting the drawing is the costly part of a refresh: only a new colour needs it.
     if (view && view->GetRender().GetBackgroundColor() != ODCOLORREF(state.view_bkgnd_color))
         view->SetBackgroundColor(ODCOLORREF(state.view_bkgnd_color), true);
@@ -261,16 +269,26 @@ void CUIFuntion::ShowFileMenu() {
     SWindow* button = Find(L"btn_func_file");
     SMenuEx2 menu;
     if (!button || !menu.LoadMenu(L"SMENUEX:menu_file")) return;
-    // The recent files go into the "最近打开" sub-menu, each choosing (row << 16) | 2.
+    // The recent files fill the list of the "最近打开" sub-menu, names shortened in the middle;
+    // choosing a row ends the menu with (row << 16) | 2.
     const std::vector<std::wstring> recent = host_.RecentFiles();
-    for (pugi::xml_node item : menu.GetMenuXml().children())
-        if (pugi::xml_node sub = item.child("menuRoot2"); sub && item.attribute("id").as_int() == kRecent) {
-            for (size_t row = 0; row < recent.size() && row < kMaxRecentRows; ++row) {
-                pugi::xml_node entry = sub.append_child("menuItem2");
-                entry.append_attribute("id") = int((row << 16) | kRecent);
-                entry.text() = W2Utf8(GetFileNameOfPath(recent[row], false)).c_str();
-            }
-        }
+    if (pugi::xml_node list = menu.GetMenuXml().find_node(
+            [](pugi::xml_node node) { return std::string_view(node.attribute("name").value()) == "item_listbox"; })) {
+        const RecentListSize size = RecentListSizeFor(recent.size());
+        list.remove_attribute("size");
+        list.append_attribute("size") = FormatString("%d,%d", RecentListSize::kWidth, size.height).c_str();
+        // The rows' font is the file button's; the menu shows at the window's scale.
+        const CRect text(0, 0, size.textWidth * GetHostWnd()->GetHostScale() / 100, 1);
+        pugi::xml_node items = list.append_child("items");
+        for (const std::wstring& path : recent)
+            items.append_child("item").append_attribute("text") =
+                W2Utf8(ElideTextMiddle(GetFileNameOfPath(path, false), button, text)).c_str();
+    }
+    menu.SetEventHandler([](EventArgs& args) {
+        if (args.GetID() != EVT_LB_SELCHANGED) return false;
+        SMenuEx2::EndMenu(int(unsigned(static_cast<EventLBSelChanged&>(args).nNewSel) << 16) | kRecent);
+        return true;
+    });
     button->SetCheck(true);
     button->SetAttribute(L"skin", kCheckedSkin);
     const CRect rect = button->GetWindowRect();

@@ -1,8 +1,9 @@
 #pragma once
 // The viewer page's window side, handler of the main window's part "part_funtion": one page
-// with a drawing view per open drawing in "oda_tabctrl" (only the current one shown), the
-// toolbar bound to the page module's commands and kept in step with the running command, the
-// layout buttons of the current drawing, the file and zoom menus, and the prompt popup.
+// with a drawing view per open drawing in the tab control "oda_tabctrl" (the current one
+// selected), the toolbar bound to the page module's commands and kept in step with the running
+// command, the layout buttons of the current drawing, the file and zoom menus, and the prompt
+// popup.
 // UI thread only.
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "mainwindow/viewer_page/dlg_draw_describe.h"
 #include "mainwindow/viewer_page/mdl_funtion.h"
 #include "mainwindow/viewer_page/tangent_popups.h"
+#include "platform/soui/tab_ctrl.h"
 #include "ui/controls/part_ctrl.h"
 
 namespace SOUI {
@@ -35,7 +37,7 @@ public:
     void HidePrompt() override;
     SOUI::SWindow* DrawingArea() override { return tabs_; }
 
-    SOUI::SWindow* GetTabCtrl() const { return tabs_; }
+    SOUI::STabCtrl* GetTabCtrl() const { return tabs_; }
     SDlgDrawDsc* GetPrompt() const { return prompt_.get(); }
     SDlgTipTengent* GetTangentTip() const { return tip_.get(); }
     SDlgConverting* GetTangentProgress() const { return converting_.get(); }
@@ -64,7 +66,7 @@ private:
 
     CMdlFuntion& module_;
     IViewerPageHost& host_;
-    SOUI::SWindow* tabs_ = nullptr;
+    SOUI::STabCtrl* tabs_ = nullptr;
     SOUI::SWindow* banner_ = nullptr;
     SOUI::SWindow* papers_ = nullptr;
     std::vector<DrawingPage> pages_;

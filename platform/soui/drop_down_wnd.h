@@ -19,6 +19,8 @@ public:
     virtual void OnCreateDropDown(SDropDownWnd& drop_down) = 0;
     // The pop-up is closing with `code` (IDOK, IDCANCEL …); its tree is still there.
     virtual void OnDestroyDropDown(SDropDownWnd& drop_down, int code) = 0;
+    // An event of an element in the pop-up that no element took; true when the owner took it.
+    virtual bool OnDropDownEvent(EventArgs&) { return false; }
 };
 
 class SDropDownWnd : public SHostWnd, private IMessageFilter {
@@ -37,6 +39,7 @@ public:
     ISDropDownOwner& GetDropDownOwner() const { return owner_; }
     // Another pop-up whose presses do not count as outside (a sub-menu).
     void SetPartner(SDropDownWnd* partner) { partner_ = partner; }
+    bool OnFireEvent(EventArgs& args) override { return owner_.OnDropDownEvent(args); }
 
 protected:
     // The loop the pop-up runs while it is open.

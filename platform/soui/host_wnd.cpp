@@ -124,6 +124,7 @@ BOOL SHostWnd::ProcessWindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lp
             UpdateLayout();
             return TRUE;
         case UM_SETSCALE: SetHostScale(static_cast<int>(wparam)); return TRUE;
+        case UM_GETSCALE: result = scale_; return TRUE;
         case WM_MOUSEMOVE:
         case WM_LBUTTONDOWN:
         case WM_LBUTTONUP:

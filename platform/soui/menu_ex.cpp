@@ -111,6 +111,12 @@ void SMenuEx2::OnCreateDropDown(SDropDownWnd& drop_down) {
 
 void SMenuEx2::OnDestroyDropDown(SDropDownWnd&, int) { CloseSubMenu(); }
 
+bool SMenuEx2::OnDropDownEvent(EventArgs& args) {
+    const SMenuEx2* top = this;
+    while (top->parent_) top = top->parent_;
+    return top->event_handler_ && top->event_handler_(args);
+}
+
 void SMenuEx2::Choose(int id) {
     SMenuEx2* top = this;
     while (top->parent_) top = top->parent_;

@@ -6,6 +6,7 @@
 // the menu and runs a loop until an item is chosen (its id), the menu is dismissed (0) or
 // EndMenu ends it with an id of the caller's.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,9 @@ public:
     pugi::xml_node GetMenuXml() { return xml_.first_child(); }
     // While the menu is shown: its root element, for lists and other elements in it.
     SMenuExRoot2* GetMenuRoot() const;
+    // Takes the events that no element of the menu or of its sub-menus took while they are
+    // shown (a list's selection, which may end the menu with EndMenu); true takes one.
+    void SetEventHandler(std::function<bool(EventArgs&)> handler) { event_handler_ = std::move(handler); }
 
     // With TPM_RETURNCMD the chosen id (0 when dismissed); otherwise WM_COMMAND goes to `owner`
     // and the result says whether an item was chosen.
@@ -56,6 +60,7 @@ public:
 private:
     void OnCreateDropDown(SDropDownWnd& drop_down) override;
     void OnDestroyDropDown(SDropDownWnd& drop_down, int code) override;
+    bool OnDropDownEvent(EventArgs& args) override;
     bool Show(const CRect& screen_rect, HWND owner, bool run);
     CRect PlaceAt(int x, int y);
 
@@ -67,6 +72,7 @@ private:
     int parent_width_ = 0;  // a sub-menu's item width, to open on the other side
     int scale_ = 100;
     int chosen_ = 0;
+    std::function<bool(EventArgs&)> event_handler_;
 };
 
 }  // namespace SOUI

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/soui/list_box.h"
+#include "platform/soui/list_events.h"
 #include "platform/soui/menu_ex_item.h"
 #include "platform/soui/menu_ex_root.h"
 #include "platform/soui/testing/input_script.h"
@@ -89,6 +91,40 @@ TEST_F(Menus, ASubMenuOpensBesideItsItemAndItsItemsAreChosen) {
         .Then([&] { QueueClick(at); });
     script.Start();
     EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 10, 10, host.GetHwnd()), 22);
+}
+
+// A list in a sub-menu: its selection reaches the menu's event handler, which ends the menu
+// with an id made from the row.
+TEST_F(Menus, AListInASubMenuTellsTheMenusHandlerWhichRowWasChosen) {
+    constexpr char kListMenu[] = R"(<menuRoot2 itemHeight="30">
+        <menuItem2 id="2" text="最近打开"><menuRoot2 itemHeight="30">
+          <listbox name="item_listbox" size="200,90" itemHeight="30">
+            <items><item text="a.dwg"/><item text="b.dwg"/><item text="c.dwg"/></items>
+          </listbox>
+        </menuRoot2></menuItem2>
+      </menuRoot2>)";
+    pugi::xml_document xml;
+    ASSERT_TRUE(xml.load_string(kListMenu));
+    ASSERT_TRUE(menu.LoadMenu(xml.document_element()));
+    int rows = -1;
+    menu.SetEventHandler([&](EventArgs& args) {
+        if (args.GetID() != EVT_LB_SELCHANGED) return false;
+        rows = static_cast<SListBox*>(args.Sender())->GetCount();
+        SMenuEx2::EndMenu(static_cast<EventLBSelChanged&>(args).nNewSel * 65536 + 2);
+        return true;
+    });
+    POINT at{};
+    InputScript script;
+    script.Then([&] { InjectMouseMove(ItemCentre(menu, 2)); })
+        .Then([&] {
+            RECT parent;
+            GetWindowRect(menu.GetMenuRoot()->GetContainer()->GetHwnd(), &parent);
+            at = POINT{parent.right + 20, parent.top + 2 + 2 + 30 + 15};  // the second row
+        })
+        .Then([&] { QueueClick(at); });
+    script.Start();
+    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 10, 10, host.GetHwnd()), 1 * 65536 + 2);
+    EXPECT_EQ(rows, 3);
 }
 
 TEST_F(Menus, EndMenuEndsTheRunningMenuWithItsId) {

@@ -530,6 +530,11 @@ bool SWindow::IsDisabled(bool check_parents) const {
     return check_parents && parent_ && parent_->IsDisabled(true);
 }
 
+DWORD SWindow::GetDrawState() const {
+    if (!IsDisabled(true)) return state_;
+    return (state_ & ~(WndState_Hover | WndState_PushDown)) | WndState_Disable;
+}
+
 DWORD SWindow::ModifyState(DWORD add, DWORD remove, bool update) {
     const DWORD old_state = state_;
     state_ = (state_ & ~remove) | add;
@@ -652,7 +657,7 @@ const SFontDesc& SWindow::GetFont() const {
 }
 
 COLORREF SWindow::GetTextColor() const {
-    const int index = StateIndex(state_, 4);
+    const int index = StateIndex(GetDrawState(), 4);
     if (text_colours_[index] != CR_INVALID) return text_colours_[index];
     if (text_colours_[0] != CR_INVALID) return text_colours_[0];
     return parent_ ? parent_->GetTextColor() : RGBA(0, 0, 0, 255);
@@ -667,7 +672,7 @@ CSize SWindow::GetRoundRadius() const {
 
 void SWindow::OnEraseBkgnd(SRenderTarget& rt) {
     if (background_ != CR_INVALID) rt.FillRoundRect(rect_, GetRoundRadius(), background_);
-    if (ISkinObj* skin = GetBkgndSkin()) skin->Draw(rt, rect_, state_, 255, colorize_);
+    if (ISkinObj* skin = GetBkgndSkin()) skin->Draw(rt, rect_, GetDrawState(), 255, colorize_);
 }
 
 void SWindow::OnPaint(SRenderTarget& rt) {

@@ -35,8 +35,10 @@ constexpr UINT SC_WANTCHARS = 0x0008;
 constexpr UINT SC_WANTESCAPE = 0x0010;
 constexpr UINT SC_WANTALLKEYS = 0xFFFF;
 
-// A message to an element is the host message's number; UM_SETSCALE rescales a tree.
+// A message to an element is the host message's number; UM_SETSCALE rescales a tree, and
+// UM_GETSCALE sent to a host window answers its scale (0 from a window that is not a host).
 constexpr UINT UM_SETSCALE = 0x0400 + 1000;
+constexpr UINT UM_GETSCALE = 0x0400 + 1002;
 
 // The tip under the pointer: the area it holds for (host client coordinates), its text, and a
 // number that tells the tips of one element apart (a list's item).
@@ -106,6 +108,9 @@ public:
     void EnableWindow(bool enable, bool update = true);
     bool IsDisabled(bool check_parents = false) const;
     DWORD GetState() const { return state_; }
+    // The state the element is drawn in: disabled, without hover or press, while it or an
+    // element above it is disabled (a disabled row of buttons shows every button disabled).
+    DWORD GetDrawState() const;
     DWORD ModifyState(DWORD add, DWORD remove, bool update = false);
     bool IsChecked() const { return (state_ & WndState_Check) != 0; }
     void SetCheck(bool checked) { ModifyState(checked ? WndState_Check : 0, checked ? 0 : WndState_Check, true); }

@@ -126,6 +126,26 @@ TEST_F(Windows, ChildrenFromMarkupJoinTheTree) {
     EXPECT_EQ(root.CreateChildren(L"<window"), nullptr);
 }
 
+// A disabled row shows each of its elements disabled, whatever their own state, and an
+// enabled row gives them back their own look.
+TEST_F(Windows, ADisabledParentDrawsItsChildrenDisabled) {
+    KitApp kit(files, L"UIDEF:init");
+    SWindow row;
+    SWindow* button = row.CreateChildren(L"<button colorText='#102030' colorTextDisable='#a0a0a0'/>");
+    ASSERT_NE(button, nullptr);
+    button->ModifyState(WndState_Hover | WndState_Check, 0);
+    EXPECT_EQ(button->GetTextColor(), RGBA(0x10, 0x20, 0x30, 255));
+    EXPECT_EQ(button->GetDrawState(), DWORD(WndState_Hover | WndState_Check));
+
+    row.EnableWindow(false);
+    EXPECT_EQ(button->GetTextColor(), RGBA(0xa0, 0xa0, 0xa0, 255));
+    EXPECT_EQ(button->GetDrawState(), DWORD(WndState_Disable | WndState_Check));
+    EXPECT_FALSE(button->IsDisabled());  // its own state is kept for when the row comes back
+
+    row.EnableWindow(true);
+    EXPECT_EQ(button->GetTextColor(), RGBA(0x10, 0x20, 0x30, 255));
+}
+
 TEST_F(Windows, BadLayoutsFailTheWindowNamingFileAndLine) {
     files.Add("LAYOUT", "broken", "<SOUI>\n<root>\n<window>\n</root>\n</SOUI>");
     files.Add("LAYOUT", "unknown", "<SOUI>\n<root>\n  <window/>\n  <buton name='x'/>\n</root></SOUI>");

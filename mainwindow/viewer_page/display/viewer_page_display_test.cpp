@@ -237,22 +237,35 @@ TEST_P(ViewerPageDisplayTest, ScaleDialogAndFileMenu) {
     double length = 2.5;
     EXPECT_NE(AskRealLength(length), 1);
     EXPECT_EQ(length, 2.5);  // closed: the length stays the measured one
-    // The scale dialog takes its monitor's scale, not the main window's: at 200 % on a 100 %
-    // monitor it still shows at 100 %, which is a known fault to mend.
-    if (GetParam() == 100) {
-        EXPECT_GT(dialogRect.width, 300);
-    }
+    // at the main window's scale, whatever the monitor reports
+    EXPECT_GT(dialogRect.width, 300 * GetParam() / 100);
+    EXPECT_LT(dialogRect.width, 400 * GetParam() / 100);
 
+    // The user points at "最近打开" and picks the second file of its list.
+    velmora::testing::XDesktop desktop;
+    const int scale = GetParam();
+    const auto dp = [scale](int length) { return length * scale / 100; };
+    const SOUI::CRect button = Element(L"btn_func_file")->GetWindowRect();
+    POINT menu{button.left - dp(10), button.bottom};
+    ClientToScreen(window->Hwnd(), &menu);
+    const int recentTop = menu.y + dp(2 + 32);  // the menu's edge, then the first item
     Later([&] {
         PageWindow::Settle(300);
-        RECT frame{};
-        GetWindowRect(window->Hwnd(), &frame);
-        velmora::testing::CaptureScreen(frame.left, frame.top, 600 * GetParam() / 100, 400 * GetParam() / 100)
-            .SavePng((ShotFolder() / ("viewer-page-file-menu-" + std::to_string(GetParam()) + ".png")).string());
-        SOUI::SMenuEx2::EndMenu(0);
+        desktop.MovePointer(menu.x + dp(100), recentTop + dp(16));
+        Later([&] {
+            PageWindow::Settle(300);
+            RECT frame{};
+            GetWindowRect(window->Hwnd(), &frame);
+            velmora::testing::CaptureScreen(frame.left, frame.top, dp(600), dp(400))
+                .SavePng((ShotFolder() / ("viewer-page-file-menu-" + std::to_string(scale) + ".png")).string());
+            // the sub-menu beside the item: its title, a line, then the list's rows
+            desktop.MovePointer(menu.x + dp(200 + 100), recentTop + dp(2 + 28 + 7 + 28 + 14));
+            desktop.Click(1);
+        });
     });
     Element(L"btn_func_file")->FireCommand();
     EXPECT_FALSE(Element(L"btn_func_file")->IsChecked());
+    EXPECT_EQ(window->Host().opened, std::vector<std::wstring>{L"/home/user/图纸/site plan.dxf"});
 }
 
 // A drawing with Tangent objects: the tip offers the conversion over the drawing's centre, the

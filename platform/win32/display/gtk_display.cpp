@@ -150,6 +150,7 @@ public:
         g_signal_connect(input_method_, "preedit-start", G_CALLBACK(&GtkDisplay::OnPreeditStart), nullptr);
         g_signal_connect(input_method_, "preedit-end", G_CALLBACK(&GtkDisplay::OnPreeditEnd), nullptr);
         g_signal_connect(input_method_, "preedit-changed", G_CALLBACK(&GtkDisplay::OnPreeditChanged), nullptr);
+        TakeOverWindowScale();
         ReadMonitors();
         GdkDisplay* display = gdk_display_get_default();
         g_signal_connect(display, "monitor-added", G_CALLBACK(&GtkDisplay::OnMonitorsChanged), this);
@@ -263,8 +264,25 @@ public:
     }
 
 private:
+    // A desktop that scales its programs (GDK_SCALE, or the scaling factor its settings service
+    // announces) would have GDK enlarge every window picture, blurring it. Our windows draw in
+    // device pixels at the scale they are told instead: the desktop's factor goes into the DPI.
+    static void TakeOverWindowScale() {
+        GdkDisplay* display = gdk_display_get_default();
+#ifdef GDK_WINDOWING_X11
+        if (!GDK_IS_X11_DISPLAY(display)) return;
+        if (GdkMonitor* monitor = gdk_display_get_monitor(display, 0))
+            DesktopScale() = std::max(1, gdk_monitor_get_scale_factor(monitor));
+        gdk_x11_display_set_window_scale(display, 1);
+#endif
+    }
+    static int& DesktopScale() {
+        static int scale = 1;
+        return scale;
+    }
+
     // Monitors as the desktop lays them out; the DPI is the font DPI the desktop asks for
-    // (Xft.dpi) or the monitor's scale.
+    // (Xft.dpi) times the scaling factor it gives its programs.
     static void ReadMonitors() {
         GdkWindow* root = gdk_get_default_root_window();
         velmora::win32::SetScreenSize(gdk_window_get_width(root), gdk_window_get_height(root));
@@ -281,8 +299,8 @@ private:
             velmora::win32::MonitorLayout layout;
             layout.monitor = RECT{bounds.x, bounds.y, bounds.x + bounds.width, bounds.y + bounds.height};
             layout.work = RECT{work.x, work.y, work.x + work.width, work.y + work.height};
-            layout.dpi = font_dpi > 0 ? static_cast<UINT>(font_dpi / 1024)
-                                      : USER_DEFAULT_SCREEN_DPI * gdk_monitor_get_scale_factor(monitor);
+            const int scale = std::max(DesktopScale(), gdk_monitor_get_scale_factor(monitor));
+            layout.dpi = static_cast<UINT>((font_dpi > 0 ? font_dpi / 1024 : USER_DEFAULT_SCREEN_DPI) * scale);
             layout.primary = gdk_monitor_is_primary(monitor) || (i == 0 && !gdk_display_get_primary_monitor(display));
             monitors.push_back(layout);
         }

@@ -15,6 +15,7 @@
 
 #include "platform/win32/display/display_fixture.h"
 #include "platform/win32/monitor.h"
+#include "testing/child_process.h"
 #include "testing/window_pixels.h"
 
 namespace velmora::win32::testing {
@@ -280,6 +281,40 @@ TEST_F(DesktopWindows, AChangedDesktopDpiReachesWindowsWithASizeThatKeepsTheirLo
     EXPECT_EQ(proposed.left, 100);
     EXPECT_EQ(proposed.right, 400);
     EXPECT_EQ(proposed.bottom, 325);
+}
+
+// A desktop that scales its programs twice (GDK_SCALE=2, as a user sets it or a settings service
+// announces it): windows keep the pixel size they are given, every pixel is their own (no
+// enlarged, blurred picture) and they learn 192 DPI, so they draw themselves at 200 %. A program
+// reads the desktop's scale when it connects, so the check runs in a second process started so.
+TEST_F(DesktopWindows, ADesktopScalingFactorBecomesTheDpiAndThePixelsStayTheWindows) {
+    if (std::getenv("VELMORA_SCALED_DESKTOP_CHILD")) {
+        DesktopWindow window(0, kPopup, RECT{100, 100, 300, 200}, 0xFF2255CC);
+        window.painter = [](cairo_t* cr) {
+            cairo_set_source_rgb(cr, 0x22 / 255.0, 0x55 / 255.0, 0xCC / 255.0);
+            cairo_paint(cr);
+            cairo_set_source_rgb(cr, 0xCC / 255.0, 0x22 / 255.0, 0x22 / 255.0);
+            cairo_rectangle(cr, 0, 0, 1, 1);
+            cairo_fill(cr);
+        };
+        EXPECT_TRUE(ShownAt(window, RECT{100, 100, 300, 200}));
+        EXPECT_EQ(GetDpiForWindow(window.hwnd), 192u);
+        EXPECT_TRUE(PumpUntil([] { return CaptureScreen(100, 100, 1, 1).At(0, 0) == 0xFFCC2222u; }));
+        const Pixels corner = CaptureScreen(100, 100, 2, 2);
+        EXPECT_EQ(corner.At(1, 0), 0xFF2255CCu);
+        EXPECT_EQ(corner.At(0, 1), 0xFF2255CCu);
+        return;
+    }
+    setenv("VELMORA_SCALED_DESKTOP_CHILD", "1", 1);
+    setenv("GDK_SCALE", "2", 1);
+    velmora::testing::ChildProcess child(
+        "/proc/self/exe", {"--gtest_filter=DesktopWindows.ADesktopScalingFactorBecomesTheDpiAndThePixelsStayTheWindows"});
+    unsetenv("GDK_SCALE");
+    unsetenv("VELMORA_SCALED_DESKTOP_CHILD");
+    std::string report;
+    while (const auto line = child.ReadLine(std::chrono::seconds(60))) report += *line + "\n";
+    EXPECT_EQ(child.Wait(), 0) << report;
+    EXPECT_NE(report.find("[  PASSED  ] 1 test"), std::string::npos) << report;
 }
 
 TEST_F(DesktopWindows, AnotherThreadsWindowIsShownTakesInputOnItsOwnThreadAndLeavesWhenTheThreadEnds) {

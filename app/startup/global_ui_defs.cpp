@@ -1,5 +1,8 @@
 #include "app/startup/global_ui_defs.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/core/resource_names.h"
 #include "platform/soui/application.h"
 #include "platform/soui/attribute_text.h"
@@ -10,7 +13,10 @@ namespace {
 // The named sections of the document; one with a "src" attribute stands for the same section of
 // another resource (whose root is that section, or holds it), so that each window's shared skins
 // can live beside its layout.
-bool LoadSections(SOUI::SApplication& app, pugi::xml_node root, const char* section, const SOUI::SXmlSource& source) {
+// `following`: the documents whose sections led here through their "src", outermost first; a
+// source that leads back to one of them is refused.
+bool LoadSections(SOUI::SApplication& app, pugi::xml_node root, const char* section, const SOUI::SXmlSource& source,
+                  std::vector<const SOUI::SXmlSource*>& following) {
     bool loaded = false;
     bool complete = true;
     for (const auto& node : root.children(section)) {
@@ -18,10 +24,18 @@ bool LoadSections(SOUI::SApplication& app, pugi::xml_node root, const char* sect
             std::wstring error;
             const std::wstring resource = SOUI::FromUtf8(src.value());
             const SOUI::SXmlSource* other = app.LoadXml(SOUI::ResourceId::Parse(resource), error);
+            const bool cycle =
+                other == &source || std::find(following.begin(), following.end(), other) != following.end();
+            if (cycle)
+                app.SetLastError(source.Where(node) + L": the section's source \"" + resource +
+                                 L"\" leads back to itself");
             const pugi::xml_node otherRoot = other ? other->doc().document_element() : pugi::xml_node();
-            const bool ok = other && (std::string_view(otherRoot.name()) == section
-                                          ? app.LoadUiDefSection(otherRoot, *other)
-                                          : LoadSections(app, otherRoot, section, *other));
+            following.push_back(&source);
+            const bool ok = other && !cycle &&
+                            (std::string_view(otherRoot.name()) == section
+                                 ? app.LoadUiDefSection(otherRoot, *other)
+                                 : LoadSections(app, otherRoot, section, *other, following));
+            following.pop_back();
             complete = complete && ok;
             loaded = loaded || ok;
         } else {
@@ -50,7 +64,8 @@ bool LoadGlobalUiDef(SOUI::SApplication& app, GlobalUiDefKind kind, const std::w
         case GlobalUiDefKind::kStyle:
         case GlobalUiDefKind::kColor: {
             const char* section = kind == GlobalUiDefKind::kSkin ? "skin" : kind == GlobalUiDefKind::kStyle ? "style" : "color";
-            return LoadSections(app, root, section, *source);
+            std::vector<const SOUI::SXmlSource*> following;
+            return LoadSections(app, root, section, *source, following);
         }
     }
     return false;

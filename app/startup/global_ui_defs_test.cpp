@@ -24,7 +24,8 @@ TEST(GlobalUiDefsTest, EachKindLoadsItsSectionAndSkinsMayLiveBesideTheirWindows)
         {"uires.idx",
          "<resource><UIDEFGLOBAL><file name='skins' path='s.xml'/><file name='window' path='w.xml'/>"
          "<file name='styles' path='y.xml'/><file name='colours' path='c.xml'/><file name='themes' path='t.xml'/>"
-         "<file name='broken' path='b.xml'/></UIDEFGLOBAL><UIDEF><file name='dialog' path='d.xml'/></UIDEF></resource>"},
+         "<file name='broken' path='b.xml'/><file name='self' path='self.xml'/><file name='loop_a' path='loop_a.xml'/>"
+         "<file name='loop_b' path='loop_b.xml'/></UIDEFGLOBAL><UIDEF><file name='dialog' path='d.xml'/></UIDEF></resource>"},
         // Its own skins, a window's file with the section inside, a dialog's file that is the section.
         {"s.xml",
          "<global><skin><colorrect name='own' normal='#ffffff'/></skin><skin src='UIDEFGLOBAL:window'/>"
@@ -36,6 +37,10 @@ TEST(GlobalUiDefsTest, EachKindLoadsItsSectionAndSkinsMayLiveBesideTheirWindows)
         {"t.xml", "<global><themeStyle><style theme='dark'><class name='cls_dark'/></style>"
                   "<style theme='default'><class name='cls_default'/></style></themeStyle></global>"},
         {"b.xml", "<global><nothing/></global>"},
+        // sources that lead back to themselves, directly or through another file
+        {"self.xml", "<global>\n<skin src='UIDEFGLOBAL:self'/></global>"},
+        {"loop_a.xml", "<global><skin src='UIDEFGLOBAL:loop_b'/></global>"},
+        {"loop_b.xml", "<global>\n\n<skin src='UIDEFGLOBAL:loop_a'/></global>"},
     });
     SOUI::SetThemeNames(L"default", L"");
     EXPECT_TRUE(LoadGlobalUiDef(*app, GlobalUiDefKind::kSkin, L"UIDEFGLOBAL:skins"));
@@ -55,6 +60,15 @@ TEST(GlobalUiDefsTest, EachKindLoadsItsSectionAndSkinsMayLiveBesideTheirWindows)
     EXPECT_FALSE(LoadGlobalUiDef(*app, GlobalUiDefKind::kSkin, L"UIDEFGLOBAL:broken"));
     EXPECT_FALSE(LoadGlobalUiDef(*app, GlobalUiDefKind::kColor, L"UIDEFGLOBAL:styles"));
     EXPECT_FALSE(LoadGlobalUiDef(*app, GlobalUiDefKind::kStyle, L"global_style"));
+
+    // A source that leads back to itself fails the kind with the file and line, not the stack.
+    EXPECT_FALSE(LoadGlobalUiDef(*app, GlobalUiDefKind::kSkin, L"UIDEFGLOBAL:self"));
+    EXPECT_NE(app->LastError().find(L"self.xml:2: the section's source"), std::wstring::npos)
+        << SOUI::ToUtf8(app->LastError());
+    EXPECT_FALSE(LoadGlobalUiDef(*app, GlobalUiDefKind::kSkin, L"UIDEFGLOBAL:loop_a"));
+    EXPECT_NE(app->LastError().find(L"loop_b.xml:3: the section's source \"UIDEFGLOBAL:loop_a\" leads back to itself"),
+              std::wstring::npos)
+        << SOUI::ToUtf8(app->LastError());
 }
 
 }  // namespace

@@ -64,6 +64,12 @@ void SetOverrides(OdDbAlignedDimension& dimension, double u) {
              {290, 0},  // fixed-length extension lines
          })
         integer(code, value);
+    // no arrow blocks (the plain filled arrow) and no linetypes, whatever the style names
+    for (int16_t code : {343, 344, 342, 341, 345, 346, 347}) {
+        OdResBufPtr none = Rb(1005);
+        none->setString(L"0");  // extended data keeps handles as their hexadecimal text
+        setting(code, none);
+    }
     for (auto [code, value] : std::initializer_list<std::pair<int16_t, double>>{
              {40, 1.0},       // overall scale
              {140, u},        // text height

@@ -102,6 +102,8 @@ for e in doc.modelspace():
 for e in doc.modelspace().query('MTEXT TEXT DIMENSION'):
     print(e.dxftype(), repr(e.dxf.get('text', '')))
 for e in doc.modelspace().query('DIMENSION'):
+    overrides = e.override().dimstyle_attribs
+    print('arrows', [overrides.get(name) for name in ('dimblk', 'dimblk1', 'dimblk2', 'dimldrblk')])
     block = doc.blocks[e.dxf.geometry]
     print('block', e.dxf.geometry, ' '.join(sorted(inner.dxftype() for inner in block)),
           [inner.text for inner in block.query('MTEXT')])
@@ -117,6 +119,8 @@ for e in doc.modelspace().query('DIMENSION'):
     EXPECT_NE(listed.output.find("'5.00'"), std::string::npos) << listed.output;
     EXPECT_NE(listed.output.find("block *D1 LINE LINE LINE MTEXT SOLID SOLID ['5.00']"), std::string::npos)
         << listed.output;
+    // the measure's own overrides name no arrow block: the plain arrow whatever the style says
+    EXPECT_NE(listed.output.find("arrows ['', '', '', '']"), std::string::npos) << listed.output;
 
     if (auto why = dwgio::testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
     const auto views = dwgio::testing::ReadWithIndependentDwgReader({dwg.string()});

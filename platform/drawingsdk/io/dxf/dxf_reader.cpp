@@ -35,7 +35,6 @@
 #include "platform/drawingsdk/db/db_underlay.h"
 #include "platform/drawingsdk/db/db_vertex.h"
 #include "platform/drawingsdk/db/db_viewport.h"
-#include "platform/drawingsdk/io/dxf/dxf_entity_prebuilder.h"
 #include "platform/drawingsdk/io/dxf/dxf_group_reader.h"
 #include "platform/drawingsdk/io/dxf/dxf_kind_aliases.h"
 
@@ -132,7 +131,7 @@ class DxfReader {
 public:
     DxfReader(OdDbDatabase& db, const uint8_t* data, size_t size, OdDbHostAppProgressMeter* meter,
               OdDbDxfPrebuiltObjects* prebuilt)
-        : db_(db), in_(DxfGroupReader::create(data, size)), ctx_(db), meter_(meter), prebuilt_(prebuilt), data_(data), size_(size) {
+        : db_(db), in_(DxfGroupReader::create(data, size)), ctx_(db), meter_(meter), prebuilt_(prebuilt), size_(size) {
         in_->decoder().setCodePage("ANSI_1252");
         ctx_.fileVersion = OdDb::vAC09;
     }
@@ -433,11 +432,6 @@ private:
     OdDbEntityPtr readEntity(const std::string& name, OdDbObjectId& fileOwner, const OdDbObjectId& owner) {
         OdDbDxfObjectHeader header;
         OdDbEntityPtr entity = prebuiltEntity(header);
-        if (!entity && entities_) {
-            DxfGroupReader::Mark end;
-            entity = entities_->take(in_->offset(), header, end);
-            if (entity) in_->restore(end);
-        }
         if (!entity) {
             OdRxClass* cls = entityClass(name, nullptr);
             if (cls) {
@@ -551,11 +545,6 @@ private:
         db_.createMissingTables();
         OdDbObjectId model = blockRecord(OdDbBlockTableRecord::modelSpaceStr());
         OdDbObjectId paper = blockRecord(OdDbBlockTableRecord::paperSpaceStr());
-        // a text file's entities are read on several threads first; the rest of its sections,
-        // and binary streams, which are mostly DWG objects built already, are read here
-        if (!prebuilt_ && dynamic_cast<DxfAsciiGroupReader*>(in_.get()))
-            entities_ = std::make_unique<DxfEntityPrebuilder>(db_, data_, size_, in_->mark(), in_->decoder(),
-                                                              ctx_.fileVersion);
         // Entities come in runs naming the same owner: the last answer is kept.
         OdDbObjectId lastFileOwner;
         bool lastIsLayout = false;
@@ -575,7 +564,6 @@ private:
             if (!lastSpace || lastSpace->objectId() != owner) lastSpace = openAs<OdDbBlockTableRecord>(owner);
             lastSpace->appendEntityId(e->objectId());
         }
-        entities_.reset();
     }
 
     void readObjects() {
@@ -643,8 +631,6 @@ private:
     OdDbDxfReadContext ctx_;
     OdDbHostAppProgressMeter* meter_;
     OdDbDxfPrebuiltObjects* prebuilt_;
-    std::unique_ptr<DxfEntityPrebuilder> entities_;  // while the ENTITIES section is read
-    const uint8_t* data_;
     size_t size_;
     size_t step_ = 1, nextProgress_ = 0;
     int stepsShown_ = 0;

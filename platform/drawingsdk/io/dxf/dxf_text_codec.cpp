@@ -88,21 +88,9 @@ void scanText(std::string_view raw, bool& ascii, bool& escapes) {
 
 }  // namespace
 
-void DxfTextDecoder::copySettings(const DxfTextDecoder& other) {
-    if (other.converter_)
-        setCodePage(other.codePage_);
-    else if (other.utf8_)
-        setUtf8();
-    else {
-        converter_.reset();
-        utf8_ = false;
-    }
-}
-
 void DxfTextDecoder::setCodePage(std::string_view dwgCodePage) {
     converter_.reset();
     utf8_ = false;
-    codePage_ = dwgCodePage;
     std::string charset = odCharsetOfCodePageName(dwgCodePage);
     if (charset == "UTF-8") {
         utf8_ = true;

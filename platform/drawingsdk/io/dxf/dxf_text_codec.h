@@ -16,8 +16,6 @@ public:
         converter_.reset();
         utf8_ = true;
     }
-    // Decodes as `other` does (a decoder of its own, for another thread).
-    void copySettings(const DxfTextDecoder& other);
 
     // The raw text as UTF-8 in out (views into raw are returned unchanged when nothing needs
     // decoding, so the common ASCII case copies nothing).
@@ -26,7 +24,6 @@ public:
 private:
     void convert(std::string_view raw, std::string& out);
     std::optional<OdCharsetConverter> converter_;  // to UTF-8, for files in a code page
-    std::string codePage_;                         // the name it was set to
     bool utf8_ = false;
 };
 

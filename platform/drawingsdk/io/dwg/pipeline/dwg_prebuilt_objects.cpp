@@ -1,14 +1,78 @@
 #include "platform/drawingsdk/io/dwg/pipeline/dwg_prebuilt_objects.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_proxy_entity.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
-#include "platform/drawingsdk/io/common/prebuilt_read_context.h"
 #include "platform/drawingsdk/io/dxf/dxf_group_reader.h"
 
 namespace dwgio {
+
+// Resolves names and handles for objects built on a decoding thread: handles through the ids
+// given beforehand, names through the records the reader will put in the tables. What is
+// missing stops the object from being built, so that the reader, which may make it, reads it.
+class DwgPrebuiltObjects::Context : public OdDbDxfReadContext {
+public:
+    struct Missing {};
+
+    Context(OdDbDatabase& database, const SymbolIds* symbols, OdDb::DwgVersion version)
+        : OdDbDxfReadContext(database), symbols_(symbols) {
+        fileVersion = version;
+    }
+
+    OdDbObjectId idFromHandle(std::string_view hex) override {
+        OdDbHandle h;
+        if (!OdDbHandle::parse(hex, h) || h.isNull()) return {};
+        OdDbObjectId id = database().getOdDbObjectId(h);
+        if (id.isNull()) throw Missing{};
+        return id;
+    }
+
+    OdDbObjectId symbolId(OdDbFieldType table, std::string_view name) override {
+        if (name.empty()) return {};
+        const int slot = TableSlot(table);
+        if (slot < 0) return {};
+        Resolved& seen = resolved_[slot][ShortHash(name) % kResolvedPerTable];
+        if (seen.name == name) return seen.id;
+        const auto found = symbols_[slot].find(OdDbSymbolTable::nameKey(OdString(name)));
+        if (found == symbols_[slot].end()) throw Missing{};
+        seen.name.assign(name);
+        seen.id = found->second;
+        return found->second;
+    }
+
+private:
+    static int TableSlot(OdDbFieldType table) {
+        switch (table) {
+            case OdDbFieldType::kLayer: return 0;
+            case OdDbFieldType::kLinetype: return 1;
+            case OdDbFieldType::kTextStyle: return 2;
+            case OdDbFieldType::kDimStyle: return 3;
+            case OdDbFieldType::kBlock: return 4;
+            default: return -1;
+        }
+    }
+
+    // Names resolved before, each in the place its hash gives: drawings name few records over
+    // and over, so one comparison mostly finds the id, and a name that takes another's place
+    // is only looked up again.
+    struct Resolved {
+        std::string name;
+        OdDbObjectId id;
+    };
+    static constexpr std::size_t kResolvedPerTable = 64;
+    static std::size_t ShortHash(std::string_view name) {
+        std::uint32_t h = 2166136261u;
+        for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h;
+    }
+
+    const SymbolIds* symbols_;
+    std::array<Resolved, kResolvedPerTable> resolved_[5];
+};
 
 DwgPrebuiltObjects::DwgPrebuiltObjects(OdDbDatabase& database) : database_(database) {}
 
@@ -40,7 +104,7 @@ void DwgPrebuiltObjects::Prepare(DwgVersion version, std::span<const ObjectLocat
     const OdDb::DwgVersion fileVersion = odDbVersionFromName(signature, static_cast<unsigned>(std::strlen(signature)));
     contexts_.clear();
     for (unsigned t = 0; t < threads; ++t)
-        contexts_.push_back(std::make_unique<OdDbPrebuiltReadContext>(database_, symbols_, fileVersion));
+        contexts_.push_back(std::make_unique<Context>(database_, symbols_, fileVersion));
 }
 
 bool DwgPrebuiltObjects::Build(std::size_t number, std::string_view groups, bool entity, unsigned thread) {

@@ -12,7 +12,6 @@
 
 #include "platform/drawingsdk/db/db_dxf_object_io.h"
 #include "platform/drawingsdk/db/db_allocators.h"
-#include "platform/drawingsdk/io/common/prebuilt_read_context.h"
 #include "platform/drawingsdk/io/dwg/pipeline/dwg_to_dxf.h"
 #include "platform/drawingsdk/io/dxf/dxf_reader.h"
 
@@ -30,17 +29,22 @@ public:
     bool Build(std::size_t number, std::string_view groups, bool entity, unsigned thread) override;
     OdDbObjectPtr take(size_t index, OdDbDxfObjectHeader& header, OdDbDxfReadContext& context) override;
 
+    // Records by their name's key (OdDbSymbolTable::nameKey), the first of a name winning as in
+    // the tables the reader fills.
+    using SymbolIds = std::unordered_map<std::wstring, OdDbObjectId>;
+
 private:
     // The object holds the owner its groups name until the reader places it.
     struct Built {
         OdDbObjectPtr object;
         OdDbHandle handle;
     };
+    class Context;
 
     OdDbDatabase& database_;
     std::vector<Built, OdDbLargeAllocator<Built>> built_;
-    OdDbPrebuiltReadContext::SymbolIds symbols_[OdDbPrebuiltReadContext::kSymbolTables];
-    std::vector<std::unique_ptr<OdDbPrebuiltReadContext>> contexts_;
+    SymbolIds symbols_[5];  // layers, linetypes, text styles, dimension styles, blocks
+    std::vector<std::unique_ptr<Context>> contexts_;
 };
 
 }  // namespace dwgio

@@ -209,6 +209,9 @@ unsigned long XDesktop::ShownWindowTitled(const std::string& title) {
 
 void XDesktop::FocusWindow(unsigned long window) {
     IgnoreWindowErrors ignore(display_);  // the window may have gone meanwhile
+    // A window manager focuses only the windows it manages: pop-ups (menus) keep their own grab.
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, window, &attributes) || attributes.override_redirect) return;
     XSetInputFocus(display_, window, RevertToParent, CurrentTime);
 }
 

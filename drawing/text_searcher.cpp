@@ -81,7 +81,9 @@ void CTextSearcher::SearchText(std::vector<SearchTextResult>& results, OdDbDatab
 
 void CTextSearcher::SearchBlockId(const OdDbObjectId& block, const OdDbViewport* parentViewport,
                                   std::vector<SearchTextResult>& results) {
-    if (openBlocks_.count(block) != 0) return;
+    // A dimension without its picture block (one just measured, or saved without it) has
+    // nothing to search; it does not end the search of everything else.
+    if (!block.isValid() || block.isErased() || openBlocks_.count(block) != 0) return;
     OdSmartPtr<OdDbBlockTableRecord> record = block.safeOpenObject();
     openBlocks_.insert(block);
     try {

@@ -122,4 +122,19 @@ doc.saveas(sys.argv[1])
     EXPECT_EQ(inModel, (std::vector<std::wstring>{L"Stair", L"Stair far away"}));
 }
 
+TEST_F(TextSearcherTest, ADimensionWithoutItsPictureBlockDoesNotEndTheSearch) {
+    // A measurement the viewer has just drawn, or a file saved without the dimension's block.
+    CCadData data;
+    Open(data, MakeDrawing("dimension_without_block.dxf", R"(
+doc = ezdxf.new('R2010')
+msp = doc.modelspace()
+msp.add_linear_dim(base=(0, -20), p1=(0, -10), p2=(123, -10))
+msp.add_text('teksto simpla', dxfattribs={'height': 2}).set_placement((0, 10))
+doc.saveas(sys.argv[1])
+)"));
+    std::vector<std::wstring> found;
+    for (const SearchTextResult& hit : data.SearchText(L"teksto", false, false)) found.push_back(hit.text);
+    EXPECT_EQ(found, std::vector<std::wstring>{L"teksto simpla"});
+}
+
 }  // namespace

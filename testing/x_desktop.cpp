@@ -11,6 +11,26 @@
 
 namespace velmora::testing {
 
+namespace {
+
+// While it lives, an error about a window that has gone meanwhile is ignored instead of ending
+// the program; the window's property then reads as missing.
+class IgnoreWindowErrors {
+public:
+    explicit IgnoreWindowErrors(Display* display) : display_(display), previous_(XSetErrorHandler(&Ignore)) {}
+    ~IgnoreWindowErrors() {
+        XSync(display_, False);
+        XSetErrorHandler(previous_);
+    }
+
+private:
+    static int Ignore(Display*, XErrorEvent*) { return 0; }
+    Display* display_;
+    XErrorHandler previous_;
+};
+
+}  // namespace
+
 XDesktop::XDesktop() : display_(XOpenDisplay(nullptr)) {}
 
 XDesktop::~XDesktop() {
@@ -116,6 +136,7 @@ void XDesktop::FocusOtherProgram() {
 }
 
 ScreenRect XDesktop::Geometry(unsigned long window) {
+    IgnoreWindowErrors ignore(display_);  // a window gone meanwhile has no geometry
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display_, window, &attributes)) return {};
     int x = 0;
@@ -163,6 +184,7 @@ std::vector<unsigned long> XDesktop::StackingOrder() {
 }
 
 unsigned long XDesktop::ShownWindowTitled(const std::string& title) {
+    IgnoreWindowErrors ignore(display_);  // windows may go while they are looked at
     const Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
     const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
     const auto order = StackingOrder();
@@ -184,25 +206,14 @@ unsigned long XDesktop::ShownWindowTitled(const std::string& title) {
     return 0;
 }
 
-namespace {
 
-// While it lives, an error about a window that has gone meanwhile is ignored instead of ending
-// the program; the window's property then reads as missing.
-class IgnoreWindowErrors {
-public:
-    explicit IgnoreWindowErrors(Display* display) : display_(display), previous_(XSetErrorHandler(&Ignore)) {}
-    ~IgnoreWindowErrors() {
-        XSync(display_, False);
-        XSetErrorHandler(previous_);
-    }
-
-private:
-    static int Ignore(Display*, XErrorEvent*) { return 0; }
-    Display* display_;
-    XErrorHandler previous_;
-};
-
-}  // namespace
+void XDesktop::FocusWindow(unsigned long window) {
+    IgnoreWindowErrors ignore(display_);  // the window may have gone meanwhile
+    // A window manager focuses only the windows it manages: pop-ups (menus) keep their own grab.
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, window, &attributes) || attributes.override_redirect) return;
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+}
 
 long XDesktop::WindowProcess(unsigned long window) {
     IgnoreWindowErrors ignore(display_);

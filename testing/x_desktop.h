@@ -47,6 +47,9 @@ public:
     unsigned long FocusedWindow();
     // Another program's window takes the keyboard focus.
     void FocusOtherProgram();
+    // The window takes the keyboard focus, as a click-to-focus window manager gives it (not to
+    // pop-ups such as menus, which it does not manage).
+    void FocusWindow(unsigned long window);
 
     // Where a window is on the screen (its client area), or all zero for an unknown window.
     ScreenRect Geometry(unsigned long window);

@@ -69,7 +69,9 @@ std::string DesktopEntryText(const std::string& viewerPath) {
            "Type=Application\n"
            "Name=VelmoraCAD看图\n"
            "Comment=View and convert DWG, DXF and DWF drawings\n"
-           "Exec=" + QuoteExecArgument(viewerPath) + " %F\n"
+           // The viewer opens what its "doubleClickFile" verb names, one file a start; a later
+           // start hands its file to the viewer already running.
+           "Exec=" + QuoteExecArgument(viewerPath) + " doubleClickFile %f\n"
            "Terminal=false\n"
            "Categories=Graphics;Viewer;\n"
            "MimeType=" + types + "\n";

@@ -74,7 +74,7 @@ TEST_F(TessalyProgram, MakesTheViewerTheDefaultForDrawingsAndGivesItUpAgain) {
         EXPECT_EQ(DefaultFor(type), "velmora.desktop") << type;
     }
     const std::string entry = ReadFile(environment_.dataHome() / "applications/velmora.desktop");
-    EXPECT_THAT(entry, HasSubstr("\nExec=\"/opt/Velmora \\\\$1/Velmora\" %F\n"));
+    EXPECT_THAT(entry, HasSubstr("\nExec=\"/opt/Velmora \\\\$1/Velmora\" doubleClickFile %f\n"));
     EXPECT_THAT(entry, HasSubstr("\nMimeType=image/vnd.dwg;image/vnd.dxf;model/vnd.dwf;\n"));
     EXPECT_TRUE(fs::exists(environment_.dataHome() / "mime/packages/velmora.xml"));
     EXPECT_THAT(ReadFile(environment_.dataHome() / "mime/globs2"), HasSubstr("image/vnd.dwg:*.dwg"));

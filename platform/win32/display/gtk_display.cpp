@@ -615,6 +615,26 @@ private:
         return TRUE;
     }
 
+    // A modifier let go while a window of the desktop's own (a file chooser) had the keyboard
+    // never reached our key state: Ctrl+O, then releasing Ctrl in the chooser, left Ctrl down, and
+    // a later "o" typed into a markup text opened the file dialog again. The state a key event
+    // carries tells which modifiers are really held; the others are released first.
+    static void ReleaseModifiersNotHeld(guint state, int virtual_key) {
+        const struct {
+            guint mask;
+            int keys[3];
+        } modifiers[] = {{GDK_CONTROL_MASK, {VK_CONTROL, VK_LCONTROL, VK_RCONTROL}},
+                         {GDK_SHIFT_MASK, {VK_SHIFT, VK_LSHIFT, VK_RSHIFT}},
+                         {GDK_MOD1_MASK, {VK_MENU, VK_LMENU, VK_RMENU}}};
+        for (const auto& modifier : modifiers) {
+            if (state & modifier.mask) continue;
+            for (const int key : modifier.keys) {
+                if (key != virtual_key && (GetAsyncKeyState(key) & 0x8000))
+                    InjectKeyInput(key, false, 0, false, false);
+            }
+        }
+    }
+
     static gboolean OnKey(GtkWidget*, GdkEventKey* event, GtkDisplay* self) {
         const bool down = event->type == GDK_KEY_PRESS;
         guint base_symbol = event->keyval;
@@ -622,6 +642,7 @@ private:
                                             event->hardware_keycode, static_cast<GdkModifierType>(0), event->group,
                                             &base_symbol, nullptr, nullptr, nullptr);
         const int virtual_key = VirtualKeyOfKeySymbol(base_symbol);
+        ReleaseModifiersNotHeld(event->state, virtual_key);
         self->collecting_ = true;
         self->committed_.clear();
         const bool composing_before = Composing(self->input_method_);

@@ -58,12 +58,13 @@ OdDbDxfObjectHeader odDbDxfInObject(OdDbObject* object, OdDbDxfGroupReader& in, 
                 break;
             }
             if (g.code == 999) continue;  // comments are not data
-            if (embedded) {
-                keep(static_cast<uint8_t>(slot));
-                continue;
-            }
+            // extended data comes last, after an embedded object too, and is not part of it
             if (g.code >= 1000) {
                 object->xdataGroupsForWrite().push_back(OdDbKeptGroup::from(g, 0));
+                continue;
+            }
+            if (embedded) {
+                keep(static_cast<uint8_t>(slot));
                 continue;
             }
             if (g.code == 101) {

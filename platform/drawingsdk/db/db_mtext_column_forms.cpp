@@ -14,7 +14,7 @@ constexpr std::string_view kHeightBegin = "ACAD_MTEXT_DEFINED_HEIGHT_BEGIN";
 constexpr std::string_view kHeightEnd = "ACAD_MTEXT_DEFINED_HEIGHT_END";
 // The handles of the further columns' own entities, which only the older form has.
 constexpr std::string_view kColumnsBegin = "ACAD_MTEXT_COLUMNS_BEGIN";
-constexpr std::string_view kColumnsEnd = "ACAD_MTEXT_COLUMNS_END";
+constexpr std::string_view kBordersBegin = "ACAD_MTEXT_TEXT_BORDERS_BEGIN";
 
 OdDbMTextColumns::Type columnType(int64_t value) {
     return value == 1 || value == 2 ? static_cast<OdDbMTextColumns::Type>(value) : OdDbMTextColumns::Type::kNone;
@@ -24,11 +24,12 @@ double finiteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
 
 bool hasManualHeights(const OdDbMTextColumns& c) { return c.type == OdDbMTextColumns::Type::kDynamic && !c.autoHeight; }
 
-// The end marker of a column block begun by text, or empty when text begins none.
+// The end marker of a column settings block begun by text, or empty when text begins none. The
+// handles of the further columns' texts stay with the text in either form: those texts stay
+// entities of their own, and without them they would no longer show as its columns.
 std::string_view blockEnd(std::string_view text) {
     if (text == kInfoBegin) return kInfoEnd;
     if (text == kHeightBegin) return kHeightEnd;
-    if (text == kColumnsBegin) return kColumnsEnd;
     return {};
 }
 
@@ -118,6 +119,21 @@ void odDbReadExtendedDataColumns(const OdDbKeptGroups& xdata, OdDbMTextColumns& 
             default: break;
         }
     }
+}
+
+std::vector<OdDbHandle> odDbReadLinkedColumnHandles(const OdDbKeptGroups& xdata) {
+    std::vector<OdDbHandle> handles;
+    bool inColumns = false;
+    for (const OdDbKeptGroup& g : xdata) {
+        if (g.code == 1000) inColumns = g.text == kColumnsBegin;
+        OdDbHandle h;
+        if (inColumns && g.code == 1005 && OdDbHandle::parse(g.text, h) && h.value() != 0) handles.push_back(h);
+    }
+    return handles;
+}
+
+bool odDbHasBorderEntities(const OdDbKeptGroups& xdata) {
+    return std::any_of(xdata.begin(), xdata.end(), [](const OdDbKeptGroup& g) { return g.code == 1000 && g.text == kBordersBegin; });
 }
 
 void odDbWriteEmbeddedColumns(OdDbDxfFiler& filer, const OdDbMTextFrame& frame, const OdDbMTextColumns& c) {

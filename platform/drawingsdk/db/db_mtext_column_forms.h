@@ -5,6 +5,8 @@
 #include "platform/drawingsdk/db/db_mtext_columns.h"
 #include "platform/drawingsdk/db/dxf_filer.h"
 
+#include <vector>
+
 // The groups from the embedded object's marker on, or none.
 OdDbKeptGroups::const_iterator odDbEmbeddedObjectStart(const OdDbKeptGroups& kept);
 
@@ -12,6 +14,11 @@ OdDbKeptGroups::const_iterator odDbEmbeddedObjectStart(const OdDbKeptGroups& kep
 bool odDbReadEmbeddedColumns(const OdDbKeptGroups& kept, OdDbMTextColumns& c, double& definedHeight);
 // The columns extended data holds; c is left as it is when it holds none.
 void odDbReadExtendedDataColumns(const OdDbKeptGroups& xdata, OdDbMTextColumns& c, double& definedHeight);
+
+// Older versions keep the text of each further static column in a text entity of its own and
+// the frames around the columns in polylines of their own: the handles the extended data names.
+std::vector<OdDbHandle> odDbReadLinkedColumnHandles(const OdDbKeptGroups& xdata);
+bool odDbHasBorderEntities(const OdDbKeptGroups& xdata);
 
 // What the embedded object repeats of the text it is embedded in.
 struct OdDbMTextFrame {

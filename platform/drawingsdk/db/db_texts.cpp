@@ -128,6 +128,7 @@ const OdDbClassFields& OdDbMText::classFields() {
            ODDB_FIELD(OdDbMText, m_spacingFactor, "line_spacing_factor", 44, kDouble, {1, 0, 0}, kOpt),
            ODDB_FIELD(OdDbMText, m_background, "bg_fill", 90, kInt32, {}, kOpt),
            ODDB_FIELD(OdDbMText, m_fillColor, "bg_fill_color", 63, kInt16, {}, kOpt),
+           ODDB_FIELD(OdDbMText, m_fillTrueColor, "bg_fill_true_color", 421, kInt32, {-1, 0, 0}, kOpt),
            ODDB_FIELD(OdDbMText, m_fillScale, "box_fill_scale", 45, kDouble, {1.5, 0, 0}, kOpt),
            ODDB_FIELD(OdDbMText, m_fillTransparency, "bg_fill_transparency", 441, kInt32, {}, kOpt)}}});
     return fields;
@@ -176,6 +177,10 @@ OdDbMTextColumns OdDbMText::columns() const {
     c.height = m_definedHeight > 0 ? m_definedHeight : definedHeight;
     return c;
 }
+
+std::vector<OdDbHandle> OdDbMText::linkedColumns() const { return odDbReadLinkedColumnHandles(xdataGroups()); }
+
+bool OdDbMText::framesAreEntities() const { return odDbHasBorderEntities(xdataGroups()); }
 
 // From 2018 on the columns go in the embedded object, before in extended data, which older
 // readers do not know: a save to the other side of that boundary moves them to the other form.

@@ -1,6 +1,8 @@
 #pragma once
 // Text entities: single-line text, attribute definitions and attributes, multi-line text.
 
+#include <vector>
+
 #include "platform/drawingsdk/db/db_entity.h"
 #include "platform/drawingsdk/db/db_mtext_columns.h"
 
@@ -167,8 +169,22 @@ class OdDbMText : public OdDbEntity {
     double actualHeight() const { return m_actualHeight; }
     double actualWidth() const { return m_actualWidth; }
     bool backgroundFill() const { return (m_background & 1) != 0; }
+    // The mask in the window's colour rather than a colour of its own.
+    bool backgroundInWindowColor() const { return (m_background & 3) == 3; }
+    // A frame around the text (around each column).
+    bool textFrame() const { return (m_background & 16) != 0; }
+    // The mask's colour: a true colour (0xRRGGBB) when it has one, else the colour index.
+    int16_t backgroundFillColorIndex() const { return m_fillColor; }
+    bool hasBackgroundFillTrueColor() const { return m_fillTrueColor >= 0; }
+    uint32_t backgroundFillTrueColor() const { return uint32_t(m_fillTrueColor) & 0xFFFFFF; }
+    // How far the mask reaches beyond the text, as a multiple of the text height over 1.
+    double backgroundScaleFactor() const { return m_fillScale; }
     // The columns kept with the text (drawings of 2018 and later store them in the entity).
     OdDbMTextColumns columns() const;
+    // Older drawings: the texts holding this text's further static columns, and whether its
+    // frames are polylines of their own rather than drawn with it.
+    std::vector<OdDbHandle> linkedColumns() const;
+    bool framesAreEntities() const;
     OdResult getGeomExtents(OdGeExtents3d& extents) const override;
 
     bool dxfInGroup(int slot, const OdDbDxfGroup& group, OdDbDxfReadContext& context) override;
@@ -184,7 +200,7 @@ private:
     double m_height = 0, m_width = 0, m_definedHeight = 0, m_actualHeight = 0, m_actualWidth = 0, m_spacingFactor = 1,
            m_rotation = 0, m_fillScale = 1.5;
     int16_t m_attachment = 1, m_direction = 1, m_spacingStyle = 1, m_fillColor = 0;
-    int32_t m_background = 0, m_fillTransparency = 0;
+    int32_t m_background = 0, m_fillTransparency = 0, m_fillTrueColor = -1;
     OdDbObjectId m_style;
     OdGeVector3d m_normal = OdGeVector3d::kZAxis, m_xDirection;
     bool m_readChunks = false;

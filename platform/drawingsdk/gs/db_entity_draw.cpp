@@ -278,6 +278,49 @@ void drawText(const OdDbText& text, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
     drawTextAs(text, text.textString().str(), wd.displayList(), ctx, wd.projection());
 }
 
+// A further static column of an older drawing's text: one column of that text's width and
+// height. Its mask and frame come with that text, which is drawn before the frames' polylines.
+bool asLinkedColumn(const OdDbMText& mtext, OdGsDbDrawContext& ctx, OdDbMTextColumns& columns) {
+    if (columns.active()) return false;
+    const OdDbMTextColumns* owner = ctx.columnsLinking(mtext.getDbHandle());
+    if (!owner || owner->type != OdDbMTextColumns::Type::kStatic) return false;
+    const double ownHeight = columns.height;
+    columns = *owner;
+    columns.count = 1;
+    if (ownHeight > 0) columns.height = ownHeight;
+    return true;
+}
+
+// The background mask and the frame: over each column, reaching beyond it by the text height
+// times the fill scale over 1, the mask in its fill colour (or the window's).
+void drawMTextBackground(const OdDbMText& mtext, const OdTextLayout& layout, double height, double rotation,
+                         OdGsDisplayList& list, OdGsDbDrawContext& ctx) {
+    const bool frame = mtext.textFrame() && !mtext.framesAreEntities();
+    if ((!mtext.backgroundFill() && !frame) || layout.empty()) return;
+    const double scale = mtext.backgroundScaleFactor();
+    const double m = height * (std::isfinite(scale) ? std::clamp(scale - 1, 0.0, 4.0) : 0.5);
+    const OdGeVector2d ux(std::cos(rotation), std::sin(rotation)), uy(-ux.y, ux.x);
+    std::vector<std::vector<OdGePoint2d>> boxes;
+    for (const auto& f : layout.frames) {
+        const OdGePoint2d bl(f[0].x, f[0].y), br(f[1].x, f[1].y), tr(f[2].x, f[2].y), tl(f[3].x, f[3].y);
+        boxes.push_back({bl - ux * m - uy * m, br + ux * m - uy * m, tr + ux * m + uy * m, tl - ux * m + uy * m});
+    }
+    const OdGsTraits traits = ctx.traitsOf(mtext);
+    if (mtext.backgroundFill()) {
+        OdGsTraits fill = traits;
+        const int index = mtext.backgroundFillColorIndex();
+        if (mtext.hasBackgroundFillTrueColor())
+            fill.color = OdGsColor::rgb(mtext.backgroundFillTrueColor());
+        else if (index > 0 && index < 256)
+            fill.color = OdGsColor::index(unsigned(index));
+        list.setTraits(fill);
+        for (const auto& box : boxes) list.addFill({box}, nullptr, mtext.backgroundInWindowColor());
+        list.setTraits(traits);
+    }
+    if (frame)
+        for (const auto& box : boxes) list.addPolyline(box, true);
+}
+
 void drawMText(const OdDbMText& mtext, OdGsDisplayList& list, OdGsDbDrawContext& ctx, const OdGsProjection& view) {
     OdMultiLineText t = mtextInStyle(mtext.contents().str(), mtext.textStyle(), mtext.textHeight(), ctx);
     // plan views lay the text out by the world's x and y; others in its own plane, then project
@@ -299,14 +342,9 @@ void drawMText(const OdDbMText& mtext, OdGsDisplayList& list, OdGsDbDrawContext&
     t.location = {location.x, location.y};
     const OdGsDisplayList::Mark mark = list.mark();
     t.columns = mtext.columns();
+    const bool linkedColumn = asLinkedColumn(mtext, ctx, t.columns);
     auto layout = std::make_shared<OdTextLayout>(layoutMultiLineText(t));
-    if (mtext.backgroundFill() && !layout->empty()) {
-        // the background mask: the text's box, a little larger, in the background colour
-        const double m = t.height * 0.25;
-        const OdTextPoint lo = layout->minCorner, hi = layout->maxCorner;
-        list.addFill({{{lo.x - m, lo.y - m}, {hi.x + m, lo.y - m}, {hi.x + m, hi.y + m}, {lo.x - m, hi.y + m}}},
-                     nullptr, true);
-    }
+    if (!linkedColumn) drawMTextBackground(mtext, *layout, t.height, t.rotation, list, ctx);
     list.addText(std::move(layout), {});
     if (!view.isPlan()) list.transformSince(mark, view.ofObjectPlane(mtext.normal(), location.z));
 }

@@ -881,6 +881,50 @@ TEST(DbRender, TextSeenFromBelowWithoutDirectionRunsFromItsLocationAlongX) {
     EXPECT_EQ(inkIn(picture, 5, 5, 199, 195), 0);
 }
 
+// Static columns of a 2013 drawing: the text of the second and third column stands in texts of
+// their own, as wide as all columns; each is wrapped in its column as ezdxf places it, and the
+// masks are in the text's fill colour (light grey), not the window's.
+TEST(DbRender, StaticColumnsOfOlderDrawingsWrapInTheirFramesOverTheirFillColour) {
+    const char* name = "mtext_framed_columns.dxf";
+    const auto rows = velmora::testing::EzdxfRows(
+        velmora::testing::SourceTree() / "platform/drawingsdk/gs/testdata/ezdxf_mtext_columns.py",
+        {velmora::testing::SamplesDir("dxf") / name});
+    ASSERT_EQ(rows.size(), 2u);
+    const nlohmann::json& statics = rows[0];
+    ASSERT_EQ(statics["type"], 1);
+    ASSERT_EQ(statics["inserts"].size(), 3u);
+    const double width = statics["width"].get<double>();
+    const auto fill = statics["fill_rgb"].get<std::uint32_t>();
+    ASSERT_EQ(fill, 0xC8C8C8u);
+
+    Services services;
+    Picture picture = setUp(readSample(services, name), 700, 1040, false);
+    // ten pixels a unit over x -2..68, y -102..2
+    picture.layout->viewAt(0)->setView(OdGePoint3d(33, -50, 1), OdGePoint3d(33, -50, 0), OdGeVector3d::kYAxis, 70,
+                                       104);
+    const OdGiRasterImagePtr image = picture.render();
+    ASSERT_TRUE(image);
+    auto px = [](double x) { return unsigned(std::lround((x + 2) * 10)); };
+    auto py = [](double y) { return unsigned(std::lround((2 - y) * 10)); };
+    // dark pixels: glyphs and frames, not the mask
+    auto dark = [&](double x0, double y0, double x1, double y1) {
+        int n = 0;
+        for (unsigned y = py(y1); y < py(y0); ++y)
+            for (unsigned x = px(x0); x < px(x1); ++x) n += (image->pixel(x, y) & 0xFF) < 0x80;
+        return n;
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const double left = statics["inserts"][i][0].get<double>();
+        // text within the column, between its frame lines
+        EXPECT_GT(dark(left + 0.2, -30, left + width - 0.2, -0.2), 500);
+        // nothing in the gutter after it (frames stand half a unit off the column)
+        EXPECT_EQ(dark(left + width + 0.7, -99, left + width + 1.3, -0.7), 0);
+        EXPECT_EQ(image->pixel(px(left + width / 2), py(-80)), fill) << "the mask below the text";
+    }
+    EXPECT_EQ(image->pixel(px(21), py(-80)), kWhite) << "the gutter between the masks";
+}
+
 // A mesh of two quadrilaterals side by side shows the outlines of its faces, their shared edge
 // too, and nothing inside them.
 TEST(DbRender, MeshShowsTheOutlinesOfItsFaces) {

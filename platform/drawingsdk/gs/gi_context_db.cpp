@@ -9,6 +9,7 @@
 #include "platform/drawingsdk/db/db_entity.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "platform/drawingsdk/db/db_texts.h"
 #include "platform/drawingsdk/rx/rx_class.h"
 
 ODRX_CONS_DEFINE_MEMBERS(OdGiContextForDbDatabase, OdRxObject, OdGiContextForDbDatabase, L"", L"")
@@ -219,6 +220,31 @@ OdGiDrawable* OdGsDbDrawContext::blockDrawable(const OdDbObjectId& block) {
     return slot.get();
 }
 
+const OdDbMTextColumns* OdGsDbDrawContext::columnsLinking(const OdDbHandle& text) {
+    std::lock_guard lock(mutex_);
+    OdSmartPtr<OdDbBlockTable> blocks;
+    if (!linkedColumnsFound_ && database_)
+        blocks = OdDbBlockTable::cast(database_->getBlockTableId().openObject().get());
+    linkedColumnsFound_ = true;
+    if (blocks) {
+        // found once, over every block: a column may come before the text that links it
+        for (const OdDbObjectId& block : blocks->recordIds()) {
+            OdSmartPtr<OdDbBlockTableRecord> record = OdDbBlockTableRecord::cast(block.openObject().get());
+            if (!record) continue;
+            for (const OdDbObjectId& id : record->entityIds()) {
+                OdSmartPtr<OdDbMText> mtext = OdDbMText::cast(id.openObject().get());
+                if (!mtext) continue;
+                const std::vector<OdDbHandle> linked = mtext->linkedColumns();
+                if (linked.empty()) continue;
+                const OdDbMTextColumns columns = mtext->columns();
+                for (const OdDbHandle& h : linked) linkedColumns_.emplace(h.value(), columns);
+            }
+        }
+    }
+    const auto it = linkedColumns_.find(text.value());
+    return it == linkedColumns_.end() ? nullptr : &it->second;
+}
+
 std::string OdGsDbDrawContext::findFile(const std::string& name, int hint) {
     if (!database_ || !database_->appServices()) return {};
     try {
@@ -250,9 +276,11 @@ const OdGsDbDrawContext::TextStyle& OdGsDbDrawContext::textStyle(const OdDbObjec
         if (!style.fonts.primary)
             style.fonts = OdFontCache::instance().fontSet(record->fileName().toUtf8(),
                                                           record->bigFontFileName().toUtf8(), finder);
-        else if (!record->bigFontFileName().isEmpty())
+        else if (!record->bigFontFileName().isEmpty()) {
             style.fonts.bigFont = OdFontCache::instance().font(record->bigFontFileName().toUtf8(),
                                                                OdFontFileHint::kCompiledShapeFile, finder);
+            style.fonts.bigFontCells = true;
+        }
         if (record->xScale() > 0 && std::isfinite(record->xScale())) style.widthFactor = record->xScale();
         if (std::isfinite(record->obliquingAngle())) style.oblique = record->obliquingAngle();
         if (std::isfinite(record->textSize())) style.fixedHeight = record->textSize();
@@ -268,7 +296,10 @@ OdFontSet OdGsDbDrawContext::inlineFonts(const std::string& name, bool family, b
         set.primary = OdFontCache::instance().family(name, bold, italic);
     } else {
         OdFontFileFinder finder = [this](const std::string& n, OdFontFileHint hint) { return findFile(n, int(hint)); };
-        set = OdFontCache::instance().fontSet(name, "", finder);
+        // "file,bigfile": a shape font with its big font
+        const auto comma = name.find(',');
+        set = OdFontCache::instance().fontSet(name.substr(0, comma),
+                                              comma == std::string::npos ? std::string() : name.substr(comma + 1), finder);
     }
     return set;
 }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/drawingsdk/db/db_database.h"
+#include "platform/drawingsdk/db/db_mtext_columns.h"
 #include "platform/drawingsdk/db/db_object_id.h"
 #include "platform/drawingsdk/gs/gi_drawable.h"
 #include "platform/drawingsdk/gs/paint_style.h"
@@ -42,6 +43,9 @@ public:
     OdFontSet inlineFonts(const std::string& name, bool family, bool bold, bool italic);
     // A file the drawing refers to (fonts, images), through the host's search.
     std::string findFile(const std::string& name, int hint);
+    // Older drawings keep each further static column of a text in a text of its own: the
+    // columns of the text that the text of this handle is such a column of, or null.
+    const OdDbMTextColumns* columnsLinking(const OdDbHandle& text);
 
     // The painter's view of the tables; rebuilt by refreshLayers after layers change.
     std::shared_ptr<OdGsPaintStyle> paintStyle() const { return style_; }
@@ -57,6 +61,8 @@ private:
     std::unordered_map<OdDbObjectId, OdGiDrawablePtr> blocks_;
     std::unordered_map<OdDbObjectId, TextStyle> textStyles_;
     OdDbObjectId byLayer_, byBlock_, continuous_;
+    std::unordered_map<std::uint64_t, OdDbMTextColumns> linkedColumns_;
+    bool linkedColumnsFound_ = false;
 };
 
 // The drawing context of a database for the graphics system.

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "platform/drawingsdk/text/cell_width_font.h"
 #include "platform/drawingsdk/text/shx_font.h"
 #include "platform/drawingsdk/text/truetype_font.h"
 
@@ -41,7 +42,7 @@ const OdGlyph* OdFontSet::glyph(char32_t ch) const {
         if (auto g = primary->glyph(ch)) return g;
     auto& cache = OdFontCache::instance();
     if (ch >= 0x2E80)
-        if (auto cjk = cache.cjkFont())
+        if (auto cjk = bigFontCells ? cache.cjkCellFont() : cache.cjkFont())
             if (auto g = cjk->glyph(ch)) return g;
     if (auto fallback = cache.defaultFont())
         if (auto g = fallback->glyph(ch)) return g;
@@ -145,6 +146,7 @@ OdFontSet OdFontCache::fontSet(const std::string& fontFile, const std::string& b
     set.primary = font(fontFile.empty() ? std::string("txt.shx") : fontFile,
                        shape ? OdFontFileHint::kFontFile : OdFontFileHint::kTrueTypeFontFile, finder);
     if (!bigFontFile.empty()) set.bigFont = font(bigFontFile, OdFontFileHint::kCompiledShapeFile, finder);
+    set.bigFontCells = !bigFontFile.empty();
     if (!set.primary) set.primary = defaultFont();
     return set;
 }
@@ -156,6 +158,13 @@ std::shared_ptr<const OdFont> OdFontCache::defaultFont() {
         default_ = fontconfigMatch("sans-serif");
     }
     return default_;
+}
+
+std::shared_ptr<const OdFont> OdFontCache::cjkCellFont() {
+    std::shared_ptr<const OdFont> cjk = cjkFont();
+    std::lock_guard lock(mutex_);
+    if (!cjkCells_ && cjk) cjkCells_ = std::make_shared<OdCellWidthFont>(cjk);
+    return cjkCells_;
 }
 
 std::shared_ptr<const OdFont> OdFontCache::cjkFont() {

@@ -20,6 +20,9 @@ using OdFontFileFinder = std::function<std::string(const std::string& name, OdFo
 struct OdFontSet {
     std::shared_ptr<const OdFont> primary;
     std::shared_ptr<const OdFont> bigFont;
+    // The style names a big font: characters it does not give (when it is missing, all of them)
+    // are drawn in its cells, one text height wide.
+    bool bigFontCells = false;
     // The glyph for ch from the set, then from the fallbacks; null only when no font has it.
     const OdGlyph* glyph(char32_t ch) const;
     // As glyph(), with "?" standing in for a missing character; advance is set for spaces too.
@@ -44,6 +47,8 @@ public:
     // Fallbacks: a Latin sans serif, and a CJK font so Chinese text always shows.
     std::shared_ptr<const OdFont> defaultFont();
     std::shared_ptr<const OdFont> cjkFont();
+    // The CJK fallback at a big font's cell width.
+    std::shared_ptr<const OdFont> cjkCellFont();
 
 private:
     OdFontCache() = default;
@@ -55,6 +60,7 @@ private:
     std::map<std::string, std::shared_ptr<const OdFont>> byRequest_;
     std::shared_ptr<const OdFont> default_;
     std::shared_ptr<const OdFont> cjk_;
+    std::shared_ptr<const OdFont> cjkCells_;
     bool defaultTried_ = false;
     bool cjkTried_ = false;
 };

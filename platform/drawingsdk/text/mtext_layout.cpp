@@ -408,6 +408,36 @@ std::vector<Line> breakLines(const std::vector<Item>& items, const std::vector<S
     return lines;
 }
 
+// The rectangles of the columns: static ones as high as the text's defined height, dynamic ones
+// as their own heights say or, without, as the text's height, the last one as far as it goes;
+// a text without columns as far as its lines go.
+void addColumnFrames(OdTextLayout& out, const OdMultiLineText& text, const OdColumnPlacement& placed,
+                     const std::vector<Line>& lines, double left, double width, double pitch, double top,
+                     const OdAffine2d& place) {
+    const OdDbMTextColumns& c = text.columns;
+    const bool isStatic = c.active() && c.type == OdDbMTextColumns::Type::kStatic;
+    const bool isDynamic = c.active() && c.type == OdDbMTextColumns::Type::kDynamic;
+    const int count = isStatic ? std::max(placed.columns, std::clamp(c.count, 1, 1000)) : placed.columns;
+    std::vector<double> depth(std::size_t(count), 0.0);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int column = std::clamp(placed.column[i], 0, count - 1);
+        depth[std::size_t(column)] = std::max(depth[std::size_t(column)], -placed.baseline[i]);
+    }
+    const double descent = text.fonts.descent() * text.height;
+    for (int i = 0; i < count; ++i) {
+        double h = depth[std::size_t(i)] + descent;
+        const bool last = i + 1 == count;
+        if (isStatic && c.height > 0)
+            h = c.height;
+        else if (isDynamic && !c.autoHeight && std::size_t(i) < c.heights.size() && c.heights[std::size_t(i)] > 0)
+            h = c.heights[std::size_t(i)];
+        else if (isDynamic && c.autoHeight && !last && c.height > 0)
+            h = c.height;
+        const double x0 = left + pitch * i, x1 = x0 + width, y1 = top, y0 = top - h;
+        out.frames.push_back({place.apply({x0, y0}), place.apply({x1, y0}), place.apply({x1, y1}), place.apply({x0, y1})});
+    }
+}
+
 }  // namespace
 
 OdTextLayout layoutMultiLineText(const OdMultiLineText& text) {
@@ -503,5 +533,6 @@ OdTextLayout layoutMultiLineText(const OdMultiLineText& text) {
             x += item.width;
         }
     }
+    addColumnFrames(out, text, placed, lines, boxLeft, boxWidth, columnPitch, shiftY, place);
     return out;
 }

@@ -2,6 +2,7 @@
 // Text layout: single-line and multi-line texts turned into placed glyphs and strokes in the
 // text's own plane.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -41,6 +42,10 @@ struct OdTextLayout {
     // Box of the character cells, descenders included; empty when there is nothing to show.
     OdTextPoint minCorner{1e300, 1e300}, maxCorner{-1e300, -1e300};
     double lineHeight = 0.0;  // the largest character height, for "is it below a pixel" tests
+    // Multi-line texts: the rectangles the text fills, each column's width by its height (one
+    // for a text without columns), as its background mask and its frame cover them; corners in
+    // the text's plane, counter-clockwise from the bottom left.
+    std::vector<std::array<OdTextPoint, 4>> frames;
     bool empty() const { return minCorner.x > maxCorner.x; }
     void addBox(const OdAffine2d& t, double x0, double y0, double x1, double y1);
 };

@@ -90,6 +90,19 @@ TEST(SingleLineText, ChineseFallsBackToTheCjkFont) {
     EXPECT_GT(layout.glyphs[0].glyph->contours.size(), 1u);
 }
 
+// A style with a big font draws the Chinese characters its big font does not give (here: the
+// big font file is missing) in the big font's cells, one text height each, so that a line of them
+// is as long as the drawing's author saw it; a style without one keeps the fallback's own widths.
+TEST(SingleLineText, ChineseForABigFontTakesItsCellWidth) {
+    OdFontSet withBigFont = sans();
+    withBigFont.bigFontCells = true;
+    const double cells = measureText(U"中文字体", withBigFont, 2.0).width;
+    EXPECT_NEAR(cells, 4 * 2.0, 0.05 * 8.0);
+    EXPECT_GT(measureText(U"中文字体", sans(), 2.0).width, 1.25 * cells);
+    // Latin letters of the same text keep the primary font's widths
+    EXPECT_DOUBLE_EQ(measureText(U"ab", withBigFont, 2.0).width, measureText(U"ab", sans(), 2.0).width);
+}
+
 OdMultiLineText mtext(const char32_t* contents, double width, int attachment) {
     OdMultiLineText t;
     t.contents = contents;

@@ -134,6 +134,8 @@ bool DecodeMtext(Decoding& x) {
     if (background & 1) {
         w.integer(Field<M, "bg_fill">.code, static_cast<std::int32_t>(background));
         if (fillColor.index != 256) w.integer(Field<M, "bg_fill_color">.code, fillColor.index);
+        if (fillColor.hasRgb && (fillColor.rgb >> 24) == 0xC2)
+            w.integer(Field<M, "bg_fill_true_color">.code, static_cast<std::int32_t>(fillColor.rgb & 0xFFFFFF));
         w.real(Field<M, "box_fill_scale">.code, fillScale);
         w.integer(Field<M, "bg_fill_transparency">.code, static_cast<std::int32_t>(fillTransparency));
     }

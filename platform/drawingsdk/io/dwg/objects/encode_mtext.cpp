@@ -98,6 +98,10 @@ std::uint16_t EncodeMtext(Encoding& x, std::uint16_t type) {
             w.BD(m.Real(Field<M, "box_fill_scale">));
             DwgColor c;
             c.index = static_cast<std::int16_t>(m.Int(Field<M, "bg_fill_color">.code, 256));
+            if (const std::int64_t rgb = m.Int(Field<M, "bg_fill_true_color">); rgb >= 0) {
+                c.rgb = 0xC2000000u | (static_cast<std::uint32_t>(rgb) & 0xFFFFFF);
+                c.hasRgb = true;
+            }
             x.CMC(c);
             w.BL(static_cast<std::int32_t>(m.Int(Field<M, "bg_fill_transparency">)));
         }

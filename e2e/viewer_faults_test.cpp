@@ -1,6 +1,7 @@
 // Faults a user meets, met as a user meets them (a damaged drawing, a PDF named in capitals, a
 // drawing deleted while open, the disk full while saving): each gives the user something to read on the
-// screen (a screenshot shows it), the viewer stays usable, and no file the user had is changed.
+// screen (a screenshot shows it), the viewer stays usable (the disk-full case excepted, see there),
+// and no file the user had is changed.
 // Drawings reach the viewer as a file manager hands them over (a second start with
 // "doubleClickFile"). Screenshots in e2e-shots/viewer-faults/<test>/ of the build.
 

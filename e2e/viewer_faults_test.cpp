@@ -1,10 +1,13 @@
-// Faults a user meets, met as a user meets them: each gives the user something to read on the
-// screen (a screenshot shows it), the viewer stays usable, and no file the user had is changed.
+// Faults a user meets, met as a user meets them (a damaged drawing, a PDF named in capitals, a
+// drawing deleted while open, the disk full while saving): each gives the user something to read on the
+// screen (a screenshot shows it), the viewer stays usable (the disk-full case excepted, see there),
+// and no file the user had is changed.
 // Drawings reach the viewer as a file manager hands them over (a second start with
 // "doubleClickFile"). Screenshots in e2e-shots/viewer-faults/<test>/ of the build.
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>
@@ -42,7 +45,7 @@ protected:
         user_.Settled();
     }
     void TearDown() override {
-        if (!viewer_) return;
+        if (!viewer_ || !viewer_->Running()) return;
         user_.desktop().AskToClose(main_);
         viewer_->Wait(30s);
     }
@@ -109,6 +112,30 @@ TEST_F(ViewerFaults, ADrawingDeletedWhileOpenCanBeSavedAgain) {
     user_.Shot("saved-after-deleting", after);
     EXPECT_TRUE(fs::exists(drawing) || after.argb != before.argb) << "saving said nothing";
     EXPECT_TRUE(viewer_->Running());
+}
+
+TEST_F(ViewerFaults, ADiskFullWhileSavingLeavesTheDrawingAsItWas) {
+    const fs::path drawing = folder_ / "full.dwg";
+    fs::copy_file(testing::SamplesDir("corpus") / "example_2004.dwg", drawing);
+    user_.Shot("opened", HandOver(drawing));
+    const std::string before = Bytes(drawing);
+    // From now on the viewer may write no file larger than 64 KB: the disk is full for it.
+    const rlimit full{64 * 1024, 64 * 1024};
+    ASSERT_EQ(::prlimit(viewer_->pid(), RLIMIT_FSIZE, &full, nullptr), 0);
+    const Pixels shown = user_.Screen();
+    user_.desktop().FocusWindow(main_);
+    user_.Move(main_, Spot{400, 400});
+    user_.Chord(XK_Control_L, XK_s);
+    user_.Shot("saving-on-a-full-disk", user_.Settled(&shown, 30s));
+    // Whether the viewer says so or the system ends it for the oversized write (the viewer does
+    // not ignore SIGXFSZ yet), the drawing the user had is whole.
+    EXPECT_EQ(Bytes(drawing), before) << "the drawing was damaged by the failed save";
+    if (viewer_->Running()) {
+        // A viewer that lived through it leaves no half-written file beside the drawing.
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(folder_)) left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"full.dwg"});
+    }
 }
 
 }  // namespace

@@ -56,7 +56,13 @@ BOOL SDlgConverting::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wparam
                 if (cancel_) cancel_();
                 return true;
             });
-        ::SetTimer(hwnd, kTickTimer, kTickMs, nullptr);
+    } else if (message == WM_SHOWWINDOW) {
+        // The progress is read only while the popup shows: the hidden popup does not wake the program.
+        if (wparam) {
+            ::SetTimer(hwnd, kTickTimer, kTickMs, nullptr);
+        } else {
+            ::KillTimer(hwnd, kTickTimer);
+        }
     } else if (message == WM_TIMER && wparam == kTickTimer) {
         Tick();
     } else if (message == WM_CLOSE) {

@@ -24,15 +24,6 @@ namespace {
 // A pause between two looks at the screen, so a busy program gets the processor.
 void Breathe() { std::this_thread::sleep_for(std::chrono::milliseconds(40)); }
 
-int Colours(const Pixels& pixels) {
-    std::vector<std::uint32_t> seen;
-    for (const auto pixel : pixels.argb) {
-        if (std::find(seen.begin(), seen.end(), pixel) == seen.end()) seen.push_back(pixel);
-        if (seen.size() > 50) break;
-    }
-    return static_cast<int>(seen.size());
-}
-
 }  // namespace
 
 ViewerProcess::ViewerProcess(const std::vector<std::string>& arguments, const fs::path& log) {
@@ -86,7 +77,7 @@ unsigned long DesktopUser::WaitForMainWindow(pid_t process, std::chrono::seconds
     while (Clock::now() < deadline) {
         for (const unsigned long window : WindowsOf(process)) {
             Pixels shown = desktop_.ShownPixels(window);
-            if (shown.width < 600 || Colours(shown) <= 20) continue;
+            if (shown.width < 600 || shown.DistinctColours(51) <= 20) continue;
             if (window == candidate && shown.argb == previous.argb) return window;
             candidate = window;
             previous = std::move(shown);

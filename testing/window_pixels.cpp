@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace velmora::testing {
@@ -40,6 +41,15 @@ std::uint32_t Blend(std::uint32_t top, std::uint32_t bottom) {
 }
 
 }  // namespace
+
+int Pixels::DistinctColours(int most) const {
+    std::vector<std::uint32_t> seen;
+    for (const std::uint32_t pixel : argb) {
+        if (std::find(seen.begin(), seen.end(), pixel) == seen.end()) seen.push_back(pixel);
+        if (static_cast<int>(seen.size()) >= most) break;
+    }
+    return static_cast<int>(seen.size());
+}
 
 bool Pixels::SavePng(const std::string& path) const {
     if (empty()) return false;

@@ -20,6 +20,9 @@ struct Pixels {
     static int Green(std::uint32_t pixel) { return static_cast<int>((pixel >> 8) & 0xFF); }
     static int Blue(std::uint32_t pixel) { return static_cast<int>(pixel & 0xFF); }
 
+    // How many different colours the picture holds, counted up to `most`: a painted window is
+    // not one flat colour.
+    int DistinctColours(int most) const;
     // False when the file could not be written.
     bool SavePng(const std::string& path) const;
     // A picture another program saved; empty when it cannot be read.

@@ -73,11 +73,12 @@ TEST_F(CadViewDisplayTest, TheWindowShowsWhatTheBitmapRenderOfTheViewShows) {
     RECT client{};
     GetClientRect(view->GetHwnd(), &client);
 
-    // the same camera on the raster device
+    // the same camera on the raster device, its one-pixel lines on whole pixels as a window has them
     OdGsView& shown = *view->GetRender().GetDevice()->viewAt(0);
     OdSmartPtr<OdGiContextForDbDatabase> context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
     context->setDatabase(console.GetCadData()->GetDatabase().get(), true);
     OdGsDevicePtr bitmap = odgsCreateBitmapDevice();
+    bitmap->setPixelAligned(true);
     bitmap->setBackgroundColor(view->GetRender().GetBackgroundColor());
     bitmap->setLogicalPalette(odcmAcadPalette(view->GetRender().GetBackgroundColor()), 256);
     OdGsLayoutHelperPtr layout = OdDbGsManager::setupActiveLayoutViews(bitmap, context);

@@ -32,16 +32,6 @@ long ParentOf(long pid) {
     return parent;
 }
 
-// Colours on the picture: a painted window is not one flat colour.
-int Colours(const Pixels& pixels) {
-    std::vector<std::uint32_t> seen;
-    for (const auto pixel : pixels.argb) {
-        if (std::find(seen.begin(), seen.end(), pixel) == seen.end()) seen.push_back(pixel);
-        if (seen.size() > 50) break;
-    }
-    return static_cast<int>(seen.size());
-}
-
 Pixels Desktop(int width, int height) {
     Pixels desktop;
     desktop.width = width;
@@ -73,7 +63,7 @@ TEST(ViewerOnTheDesktop, ShowsItsWindowTakesAHandedOverDrawingAndEndsWhenClosed)
             if (owner == viewer.pid() && first.empty()) {
                 // Painted, and painted the same twice in a row: the window has settled.
                 Pixels shown = desktop.ShownPixels(window);
-                if (Colours(shown) > 20 && shown.argb == previous.argb) {
+                if (shown.DistinctColours(51) > 20 && shown.argb == previous.argb) {
                     first = std::move(shown);
                     mainWindow = window;
                 } else if (!shown.empty()) {
@@ -81,7 +71,7 @@ TEST(ViewerOnTheDesktop, ShowsItsWindowTakesAHandedOverDrawingAndEndsWhenClosed)
                 }
             } else if (owner > 0 && ParentOf(owner) == viewer.pid() && splash.empty()) {
                 Pixels own = velmora::testing::CaptureWindow(window);
-                if (Colours(own) > 20) splash = std::move(own);
+                if (own.DistinctColours(51) > 20) splash = std::move(own);
             }
         }
         std::this_thread::yield();

@@ -46,6 +46,8 @@ class OdGsDevice : public OdRxObject {
     OdRxDictionaryPtr properties() const { return properties_; }
     // Whether plotted lineweights are drawn.
     void setLineweightDisplay(bool on) { lineweights_ = on; }
+    // Whether one-pixel lines go on whole pixels (crisp on screen) rather than where they fall.
+    void setPixelAligned(bool on) { pixelAligned_ = on; }
 
     // Draws all views onto a cairo context whose units are device pixels.
     void paint(cairo_t* cr);
@@ -55,8 +57,6 @@ protected:
     void shareProperties(const OdRxDictionaryPtr& properties) { properties_ = properties; }
     static void attachView(OdGsView* view, OdGsDevice* device) { view->attach(device); }
     bool lineweightDisplay() const { return lineweights_; }
-    // Whether one-pixel lines go on whole pixels (crisp on screen) rather than where they fall.
-    void setPixelAligned(bool on) { pixelAligned_ = on; }
     int widthPixels() const;
     int heightPixels() const;
     // The steps of painting one view, for devices that keep pictures of their views: the

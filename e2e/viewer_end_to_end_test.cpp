@@ -33,15 +33,16 @@ using namespace std::chrono_literals;
 const std::string kProgram = std::string(VELMORA_PROGRAM_FOLDER) + "/Velmora";
 
 // The viewer page's toolbar, left to right, as its buttons are labelled.
-// ("zoom" zooms into a window picked in the view; "zoom menu" opens 全图/放大/缩小.)
-const std::vector<std::string> kToolbar = {"file",   "open",   "save",    "print",  "zoom",   "zoom menu",
-                                           "pan",    "layers", "measure", "area",   "dimset", "scale",
-                                           "line",   "rect",   "polyline", "free",  "circle", "text",
-                                           "delete", "undo",   "redo",    "search", "convert"};
-// Rows of the caption bar, the toolbar and the layout bar, from the window's top or bottom.
+// "zoom" is the last zoom's icon over the zoom menu's "全图 ▾", which opens 全图/放大/缩小.
+const std::vector<std::string> kToolbar = {"file",   "open",  "save",  "print",  "zoom",     "pan",  "layers", "measure",
+                                           "area",   "dimset", "scale", "line",  "rect",     "polyline", "free", "circle",
+                                           "text",   "delete", "undo",  "redo",  "search",   "convert"};
+// Rows of the caption bar, the toolbar (its icons; the names are below them) and the layout
+// bar, from the window's top or bottom.
 constexpr int kTabsY = 23;
 constexpr int kToolbarTop = 54;
 constexpr int kToolbarHeight = 24;
+constexpr int kToolbarNamesY = 79;
 constexpr int kLayoutBarFromBottom = 26;
 constexpr int kLayoutBarHeight = 20;
 // The first drawing's tab and the distance between tabs.
@@ -118,7 +119,9 @@ protected:
     // 全图 from the zoom menu: the whole drawing.
     void WholeDrawing() {
         const auto known = user_.WindowsOf(viewer_->pid());
-        user_.Click(main_, Toolbar("zoom menu"));
+        Spot menu_button = Toolbar("zoom");
+        menu_button.y = kToolbarNamesY;
+        user_.Click(main_, menu_button);
         const unsigned long menu = user_.WaitForNewWindow(viewer_->pid(), known);
         ASSERT_NE(menu, 0u) << "the zoom menu did not open";
         user_.Settled();

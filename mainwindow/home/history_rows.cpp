@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kMenuGap = 10;
 constexpr wchar_t kRowDoubleClick[] = L"on_itempanel_dbclick";
+// The user data of a row element whose handlers are subscribed.
+constexpr ULONG_PTR kRowWired = 1;
 
 const SOUI::SItemPanel* PanelOf(const SOUI::SWindow* element) {
     for (; element; element = element->GetParent()) {
@@ -70,8 +72,11 @@ CHistoryRows::~CHistoryRows() { list_->SetRowView(nullptr); }
 
 void CHistoryRows::FillRow(int row, SOUI::SWindow* item, pugi::xml_node row_template) {
     if (!item || row < 0 || row >= list_->GetCount()) return;
-    if (item->GetChildrenCount() == 0) {
-        item->CreateChildren(row_template);
+    if (item->GetChildrenCount() == 0) item->CreateChildren(row_template);
+    // The list may have made the row's cells from the template itself: the row's handlers are
+    // wired once per row element, whoever made its cells.
+    if (item->GetUserData() != kRowWired) {
+        item->SetUserData(kRowWired);
         if (SOUI::SWindow* menu = item->FindChildByName(L"btn_item_menu")) {
             menu->GetEventSet().Subscribe(SOUI::EVT_CMD, [this](SOUI::EventArgs& args) { return OnMenuButton(args); });
         }

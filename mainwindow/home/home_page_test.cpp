@@ -172,6 +172,26 @@ TEST_F(HomePage, ARowThatNoLongerOpensLeavesItsList) {
     EXPECT_NE(all->IndexOf(gone), -1);
 }
 
+// A double-click on a row, wherever on the row it lands, opens the row's drawing.
+TEST_F(HomePage, DoubleClickingARowOpensItsDrawing) {
+    Drawing("first.dwg", 10);
+    const std::wstring second = Drawing("second.dwg", 10);
+    module->Refresh();
+    window.UpdateLayout();
+    SOUI::SItemPanel* panel = list->GetItemPanel(1);
+    ASSERT_NE(panel, nullptr);
+    const SOUI::CRect row = panel->GetItemRect();
+    for (const int x : {row.left + 60, row.left + 500}) {  // on the name, on the folder
+        opened.clear();
+        const LPARAM at = MAKELPARAM(x, (row.top + row.bottom) / 2);
+        SendMessageW(window.GetHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(window.GetHwnd(), WM_LBUTTONUP, 0, at);
+        SendMessageW(window.GetHwnd(), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+        SendMessageW(window.GetHwnd(), WM_LBUTTONUP, 0, at);
+        EXPECT_EQ(opened, std::vector<std::wstring>{second}) << x;
+    }
+}
+
 // Files dragged from the desktop onto the page reach the controller as one list.
 TEST_F(HomePage, DroppedFilesAreOpened) {
     ASSERT_EQ(OleInitialize(nullptr), S_OK);

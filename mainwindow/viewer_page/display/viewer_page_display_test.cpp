@@ -346,6 +346,47 @@ TEST_P(ViewerPageDisplayTest, TheZoomButtonRepeatsTheLastChoice) {
     EXPECT_NEAR(width(), extents, extents * 1e-6);
 }
 
+// 全图 chosen from the zoom menu brings a view zoomed with the wheel to the whole drawing. The
+// drawing's extents (as ezdxf measures its DXF twin) are far wider than the view it opens on: a
+// block inserted at a scale of about 3257 spans them.
+TEST_P(ViewerPageDisplayTest, WholeDrawingFromTheZoomMenuAfterTheWheel) {
+    const OdGePoint3d extentsMin(-2680430.07, -1672547.18, 0), extentsMax(731426.88, 1094412.81, 0);
+    CCadView* view = window->View();
+    ASSERT_NE(view, nullptr);
+    RECT client{};
+    GetClientRect(view->GetHwnd(), &client);
+    RECT place{};
+    GetWindowRect(view->GetHwnd(), &place);
+    for (int notch = 0; notch < 3; ++notch)
+        SendMessageW(view->GetHwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA),
+                     MAKELPARAM(place.left + 40, place.top + 30));
+
+    // The user clicks the menu's first row, 全图.
+    velmora::testing::XDesktop desktop;
+    const int scale = GetParam();
+    const SOUI::CRect button = Element(L"btn_scale_popup")->GetWindowRect();
+    POINT first{button.left - 5 + 40 * scale / 100, button.bottom + 6 + 15 * scale / 100};
+    ClientToScreen(window->Hwnd(), &first);
+    Later([&] {
+        PageWindow::Settle(300);
+        desktop.MovePointer(first.x, first.y);
+        desktop.Click(1);
+    });
+    Element(L"btn_scale_popup")->FireCommand();
+    EXPECT_EQ(window->Module().State().scale_type, kZoomFit);
+
+    // The view shows the extents whole, and is not zoomed out far beyond them.
+    const OdGePoint3d topLeft = view->ScreenToWorld(POINT{0, 0});
+    const OdGePoint3d bottomRight = view->ScreenToWorld(POINT{client.right, client.bottom});
+    EXPECT_LE(topLeft.x, extentsMin.x);
+    EXPECT_GE(bottomRight.x, extentsMax.x);
+    EXPECT_GE(topLeft.y, extentsMax.y);
+    EXPECT_LE(bottomRight.y, extentsMin.y);
+    const double fillX = (extentsMax.x - extentsMin.x) / (bottomRight.x - topLeft.x);
+    const double fillY = (extentsMax.y - extentsMin.y) / (topLeft.y - bottomRight.y);
+    EXPECT_GT(std::max(fillX, fillY), 0.5) << fillX << " " << fillY;
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, ViewerPageDisplayTest, ::testing::Values(100, 200));
 
 }  // namespace

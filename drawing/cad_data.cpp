@@ -46,7 +46,8 @@ void RemoveFile(const std::wstring& path) {
 void FrameModelView(OdDbDatabase& database) {
     const OdGeExtents3d box = database.modelSpaceExtents();
     if (!box.isValidExtents()) return;
-    OdDbViewportTableRecordPtr record = OdDbViewportTableRecord::cast(database.activeViewportId().openObject(OdDb::kForWrite).get());
+    OdDbViewportTableRecordPtr record =
+        OdDbViewportTableRecord::cast(database.activeViewportId().openObject(OdDb::kForWrite).get());
     if (!record) return;
     const OdGePoint3d low = box.minPoint(), high = box.maxPoint();
     record->setCenterPoint(OdGePoint2d((low.x + high.x) / 2, (low.y + high.y) / 2));

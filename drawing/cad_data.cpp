@@ -1,6 +1,7 @@
 #include "drawing/cad_data.h"
 #include "drawing/tangent/tcp_server_conversion.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -10,6 +11,8 @@
 #include "foundation/folders.h"
 #include "foundation/path_parts.h"
 #include "foundation/text_conversion.h"
+#include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "platform/drawingsdk/gs/gs_view.h"
 #include "platform/drawingsdk/gs/palette.h"
 #include "platform/drawingsdk/import/od_importer.h"
 
@@ -36,6 +39,20 @@ bool FileExists(const std::wstring& path) {
 void RemoveFile(const std::wstring& path) {
     std::error_code error;
     std::filesystem::remove(W2Utf8(path), error);
+}
+
+// An imported drawing comes with the new database's view of one unit around the origin: the
+// saved model view is set to the imported content, so a viewer shows it as it opens.
+void FrameModelView(OdDbDatabase& database) {
+    const OdGeExtents3d box = database.modelSpaceExtents();
+    if (!box.isValidExtents()) return;
+    OdDbViewportTableRecordPtr record =
+        OdDbViewportTableRecord::cast(database.activeViewportId().openObject(OdDb::kForWrite).get());
+    if (!record) return;
+    const OdGePoint3d low = box.minPoint(), high = box.maxPoint();
+    record->setCenterPoint(OdGePoint2d((low.x + high.x) / 2, (low.y + high.y) / 2));
+    const double width = std::max(high.x - low.x, 1e-6), height = std::max(high.y - low.y, 1e-6);
+    record->setViewSize(width * OdGsView::kExtentsMargin, height * OdGsView::kExtentsMargin);
 }
 
 }  // namespace
@@ -113,6 +130,7 @@ void CCadData::ImportPdf(const std::wstring& path, const ProgressFunction& progr
         importer.Import([&](int current, int total) { return progress(total > 0 ? current * 100 / total : 0); });
     if (!imported) throw OdError(OdString(L"pdf Import error"));
     database_ = importer.GetDatabase();
+    FrameModelView(*database_);
 }
 
 void CCadData::ConvertToT3(const std::wstring& path, const ProgressFunction& progress,

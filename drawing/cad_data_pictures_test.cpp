@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "drawing/drawing_test_support.h"
 #include "platform/drawingsdk/db/db_solid.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/gdiplus/print_dialog.h"
+#include "testing/samples.h"
 
 namespace {
 
@@ -205,6 +208,53 @@ TEST_F(CadDataPicturesTest, CancelledAndFailedPrintsAreNotSuccesses) {
     EXPECT_FALSE(data_.Print(nullptr, {800, 400}, 0xFFFFFFFF, 1));
     EXPECT_NE(data_.GetErrorText(), L"");
     EXPECT_FALSE(fs::exists(unreachable));
+}
+
+
+// Ink's bounding box in a picture as fractions of its width and height, from the top left.
+struct InkBox {
+    double left = 1, top = 1, right = 0, bottom = 0;
+    int pixels = 0;
+    void Add(double x, double y) {
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        ++pixels;
+    }
+};
+
+using PdfPictureTest = HostTest;
+
+// An imported PDF opens on its content: the drawing's own view (what the viewer shows first)
+// holds the page's ink where the page has it, compared with the page as pdftoppm renders it.
+TEST_F(PdfPictureTest, AnImportedPdfOpensOnItsPage) {
+    const fs::path pdf = velmora::testing::SamplesDir("pdf") / "ezdxf-text.pdf";
+    CCadData data;
+    ASSERT_TRUE(data.OpenDrawing(Utf82W(pdf.string()), [](int) { return true; }, {})) << W2Utf8(data.GetErrorText());
+
+    const drawing_test::Picture page = drawing_test::RenderPdfPage(pdf, 1, 50, env_.tempDir());
+    ASSERT_GT(page.width, 0);
+    InkBox expected;
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x)
+            if (const unsigned char* p = page.at(x, y); Classify(p[0], p[1], p[2]) != Ink::kWhite)
+                expected.Add(double(x) / page.width, double(y) / page.height);
+    ASSERT_GT(expected.pixels, 100) << "pdftoppm found no ink on the page";
+
+    // The picture of the saved view, in the page's proportions; the view keeps a small margin
+    // around the page, which is taken off before comparing.
+    const SIZE size{page.width, page.height};
+    std::shared_ptr<Gdiplus::Bitmap> shown = data.RenderToBitmap(size, 0xFFFFFF, 0);
+    ASSERT_TRUE(shown) << W2Utf8(data.GetErrorText());
+    const double margin = 1.02;
+    InkBox seen;
+    for (int y = 0; y < size.cy; ++y)
+        for (int x = 0; x < size.cx; ++x)
+            if (InkAt(*shown, x, y) != Ink::kWhite)
+                seen.Add(0.5 + (double(x) / size.cx - 0.5) * margin, 0.5 + (double(y) / size.cy - 0.5) * margin);
+    ASSERT_GT(seen.pixels, expected.pixels / 4) << "the view shows next to nothing of the page";
+    EXPECT_NEAR(seen.left, expected.left, 0.03);
+    EXPECT_NEAR(seen.right, expected.right, 0.03);
+    EXPECT_NEAR(seen.top, expected.top, 0.03);
+    EXPECT_NEAR(seen.bottom, expected.bottom, 0.03);
 }
 
 }  // namespace

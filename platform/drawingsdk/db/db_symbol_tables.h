@@ -311,6 +311,16 @@ class OdDbViewportTableRecord : public OdDbSymbolTableRecord {
     OdGePoint2d centerPoint() const { return m_viewCenter; }
     double height() const { return m_viewHeight; }
     double width() const { return m_viewHeight * m_aspect; }
+    // The saved view: its centre, and the height and width it shows (in display coordinates).
+    void setCenterPoint(const OdGePoint2d& center) {
+        assertWriteEnabled();
+        m_viewCenter = center;
+    }
+    void setViewSize(double width, double height) {
+        assertWriteEnabled();
+        m_viewHeight = height;
+        m_aspect = height > 0 ? width / height : 1;
+    }
     // The tile's corners on the screen, 0..1 from the lower left.
     OdGePoint2d lowerLeftCorner() const { return m_lowerLeft; }
     OdGePoint2d upperRightCorner() const { return m_upperRight; }

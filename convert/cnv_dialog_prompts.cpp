@@ -3,15 +3,24 @@
 #include "app/controller/dlg_importing.h"
 #include "app/controller/file_pick.h"
 #include "convert/cnv_batch_report.h"
+#include "mainwindow/dialogs/centred_dialog.h"
 #include "mainwindow/dialogs/dlg_tip_error.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/shell_execute.h"
 #include "ui/dialogs/dlg_file_sel.h"
-#include "ui/framework/dlg_base.h"
 #include "ui/framework/message_dialog.h"
 
 namespace {
+
+// "导出成功": a fixed layout with nothing to fill in, shown centred on the conversion window.
+class SDlgConvertFinished final : public SOUI::SDlgCentred {
+public:
+    SDlgConvertFinished() : SOUI::SDlgCentred(L"LAYOUT:dlg_tip_convert_finish") {}
+
+protected:
+    void OnInitDialog() override {}
+};
 
 class CnvDialogPrompts final : public ICnvPrompts {
 public:
@@ -59,7 +68,7 @@ public:
     }
 
     bool ShowFinished(HWND owner) override {
-        SOUI::SDlgBase finished(L"LAYOUT:dlg_tip_convert_finish");
+        SDlgConvertFinished finished;
         return finished.DoModal(owner) == IDOK;
     }
 

@@ -2,6 +2,7 @@
 
 #include "ui/framework/dlg_base.h"
 #include "ui/framework/message_dialog.h"
+#include "ui/helpers/window_helpers.h"
 #include "platform/win32/window_constants.h"
 
 namespace {
@@ -18,7 +19,11 @@ public:
             result = 0;
             return TRUE;
         }
-        return SOUI::SDlgBase::ProcessWindowMessage(hwnd, message, wparam, lparam, result);
+        const BOOL handled = SOUI::SDlgBase::ProcessWindowMessage(hwnd, message, wparam, lparam, result);
+        // The kit's dialog opens where it was made (the screen's corner); the question belongs
+        // over the window whose drawing it is about.
+        if (message == WM_INITDIALOG) CentreWindowOnOwner(GetHwnd());
+        return handled;
     }
 
 protected:

@@ -8,6 +8,7 @@ int main() {
     const std::vector<std::wstring> arguments = ProgramArguments();
     CViewerParts parts;
     ViewerStartup viewer(parts);
+    viewer.IgnoreFileSizeSignal();
     viewer.InitOle();
     viewer.RegisterPrivateFont();
     viewer.InitAccountIdentity();

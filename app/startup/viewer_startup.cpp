@@ -1,5 +1,6 @@
 #include "app/startup/viewer_startup.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include "app/core/data_folder.h"
@@ -41,6 +42,11 @@ ViewerStartup::~ViewerStartup() { Teardown(); }
 
 void ViewerStartup::Log(std::string_view step) const {
     if (log_) log_(step);
+}
+
+void ViewerStartup::IgnoreFileSizeSignal() {
+    Log("file size signal");
+    ::signal(SIGXFSZ, SIG_IGN);
 }
 
 void ViewerStartup::InitOle() {

@@ -46,6 +46,9 @@ public:
     ViewerStartup(const ViewerStartup&) = delete;
     ViewerStartup& operator=(const ViewerStartup&) = delete;
 
+    // A write past the file-size limit fails with EFBIG instead of ending the program, so a save
+    // on a full quota is reported to the user and cleans up after itself.
+    void IgnoreFileSizeSignal();
     void InitOle();
     void RegisterPrivateFont();
     void InitAccountIdentity();

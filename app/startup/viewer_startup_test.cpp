@@ -2,17 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include "app/core/named_ids.h"
 #include "foundation/wait_clock.h"
 #include "platform/soui/application.h"
+#include "testing/child_process.h"
+#include "testing/samples.h"
 #include "testing/temp_environment.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using velmora::testing::ChildProcess;
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // The parts of later layers, each checking at its call what must still (or no longer) exist,
 // and writing its calls into the same log as the start-up's own steps.
@@ -57,6 +68,7 @@ struct FakeParts : IViewerParts {
 };
 
 void StartUp(ViewerStartup& viewer) {
+    viewer.IgnoreFileSizeSignal();
     viewer.InitOle();
     viewer.RegisterPrivateFont();
     viewer.InitAccountIdentity();
@@ -176,6 +188,34 @@ TEST(ViewerStartupTest, ServiceAddressesAndKeyComeFromTheConfigFile) {
         EXPECT_EQ(identity[10], settings.appKey);
         EXPECT_EQ(identity[6], settings.appServiceUrl);
     }
+}
+
+// A viewer saving onto a full disk (no file may grow past a few kilobytes): the start-up keeps
+// the system from ending it, so the save reports its failure, the drawing stays as it was and
+// no half-written file is left beside it. Without that step the system ends the process.
+TEST(ViewerStartupTest, SaveOnAFullDiskFailsCleanlyInsteadOfEndingTheViewer) {
+    velmora::testing::TempEnvironment environment;
+    const fs::path drawing = environment.tempDir() / "图纸" / "Arc.dwg";
+    fs::create_directories(drawing.parent_path());
+    fs::copy_file(velmora::testing::SourceTree() / "testdata/corpus/2004/Arc.dwg", drawing);
+    const std::string before = ReadBytes(drawing);
+    const std::string limit = "4096";
+    ASSERT_GT(before.size(), 4096u);
+
+    {
+        ChildProcess viewer({"save-on-full-disk", limit, drawing.string()});
+        const auto said = viewer.ReadLine(std::chrono::seconds(60));
+        ASSERT_TRUE(said.has_value()) << "the viewer did not live through the save";
+        EXPECT_EQ(said->rfind("failed ", 0), 0u) << *said;
+        EXPECT_EQ(viewer.Wait(std::chrono::seconds(30)), 0);
+    }
+    EXPECT_EQ(ReadBytes(drawing), before);
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(drawing.parent_path())) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<fs::path>{"Arc.dwg"});
+
+    ChildProcess unguarded({"save-on-full-disk", "--skip-startup", limit, drawing.string()});
+    EXPECT_EQ(unguarded.Wait(std::chrono::seconds(60)), 128 + SIGXFSZ);
 }
 
 }  // namespace

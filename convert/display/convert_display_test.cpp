@@ -5,13 +5,16 @@
 
 #include <cstdlib>
 
+#include "convert/cnv_dialog_prompts.h"
 #include "convert/dlg_convert.h"
 #include "convert/model_test_support.h"
 #include "convert/testing/convert_app.h"
 #include "platform/soui/render_target.h"
 #include "platform/win32/display.h"
+#include "platform/win32/window.h"
 #include "testing/window_pixels.h"
 #include "testing/x_desktop.h"
+#include "ui/framework/ui_registry.h"
 
 namespace {
 
@@ -135,5 +138,56 @@ TEST_P(ConvertWindowOnTheDesktop, ShowsEachPageWithItsFilesAndTheRowsProgress) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ConvertWindowOnTheDesktop, ::testing::Values(100, 200));
+
+}  // namespace
+
+namespace {
+
+// The notice at the end of a batch opens centred over the conversion window that owns it, not
+// in the screen's corner.
+HWND g_finished = nullptr;
+RECT g_finishedRect{};
+Pixels g_finishedScreen;
+
+void TakeFinishedNotice(HWND, UINT, UINT_PTR, DWORD) {
+    if (g_finished) return;
+    const HWND top = UiRegistry::Instance().GetTopWindow();
+    if (!top || top == GetDesktopWindow() || !IsWindowVisible(top)) return;
+    static int ticks = 0;
+    if (++ticks < 10) return;  // a few rounds of the loop for layout and paint
+    g_finished = top;
+    ::GetWindowRect(top, &g_finishedRect);
+    RECT all{};
+    ::GetWindowRect(GetDesktopWindow(), &all);
+    g_finishedScreen = velmora::testing::CaptureScreen(0, 0, all.right, all.bottom);
+    PostMessageW(top, WM_CLOSE, 0, 0);
+}
+
+TEST(ConvertFinishedNotice, OpensCentredOverItsOwnerWindow) {
+    velmora::testing::XDesktop desktop;
+    if (!std::getenv("DISPLAY") || !desktop.connected()) GTEST_SKIP() << "needs a desktop (run under xvfb-run)";
+    convert_test::ConvertApp kit;
+    ASSERT_TRUE(kit.ok) << W2Utf8(kit.error);
+    WNDCLASSEXW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpszClassName = L"ConvertNoticeOwner";
+    RegisterClassExW(&windowClass);
+    const HWND owner = CreateWindowExW(0, L"ConvertNoticeOwner", L"CAD转换", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300,
+                                       260, 974, 614, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(owner);
+
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, TakeFinishedNotice);
+    EXPECT_FALSE(MakeCnvDialogPrompts()->ShowFinished(owner));  // closed: the folder is not opened
+    KillTimer(nullptr, timer);
+    ASSERT_TRUE(g_finished) << "the notice never showed";
+    g_finishedScreen.SavePng((ShotFolder() / "convert-finished-over-owner.png").string());
+
+    RECT placed{};
+    ::GetWindowRect(owner, &placed);
+    DestroyWindow(owner);
+    EXPECT_GT(g_finishedRect.right - g_finishedRect.left, 0);
+    EXPECT_NEAR((g_finishedRect.left + g_finishedRect.right) / 2, (placed.left + placed.right) / 2, 2);
+    EXPECT_NEAR((g_finishedRect.top + g_finishedRect.bottom) / 2, (placed.top + placed.bottom) / 2, 2);
+}
 
 }  // namespace

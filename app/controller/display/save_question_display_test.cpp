@@ -22,6 +22,7 @@
 
 namespace {
 
+using velmora::testing::CaptureScreen;
 using velmora::testing::CaptureWindow;
 using velmora::testing::Pixels;
 using velmora::win32::NativeWindowId;
@@ -83,6 +84,54 @@ TEST(SaveQuestionOnTheDesktop, EnterSavesWhileEscAndClosingTheWindowCancel) {
             EXPECT_TRUE(step.shot.SavePng(std::string(folder) + "/controller-save-question.png"));
         }
     }
+}
+
+// Over a main window away from the screen's corner, the question opens centred on that window.
+TEST(SaveQuestionOnTheDesktop, OpensCentredOverItsOwnerWindow) {
+    velmora::testing::XDesktop desktop;
+    if (!velmora::win32::HasDisplay() || !desktop.connected()) GTEST_SKIP() << "needs a desktop (run under xvfb-run)";
+    SOUI::SApplication app(L"VelmoraClass");
+    const ViewerResourceSource source;
+    ASSERT_TRUE(AddSystemResources(app, source)) << W2Utf8(app.LastError());
+    ASSERT_TRUE(AddMainResources(app, source)) << W2Utf8(app.LastError());
+    SOUI::RegisterViewerControls(app);
+
+    WNDCLASSEXW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpszClassName = L"SaveQuestionOwner";
+    RegisterClassExW(&windowClass);
+    const HWND owner = CreateWindowExW(0, L"SaveQuestionOwner", L"图纸", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 360, 240,
+                                       800, 560, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(owner);
+    UiRegistry::Instance().SetMainWnd(owner);
+
+    RECT question{};
+    Pixels screen;
+    Step step;
+    step.act = [&question, &screen](HWND top) {
+        ::GetWindowRect(top, &question);
+        RECT all{};
+        ::GetWindowRect(GetDesktopWindow(), &all);
+        screen = CaptureScreen(0, 0, all.right, all.bottom);
+        PostMessageW(top, WM_CLOSE, 0, 0);
+    };
+    g_step = &step;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, Act);
+    EXPECT_EQ(MakeDialogPrompts()->AskSave(), kSaveAnswerCancel);
+    KillTimer(nullptr, timer);
+    g_step = nullptr;
+    UiRegistry::Instance().SetMainWnd(nullptr);
+    ASSERT_TRUE(step.done);
+    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR")) {
+        EXPECT_TRUE(screen.SavePng(std::string(folder) + "/controller-save-question-over-owner.png"));
+    }
+
+    RECT placed{};
+    ::GetWindowRect(owner, &placed);
+    DestroyWindow(owner);
+    EXPECT_GT(question.right - question.left, 0);
+    EXPECT_NEAR((question.left + question.right) / 2, (placed.left + placed.right) / 2, 2);
+    EXPECT_NEAR((question.top + question.bottom) / 2, (placed.top + placed.bottom) / 2, 2);
 }
 
 }  // namespace

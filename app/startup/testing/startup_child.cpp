@@ -1,13 +1,19 @@
 // The start-up's side of cross-process tests: a viewer instance deciding its road, and a viewer
 // holding its splash.
 
+#include <sys/resource.h>
+
 #include <string>
 #include <vector>
 
 #include "app/startup/instance_guard.h"
 #include "app/startup/startup_pipe.h"
+#include "app/startup/viewer_startup.h"
+#include "drawing/cad_data.h"
+#include "drawing/oda_mgr.h"
 #include "foundation/copy_data.h"
 #include "foundation/single_exe.h"
+#include "platform/soui/application.h"
 #include "platform/win32/message_loop.h"
 #include "platform/win32/process.h"
 #include "platform/win32/wide_text.h"
@@ -94,11 +100,46 @@ int RunViewerWithSplash(const Arguments& args) {
     return 0;
 }
 
+// The viewer's parts are not needed to save a drawing.
+struct NoParts : IViewerParts {
+    void InitAccount(const AccountIdentity&) override {}
+    void DestroyAccount() override {}
+    void StartCrashCatcher() override {}
+    void StopCrashCatcher() override {}
+    std::unique_ptr<SOUI::IRealWndHandler> MakeRealWindowHandler() override { return nullptr; }
+    void RunController(SOUI::SApplication&, std::vector<std::wstring>) override {}
+    void DeleteController() override {}
+};
+
+// save-on-full-disk [--skip-startup] LIMIT DRAWING: opens the drawing, may then write no file
+// larger than LIMIT bytes, and saves the drawing in place as the viewer does. Reports "saved" or
+// "failed ERROR". Without the start-up's signal step (--skip-startup) the system may end it.
+int RunSaveOnFullDisk(const Arguments& args) {
+    const bool skipStartup = args.at(0) == "--skip-startup";
+    const rlim_t limit = std::stoull(args.at(skipStartup ? 1 : 0));
+    const std::wstring drawing = Utf8ToWide(args.at(skipStartup ? 2 : 1));
+    NoParts parts;
+    ViewerStartup viewer(parts);
+    if (!skipStartup) viewer.IgnoreFileSizeSignal();
+    g_OdaMgr.Init();
+    CCadData data;
+    if (!data.ReadDrawingFile(drawing)) {
+        Say("unreadable " + WideToUtf8(data.GetErrorText()));
+        return 1;
+    }
+    const rlimit full{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &full);
+    Say(data.Save() ? "saved" : "failed " + WideToUtf8(data.GetErrorText()));
+    g_OdaMgr.Uninit();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     auto parts = velmora::testing::CommonChildParts();
     parts["instance"] = RunInstance;
     parts["viewer-with-splash"] = RunViewerWithSplash;
+    parts["save-on-full-disk"] = RunSaveOnFullDisk;
     return velmora::testing::RunChildPart(parts, argc, argv);
 }

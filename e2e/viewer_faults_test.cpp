@@ -127,15 +127,13 @@ TEST_F(ViewerFaults, ADiskFullWhileSavingLeavesTheDrawingAsItWas) {
     user_.Move(main_, Spot{400, 400});
     user_.Chord(XK_Control_L, XK_s);
     user_.Shot("saving-on-a-full-disk", user_.Settled(&shown, 30s));
-    // Whether the viewer says so or the system ends it for the oversized write (the viewer does
-    // not ignore SIGXFSZ yet), the drawing the user had is whole.
+    // The save fails with the viewer's message instead of the system ending the viewer, and the
+    // drawing the user had is whole, with no half-written file beside it.
     EXPECT_EQ(Bytes(drawing), before) << "the drawing was damaged by the failed save";
-    if (viewer_->Running()) {
-        // A viewer that lived through it leaves no half-written file beside the drawing.
-        std::vector<std::string> left;
-        for (const auto& entry : fs::directory_iterator(folder_)) left.push_back(entry.path().filename().string());
-        EXPECT_EQ(left, std::vector<std::string>{"full.dwg"});
-    }
+    EXPECT_TRUE(viewer_->Running()) << "the oversized write ended the viewer";
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder_)) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"full.dwg"});
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "foundation/copy_data.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/message_loop.h"
+#include "platform/win32/window_constants.h"
 
 namespace {
 
@@ -68,7 +70,11 @@ void CBLLAdvertiseUI::OnAdStatus(const wchar_t* status) {
     CopyDataRecord record;
     record.code = kCopyDataBottomBarScript;
     record.text = script.c_str();
-    SendCopyDataRecord(record, notifyWindow_, 0);
+    // The library reports from its own thread, and joins that thread when it is released on the
+    // window's thread: a bounded send cannot leave the two waiting for each other.
+    if (!notifyWindow_) return;
+    COPYDATASTRUCT copy{0, sizeof record, &record};
+    SendMessageTimeoutW(notifyWindow_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy), SMTO_ABORTIFHUNG, 2000, nullptr);
 }
 
 bool CBLLAdvertiseUI::BindJsFunctions() {

@@ -46,14 +46,22 @@ void Act(HWND, UINT, UINT_PTR, DWORD) {
     g_step->act(top);
 }
 
-TEST(SaveQuestionOnTheDesktop, EnterSavesWhileEscAndClosingTheWindowCancel) {
+// The viewer's kit application with its resources, on the test's desktop.
+class SaveQuestionOnTheDesktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!velmora::win32::HasDisplay() || !desktop.connected()) GTEST_SKIP() << "needs a desktop (run under xvfb-run)";
+        ASSERT_TRUE(AddSystemResources(app, source)) << W2Utf8(app.LastError());
+        ASSERT_TRUE(AddMainResources(app, source)) << W2Utf8(app.LastError());
+        SOUI::RegisterViewerControls(app);
+    }
+
     velmora::testing::XDesktop desktop;
-    if (!velmora::win32::HasDisplay() || !desktop.connected()) GTEST_SKIP() << "needs a desktop (run under xvfb-run)";
-    SOUI::SApplication app(L"VelmoraClass");
+    SOUI::SApplication app{L"VelmoraClass"};
     const ViewerResourceSource source;
-    ASSERT_TRUE(AddSystemResources(app, source)) << W2Utf8(app.LastError());
-    ASSERT_TRUE(AddMainResources(app, source)) << W2Utf8(app.LastError());
-    SOUI::RegisterViewerControls(app);
+};
+
+TEST_F(SaveQuestionOnTheDesktop, EnterSavesWhileEscAndClosingTheWindowCancel) {
     std::unique_ptr<IControllerPrompts> prompts = MakeDialogPrompts();
 
     auto key = [](UINT vk) {
@@ -87,14 +95,7 @@ TEST(SaveQuestionOnTheDesktop, EnterSavesWhileEscAndClosingTheWindowCancel) {
 }
 
 // Over a main window away from the screen's corner, the question opens centred on that window.
-TEST(SaveQuestionOnTheDesktop, OpensCentredOverItsOwnerWindow) {
-    velmora::testing::XDesktop desktop;
-    if (!velmora::win32::HasDisplay() || !desktop.connected()) GTEST_SKIP() << "needs a desktop (run under xvfb-run)";
-    SOUI::SApplication app(L"VelmoraClass");
-    const ViewerResourceSource source;
-    ASSERT_TRUE(AddSystemResources(app, source)) << W2Utf8(app.LastError());
-    ASSERT_TRUE(AddMainResources(app, source)) << W2Utf8(app.LastError());
-    SOUI::RegisterViewerControls(app);
+TEST_F(SaveQuestionOnTheDesktop, OpensCentredOverItsOwnerWindow) {
 
     WNDCLASSEXW windowClass{};
     windowClass.lpfnWndProc = DefWindowProcW;

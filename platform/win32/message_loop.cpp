@@ -226,6 +226,13 @@ bool SendWithTimeout(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, DWOR
     call->message = message;
     call->wparam = wparam;
     call->lparam = lparam;
+    if (message == WM_COPYDATA && lparam) {
+        const auto* block = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
+        const auto* bytes = static_cast<const unsigned char*>(block->lpData);
+        if (bytes) call->copy_bytes.assign(bytes, bytes + block->cbData);
+        call->copy_data = {block->dwData, block->cbData, bytes ? call->copy_bytes.data() : nullptr};
+        call->lparam = reinterpret_cast<LPARAM>(&call->copy_data);
+    }
     if (CallAndWait(queue, call, timeout_ms, result)) return true;
     SetLastError(ERROR_TIMEOUT);
     return false;

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -278,6 +280,47 @@ TEST(MessageQueue, SendMessageTimeoutGivesUpOnABusyThread) {
     release = true;
     advancer.join();
     busy.join();
+}
+
+TEST(MessageQueue, ABoundedCopyDataSendLeavesTheHandlerItsOwnCopyOfTheBlock) {
+    ScopedVirtualClock clock;
+    std::atomic<bool> started{false};
+    std::atomic<bool> sender_gave_up{false};
+    std::atomic<HWND> hwnd{nullptr};
+    std::string seen;
+    Procedure procedure = [&](HWND window, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
+        if (message == WM_COPYDATA) {
+            started = true;
+            while (!sender_gave_up) std::this_thread::yield();
+            const auto* block = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
+            seen.assign(static_cast<const char*>(block->lpData), block->cbData);
+            return TRUE;
+        }
+        return DefWindowProcW(window, message, wparam, lparam);
+    };
+    std::thread receiver([&] {
+        hwnd = CreateTestWindow(&procedure);
+        while (!started) PumpPending();
+    });
+    while (!hwnd.load()) std::this_thread::yield();
+    std::thread advancer([&] {
+        while (!started) std::this_thread::yield();
+        while (!sender_gave_up) {
+            clock.Advance(10);
+            std::this_thread::yield();
+        }
+    });
+    {
+        auto text = std::make_unique<std::string>("status: ready");
+        COPYDATASTRUCT block{7, static_cast<DWORD>(text->size()), text->data()};
+        EXPECT_FALSE(SendMessageTimeoutW(hwnd.load(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&block), SMTO_NORMAL,
+                                         100, nullptr));
+        text->assign(text->size(), 'X');
+    }
+    sender_gave_up = true;
+    advancer.join();
+    receiver.join();
+    EXPECT_EQ(seen, "status: ready");
 }
 
 }  // namespace

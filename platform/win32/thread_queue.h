@@ -39,6 +39,10 @@ struct SentCall {
     WPARAM wparam = 0;
     LPARAM lparam = 0;
     std::function<LRESULT()> closure;  // run instead of a window procedure when set
+    // A WM_COPYDATA block travels as a copy owned by the call: a handler still running after a
+    // bounded sender gave up must not read the sender's freed memory.
+    COPYDATASTRUCT copy_data{};
+    std::vector<unsigned char> copy_bytes;
     std::shared_ptr<ThreadQueue> sender;
     // Guarded by the sender's mutex.
     LRESULT result = 0;

@@ -46,12 +46,6 @@ std::wstring Argument(jsExecState es, int index) {
 // The dialog of the calling page's view, or null (a view elsewhere, such as the advert strip).
 SDlgWke* CallingDialog(jsExecState es) { return SDlgWke::FromWebView(jsGetWebView(es)); }
 
-HWND CallingContainer(jsExecState es) {
-    SWkeWebkit* control = SWkeWebkit::FromWebView(jsGetWebView(es));
-    SHostWnd* host = control ? control->GetContainer() : nullptr;
-    return host ? host->GetHwnd() : nullptr;
-}
-
 // Pages may open web addresses in the browser, nothing else.
 void OpenWebAddress(HWND owner, const std::wstring& address) {
     std::wstring scheme = address.substr(0, address.find(L':'));
@@ -65,6 +59,7 @@ void PostNotify(HWND window, int code) {
 }
 
 jsValue JsCopyTextData(jsExecState es) {
+    if (!CallingDialog(es)) return jsUndefined();
     const std::wstring text = Argument(es, 0);
     if (!OpenClipboard(nullptr)) return jsUndefined();
     EmptyClipboard();
@@ -84,12 +79,13 @@ jsValue JsCommonTipDlg(jsExecState es) {
 }
 
 jsValue JsGetSystemInfo(jsExecState es) {
+    if (!CallingDialog(es)) return jsUndefined();
     IMorvaneUrlBuilder* urls = CBLLAccountMgr::Instance().GetUrlBuilder();
     return jsString(es, W2Utf8(Text(urls ? urls->GetSystemInfo() : nullptr)).c_str());
 }
 
 jsValue JsShowFeedbackWindow(jsExecState es) {
-    PostNotify(CallingContainer(es), -7);
+    if (SDlgWke* dialog = CallingDialog(es)) PostNotify(dialog->GetHwnd(), -7);
     return jsUndefined();
 }
 
@@ -148,11 +144,15 @@ jsValue JsWcUserLogin(jsExecState es) {
     return jsUndefined();
 }
 
-// The origins whose pages may call the bound functions: the account service and the feedback
-// server.
+// Pages of the account service and of the feedback server may call the dialog's functions. They
+// are process-wide, so a page may call one bound for an earlier page of another mode; a page of
+// any other origin (such as the advert strip's) reaches none of them.
 void AllowServiceOrigins() {
+    static const std::vector<std::string> functions = {
+        "jsCopyTextData", "jsCommonTipDlg",    "jsGetSystemInfo", "ShowFeedbackWindow", "jsLoginDlgNotify",
+        "UserinfoDlgNotify", "wc_UserLogin", "jsAboutDlgNotify", "fb_close", "fb_OpenUrl"};
     for (const std::wstring& url : {CBLLAccountMgr::Instance().GetAppServerUrl(), SDlgWke::PageUrlFor(kWkeFeedback)}) {
-        velmora::webview::AddServiceOrigin(W2Utf8(url));
+        velmora::webview::AllowFunctionsFor(W2Utf8(url), functions);
     }
 }
 

@@ -253,6 +253,45 @@ TEST_F(WkeDialogTest, CommonFunctionsCopyCloseAndTellTheMainWindow) {
     DestroyWindow(main);
 }
 
+// The advert strip's page may click its adverts and nothing else: none of the dialog's functions
+// answers it, nor a page of the account service shown outside a page dialog.
+TEST_F(WkeDialogTest, PagesOutsideThePageDialogReachNoneOfItsFunctions) {
+    Run(kWkeFeedback, [&](auto& dialog) { dialog.EndDialog(0); });  // binds the dialog's functions
+    velmora::webview::AllowFunctionsFor("https://ads.velmora.test/strip", {"adClick"});
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+    std::vector<UINT> notices;
+    velmora::win32::testing::Procedure procedure = [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_WKE_PAGE_NOTIFY || m == WM_ACCOUNT_LOGIN_DONE) notices.push_back(m);
+        return DefWindowProcW(h, m, w, l);
+    };
+    HWND main = velmora::win32::testing::CreateTestWindow(&procedure);
+    UiRegistry::Instance().SetMainWnd(main);
+    for (const std::string& strip : {std::string("https://ads.velmora.test/strip"), base + "Index/Ad"}) {
+        SCOPED_TRACE(strip);
+        wkeWebView view = wkeCreateWebView();
+        wkeSetHandle(view, main);
+        wkeLoadURLW(view, Utf82W(strip).c_str());
+        EXPECT_EQ(Page().CallFromPage("jsGetSystemInfo", {}), std::nullopt);
+        Page().CallFromPage("jsCopyTextData", {L"from the strip"});
+        Page().CallFromPage("ShowFeedbackWindow", {});
+        Page().CallFromPage("jsCommonTipDlg", {L""});
+        Page().CallFromPage("wc_UserLogin", {});
+        Page().CallFromPage("jsLoginDlgNotify", {L"11", L"https://www.velmora.test/strip"});
+        Page().CallFromPage("fb_OpenUrl", {L"https://www.velmora.test/strip"});
+        wkeDestroyWebView(view);
+    }
+    velmora::win32::testing::PumpPending();
+    EXPECT_TRUE(notices.empty());
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), nullptr);
+    CloseClipboard();
+    EXPECT_TRUE(OpenedAddresses({}).empty());
+    UiRegistry::Instance().SetMainWnd(nullptr);
+    DestroyWindow(main);
+}
+
 TEST_F(WkeDialogTest, AModeWithoutAPageShowsTheErrorBoxAtOnce) {
     Run(3, [&](auto& dialog) {
         EXPECT_TRUE(dialog.GetPageUrl().empty());

@@ -107,8 +107,8 @@ const wchar_t* wkeToStringW(wkeString text);
 
 // --- functions bound for page scripts ----------------------------------------------------------
 // Process-wide, for pages loaded from now on; a call reaches the function only from a document of
-// a configured service origin (velmora::webview::SetServiceOrigins) in a page of one. The page's
-// call waits for the function and gets back the value it returns.
+// an origin allowed to call it, in a page of such an origin (velmora::webview::AllowFunctionsFor).
+// The page's call waits for the function and gets back the value it returns.
 void jsBindFunction(const char* name, jsNativeFunction function, unsigned argCount);
 void wkeJsBindFunction(const char* name, wkeJsNativeFunction function, void* param, unsigned argCount);
 int jsArgCount(jsExecState es);

@@ -14,6 +14,7 @@
 #include "platform/win32/shell_execute.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_constants.h"
+#include "platform/win32/window_fade.h"
 #include "ui/controls/wke_webkit.h"
 #include "ui/framework/theme.h"
 #include "ui/framework/ui_registry.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int kPadding = 7;  // the root's padding on each side
 constexpr int kCaptionHeight = 41;
+constexpr DWORD kFadeInMs = 80;
 
 std::map<HWND, SDlgWke*>& OpenDialogs() {
     static std::map<HWND, SDlgWke*> dialogs;
@@ -324,15 +326,16 @@ void SDlgWke::OnWkeLoadResult(WPARAM result) {
         SetCorner(framed ? 17 : 0);
         HideCaption();
         const bool wasLoading = loading_shown_;
-        (void)wasLoading;  // the window shows at once; there is no fade here
         ShowLoading(false);
         ResizeTo(content.cx, content.cy, false);  // the view's content size is in the window's pixels
         CentreOnParent();
+        if (wasLoading) AnimateWindow(GetHwnd(), kFadeInMs, AW_BLEND);
         if (wke_test_) wke_test_->SetFocus();
     } else if (result == kWkeLoadFailed || result == kWkeTimedOut) {
         load_state_ = -9999;
         HideCaption();
         ShowError(true);
+        AnimateWindow(GetHwnd(), kFadeInMs, AW_BLEND);
         StatParams::Instance().ReportPageLoadFail(url_);
     }
 }

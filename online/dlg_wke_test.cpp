@@ -24,6 +24,7 @@
 #include "platform/win32/shell_execute.h"
 #include "platform/win32/message_clock.h"
 #include "platform/win32/test_window.h"
+#include "platform/win32/window_fade.h"
 #include "testing/temp_environment.h"
 #include "ui/controls/register_controls.h"
 #include "ui/framework/testing/framework_app.h"
@@ -196,6 +197,38 @@ TEST_F(WkeDialogTest, AFailedLoadShowsTheErrorBoxAndALoadedPageItsContentSize) {
         EXPECT_EQ(rect.bottom - rect.top, 470 + 14);
         dialog.EndDialog(0);
     });
+}
+
+// From the loading box, a loaded page and the error box fade in over 80 ms and end opaque with
+// the dialog still answering; a page loaded after the reload link (no loading box) shows at once.
+TEST_F(WkeDialogTest, TheBoxFadesInFromTheLoadingBox) {
+    for (const bool loads : {true, false}) {
+        SCOPED_TRACE(loads ? "loaded" : "failed");
+        std::vector<int> steps;
+        EXPECT_EQ(Run(kWkeLogin,
+                      [&](auto& dialog) {
+                          Page().SetContentSize(400, 480);
+                          loads ? Page().FinishLoad(true) : Page().FailLoad();
+                          velmora::win32::testing::PumpPending();
+                          steps.push_back(velmora::win32::WindowFadeAlpha(dialog.GetHwnd()));
+                          for (int i = 0; i < 2; ++i) {
+                              clock.Advance(40);
+                              velmora::win32::testing::PumpPending();
+                              steps.push_back(velmora::win32::WindowFadeAlpha(dialog.GetHwnd()));
+                          }
+                          EXPECT_TRUE(IsWindowVisible(dialog.GetHwnd()));
+                          if (!loads) {
+                              dialog.FindChildByName(L"btn_flush")->FireCommand();
+                              Page().FinishLoad(true);
+                              velmora::win32::testing::PumpPending();
+                              EXPECT_EQ(dialog.GetLoadState(), 0);
+                              EXPECT_EQ(velmora::win32::WindowFadeAlpha(dialog.GetHwnd()), 255);
+                          }
+                          Page().CallFromPage("jsLoginDlgNotify", {L"-3", L""});
+                      }),
+                  1);
+        EXPECT_EQ(steps, (std::vector<int>{0, 127, 255}));
+    }
 }
 
 // Addresses are opened from account pages only when they are web addresses; pages of other

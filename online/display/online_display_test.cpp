@@ -16,6 +16,7 @@
 #include "platform/win32/display/display_fixture.h"
 #include "platform/win32/monitor.h"
 #include "platform/win32/program_folder.h"
+#include "platform/win32/window_fade.h"
 #include "testing/local_http_server.h"
 #include "testing/temp_environment.h"
 #include "ui/controls/wke_webkit.h"
@@ -158,16 +159,17 @@ TEST_P(OnlineOnTheDesktop, TheSignInPageFromTheAccountService) {
         GetWindowRect(d.GetHwnd(), &box);
         EXPECT_EQ(box.right - box.left, (400 + 14) * scale / 100);
         EXPECT_EQ(box.bottom - box.top, (480 + 14) * scale / 100);
-        // The page's blue sign-in button (at 47..367 x 188..228 of the page) shows once the
-        // engine has painted the page at its size.
+        // The page's blue sign-in button (at 47..367 x 188..228 of the page) shows, opaque, once
+        // the engine has painted the page at its size and the box has faded in.
         const int x = (7 + 207) * scale / 100, y = (7 + 208) * scale / 100;
         const auto blue = [&] {
             const auto pixels = CaptureWindow(NativeWindowId(d.GetHwnd()));
             if (pixels.width <= x || pixels.height <= y) return false;
             const std::uint32_t argb = pixels.argb[static_cast<std::size_t>(y) * pixels.width + x];
-            return ((argb >> 16) & 0xFF) < 0x60 && (argb & 0xFF) > 0xC0;
+            return ((argb >> 16) & 0xFF) < 0x60 && (argb & 0xFF) > 0xC0 && (argb >> 24) == 0xFF;
         };
         EXPECT_TRUE(PumpUntil(blue)) << "the page was not painted at its size";
+        EXPECT_EQ(velmora::win32::WindowFadeAlpha(d.GetHwnd()), 255);
         LetItPaint();
         Save(d.GetHwnd(), "sign-in", GetParam());
         d.EndDialog(0);

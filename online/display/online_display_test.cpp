@@ -177,6 +177,44 @@ TEST_P(OnlineOnTheDesktop, TheSignInPageFromTheAccountService) {
     dialog.DoModal(nullptr);
 }
 
+// The desktop's scale changes while the sign-in page shows (100 % to 200 % or back): the box
+// measures its page again and takes the page's size at the new scale, painted sharp.
+TEST_P(OnlineOnTheDesktop, TheSignInPageFollowsAScaleChange) {
+    velmora::webview::UseEngine(nullptr);
+    ASSERT_TRUE(SWkeWebkit::InitEngine()) << "the engine library is built into " << VELMORA_PARTNER_DIR;
+    const int scale = GetParam() == 100 ? 200 : 100;
+    testing::Scripted<SDlgWke> dialog;
+    dialog.SetMode(kWkeLogin);
+    dialog.on_run = [&](auto& d) {
+        ASSERT_TRUE(PumpUntil([&] { return d.GetLoadState() == 0; })) << "the page did not load";
+        const UINT dpi = static_cast<UINT>(96 * scale / 100);
+        velmora::win32::SetMonitors({{RECT{0, 0, 1280, 1024}, RECT{0, 0, 1280, 1024}, dpi, true}});
+        RECT proposal{};
+        GetWindowRect(d.GetHwnd(), &proposal);
+        SendMessageW(d.GetHwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&proposal));
+        const auto sized = [&] {
+            RECT box{};
+            GetWindowRect(d.GetHwnd(), &box);
+            return box.right - box.left == (400 + 14) * scale / 100 && box.bottom - box.top == (480 + 14) * scale / 100;
+        };
+        EXPECT_TRUE(PumpUntil(sized)) << "the box did not take the page's size at " << scale << " %";
+        // The page is laid out at the new scale, not stretched from the old: the blue button's
+        // left edge (7 + 40 page pixels in) goes from white to blue without a blended pixel.
+        const int x = (7 + 40) * scale / 100, y = (7 + 208) * scale / 100;
+        const auto sharp = [&] {
+            const auto pixels = CaptureWindow(NativeWindowId(d.GetHwnd()));
+            if (pixels.width <= x || pixels.height <= y) return false;
+            const std::uint32_t white = pixels.At(x - 1, y), blue = pixels.At(x, y);
+            return (white & 0xFFFFFF) == 0xFFFFFF && (blue & 0xFFFFFF) == 0x2F6FED;
+        };
+        EXPECT_TRUE(PumpUntil(sharp)) << "the page was not painted at its size";
+        LetItPaint();
+        Save(d.GetHwnd(), "sign-in-rescaled", scale);
+        d.EndDialog(0);
+    };
+    dialog.DoModal(nullptr);
+}
+
 TEST_P(OnlineOnTheDesktop, TheUpdateQuestion) {
     g_scale = GetParam();
     const UINT_PTR timer = SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR id, DWORD) {

@@ -219,6 +219,14 @@ void wkeSetTransparent(wkeWebView view, bool transparent) {
     Apply(view);
 }
 
+void wkeSetZoomFactor(wkeWebView view, float factor) {
+    if (!view || factor <= 0) return;
+    view->settings.zoom = factor;
+    Apply(view);
+}
+
+float wkeGetZoomFactor(wkeWebView view) { return view ? static_cast<float>(view->settings.zoom) : 1.0f; }
+
 void wkeSetNavigationToNewWindowEnable(wkeWebView view, bool enable) {
     if (view) view->new_windows = enable;
 }

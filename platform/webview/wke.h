@@ -63,6 +63,9 @@ void wkeDestroyWebView(wkeWebView view);
 void wkeSetHandle(wkeWebView view, HWND window);
 HWND wkeGetHostHWND(wkeWebView view);
 void wkeSetTransparent(wkeWebView view, bool transparent);
+// Engine pixels per CSS pixel (the system DPI's share with high-DPI support, else 1).
+void wkeSetZoomFactor(wkeWebView view, float factor);
+float wkeGetZoomFactor(wkeWebView view);
 void wkeSetNavigationToNewWindowEnable(wkeWebView view, bool enable);
 void wkeSetCookieJarFullPath(wkeWebView view, const wchar_t* path);
 void wkeSetLocalStorageFullPath(wkeWebView view, const wchar_t* path);

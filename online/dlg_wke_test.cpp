@@ -18,6 +18,7 @@
 
 #include "foundation/text_conversion.h"
 #include "online/account_mgr.h"
+#include "online/testing/shared_account_service.h"
 #include "platform/webview/scripted_engine.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/program_folder.h"
@@ -29,11 +30,6 @@
 #include "ui/controls/register_controls.h"
 #include "ui/framework/testing/framework_app.h"
 
-namespace velmora::testing {
-// The base address of the tests' shared account service (online/testing/account_service.h),
-// with the account manager set up for it.
-std::string SharedAccountServiceBase();
-}  // namespace velmora::testing
 
 namespace SOUI {
 namespace {
@@ -229,6 +225,34 @@ TEST_F(WkeDialogTest, TheBoxFadesInFromTheLoadingBox) {
                   1);
         EXPECT_EQ(steps, (std::vector<int>{0, 127, 255}));
     }
+}
+
+// A scale change over the error box lays it out again at the new scale and reports the failed
+// page once more: two failure records of the page reach the account service.
+TEST_F(WkeDialogTest, AScaleChangeOverTheErrorBoxReportsTheFailureAgain) {
+    ASSERT_TRUE(velmora::testing::StartSharedAccountReporting());
+    RECT box{};
+    Run(kWkeAbout, [&](auto& dialog) {
+        Page().FailLoad();
+        velmora::win32::testing::PumpPending();
+        RECT proposal{};
+        ::GetWindowRect(dialog.GetHwnd(), &proposal);
+        SendMessageW(dialog.GetHwnd(), WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&proposal));
+        velmora::win32::testing::PumpPending();
+        ::GetWindowRect(dialog.GetHwnd(), &box);
+        EXPECT_TRUE(dialog.FindChildByName(L"wnd_error")->IsVisible(true));
+        dialog.EndDialog(0);
+    });
+    EXPECT_EQ(box.right - box.left, (160 + 14) * 2);
+    EXPECT_EQ(box.bottom - box.top, (160 + 14) * 2);
+    const auto failures = velmora::testing::SharedAccountRecords(
+        [](const nlohmann::json& record) {
+            return record.value("kind", "") == "3" &&
+                   record.at("data").at("ext_data").value("describe", "") == "load_web_page_fail";
+        },
+        2);
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0], failures[1]);
 }
 
 // Addresses are opened from account pages only when they are web addresses; pages of other

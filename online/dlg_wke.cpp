@@ -15,6 +15,7 @@
 #include "platform/win32/window.h"
 #include "platform/win32/window_constants.h"
 #include "platform/win32/window_fade.h"
+#include "ui/controls/text_load_animate.h"
 #include "ui/controls/wke_webkit.h"
 #include "ui/framework/theme.h"
 #include "ui/framework/ui_registry.h"
@@ -228,8 +229,14 @@ void SDlgWke::CentreOnParent() {
                  0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void SDlgWke::ShowLoading(bool show) {
+// The loading box's animation runs only while the box shows.
+void SDlgWke::ShowLoadingBox(bool show) {
     if (wnd_loading_) wnd_loading_->SetVisible(show, true);
+    if (loading_animation_) show ? loading_animation_->Start() : loading_animation_->Stop();
+}
+
+void SDlgWke::ShowLoading(bool show) {
+    ShowLoadingBox(show);
     if (show) ResizeTo(140, 140, true);
     if (wke_test_) wke_test_->SetAttribute(L"size", show ? L"0,0" : L"-2,-2");
     loading_shown_ = show;
@@ -239,7 +246,7 @@ void SDlgWke::ShowError(bool show) {
     if (wnd_error_) wnd_error_->SetVisible(show, true);
     if (wke_test_) wke_test_->SetVisible(!show, true);
     if (show) {
-        if (wnd_loading_) wnd_loading_->SetVisible(false, true);
+        ShowLoadingBox(false);
         ResizeTo(160, 160, true);
         CentreOnParent();
         SetCorner(4);
@@ -265,6 +272,7 @@ void SDlgWke::OnInitDialog() {
     wnd_error_ = FindChildByName(L"wnd_error");
     caption_wke_ = FindChildByName(L"caption_wke");
     wnd_loading_ = FindChildByName(L"wnd_loading");
+    loading_animation_ = FindChildByName2<STextLoadAnimateControl>(L"ani_loading");
     wke_test_ = FindChildByName2<SWkeWebkit>(L"wke_test");
     title_name_ = FindChildByName(L"title_name");
     OpenDialogs()[GetHwnd()] = this;
@@ -394,7 +402,7 @@ void SDlgWke::OnBtnFlush() {
     if (wke_test_) wke_test_->SetLoadTimeoutEnabled(false);
     ShowError(false);
     HideCaption();
-    if (wnd_loading_) wnd_loading_->SetVisible(false, true);
+    ShowLoadingBox(false);
     if (wke_test_) wke_test_->SetAttribute(L"size", L"-2,-2");
     loading_shown_ = false;
     CentreOnParent();

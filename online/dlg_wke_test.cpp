@@ -28,6 +28,7 @@
 #include "platform/win32/window_fade.h"
 #include "testing/temp_environment.h"
 #include "ui/controls/register_controls.h"
+#include "ui/controls/text_load_animate.h"
 #include "ui/framework/testing/framework_app.h"
 
 
@@ -195,17 +196,22 @@ TEST_F(WkeDialogTest, AFailedLoadShowsTheErrorBoxAndALoadedPageItsContentSize) {
     });
 }
 
-// From the loading box, a loaded page and the error box fade in over 80 ms and end opaque with
-// the dialog still answering; a page loaded after the reload link (no loading box) shows at once.
+// The loading box animates while the page loads. From it, a loaded page and the error box fade
+// in over 80 ms and end opaque with the dialog still answering; a page loaded after the reload
+// link (no loading box) shows at once.
 TEST_F(WkeDialogTest, TheBoxFadesInFromTheLoadingBox) {
     for (const bool loads : {true, false}) {
         SCOPED_TRACE(loads ? "loaded" : "failed");
         std::vector<int> steps;
         EXPECT_EQ(Run(kWkeLogin,
                       [&](auto& dialog) {
+                          auto* animation = dialog.template FindChildByName2<STextLoadAnimateControl>(L"ani_loading");
+                          ASSERT_NE(animation, nullptr);
+                          EXPECT_TRUE(animation->IsStarted());
                           Page().SetContentSize(400, 480);
                           loads ? Page().FinishLoad(true) : Page().FailLoad();
                           velmora::win32::testing::PumpPending();
+                          EXPECT_FALSE(animation->IsStarted()) << "the loading animation runs on hidden";
                           steps.push_back(velmora::win32::WindowFadeAlpha(dialog.GetHwnd()));
                           for (int i = 0; i < 2; ++i) {
                               clock.Advance(40);

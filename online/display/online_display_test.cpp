@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/startup/private_font.h"
 #include "foundation/text_conversion.h"
 #include "online/account_mgr.h"
 #include "online/dlg_wke.h"
@@ -106,6 +107,11 @@ protected:
         velmora::win32::SetMonitors(
             {{RECT{0, 0, 1280, 1024}, RECT{0, 0, 1280, 1024}, static_cast<UINT>(96 * GetParam() / 100), true}});
         files.Add("LAYOUTGLOBAL", "XML_WKEDLG", ReadSource("resources/viewer/layout/dlg_wke.xml"));
+        // The loading animation's glyphs, as the program registers them at start.
+        static CPrivateFont font;
+        if (!font.IsRegistered()) {
+            EXPECT_TRUE(font.Register(ReadSource("resources/viewer/font/loading.ttf")));
+        }
         app = std::make_unique<testing::FrameworkApp>(files);
         ASSERT_TRUE(app->ok);
         RegisterViewerControls(app->kit.app);

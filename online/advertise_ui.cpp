@@ -78,7 +78,7 @@ void CBLLAdvertiseUI::OnAdStatus(const wchar_t* status) {
 }
 
 bool CBLLAdvertiseUI::BindJsFunctions() {
-    wkeJsBindFunction("adClick", &CBLLAdvertiseUI::OnJsAdClick, this, 1);
+    wkeJsBindFunction(kClickFunction, &CBLLAdvertiseUI::OnJsAdClick, this, 1);
     return true;
 }
 

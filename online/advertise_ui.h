@@ -53,7 +53,8 @@ public:
     void OnAdStatus(const wchar_t* status) override;
     bool BindJsFunctions() override;
 
-    // The advert view's "adClick(id, target, detail)".
+    // The advert view's "adClick(id, target, detail)": the one function its page may call.
+    static constexpr const char* kClickFunction = "adClick";
     static jsValue OnJsAdClick(jsExecState es, void* bridge);
 
 private:

@@ -14,6 +14,8 @@
 #include "platform/win32/shell_execute.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_constants.h"
+#include "platform/win32/window_fade.h"
+#include "ui/controls/text_load_animate.h"
 #include "ui/controls/wke_webkit.h"
 #include "ui/framework/theme.h"
 #include "ui/framework/ui_registry.h"
@@ -23,6 +25,7 @@ namespace {
 
 constexpr int kPadding = 7;  // the root's padding on each side
 constexpr int kCaptionHeight = 41;
+constexpr DWORD kFadeInMs = 80;
 
 std::map<HWND, SDlgWke*>& OpenDialogs() {
     static std::map<HWND, SDlgWke*> dialogs;
@@ -46,12 +49,6 @@ std::wstring Argument(jsExecState es, int index) {
 // The dialog of the calling page's view, or null (a view elsewhere, such as the advert strip).
 SDlgWke* CallingDialog(jsExecState es) { return SDlgWke::FromWebView(jsGetWebView(es)); }
 
-HWND CallingContainer(jsExecState es) {
-    SWkeWebkit* control = SWkeWebkit::FromWebView(jsGetWebView(es));
-    SHostWnd* host = control ? control->GetContainer() : nullptr;
-    return host ? host->GetHwnd() : nullptr;
-}
-
 // Pages may open web addresses in the browser, nothing else.
 void OpenWebAddress(HWND owner, const std::wstring& address) {
     std::wstring scheme = address.substr(0, address.find(L':'));
@@ -65,6 +62,7 @@ void PostNotify(HWND window, int code) {
 }
 
 jsValue JsCopyTextData(jsExecState es) {
+    if (!CallingDialog(es)) return jsUndefined();
     const std::wstring text = Argument(es, 0);
     if (!OpenClipboard(nullptr)) return jsUndefined();
     EmptyClipboard();
@@ -84,12 +82,13 @@ jsValue JsCommonTipDlg(jsExecState es) {
 }
 
 jsValue JsGetSystemInfo(jsExecState es) {
+    if (!CallingDialog(es)) return jsUndefined();
     IMorvaneUrlBuilder* urls = CBLLAccountMgr::Instance().GetUrlBuilder();
     return jsString(es, W2Utf8(Text(urls ? urls->GetSystemInfo() : nullptr)).c_str());
 }
 
 jsValue JsShowFeedbackWindow(jsExecState es) {
-    PostNotify(CallingContainer(es), -7);
+    if (SDlgWke* dialog = CallingDialog(es)) PostNotify(dialog->GetHwnd(), -7);
     return jsUndefined();
 }
 
@@ -148,11 +147,15 @@ jsValue JsWcUserLogin(jsExecState es) {
     return jsUndefined();
 }
 
-// The origins whose pages may call the bound functions: the account service and the feedback
-// server.
+// Pages of the account service and of the feedback server may call the dialog's functions. They
+// are process-wide, so a page may call one bound for an earlier page of another mode; a page of
+// any other origin (such as the advert strip's) reaches none of them.
 void AllowServiceOrigins() {
+    static const std::vector<std::string> functions = {
+        "jsCopyTextData", "jsCommonTipDlg",    "jsGetSystemInfo", "ShowFeedbackWindow", "jsLoginDlgNotify",
+        "UserinfoDlgNotify", "wc_UserLogin", "jsAboutDlgNotify", "fb_close", "fb_OpenUrl"};
     for (const std::wstring& url : {CBLLAccountMgr::Instance().GetAppServerUrl(), SDlgWke::PageUrlFor(kWkeFeedback)}) {
-        velmora::webview::AddServiceOrigin(W2Utf8(url));
+        velmora::webview::AllowFunctionsFor(W2Utf8(url), functions);
     }
 }
 
@@ -226,8 +229,14 @@ void SDlgWke::CentreOnParent() {
                  0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void SDlgWke::ShowLoading(bool show) {
+// The loading box's animation runs only while the box shows.
+void SDlgWke::ShowLoadingBox(bool show) {
     if (wnd_loading_) wnd_loading_->SetVisible(show, true);
+    if (loading_animation_) show ? loading_animation_->Start() : loading_animation_->Stop();
+}
+
+void SDlgWke::ShowLoading(bool show) {
+    ShowLoadingBox(show);
     if (show) ResizeTo(140, 140, true);
     if (wke_test_) wke_test_->SetAttribute(L"size", show ? L"0,0" : L"-2,-2");
     loading_shown_ = show;
@@ -237,7 +246,7 @@ void SDlgWke::ShowError(bool show) {
     if (wnd_error_) wnd_error_->SetVisible(show, true);
     if (wke_test_) wke_test_->SetVisible(!show, true);
     if (show) {
-        if (wnd_loading_) wnd_loading_->SetVisible(false, true);
+        ShowLoadingBox(false);
         ResizeTo(160, 160, true);
         CentreOnParent();
         SetCorner(4);
@@ -263,6 +272,7 @@ void SDlgWke::OnInitDialog() {
     wnd_error_ = FindChildByName(L"wnd_error");
     caption_wke_ = FindChildByName(L"caption_wke");
     wnd_loading_ = FindChildByName(L"wnd_loading");
+    loading_animation_ = FindChildByName2<STextLoadAnimateControl>(L"ani_loading");
     wke_test_ = FindChildByName2<SWkeWebkit>(L"wke_test");
     title_name_ = FindChildByName(L"title_name");
     OpenDialogs()[GetHwnd()] = this;
@@ -324,15 +334,16 @@ void SDlgWke::OnWkeLoadResult(WPARAM result) {
         SetCorner(framed ? 17 : 0);
         HideCaption();
         const bool wasLoading = loading_shown_;
-        (void)wasLoading;  // the window shows at once; there is no fade here
         ShowLoading(false);
         ResizeTo(content.cx, content.cy, false);  // the view's content size is in the window's pixels
         CentreOnParent();
+        if (wasLoading) AnimateWindow(GetHwnd(), kFadeInMs, AW_BLEND);
         if (wke_test_) wke_test_->SetFocus();
     } else if (result == kWkeLoadFailed || result == kWkeTimedOut) {
         load_state_ = -9999;
         HideCaption();
         ShowError(true);
+        AnimateWindow(GetHwnd(), kFadeInMs, AW_BLEND);
         StatParams::Instance().ReportPageLoadFail(url_);
     }
 }
@@ -391,7 +402,7 @@ void SDlgWke::OnBtnFlush() {
     if (wke_test_) wke_test_->SetLoadTimeoutEnabled(false);
     ShowError(false);
     HideCaption();
-    if (wnd_loading_) wnd_loading_->SetVisible(false, true);
+    ShowLoadingBox(false);
     if (wke_test_) wke_test_->SetAttribute(L"size", L"-2,-2");
     loading_shown_ = false;
     CentreOnParent();

@@ -13,6 +13,7 @@
 
 namespace SOUI {
 
+class STextLoadAnimateControl;
 class SWkeWebkit;
 
 // A page tells its dialog (wParam the code).
@@ -64,6 +65,7 @@ private:
     void OnJsNotify(int code);
     void ReloadPage();
     void OnBtnFlush();
+    void ShowLoadingBox(bool show);
     void ShowLoading(bool show);
     void ShowError(bool show);
     void HideCaption();
@@ -77,6 +79,7 @@ private:
     SWindow* wnd_error_ = nullptr;
     SWindow* caption_wke_ = nullptr;
     SWindow* wnd_loading_ = nullptr;
+    STextLoadAnimateControl* loading_animation_ = nullptr;
     SWkeWebkit* wke_test_ = nullptr;
     SWindow* title_name_ = nullptr;
     bool initialised_ = false;

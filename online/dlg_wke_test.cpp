@@ -18,21 +18,19 @@
 
 #include "foundation/text_conversion.h"
 #include "online/account_mgr.h"
+#include "online/testing/shared_account_service.h"
 #include "platform/webview/scripted_engine.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/program_folder.h"
 #include "platform/win32/shell_execute.h"
 #include "platform/win32/message_clock.h"
 #include "platform/win32/test_window.h"
+#include "platform/win32/window_fade.h"
 #include "testing/temp_environment.h"
 #include "ui/controls/register_controls.h"
+#include "ui/controls/text_load_animate.h"
 #include "ui/framework/testing/framework_app.h"
 
-namespace velmora::testing {
-// The base address of the tests' shared account service (online/testing/account_service.h),
-// with the account manager set up for it.
-std::string SharedAccountServiceBase();
-}  // namespace velmora::testing
 
 namespace SOUI {
 namespace {
@@ -198,6 +196,71 @@ TEST_F(WkeDialogTest, AFailedLoadShowsTheErrorBoxAndALoadedPageItsContentSize) {
     });
 }
 
+// The loading box animates while the page loads. From it, a loaded page and the error box fade
+// in over 80 ms and end opaque with the dialog still answering; a page loaded after the reload
+// link (no loading box) shows at once.
+TEST_F(WkeDialogTest, TheBoxFadesInFromTheLoadingBox) {
+    for (const bool loads : {true, false}) {
+        SCOPED_TRACE(loads ? "loaded" : "failed");
+        std::vector<int> steps;
+        EXPECT_EQ(Run(kWkeLogin,
+                      [&](auto& dialog) {
+                          auto* animation = dialog.template FindChildByName2<STextLoadAnimateControl>(L"ani_loading");
+                          ASSERT_NE(animation, nullptr);
+                          EXPECT_TRUE(animation->IsStarted());
+                          Page().SetContentSize(400, 480);
+                          loads ? Page().FinishLoad(true) : Page().FailLoad();
+                          velmora::win32::testing::PumpPending();
+                          EXPECT_FALSE(animation->IsStarted()) << "the loading animation runs on hidden";
+                          steps.push_back(velmora::win32::WindowFadeAlpha(dialog.GetHwnd()));
+                          for (int i = 0; i < 2; ++i) {
+                              clock.Advance(40);
+                              velmora::win32::testing::PumpPending();
+                              steps.push_back(velmora::win32::WindowFadeAlpha(dialog.GetHwnd()));
+                          }
+                          EXPECT_TRUE(IsWindowVisible(dialog.GetHwnd()));
+                          if (!loads) {
+                              dialog.FindChildByName(L"btn_flush")->FireCommand();
+                              Page().FinishLoad(true);
+                              velmora::win32::testing::PumpPending();
+                              EXPECT_EQ(dialog.GetLoadState(), 0);
+                              EXPECT_EQ(velmora::win32::WindowFadeAlpha(dialog.GetHwnd()), 255);
+                          }
+                          Page().CallFromPage("jsLoginDlgNotify", {L"-3", L""});
+                      }),
+                  1);
+        EXPECT_EQ(steps, (std::vector<int>{0, 127, 255}));
+    }
+}
+
+// A scale change over the error box lays it out again at the new scale and reports the failed
+// page once more: two failure records of the page reach the account service.
+TEST_F(WkeDialogTest, AScaleChangeOverTheErrorBoxReportsTheFailureAgain) {
+    ASSERT_TRUE(velmora::testing::StartSharedAccountReporting());
+    RECT box{};
+    Run(kWkeAbout, [&](auto& dialog) {
+        Page().FailLoad();
+        velmora::win32::testing::PumpPending();
+        RECT proposal{};
+        ::GetWindowRect(dialog.GetHwnd(), &proposal);
+        SendMessageW(dialog.GetHwnd(), WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&proposal));
+        velmora::win32::testing::PumpPending();
+        ::GetWindowRect(dialog.GetHwnd(), &box);
+        EXPECT_TRUE(dialog.FindChildByName(L"wnd_error")->IsVisible(true));
+        dialog.EndDialog(0);
+    });
+    EXPECT_EQ(box.right - box.left, (160 + 14) * 2);
+    EXPECT_EQ(box.bottom - box.top, (160 + 14) * 2);
+    const auto failures = velmora::testing::SharedAccountRecords(
+        [](const nlohmann::json& record) {
+            return record.value("kind", "") == "3" &&
+                   record.at("data").at("ext_data").value("describe", "") == "load_web_page_fail";
+        },
+        2);
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0], failures[1]);
+}
+
 // Addresses are opened from account pages only when they are web addresses; pages of other
 // origins, file pages and views outside the dialog reach nothing.
 TEST_F(WkeDialogTest, PagesOpenOnlyWebAddressesAndOnlyFromTheAccountService) {
@@ -249,6 +312,45 @@ TEST_F(WkeDialogTest, CommonFunctionsCopyCloseAndTellTheMainWindow) {
     EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(GlobalLock(text))), L"复制的文字");
     GlobalUnlock(text);
     CloseClipboard();
+    UiRegistry::Instance().SetMainWnd(nullptr);
+    DestroyWindow(main);
+}
+
+// The advert strip's page may click its adverts and nothing else: none of the dialog's functions
+// answers it, nor a page of the account service shown outside a page dialog.
+TEST_F(WkeDialogTest, PagesOutsideThePageDialogReachNoneOfItsFunctions) {
+    Run(kWkeFeedback, [&](auto& dialog) { dialog.EndDialog(0); });  // binds the dialog's functions
+    velmora::webview::AllowFunctionsFor("https://ads.velmora.test/strip", {"adClick"});
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+    std::vector<UINT> notices;
+    velmora::win32::testing::Procedure procedure = [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_WKE_PAGE_NOTIFY || m == WM_ACCOUNT_LOGIN_DONE) notices.push_back(m);
+        return DefWindowProcW(h, m, w, l);
+    };
+    HWND main = velmora::win32::testing::CreateTestWindow(&procedure);
+    UiRegistry::Instance().SetMainWnd(main);
+    for (const std::string& strip : {std::string("https://ads.velmora.test/strip"), base + "Index/Ad"}) {
+        SCOPED_TRACE(strip);
+        wkeWebView view = wkeCreateWebView();
+        wkeSetHandle(view, main);
+        wkeLoadURLW(view, Utf82W(strip).c_str());
+        EXPECT_EQ(Page().CallFromPage("jsGetSystemInfo", {}), std::nullopt);
+        Page().CallFromPage("jsCopyTextData", {L"from the strip"});
+        Page().CallFromPage("ShowFeedbackWindow", {});
+        Page().CallFromPage("jsCommonTipDlg", {L""});
+        Page().CallFromPage("wc_UserLogin", {});
+        Page().CallFromPage("jsLoginDlgNotify", {L"11", L"https://www.velmora.test/strip"});
+        Page().CallFromPage("fb_OpenUrl", {L"https://www.velmora.test/strip"});
+        wkeDestroyWebView(view);
+    }
+    velmora::win32::testing::PumpPending();
+    EXPECT_TRUE(notices.empty());
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), nullptr);
+    CloseClipboard();
+    EXPECT_TRUE(OpenedAddresses({}).empty());
     UiRegistry::Instance().SetMainWnd(nullptr);
     DestroyWindow(main);
 }

@@ -216,19 +216,24 @@ void XDesktop::FocusWindow(unsigned long window) {
 }
 
 long XDesktop::WindowProcess(unsigned long window) {
+    return static_cast<long>(CardinalProperty(window, "_NET_WM_PID").value_or(0));
+}
+
+std::optional<unsigned long> XDesktop::CardinalProperty(unsigned long window, const char* name) {
     IgnoreWindowErrors ignore(display_);
-    const Atom pid = XInternAtom(display_, "_NET_WM_PID", False);
+    const Atom property = XInternAtom(display_, name, False);
     Atom type;
     int format;
     unsigned long length;
     unsigned long remaining;
     unsigned char* value = nullptr;
-    if (XGetWindowProperty(display_, window, pid, 0, 1, False, XA_CARDINAL, &type, &format, &length, &remaining,
+    if (XGetWindowProperty(display_, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &length, &remaining,
                            &value) != Success)
-        return 0;
-    const long process = value && length == 1 && format == 32 ? static_cast<long>(*reinterpret_cast<unsigned long*>(value)) : 0;
+        return std::nullopt;
+    std::optional<unsigned long> found;
+    if (value && length == 1 && format == 32) found = *reinterpret_cast<unsigned long*>(value);
     if (value) XFree(value);
-    return process;
+    return found;
 }
 
 Pixels XDesktop::ShownPixels(unsigned long window) {

@@ -2,6 +2,7 @@
 // A second connection to the X server of the test's DISPLAY, acting as the user (input through
 // XTest) and as a window manager would, and reading back what the server shows.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,8 @@ public:
     unsigned long ShownWindowTitled(const std::string& title);
     // The process that made the window, as it declares itself (_NET_WM_PID); 0 when unknown.
     long WindowProcess(unsigned long window);
+    // A 32-bit CARDINAL property of the window (such as _NET_WM_WINDOW_OPACITY); none when unset.
+    std::optional<unsigned long> CardinalProperty(unsigned long window, const char* name);
     // What the screen shows of a window: its rectangle cut to the screen. Empty when it is not
     // shown or has gone meanwhile.
     Pixels ShownPixels(unsigned long window);

@@ -52,6 +52,9 @@ AccountLink MakeOnlineAccountLink() {
     link.start = &StartAccountService;
     link.can_run = [] { return CBLLAccountMgr::Instance().CanRun(); };
     link.start_login = [] { CBLLAccountMgr::Instance().StartLogin(true); };
+    link.set_login_trigger = [](const std::wstring& trigger, bool flag) {
+        CBLLAccountMgr::Instance().SetLoginTrigger(trigger, flag);
+    };
     link.logout = [] {
         CBLLAccountMgr& manager = CBLLAccountMgr::Instance();
         manager.Logout();

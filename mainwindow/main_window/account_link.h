@@ -33,6 +33,9 @@ struct AccountLink {
     std::function<bool()> can_run;
     // Restores the local user and asks for a login at start.
     std::function<void()> start_login;
+    // Tells the account library what asked for the login ("0" the login page) and sets its
+    // trigger flag: the way to a login when the login page could not be shown.
+    std::function<void(const std::wstring& trigger, bool flag)> set_login_trigger;
     // Logs the user out and makes the device's own user current again.
     std::function<void()> logout;
     // Shows a page of the service modally over the owner; the page's result.

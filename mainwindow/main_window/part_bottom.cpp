@@ -56,8 +56,8 @@ void SPartBottom::SetupAdvertStrip() {
         const std::wstring url =
             Text(account_.urls->BuildUrl(json.c_str(), kAdvertPath, account_.advert_service_base.c_str()));
         if (IsWebAddress(url)) {
-            // The advert page may call the strip's click function.
-            velmora::webview::AddServiceOrigin(W2Utf8(url));
+            // The advert page may call the strip's click function, and nothing else.
+            velmora::webview::AllowFunctionsFor(W2Utf8(url), {CBLLAdvertiseUI::kClickFunction});
             advert_->SetAttribute(L"url", url);
         } else {
             advert_->SetVisible(false);

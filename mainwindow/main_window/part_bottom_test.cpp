@@ -134,12 +134,14 @@ namespace {
 
 // The strip over the real advert library: a click in the advert page tells the library the
 // current user before the click itself, and the status the library reports back runs in the
-// strip's page.
+// strip's page. The page reaches its click function and no other.
 TEST_F(BottomBar, AdvertClicksReachTheAdvertLibraryWithTheUser) {
     velmora::win32::SetProgramFolderForTesting(VELMORA_PARTNER_DIR);
     account.make_advert_bridge = [] { return std::make_unique<CBLLAdvertiseUI>(); };
+    jsBindFunction("jsGetSystemInfo", [](jsExecState es) -> jsValue { return jsString(es, "machine"); }, 0);
     Show(true);
     ASSERT_NE(window->GetBottomPart()->GetAdvertBridge(), nullptr);
+    EXPECT_EQ(engine->LastPage()->CallFromPage("jsGetSystemInfo", {}), std::nullopt);
     engine->LastPage()->CallFromPage("adClick", {L"ad-3", L"not-a-web-address", L"strip"});
     bool reported = false;
     for (int i = 0; i < 2000 && !reported; ++i) {

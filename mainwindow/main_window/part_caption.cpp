@@ -209,12 +209,19 @@ bool SPartCaption::ShowLoginResult(int code) {
 
 int SPartCaption::ShowLoginPage() {
     if (!account_.show_page) return 1;
-    if (account_.user) account_.user->SetLoginTrigger(L"0");
-    login_page_open_ = true;
-    const int result = account_.show_page(AccountPage::kLogin, TopWindow());
-    login_page_open_ = false;
-    RefreshAccountArea();
-    return result;
+    try {
+        if (account_.user) account_.user->SetLoginTrigger(L"0");
+        login_page_open_ = true;
+        const int result = account_.show_page(AccountPage::kLogin, TopWindow());
+        login_page_open_ = false;
+        RefreshAccountArea();
+        return result;
+    } catch (...) {
+        // The page could not be shown: the account library takes the login from here.
+        login_page_open_ = false;
+        if (account_.set_login_trigger) account_.set_login_trigger(L"0", true);
+        return 1;
+    }
 }
 
 void SPartCaption::ShowUserInfoPage() {

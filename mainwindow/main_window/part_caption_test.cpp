@@ -8,6 +8,8 @@
 #include <fstream>
 #include <thread>
 #include <functional>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <utility>
 #include <sstream>
 
@@ -15,6 +17,7 @@
 #include "mainwindow/main_window/login_result.h"
 #include "mainwindow/main_window/testing/fake_account.h"
 #include "mainwindow/main_window/testing/viewer_ui_kit.h"
+#include "online/testing/account_service.h"
 #include "platform/win32/message_loop.h"
 #include "platform/win32/shell_execute.h"
 #include "platform/win32/window.h"
@@ -267,6 +270,42 @@ TEST_F(CaptionPart, TheAccountAreaFollowsTheLoginResult) {
     EXPECT_FALSE(window->GetCaptionPart()->ShowLoginResult(-10));
     EXPECT_EQ(sign->GetWindowText(), L"登录");
     EXPECT_FALSE(head->IsVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// When the login page cannot be shown, the real account library is told the login came from
+// the login page with its trigger flag set, and the caption goes on as after a closed page.
+TEST(CaptionLoginPage, APageThatCannotBeShownHandsTheLoginToTheAccountLibrary) {
+    velmora::testing::AccountService& service = velmora::testing::SharedAccountService();
+    ViewerUiKit ui;
+    ASSERT_TRUE(ui.ok) << ui.Error();
+    CBLLAccountMgr& manager = CBLLAccountMgr::Instance();
+    manager.SetLoginTrigger(L"1", false);
+    FakeAccount fake;
+    AccountLink link = fake.Link();
+    link.user = manager.GetUserInfo();
+    link.set_login_trigger = [](const std::wstring& trigger, bool flag) {
+        CBLLAccountMgr::Instance().SetLoginTrigger(trigger, flag);
+    };
+    int shown = 0;
+    link.show_page = [&shown](AccountPage page, HWND) -> int {
+        if (page == AccountPage::kLogin) throw std::runtime_error("the page's layout is missing");
+        return ++shown;
+    };
+    RecordingWindow window(link);
+    ASSERT_TRUE(window.Create()) << ui.Error();
+    window.GetCaptionPart()->OnMessage(kMsgReLogin, static_cast<WPARAM>(AccountPage::kUserCenter), 0);
+    EXPECT_EQ(shown, 1) << "the user centre asked for after the login page still shows";
+
+    std::ifstream file(service.environment.dataHome() / "Velmora/morvane.json");
+    const nlohmann::json state = nlohmann::json::parse(file, nullptr, false);
+    ASSERT_TRUE(state.is_object());
+    EXPECT_EQ(state.value("login_trigger", ""), "0");
+    EXPECT_EQ(state.value("trigger_flag", false), true);
+    window.DestroyWindow();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/startup/private_font.h"
 #include "foundation/text_conversion.h"
 #include "online/account_mgr.h"
 #include "online/dlg_wke.h"
@@ -16,6 +17,7 @@
 #include "platform/win32/display/display_fixture.h"
 #include "platform/win32/monitor.h"
 #include "platform/win32/program_folder.h"
+#include "platform/win32/window_fade.h"
 #include "testing/local_http_server.h"
 #include "testing/temp_environment.h"
 #include "ui/controls/wke_webkit.h"
@@ -105,6 +107,11 @@ protected:
         velmora::win32::SetMonitors(
             {{RECT{0, 0, 1280, 1024}, RECT{0, 0, 1280, 1024}, static_cast<UINT>(96 * GetParam() / 100), true}});
         files.Add("LAYOUTGLOBAL", "XML_WKEDLG", ReadSource("resources/viewer/layout/dlg_wke.xml"));
+        // The loading animation's glyphs, as the program registers them at start.
+        static CPrivateFont font;
+        if (!font.IsRegistered()) {
+            EXPECT_TRUE(font.Register(ReadSource("resources/viewer/font/loading.ttf")));
+        }
         app = std::make_unique<testing::FrameworkApp>(files);
         ASSERT_TRUE(app->ok);
         RegisterViewerControls(app->kit.app);
@@ -158,18 +165,57 @@ TEST_P(OnlineOnTheDesktop, TheSignInPageFromTheAccountService) {
         GetWindowRect(d.GetHwnd(), &box);
         EXPECT_EQ(box.right - box.left, (400 + 14) * scale / 100);
         EXPECT_EQ(box.bottom - box.top, (480 + 14) * scale / 100);
-        // The page's blue sign-in button (at 47..367 x 188..228 of the page) shows once the
-        // engine has painted the page at its size.
+        // The page's blue sign-in button (at 47..367 x 188..228 of the page) shows, opaque, once
+        // the engine has painted the page at its size and the box has faded in.
         const int x = (7 + 207) * scale / 100, y = (7 + 208) * scale / 100;
         const auto blue = [&] {
             const auto pixels = CaptureWindow(NativeWindowId(d.GetHwnd()));
             if (pixels.width <= x || pixels.height <= y) return false;
             const std::uint32_t argb = pixels.argb[static_cast<std::size_t>(y) * pixels.width + x];
-            return ((argb >> 16) & 0xFF) < 0x60 && (argb & 0xFF) > 0xC0;
+            return ((argb >> 16) & 0xFF) < 0x60 && (argb & 0xFF) > 0xC0 && (argb >> 24) == 0xFF;
         };
         EXPECT_TRUE(PumpUntil(blue)) << "the page was not painted at its size";
+        EXPECT_EQ(velmora::win32::WindowFadeAlpha(d.GetHwnd()), 255);
         LetItPaint();
         Save(d.GetHwnd(), "sign-in", GetParam());
+        d.EndDialog(0);
+    };
+    dialog.DoModal(nullptr);
+}
+
+// The desktop's scale changes while the sign-in page shows (100 % to 200 % or back): the box
+// measures its page again and takes the page's size at the new scale, painted sharp.
+TEST_P(OnlineOnTheDesktop, TheSignInPageFollowsAScaleChange) {
+    velmora::webview::UseEngine(nullptr);
+    ASSERT_TRUE(SWkeWebkit::InitEngine()) << "the engine library is built into " << VELMORA_PARTNER_DIR;
+    const int scale = GetParam() == 100 ? 200 : 100;
+    testing::Scripted<SDlgWke> dialog;
+    dialog.SetMode(kWkeLogin);
+    dialog.on_run = [&](auto& d) {
+        ASSERT_TRUE(PumpUntil([&] { return d.GetLoadState() == 0; })) << "the page did not load";
+        const UINT dpi = static_cast<UINT>(96 * scale / 100);
+        velmora::win32::SetMonitors({{RECT{0, 0, 1280, 1024}, RECT{0, 0, 1280, 1024}, dpi, true}});
+        RECT proposal{};
+        GetWindowRect(d.GetHwnd(), &proposal);
+        SendMessageW(d.GetHwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&proposal));
+        const auto sized = [&] {
+            RECT box{};
+            GetWindowRect(d.GetHwnd(), &box);
+            return box.right - box.left == (400 + 14) * scale / 100 && box.bottom - box.top == (480 + 14) * scale / 100;
+        };
+        EXPECT_TRUE(PumpUntil(sized)) << "the box did not take the page's size at " << scale << " %";
+        // The page is laid out at the new scale, not stretched from the old: the blue button's
+        // left edge (7 + 40 page pixels in) goes from white to blue without a blended pixel.
+        const int x = (7 + 40) * scale / 100, y = (7 + 208) * scale / 100;
+        const auto sharp = [&] {
+            const auto pixels = CaptureWindow(NativeWindowId(d.GetHwnd()));
+            if (pixels.width <= x || pixels.height <= y) return false;
+            const std::uint32_t white = pixels.At(x - 1, y), blue = pixels.At(x, y);
+            return (white & 0xFFFFFF) == 0xFFFFFF && (blue & 0xFFFFFF) == 0x2F6FED;
+        };
+        EXPECT_TRUE(PumpUntil(sharp)) << "the page was not painted at its size";
+        LetItPaint();
+        Save(d.GetHwnd(), "sign-in-rescaled", scale);
         d.EndDialog(0);
     };
     dialog.DoModal(nullptr);

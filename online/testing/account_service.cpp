@@ -27,4 +27,11 @@ AccountService& SharedAccountService() {
 
 std::string SharedAccountServiceBase() { return SharedAccountService().server.url("/"); }
 
+bool StartSharedAccountReporting() { return SharedAccountService().StartReporting(); }
+
+std::vector<nlohmann::json> SharedAccountRecords(const std::function<bool(const nlohmann::json& record)>& match,
+                                                 std::size_t count) {
+    return SharedAccountService().Records(match, count);
+}
+
 }  // namespace velmora::testing

@@ -17,6 +17,7 @@
 
 #include "foundation/text_conversion.h"
 #include "online/account_mgr.h"
+#include "online/testing/shared_account_service.h"
 #include "platform/win32/program_folder.h"
 #include "testing/local_http_server.h"
 #include "testing/temp_environment.h"
@@ -106,9 +107,7 @@ struct AccountService {
 
 
 // Made on first use, with the account manager's identity pointing at it; ended after the last
-// test.
+// test. shared_account_service.h reaches it without the server's header.
 AccountService& SharedAccountService();
-// Its base address, for tests that cannot include the server's header.
-std::string SharedAccountServiceBase();
 
 }  // namespace velmora::testing

@@ -77,11 +77,14 @@ public:
 // The engine the entry points use from now on, in place of the library's; null for none.
 void UseEngine(std::shared_ptr<WebEngine> engine);
 
-// Bound functions answer only pages of these origins ("https://host[:port]"; compared without
-// regard to case); empty by default, so no page reaches them until the service is configured.
+// A bound function answers only pages of an origin allowed to call it ("https://host[:port]";
+// compared without regard to case); none is allowed by default, so no page reaches a function
+// until the service is configured.
+// These origins, and no others, may call every bound function.
 void SetServiceOrigins(std::vector<std::string> origins);
-// Adds the origin of this address to them (nothing for an address without a host).
-void AddServiceOrigin(const std::string& url);
+// Pages of this address's origin may call these functions as well (nothing for an address
+// without a host).
+void AllowFunctionsFor(const std::string& url, const std::vector<std::string>& names);
 // "scheme://host[:port]" of an address, lower case; empty for one without a host.
 std::string OriginOf(const std::string& url);
 

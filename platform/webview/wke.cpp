@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,11 +43,17 @@ struct BoundFunction {
     void* param = nullptr;
 };
 
+// What pages of one origin may call.
+struct OriginGrant {
+    bool every = false;
+    std::set<std::string> names;
+};
+
 struct EngineState {
     std::shared_ptr<WebEngine> engine;
     HMODULE library = nullptr;
     std::map<std::string, BoundFunction> bound;
-    std::vector<std::string> service_origins;
+    std::map<std::string, OriginGrant> grants;  // by origin
     bool high_dpi = false;
 };
 
@@ -114,13 +121,12 @@ struct wkeWebViewImpl : velmora::webview::WebPageEvents {
     std::optional<std::wstring> OnBoundCall(const std::string& caller, const std::string& name,
                                             const std::vector<std::wstring>& args) override {
         EngineState& state = State();
-        const auto served = [&state](const std::string& address) {
-            const std::string origin = velmora::webview::OriginOf(address);
-            return !origin.empty() && std::find(state.service_origins.begin(), state.service_origins.end(), origin) !=
-                                          state.service_origins.end();
+        const auto allowed = [&state, &name](const std::string& address) {
+            const auto grant = state.grants.find(velmora::webview::OriginOf(address));
+            return grant != state.grants.end() && (grant->second.every || grant->second.names.contains(name));
         };
-        // A frame of another origin inside a service page is refused as well.
-        if (!served(page->Url()) || !served(caller)) return std::nullopt;
+        // A frame of another origin inside an allowed page is refused as well.
+        if (!allowed(page->Url()) || !allowed(caller)) return std::nullopt;
         const auto found = state.bound.find(name);
         if (found == state.bound.end() || (!found->second.plain && !found->second.with_param)) return std::nullopt;
         jsExecStateImpl es{this, args.size(), args};
@@ -138,14 +144,16 @@ void UseEngine(std::shared_ptr<WebEngine> engine) { State().engine = std::move(e
 bool EngineLibraryPresent() { return ::access(EngineLibraryPath().c_str(), R_OK) == 0; }
 
 void SetServiceOrigins(std::vector<std::string> origins) {
-    for (auto& origin : origins) origin = OriginOf(origin);
-    State().service_origins = std::move(origins);
+    std::map<std::string, OriginGrant>& grants = State().grants;
+    grants.clear();
+    for (const std::string& url : origins) {
+        if (const std::string origin = OriginOf(url); !origin.empty()) grants[origin].every = true;
+    }
 }
 
-void AddServiceOrigin(const std::string& url) {
+void AllowFunctionsFor(const std::string& url, const std::vector<std::string>& names) {
     const std::string origin = OriginOf(url);
-    std::vector<std::string>& origins = State().service_origins;
-    if (!origin.empty() && std::find(origins.begin(), origins.end(), origin) == origins.end()) origins.push_back(origin);
+    if (!origin.empty()) State().grants[origin].names.insert(names.begin(), names.end());
 }
 
 std::string OriginOf(const std::string& url) {
@@ -210,6 +218,14 @@ void wkeSetTransparent(wkeWebView view, bool transparent) {
     view->settings.transparent = transparent;
     Apply(view);
 }
+
+void wkeSetZoomFactor(wkeWebView view, float factor) {
+    if (!view || factor <= 0) return;
+    view->settings.zoom = factor;
+    Apply(view);
+}
+
+float wkeGetZoomFactor(wkeWebView view) { return view ? static_cast<float>(view->settings.zoom) : 1.0f; }
 
 void wkeSetNavigationToNewWindowEnable(wkeWebView view, bool enable) {
     if (view) view->new_windows = enable;

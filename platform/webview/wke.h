@@ -63,6 +63,9 @@ void wkeDestroyWebView(wkeWebView view);
 void wkeSetHandle(wkeWebView view, HWND window);
 HWND wkeGetHostHWND(wkeWebView view);
 void wkeSetTransparent(wkeWebView view, bool transparent);
+// Engine pixels per CSS pixel (the system DPI's share with high-DPI support, else 1).
+void wkeSetZoomFactor(wkeWebView view, float factor);
+float wkeGetZoomFactor(wkeWebView view);
 void wkeSetNavigationToNewWindowEnable(wkeWebView view, bool enable);
 void wkeSetCookieJarFullPath(wkeWebView view, const wchar_t* path);
 void wkeSetLocalStorageFullPath(wkeWebView view, const wchar_t* path);
@@ -107,8 +110,8 @@ const wchar_t* wkeToStringW(wkeString text);
 
 // --- functions bound for page scripts ----------------------------------------------------------
 // Process-wide, for pages loaded from now on; a call reaches the function only from a document of
-// a configured service origin (velmora::webview::SetServiceOrigins) in a page of one. The page's
-// call waits for the function and gets back the value it returns.
+// an origin allowed to call it, in a page of such an origin (velmora::webview::AllowFunctionsFor).
+// The page's call waits for the function and gets back the value it returns.
 void jsBindFunction(const char* name, jsNativeFunction function, unsigned argCount);
 void wkeJsBindFunction(const char* name, wkeJsNativeFunction function, void* param, unsigned argCount);
 int jsArgCount(jsExecState es);

@@ -69,6 +69,44 @@ TEST_F(Wke, BoundFunctionsAnswerOnlyPagesOfTheServiceOrigins) {
     EXPECT_EQ(calls.count, 0);
 }
 
+// Each origin reaches only the functions allowed to it: an advert page its click, the account
+// pages theirs, a page of an origin allowed both (and a frame in it) both.
+TEST_F(Wke, AnOriginReachesOnlyTheFunctionsAllowedToIt) {
+    Calls calls;
+    for (const char* name : {"adClick", "jsCopyTextData", "jsGetSystemInfo"}) wkeJsBindFunction(name, &Record, &calls, 1);
+    AllowFunctionsFor("https://ads.test/strip?theme=dark", {"adClick"});
+    AllowFunctionsFor("https://account.test/", {"jsCopyTextData", "jsGetSystemInfo"});
+    AllowFunctionsFor("https://both.test/", {"adClick"});
+    AllowFunctionsFor("https://both.test/", {"jsGetSystemInfo"});
+    AllowFunctionsFor("not an address", {"adClick"});
+    struct Case {
+        const wchar_t* page;
+        const char* frame;  // the calling document's origin; null for the page itself
+        const char* name;
+        bool answered;
+    };
+    for (const Case& c : {Case{L"https://ads.test/strip", nullptr, "adClick", true},
+                          Case{L"https://ads.test/strip", nullptr, "jsCopyTextData", false},
+                          Case{L"https://ads.test/strip", nullptr, "jsGetSystemInfo", false},
+                          Case{L"https://account.test/login", nullptr, "jsGetSystemInfo", true},
+                          Case{L"https://account.test/login", nullptr, "adClick", false},
+                          Case{L"https://account.test/login", "https://ads.test", "jsCopyTextData", false},
+                          Case{L"https://ads.test/strip", "https://account.test", "jsCopyTextData", false},
+                          Case{L"https://both.test/", nullptr, "adClick", true},
+                          Case{L"https://both.test/", nullptr, "jsGetSystemInfo", true},
+                          Case{L"https://both.test/", nullptr, "jsCopyTextData", false}}) {
+        SCOPED_TRACE(std::string(c.name) + (c.frame ? std::string(" from ") + c.frame : ""));
+        calls.count = 0;
+        wkeLoadURLW(view, c.page);
+        if (c.frame) {
+            Page().CallFromFrame(c.frame, c.name, {L"x"});
+        } else {
+            Page().CallFromPage(c.name, {L"x"});
+        }
+        EXPECT_EQ(calls.count, c.answered ? 1 : 0);
+    }
+}
+
 TEST_F(Wke, ArgumentsOutsideTheCallReadAsEmptyAndZero) {
     Calls calls;
     wkeJsBindFunction(

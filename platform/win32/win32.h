@@ -40,6 +40,7 @@
 #include "platform/win32/tick_count.h"
 #include "platform/win32/timer.h"
 #include "platform/win32/window.h"
+#include "platform/win32/window_fade.h"
 #include "platform/win32/window_constants.h"
 #include "platform/win32/window_types.h"
 #include "platform/win32/wininet.h"

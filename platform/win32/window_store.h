@@ -55,6 +55,9 @@ struct Window {
     BYTE layered_alpha = 255;  // LWA_ALPHA
     DWORD layered_flags = 0;
     COLORREF layered_key = 0;
+    BYTE fade_alpha = 255;  // AnimateWindow's fade in
+    std::uint64_t fade_start_ms = 0;
+    DWORD fade_ms = 0;
     COMPOSITIONFORM composition{CFS_DEFAULT, {0, 0}, {0, 0, 0, 0}};
     CANDIDATEFORM candidate{0, CFS_DEFAULT, {0, 0}, {0, 0, 0, 0}};
     std::wstring composing;  // the input method's text being composed, and its caret

@@ -21,8 +21,6 @@ std::map<wkeWebView, SWkeWebkit*>& Views() {
     return views;
 }
 
-// The desktop's pixels per inch against 96, in percent: the scale the engine lays pages out at.
-int g_system_dpi_percent = 100;
 // The program asked for the engine (InitEngine), which opens when the first page is made.
 bool g_engine_wanted = false;
 
@@ -69,7 +67,6 @@ bool SWkeWebkit::InitEngine() {
 void SWkeWebkit::ShutdownEngine() {
     wkeShutdown();
     g_engine_wanted = false;
-    g_system_dpi_percent = 100;
 }
 
 // The engine opens with the first page; one that cannot open is not tried again.
@@ -84,7 +81,13 @@ SWkeWebkit* SWkeWebkit::FromWebView(wkeWebView view) {
 }
 
 float SWkeWebkit::EngineScale() const {
-    return static_cast<float>(g_system_dpi_percent) / static_cast<float>(std::max(1, GetScale()));
+    return wkeGetZoomFactor(view_) * 100.0f / static_cast<float>(std::max(1, GetScale()));
+}
+
+// The page follows the window's new scale, laid out and painted at it rather than stretched.
+void SWkeWebkit::OnScaleChanged(int scale) {
+    SWindow::OnScaleChanged(scale);
+    if (view_) wkeSetZoomFactor(view_, static_cast<float>(scale) / 100.0f);
 }
 
 CSize SWkeWebkit::GetContentSize() const {
@@ -152,7 +155,6 @@ void SWkeWebkit::OnTimer(UINT id) {
 
 void SWkeWebkit::CreateView() {
     if (!OpenEngine()) return;
-    g_system_dpi_percent = static_cast<int>(GetDpiForSystem() * 100 / USER_DEFAULT_SCREEN_DPI);
     view_ = wkeCreateWebView();
     if (!view_) return;
     wkeSetTransparent(view_, true);

@@ -79,6 +79,7 @@ protected:
     bool ProcessSwndMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
     void OnPaint(SRenderTarget& rt) override;
     void OnMoved() override;
+    void OnScaleChanged(int scale) override;
 
 private:
     static constexpr UINT kMakeViewTimer = 1;

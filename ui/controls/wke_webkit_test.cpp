@@ -275,6 +275,15 @@ TEST_F(WkeWebkit, TheSystemDpiSizesAndZoomsThePageAgainstTheControl) {
         ASSERT_FALSE(Page().Inputs().empty());
         EXPECT_EQ(Page().Inputs().back().x, 150);
         EXPECT_EQ(Page().Inputs().back().y, 90);
+
+        // A new scale of the window zooms the page to it: the page is laid out at the window's
+        // pixels instead of being stretched.
+        ui.host.SetHostScale(200);
+        ui.host.UpdateLayout();
+        EXPECT_EQ(Page().Settings().zoom, 2.0);
+        EXPECT_EQ(CSize(Page().Width(), Page().Height()), ui.Web().GetClientRect().Size());
+        ui.Mouse(WM_MOUSEMOVE, 100, 60);
+        EXPECT_EQ(Page().Inputs().back().x, 100);
     }
     velmora::win32::SetMonitors({});
 }

@@ -8,6 +8,7 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -183,8 +184,10 @@ public:
     }
     int Width() const override { return width_; }
     int Height() const override { return height_; }
-    int ContentWidth() const override { return content_width_; }
-    int ContentHeight() const override { return content_height_; }
+    // Measured in CSS pixels when the page loaded; in engine pixels at the zoom of the moment, so
+    // a page zoomed for a new scale has its size at that scale.
+    int ContentWidth() const override { return static_cast<int>(std::lround(content_width_ * Zoom())); }
+    int ContentHeight() const override { return static_cast<int>(std::lround(content_height_ * Zoom())); }
 
     void CopyPixels(void* bits, int pitch) override {
         cairo_surface_t* target = cairo_image_surface_create_for_data(static_cast<unsigned char*>(bits),
@@ -308,6 +311,8 @@ public:
     }
 
 private:
+    double Zoom() const { return view_ ? webkit_web_view_get_zoom_level(view_) : settings_.zoom; }
+
     // The page's data lives where the owner names it; without a cookie file the page keeps
     // nothing.
     void MakeView() {
@@ -408,9 +413,8 @@ private:
         if (size && jsc_value_is_array(size)) {
             JSCValue* w = jsc_value_object_get_property_at_index(size, 0);
             JSCValue* h = jsc_value_object_get_property_at_index(size, 1);
-            const double zoom = webkit_web_view_get_zoom_level(page->view_);
-            page->content_width_ = static_cast<int>(jsc_value_to_double(w) * zoom);
-            page->content_height_ = static_cast<int>(jsc_value_to_double(h) * zoom);
+            page->content_width_ = jsc_value_to_double(w);
+            page->content_height_ = jsc_value_to_double(h);
             g_object_unref(w);
             g_object_unref(h);
         }
@@ -549,8 +553,8 @@ private:
     bool failed_ = false;
     int width_ = 1;
     int height_ = 1;
-    int content_width_ = 0;
-    int content_height_ = 0;
+    double content_width_ = 0;  // CSS pixels
+    double content_height_ = 0;
 };
 
 class WebKitEngine : public WebEngine {

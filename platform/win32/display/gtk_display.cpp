@@ -88,7 +88,8 @@ struct WindowState {
     RECT rect;
     HWND owner = nullptr;
     std::wstring text;
-    BYTE alpha = 255;
+    BYTE alpha = 255;  // a layered window's constant alpha
+    BYTE fade = 255;   // how far the window has faded in
     bool active = false;
 };
 
@@ -96,7 +97,8 @@ struct NativeWindow {
     GtkWidget* widget = nullptr;
     RECT requested;         // the geometry last asked of the desktop
     bool awaiting = false;  // the desktop has not confirmed `requested` yet
-    BYTE alpha = 255;
+    BYTE alpha = 255;  // the pixels' alpha factor of a layered window
+    BYTE opacity = 255;  // the desktop's opacity of any other window
     DWORD size_state = 0;  // WS_MINIMIZE and WS_MAXIMIZE as last asked of or told by the desktop
     UINT dpi = 0;
     std::optional<GdkRectangle> caret;  // where the input method's windows keep clear of
@@ -326,6 +328,7 @@ private:
         state->owner = window->owner;
         state->text = window->text;
         state->alpha = window->layered_alpha;
+        state->fade = window->fade_alpha;
         state->active = world.active == hwnd;
         return true;
     }
@@ -394,9 +397,18 @@ private:
             gtk_window_resize(window, std::max<LONG>(1, state.rect.right - state.rect.left),
                               std::max<LONG>(1, state.rect.bottom - state.rect.top));
         }
-        if (native.alpha != state.alpha) {
-            native.alpha = state.alpha;
+        // A layered window fades through its pixels' alpha (seen without a compositor too);
+        // any other through the desktop's opacity of the window.
+        const bool layered = state.ex_style & WS_EX_LAYERED;
+        const BYTE alpha = layered ? static_cast<BYTE>(state.alpha * state.fade / 255) : 255;
+        if (native.alpha != alpha) {
+            native.alpha = alpha;
             gtk_widget_queue_draw(native.widget);
+        }
+        const BYTE opacity = layered ? 255 : state.fade;
+        if (native.opacity != opacity) {
+            native.opacity = opacity;
+            gtk_widget_set_opacity(native.widget, opacity / 255.0);
         }
 
         const bool visible = state.style & WS_VISIBLE;

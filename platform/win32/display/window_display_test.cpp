@@ -167,7 +167,7 @@ TEST_F(DesktopWindows, UserClosingAWindowSendsCloseAndALateCloseReachesNothing) 
     EXPECT_TRUE(IsWindow(next.hwnd));
 }
 
-TEST_F(DesktopWindows, LayeredWindowKeepsPerPixelAlphaTimesItsConstantAlpha) {
+TEST_F(DesktopWindows, LayeredWindowKeepsPerPixelAlphaTimesItsConstantAlphaAndFadesIn) {
     DesktopWindow below(0, kPopup, RECT{40, 40, 440, 300}, 0xFFFFFFFF);
     below.painter = [](cairo_t* cr) {
         cairo_set_source_rgb(cr, 1, 1, 1);
@@ -222,6 +222,20 @@ TEST_F(DesktopWindows, LayeredWindowKeepsPerPixelAlphaTimesItsConstantAlpha) {
     EXPECT_TRUE(PumpUntil([&] { return std::abs(alpha_at(100, 10) - 102) <= 1; }));
     EXPECT_EQ(alpha_at(1, 1), 0);
     EXPECT_FALSE(SetLayeredWindowAttributes(below.hwnd, 0, 128, LWA_ALPHA));  // not a layered window
+
+    // A fade in starts the layered window's pixels transparent and ends at its own alpha; any
+    // other window fades through the desktop's opacity of it (a compositor's business).
+    const auto opacity = [&] { return desktop.CardinalProperty(below.xid(), "_NET_WM_WINDOW_OPACITY"); };
+    EXPECT_EQ(opacity(), std::nullopt);
+    ASSERT_TRUE(AnimateWindow(popup.hwnd, 600000, AW_BLEND));  // slow enough to see its start
+    ASSERT_TRUE(AnimateWindow(below.hwnd, 600000, AW_BLEND));
+    EXPECT_TRUE(PumpUntil([&] { return alpha_at(100, 10) == 0 && opacity() == 0UL; }));
+    ASSERT_TRUE(AnimateWindow(popup.hwnd, 80, AW_BLEND));
+    ASSERT_TRUE(AnimateWindow(below.hwnd, 80, AW_BLEND));
+    EXPECT_TRUE(PumpUntil([&] {
+        return WindowFadeAlpha(popup.hwnd) == 255 && std::abs(alpha_at(100, 10) - 102) <= 1 &&
+               opacity().value_or(0xFFFFFFFFUL) == 0xFFFFFFFFUL;
+    }));
 }
 
 TEST_F(DesktopWindows, MaximisingAndMinimisingThroughTheDesktopIsReadBackIntoTheWindowState) {

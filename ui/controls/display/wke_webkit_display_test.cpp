@@ -119,6 +119,20 @@ TEST(WebViewOnTheDesktop, APageGetsABoundFunctionsValueTakesComposedTextAndItsCa
         ASSERT_TRUE(RunUntil([&] { return calls.count > 0; })) << "the bound function was not called";
         EXPECT_EQ(calls.args, (std::vector<std::wstring>{L"12", L"系统信息：Debian 12 · 看图 2.0"}));
 
+        // An origin allowed only some functions (as the advert strip's page is its click) gets
+        // nothing from the others.
+        velmora::webview::SetServiceOrigins({});
+        velmora::webview::AllowFunctionsFor(server.url("/"), {"jsLoginDlgNotify"});
+        calls.count = 0;
+        wkeRunJSW(web->GetWebView(),
+                  L"var info; try { info = String(jsGetSystemInfo()); } catch (e) { info = 'refused'; }"
+                  L"jsLoginDlgNotify(13, info);");
+        ASSERT_TRUE(RunUntil([&] { return calls.count > 0; })) << "the allowed function was not called";
+        ASSERT_EQ(calls.args.size(), 2u);
+        EXPECT_EQ(calls.args[0], L"13");
+        EXPECT_EQ(calls.args[1].find(L"Debian"), std::wstring::npos) << ToUtf8(calls.args[1]);
+        velmora::webview::SetServiceOrigins({server.url("/")});
+
         // A click in the input box, then Chinese composed by the desktop's input method (its
         // code-point entry: Ctrl+Shift+U, the hexadecimal digits, space).
         desktop.MovePointer(40 + 120, 40 + 254);

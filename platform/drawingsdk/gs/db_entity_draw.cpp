@@ -129,7 +129,7 @@ OdGePoint2d apply(const OdAffine2d& t, const OdGePoint2d& p) {
 // since the same list is drawn at every zoom.
 double tolerance(double size) { return std::max(std::abs(size) * 2e-3, 1e-9); }
 
-// An arc about a centre in object coordinates; plan views place the centre by its x and y.
+// An arc about a centre in object coordinates.
 void drawArcProjected(OdGsDisplayList& list, const OdGsProjection& view, const OdGePoint3d& center,
                       const OdGeVector3d& normal, double radius, double start, double end) {
     if (!(radius > 0) || !std::isfinite(radius)) return;
@@ -137,7 +137,7 @@ void drawArcProjected(OdGsDisplayList& list, const OdGsProjection& view, const O
     const OdGeVector3d xAxis = odgeArbitraryXAxis(n);
     const OdGeVector3d yAxis = n.crossProduct(xAxis);
     while (end <= start) end += Oda2PI;
-    const OdGePoint3d c = view.isPlan() ? center : objectToWorld(normal) * center;
+    const OdGePoint3d c = objectToWorld(normal) * center;
     list.addArc({view.point(c), view.vector(xAxis * radius), view.vector(yAxis * radius), start, end});
 }
 
@@ -252,8 +252,8 @@ double textHeight(double height, const OdGsDbDrawContext::TextStyle& style) {
     return style.fixedHeight > 0 ? style.fixedHeight : 2.5;
 }
 
-// A single-line text showing the given string in the text's place and style. Plan views show it
-// by its object coordinates' x and y.
+// A single-line text showing the given string in the text's place and style, laid out in its
+// object coordinates and carried onto the view through its plane.
 void drawTextAs(const OdDbText& text, const std::wstring& string, OdGsDisplayList& list, OdGsDbDrawContext& ctx,
                 const OdGsProjection& view) {
     const auto& style = ctx.textStyle(text.textStyle());
@@ -270,7 +270,7 @@ void drawTextAs(const OdDbText& text, const std::wstring& string, OdGsDisplayLis
     t.alignmentPoint = {text.alignmentPoint().x, text.alignmentPoint().y};
     t.backward = text.isMirroredInX();
     t.upsideDown = text.isMirroredInY();
-    const OdAffine2d toView = view.isPlan() ? OdAffine2d{} : view.ofObjectPlane(text.normal(), text.position().z);
+    const OdAffine2d toView = view.ofObjectPlane(text.normal(), text.position().z);
     list.addText(std::make_shared<OdTextLayout>(layoutSingleLineText(t)), toView);
 }
 

@@ -881,6 +881,41 @@ TEST(DbRender, TextSeenFromBelowWithoutDirectionRunsFromItsLocationAlongX) {
     EXPECT_EQ(inkIn(picture, 5, 5, 199, 195), 0);
 }
 
+// A text and a circle on a plane seen from below (extrusion -z) stand where their object
+// coordinates lie in the world, mirrored in x as ezdxf places them: the text reads backwards
+// from its insertion point, the stem of its "L" next to that point.
+TEST(DbRender, EntitiesSeenFromBelowStandMirroredThroughTheirPlane) {
+    const auto fixture = velmora::testing::SourceTree() / "platform/drawingsdk/gs/testdata";
+    const auto rows =
+        velmora::testing::EzdxfRows(fixture / "ezdxf_boxes.py", {fixture / "entities_seen_from_below.dxf"});
+    ASSERT_EQ(rows.size(), 2u);
+    const auto& text = rows[0]["box"];
+    const auto& circle = rows[1]["box"];
+    ASSERT_NEAR(text[2].get<double>(), 120.0, 1e-6);  // the insertion point at world x 120
+    ASSERT_LT(text[0].get<double>(), 100.0);
+    ASSERT_EQ(circle, nlohmann::json::parse("[30.0, 30.0, 70.0, 70.0]"));
+
+    Services services;
+    OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, fixture / "entities_seen_from_below.dxf");
+    Picture picture = setUp(db, 200, 100, false);
+    const OdGiRasterImagePtr image = picture.render();
+    ASSERT_TRUE(image);
+    auto column = [&](int x, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) n += dominant(modelPixel(image, x, y), 0);
+        return n;
+    };
+    // the stem a side bearing left of x 120, from the baseline (y 30) up; the foot alone further left
+    EXPECT_GT(column(112, 32, 65), 25);
+    EXPECT_LT(column(int(text[0].get<double>()) + 4, 32, 65), 10);
+    EXPECT_EQ(inkIn(image, 124, 0, 200, 100), 0) << "nothing right of the insertion point";
+    // the circle through (30, 50) and (70, 50)
+    for (int x : {30, 70})
+        EXPECT_TRUE(dominant(modelPixel(image, x, 50), 16) ||
+                    dominant(modelPixel(image, x + (x < 50 ? 1 : -1), 50), 16))
+            << x;
+}
+
 // Static columns of a 2013 drawing: the text of the second and third column stands in texts of
 // their own, as wide as all columns; each is wrapped in its column as ezdxf places it, and the
 // masks are in the text's fill colour (light grey), not the window's.

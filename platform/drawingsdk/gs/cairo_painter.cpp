@@ -352,7 +352,7 @@ void OdGsCairoPainter::drawPrimitive(const OdGsDisplayList& list, const OdGsPrim
                 pts.push_back(toDevice.apply({arc.center.x + arc.major.x * ct + arc.minor.x * st,
                                               arc.center.y + arc.major.y * ct + arc.minor.y * st}));
             }
-            strokePath(strokePen(r, toDevice, 0.0, highlighted), pts, full);
+            strokePath(strokePen(r, toDevice, prim.width, highlighted), pts, full);
             break;
         }
         case OdGsPrimitiveKind::kFill: {

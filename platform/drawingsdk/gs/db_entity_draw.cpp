@@ -34,6 +34,7 @@
 #include "platform/drawingsdk/db/db_underlay.h"
 #include "platform/drawingsdk/db/db_vertex.h"
 #include "platform/drawingsdk/db/db_viewport.h"
+#include "platform/drawingsdk/ge/ge_curves.h"
 #include "platform/drawingsdk/ge/ge_fit_curve.h"
 #include "platform/drawingsdk/gs/entity_draw.h"
 #include "platform/drawingsdk/gs/gi_context_db.h"
@@ -158,8 +159,27 @@ void drawPolylineVertices(OdGsDisplayList& list, std::vector<OdGsPolylineVertex>
         list.addPolyline(pts, closed);
         return;
     }
+    // Arcs of one width all along (the rings of donuts) are stroked as arcs, round at any zoom;
+    // the other segments become outlines of their own.
+    const double det = toWorld.a * toWorld.d - toWorld.b * toWorld.c;
+    const double widthScale = std::sqrt(std::abs(det));
     std::vector<std::vector<OdGePoint2d>> outlines, thin;
-    odgsWidePolyline(vertices, closed, tolerance(size), outlines, thin);
+    const std::size_t segments = closed ? vertices.size() : vertices.size() - 1;
+    for (std::size_t i = 0; i < segments; ++i) {
+        const OdGsPolylineVertex& from = vertices[i];
+        const OdGsPolylineVertex& to = vertices[(i + 1) % vertices.size()];
+        OdGeBulgeArc arc;
+        if (from.startWidth > 0 && from.startWidth == from.endWidth && std::isfinite(from.bulge) &&
+            odgeBulgeToArc(from.point, to.point, from.bulge, arc) && arc.radius > 0 && std::isfinite(arc.radius)) {
+            const OdGePoint2d centre = apply(toWorld, arc.center), origin = apply(toWorld, OdGePoint2d());
+            const OdGePoint2d major = apply(toWorld, {arc.radius, 0}), minor = apply(toWorld, {0, arc.radius});
+            double end = arc.endAngle;
+            while (end <= arc.startAngle) end += Oda2PI;
+            list.addArc({centre, major - origin, minor - origin, arc.startAngle, end}, from.startWidth * widthScale);
+            continue;
+        }
+        odgsWidePolyline({from, to}, false, tolerance(size), outlines, thin);
+    }
     for (auto& outline : outlines) {
         for (auto& p : outline) p = apply(toWorld, p);
         list.addFill({outline});

@@ -983,6 +983,34 @@ TEST(DbRender, MeshShowsTheOutlinesOfItsFaces) {
     EXPECT_EQ(inkIn(image, 105, 100 - 75, 175, 100 - 25), 0);
 }
 
+// A donut (a closed polyline of two half circles one unit wide) seen close up keeps its round
+// edges: at a hundred pixels a unit its ring lies between radius 9.5 and 10.5 to a pixel, also
+// halfway between the points a drawing-wide tessellation would have put on it.
+TEST(DbRender, DonutStaysRoundWhenZoomedIn) {
+    const std::string donut =
+        "0\nLWPOLYLINE\n100\nAcDbEntity\n8\n0\n62\n1\n100\nAcDbPolyline\n90\n2\n70\n1\n43\n1.0\n"
+        "10\n-10.0\n20\n0.0\n42\n1.0\n10\n10.0\n20\n0.0\n42\n1.0\n";
+    Services services;
+    OdDbDatabasePtr db = dbtest::ReadDxfText(services, modelDrawing(onePixelPerUnitTables(), donut));
+    for (double degrees : {85.0, 87.5, 90.0}) {
+        SCOPED_TRACE(degrees);
+        const double a = degrees * M_PI / 180, cx = 10 * std::cos(a), cy = 10 * std::sin(a);
+        Picture picture = setUp(db, 200, 100, false);
+        picture.layout->viewAt(0)->setView(OdGePoint3d(cx, cy, 1), OdGePoint3d(cx, cy, 0), OdGeVector3d::kYAxis, 2, 1);
+        const OdGiRasterImagePtr image = picture.render();
+        ASSERT_TRUE(image);
+        auto red = [&](double radius) {
+            const double x = radius * std::cos(a), y = radius * std::sin(a);
+            const auto px = unsigned(std::lround((x - cx + 1) * 100)), py = unsigned(std::lround((cy + 0.5 - y) * 100));
+            return dominant(image->pixel(px, py), 16);
+        };
+        EXPECT_TRUE(red(10.48)) << "two pixels inside the outer edge";
+        EXPECT_TRUE(red(9.52)) << "two pixels inside the inner edge";
+        EXPECT_FALSE(red(10.52)) << "two pixels outside the outer edge";
+        EXPECT_FALSE(red(9.48)) << "two pixels inside the hole";
+    }
+}
+
 TEST(DbRender, EverySampleDrawingRendersOrFailsCleanly) {
     Services services;
     int rendered = 0;

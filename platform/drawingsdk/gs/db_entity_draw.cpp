@@ -775,28 +775,32 @@ void drawSolid3d(const OdDb3dSolid& solid, OdGiWorldDraw& wd, OdGsDbDrawContext&
     }
 }
 
+// A helix is drawn as its spline rather than the graphics it was saved with, which are as coarse
+// as the writer's own tessellation; other proxies by their saved graphics.
 void drawProxy(const OdDbProxyEntity& proxy, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
-    std::vector<std::uint8_t> graphics;
-    if (odgsProxyGraphicsOf(proxy, graphics)) {
-        drawOnWorldPlane(wd, [&] { odgsDrawProxyGraphics(graphics, wd, ctx, ctx.traitsOf(proxy)); });
-        return;
-    }
     int degree = 0;
     std::vector<double> knots, weights;
     std::vector<OdGePoint3d> control;
-    if (!proxy.helixSpline(degree, knots, control, weights)) return;
+    if (!proxy.helixSpline(degree, knots, control, weights)) return drawSavedGraphics(proxy, wd, ctx);
     try {
         OdGeNurbCurve3d spline(degree, knots, control, weights);
-        double size = 0;
-        for (const auto& p : control) size = std::max(size, p.distanceTo(control[0]));
+        // Its turns may be narrow beside its whole size: the chord tolerance follows the
+        // shortest span of its control points (a fraction of a turn), so that its narrowest
+        // turn stays round when zoomed in far.
+        double size = 0, span = 0;
+        for (std::size_t i = 0; i < control.size(); ++i) {
+            size = std::max(size, control[i].distanceTo(control[0]));
+            const double d = i > 0 ? control[i].distanceTo(control[i - 1]) : 0.0;
+            if (d > 0 && (span == 0 || d < span)) span = d;
+        }
         std::vector<OdGePoint3d> samples;
-        spline.appendSamplePoints(tolerance(size), samples);
+        spline.appendSamplePoints(std::min(tolerance(size), std::max(span * 1e-4, 1e-9)), samples);
         std::vector<OdGePoint2d> pts;
         pts.reserve(samples.size());
         for (const auto& p : samples) pts.push_back(wd.projection().point(p));
         wd.displayList().addPolyline(pts, false);
     } catch (const OdError&) {
-        // a spline that does not hold together draws nothing
+        drawSavedGraphics(proxy, wd, ctx);  // a spline that does not hold together
     }
 }
 

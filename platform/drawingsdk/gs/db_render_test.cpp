@@ -1011,6 +1011,37 @@ TEST(DbRender, DonutStaysRoundWhenZoomedIn) {
     }
 }
 
+// A helix seen close up at its narrowest turn runs through the points ezdxf evaluates on its
+// spline, to a pixel, also between the points a tessellation by its whole size would have made.
+TEST(DbRender, HelixStaysOnItsCurveWhenZoomedIn) {
+    const auto file = velmora::testing::SamplesDir("corpus") / "2007/Helix.dxf";
+    const auto rows = velmora::testing::EzdxfRows(
+        velmora::testing::SourceTree() / "platform/drawingsdk/gs/testdata/ezdxf_helix_points.py", {file});
+    ASSERT_EQ(rows.size(), 1u);
+    const auto& points = rows[0]["points"];
+    ASSERT_GT(points.size(), 1000u);
+    Services services;
+    OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, file);
+    // 5000 pixels a unit around a point of the first turn
+    const double cx = points[2000][0].get<double>(), cy = points[2000][1].get<double>();
+    Picture picture = setUp(db, 200, 200, false);
+    picture.layout->viewAt(0)->setView(OdGePoint3d(cx, cy, 1), OdGePoint3d(cx, cy, 0), OdGeVector3d::kYAxis, 0.04, 0.04);
+    const OdGiRasterImagePtr image = picture.render();
+    ASSERT_TRUE(image);
+    int checked = 0;
+    for (const auto& p : points) {
+        const long x = std::lround((p[0].get<double>() - cx + 0.02) * 5000),
+                   y = std::lround((cy + 0.02 - p[1].get<double>()) * 5000);
+        if (x < 5 || y < 5 || x > 195 || y > 195) continue;
+        ++checked;
+        int ink = 0;
+        for (long dy = -1; dy <= 1; ++dy)
+            for (long dx = -1; dx <= 1; ++dx) ink += image->pixel(unsigned(x + dx), unsigned(y + dy)) != kWhite;
+        EXPECT_GT(ink, 0) << "no curve at pixel " << x << ", " << y;
+    }
+    EXPECT_GT(checked, 20);
+}
+
 TEST(DbRender, EverySampleDrawingRendersOrFailsCleanly) {
     Services services;
     int rendered = 0;

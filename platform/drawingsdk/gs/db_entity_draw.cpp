@@ -142,6 +142,23 @@ void drawArcProjected(OdGsDisplayList& list, const OdGsProjection& view, const O
     list.addArc({view.point(c), view.vector(xAxis * radius), view.vector(yAxis * radius), start, end});
 }
 
+// The arc a polyline segment bends along, carried onto the view; false for a straight one.
+bool bulgeArc(const OdGsPolylineVertex& from, const OdGsPolylineVertex& to, const OdAffine2d& toWorld, OdGsArc& out) {
+    OdGeBulgeArc arc;
+    if (!std::isfinite(from.bulge) || !odgeBulgeToArc(from.point, to.point, from.bulge, arc) || !(arc.radius > 0) ||
+        !std::isfinite(arc.radius))
+        return false;
+    const OdGePoint2d origin = apply(toWorld, OdGePoint2d());
+    double end = arc.endAngle;
+    while (end <= arc.startAngle) end += Oda2PI;
+    out = {apply(toWorld, arc.center), apply(toWorld, {arc.radius, 0}) - origin,
+           apply(toWorld, {0, arc.radius}) - origin, arc.startAngle, end};
+    return true;
+}
+
+// Polylines whose segments are all arcs (donuts) and the arcs of one width all along are drawn
+// as arcs, which the painter tessellates to the view's pixels, so that they stay round at any
+// zoom; other segments are tessellated here.
 void drawPolylineVertices(OdGsDisplayList& list, std::vector<OdGsPolylineVertex> vertices, bool closed,
                           const OdAffine2d& toWorld, double constantWidth) {
     if (vertices.empty()) return;
@@ -153,32 +170,32 @@ void drawPolylineVertices(OdGsDisplayList& list, std::vector<OdGsPolylineVertex>
     double size = 0;
     for (std::size_t i = 1; i < vertices.size(); ++i)
         size = std::max(size, vertices[i].point.distanceTo(vertices[0].point));
+    const std::size_t segments = closed ? vertices.size() : vertices.size() - 1;
+    auto next = [&](std::size_t i) -> const OdGsPolylineVertex& { return vertices[(i + 1) % vertices.size()]; };
     if (!wide) {
+        std::vector<OdGsArc> arcs(segments);
+        bool allArcs = segments > 0;
+        for (std::size_t i = 0; i < segments && allArcs; ++i)
+            allArcs = bulgeArc(vertices[i], next(i), toWorld, arcs[i]);
+        if (allArcs) {
+            for (const OdGsArc& arc : arcs) list.addArc(arc);
+            return;
+        }
         std::vector<OdGePoint2d> pts = odgsPolylinePoints(vertices, closed, tolerance(size));
         for (auto& p : pts) p = apply(toWorld, p);
         list.addPolyline(pts, closed);
         return;
     }
-    // Arcs of one width all along (the rings of donuts) are stroked as arcs, round at any zoom;
-    // the other segments become outlines of their own.
-    const double det = toWorld.a * toWorld.d - toWorld.b * toWorld.c;
-    const double widthScale = std::sqrt(std::abs(det));
+    const double widthScale = std::sqrt(std::abs(toWorld.a * toWorld.d - toWorld.b * toWorld.c));
     std::vector<std::vector<OdGePoint2d>> outlines, thin;
-    const std::size_t segments = closed ? vertices.size() : vertices.size() - 1;
     for (std::size_t i = 0; i < segments; ++i) {
         const OdGsPolylineVertex& from = vertices[i];
-        const OdGsPolylineVertex& to = vertices[(i + 1) % vertices.size()];
-        OdGeBulgeArc arc;
-        if (from.startWidth > 0 && from.startWidth == from.endWidth && std::isfinite(from.bulge) &&
-            odgeBulgeToArc(from.point, to.point, from.bulge, arc) && arc.radius > 0 && std::isfinite(arc.radius)) {
-            const OdGePoint2d centre = apply(toWorld, arc.center), origin = apply(toWorld, OdGePoint2d());
-            const OdGePoint2d major = apply(toWorld, {arc.radius, 0}), minor = apply(toWorld, {0, arc.radius});
-            double end = arc.endAngle;
-            while (end <= arc.startAngle) end += Oda2PI;
-            list.addArc({centre, major - origin, minor - origin, arc.startAngle, end}, from.startWidth * widthScale);
+        OdGsArc arc;
+        if (from.startWidth > 0 && from.startWidth == from.endWidth && bulgeArc(from, next(i), toWorld, arc)) {
+            list.addArc(arc, from.startWidth * widthScale);
             continue;
         }
-        odgsWidePolyline({from, to}, false, tolerance(size), outlines, thin);
+        odgsWidePolyline({from, next(i)}, false, tolerance(size), outlines, thin);
     }
     for (auto& outline : outlines) {
         for (auto& p : outline) p = apply(toWorld, p);

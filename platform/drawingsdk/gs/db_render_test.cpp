@@ -983,31 +983,41 @@ TEST(DbRender, MeshShowsTheOutlinesOfItsFaces) {
     EXPECT_EQ(inkIn(image, 105, 100 - 75, 175, 100 - 25), 0);
 }
 
-// A donut (a closed polyline of two half circles one unit wide) seen close up keeps its round
-// edges: at a hundred pixels a unit its ring lies between radius 9.5 and 10.5 to a pixel, also
-// halfway between the points a drawing-wide tessellation would have put on it.
+// A donut (a closed polyline of two half circles, one unit wide or without width) seen close up
+// keeps its round edges: at a hundred pixels a unit its ring lies between radius 9.5 and 10.5,
+// or on radius 10, to a pixel, also halfway between the points a drawing-wide tessellation
+// would have put on it.
 TEST(DbRender, DonutStaysRoundWhenZoomedIn) {
-    const std::string donut =
-        "0\nLWPOLYLINE\n100\nAcDbEntity\n8\n0\n62\n1\n100\nAcDbPolyline\n90\n2\n70\n1\n43\n1.0\n"
-        "10\n-10.0\n20\n0.0\n42\n1.0\n10\n10.0\n20\n0.0\n42\n1.0\n";
     Services services;
-    OdDbDatabasePtr db = dbtest::ReadDxfText(services, modelDrawing(onePixelPerUnitTables(), donut));
-    for (double degrees : {85.0, 87.5, 90.0}) {
-        SCOPED_TRACE(degrees);
-        const double a = degrees * M_PI / 180, cx = 10 * std::cos(a), cy = 10 * std::sin(a);
-        Picture picture = setUp(db, 200, 100, false);
-        picture.layout->viewAt(0)->setView(OdGePoint3d(cx, cy, 1), OdGePoint3d(cx, cy, 0), OdGeVector3d::kYAxis, 2, 1);
-        const OdGiRasterImagePtr image = picture.render();
-        ASSERT_TRUE(image);
-        auto red = [&](double radius) {
-            const double x = radius * std::cos(a), y = radius * std::sin(a);
-            const auto px = unsigned(std::lround((x - cx + 1) * 100)), py = unsigned(std::lround((cy + 0.5 - y) * 100));
-            return dominant(image->pixel(px, py), 16);
-        };
-        EXPECT_TRUE(red(10.48)) << "two pixels inside the outer edge";
-        EXPECT_TRUE(red(9.52)) << "two pixels inside the inner edge";
-        EXPECT_FALSE(red(10.52)) << "two pixels outside the outer edge";
-        EXPECT_FALSE(red(9.48)) << "two pixels inside the hole";
+    for (const char* width : {"1.0", "0.0"}) {
+        const std::string donut =
+            std::string("0\nLWPOLYLINE\n100\nAcDbEntity\n8\n0\n62\n1\n100\nAcDbPolyline\n90\n2\n70\n1\n43\n") + width +
+            "\n10\n-10.0\n20\n0.0\n42\n1.0\n10\n10.0\n20\n0.0\n42\n1.0\n";
+        OdDbDatabasePtr db = dbtest::ReadDxfText(services, modelDrawing(onePixelPerUnitTables(), donut));
+        const double half = std::stod(width) / 2;
+        for (double degrees : {85.0, 87.5, 90.0}) {
+            SCOPED_TRACE(std::string(width) + " wide at " + std::to_string(degrees));
+            const double a = degrees * M_PI / 180, cx = 10 * std::cos(a), cy = 10 * std::sin(a);
+            Picture picture = setUp(db, 200, 100, false);
+            picture.layout->viewAt(0)->setView(OdGePoint3d(cx, cy, 1), OdGePoint3d(cx, cy, 0), OdGeVector3d::kYAxis, 2,
+                                               1);
+            const OdGiRasterImagePtr image = picture.render();
+            ASSERT_TRUE(image);
+            auto red = [&](double radius) {
+                const double x = radius * std::cos(a), y = radius * std::sin(a);
+                const auto px = unsigned(std::lround((x - cx + 1) * 100)),
+                           py = unsigned(std::lround((cy + 0.5 - y) * 100));
+                return dominant(image->pixel(px, py), 16);
+            };
+            if (half > 0) {
+                EXPECT_TRUE(red(10 + half - 0.02)) << "two pixels inside the outer edge";
+                EXPECT_TRUE(red(10 - half + 0.02)) << "two pixels inside the inner edge";
+            } else {
+                EXPECT_TRUE(red(10) || red(10.01) || red(9.99)) << "on the ring";
+            }
+            EXPECT_FALSE(red(10 + half + 0.02)) << "two pixels outside the outer edge";
+            EXPECT_FALSE(red(10 - half - 0.02)) << "two pixels inside the hole";
+        }
     }
 }
 
@@ -1025,7 +1035,8 @@ TEST(DbRender, HelixStaysOnItsCurveWhenZoomedIn) {
     // 5000 pixels a unit around a point of the first turn
     const double cx = points[2000][0].get<double>(), cy = points[2000][1].get<double>();
     Picture picture = setUp(db, 200, 200, false);
-    picture.layout->viewAt(0)->setView(OdGePoint3d(cx, cy, 1), OdGePoint3d(cx, cy, 0), OdGeVector3d::kYAxis, 0.04, 0.04);
+    picture.layout->viewAt(0)->setView(OdGePoint3d(cx, cy, 1), OdGePoint3d(cx, cy, 0), OdGeVector3d::kYAxis, 0.04,
+                                       0.04);
     const OdGiRasterImagePtr image = picture.render();
     ASSERT_TRUE(image);
     int checked = 0;

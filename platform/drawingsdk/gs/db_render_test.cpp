@@ -1021,6 +1021,23 @@ TEST(DbRender, DonutStaysRoundWhenZoomedIn) {
     }
 }
 
+// A wide arc segment ends square across its end, as its outline does, not rounded beyond it.
+TEST(DbRender, WideArcEndsSquare) {
+    // half a circle of radius 50 below the line y 50, from x 50 to 150, ten units wide
+    const std::string arc =
+        "0\nLWPOLYLINE\n100\nAcDbEntity\n8\n0\n62\n1\n100\nAcDbPolyline\n90\n2\n70\n0\n43\n10.0\n"
+        "10\n50.0\n20\n50.0\n42\n1.0\n10\n150.0\n20\n50.0\n";
+    Services services;
+    OdDbDatabasePtr db = dbtest::ReadDxfText(services, modelDrawing(onePixelPerUnitTables(), arc));
+    const OdGiRasterImagePtr image = setUp(db, 200, 100, false).render();
+    ASSERT_TRUE(image);
+    for (int x : {50, 150}) {
+        SCOPED_TRACE(x);
+        EXPECT_TRUE(dominant(modelPixel(image, x, 46), 16)) << "the arc just before its end";
+        EXPECT_FALSE(dominant(modelPixel(image, x, 53), 16)) << "nothing beyond its end";
+    }
+}
+
 // A helix seen close up at its narrowest turn runs through the points ezdxf evaluates on its
 // spline, to a pixel, also between the points a tessellation by its whole size would have made.
 TEST(DbRender, HelixStaysOnItsCurveWhenZoomedIn) {

@@ -88,7 +88,9 @@ std::shared_ptr<Gdiplus::Bitmap> CCadData::RenderToBitmap(SIZE size, uint32_t ba
             if (box.isValidExtents()) device->viewAt(0)->zoomExtents(box.minPoint(), box.maxPoint(), OdGsView::kExtentsMargin);
         }
         device->properties()->putAt(L"BitPerPixel", OdRxVariantValue::createObject(OdVariant(int32_t(24))).get());
-        context->setPlotGeneration(true);
+        // lineweights as the drawing shows them: at their printed widths when its lineweight
+        // display is on, every line thin when it is off
+        context->setPlotGeneration(database_->header().getInt("$LWDISPLAY", 0) != 0);
         const ODCOLORREF paper = background & 0xFFFFFF;
         device->setBackgroundColor(paper);
         device->setLogicalPalette(odcmAcadPalette(paper), 256);

@@ -113,6 +113,42 @@ TEST_F(DrawingBenchTest, RenderAndReadEscapeTheFileName) {
     }
 }
 
+// A line of 2.11 mm across the picture is as heavy as it prints only when the drawing's
+// lineweight display is on; with it off, as drawings save it by default, every line is thin.
+TEST_F(DrawingBenchTest, RenderShowsLineweightsOnlyWhenTheDrawingDisplaysThem) {
+    for (const int display : {0, 1}) {
+        SCOPED_TRACE(display);
+        const fs::path dxf = env_.tempDir() / ("lineweight" + std::to_string(display) + ".dxf");
+        std::ofstream(dxf)
+            << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$LWDISPLAY\n290\n"
+            << display
+            << "\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+               "0\nLINE\n100\nAcDbEntity\n8\n0\n62\n3\n100\nAcDbLine\n10\n0.0\n20\n0.0\n30\n0.0\n11\n0.0\n21\n"
+               "100.0\n31\n0.0\n"
+               "0\nLINE\n100\nAcDbEntity\n8\n0\n62\n1\n370\n211\n100\nAcDbLine\n10\n0.0\n20\n50.0\n30\n0.0\n11\n"
+               "200.0\n21\n50.0\n31\n0.0\n0\nENDSEC\n0\nEOF\n";
+        const fs::path picture = env_.tempDir() / ("lineweight" + std::to_string(display) + ".png");
+        const auto run = RunCommand({DRAWING_BENCH, "render", dxf.string(), "--out", picture.string(), "--size",
+                                     "200x100", "--background", "ffffff"});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        // the rows of the picture's column 150 that show red, as Pillow decodes it (a thin line
+        // may lie half on each of two rows)
+        const auto rows =
+            RunCommand({"/usr/bin/python3", "-c",
+                        "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1]).convert('RGB')\n"
+                        "print(sum(1 for y in range(im.height) if (lambda p: p[0] > 200 and p[1] < 200 and "
+                        "p[2] < 200)(im.getpixel((150, y)))))",
+                        picture.string()});
+        ASSERT_EQ(rows.exitCode, 0) << rows.output;
+        const int red = std::stoi(rows.output);
+        if (display) {
+            EXPECT_GE(red, 6);
+        } else {
+            EXPECT_GE(red, 1);
+            EXPECT_LE(red, 2);
+        }
+    }
+}
 }  // namespace
 
 namespace {

@@ -85,7 +85,9 @@ int renderCommand(int argc, char** argv) {
         // zooming to the extents builds the display lists; the update after it only paints
         const double listMs = msSince(drawStart);
         layout->properties()->putAt(L"BitPerPixel", OdRxVariantValue::createObject(OdVariant(int32_t(24))).get());
-        context->setPlotGeneration(true);
+        // lineweights as the drawing shows them: at their printed widths when its lineweight
+        // display is on, every line thin when it is off
+        context->setPlotGeneration(db->header().getInt("$LWDISPLAY", 0) != 0);
         layout->setBackgroundColor(bg);
         layout->setLogicalPalette(odcmAcadPalette(bg), 256);
         layout->update();

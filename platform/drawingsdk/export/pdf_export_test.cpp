@@ -26,11 +26,13 @@ using dbtest::Services;
 std::string Output(const std::vector<std::string>& arguments) { return velmora::testing::RunCommand(arguments).output; }
 
 // Model space (its plot settings: A3 portrait): a red line and a Chinese text; "Layout1": an A3 landscape sheet with a blue
-// circle and a text; "Empty": nothing, at a tab order with a gap before it.
+// circle and a text; "Empty": nothing, at a tab order with a gap before it. The texts' style names a TrueType font (a
+// shape font, found or not, is drawn in strokes).
 fs::path WriteTwoLayoutDrawing(const fs::path& folder) {
     fs::path path = folder / "two_layouts.dxf";
     std::ofstream(folder / "make.py") << R"(import ezdxf, sys
 doc = ezdxf.new('R2010')
+doc.styles.get('Standard').dxf.font = 'arial.ttf'
 msp = doc.modelspace()
 msp.add_line((0, 0), (100, 50), dxfattribs={'color': 1})
 msp.add_text('模型 Model', dxfattribs={'height': 5}).set_placement((10, 30))

@@ -352,7 +352,10 @@ void OdGsCairoPainter::drawPrimitive(const OdGsDisplayList& list, const OdGsPrim
                 pts.push_back(toDevice.apply({arc.center.x + arc.major.x * ct + arc.minor.x * st,
                                               arc.center.y + arc.major.y * ct + arc.minor.y * st}));
             }
-            strokePath(strokePen(r, toDevice, 0.0, highlighted), pts, full);
+            // a wide arc (a segment of a polyline with width) ends square, as its outline would
+            Pen pen = strokePen(r, toDevice, prim.width, highlighted);
+            pen.squareEnds = prim.width > 0;
+            strokePath(pen, pts, full);
             break;
         }
         case OdGsPrimitiveKind::kFill: {
@@ -562,7 +565,9 @@ void OdGsCairoPainter::flush() {
         setSource(cr_, pen.rgb, pen.alpha);
         cairo_set_line_width(cr_, pen.width);
         applyDash(pen);
+        if (pen.squareEnds) cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
         cairo_stroke(cr_);
+        if (pen.squareEnds) cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
     }
     for (auto& [pen, batch] : strokes_) {
         batch.coords.clear();

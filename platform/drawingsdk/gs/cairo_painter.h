@@ -53,9 +53,10 @@ private:
         float width = 1.0f;
         std::uint32_t linetype = 0;  // 0 solid; highlight uses its own pattern
         float dashScale = 0.0f;      // drawing units -> pixels for the pattern
+        bool squareEnds = false;     // ends cut square (wide arcs), not rounded
         bool operator<(const Pen& o) const {
-            return std::tie(rgb, alpha, width, linetype, dashScale) <
-                   std::tie(o.rgb, o.alpha, o.width, o.linetype, o.dashScale);
+            return std::tie(rgb, alpha, width, linetype, dashScale, squareEnds) <
+                   std::tie(o.rgb, o.alpha, o.width, o.linetype, o.dashScale, o.squareEnds);
         }
     };
     struct Batch {

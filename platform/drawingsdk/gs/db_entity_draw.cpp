@@ -34,6 +34,7 @@
 #include "platform/drawingsdk/db/db_underlay.h"
 #include "platform/drawingsdk/db/db_vertex.h"
 #include "platform/drawingsdk/db/db_viewport.h"
+#include "platform/drawingsdk/ge/ge_curves.h"
 #include "platform/drawingsdk/ge/ge_fit_curve.h"
 #include "platform/drawingsdk/gs/entity_draw.h"
 #include "platform/drawingsdk/gs/gi_context_db.h"
@@ -129,7 +130,7 @@ OdGePoint2d apply(const OdAffine2d& t, const OdGePoint2d& p) {
 // since the same list is drawn at every zoom.
 double tolerance(double size) { return std::max(std::abs(size) * 2e-3, 1e-9); }
 
-// An arc about a centre in object coordinates; plan views place the centre by its x and y.
+// An arc about a centre in object coordinates.
 void drawArcProjected(OdGsDisplayList& list, const OdGsProjection& view, const OdGePoint3d& center,
                       const OdGeVector3d& normal, double radius, double start, double end) {
     if (!(radius > 0) || !std::isfinite(radius)) return;
@@ -137,10 +138,27 @@ void drawArcProjected(OdGsDisplayList& list, const OdGsProjection& view, const O
     const OdGeVector3d xAxis = odgeArbitraryXAxis(n);
     const OdGeVector3d yAxis = n.crossProduct(xAxis);
     while (end <= start) end += Oda2PI;
-    const OdGePoint3d c = view.isPlan() ? center : objectToWorld(normal) * center;
+    const OdGePoint3d c = objectToWorld(normal) * center;
     list.addArc({view.point(c), view.vector(xAxis * radius), view.vector(yAxis * radius), start, end});
 }
 
+// The arc a polyline segment bends along, carried onto the view; false for a straight one.
+bool bulgeArc(const OdGsPolylineVertex& from, const OdGsPolylineVertex& to, const OdAffine2d& toWorld, OdGsArc& out) {
+    OdGeBulgeArc arc;
+    if (!std::isfinite(from.bulge) || !odgeBulgeToArc(from.point, to.point, from.bulge, arc) || !(arc.radius > 0) ||
+        !std::isfinite(arc.radius))
+        return false;
+    const OdGePoint2d origin = apply(toWorld, OdGePoint2d());
+    double end = arc.endAngle;
+    while (end <= arc.startAngle) end += Oda2PI;
+    out = {apply(toWorld, arc.center), apply(toWorld, {arc.radius, 0}) - origin,
+           apply(toWorld, {0, arc.radius}) - origin, arc.startAngle, end};
+    return true;
+}
+
+// Polylines whose segments are all arcs (donuts) and the arcs of one width all along are drawn
+// as arcs, which the painter tessellates to the view's pixels, so that they stay round at any
+// zoom; other segments are tessellated here.
 void drawPolylineVertices(OdGsDisplayList& list, std::vector<OdGsPolylineVertex> vertices, bool closed,
                           const OdAffine2d& toWorld, double constantWidth) {
     if (vertices.empty()) return;
@@ -152,14 +170,33 @@ void drawPolylineVertices(OdGsDisplayList& list, std::vector<OdGsPolylineVertex>
     double size = 0;
     for (std::size_t i = 1; i < vertices.size(); ++i)
         size = std::max(size, vertices[i].point.distanceTo(vertices[0].point));
+    const std::size_t segments = closed ? vertices.size() : vertices.size() - 1;
+    auto next = [&](std::size_t i) -> const OdGsPolylineVertex& { return vertices[(i + 1) % vertices.size()]; };
     if (!wide) {
+        std::vector<OdGsArc> arcs(segments);
+        bool allArcs = segments > 0;
+        for (std::size_t i = 0; i < segments && allArcs; ++i)
+            allArcs = bulgeArc(vertices[i], next(i), toWorld, arcs[i]);
+        if (allArcs) {
+            for (const OdGsArc& arc : arcs) list.addArc(arc);
+            return;
+        }
         std::vector<OdGePoint2d> pts = odgsPolylinePoints(vertices, closed, tolerance(size));
         for (auto& p : pts) p = apply(toWorld, p);
         list.addPolyline(pts, closed);
         return;
     }
+    const double widthScale = std::sqrt(std::abs(toWorld.a * toWorld.d - toWorld.b * toWorld.c));
     std::vector<std::vector<OdGePoint2d>> outlines, thin;
-    odgsWidePolyline(vertices, closed, tolerance(size), outlines, thin);
+    for (std::size_t i = 0; i < segments; ++i) {
+        const OdGsPolylineVertex& from = vertices[i];
+        OdGsArc arc;
+        if (from.startWidth > 0 && from.startWidth == from.endWidth && bulgeArc(from, next(i), toWorld, arc)) {
+            list.addArc(arc, from.startWidth * widthScale);
+            continue;
+        }
+        odgsWidePolyline({from, next(i)}, false, tolerance(size), outlines, thin);
+    }
     for (auto& outline : outlines) {
         for (auto& p : outline) p = apply(toWorld, p);
         list.addFill({outline});
@@ -252,8 +289,8 @@ double textHeight(double height, const OdGsDbDrawContext::TextStyle& style) {
     return style.fixedHeight > 0 ? style.fixedHeight : 2.5;
 }
 
-// A single-line text showing the given string in the text's place and style. Plan views show it
-// by its object coordinates' x and y.
+// A single-line text showing the given string in the text's place and style, laid out in its
+// object coordinates and carried onto the view through its plane.
 void drawTextAs(const OdDbText& text, const std::wstring& string, OdGsDisplayList& list, OdGsDbDrawContext& ctx,
                 const OdGsProjection& view) {
     const auto& style = ctx.textStyle(text.textStyle());
@@ -270,7 +307,7 @@ void drawTextAs(const OdDbText& text, const std::wstring& string, OdGsDisplayLis
     t.alignmentPoint = {text.alignmentPoint().x, text.alignmentPoint().y};
     t.backward = text.isMirroredInX();
     t.upsideDown = text.isMirroredInY();
-    const OdAffine2d toView = view.isPlan() ? OdAffine2d{} : view.ofObjectPlane(text.normal(), text.position().z);
+    const OdAffine2d toView = view.ofObjectPlane(text.normal(), text.position().z);
     list.addText(std::make_shared<OdTextLayout>(layoutSingleLineText(t)), toView);
 }
 
@@ -755,28 +792,32 @@ void drawSolid3d(const OdDb3dSolid& solid, OdGiWorldDraw& wd, OdGsDbDrawContext&
     }
 }
 
+// A helix is drawn as its spline rather than the graphics it was saved with, which are as coarse
+// as the writer's own tessellation; other proxies by their saved graphics.
 void drawProxy(const OdDbProxyEntity& proxy, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
-    std::vector<std::uint8_t> graphics;
-    if (odgsProxyGraphicsOf(proxy, graphics)) {
-        drawOnWorldPlane(wd, [&] { odgsDrawProxyGraphics(graphics, wd, ctx, ctx.traitsOf(proxy)); });
-        return;
-    }
     int degree = 0;
     std::vector<double> knots, weights;
     std::vector<OdGePoint3d> control;
-    if (!proxy.helixSpline(degree, knots, control, weights)) return;
+    if (!proxy.helixSpline(degree, knots, control, weights)) return drawSavedGraphics(proxy, wd, ctx);
     try {
         OdGeNurbCurve3d spline(degree, knots, control, weights);
-        double size = 0;
-        for (const auto& p : control) size = std::max(size, p.distanceTo(control[0]));
+        // Its turns may be narrow beside its whole size: the chord tolerance follows the
+        // shortest span of its control points (a fraction of a turn), so that its narrowest
+        // turn stays round when zoomed in far.
+        double size = 0, span = 0;
+        for (std::size_t i = 0; i < control.size(); ++i) {
+            size = std::max(size, control[i].distanceTo(control[0]));
+            const double d = i > 0 ? control[i].distanceTo(control[i - 1]) : 0.0;
+            if (d > 0 && (span == 0 || d < span)) span = d;
+        }
         std::vector<OdGePoint3d> samples;
-        spline.appendSamplePoints(tolerance(size), samples);
+        spline.appendSamplePoints(std::min(tolerance(size), std::max(span * 1e-4, 1e-9)), samples);
         std::vector<OdGePoint2d> pts;
         pts.reserve(samples.size());
         for (const auto& p : samples) pts.push_back(wd.projection().point(p));
         wd.displayList().addPolyline(pts, false);
     } catch (const OdError&) {
-        // a spline that does not hold together draws nothing
+        drawSavedGraphics(proxy, wd, ctx);  // a spline that does not hold together
     }
 }
 

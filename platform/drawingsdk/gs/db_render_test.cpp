@@ -881,6 +881,41 @@ TEST(DbRender, TextSeenFromBelowWithoutDirectionRunsFromItsLocationAlongX) {
     EXPECT_EQ(inkIn(picture, 5, 5, 199, 195), 0);
 }
 
+// A text and a circle on a plane seen from below (extrusion -z) stand where their object
+// coordinates lie in the world, mirrored in x as ezdxf places them: the text reads backwards
+// from its insertion point, the stem of its "L" next to that point.
+TEST(DbRender, EntitiesSeenFromBelowStandMirroredThroughTheirPlane) {
+    const auto fixture = velmora::testing::SourceTree() / "platform/drawingsdk/gs/testdata";
+    const auto rows =
+        velmora::testing::EzdxfRows(fixture / "ezdxf_boxes.py", {fixture / "entities_seen_from_below.dxf"});
+    ASSERT_EQ(rows.size(), 2u);
+    const auto& text = rows[0]["box"];
+    const auto& circle = rows[1]["box"];
+    ASSERT_NEAR(text[2].get<double>(), 120.0, 1e-6);  // the insertion point at world x 120
+    ASSERT_LT(text[0].get<double>(), 100.0);
+    ASSERT_EQ(circle, nlohmann::json::parse("[30.0, 30.0, 70.0, 70.0]"));
+
+    Services services;
+    OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, fixture / "entities_seen_from_below.dxf");
+    Picture picture = setUp(db, 200, 100, false);
+    const OdGiRasterImagePtr image = picture.render();
+    ASSERT_TRUE(image);
+    auto column = [&](int x, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) n += dominant(modelPixel(image, x, y), 0);
+        return n;
+    };
+    // the stem a side bearing left of x 120, from the baseline (y 30) up; the foot alone further left
+    EXPECT_GT(column(112, 32, 65), 25);
+    EXPECT_LT(column(int(text[0].get<double>()) + 4, 32, 65), 10);
+    EXPECT_EQ(inkIn(image, 124, 0, 200, 100), 0) << "nothing right of the insertion point";
+    // the circle through (30, 50) and (70, 50)
+    for (int x : {30, 70})
+        EXPECT_TRUE(dominant(modelPixel(image, x, 50), 16) ||
+                    dominant(modelPixel(image, x + (x < 50 ? 1 : -1), 50), 16))
+            << x;
+}
+
 // Static columns of a 2013 drawing: the text of the second and third column stands in texts of
 // their own, as wide as all columns; each is wrapped in its column as ezdxf places it, and the
 // masks are in the text's fill colour (light grey), not the window's.
@@ -946,6 +981,93 @@ TEST(DbRender, MeshShowsTheOutlinesOfItsFaces) {
     EXPECT_TRUE(dominant(modelPixel(image, 60, 20), 16) || dominant(modelPixel(image, 60, 19), 16));
     EXPECT_EQ(inkIn(image, 25, 100 - 75, 95, 100 - 25), 0);
     EXPECT_EQ(inkIn(image, 105, 100 - 75, 175, 100 - 25), 0);
+}
+
+// A donut (a closed polyline of two half circles, one unit wide or without width) seen close up
+// keeps its round edges: at a hundred pixels a unit its ring lies between radius 9.5 and 10.5,
+// or on radius 10, to a pixel, also halfway between the points a drawing-wide tessellation
+// would have put on it.
+TEST(DbRender, DonutStaysRoundWhenZoomedIn) {
+    Services services;
+    for (const char* width : {"1.0", "0.0"}) {
+        const std::string donut =
+            std::string("0\nLWPOLYLINE\n100\nAcDbEntity\n8\n0\n62\n1\n100\nAcDbPolyline\n90\n2\n70\n1\n43\n") + width +
+            "\n10\n-10.0\n20\n0.0\n42\n1.0\n10\n10.0\n20\n0.0\n42\n1.0\n";
+        OdDbDatabasePtr db = dbtest::ReadDxfText(services, modelDrawing(onePixelPerUnitTables(), donut));
+        const double half = std::stod(width) / 2;
+        for (double degrees : {85.0, 87.5, 90.0}) {
+            SCOPED_TRACE(std::string(width) + " wide at " + std::to_string(degrees));
+            const double a = degrees * M_PI / 180, cx = 10 * std::cos(a), cy = 10 * std::sin(a);
+            Picture picture = setUp(db, 200, 100, false);
+            picture.layout->viewAt(0)->setView(OdGePoint3d(cx, cy, 1), OdGePoint3d(cx, cy, 0), OdGeVector3d::kYAxis, 2,
+                                               1);
+            const OdGiRasterImagePtr image = picture.render();
+            ASSERT_TRUE(image);
+            auto red = [&](double radius) {
+                const double x = radius * std::cos(a), y = radius * std::sin(a);
+                const auto px = unsigned(std::lround((x - cx + 1) * 100)),
+                           py = unsigned(std::lround((cy + 0.5 - y) * 100));
+                return dominant(image->pixel(px, py), 16);
+            };
+            if (half > 0) {
+                EXPECT_TRUE(red(10 + half - 0.02)) << "two pixels inside the outer edge";
+                EXPECT_TRUE(red(10 - half + 0.02)) << "two pixels inside the inner edge";
+            } else {
+                EXPECT_TRUE(red(10) || red(10.01) || red(9.99)) << "on the ring";
+            }
+            EXPECT_FALSE(red(10 + half + 0.02)) << "two pixels outside the outer edge";
+            EXPECT_FALSE(red(10 - half - 0.02)) << "two pixels inside the hole";
+        }
+    }
+}
+
+// A wide arc segment ends square across its end, as its outline does, not rounded beyond it.
+TEST(DbRender, WideArcEndsSquare) {
+    // half a circle of radius 50 below the line y 50, from x 50 to 150, ten units wide
+    const std::string arc =
+        "0\nLWPOLYLINE\n100\nAcDbEntity\n8\n0\n62\n1\n100\nAcDbPolyline\n90\n2\n70\n0\n43\n10.0\n"
+        "10\n50.0\n20\n50.0\n42\n1.0\n10\n150.0\n20\n50.0\n";
+    Services services;
+    OdDbDatabasePtr db = dbtest::ReadDxfText(services, modelDrawing(onePixelPerUnitTables(), arc));
+    const OdGiRasterImagePtr image = setUp(db, 200, 100, false).render();
+    ASSERT_TRUE(image);
+    for (int x : {50, 150}) {
+        SCOPED_TRACE(x);
+        EXPECT_TRUE(dominant(modelPixel(image, x, 46), 16)) << "the arc just before its end";
+        EXPECT_FALSE(dominant(modelPixel(image, x, 53), 16)) << "nothing beyond its end";
+    }
+}
+
+// A helix seen close up at its narrowest turn runs through the points ezdxf evaluates on its
+// spline, to a pixel, also between the points a tessellation by its whole size would have made.
+TEST(DbRender, HelixStaysOnItsCurveWhenZoomedIn) {
+    const auto file = velmora::testing::SamplesDir("corpus") / "2007/Helix.dxf";
+    const auto rows = velmora::testing::EzdxfRows(
+        velmora::testing::SourceTree() / "platform/drawingsdk/gs/testdata/ezdxf_helix_points.py", {file});
+    ASSERT_EQ(rows.size(), 1u);
+    const auto& points = rows[0]["points"];
+    ASSERT_GT(points.size(), 1000u);
+    Services services;
+    OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, file);
+    // 5000 pixels a unit around a point of the first turn
+    const double cx = points[2000][0].get<double>(), cy = points[2000][1].get<double>();
+    Picture picture = setUp(db, 200, 200, false);
+    picture.layout->viewAt(0)->setView(OdGePoint3d(cx, cy, 1), OdGePoint3d(cx, cy, 0), OdGeVector3d::kYAxis, 0.04,
+                                       0.04);
+    const OdGiRasterImagePtr image = picture.render();
+    ASSERT_TRUE(image);
+    int checked = 0;
+    for (const auto& p : points) {
+        const long x = std::lround((p[0].get<double>() - cx + 0.02) * 5000),
+                   y = std::lround((cy + 0.02 - p[1].get<double>()) * 5000);
+        if (x < 5 || y < 5 || x > 195 || y > 195) continue;
+        ++checked;
+        int ink = 0;
+        for (long dy = -1; dy <= 1; ++dy)
+            for (long dx = -1; dx <= 1; ++dx) ink += image->pixel(unsigned(x + dx), unsigned(y + dy)) != kWhite;
+        EXPECT_GT(ink, 0) << "no curve at pixel " << x << ", " << y;
+    }
+    EXPECT_GT(checked, 20);
 }
 
 TEST(DbRender, EverySampleDrawingRendersOrFailsCleanly) {

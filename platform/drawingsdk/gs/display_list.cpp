@@ -136,15 +136,21 @@ void OdGsDisplayList::addPolyline(const OdGePoint2d* pts, std::size_t count, boo
     push(OdGsPrimitiveKind::kPolyline, std::uint32_t(first), std::uint32_t(n), closed, width);
 }
 
-void OdGsDisplayList::addArc(const OdGsArc& arc) {
+void OdGsDisplayList::addArc(const OdGsArc& arc, double width) {
     if (!finitePoint(arc.center) || !std::isfinite(arc.major.x + arc.major.y + arc.minor.x + arc.minor.y) ||
         !std::isfinite(arc.start) || !std::isfinite(arc.end) || arc.end <= arc.start)
         return;
     OdGsArc a = arc;
     if (a.end - a.start > 2 * M_PI) a.end = a.start + 2 * M_PI;
     arcs_.push_back(a);
-    grow(odgsArcBox(a));
-    push(OdGsPrimitiveKind::kArc, std::uint32_t(arcs_.size() - 1), 1);
+    OdGsBox box = odgsArcBox(a);
+    if (!(width > 0 && std::isfinite(width))) width = 0.0;
+    box.minX -= width / 2;
+    box.minY -= width / 2;
+    box.maxX += width / 2;
+    box.maxY += width / 2;
+    grow(box);
+    push(OdGsPrimitiveKind::kArc, std::uint32_t(arcs_.size() - 1), 1, false, width);
 }
 
 void OdGsDisplayList::addPoint(const OdGePoint2d& point) { addPolyline(&point, 1, false); }

@@ -119,7 +119,8 @@ public:
 
     void addPolyline(const std::vector<OdGePoint2d>& points, bool closed, double width = 0.0);
     void addPolyline(const OdGePoint2d* points, std::size_t count, bool closed, double width = 0.0);
-    void addArc(const OdGsArc& arc);
+    // An arc with a width (drawing units) is stroked that wide at every zoom.
+    void addArc(const OdGsArc& arc, double width = 0.0);
     void addPoint(const OdGePoint2d& point);
     // Loops under the even-odd rule; returns the fill's index.
     std::int32_t addFill(const std::vector<std::vector<OdGePoint2d>>& loops, const OdGsGradient* gradient = nullptr,

@@ -8,9 +8,14 @@
 
 #include "platform/drawingsdk/text/cell_width_font.h"
 #include "platform/drawingsdk/text/shx_font.h"
+#include "platform/drawingsdk/text/stroke_font.h"
 #include "platform/drawingsdk/text/truetype_font.h"
 
 namespace {
+
+// Debian's single-stroke fonts (package librecad-data), named after the shape fonts they resemble.
+constexpr const char* kStrokeFontFolder = "/usr/share/librecad/fonts";
+constexpr const char* kStandardStrokeFont = "standard";
 
 std::string lowerExtension(const std::string& name) {
     const auto slash = name.find_last_of("/\\");
@@ -75,7 +80,9 @@ std::shared_ptr<const OdFont> OdFontCache::loadPath(const std::string& path) {
     // called with mutex_ held
     if (auto it = byPath_.find(path); it != byPath_.end()) return it->second;
     std::shared_ptr<const OdFont> font;
-    if (lowerExtension(path) == "shx") {
+    if (lowerExtension(path) == "lff") {
+        font = OdStrokeFont::load(path);
+    } else if (lowerExtension(path) == "shx") {
         font = OdShxFont::load(path);
         if (!font) font = OdTrueTypeFont::load(path);  // some "shx" names are TrueType files
     } else {
@@ -147,8 +154,19 @@ OdFontSet OdFontCache::fontSet(const std::string& fontFile, const std::string& b
                        shape ? OdFontFileHint::kFontFile : OdFontFileHint::kTrueTypeFontFile, finder);
     if (!bigFontFile.empty()) set.bigFont = font(bigFontFile, OdFontFileHint::kCompiledShapeFile, finder);
     set.bigFontCells = !bigFontFile.empty();
+    if (!set.primary && shape) set.primary = strokeFont(fontFile.empty() ? std::string("txt.shx") : fontFile);
     if (!set.primary) set.primary = defaultFont();
     return set;
+}
+
+std::shared_ptr<const OdFont> OdFontCache::strokeFont(const std::string& shapeFontName) {
+    std::lock_guard lock(mutex_);
+    for (const std::string& name : {stem(shapeFontName), std::string(kStandardStrokeFont)}) {
+        const std::string path = std::string(kStrokeFontFolder) + "/" + name + ".lff";
+        if (name.empty() || !std::filesystem::is_regular_file(path)) continue;
+        if (auto font = loadPath(path)) return font;
+    }
+    return nullptr;
 }
 
 std::shared_ptr<const OdFont> OdFontCache::defaultFont() {

@@ -41,9 +41,13 @@ public:
     std::shared_ptr<const OdFont> font(const std::string& name, OdFontFileHint hint, const OdFontFileFinder& finder);
     // A TrueType family by name through fontconfig (for styles that name a family, not a file).
     std::shared_ptr<const OdFont> family(const std::string& familyName, bool bold = false, bool italic = false);
-    // The font set for a text style's font file and big font file.
+    // The font set for a text style's font file and big font file; a shape font that cannot be
+    // found is stood in for by a single-stroke font, other fonts by the sans serif.
     OdFontSet fontSet(const std::string& fontFile, const std::string& bigFontFile, const OdFontFileFinder& finder);
 
+    // The single-stroke font standing in for a missing shape font: the installed one of the same
+    // name, else the standard one; null when none is installed.
+    std::shared_ptr<const OdFont> strokeFont(const std::string& shapeFontName);
     // Fallbacks: a Latin sans serif, and a CJK font so Chinese text always shows.
     std::shared_ptr<const OdFont> defaultFont();
     std::shared_ptr<const OdFont> cjkFont();

@@ -26,13 +26,15 @@ struct Style {
     bool underline = false, overline = false, strike = false;
 };
 
+constexpr int kJustified = 3;  // a paragraph alignment: lines filling the width
+
 enum class ItemKind { kChar, kSpace, kTab, kStack, kBreak };
 
 struct Item {
     ItemKind kind = ItemKind::kChar;
     char32_t ch = 0;
     std::size_t style = 0;
-    int paragraphAlign = -1;  // -1: follows the attachment; 0 left, 1 centre, 2 right
+    int paragraphAlign = -1;  // -1: follows the attachment; 0 left, 1 centre, 2 right, 3 justified
     std::u32string top, bottom;
     char32_t stackKind = '/';
     bool columnBreak = false;  // a break that also ends the column
@@ -302,8 +304,9 @@ private:
                 case 'l': paragraphAlign_ = 0; break;
                 case 'c': paragraphAlign_ = 1; break;
                 case 'r': paragraphAlign_ = 2; break;
+                case 'j': paragraphAlign_ = kJustified; break;
                 case '*': paragraphAlign_ = -1; break;
-                default: paragraphAlign_ = 0; break;  // justified and distributed are drawn left aligned
+                default: paragraphAlign_ = 0; break;  // distributed is drawn left aligned
             }
         }
     }
@@ -321,6 +324,7 @@ struct Line {
     double width = 0.0;
     double height = 0.0;
     int align = -1;
+    bool wrapped = false;  // ended by wrapping, not by the paragraph's end
     bool columnBreak = false;
     bool blank = true;  // nothing but the break
 };
@@ -397,6 +401,7 @@ std::vector<Line> breakLines(const std::vector<Item>& items, const std::vector<S
             }
         }
         if (width > 0 && x > 0 && x + unitWidth > width * 1.0001 && item.kind != ItemKind::kSpace) {
+            line.wrapped = true;
             finish(k);
             line.align = item.paragraphAlign;
             x = 0;
@@ -406,6 +411,17 @@ std::vector<Line> breakLines(const std::vector<Item>& items, const std::vector<S
     }
     if (line.first < items.size() || lines.empty()) finish(items.size());
     return lines;
+}
+
+// What each space between the words of a justified line gains so that the line fills the width:
+// its spaces before the trailing ones share what is left over.
+double justifyingSpace(const std::vector<Item>& items, const Line& line, double width) {
+    std::size_t end = line.last;
+    while (end > line.first && (items[end - 1].kind == ItemKind::kSpace || items[end - 1].kind == ItemKind::kBreak))
+        --end;
+    int spaces = 0;
+    for (std::size_t k = line.first; k < end; ++k) spaces += items[k].kind == ItemKind::kSpace;
+    return spaces > 0 && width > line.width ? (width - line.width) / spaces : 0.0;
 }
 
 // The rectangles of the columns: static ones as high as the text's defined height, dynamic ones
@@ -478,8 +494,9 @@ OdTextLayout layoutMultiLineText(const OdMultiLineText& text) {
     out.lineHeight = text.height;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
-        const int align = line.align >= 0 ? line.align : column;
+        const int align = line.align == kJustified ? 0 : line.align >= 0 ? line.align : column;
         double x = boxLeft + columnPitch * placed.column[i] + (boxWidth - line.width) * align / 2.0;
+        const double stretch = line.align == kJustified && line.wrapped ? justifyingSpace(items, line, boxWidth) : 0.0;
         const double base = placed.baseline[i] + shiftY;
         for (std::size_t k = line.first; k < line.last; ++k) {
             const Item& item = items[k];
@@ -530,7 +547,7 @@ OdTextLayout layoutMultiLineText(const OdMultiLineText& text) {
                 if (style.overline) stroke(1.2 * style.height);
                 if (style.strike) stroke(0.5 * style.height);
             }
-            x += item.width;
+            x += item.width + (item.kind == ItemKind::kSpace ? stretch : 0.0);
         }
     }
     addColumnFrames(out, text, placed, lines, boxLeft, boxWidth, columnPitch, shiftY, place);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,65 @@ TEST(MultiLineTextCodes, CodesWithoutTheirSemicolonKeepTheTextAsEzdxfReadsIt) {
         ++n;
     }
     EXPECT_EQ(n, expected.size());
+}
+
+// A justified paragraph fills the text's width with every line but its last, which stays left
+// aligned, as ezdxf lays it out; the words keep their order and the letters their widths.
+TEST(MultiLineTextParagraphs, JustifiedLinesFillTheWidthButTheLast) {
+    const auto file = velmora::testing::SourceTree() / "platform/drawingsdk/text/testdata/mtext_justified.dxf";
+    const auto expected = velmora::testing::EzdxfRows(
+        velmora::testing::SourceTree() / "platform/drawingsdk/text/testdata/ezdxf_mtext_lines.py", {file});
+    ASSERT_EQ(expected.size(), 1u);
+    const double width = expected[0]["width"].get<double>();
+    const auto& ezdxfLines = expected[0]["lines"];
+    ASSERT_GE(ezdxfLines.size(), 3u);
+    for (std::size_t i = 0; i < ezdxfLines.size(); ++i) {
+        EXPECT_NEAR(ezdxfLines[i][0].get<double>(), 0.0, 1e-6);
+        const double right = ezdxfLines[i][1].get<double>();
+        if (i + 1 < ezdxfLines.size())
+            EXPECT_NEAR(right, width, 0.02) << "ezdxf line " << i;
+        else
+            EXPECT_LT(right, width / 2) << "ezdxf's last line";
+    }
+
+    dbtest::Services services;
+    OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, file);
+    ASSERT_TRUE(db);
+    auto model = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject().get());
+    ASSERT_TRUE(model);
+    OdDbObjectIteratorPtr it = model->newIterator();
+    ASSERT_FALSE(it->done());
+    OdSmartPtr<OdDbEntity> entity = it->entity();
+    auto mtext = OdDbMText::cast(entity.get());
+    ASSERT_TRUE(mtext);
+    OdMultiLineText t;
+    const std::wstring contents = mtext->contents().str();
+    t.contents.assign(contents.begin(), contents.end());
+    t.fonts = {OdFontCache::instance().defaultFont(), nullptr};
+    t.height = mtext->textHeight();
+    t.width = mtext->width();
+    ASSERT_DOUBLE_EQ(t.width, width);
+    const OdTextLayout layout = layoutMultiLineText(t);
+    // each line's left and right end, from the top
+    std::map<double, std::pair<double, double>, std::greater<>> lines;
+    for (const OdPlacedGlyph& g : layout.glyphs) {
+        if (g.character == U' ') continue;
+        auto [line, added] = lines.try_emplace(g.transform.f, 1e300, -1e300);
+        line->second.first = std::min(line->second.first, g.transform.e);
+        line->second.second = std::max(line->second.second, g.transform.e + g.glyph->advance * g.transform.a);
+    }
+    ASSERT_GE(lines.size(), 3u);
+    std::size_t i = 0;
+    for (const auto& [baseline, ends] : lines) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(ends.first, 0.0, 1e-9);
+        if (++i < lines.size())
+            EXPECT_NEAR(ends.second, width, 1e-6);
+        else
+            EXPECT_LT(ends.second, width - t.height);
+    }
+    EXPECT_EQ(shown(layout).characters, "Loremipsumdolorsitamet,consetetursadipscingelitr,seddiamnonumyeirmodtempor"
+                                        "inviduntutlaboreetdoloremagnaaliquyamerat.");
 }
 
 }  // namespace

@@ -16,5 +16,6 @@ OdDbObjectId GetMarkupLayer(OdDbDatabasePtr database);
 OdDbObjectId GetMarkupTextStyle(OdDbDatabasePtr database);
 // A new style writes its texts in the markup text style, with separate arrow blocks.
 OdDbObjectId GetMarkupDimStyle(OdDbDatabasePtr database);
-// The Z axis, or in model space the normal of the active viewport's user coordinate system.
+// The Z axis, or in model space (also through a sheet's floating viewport) the normal of the
+// active viewport's user coordinate system.
 OdGeVector3d GetMarkupNormal(OdDbDatabasePtr database);

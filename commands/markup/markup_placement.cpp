@@ -46,6 +46,10 @@ OdDbObjectId GetMarkupDimStyle(OdDbDatabasePtr database) {
                                               });
 }
 
+OdDbObjectId GetRegApp(OdDbDatabasePtr database, const OdString& name) {
+    return FindOrAdd<OdDbRegAppTableRecord>(database->getRegAppTableId(), name, [](OdDbRegAppTableRecord&) {});
+}
+
 OdGeVector3d GetMarkupNormal(OdDbDatabasePtr database) {
     if (GetActiveSpaceId(database.get()) != database->getModelSpaceId()) return OdGeVector3d::kZAxis;
     OdGePoint3d origin;

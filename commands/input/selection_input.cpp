@@ -8,6 +8,7 @@
 #include "commands/trackers/polyline_selection_tracker.h"
 #include "drawing/active_space.h"
 #include "foundation/format.h"
+#include "platform/drawingsdk/db/db_host_app_services.h"
 #include "platform/drawingsdk/db/db_entity.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/db/db_viewport.h"
@@ -64,8 +65,14 @@ enum Keyword {
 };
 constexpr size_t kPageEvery = 200;
 
-// Highlighting stops at this many entities; the kernel's host services name no other limit.
-constexpr size_t kGripObjectLimit = 100;
+// Highlighting stops at this many entities: the drawing's host services say how many (100
+// without a drawing or a positive answer). Asked at every use, so a host that changes the
+// setting is heard at once.
+size_t GripObjectLimit(const OdDbDatabase* database) {
+    const OdDbHostAppServices* services = database ? database->appServices() : nullptr;
+    const int limit = services ? services->getGRIPOBJLIMIT() : OdDbHostAppServices::kDefaultGripObjLimit;
+    return static_cast<size_t>(limit > 0 ? limit : OdDbHostAppServices::kDefaultGripObjLimit);
+}
 
 bool NotInSpace(const OdDbEntity& entity, const OdDbObjectId& space, int depth = 0) {
     if (entity.ownerId() == space) return false;
@@ -361,7 +368,8 @@ OdDbSelectionSetPtr ExDbCommandContext::select(const OdString& prompt, int optio
         highlight(result, false);
         throw;
     }
-    if (!(run.options() & kKeepHighlighted) && result->numEntities() < kGripObjectLimit) highlight(result, false);
+    if (!(run.options() & kKeepHighlighted) && result->numEntities() < GripObjectLimit(database))
+        highlight(result, false);
     setPreviousSelection(result);
     return result;
 }
@@ -384,10 +392,10 @@ bool ExDbCommandContext::merge(OdDbSelectionSet* result, int options, const OdDb
     if (!set) return false;
     if (userIO) userIO->putString(FormatWString(L"%d found", static_cast<int>(set->numEntities())));
     const size_t r0 = result->numEntities(), s0 = set->numEntities(), q0 = result->subentCount(OdDbObjectId());
-    const size_t limit = kGripObjectLimit;
+    OdDbDatabase* database = drawing();
+    const size_t limit = GripObjectLimit(database);
     bool adding = !(options & kRemove);
     if (baseIO() && (baseIO()->getKeyState() & OdEdBaseIO::kShiftIsDown)) adding = !adding;
-    OdDbDatabase* database = drawing();
     const OdDbObjectId space = database && !(options & kAnySpace) ? GetActiveSpaceId(database) : OdDbObjectId();
 
     size_t notEntities = 0, notInSpace = 0, locked = 0, paperViewports = 0, counted = 0;

@@ -49,6 +49,31 @@ TEST_F(SelectionInputTest, PicksAddUntilAnEmptyAnswerAndBecomeThePreviousSelecti
     EXPECT_EQ(drawing.user->previousSelection()->objectIdArray(), (Ids{a, b}));
 }
 
+// Sets as large as the host's grip-object limit, or merged into one that large, are not lit.
+TEST_F(SelectionInputTest, HighlightingStopsAtTheHostsGripObjectLimit) {
+    drawing.services.gripObjLimit = 2;
+    const auto setOf = [&](Ids ids) {
+        OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(drawing.database.get());
+        for (const OdDbObjectId& id : ids) set->append(id);
+        return set;
+    };
+    const auto lit = [&](const OdDbObjectId& id) { return drawing.highlights.lit.count(id.getHandle()) > 0; };
+    OdDbSelectionSetPtr result = OdDbSelectionSet::createObject(drawing.database.get());
+    EXPECT_TRUE(drawing.user->merge(result, 0, setOf({c})));
+    EXPECT_TRUE(lit(c));
+    EXPECT_TRUE(drawing.user->merge(result, 0, setOf({a})));
+    EXPECT_TRUE(lit(a));
+    EXPECT_TRUE(drawing.user->merge(result, 0, setOf({b})));  // the result held two already
+    EXPECT_FALSE(lit(b));
+    OdDbSelectionSetPtr fresh = OdDbSelectionSet::createObject(drawing.database.get());
+    drawing.highlights.lit.clear();
+    EXPECT_TRUE(drawing.user->merge(fresh, 0, setOf({a, b})));  // two at once
+    EXPECT_TRUE(drawing.highlights.lit.empty());
+    drawing.services.gripObjLimit = OdDbHostAppServices::kDefaultGripObjLimit;
+    EXPECT_TRUE(drawing.user->merge(fresh, 0, setOf({c})));
+    EXPECT_TRUE(lit(c));
+}
+
 TEST_F(SelectionInputTest, APickOnNothingOpensTheImpliedWindowFromIt) {
     EXPECT_EQ(select({U::Click({5, 5, 0}), U::Click({25, 35, 0}), U::Empty()}), (Ids{a, b}));
     ASSERT_EQ(drawing.user->requests.size(), 3u);

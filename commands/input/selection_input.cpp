@@ -165,8 +165,10 @@ bool PolygonAccepts(const std::vector<OdGePoint3d>& p, const OdGePoint3d& q) {
 // One run of select: the options it changes as it goes and what it needs at every cycle.
 class ExDbCommandContext::SelectionRun {
 public:
-    SelectionRun(ExDbCommandContext& context, int options, const OdString& prompt, const OdString& keywords)
-        : context_(context), options_(options), prompt_(prompt), keywords_(keywords) {}
+    SelectionRun(ExDbCommandContext& context, int options, const OdString& prompt, const OdString& keywords,
+                 OdSSetTracker* tracker, std::vector<OdGePoint3d>* points)
+        : context_(context), options_(options), prompt_(prompt), keywords_(keywords), tracker_(tracker),
+          points_(points) {}
 
     enum class Cycle { kDone, kSingleEntered, kEndSelect };
 
@@ -180,6 +182,7 @@ public:
             } else {
                 pick = ask(prompt_, kPickOptions | kPassOtherInput | kPassEmptyInput, keywords_);
             }
+            if (points_) points_->push_back(pick);
             if (!ctrl() && !(options_ & kSubents)) sub_ = false;
             bool changed = merge(result, find({pick}, OdDbVisualSelection::kPoint, sub_));
             if (!changed && !(options_ & kNoImpliedWindow)) {
@@ -206,7 +209,7 @@ public:
     }
 
     bool merge(OdDbSelectionSet* result, const OdDbSelectionSet* set) {
-        return context_.merge(result, options_, set, &context_);
+        return context_.merge(result, options_, set, tracker_, &context_);
     }
     int options() const { return options_; }
     void setOwnKeywords(bool own) { ownKeywords_ = own; }
@@ -337,12 +340,15 @@ private:
     int options_;
     OdString prompt_;
     OdString keywords_;
+    OdSSetTracker* tracker_;
+    std::vector<OdGePoint3d>* points_;
     bool ownKeywords_ = false;
     bool sub_ = false;
 };
 
 OdDbSelectionSetPtr ExDbCommandContext::select(const OdString& prompt, int options,
-                                               const OdDbSelectionSet* defaultValue, const OdString& keywords) {
+                                               const OdDbSelectionSet* defaultValue, const OdString& keywords,
+                                               OdSSetTracker* tracker, std::vector<OdGePoint3d>* points) {
     OdDbDatabase* database = drawing();
     if (!database) throw OdError(eNoDatabase, OdString(L"there is no drawing to select in"));
     OdDbSelectionSetPtr result = OdDbSelectionSet::createObject(database);
@@ -350,14 +356,14 @@ OdDbSelectionSetPtr ExDbCommandContext::select(const OdString& prompt, int optio
     OdDbSelectionSetPtr picked = pickfirst();
     setPickfirst(nullptr);
     if (picked && picked->numEntities() > 0 && !defaultValue && !(options & kIgnorePickfirst)) {
-        merge(result, options & ~kRemove, picked, this);
+        merge(result, options & ~kRemove, picked, tracker, this);
         return result;
     }
 
     SelectionRun run(*this, options, prompt.isEmpty() ? OdString(kDefaultPrompt) : prompt,
-                     keywords.isEmpty() ? OdString(kDefaultKeywords) : keywords);
+                     keywords.isEmpty() ? OdString(kDefaultKeywords) : keywords, tracker, points);
     run.setOwnKeywords(!keywords.isEmpty());
-    if (defaultValue) merge(result, options & ~kRemove, defaultValue, this);
+    if (defaultValue) merge(result, options & ~kRemove, defaultValue, tracker, this);
     try {
         for (;;) {
             const SelectionRun::Cycle cycle = run.cycle(result);
@@ -388,7 +394,8 @@ OdDbSelectionSetPtr ExDbCommandContext::box(const OdGePoint3d& firstCorner, bool
                                     subentities);
 }
 
-bool ExDbCommandContext::merge(OdDbSelectionSet* result, int options, const OdDbSelectionSet* set, OdDbUserIO* userIO) {
+bool ExDbCommandContext::merge(OdDbSelectionSet* result, int options, const OdDbSelectionSet* set,
+                               OdSSetTracker* tracker, OdDbUserIO* userIO) {
     if (!set) return false;
     if (userIO) userIO->putString(FormatWString(L"%d found", static_cast<int>(set->numEntities())));
     const size_t r0 = result->numEntities(), s0 = set->numEntities(), q0 = result->subentCount(OdDbObjectId());
@@ -431,16 +438,32 @@ bool ExDbCommandContext::merge(OdDbSelectionSet* result, int options, const OdDb
         }
         if (++counted % kPageEvery == 0 && database) database->pageObjects();
         const size_t paths = entry->subentCount();
+        const OdDbVisualSelection::Mode method = entry->method();
+        // a tracker in sub-entity mode is asked about the parts only
+        const bool subentMode = tracker && tracker->subentMode();
+        const bool byParts = subentMode && paths > 0;
         if (adding) {
-            if (r0 < limit && s0 < limit) highlight(entry, true);
-            result->append(id, entry->method());
-            for (size_t i = 0; i < paths; ++i) result->append(entry->getSubentity(i), entry->method());
+            if (tracker && !byParts && !tracker->append(id, method)) continue;
+            if (r0 < limit && s0 < limit && !byParts) highlight(entry, true);
+            result->append(id, method);
+            for (size_t i = 0; i < paths; ++i) {
+                const OdDbFullSubentPath path = entry->getSubentity(i);
+                if (subentMode && !tracker->appendSubent(path, method)) continue;
+                if (subentMode) highlight(path, true);
+                result->append(path, method);
+            }
         } else {
-            highlight(entry, false);
+            if (tracker && !byParts && !tracker->remove(id, method)) continue;
+            if (!byParts) highlight(entry, false);
             if (!(options & (kSubentsWithCtrl | kSubents))) {
                 result->remove(id);
             } else if (result->subentCount(id) > 0) {
-                for (size_t i = 0; i < paths; ++i) result->remove(entry->getSubentity(i));
+                for (size_t i = 0; i < paths; ++i) {
+                    const OdDbFullSubentPath path = entry->getSubentity(i);
+                    if (subentMode && !tracker->removeSubent(path, method)) continue;
+                    if (subentMode) highlight(path, false);
+                    result->remove(path);
+                }
                 if (result->subentCount(id) == 0) result->remove(id);
             }
         }

@@ -216,9 +216,9 @@ void CCadView::ZoomAt(double factor, const POINT* point, bool redraw) {
     const RECT client = ClientRect();
     const POINT at = point ? *point : POINT{(client.left + client.right) / 2, (client.top + client.bottom) / 2};
     OdGsViewPtr view = render_.GetActiveView();
-    const OdGePoint3d before = ScreenToWorld(at);
+    const OdGePoint3d before = ::ScreenToWorld(*view, at.x, at.y);
     view->zoom(factor);
-    const OdGePoint3d after = ScreenToWorld(at);
+    const OdGePoint3d after = ::ScreenToWorld(*view, at.x, at.y);
     OdGeVector3d shift(before.x - after.x, before.y - after.y, before.z - after.z);
     // the camera moves in view coordinates, which a plan view shares with the world
     if (!view->projection().isPlan()) shift = view->viewingMatrix() * shift;
@@ -240,11 +240,11 @@ void CCadView::Regenerate() {
 
 OdGePoint3d CCadView::ScreenToWorld(POINT point) const {
     if (!render_.GetDevice()) return OdGePoint3d::kOrigin;
-    return ::ScreenToWorld(*render_.GetActiveView(), point.x, point.y);
+    return ::ScreenToWorld(*render_.GetActiveSpaceView(), point.x, point.y);
 }
 
 POINT CCadView::WorldToScreen(const OdGePoint3d& point) const {
     if (!render_.GetDevice()) return POINT{0, 0};
-    const OdGePoint2d device = ::WorldToScreen(*render_.GetActiveView(), point);
+    const OdGePoint2d device = ::WorldToScreen(*render_.GetActiveSpaceView(), point);
     return POINT{static_cast<LONG>(device.x), static_cast<LONG>(device.y)};
 }

@@ -42,14 +42,16 @@ public:
     void ZoomExtents(bool redraw);
     void Repaint();
     void Regenerate();
-    // Between device points and view 0's world; without a device (not set up yet, or a set-up
-    // that failed) both answer the origin.
+    // Between device points and the world of the space work goes into (view 0's, or model
+    // space through a sheet's active floating viewport); without a device (not set up yet, or
+    // a set-up that failed) both answer the origin.
     OdGePoint3d ScreenToWorld(POINT point) const;
     POINT WorldToScreen(const OdGePoint3d& point) const;
-    // The point moved onto the nearest object snap point in view 0, when there is one; the
-    // marker is drawn again when the snap changed. A snap that fails leaves the point as given.
+    // The point moved onto the nearest object snap point in the view of the space work goes
+    // into, when there is one; the marker is drawn again when the snap changed. A snap that
+    // fails leaves the point as given.
     OdGePoint3d SnapPoint(const OdGePoint3d& point);
-    // Shows the snap manager's marks in view 0 (over the drawing, in the tracker model) or
+    // Shows the snap manager's marks in that view (over the drawing, in the tracker model) or
     // takes them away; what was under the cursor before is forgotten.
     void ShowSnapMarker(bool show);
     // Highlights the entity, or unhighlights it, where the view's space shows it: an entity of

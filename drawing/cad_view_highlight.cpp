@@ -1,5 +1,5 @@
 // Highlighting in the drawing view: an entity inside a block shows through the reference in
-// the active space that holds it.
+// the space the view shows that holds it.
 
 #include "drawing/active_space.h"
 #include "drawing/cad_view.h"
@@ -27,5 +27,5 @@ OdDbEntityPtr ShownInSpace(const OdDbEntityPtr& entity, const OdDbObjectId& spac
 
 void CCadView::HighlightEntity(OdDbEntityPtr entity, bool on) {
     if (!entity || !entity->database()) return;
-    ShownInSpace(entity, GetActiveSpaceId(entity->database()))->highlight(on);
+    ShownInSpace(entity, GetShownSpaceId(entity->database()))->highlight(on);
 }

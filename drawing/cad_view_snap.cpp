@@ -7,7 +7,7 @@ OdGePoint3d CCadView::SnapPoint(const OdGePoint3d& point) {
     if (!snapManager_ || !render_.GetDevice()) return point;
     OdGePoint3d snapped = point;
     try {
-        if (snapManager_->snap(render_.GetActiveView().get(), snapped)) {
+        if (snapManager_->snap(render_.GetActiveSpaceView().get(), snapped)) {
             if (OdGsModel* model = render_.GetTrackerModel()) model->invalidate(snapManager_.get());
         }
     } catch (const OdError&) {
@@ -20,7 +20,7 @@ OdGePoint3d CCadView::SnapPoint(const OdGePoint3d& point) {
 
 void CCadView::ShowSnapMarker(bool show) {
     if (!snapManager_ || !render_.GetDevice()) return;
-    OdGsViewPtr view = render_.GetActiveView();
+    OdGsViewPtr view = render_.GetActiveSpaceView();
     snapManager_->clearHover();
     view->erase(snapManager_.get());
     if (show) view->add(snapManager_.get(), render_.GetTrackerModel());

@@ -1,5 +1,6 @@
 #include "drawing/oda_render.h"
 
+#include "drawing/active_space.h"
 #include "drawing/oda_mgr.h"
 #include "platform/drawingsdk/gs/gs_layout_helper.h"
 #include "platform/drawingsdk/rx/rx_variant.h"
@@ -54,6 +55,15 @@ OdGsModel* COdaRender::GetTrackerModel() {
 }
 
 OdGsViewPtr COdaRender::GetActiveView() const { return OdGsViewPtr(device_->viewAt(0)); }
+
+OdGsViewPtr COdaRender::GetActiveSpaceView() const {
+    OdDbDatabase* database = context_.getDatabase();
+    OdSmartPtr<OdGsLayoutHelper> layout = OdGsLayoutHelper::cast(device_.get());
+    if (database && layout && layout->isPaperSpace() && GetActiveSpaceId(database) == database->getModelSpaceId()) {
+        if (OdGsView* view = layout->viewOf(database->activeViewportId())) return OdGsViewPtr(view);
+    }
+    return GetActiveView();
+}
 
 void COdaRender::SetBackgroundColor(ODCOLORREF color) {
     background_ = color;

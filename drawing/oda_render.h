@@ -24,6 +24,9 @@ public:
     OdGsModel* GetTrackerModel();
     // View 0 of the device; the device must exist.
     OdGsViewPtr GetActiveView() const;
+    // The view that shows the space work goes into: view 0, or on a sheet whose floating
+    // viewport is active, the view of that viewport, which follows view 0. The device must exist.
+    OdGsViewPtr GetActiveSpaceView() const;
     void SetBackgroundColor(ODCOLORREF color);
     ODCOLORREF GetBackgroundColor() const { return background_; }
     void OnSize(const RECT& client);

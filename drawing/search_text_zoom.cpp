@@ -23,7 +23,7 @@ void SearchTextResult::ZoomTo(CCadView* view, CCadData* data) const {
     if (minPoint.x > maxPoint.x || minPoint.y > maxPoint.y) return;
     OdGsViewPtr view0 = view->GetRender().GetActiveView();
     if (view0.isNull()) return;
-    const OdDbObjectId activeSpace = GetActiveSpaceId(data->GetDatabase().get());
+    const OdDbObjectId activeSpace = GetShownSpaceId(data->GetDatabase().get());
     OdDbEntityPtr entity = entityId.safeOpenObject();
 
     const OdGePoint2d p1 = WorldToScreen(*view0, minPoint);

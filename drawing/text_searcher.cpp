@@ -75,7 +75,7 @@ void CTextSearcher::SearchText(std::vector<SearchTextResult>& results, OdDbDatab
     results.clear();
     openBlocks_.clear();
 
-    OdSmartPtr<OdDbBlockTableRecord> start = GetActiveSpaceId(database.get()).safeOpenObject();
+    OdSmartPtr<OdDbBlockTableRecord> start = GetShownSpaceId(database.get()).safeOpenObject();
     SearchBlock(*start, nullptr, results);
 }
 

@@ -169,8 +169,8 @@ OdGePoint3d CCadConsole::getPoint(const OdString&, int options, OdEdPointTracker
         if (context_) context_->SetRunning(false);
         return OdGePoint3d::kOrigin;
     }
-    OdGsViewPtr gsView;
-    if (view->GetRender().GetDevice()) gsView = view->GetRender().GetActiveView();
+    // trackers draw where the points are: in the view of the space work goes into
+    OdGsViewPtr gsView = view->GetRender().GetActiveSpaceView();
     if (tracker && gsView) tracker->addDrawables(gsView.get());
     // the view may be gone when the request ends; its GS view stays alive through gsView
     OnExit removeTracker([&] {

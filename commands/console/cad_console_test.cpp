@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <sstream>
 
 #include "drawing/cad_view.h"
 #include "drawing/drawing_test_support.h"
 #include "drawing/markup_commands.h"
+#include "drawing/view_transforms.h"
 #include "platform/drawingsdk/db/db_heavy_polyline.h"
 #include "platform/drawingsdk/db/db_line.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
@@ -70,11 +73,7 @@ protected:
     void SetUp() override {
         HostTest::SetUp();
         console = std::make_unique<CCadConsole>();
-        Open(*console->GetCadData(), MakeDrawing("console.dxf", R"(
-doc = ezdxf.new()
-doc.modelspace().add_line((0, 0), (100, 0))
-doc.saveas(sys.argv[1])
-)"));
+        Open(*console->GetCadData(), MakeDrawing("console.dxf", DrawingScript()));
         ShowView(view, *console);
         ASSERT_FALSE(HasFatalFailure());
         console->SetNotify(&notify);
@@ -84,6 +83,14 @@ doc.saveas(sys.argv[1])
                 return IDOK;
             });
         other = velmora::win32::testing::CreateTestWindow(&otherProcedure);
+    }
+    // The ezdxf script of the drawing shown.
+    virtual const char* DrawingScript() const {
+        return R"(
+doc = ezdxf.new()
+doc.modelspace().add_line((0, 0), (100, 0))
+doc.saveas(sys.argv[1])
+)";
     }
     void TearDown() override {
         odedRegCmds()->removeGroup(kGroup);
@@ -508,6 +515,72 @@ TEST_F(CadConsoleTest, EveryMarkupCommandRunsOnTheViewAndEscLeavesNoUndoStep) {
         EXPECT_FALSE(db->hasUndo()) << "the command took more than one undo step";
         console->GetCadData()->SetModified(false);
     }
+}
+
+// The same line, and a sheet whose floating viewport is active: it shows model space at twice
+// the sheet's scale, its centre (100, 100) on the sheet at (0, 0) in model space.
+class CadConsoleSheetTest : public CadConsoleTest {
+protected:
+    const char* DrawingScript() const override {
+        return R"(
+doc = ezdxf.new('R2010')
+doc.modelspace().add_line((0, 0), (100, 0))
+sheet = doc.layouts.get('Layout1')
+sheet.reset_main_viewport()
+viewport = sheet.add_viewport(center=(100, 100), size=(100, 100), view_center_point=(0, 0), view_height=200)
+sheet.dxf_layout.dxf.viewport_handle = viewport.dxf.handle
+doc.header['$TILEMODE'] = 0
+doc.saveas(sys.argv[1])
+)";
+    }
+};
+
+// Markup drawn on the sheet goes through the active floating viewport into model space, where
+// the viewport shows the clicked spots; the saved drawing says so to ezdxf.
+TEST_F(CadConsoleSheetTest, MarkupGoesIntoModelSpaceThroughTheActiveFloatingViewport) {
+    view->ZoomExtents(true);
+    PumpPending();
+    OdGsViewPtr sheet = view->GetRender().GetActiveView();
+    ASSERT_NE(view->GetRender().GetActiveSpaceView(), sheet) << "the floating viewport has no view";
+    // two spots inside the viewport, given on the sheet, and where model space lies under them
+    const OdGePoint3d onSheet[] = {{85, 95, 0}, {120, 110, 0}};
+    std::vector<OdGePoint3d> inModel;
+    for (const OdGePoint3d& p : onSheet) {
+        const OdGePoint2d at = WorldToScreen(*sheet, p);
+        const POINT device{static_cast<LONG>(std::lround(at.x)), static_cast<LONG>(std::lround(at.y))};
+        const OdGePoint3d clicked = ScreenToWorld(*sheet, device.x, device.y);
+        inModel.push_back({(clicked.x - 100) * 2, (clicked.y - 100) * 2, 0});
+        Post(WM_LBUTTONDOWN, At(device.x, device.y), MK_LBUTTON);
+        Post(WM_LBUTTONUP, At(device.x, device.y));
+    }
+    // the viewport's picture lies on whole pixels: the spots agree to within one pixel
+    const double pixel = 2 * ScreenToWorld(*sheet, 1, 0).distanceTo(ScreenToWorld(*sheet, 0, 0));
+    CancelWhenQueueEnds();
+    EXPECT_TRUE(console->RunCommand(L"Qm_Draw_SingleLine"));
+    PumpPending();
+    ASSERT_EQ(Entities(), 2) << "the markup is not in model space";
+
+    const std::filesystem::path saved = env_.tempDir() / "marked.dxf";
+    ASSERT_TRUE(console->GetCadData()->SaveAs(Utf82W(saved.string()), OdDb::kDxf, OdDb::vAC32));
+    const std::string listed = drawing_test::RunEzdxf(env_.tempDir(), R"(
+doc = ezdxf.readfile(sys.argv[1])
+for layout in doc.layouts:
+    for e in layout.query('LINE'):
+        print(layout.name, e.dxf.layer, '%.6f %.6f %.6f %.6f' % (e.dxf.start.x, e.dxf.start.y, e.dxf.end.x, e.dxf.end.y))
+)", {saved.string()});
+    std::istringstream lines(listed);
+    std::string space, layer;
+    double values[4] = {};
+    std::vector<std::string> markup;
+    while (lines >> space >> layer >> values[0] >> values[1] >> values[2] >> values[3]) {
+        if (layer != "QmDrawLayer") continue;
+        markup.push_back(space);
+        EXPECT_NEAR(values[0], inModel[0].x, pixel);
+        EXPECT_NEAR(values[1], inModel[0].y, pixel);
+        EXPECT_NEAR(values[2], inModel[1].x, pixel);
+        EXPECT_NEAR(values[3], inModel[1].y, pixel);
+    }
+    EXPECT_EQ(markup, std::vector<std::string>{"Model"}) << listed;
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ public:
     void highlight(OdDbSelectionSet* set, bool on = true) const override;
     void highlight(const OdDbFullSubentPath& path, bool on = true) const override;
     void highlight(OdDbSelectionSetIterator* member, bool on = true) const override;
-    bool merge(OdDbSelectionSet* result, int options, const OdDbSelectionSet* set,
+    bool merge(OdDbSelectionSet* result, int options, const OdDbSelectionSet* set, OdSSetTracker* tracker = nullptr,
                OdDbUserIO* userIO = nullptr) override;
 
     // User input and output.
@@ -100,8 +100,8 @@ public:
     void setPickfirst(OdDbSelectionSet* set) override;
     OdDbSelectionSetPtr pickfirst() override;
     OdDbSelectionSetPtr select(const OdString& prompt = OdString(), int options = 0,
-                               const OdDbSelectionSet* defaultValue = nullptr,
-                               const OdString& keywords = OdString()) override;
+                               const OdDbSelectionSet* defaultValue = nullptr, const OdString& keywords = OdString(),
+                               OdSSetTracker* tracker = nullptr, std::vector<OdGePoint3d>* points = nullptr) override;
 
     // Parameters and result of a command called as a function.
     void setParam(OdRxObject* param) override;

@@ -8,6 +8,7 @@
 #include "commands/trackers/polyline_selection_tracker.h"
 #include "drawing/active_space.h"
 #include "foundation/format.h"
+#include "platform/drawingsdk/db/db_host_app_services.h"
 #include "platform/drawingsdk/db/db_entity.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/db/db_viewport.h"
@@ -64,8 +65,14 @@ enum Keyword {
 };
 constexpr size_t kPageEvery = 200;
 
-// Highlighting stops at this many entities; the kernel's host services name no other limit.
-constexpr size_t kGripObjectLimit = 100;
+// Highlighting stops at this many entities: the drawing's host services say how many (100
+// without a drawing or a positive answer). Asked at every use, so a host that changes the
+// setting is heard at once.
+size_t GripObjectLimit(const OdDbDatabase* database) {
+    const OdDbHostAppServices* services = database ? database->appServices() : nullptr;
+    const int limit = services ? services->getGRIPOBJLIMIT() : OdDbHostAppServices::kDefaultGripObjLimit;
+    return static_cast<size_t>(limit > 0 ? limit : OdDbHostAppServices::kDefaultGripObjLimit);
+}
 
 bool NotInSpace(const OdDbEntity& entity, const OdDbObjectId& space, int depth = 0) {
     if (entity.ownerId() == space) return false;
@@ -158,8 +165,10 @@ bool PolygonAccepts(const std::vector<OdGePoint3d>& p, const OdGePoint3d& q) {
 // One run of select: the options it changes as it goes and what it needs at every cycle.
 class ExDbCommandContext::SelectionRun {
 public:
-    SelectionRun(ExDbCommandContext& context, int options, const OdString& prompt, const OdString& keywords)
-        : context_(context), options_(options), prompt_(prompt), keywords_(keywords) {}
+    SelectionRun(ExDbCommandContext& context, int options, const OdString& prompt, const OdString& keywords,
+                 OdSSetTracker* tracker, std::vector<OdGePoint3d>* points)
+        : context_(context), options_(options), prompt_(prompt), keywords_(keywords), tracker_(tracker),
+          points_(points) {}
 
     enum class Cycle { kDone, kSingleEntered, kEndSelect };
 
@@ -173,6 +182,7 @@ public:
             } else {
                 pick = ask(prompt_, kPickOptions | kPassOtherInput | kPassEmptyInput, keywords_);
             }
+            if (points_) points_->push_back(pick);
             if (!ctrl() && !(options_ & kSubents)) sub_ = false;
             bool changed = merge(result, find({pick}, OdDbVisualSelection::kPoint, sub_));
             if (!changed && !(options_ & kNoImpliedWindow)) {
@@ -199,7 +209,7 @@ public:
     }
 
     bool merge(OdDbSelectionSet* result, const OdDbSelectionSet* set) {
-        return context_.merge(result, options_, set, &context_);
+        return context_.merge(result, options_, set, tracker_, &context_);
     }
     int options() const { return options_; }
     void setOwnKeywords(bool own) { ownKeywords_ = own; }
@@ -330,12 +340,15 @@ private:
     int options_;
     OdString prompt_;
     OdString keywords_;
+    OdSSetTracker* tracker_;
+    std::vector<OdGePoint3d>* points_;
     bool ownKeywords_ = false;
     bool sub_ = false;
 };
 
 OdDbSelectionSetPtr ExDbCommandContext::select(const OdString& prompt, int options,
-                                               const OdDbSelectionSet* defaultValue, const OdString& keywords) {
+                                               const OdDbSelectionSet* defaultValue, const OdString& keywords,
+                                               OdSSetTracker* tracker, std::vector<OdGePoint3d>* points) {
     OdDbDatabase* database = drawing();
     if (!database) throw OdError(eNoDatabase, OdString(L"there is no drawing to select in"));
     OdDbSelectionSetPtr result = OdDbSelectionSet::createObject(database);
@@ -343,14 +356,14 @@ OdDbSelectionSetPtr ExDbCommandContext::select(const OdString& prompt, int optio
     OdDbSelectionSetPtr picked = pickfirst();
     setPickfirst(nullptr);
     if (picked && picked->numEntities() > 0 && !defaultValue && !(options & kIgnorePickfirst)) {
-        merge(result, options & ~kRemove, picked, this);
+        merge(result, options & ~kRemove, picked, tracker, this);
         return result;
     }
 
     SelectionRun run(*this, options, prompt.isEmpty() ? OdString(kDefaultPrompt) : prompt,
-                     keywords.isEmpty() ? OdString(kDefaultKeywords) : keywords);
+                     keywords.isEmpty() ? OdString(kDefaultKeywords) : keywords, tracker, points);
     run.setOwnKeywords(!keywords.isEmpty());
-    if (defaultValue) merge(result, options & ~kRemove, defaultValue, this);
+    if (defaultValue) merge(result, options & ~kRemove, defaultValue, tracker, this);
     try {
         for (;;) {
             const SelectionRun::Cycle cycle = run.cycle(result);
@@ -361,7 +374,8 @@ OdDbSelectionSetPtr ExDbCommandContext::select(const OdString& prompt, int optio
         highlight(result, false);
         throw;
     }
-    if (!(run.options() & kKeepHighlighted) && result->numEntities() < kGripObjectLimit) highlight(result, false);
+    if (!(run.options() & kKeepHighlighted) && result->numEntities() < GripObjectLimit(database))
+        highlight(result, false);
     setPreviousSelection(result);
     return result;
 }
@@ -380,14 +394,15 @@ OdDbSelectionSetPtr ExDbCommandContext::box(const OdGePoint3d& firstCorner, bool
                                     subentities);
 }
 
-bool ExDbCommandContext::merge(OdDbSelectionSet* result, int options, const OdDbSelectionSet* set, OdDbUserIO* userIO) {
+bool ExDbCommandContext::merge(OdDbSelectionSet* result, int options, const OdDbSelectionSet* set,
+                               OdSSetTracker* tracker, OdDbUserIO* userIO) {
     if (!set) return false;
     if (userIO) userIO->putString(FormatWString(L"%d found", static_cast<int>(set->numEntities())));
     const size_t r0 = result->numEntities(), s0 = set->numEntities(), q0 = result->subentCount(OdDbObjectId());
-    const size_t limit = kGripObjectLimit;
+    OdDbDatabase* database = drawing();
+    const size_t limit = GripObjectLimit(database);
     bool adding = !(options & kRemove);
     if (baseIO() && (baseIO()->getKeyState() & OdEdBaseIO::kShiftIsDown)) adding = !adding;
-    OdDbDatabase* database = drawing();
     const OdDbObjectId space = database && !(options & kAnySpace) ? GetActiveSpaceId(database) : OdDbObjectId();
 
     size_t notEntities = 0, notInSpace = 0, locked = 0, paperViewports = 0, counted = 0;
@@ -423,16 +438,32 @@ bool ExDbCommandContext::merge(OdDbSelectionSet* result, int options, const OdDb
         }
         if (++counted % kPageEvery == 0 && database) database->pageObjects();
         const size_t paths = entry->subentCount();
+        const OdDbVisualSelection::Mode method = entry->method();
+        // a tracker in sub-entity mode is asked about the parts only
+        const bool subentMode = tracker && tracker->subentMode();
+        const bool byParts = subentMode && paths > 0;
         if (adding) {
-            if (r0 < limit && s0 < limit) highlight(entry, true);
-            result->append(id, entry->method());
-            for (size_t i = 0; i < paths; ++i) result->append(entry->getSubentity(i), entry->method());
+            if (tracker && !byParts && !tracker->append(id, method)) continue;
+            if (r0 < limit && s0 < limit && !byParts) highlight(entry, true);
+            result->append(id, method);
+            for (size_t i = 0; i < paths; ++i) {
+                const OdDbFullSubentPath path = entry->getSubentity(i);
+                if (subentMode && !tracker->appendSubent(path, method)) continue;
+                if (subentMode) highlight(path, true);
+                result->append(path, method);
+            }
         } else {
-            highlight(entry, false);
+            if (tracker && !byParts && !tracker->remove(id, method)) continue;
+            if (!byParts) highlight(entry, false);
             if (!(options & (kSubentsWithCtrl | kSubents))) {
                 result->remove(id);
             } else if (result->subentCount(id) > 0) {
-                for (size_t i = 0; i < paths; ++i) result->remove(entry->getSubentity(i));
+                for (size_t i = 0; i < paths; ++i) {
+                    const OdDbFullSubentPath path = entry->getSubentity(i);
+                    if (subentMode && !tracker->removeSubent(path, method)) continue;
+                    if (subentMode) highlight(path, false);
+                    result->remove(path);
+                }
                 if (result->subentCount(id) == 0) result->remove(id);
             }
         }

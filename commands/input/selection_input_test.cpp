@@ -49,6 +49,74 @@ TEST_F(SelectionInputTest, PicksAddUntilAnEmptyAnswerAndBecomeThePreviousSelecti
     EXPECT_EQ(drawing.user->previousSelection()->objectIdArray(), (Ids{a, b}));
 }
 
+// Sets as large as the host's grip-object limit, or merged into one that large, are not lit.
+TEST_F(SelectionInputTest, HighlightingStopsAtTheHostsGripObjectLimit) {
+    drawing.services.gripObjLimit = 2;
+    const auto setOf = [&](Ids ids) {
+        OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(drawing.database.get());
+        for (const OdDbObjectId& id : ids) set->append(id);
+        return set;
+    };
+    const auto lit = [&](const OdDbObjectId& id) { return drawing.highlights.lit.count(id.getHandle()) > 0; };
+    OdDbSelectionSetPtr result = OdDbSelectionSet::createObject(drawing.database.get());
+    EXPECT_TRUE(drawing.user->merge(result, 0, setOf({c})));
+    EXPECT_TRUE(lit(c));
+    EXPECT_TRUE(drawing.user->merge(result, 0, setOf({a})));
+    EXPECT_TRUE(lit(a));
+    EXPECT_TRUE(drawing.user->merge(result, 0, setOf({b})));  // the result held two already
+    EXPECT_FALSE(lit(b));
+    OdDbSelectionSetPtr fresh = OdDbSelectionSet::createObject(drawing.database.get());
+    drawing.highlights.lit.clear();
+    EXPECT_TRUE(drawing.user->merge(fresh, 0, setOf({a, b})));  // two at once
+    EXPECT_TRUE(drawing.highlights.lit.empty());
+    drawing.services.gripObjLimit = OdDbHostAppServices::kDefaultGripObjLimit;
+    EXPECT_TRUE(drawing.user->merge(fresh, 0, setOf({c})));
+    EXPECT_TRUE(lit(c));
+}
+
+// A tracker that refuses one entity, in and out, and notes what it was asked.
+class RefusingTracker : public OdSSetTracker {
+public:
+    explicit RefusingTracker(OdDbObjectId refused) : refused_(refused) {}
+    bool append(const OdDbObjectId& id, OdDbVisualSelection::Mode) override { return ask("+", id); }
+    bool appendSubent(const OdDbFullSubentPath&, OdDbVisualSelection::Mode) override { return true; }
+    bool remove(const OdDbObjectId& id, OdDbVisualSelection::Mode) override { return ask("-", id); }
+    bool removeSubent(const OdDbFullSubentPath&, OdDbVisualSelection::Mode) override { return true; }
+    bool subentMode() const override { return false; }
+    std::vector<std::pair<std::string, OdDbObjectId>> asked;
+
+private:
+    bool ask(const char* change, const OdDbObjectId& id) {
+        asked.emplace_back(change, id);
+        return id != refused_;
+    }
+    OdDbObjectId refused_;
+};
+
+// The caller's tracker decides what enters and leaves the result, and the point list gets the
+// point picked at each cycle.
+TEST_F(SelectionInputTest, TheCallersTrackerApprovesEachChangeAndPicksGoToThePointList) {
+    RefusingTracker tracker(b);
+    std::vector<OdGePoint3d> points;
+    drawing.user->script = {U::Click({15, 10, 0}), U::Click({15, 30, 0}), U::Click({70, 60, 0}), U::Empty()};
+    const int noImpliedWindow = 0x2;
+    OdDbSelectionSetPtr result =
+        drawing.user->select(OdString(), noImpliedWindow, nullptr, OdString(), &tracker, &points);
+    EXPECT_TRUE(drawing.user->script.empty());
+    EXPECT_EQ(result->objectIdArray(), (Ids{a, c}));
+    using Asked = std::vector<std::pair<std::string, OdDbObjectId>>;
+    EXPECT_EQ(tracker.asked, (Asked{{"+", a}, {"+", b}, {"+", c}}));
+    EXPECT_EQ(points, (std::vector<OdGePoint3d>{{15, 10, 0}, {15, 30, 0}, {70, 60, 0}}));
+
+    OdDbSelectionSetPtr all = OdDbSelectionSet::createObject(drawing.database.get());
+    for (const OdDbObjectId& id : {a, b, c}) all->append(id);
+    OdDbSelectionSetPtr kept = OdDbSelectionSet::createObject(drawing.database.get());
+    kept->append(all.get());
+    RefusingTracker keepA(a);
+    EXPECT_TRUE(drawing.user->merge(kept, 0x20, all, &keepA));  // remove
+    EXPECT_EQ(kept->objectIdArray(), (Ids{a}));
+}
+
 TEST_F(SelectionInputTest, APickOnNothingOpensTheImpliedWindowFromIt) {
     EXPECT_EQ(select({U::Click({5, 5, 0}), U::Click({25, 35, 0}), U::Empty()}), (Ids{a, b}));
     ASSERT_EQ(drawing.user->requests.size(), 3u);

@@ -13,7 +13,11 @@
 namespace {
 
 constexpr int kRubberBandFromLastPoint = 0x4;
-constexpr int16_t kMeasureColorIndex = 3;  // the pure green of the measure colour
+// The measure colour, pure green, as a true colour in the raw form overrides keep it in.
+constexpr int32_t kMeasureTrueColor = static_cast<int32_t>(0xC200FF00u);
+// The height of the jog symbol, in text heights, and the application that keeps it.
+constexpr double kJogSymbolHeight = 1.5;
+constexpr const wchar_t* kJogApplication = L"ACAD_DSTYLE_DIMJAG";
 
 OdResBufPtr Rb(int restype) { return OdResBuf::newRb(restype); }
 
@@ -58,12 +62,15 @@ void SetOverrides(OdDbAlignedDimension& dimension, double u) {
              {289, 0},  // fit of text and arrows
              {174, 0},  // text inside extension lines
              {172, 0},  // force line inside
-             {176, kMeasureColorIndex},
-             {177, kMeasureColorIndex},
-             {178, kMeasureColorIndex},
              {290, 0},  // fixed-length extension lines
          })
         integer(code, value);
+    // dimension-line, extension-line and text colours
+    for (int16_t code : {176, 177, 178}) {
+        OdResBufPtr rb = Rb(1071);
+        rb->setInt32(kMeasureTrueColor);
+        setting(code, rb);
+    }
     // no arrow blocks (the plain filled arrow) and no linetypes, whatever the style names
     for (int16_t code : {343, 344, 342, 341, 345, 346, 347}) {
         OdResBufPtr none = Rb(1005);
@@ -81,6 +88,20 @@ void SetOverrides(OdDbAlignedDimension& dimension, double u) {
          })
         real(code, value);
     text(1002, L"}");
+    dimension.setXData(head.get());
+}
+
+// The jog symbol's height, kept by its own application.
+void SetJogSymbolHeight(OdDbAlignedDimension& dimension, OdDbDatabase* database, double height) {
+    GetRegApp(database, kJogApplication);
+    OdResBufPtr head = Rb(1001);
+    head->setString(kJogApplication);
+    OdResBufPtr code = Rb(1070);
+    code->setInt16(388);
+    OdResBufPtr value = Rb(1040);
+    value->setDouble(height);
+    head->setNext(code.get());
+    code->setNext(value.get());
     dimension.setXData(head.get());
 }
 
@@ -106,10 +127,12 @@ public:
         if (dimStyle_.isNull()) useMarkupStyles();
         dimension_ = NewMarkupEntity<OdDbAlignedDimension>(database_.get());
         dimension_->setDimensionStyle(dimStyle_);
+        dimension_->setNormal(GetMarkupNormal(database_));
         dimension_->setXLine1Point(first_);
         dimension_->setXLine2Point(second_);
         dimension_->setDimLinePoint(point);
         dimension_->useDefaultTextPosition();
+        SetJogSymbolHeight(*dimension_, database_.get(), kJogSymbolHeight);
         dimension_->setLinetypeScale(1.0);
         SetOverrides(*dimension_, screenUnit());
         const CDimHelper& measure = CDimHelper::Instance();

@@ -7,6 +7,7 @@
 #include "drawing/dim_helper.h"
 #include "drawing/markup_commands.h"
 #include "platform/drawingsdk/db/db_dimension.h"
+#include "platform/drawingsdk/db/db_symbol_tables.h"
 
 namespace {
 
@@ -54,6 +55,24 @@ TEST_F(DimLineCommandTest, WritesTheLastDimensionPlacedAtTheClickInTheMarkupStyl
     EXPECT_EQ(drawing.database->getTEXTSTYLE(), GetMarkupTextStyle(drawing.database));
     EXPECT_EQ(drawing.user->requests[1].options, 4);  // a rubber band from the first point
     EXPECT_TRUE(dimension->xData(L"ACAD"));
+}
+
+// With a user coordinate system standing on its side, the dimension lies in that system's plane.
+TEST_F(DimLineCommandTest, TheDimensionTakesTheMarkupNormal) {
+    OdDbViewportTableRecordPtr active =
+        OdDbViewportTableRecord::cast(drawing.database->activeViewportId().openObject(OdDb::kForWrite).get());
+    ASSERT_TRUE(active);
+    for (auto [code, value] : {std::pair{111, 0.0}, {121, 1.0}, {131, 0.0}, {112, 0.0}, {122, 0.0}, {132, 1.0}}) {
+        OdDbKeptGroup group;
+        group.code = static_cast<int16_t>(code);
+        group.type = OdDxfType::kDouble;
+        group.real = value;
+        active->keptGroupsForWrite().push_back(group);
+    }
+    active.release();
+    auto dimension = measure(drawing, {0, 0, 0}, {3, 4, 0}, U::Click({0, 8, 0}, {{5, 5, 0}}));
+    ASSERT_TRUE(dimension);
+    EXPECT_TRUE(dimension->normal().isEqualTo(OdGeVector3d::kXAxis));
 }
 
 TEST_F(DimLineCommandTest, AClickBeforeAnyMoveStillWritesTheDimensionThere) {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "drawing/active_space.h"
+#include "drawing/view_transforms.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 
 namespace {
@@ -45,13 +46,15 @@ OdDbObjectId GetMarkupDimStyle(OdDbDatabasePtr database) {
                                               });
 }
 
+OdDbObjectId GetRegApp(OdDbDatabasePtr database, const OdString& name) {
+    return FindOrAdd<OdDbRegAppTableRecord>(database->getRegAppTableId(), name, [](OdDbRegAppTableRecord&) {});
+}
+
 OdGeVector3d GetMarkupNormal(OdDbDatabasePtr database) {
     if (GetActiveSpaceId(database.get()) != database->getModelSpaceId()) return OdGeVector3d::kZAxis;
-    OdDbViewportTableRecordPtr viewport =
-        OdDbViewportTableRecord::cast(database->activeViewportId().safeOpenObject().get());
-    if (!viewport) return OdGeVector3d::kZAxis;
     OdGePoint3d origin;
     OdGeVector3d xAxis, yAxis;
-    viewport->getUcs(origin, xAxis, yAxis);
+    double elevation = 0;
+    if (!GetViewportUcs(database->activeViewportId(), origin, xAxis, yAxis, elevation)) return OdGeVector3d::kZAxis;
     return xAxis.crossProduct(yAxis).normal();
 }

@@ -16,5 +16,8 @@ OdDbObjectId GetMarkupLayer(OdDbDatabasePtr database);
 OdDbObjectId GetMarkupTextStyle(OdDbDatabasePtr database);
 // A new style writes its texts in the markup text style, with separate arrow blocks.
 OdDbObjectId GetMarkupDimStyle(OdDbDatabasePtr database);
-// The Z axis, or in model space the normal of the active viewport's user coordinate system.
+// The registered application of extended data, found by its exact name or made on first use.
+OdDbObjectId GetRegApp(OdDbDatabasePtr database, const OdString& name);
+// The Z axis, or in model space (also through a sheet's floating viewport) the normal of the
+// active viewport's user coordinate system.
 OdGeVector3d GetMarkupNormal(OdDbDatabasePtr database);

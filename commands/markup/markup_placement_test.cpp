@@ -79,39 +79,57 @@ TEST(MarkupPlacementTest, LayerNamesCompareExactlyBeforeTheTablesOwnRule) {
     EXPECT_EQ(GetMarkupLayer(otherCase), upper);
 }
 
-// A layout whose floating viewport (number 2) was last active, and a user coordinate system
-// standing on its side in model space.
+// Model space with a user coordinate system standing on its side, and a sheet with its own
+// viewport (number 1) and a floating viewport (numbered above 1) whose coordinate system is turned
+// about the x axis; argv[2] picks the layout shown and argv[3] the sheet's active viewport.
 const char kLayoutScript[] = R"(
 import ezdxf, sys
 doc = ezdxf.new('R2010')
 doc.viewports.get('*Active')[0].dxf.ucs_xaxis = (0, 1, 0)
 doc.viewports.get('*Active')[0].dxf.ucs_yaxis = (0, 0, 1)
 sheet = doc.layouts.get('Layout1')
+sheet.reset_main_viewport()
 viewport = sheet.add_viewport(center=(100, 100), size=(100, 100), view_center_point=(0, 0), view_height=100)
-sheet.dxf_layout.dxf.viewport_handle = viewport.dxf.handle
+viewport.dxf.ucs_origin = (0, 0, 0)
+viewport.dxf.ucs_x_axis = (1, 0, 0)
+viewport.dxf.ucs_y_axis = (0, 0, -1)
+active = viewport if sys.argv[3] == 'floating' else sheet.main_viewport()
+sheet.dxf_layout.dxf.viewport_handle = active.dxf.handle
 doc.header['$TILEMODE'] = int(sys.argv[2])
 doc.saveas(sys.argv[1])
 )";
 
-TEST(MarkupPlacementTest, MarkupInALayoutLandsOnTheSheetWhicheverViewportWasActive) {
+// Markup goes into model space, also on a sheet whose floating viewport is active (through
+// that viewport, with its coordinate system's normal); on the sheet proper it stays on the
+// sheet, flat.
+TEST(MarkupPlacementTest, MarkupGoesToModelSpaceAlsoThroughASheetsActiveFloatingViewport) {
     velmora::testing::TempEnvironment env;
     std::ofstream(env.tempDir() / "layout.py") << kLayoutScript;
     Host host;
-    for (const char* tileMode : {"1", "0"}) {
-        const std::string file = (env.tempDir() / (std::string("tile") + tileMode + ".dxf")).string();
-        velmora::testing::RunCommand({"/usr/bin/python3", (env.tempDir() / "layout.py").string(), file, tileMode});
+    struct Case {
+        const char* tileMode;
+        const char* activeViewport;
+        bool modelSpace;
+        OdGeVector3d normal;
+    };
+    const Case cases[] = {
+        {"1", "main", true, OdGeVector3d::kXAxis},
+        {"0", "floating", true, OdGeVector3d::kYAxis},
+        {"0", "main", false, OdGeVector3d::kZAxis},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("tile mode ") + c.tileMode + ", " + c.activeViewport + " viewport");
+        const std::string file = (env.tempDir() / (std::string(c.tileMode) + c.activeViewport + ".dxf")).string();
+        velmora::testing::RunCommand(
+            {"/usr/bin/python3", (env.tempDir() / "layout.py").string(), file, c.tileMode, c.activeViewport});
         OdDbDatabasePtr db = host.createDatabase(false);
         db->readFile(OdString::fromUtf8(file));
-        const OdDbObjectId space = GetActiveSpaceId(db.get());
-        if (*tileMode == '1') {
-            EXPECT_EQ(space, db->getModelSpaceId());
-            const OdGeVector3d normal = GetMarkupNormal(db);
-            EXPECT_TRUE(normal.isEqualTo(OdGeVector3d::kXAxis)) << normal.x << " " << normal.y << " " << normal.z;
-        } else {
-            EXPECT_EQ(space, db->getPaperSpaceId());
-            EXPECT_EQ(Open<OdDbViewport>(db->activeViewportId())->number(), 2) << "the fixture's active viewport";
-            EXPECT_EQ(GetMarkupNormal(db), OdGeVector3d::kZAxis);
+        if (*c.tileMode == '0') {
+            EXPECT_EQ(Open<OdDbViewport>(db->activeViewportId())->number() > 1, *c.activeViewport == 'f');
         }
+        EXPECT_EQ(GetActiveSpaceId(db.get()), c.modelSpace ? db->getModelSpaceId() : db->getPaperSpaceId());
+        const OdGeVector3d normal = GetMarkupNormal(db);
+        EXPECT_TRUE(normal.isEqualTo(c.normal)) << normal.x << " " << normal.y << " " << normal.z;
     }
 }
 

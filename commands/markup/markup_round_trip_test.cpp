@@ -107,6 +107,13 @@ for e in doc.modelspace().query('DIMENSION'):
     block = doc.blocks[e.dxf.geometry]
     print('block', e.dxf.geometry, ' '.join(sorted(inner.dxftype() for inner in block)),
           [inner.text for inner in block.query('MTEXT')])
+    print('block colours', sorted({'%x' % inner.dxf.get('true_color', -1) for inner in block}))
+    tags = e.get_xdata_list('ACAD', 'DSTYLE')
+    colours = [(tags[i].value, tags[i + 1].code, tags[i + 1].value) for i in range(0, len(tags) - 1, 2)
+               if tags[i].value in (176, 177, 178)]
+    print('colours', colours)
+    print('jog', [(tag.code, tag.value) for tag in e.get_xdata('ACAD_DSTYLE_DIMJAG')],
+          'ACAD_DSTYLE_DIMJAG' in doc.appids)
 )";
     const auto listed =
         velmora::testing::RunCommand({"/usr/bin/python3", script.string(), dxf.string()}, {.captureErrors = true});
@@ -121,6 +128,15 @@ for e in doc.modelspace().query('DIMENSION'):
         << listed.output;
     // the measure's own overrides name no arrow block: the plain arrow whatever the style says
     EXPECT_NE(listed.output.find("arrows ['', '', '', '']"), std::string::npos) << listed.output;
+    // its colours are the true green (0xC2 marks a true colour), and so is its picture
+    const int32_t green = static_cast<int32_t>(0xC200FF00u);
+    const std::string colour = std::to_string(green);
+    EXPECT_NE(listed.output.find("colours [(176, 1071, " + colour + "), (177, 1071, " + colour + "), (178, 1071, " +
+                                 colour + ")]"),
+              std::string::npos)
+        << listed.output;
+    EXPECT_NE(listed.output.find("block colours ['ff00']"), std::string::npos) << listed.output;
+    EXPECT_NE(listed.output.find("jog [(1070, 388), (1040, 1.5)] True"), std::string::npos) << listed.output;
 
     if (auto why = dwgio::testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
     const auto views = dwgio::testing::ReadWithIndependentDwgReader({dwg.string()});

@@ -66,7 +66,11 @@ struct MarkupDrawing {
 
     ~MarkupDrawing() { database->removeGraphicsReactor(&highlights); }
 
-    class Services : public OdStaticRxObject<OdDbHostAppServices2> {};
+    class Services : public OdStaticRxObject<OdDbHostAppServices2> {
+    public:
+        int getGRIPOBJLIMIT() const override { return gripObjLimit; }
+        int gripObjLimit = kDefaultGripObjLimit;
+    };
     Services services;
     OdDbDatabasePtr database;
     HighlightRecorder highlights;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "platform/soui/application.h"
 #include "platform/soui/attribute_text.h"
@@ -136,6 +137,19 @@ namespace {
 
 // Set when an attribute name reached the end of the element's handlers without being known.
 thread_local bool t_unknown_attribute = false;
+// Elements being built from layouts on this thread, and a failure one of them met in an
+// attribute: its reason (said where the element stands), or only that it failed.
+thread_local int t_building = 0;
+thread_local std::wstring t_build_failure;
+thread_local bool t_build_failed = false;
+
+class BuildingScope {
+public:
+    BuildingScope() { ++t_building; }
+    ~BuildingScope() { --t_building; }
+    BuildingScope(const BuildingScope&) = delete;
+    BuildingScope& operator=(const BuildingScope&) = delete;
+};
 
 // Tells the debug sink, once per place and name, that a layout relies on an attribute the
 // element does not know.
@@ -155,7 +169,17 @@ void ReportUnknownAttribute(const SWindow& element, pugi::xml_node node, const S
 
 }  // namespace
 
+void SWindow::FailBuild(std::wstring reason) {
+    if (t_building == 0) {
+        if (!reason.empty()) SApplication::Get().SetLastError(std::move(reason));
+        return;
+    }
+    if (!reason.empty()) t_build_failure = std::move(reason);
+    t_build_failed = true;
+}
+
 bool SWindow::BuildFromXml(pugi::xml_node node, const SXmlSource* source) {
+    BuildingScope building;
     ApplyStyleAndDefaults(node);
     for (const auto& a : node.attributes()) {
         if (std::string_view(a.name()) == "class") continue;
@@ -163,6 +187,13 @@ bool SWindow::BuildFromXml(pugi::xml_node node, const SXmlSource* source) {
         t_unknown_attribute = false;
         SetAttribute(name, FromUtf8(a.value()), true);
         if (t_unknown_attribute) ReportUnknownAttribute(*this, node, source, name);
+        if (t_build_failed) {
+            if (!t_build_failure.empty())
+                SApplication::Get().SetLastError((source ? source->Where(node) : std::wstring(L"<markup>")) +
+                                                 L": " + std::exchange(t_build_failure, {}));
+            t_build_failed = false;
+            return false;
+        }
     }
     t_unknown_attribute = false;
     if (const auto text = node.text(); text && !node.attribute("text")) {
@@ -231,6 +262,15 @@ bool SWindow::BuildChildren(pugi::xml_node node, const SXmlSource* source) {
         if (!raw->BuildFromXml(child, source)) return false;
     }
     return true;
+}
+
+bool SWindow::CreateChildrenFromSource(pugi::xml_node node, const SXmlSource* source, std::wstring_view name) {
+    if (IsBeingIncluded(source)) {
+        FailBuild(L"the source \"" + std::wstring(name) + L"\" leads back to itself");
+        return false;
+    }
+    IncludingGuard guard(source);
+    return CreateChildren(node, source);
 }
 
 SWindow* SWindow::CreateChildren(std::wstring_view markup) {

@@ -257,6 +257,14 @@ protected:
     // A child node of the element's layout that is data rather than an element ("items" …);
     // true when the element took it.
     virtual bool TakeChildNode(pugi::xml_node) { return false; }
+    // Builds below the element the children a layout of its own holds (a part's source), as an
+    // include does. False when that layout is being built further up already, which would make
+    // it contain itself for ever: the load of the layout the element stands in then fails.
+    bool CreateChildrenFromSource(pugi::xml_node node, const SXmlSource* source, std::wstring_view name);
+    // Fails the load of the layout the element is being built from, at the element, with the
+    // reason (empty: the reason given further in is kept). Outside a load only the reason is
+    // kept as the last error.
+    static void FailBuild(std::wstring reason);
 
     std::wstring text_;
 

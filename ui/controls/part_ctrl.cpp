@@ -25,21 +25,24 @@ void SCtrlPart::SetHandler(ISCtrlPartHandler* handler) {
 
 HRESULT SCtrlPart::OnAttribute(std::wstring_view name, std::wstring_view value, bool loading) {
     if (EqualsNoCase(name, L"src")) {
-        LoadSource(std::wstring(value));
+        if (!LoadSource(std::wstring(value))) FailBuild({});
         return S_FALSE;
     }
     return SCaptionEx::OnAttribute(name, value, loading);
 }
 
-void SCtrlPart::LoadSource(const std::wstring& src) {
-    if (src.empty()) return;
+bool SCtrlPart::LoadSource(const std::wstring& src) {
+    if (src.empty()) return true;
     if (GetChildrenCount() > 0) DestroyChild(GetChild(0));
     source_ = src;
     std::wstring error;
     const SXmlSource* layout = SApplication::Get().LoadXml(ResourceId::Parse(src), error);
-    if (!layout) return;
-    if (const pugi::xml_node include = layout->doc().child("include")) CreateChildren(include, layout);
+    if (!layout) return true;
+    bool built = true;
+    if (const pugi::xml_node include = layout->doc().child("include"))
+        built = CreateChildrenFromSource(include, layout, src);
     RequestRelayout();
+    return built;
 }
 
 bool SCtrlPart::ProcessSwndMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {

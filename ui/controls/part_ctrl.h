@@ -51,7 +51,9 @@ public:
     void SetHandler(ISCtrlPartHandler* handler);
     const std::wstring& GetSource() const { return source_; }
     // Replaces the first child by the "include" of the named layout; an empty name does nothing.
-    void LoadSource(const std::wstring& src);
+    // False when the layout's contents could not be built (a layout that holds this part
+    // again, directly or further in, fails the load).
+    bool LoadSource(const std::wstring& src);
 
 protected:
     HRESULT OnAttribute(std::wstring_view name, std::wstring_view value, bool loading) override;

@@ -19,6 +19,16 @@ testing::ResourceFiles Pages() {
         <realwnd name="view" wndclass="odaView" pos="0,0,100,50"/>
         <textloadanimate name="loading" styleType="1" start="1"/>
       </window></include>)");
+    // parts whose sources hold themselves again, directly, through another part or through an include
+    files.Add("LAYOUT", "self_part", "<include>\n<part src='LAYOUT:self_part'/></include>");
+    files.Add("LAYOUT", "ring_a", "<include><part src='LAYOUT:ring_b'/></include>");
+    files.Add("LAYOUT", "ring_b", "<include>\n\n<part src='LAYOUT:ring_a'/></include>");
+    files.Add("LAYOUT", "through_include", "<include>\n<include src='LAYOUT:holds_part'/></include>");
+    files.Add("LAYOUT", "holds_part", "<include>\n\n\n<part src='LAYOUT:through_include'/></include>");
+    files.Add("LAYOUT", "two_parts", "<include><part src='page_home'/><part src='page_home'/></include>");
+    for (const char* name : {"self_part", "ring_a", "through_include", "two_parts"})
+        files.Add("LAYOUT", std::string("host_") + name,
+                  std::string("<SOUI><root><part src='LAYOUT:") + name + "'/></root></SOUI>");
     return files;
 }
 
@@ -76,6 +86,30 @@ TEST_F(Parts, MessagesGoToTheHandlerWhichMayTakeThem) {
     Part().SSendMessage(WM_USER + 8, 0, 0, &handled);
     EXPECT_FALSE(handled);
     EXPECT_EQ(handler.log, (std::vector<std::string>{"init", "command 3 12", "message 7", "message 8"}));
+}
+
+// A part whose source holds the same part again would build itself for ever: the window's
+// load fails instead, naming the file and line where the cycle closes.
+TEST_F(Parts, ASourceLeadingBackToItsPartFailsTheLoadWithFileAndLine) {
+    const struct {
+        const wchar_t* layout;
+        const wchar_t* message;
+    } cases[] = {
+        {L"LAYOUT:host_self_part", L"LAYOUT/self_part:2: the source \"LAYOUT:self_part\" leads back to itself"},
+        {L"LAYOUT:host_ring_a", L"LAYOUT/ring_b:3: the source \"LAYOUT:ring_a\" leads back to itself"},
+        {L"LAYOUT:host_through_include",
+         L"LAYOUT/holds_part:4: the source \"LAYOUT:through_include\" leads back to itself"},
+    };
+    for (const auto& c : cases) {
+        SHostWnd host(c.layout);
+        EXPECT_EQ(host.Create(nullptr), nullptr) << ToUtf8(c.layout);
+        EXPECT_EQ(ui.kit.app.LastError(), c.message);
+    }
+    // the same part twice side by side is no cycle
+    SHostWnd twice(L"LAYOUT:host_two_parts");
+    ASSERT_NE(twice.Create(nullptr), nullptr) << ToUtf8(ui.kit.app.LastError());
+    EXPECT_NE(twice.FindChildByName(L"home_title", 4), nullptr);
+    twice.DestroyWindow();
 }
 
 // Makes a plain native window for each real-window element, as the viewer's view handler does.

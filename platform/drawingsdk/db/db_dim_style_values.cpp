@@ -1,6 +1,7 @@
 #include "platform/drawingsdk/db/db_dim_style_values.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/drawingsdk/db/db_database.h"
@@ -19,6 +20,12 @@ void OdDbDimStyleValues::set(int code, double real, const std::wstring& text) {
     auto integer = [&](int& v) {
         if (std::isfinite(real) && std::abs(real) < 1e9) v = int(real);
     };
+    // an index, or a true colour in its raw 32-bit form
+    auto color = [&](int& v) {
+        if (!std::isfinite(real) || real < INT32_MIN || real > UINT32_MAX) return;
+        const int value = static_cast<int>(static_cast<std::uint32_t>(static_cast<std::int64_t>(real)));
+        if ((value >= 0 && value <= 256) || odDbDimColorIsTrueColor(value)) v = value;
+    };
     switch (code) {
         case codeOf("$DIMPOST"): post = text; break;
         case codeOf("$DIMSCALE"): finite(scale); break;
@@ -35,9 +42,9 @@ void OdDbDimStyleValues::set(int code, double real, const std::wstring& text) {
         case codeOf("$DIMTSZ"): finite(tickSize); break;
         case codeOf("$DIMLFAC"): finite(lengthFactor); break;
         case codeOf("$DIMGAP"): finite(gap); break;
-        case codeOf("$DIMCLRD"): integer(lineColor); break;
-        case codeOf("$DIMCLRE"): integer(extColor); break;
-        case codeOf("$DIMCLRT"): integer(textColor); break;
+        case codeOf("$DIMCLRD"): color(lineColor); break;
+        case codeOf("$DIMCLRE"): color(extColor); break;
+        case codeOf("$DIMCLRT"): color(textColor); break;
         case codeOf("$DIMADEC"): integer(angularDecimals); break;
         case codeOf("$DIMDEC"): integer(decimals); break;
         case codeOf("$DIMDSEP"): integer(decimalSeparator); break;

@@ -14,6 +14,11 @@ consteval double defaultOf(std::string_view name) { return odDbHeaderVariable(na
 consteval int intDefaultOf(std::string_view name) { return static_cast<int>(odDbHeaderVariable(name).value[0]); }
 }  // namespace od_db_dim_style_detail
 
+// A dimension colour: 0 by block, 256 by layer, 1..255 a palette index, or a true colour in the
+// raw form extended data overrides keep it in (0xC2 in the top byte, then red, green and blue).
+inline bool odDbDimColorIsTrueColor(int color) { return (static_cast<unsigned>(color) >> 24) == 0xC2; }
+inline unsigned odDbDimColorRgb(int color) { return static_cast<unsigned>(color) & 0xFFFFFFu; }
+
 // Values by the style record's group codes, defaulting to those of a drawing that names no style.
 struct OdDbDimStyleValues {
     double scale = od_db_dim_style_detail::defaultOf("$DIMSCALE");
@@ -30,6 +35,7 @@ struct OdDbDimStyleValues {
     int suppressExt2 = od_db_dim_style_detail::intDefaultOf("$DIMSE2");
     int zeroSuppression = od_db_dim_style_detail::intDefaultOf("$DIMZIN");
     int angularZeros = od_db_dim_style_detail::intDefaultOf("$DIMAZIN");
+    // colours as above
     int lineColor = od_db_dim_style_detail::intDefaultOf("$DIMCLRD");
     int extColor = od_db_dim_style_detail::intDefaultOf("$DIMCLRE");
     int textColor = od_db_dim_style_detail::intDefaultOf("$DIMCLRT");

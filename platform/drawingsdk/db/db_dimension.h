@@ -41,6 +41,10 @@ class OdDbDimension : public OdDbEntity {
     double textRotation() const { return m_textRotation; }
     int16_t dimensionType() const { return m_typeFlags; }
     OdGeVector3d normal() const { return m_normal; }
+    void setNormal(const OdGeVector3d& normal) {
+        assertWriteEnabled();
+        m_normal = normal;
+    }
     // The point of the dimension line (group 10).
     OdGePoint3d definitionPoint() const { return m_defPoint; }
 

@@ -66,6 +66,9 @@ public:
     // entities, in pixels.
     static constexpr int kDefaultAperture = 10;
     virtual int getAPERTURE() const { return kDefaultAperture; }
+    // Selections of this many entities or more are not highlighted while they are made.
+    static constexpr int kDefaultGripObjLimit = 100;
+    virtual int getGRIPOBJLIMIT() const { return kDefaultGripObjLimit; }
     // Whether file paths are chosen in the host's file dialog rather than typed at the prompt.
     virtual bool getFILEDIA() const { return true; }
     // The path chosen in the host's file dialog, shown in the mode the request asks for;

@@ -6,6 +6,7 @@
 
 #include "platform/drawingsdk/db/db_block_reference.h"
 #include "platform/drawingsdk/db/db_database.h"
+#include "platform/drawingsdk/db/db_kept_ucs.h"
 #include "platform/drawingsdk/rx/rx_class.h"
 
 ODRX_NO_CONS_DEFINE_MEMBERS(OdDbSymbolTableRecord, OdDbObject)
@@ -577,17 +578,13 @@ const OdDbClassFields& OdDbViewportTableRecord::classFields() {
 }
 
 void OdDbViewportTableRecord::getUcs(OdGePoint3d& origin, OdGeVector3d& xAxis, OdGeVector3d& yAxis) const {
-    // Kept as groups: 110, 111 and 112 with their y (+10) and z (+20) companions.
-    double values[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-    for (const auto& g : keptGroups()) {
-        const int axis = g.code % 10, coordinate = g.code / 10 - 11;
-        if (g.type == OdDxfType::kDouble && g.code >= 110 && g.code <= 132 && axis <= 2 && coordinate >= 0)
-            values[axis][coordinate] = g.real;
-    }
-    origin = OdGePoint3d(values[0][0], values[0][1], values[0][2]);
-    xAxis = OdGeVector3d(values[1][0], values[1][1], values[1][2]);
-    yAxis = OdGeVector3d(values[2][0], values[2][1], values[2][2]);
+    const OdDbKeptUcs ucs = odDbKeptUcs(keptGroups());
+    origin = ucs.origin;
+    xAxis = ucs.xAxis;
+    yAxis = ucs.yAxis;
 }
+
+double OdDbViewportTableRecord::elevation() const { return odDbKeptUcs(keptGroups()).elevation; }
 
 const OdDbClassFields& OdDbViewTableRecord::classFields() {
     static const OdDbClassFields fields =

@@ -329,6 +329,8 @@ class OdDbViewportTableRecord : public OdDbSymbolTableRecord {
     double viewTwist() const { return m_twist; }
     // The user coordinate system saved with the record; the world's when it saved none.
     void getUcs(OdGePoint3d& origin, OdGeVector3d& xAxis, OdGeVector3d& yAxis) const;
+    // How far the user coordinate system's plane lies above its origin, along its normal.
+    double elevation() const;
 
 private:
     OdGePoint2d m_lowerLeft, m_upperRight{1, 1}, m_viewCenter, m_snapBase, m_snapSpacing{0.5, 0.5},

@@ -1,6 +1,7 @@
 #include "platform/drawingsdk/db/db_viewport.h"
 
 #include "platform/drawingsdk/db/db_database.h"
+#include "platform/drawingsdk/db/db_kept_ucs.h"
 #include "platform/drawingsdk/rx/rx_class.h"
 
 ODDB_DEFINE_MEMBERS(OdDbViewport, OdDbEntity, L"VIEWPORT")
@@ -54,3 +55,12 @@ OdResult OdDbViewport::getGeomExtents(OdGeExtents3d& extents) const {
                             m_center + OdGeVector3d(m_width / 2, m_height / 2, 0));
     return eOk;
 }
+
+void OdDbViewport::getUcs(OdGePoint3d& origin, OdGeVector3d& xAxis, OdGeVector3d& yAxis) const {
+    const OdDbKeptUcs ucs = odDbKeptUcs(keptGroups());
+    origin = ucs.origin;
+    xAxis = ucs.xAxis;
+    yAxis = ucs.yAxis;
+}
+
+double OdDbViewport::elevation() const { return odDbKeptUcs(keptGroups()).elevation; }

@@ -22,6 +22,11 @@ class OdDbViewport : public OdDbEntity {
     OdDbObjectId nonRectClipEntityId() const;
     std::vector<OdDbObjectId> frozenLayers() const;
     OdResult getGeomExtents(OdGeExtents3d& extents) const override;
+    // The user coordinate system of the model space seen through the viewport; the world's when
+    // the viewport keeps none.
+    void getUcs(OdGePoint3d& origin, OdGeVector3d& xAxis, OdGeVector3d& yAxis) const;
+    // How far that system's plane lies above its origin, along its normal.
+    double elevation() const;
 
 private:
     OdGePoint3d m_center, m_target;

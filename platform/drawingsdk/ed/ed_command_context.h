@@ -57,8 +57,9 @@ public:
     virtual void highlight(const OdDbFullSubentPath& path, bool on = true) const = 0;
     virtual void highlight(OdDbSelectionSetIterator* member, bool on = true) const = 0;
     // Adds the set to the result (or removes it); true when the result changed.
+    // The tracker, when given, approves each change.
     virtual bool merge(OdDbSelectionSet* result, int options, const OdDbSelectionSet* set,
-                       OdDbUserIO* userIO = nullptr) = 0;
+                       OdSSetTracker* tracker = nullptr, OdDbUserIO* userIO = nullptr) = 0;
     // Whether picking adds to a selection rather than replacing it.
     virtual bool isPickadd() const = 0;
 };

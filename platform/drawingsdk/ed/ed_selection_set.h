@@ -37,6 +37,19 @@ public:
 };
 using OdDbSelectionSetIteratorPtr = OdSmartPtr<OdDbSelectionSetIterator>;
 
+// The caller's say over each change a selection makes to its result: true lets the entity or
+// the part in (or out); a tracker in sub-entity mode has entries with parts taken without
+// asking for the entity.
+class OdSSetTracker {
+public:
+    virtual ~OdSSetTracker() = default;
+    virtual bool append(const OdDbObjectId& id, OdDbVisualSelection::Mode method) = 0;
+    virtual bool appendSubent(const OdDbFullSubentPath& path, OdDbVisualSelection::Mode method) = 0;
+    virtual bool remove(const OdDbObjectId& id, OdDbVisualSelection::Mode method) = 0;
+    virtual bool removeSubent(const OdDbFullSubentPath& path, OdDbVisualSelection::Mode method) = 0;
+    virtual bool subentMode() const = 0;
+};
+
 class OdDbSelectionSet : public OdRxObject {
 public:
     ODRX_DECLARE_MEMBERS(OdDbSelectionSet);

@@ -87,8 +87,11 @@ public:
     virtual OdDbSelectionSetPtr pickfirst() = 0;
     virtual OdCmColor getColor(const OdString& prompt, int options = 0, const OdCmColor* defaultValue = nullptr,
                                const OdString& keywords = OdString(), OdEdInputTracker* tracker = nullptr) = 0;
+    // The tracker, when given, approves each change to the result; the point list, when given,
+    // receives the point picked at each cycle (not corners, fence or polygon points).
     virtual OdDbSelectionSetPtr select(const OdString& prompt = OdString(), int options = 0,
                                        const OdDbSelectionSet* defaultValue = nullptr,
-                                       const OdString& keywords = OdString()) = 0;
+                                       const OdString& keywords = OdString(), OdSSetTracker* tracker = nullptr,
+                                       std::vector<OdGePoint3d>* points = nullptr) = 0;
 };
 using OdDbUserIOPtr = OdSmartPtr<OdDbUserIO>;

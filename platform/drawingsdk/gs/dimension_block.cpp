@@ -7,6 +7,7 @@
 
 #include "platform/drawingsdk/db/db_arc.h"
 #include "platform/drawingsdk/db/db_database.h"
+#include "platform/drawingsdk/db/db_dim_style_values.h"
 #include "platform/drawingsdk/db/db_dimension_block.h"
 #include "platform/drawingsdk/db/db_line.h"
 #include "platform/drawingsdk/db/db_solid.h"
@@ -26,7 +27,12 @@ public:
 
     void setColor(int color) override {
         color_ = OdCmColor();
-        color_.setColorIndex(int16_t(std::min(color, 256)));  // anything past the indexes is by layer
+        if (odDbDimColorIsTrueColor(color)) {
+            const unsigned rgb = odDbDimColorRgb(color);
+            color_.setRGB(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
+        } else {
+            color_.setColorIndex(int16_t(std::min(color, 256)));  // anything past the indexes is by layer
+        }
     }
 
     void polyline(const std::vector<OdGePoint2d>& points) override {

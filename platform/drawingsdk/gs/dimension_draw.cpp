@@ -409,7 +409,9 @@ private:
 }  // namespace
 
 OdGsTraits odgsTraitsInDimColor(OdGsTraits traits, int color) {
-    if (color >= 256)
+    if (odDbDimColorIsTrueColor(color))
+        traits.color = OdGsColor::rgb(odDbDimColorRgb(color));
+    else if (color >= 256)
         traits.color = {OdGsColor::Kind::kByLayer, 256};
     else if (color > 0)
         traits.color = OdGsColor::index(unsigned(color));

@@ -10,7 +10,8 @@
 class OdGsDimensionOutput {
 public:
     virtual ~OdGsDimensionOutput() = default;
-    // The dimension style's colour of what follows: 0 by block, 256 by layer, else an index.
+    // The dimension style's colour of what follows: 0 by block, 256 by layer, an index, or a
+    // true colour in its raw form (odDbDimColorIsTrueColor).
     virtual void setColor(int color) = 0;
     virtual void polyline(const std::vector<OdGePoint2d>& points) = 0;
     virtual void arc(const OdGsArc& arc) = 0;

@@ -100,7 +100,7 @@ void OdGsLayoutHelper::setupTiledViews(OdGsLayoutHelper& helper, OdGsView* main,
             helper.addView(tile);
             view = tile.get();
         }
-        helper.viewportViews_.emplace_back(record->objectId(), view);
+        helper.showViewport(record->objectId(), view);
         if (tiles.size() > 1 && hasArea) {
             view->setViewport(lower, upper);
             view->setViewportBorderVisibility(true);
@@ -135,6 +135,11 @@ OdGsView* OdGsLayoutHelper::viewOf(const OdDbObjectId& viewport) const {
     for (const auto& [id, view] : viewportViews_)
         if (id == viewport) return view;
     return nullptr;
+}
+
+void OdGsLayoutHelper::showViewport(const OdDbObjectId& viewport, OdGsView* view) {
+    viewportViews_.emplace_back(viewport, view);
+    view->setClientViewInfo({viewport});
 }
 
 OdGsLayoutHelper::OdGsLayoutHelper() = default;
@@ -246,7 +251,7 @@ OdGsLayoutHelperPtr OdDbGsManager::setupActiveLayoutViews(OdGsDevice* device, Od
             if (!vp || vp->isErased()) continue;
             const OdGePoint3d c = vp->centerPoint();
             if (vp->number() == 1) {
-                helper->viewportViews_.emplace_back(id, main.get());
+                helper->showViewport(id, main.get());
                 if (vp->viewHeight() > 0 && vp->width() > 0 && vp->height() > 0) {
                     const OdGePoint3d target(vp->viewCenter().x, vp->viewCenter().y, 0);
                     main->setView(target + OdGeVector3d(0, 0, 1), target, OdGeVector3d(0, 1, 0),
@@ -278,7 +283,7 @@ OdGsLayoutHelperPtr OdDbGsManager::setupActiveLayoutViews(OdGsDevice* device, Od
             }
             link.view->setFrozenLayers(std::move(frozen));
             helper->addView(link.view);
-            helper->viewportViews_.emplace_back(id, link.view.get());
+            helper->showViewport(id, link.view.get());
             helper->viewports_.push_back(std::move(link));
         }
     }

@@ -40,6 +40,8 @@ class OdGsLayoutHelper : public OdGsDevice {
 private:
     friend struct OdDbGsManager;
     void syncViewports();
+    // The view shows the viewport from now on, and knows it does.
+    void showViewport(const OdDbObjectId& viewport, OdGsView* view);
     static void setupTiledViews(OdGsLayoutHelper& helper, OdGsView* main, OdDbDatabase* db, OdGiDrawable* modelSpace);
 
     OdGsDevicePtr device_;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/drawingsdk/db/db_object_id.h"
 #include "platform/drawingsdk/ge/ge_matrix3d.h"
 #include "platform/drawingsdk/gs/gi_drawable.h"
 #include "platform/drawingsdk/gs/gs_model.h"
@@ -38,6 +39,12 @@ protected:
     ~OdGsSelectionReactor() = default;
 };
 
+// What the host tells a view about itself: the viewport object (a viewport table record or a
+// paper-space viewport entity) it shows; null for a view of no viewport.
+struct OdGsClientViewInfo {
+    OdDbObjectId viewportObjectId;
+};
+
 // A view: a camera over the drawables it shows, drawn into a rectangle of its device. The
 // camera looks from its position towards its target; what it shows is projected in parallel
 // onto the plane across that direction.
@@ -49,6 +56,8 @@ class OdGsView : public OdRxObject {
     OdGsView();
     OdGsDevice* device() const { return device_; }
     OdRxObject* queryX(const OdRxClass* cls) const override;
+    void clientViewInfo(OdGsClientViewInfo& info) const { info = clientInfo_; }
+    void setClientViewInfo(const OdGsClientViewInfo& info) { clientInfo_ = info; }
 
     // Camera.
     void setView(const OdGePoint3d& position, const OdGePoint3d& target, const OdGeVector3d& upVector,
@@ -146,6 +155,7 @@ private:
     void fitOnPlane(const OdGsBox& box, double coefficient);
 
     OdGsDevice* device_ = nullptr;
+    OdGsClientViewInfo clientInfo_;
     OdGePoint3d position_{0, 0, 1}, target_{0, 0, 0};
     OdGeVector3d up_{0, 1, 0};
     double fieldWidth_ = 1.0, fieldHeight_ = 1.0;

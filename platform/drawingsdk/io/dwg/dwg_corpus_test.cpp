@@ -189,8 +189,10 @@ TEST(DwgCorpus, SavedViewsMatchThePairedDxf) {
     for (const fs::path& path : CorpusDrawings()) {
         fs::path dxf = path;
         dxf.replace_extension(".dxf");
-        // these twins were saved after the view was moved
-        if (!fs::exists(dxf) || path.filename() == "Leader.dwg" || path.filename() == "gh109_1.dwg") continue;
+        // these twins were saved after the view was moved, or from a window of another shape
+        if (!fs::exists(dxf) || path.filename() == "Leader.dwg" || path.filename() == "gh109_1.dwg" ||
+            path.filename() == "example_2018.dwg")
+            continue;
         SCOPED_TRACE(path.string());
         const auto ours = views(Groups(path));
         for (const auto& [handle, expected] : views(ParseAsciiDxf(testing::ReadText(dxf)))) {

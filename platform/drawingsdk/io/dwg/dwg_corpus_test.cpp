@@ -54,11 +54,8 @@ TEST(DwgCorpus, EveryDrawingReadsWithoutLoss) {
         const DwgReadResult& r = Read(path);
         EXPECT_GT(r.statistics.objects, 10u);
         EXPECT_EQ(r.statistics.crcFailures, 0u);
-        // One drawing of the corpus is damaged on purpose ("error"); two block records there.
         EXPECT_EQ(r.statistics.unreadable, 0u);
-        for (const std::string& w : r.warnings) {
-            if (path.filename() != "gh44-error.dwg") ADD_FAILURE() << w;
-        }
+        for (const std::string& w : r.warnings) ADD_FAILURE() << w;
         ++read;
     }
     EXPECT_GE(read, 100);

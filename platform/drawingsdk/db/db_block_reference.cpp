@@ -93,39 +93,47 @@ OdDbObjectId OdDbBlockReference::appendAttribute(OdDbAttribute* attribute) {
 void OdDbBlockReference::dxfOutGroups(int slot, OdDbDxfFiler& filer) const { OdDbEntity::dxfOutGroups(slot, filer); }
 
 OdResult OdDbBlockReference::getGeomExtents(OdGeExtents3d& extents) const {
+    return getGeomExtentsTransformed(OdGeMatrix3d::kIdentity, extents);
+}
+
+// Each entity of the block is bounded in the frame it is drawn in, not the block's box: a box
+// turned by the insert's rotation would reach well past rotated or skewed geometry.
+OdResult OdDbBlockReference::getGeomExtentsTransformed(const OdGeMatrix3d& xform, OdGeExtents3d& extents) const {
     OdDbObjectPtr obj = m_block.openObject();
     if (!obj || !obj->isKindOf(OdDbBlockTableRecord::desc())) return eInvalidInput;
     if (g_extentsDepth >= kMaxNesting) return eInvalidInput;
-    ++g_extentsDepth;
-    OdGeExtents3d block;
+    std::vector<const OdDbEntity*> entities;
+    std::vector<OdDbObjectPtr> held;
     for (const OdDbObjectId& id : static_cast<OdDbBlockTableRecord*>(obj.get())->entityIds()) {
         OdDbObjectPtr e = id.openObject();
-        OdGeExtents3d ee;
-        if (e && e->isKindOf(OdDbEntity::desc()) && !e->isKindOf(OdDbAttributeDefinition::desc()) &&
-            static_cast<OdDbEntity*>(e.get())->getGeomExtents(ee) == eOk)
-            block.addExt(ee);
+        if (e && e->isKindOf(OdDbEntity::desc()) && !e->isKindOf(OdDbAttributeDefinition::desc())) {
+            entities.push_back(static_cast<const OdDbEntity*>(e.get()));
+            held.push_back(e);
+        }
     }
-    --g_extentsDepth;
     OdGeExtents3d result;
-    if (block.isValidExtents()) {
-        OdGeMatrix3d xform = blockTransform();
-        int cols = std::max<int>(1, std::min<int>(m_columns, 1000)),
-            rows = std::max<int>(1, std::min<int>(m_rows, 1000));
-        const OdGeMatrix3d toWorld = OdGeMatrix3d::planeToWorld(m_normal);
-        const OdGeMatrix3d turn = OdGeMatrix3d::rotation(m_rotation, OdGeVector3d::kZAxis);
-        // The corner cells bound the array; a single row or column is visited once.
-        for (int c = 0; c < cols; c += std::max(1, cols - 1))
-            for (int r = 0; r < rows; r += std::max(1, rows - 1)) {
-                OdGeExtents3d cell = block;
-                OdGeVector3d offset = toWorld * (turn * OdGeVector3d(c * m_columnSpacing, r * m_rowSpacing, 0));
-                cell.transformBy(OdGeMatrix3d::translation(offset) * xform);
-                result.addExt(cell);
+    const OdGeMatrix3d blockToWorld = blockTransform();
+    const int cols = std::max<int>(1, std::min<int>(m_columns, 1000)),
+              rows = std::max<int>(1, std::min<int>(m_rows, 1000));
+    const OdGeMatrix3d toWorld = OdGeMatrix3d::planeToWorld(m_normal);
+    const OdGeMatrix3d turn = OdGeMatrix3d::rotation(m_rotation, OdGeVector3d::kZAxis);
+    ++g_extentsDepth;
+    // The corner cells bound the array; a single row or column is visited once.
+    for (int c = 0; c < cols; c += std::max(1, cols - 1))
+        for (int r = 0; r < rows; r += std::max(1, rows - 1)) {
+            const OdGeVector3d offset = toWorld * (turn * OdGeVector3d(c * m_columnSpacing, r * m_rowSpacing, 0));
+            const OdGeMatrix3d cell = xform * OdGeMatrix3d::translation(offset) * blockToWorld;
+            for (const OdDbEntity* e : entities) {
+                OdGeExtents3d ee;
+                if (e->getGeomExtentsTransformed(cell, ee) == eOk) result.addExt(ee);
             }
-    }
+        }
+    --g_extentsDepth;
     for (const OdDbObjectId& id : m_attributes) {
         OdDbObjectPtr a = id.openObject();
         OdGeExtents3d ae;
-        if (a && a->isKindOf(OdDbEntity::desc()) && static_cast<OdDbEntity*>(a.get())->getGeomExtents(ae) == eOk)
+        if (a && a->isKindOf(OdDbEntity::desc()) &&
+            static_cast<OdDbEntity*>(a.get())->getGeomExtentsTransformed(xform, ae) == eOk)
             result.addExt(ae);
     }
     if (!result.isValidExtents()) return eInvalidInput;

@@ -44,6 +44,7 @@ class OdDbBlockReference : public OdDbEntity {
     void appendAttributeId(const OdDbObjectId& id) { m_attributes.push_back(id); }
     void setSeqendId(const OdDbObjectId& id) { m_seqend = id; }
     OdResult getGeomExtents(OdGeExtents3d& extents) const override;
+    OdResult getGeomExtentsTransformed(const OdGeMatrix3d& xform, OdGeExtents3d& extents) const override;
     void dxfOutGroups(int slot, OdDbDxfFiler& filer) const override;
 
 protected:

@@ -83,6 +83,14 @@ void OdDbEntity::setDatabaseDefaults(OdDbDatabase* db) {
 }
 
 OdResult OdDbEntity::getGeomExtents(OdGeExtents3d&) const { return eNotApplicable; }
+OdResult OdDbEntity::getGeomExtentsTransformed(const OdGeMatrix3d& xform, OdGeExtents3d& extents) const {
+    OdGeExtents3d own;
+    const OdResult result = getGeomExtents(own);
+    if (result != eOk) return result;
+    own.transformBy(xform);
+    extents = own;
+    return eOk;
+}
 OdResult OdDbEntity::transformBy(const OdGeMatrix3d&) { return eNotApplicable; }
 
 bool OdDbEntity::isInPaperSpace() const {

@@ -66,6 +66,10 @@ class OdDbEntity : public OdDbObject {
 
     // World extents of the entity's geometry; eInvalidExtents-like failure as eNotApplicable.
     virtual OdResult getGeomExtents(OdGeExtents3d& extents) const;
+    // The extents of the geometry once transformed by xform (as inside a block reference): the
+    // corners of its own extents transformed, which bound it; kinds whose geometry a rotation
+    // would leave well inside those corners give their exact extents.
+    virtual OdResult getGeomExtentsTransformed(const OdGeMatrix3d& xform, OdGeExtents3d& extents) const;
     virtual OdResult transformBy(const OdGeMatrix3d& xform);
 
     // The points of one snap mode the entity offers, appended to snapPoints in the entity's own

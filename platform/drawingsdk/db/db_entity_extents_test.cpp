@@ -3,9 +3,13 @@
 #include <cmath>
 
 #include "platform/drawingsdk/db/db_arc.h"
+#include "platform/drawingsdk/db/db_block_reference.h"
 #include "platform/drawingsdk/db/db_circle.h"
+#include "platform/drawingsdk/db/db_host_app_services.h"
 #include "platform/drawingsdk/db/db_line.h"
 #include "platform/drawingsdk/db/db_polyline.h"
+#include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/db/db_texts.h"
 
 namespace {
@@ -98,6 +102,48 @@ TEST(EntityExtents, BoxesInAndOutOfTheDrawingPlaneMatchTheGeometry) {
         EXPECT_NEAR(e.maxPoint().x, c.max.x, c.tol);
         EXPECT_NEAR(e.maxPoint().y, c.max.y, c.tol);
         EXPECT_NEAR(e.maxPoint().z, c.max.z, c.tol);
+    }
+}
+
+// A turned block reference bounds the geometry of its block as drawn, not the block's box turned:
+// a diagonal line turned upright has no width, however deep the references nest.
+TEST(EntityExtents, TurnedBlockReferencesBoundTheirGeometryNotTheBlocksBox) {
+    dbtest::Services services;
+    OdDbDatabasePtr db = services.createDatabase();
+    OdSmartPtr<OdDbBlockTable> blocks = OdDbBlockTable::cast(db->getBlockTableId().openObject(OdDb::kForWrite).get());
+    OdDbBlockTableRecordPtr inner = OdDbBlockTableRecord::createObject();
+    inner->setName(L"Inner");
+    blocks->add(inner.get());
+    inner->appendOdDbEntity(line({0, 0, 0}, {1, 1, 0}).get());
+
+    // Outer holds Inner at (10, 0), turned an eighth: the line stands from (10, 0) to (10, 1.414).
+    OdDbBlockTableRecordPtr outer = OdDbBlockTableRecord::createObject();
+    outer->setName(L"Outer");
+    blocks->add(outer.get());
+    OdDbBlockReferencePtr nested = OdDbBlockReference::createObject();
+    nested->setBlockTableRecord(inner->objectId());
+    nested->setPosition(OdGePoint3d(10, 0, 0));
+    nested->setRotation(kPi / 4);
+    outer->appendOdDbEntity(nested.get());
+
+    // Model space holds Outer at (0, 100), twice as wide: from (20, 100) to (20, 101.414).
+    OdDbBlockReferencePtr top = OdDbBlockReference::createObject();
+    top->setBlockTableRecord(outer->objectId());
+    top->setPosition(OdGePoint3d(0, 100, 0));
+    top->setScaleFactors(OdGeVector3d(2, 1, 1));
+    OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite).get())->appendOdDbEntity(top.get());
+
+    const double upright = std::sqrt(2.0);
+    const Case cases[] = {{"nested", nested, {10, 0, 0}, {10, upright, 0}},
+                          {"top", top, {20, 100, 0}, {20, 100 + upright, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OdGeExtents3d e;
+        ASSERT_EQ(c.entity->getGeomExtents(e), eOk);
+        EXPECT_NEAR(e.minPoint().x, c.min.x, 1e-9);
+        EXPECT_NEAR(e.minPoint().y, c.min.y, 1e-9);
+        EXPECT_NEAR(e.maxPoint().x, c.max.x, 1e-9);
+        EXPECT_NEAR(e.maxPoint().y, c.max.y, 1e-9);
     }
 }
 

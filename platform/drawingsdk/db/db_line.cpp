@@ -32,6 +32,14 @@ OdResult OdDbLine::getGeomExtents(OdGeExtents3d& extents) const {
     return eOk;
 }
 
+OdResult OdDbLine::getGeomExtentsTransformed(const OdGeMatrix3d& xform, OdGeExtents3d& extents) const {
+    OdGeExtents3d e;
+    e.addPoint(xform * m_start);
+    e.addPoint(xform * m_end);
+    extents = e;
+    return eOk;
+}
+
 OdResult OdDbLine::transformBy(const OdGeMatrix3d& xform) {
     assertWriteEnabled();
     m_start = xform * m_start;

@@ -27,6 +27,7 @@ class OdDbLine : public OdDbCurve {
     }
     void getSamplePoints(double, std::vector<OdGePoint3d>& points) const override;
     OdResult getGeomExtents(OdGeExtents3d& extents) const override;
+    OdResult getGeomExtentsTransformed(const OdGeMatrix3d& xform, OdGeExtents3d& extents) const override;
     OdResult transformBy(const OdGeMatrix3d& xform) override;
 
 private:

@@ -54,11 +54,8 @@ TEST(DwgCorpus, EveryDrawingReadsWithoutLoss) {
         const DwgReadResult& r = Read(path);
         EXPECT_GT(r.statistics.objects, 10u);
         EXPECT_EQ(r.statistics.crcFailures, 0u);
-        // One drawing of the corpus is damaged on purpose ("error"); two block records there.
         EXPECT_EQ(r.statistics.unreadable, 0u);
-        for (const std::string& w : r.warnings) {
-            if (path.filename() != "gh44-error.dwg") ADD_FAILURE() << w;
-        }
+        for (const std::string& w : r.warnings) ADD_FAILURE() << w;
         ++read;
     }
     EXPECT_GE(read, 100);
@@ -189,8 +186,10 @@ TEST(DwgCorpus, SavedViewsMatchThePairedDxf) {
     for (const fs::path& path : CorpusDrawings()) {
         fs::path dxf = path;
         dxf.replace_extension(".dxf");
-        // these twins were saved after the view was moved
-        if (!fs::exists(dxf) || path.filename() == "Leader.dwg" || path.filename() == "gh109_1.dwg") continue;
+        // these twins were saved after the view was moved, or from a window of another shape
+        if (!fs::exists(dxf) || path.filename() == "Leader.dwg" || path.filename() == "gh109_1.dwg" ||
+            path.filename() == "example_2018.dwg")
+            continue;
         SCOPED_TRACE(path.string());
         const auto ours = views(Groups(path));
         for (const auto& [handle, expected] : views(ParseAsciiDxf(testing::ReadText(dxf)))) {

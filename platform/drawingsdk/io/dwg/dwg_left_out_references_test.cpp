@@ -33,7 +33,7 @@ TEST(DwgLeftOutReferences, NoWrittenObjectPointsAtOneLeftOut) {
     const std::filesystem::path sources[] = {
         velmora::testing::SamplesDir("corpus") / "2018/Constraints.dwg",
         velmora::testing::SamplesDir("corpus") / "2000/Constraints.dwg",
-        velmora::testing::SamplesDir("corpus") / "example_2013.dwg",
+        velmora::testing::SamplesDir("corpus") / "2013/gh109_1.dwg",
         velmora::testing::SamplesDir("corpus") / "2004/Surface.dwg",
     };
     for (const auto& source : sources) {
@@ -59,23 +59,24 @@ TEST(DwgLeftOutReferences, NoWrittenObjectPointsAtOneLeftOut) {
 // A group keeps the members the save writes, without an entry for one it leaves out.
 TEST(DwgLeftOutReferences, AGroupKeepsOnlyTheMembersWritten) {
     testing::RecordingServices services;
-    OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, velmora::testing::SamplesDir("corpus") / "example_2013.dwg");
+    // An entity of another program's class read from an R14 file cannot be written.
+    OdDbDatabasePtr db = dbtest::ReadDrawingFile(services, velmora::testing::SamplesDir("corpus") / "r14/Leader.dwg");
     OdSmartPtr<OdDbBlockTableRecord> model = db->getModelSpaceId().openObject();
-    OdDbObjectId light, line;
+    OdDbObjectId proxy, line;
     for (const OdDbObjectId& id : model->entityIds()) {
         const OdString type = id.openObject()->dxfName();
-        if (type == L"LIGHT") light = id;
+        if (type == L"ACAD_PROXY_ENTITY") proxy = id;
         if (type == L"LINE") line = id;
     }
-    ASSERT_FALSE(light.isNull() || line.isNull());
+    ASSERT_FALSE(proxy.isNull() || line.isNull());
     OdSmartPtr<OdDbGroup> group = OdDbGroup::createObject();
-    group->append(light);
+    group->append(proxy);
     group->append(line);
     OdSmartPtr<OdDbDictionary> groups = db->getGroupDictionaryId(true).openObject(OdDb::kForWrite);
-    const OdDbObjectId groupId = groups->setAt(L"LIGHT AND LINE", group.get());
+    const OdDbObjectId groupId = groups->setAt(L"PROXY AND LINE", group.get());
 
     const std::vector<std::uint8_t> saved = testing::SavedAsDwg(*db, OdDb::vAC32);
-    ASSERT_NE(testing::AllSaid(services.warnings).find("1 LIGHT left out"), std::string::npos);
+    ASSERT_NE(testing::AllSaid(services.warnings).find("1 ACAD_PROXY_ENTITY left out"), std::string::npos);
     const DwgReadResult read = ReadDwgAsDxf(saved.data(), saved.size());
     const auto objects = testing::ContentsOf(testing::ParseAsciiDxf(BinaryDxfToAscii(read.dxf))).objects;
     const auto it = objects.find(groupId.getHandle().ascii());

@@ -246,7 +246,7 @@ TEST(DwgWriter, TablesAreSavedAsTablesInEveryVersion) {
     // (the real AC1027 table stands in for AC1024, of which no file with a table is at hand).
     std::vector<fs::path> real;
     for (const char* name : {"2000/TS1.dwg", "example_2004.dwg", "example_2007.dwg", "example_2013.dwg",
-                             "example_2013.dwg", "2018/Arc.dwg"}) {
+                             "example_2013.dwg", "example_2018.dwg"}) {
         real.push_back(velmora::testing::SamplesDir("corpus") / name);
     }
     const auto reference = dwgio::testing::ReadWithIndependentDwgReader(real);

@@ -406,6 +406,8 @@ inline bool AssocLayoutConfirmed(AssocWalk walk, DwgVersion version) {
           WalkAssocEdgeActionParam}) {
         if (walk == surfaceWalk) return version == DwgVersion::R2004;
     }
+    // The AC1032 pair holds no constraint group.
+    if (walk == WalkAssoc2dConstraintGroup && version == DwgVersion::R2018) return false;
     // A geometry dependency names its subentity's class differently in AC1021 and AC1027; its
     // AC1024 form is the one the AC1024 pairs of constraint networks show.
     return IsExamplePairVersionOrBetween(version);

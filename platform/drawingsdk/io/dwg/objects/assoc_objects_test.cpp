@@ -68,6 +68,8 @@ TEST(AssocObjects, DecodedGroupsEqualTheTwins) {
         {"example_2007.dwg", "example_2007.dxf", kGraph},
         {"example_2013.dwg", "example_2013.dxf", kAssociations},
         {"example_2013.dwg", "example_2013.dxf", kGraph},
+        {"example_2018.dwg", "example_2018.dxf", kAssociations},
+        {"example_2018.dwg", "example_2018.dxf", kGraph},
         {"2000/TS1.dwg", "2018/TS1.dxf", kGraph},
         {"r14/Constraints.dwg", "2000/Constraints.dxf", kConstraintNetwork},
         {"2000/Constraints.dwg", "2000/Constraints.dxf", kConstraintNetwork},
@@ -92,13 +94,12 @@ TEST(AssocObjects, DecodedGroupsEqualTheTwins) {
     }
 }
 
-// The kinds a save of the version keeps: AC1024 keeps what AC1021 and AC1027 share, and no pair
-// shows AC1032. AC1027 numbers the class of a subentity name, and no pair shows the number of the
-// simple name the drawings of the AC1021 program hold: that dependency is left out.
+// The kinds a save of the version keeps: AC1024 keeps what AC1021 and AC1027 share. AC1027 and
+// AC1032 number the class of a subentity name, and no pair shows the number of the simple name the
+// drawings of the AC1021 program hold: that dependency is left out.
 std::vector<std::string> ExampleKindsKeptIn(const std::string& source, OdDb::DwgVersion v) {
-    if (v == OdDb::vAC32) return {};
     std::vector<std::string> kept = AllKinds();
-    if (v == OdDb::vAC27 && source == "example_2007.dwg") std::erase(kept, "ACDBASSOCGEOMDEPENDENCY");
+    if (v >= OdDb::vAC27 && source == "example_2007.dwg") std::erase(kept, "ACDBASSOCGEOMDEPENDENCY");
     return kept;
 }
 

@@ -25,6 +25,21 @@ void Color(Decoding& x, int code) {
     x.w.integer(code, (c.rgb >> 24) == kColorMethodNone ? kColorIndexNone : ColorIndexOf(c));
 }
 
+// A text value's datum from AC1021 on: counted UTF-16 bytes in the data stream, terminator included.
+std::wstring CountedText(DwgBitReader& r) {
+    const std::int32_t size = r.BL();
+    if (size < 0 || size % 2 != 0 || static_cast<std::size_t>(size) > r.remaining() / 8)
+        Fail("a table cell's text is damaged");
+    const std::string bytes = r.rawBytes(static_cast<std::size_t>(size));
+    std::vector<std::uint16_t> units(bytes.size() / 2);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        units[i] = static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
+                                              static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8);
+    }
+    while (!units.empty() && units.back() == 0) units.pop_back();
+    return WideFromUtf16(units.data(), units.size());
+}
+
 // A value's datum of the given type.
 void Datum(Decoding& x, std::int32_t type) {
     DwgBitReader& r = x.d();
@@ -33,25 +48,7 @@ void Datum(Decoding& x, std::int32_t type) {
         case kValueUnknown:
         case kValueLong: w.integer(91, r.BL()); break;
         case kValueDouble: w.real(140, r.BD()); break;
-        case kValueString: {
-            if (!x.atLeast(DwgVersion::R2007)) {
-                w.text(1, x.T());
-                break;
-            }
-            // Stored in the data stream as counted UTF-16 bytes, terminator included.
-            const std::int32_t size = r.BL();
-            if (size < 0 || size % 2 != 0 || static_cast<std::size_t>(size) > r.remaining() / 8)
-                Fail("a table cell's text is damaged");
-            const std::string bytes = r.rawBytes(static_cast<std::size_t>(size));
-            std::vector<std::uint16_t> units(bytes.size() / 2);
-            for (std::size_t i = 0; i < units.size(); ++i) {
-                units[i] = static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
-                                                      static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8);
-            }
-            while (!units.empty() && units.back() == 0) units.pop_back();
-            w.text(1, WideFromUtf16(units.data(), units.size()));
-            break;
-        }
+        case kValueString: w.text(1, x.atLeast(DwgVersion::R2007) ? CountedText(r) : x.T()); break;
         case kValueDate: {
             const std::int32_t size = r.BL();
             if (size < 0 || static_cast<std::size_t>(size) > r.remaining() / 8) Fail("a table cell's date is damaged");
@@ -84,25 +81,41 @@ void Datum(Decoding& x, std::int32_t type) {
 
 }  // namespace
 
-void ValueGroups(Decoding& x) {
+ValueRead ValueGroups(Decoding& x) {
     DwgBitReader& r = x.d();
     DxfGroupWriter& w = x.w;
     if (!x.atLeast(DwgVersion::R2007)) {
         const std::int32_t type = r.BL();
         w.integer(90, type);
         Datum(x, type);
-        return;
+        return {type, 0, false};
     }
-    const std::int32_t flags = r.BL();
+    const std::int32_t stored = r.BL();
     const std::int32_t type = r.BL();
-    w.integer(93, flags);
+    const Ac1032Value* form = x.atLeast(DwgVersion::R2018) ? Ac1032ValueOf(type, stored) : nullptr;
+    w.integer(93, form ? form->flags : stored);
     w.integer(90, type);
-    if (!(flags & 1)) Datum(x, type);
+    std::wstring text;
+    if (!form) {
+        if (!(stored & 1)) Datum(x, type);
+    } else if (type == kValueDouble) {
+        w.real(140, r.BD());
+    } else {
+        text = CountedText(r);
+        if (type == kValueString)
+            w.text(1, text);
+        else if (!text.empty())
+            Fail("a table's general value holds a text of unknown layout");
+    }
     const std::int32_t unit = r.BL();
     w.integer(94, unit);
     w.text(300, x.T());
-    if (unit != kUnitNoValueString) w.text(302, x.T());
+    if (unit != kUnitNoValueString) {
+        const std::wstring shown = x.T();
+        w.text(302, shown.empty() && form && type == kValueString ? text : shown);
+    }
     w.ascii(304, "ACVALUE_END");
+    return {type, form ? form->flags : stored, form && stored == kAc1032EmptyCellText};
 }
 
 void CellValue(Decoding& x) {

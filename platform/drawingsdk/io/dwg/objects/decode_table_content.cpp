@@ -93,13 +93,14 @@ struct TableContent {
     std::vector<MergedRange> merged;
     std::vector<int> coveredBy;  // per cell, the merged range covering it or -1
     std::uint64_t style = 0;
-    // It holds parts (links, fields, block contents, attribute values, cached geometry) whose
+    // It holds parts (links, fields, block contents, attribute values) whose
     // groups no DXF file seen confirms; their groups are left out.
     bool unconfirmedGroups = false;
 };
 
-// One content of a cell; the first one is what the cell shows in the older form.
-void CellContent(Decoding& x, TableCell& cell, bool first, TableContent& content) {
+// One content of a cell; the first one is what the cell shows in the older form. False for the
+// empty text AC1032 files keep in cells holding nothing, which DXF files leave out.
+bool CellContent(Decoding& x, TableCell& cell, bool first, TableContent& content) {
     DwgBitReader& r = x.d();
     DxfGroupWriter& w = x.w;
     w.ascii(302, "CONTENT");
@@ -108,12 +109,16 @@ void CellContent(Decoding& x, TableCell& cell, bool first, TableContent& content
     w.integer(90, type);
     std::string value;
     std::uint64_t handle = 0;
+    bool shown = true;
     switch (type) {
         case kContentNone: break;
         case kContentValue: {
             w.ascii(300, "VALUE");
             const std::size_t start = w.buffer().size();
-            ValueGroups(x);
+            const ValueRead read = ValueGroups(x);
+            shown = !read.emptyCellText;
+            // The older form shows an empty general value as a cell without a value.
+            if (read.type == kValueGeneral && (read.flags & 1)) break;
             DxfGroupWriter(value).ascii(301, "CELL_VALUE");
             value += w.buffer().substr(start);
             break;
@@ -151,7 +156,7 @@ void CellContent(Decoding& x, TableCell& cell, bool first, TableContent& content
         WriteContentFormatGroups(x, format);
     }
     w.ascii(309, "FORMATTEDCELLCONTENT_END");
-    if (!first) return;
+    if (!first || !shown) return shown;
     cell.type = type == kContentBlock ? kCellBlock : kCellText;
     cell.handle = handle;
     cell.value = std::move(value);
@@ -162,6 +167,7 @@ void CellContent(Decoding& x, TableCell& cell, bool first, TableContent& content
         cell.ownValueType = (format.overrides & kContentValueOverrides) != 0;
         cell.autofit = cell.type == kCellBlock && (format.flags & kContentAutoScale) != 0;
     }
+    return true;
 }
 
 TableCell Cell(Decoding& x, TableContent& content) {
@@ -184,19 +190,33 @@ TableCell Cell(Decoding& x, TableContent& content) {
         r.BL();
     }
     const std::int32_t contents = Count(x, r, 6, "cell content");
-    w.integer(95, contents);
-    for (std::int32_t i = 0; i < contents; ++i) CellContent(x, cell, i == 0, content);
+    std::string& groups = w.buffer();
+    const std::size_t countAt = groups.size();
+    std::int32_t shown = 0;
+    for (std::int32_t i = 0; i < contents; ++i) {
+        const std::size_t start = groups.size();
+        if (CellContent(x, cell, shown == 0, content))
+            ++shown;
+        else
+            groups.resize(start);
+    }
+    // The count of contents goes before them.
+    const std::string written = groups.substr(countAt);
+    groups.resize(countAt);
+    w.integer(95, shown);
+    groups += written;
     w.ascii(309, "LINKEDTABLEDATACELL_END");
     const TableCellFormat format =
         Format(x, "FORMATTEDTABLEDATACELL_BEGIN", "CELLTABLEFORMAT", "FORMATTEDTABLEDATACELL_END");
     if (format.content.overrides & kContentAlignmentOverride) cell.alignment = format.content.alignment;
     w.ascii(1, "TABLECELL_BEGIN");
     w.integer(90, r.BL());  // the cell style it starts from
-    const std::int32_t geometry = r.BL();
-    w.integer(91, geometry);
-    if (geometry != 0) {
-        content.unconfirmedGroups = true;
+    // What a cell caches of its layout DXF files leave out; the program lays the cells out again.
+    w.integer(91, 0);
+    if (r.BL() != 0) {
+        const std::size_t before = groups.size();
         CellGeometryGroups(x);
+        groups.resize(before);
     }
     w.ascii(309, "TABLECELL_END");
     return cell;

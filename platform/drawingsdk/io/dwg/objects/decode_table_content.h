@@ -20,9 +20,15 @@ bool DecodeTableContentEntity(Decoding& x);
 
 // A cell value in its AC1021 and later form, written as its CELL_VALUE groups.
 void CellValue(Decoding& x);
+// What ValueGroups read: the value's type and flags as DXF files give them, and whether it is the
+// empty text AC1032 files keep in cells holding nothing (see table_groups.h).
+struct ValueRead {
+    std::int32_t type = 0, flags = 0;
+    bool emptyCellText = false;
+};
 // A value's groups after its marker: in AC1021 and later files its flags, type, datum, unit and
 // texts; in earlier ones its type and datum.
-void ValueGroups(Decoding& x);
+ValueRead ValueGroups(Decoding& x);
 
 // The groups of a cell's cached geometry, as table geometries and table cells hold it.
 void CellGeometryGroups(Decoding& x);

@@ -356,8 +356,8 @@ TEST(DwgTableContent, DamagedTablesStayKeptAsData) {
 }
 
 // Standalone contents read through the same reader into the groups of their DXF form, in the
-// versions whose layout is confirmed; a block cell, whose groups no DXF file confirms, and other
-// versions keep the object as data.
+// versions whose layout is confirmed; a block cell, whose groups no DXF file confirms, keeps the
+// object as data.
 TEST(DwgTableContent, ContentObjectsReadAsTheirDxfFormWhereConfirmed) {
     const struct {
         DwgVersion version;
@@ -365,7 +365,7 @@ TEST(DwgTableContent, ContentObjectsReadAsTheirDxfFormWhereConfirmed) {
     } cases[] = {{DwgVersion::R2013, false, true},
                  {DwgVersion::R2013, true, false},
                  {DwgVersion::R2010, false, true},
-                 {DwgVersion::R2018, false, false}};
+                 {DwgVersion::R2018, false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.version)) + (c.withBlock ? " with a block" : ""));
         const Decoded t = Decode(c.version, ContentObject(c.version, c.withBlock));

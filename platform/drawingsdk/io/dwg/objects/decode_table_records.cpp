@@ -309,8 +309,10 @@ bool DecodeBlockRecord(Decoding& x) {
     const bool overlaid = r.B();
     if (overlaid) blockFlags |= 8;
     if (x.atLeast(DwgVersion::R2000) && r.B()) blockFlags |= 32;  // loaded xref... kept as resolved
+    // Blocks of external references list no entities of their own: from AC1018 on they hold no
+    // count of them, as earlier ones hold no first and last entity (below).
     std::uint32_t owned = 0;
-    if (x.atLeast(DwgVersion::R2004)) {
+    if (x.atLeast(DwgVersion::R2004) && !xref && !overlaid) {
         owned = static_cast<std::uint32_t>(r.BL());
         CheckCount(x, owned, 8, CountedIn::AnyStream);
     }

@@ -81,6 +81,7 @@ constexpr LaterValue kLaterValues[] = {
     {"VISUALSTYLE", 72, "2", "3"},   // lighting quality of "Realistic"
     {"VISUALSTYLE", 91, "10", "2"},  // edge style of two styles, at its own code
     {"VISUALSTYLE", 90, "10", "2"},  // and at its generic code of AC1027+
+    {"VISUALSTYLE", 90, "2", "3"},   // the lighting model at its generic code of AC1032
 };
 
 const std::set<std::string> kStyleKinds = {"VISUALSTYLE", "ACDBDETAILVIEWSTYLE", "ACDBSECTIONVIEWSTYLE"};

@@ -55,6 +55,31 @@ void ValueText(Encoding& x, const std::wstring& text) {
     for (std::uint16_t u : units) t.RS(static_cast<std::int16_t>(u));
 }
 
+struct ValueFields {
+    std::int32_t flags, type, unit;
+    std::wstring format, shown;
+    std::wstring text;  // of a text value
+};
+
+// A value from AC1021 on: its flags, type, datum (`datum` writes it), unit and texts. AC1032 files
+// hold numbers, texts and empty general values in a form of their own (see table_groups.h).
+template <typename WriteDatum>
+void StoredValue(Encoding& x, const ValueFields& v, WriteDatum datum) {
+    DwgBitWriter& w = x.d();
+    const bool ac1032 = x.atLeast(DwgVersion::R2018) && Ac1032FormOf(v.type, v.flags);
+    w.BL(ac1032 ? 0 : v.flags);
+    w.BL(v.type);
+    if (ac1032 && v.type == kValueGeneral)
+        Utf16Value(x, L"");
+    else if (ac1032 || !(v.flags & 1))
+        datum();
+    w.BL(v.unit);
+    ValueText(x, v.format);
+    // A text value shows itself, which AC1032 files do not store again.
+    const bool showsItself = ac1032 && v.type == kValueString && v.shown == v.text;
+    if (v.unit != kUnitNoValueString) ValueText(x, showsItself ? std::wstring() : v.shown);
+}
+
 // A value's datum of the given type; texts (and general values) before AC1021 are plain texts.
 void Datum(Encoding& x, const GroupView& v, std::int32_t type) {
     DwgBitWriter& w = x.d();
@@ -107,25 +132,16 @@ std::wstring CellText(const CellGroups& cell) {
 }
 
 void CellValue(Encoding& x, const GroupView& v, const std::wstring& text) {
-    DwgBitWriter& w = x.d();
     if (v.empty()) {
-        w.BL(text.empty() ? kValueEmpty : 6);
-        w.BL(text.empty() ? kValueUnknown : kValueString);
-        if (!text.empty()) Utf16Value(x, text);
-        w.BL(0);
-        ValueText(x, L"");
-        ValueText(x, text);
+        StoredValue(x, {text.empty() ? kValueEmpty : 6, text.empty() ? kValueUnknown : kValueString, 0, L"", text, text},
+                    [&] { Utf16Value(x, text); });
         return;
     }
-    const std::int32_t flags = static_cast<std::int32_t>(v.Int(93));
     const std::int32_t type = static_cast<std::int32_t>(v.Int(90));
-    w.BL(flags);
-    w.BL(type);
-    if (!(flags & 1)) Datum(x, v, type);
-    const std::int32_t unit = static_cast<std::int32_t>(v.Int(94));
-    w.BL(unit);
-    ValueText(x, v.Text(300));
-    if (unit != kUnitNoValueString) ValueText(x, v.Text(302));
+    StoredValue(x,
+                {static_cast<std::int32_t>(v.Int(93)), type, static_cast<std::int32_t>(v.Int(94)), v.Text(300),
+                 v.Text(302), v.Text(1)},
+                [&] { Datum(x, v, type); });
 }
 
 void ValueBits(Encoding& x, const GroupView& v) {
@@ -142,12 +158,7 @@ void ValueBits(Encoding& x, const GroupView& v) {
         if (type == kValueGeneral && !text.empty()) type = kValueString;
         const bool textual = type == kValueString || type == kValueGeneral;
         const std::int32_t flags = (type == kValueGeneral ? 1 : 2) | (textual ? 4 : 0);
-        x.d().BL(flags);
-        x.d().BL(type);
-        if (!(flags & 1)) Datum(x, v, type);
-        x.d().BL(0);
-        ValueText(x, L"");
-        ValueText(x, type == kValueString ? text : L"");
+        StoredValue(x, {flags, type, 0, L"", type == kValueString ? text : L"", text}, [&] { Datum(x, v, type); });
         return;
     }
     const std::int32_t type = static_cast<std::int32_t>(v.Int(90));

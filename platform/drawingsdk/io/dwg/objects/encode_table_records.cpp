@@ -120,7 +120,8 @@ void BlockHeader(Encoding& x, const OdDbBlockTableRecord& btr) {
     w.B((flags & 4) != 0);
     w.B((flags & 8) != 0);
     w.B((flags & 32) != 0);
-    if (x.atLeast(DwgVersion::R2004)) w.BL(static_cast<std::int32_t>(x.place.owned.size()));
+    const bool external = (flags & 12) != 0;  // external references own no entities
+    if (x.atLeast(DwgVersion::R2004) && !external) w.BL(static_cast<std::int32_t>(x.place.owned.size()));
     const OdGePoint3d o = btr.origin();
     w.BD3({o.x, o.y, o.z});
     x.T(btr.pathName().str());
@@ -137,8 +138,9 @@ void BlockHeader(Encoding& x, const OdDbBlockTableRecord& btr) {
     }
     x.H(3, btr.blockBeginId().getHandle().value());
     if (x.atLeast(DwgVersion::R2004)) {
-        for (std::uint64_t h : x.place.owned) x.H(3, h);
-    } else if (!(flags & 12)) {
+        if (!external)
+            for (std::uint64_t h : x.place.owned) x.H(3, h);
+    } else if (!external) {
         x.H(4, x.place.owned.empty() ? 0 : x.place.owned.front());
         x.H(4, x.place.owned.empty() ? 0 : x.place.owned.back());
     }

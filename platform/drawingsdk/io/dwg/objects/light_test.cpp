@@ -177,7 +177,8 @@ TEST(Lights, DecodedGroupsEqualTheTwins) {
                                   {"example_2000.dwg", "example_2000.dxf"},
                                   {"example_2004.dwg", "example_2004.dxf"},
                                   {"example_2007.dwg", "example_2007.dxf"},
-                                  {"example_2013.dwg", "example_2013.dxf"}};
+                                  {"example_2013.dwg", "example_2013.dxf"},
+                                  {"example_2018.dwg", "example_2018.dxf"}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.dwg);
         const auto twin = LightGroupsOfTwin(c.twin);
@@ -199,8 +200,8 @@ TEST(Lights, TheColourWordOfR2000FilesIsTheIndexOfLaterOnes) {
     }
 }
 
-// DWG→DWG and DXF→DWG saves in the versions of confirmed layout keep the light; both readers
-// read it back with the values they read in the source. Other versions leave it out and say so.
+// DWG→DWG and DXF→DWG saves in every version keep the light; both readers read it back with the
+// values they read in the source.
 TEST(Lights, SavedFromDwgAndDxfReadBackInBothReaders) {
     velmora::testing::TempEnvironment env;
     struct Written {
@@ -215,10 +216,6 @@ TEST(Lights, SavedFromDwgAndDxfReadBackInBothReaders) {
             SCOPED_TRACE(odDbVersionName(v));
             services.said.clear();
             const fs::path file = testing::SavedAsDwgFile(*db, v, env.tempDir(), source);
-            if (v == OdDb::vAC32) {
-                EXPECT_NE(services.said.find("1 LIGHT left out"), std::string::npos) << services.said;
-                continue;
-            }
             EXPECT_EQ(services.said.find("LIGHT"), std::string::npos) << services.said;
             EXPECT_EQ(LightGroupsOfDwg(testing::ReadBytes(file)), LightGroupsOfTwin(TwinOfVersion(v)));
             written.push_back(

@@ -106,6 +106,7 @@ TEST(MaterialsAndSuns, DecodedGroupsEqualTheTwins) {
         {"example_2004.dwg", "example_2004.dxf", "MATERIAL", kNothing},
         {"example_2007.dwg", "example_2007.dxf", nullptr, kNothing},
         {"example_2013.dwg", "example_2013.dxf", nullptr, kNothing},
+        {"example_2018.dwg", "example_2018.dxf", nullptr, kNothing},
         {"2004/material.dwg", "2004/material.dxf", nullptr, kNothing},
         {"2010/gh209_1.dwg", "2010/gh209_1.dxf", "MATERIAL", kNothing},
         {"2013/gh109_1.dwg", "2013/gh109_1.dxf", "MATERIAL", kNothing},
@@ -137,28 +138,25 @@ TEST(MaterialsAndSuns, DecodedGroupsEqualTheTwins) {
 // model, channels or mode: the twin of the version's form.
 const char* TwinOfVersion(OdDb::DwgVersion v) { return v < OdDb::vAC21 ? "example_2000.dxf" : "example_2013.dxf"; }
 
-// What a save in the version keeps: the twin's materials, and its sun where the version holds one
-// (with its index alone before AC1018).
+// What a save in the version keeps: the twin's materials, and its sun (with its index alone before
+// AC1018).
 std::vector<std::string> ExpectedAfterSave(OdDb::DwgVersion v) {
     std::vector<std::string> expected = OfKind(OwnGroupsOfDxf(Corpus() / TwinOfVersion(v)), "MATERIAL");
-    if (v == OdDb::vAC32) return expected;
     const auto sun = Without(OfKind(OwnGroupsOfDxf(Corpus() / "example_2013.dxf"), "SUN"),
                              v < OdDb::vAC18 ? kSunTrueColor : std::vector<std::string>{});
     expected.insert(expected.end(), sun.begin(), sun.end());
     return expected;
 }
 
-// DWG->DWG and DXF->DWG saves keep them in the confirmed versions, and both readers read them
-// back with the values they read in the source; other versions leave them out and say so.
+// DWG->DWG and DXF->DWG saves keep them in every version, and both readers read them back with the
+// values they read in the source.
 TEST(MaterialsAndSuns, SavedFromDwgAndDxfReadBackInBothReaders) {
     velmora::testing::TempEnvironment env;
     std::vector<fs::path> files, sources;
-    std::vector<bool> sunsKept;
     testing::ForEachSave({Corpus() / "example_2013.dwg", Corpus() / "example_2013.dxf"}, env.tempDir(),
                          [&](const testing::SavedDrawing& save) {
                              const OdDb::DwgVersion v = save.version;
-                             const bool sunKept = v != OdDb::vAC32;
-                             EXPECT_EQ(save.said.find("1 SUN left out") == std::string::npos, sunKept) << save.said;
+                             EXPECT_EQ(save.said.find("SUN"), std::string::npos) << save.said;
                              EXPECT_EQ(save.said.find("MATERIAL"), std::string::npos) << save.said;
                              EXPECT_EQ(OfKind(OwnGroupsOfDwg(save.file), "MATERIAL"),
                                        OfKind(ExpectedAfterSave(v), "MATERIAL"));
@@ -166,7 +164,6 @@ TEST(MaterialsAndSuns, SavedFromDwgAndDxfReadBackInBothReaders) {
                              if (v >= OdDb::vAC21) {
                                  files.push_back(save.file);
                                  sources.push_back(Corpus() / "example_2013.dwg");
-                                 sunsKept.push_back(sunKept);
                              }
                          });
     if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
@@ -176,16 +173,12 @@ TEST(MaterialsAndSuns, SavedFromDwgAndDxfReadBackInBothReaders) {
     for (std::size_t i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(files[i].filename().string());
         ASSERT_EQ(theirs[i].size(), 5u);
-        nlohmann::json expected = nlohmann::json::array();
-        for (const auto& o : theirs[i])
-            if (o["kind"] == "MATERIAL" || sunsKept[i]) expected.push_back(o);
-        EXPECT_EQ(ours[i], expected);
+        EXPECT_EQ(ours[i], theirs[i]);
     }
 }
 
-// The AC1024 sun, read from its DWG or from the twin, saved in each version: kept where its layout
-// is confirmed with the values of its source, where the independent reader reads what it reads in
-// the source DWG.
+// The AC1024 sun, read from its DWG or from the twin, saved in each version: kept with the values of
+// its source, where the independent reader reads what it reads in the source DWG.
 TEST(MaterialsAndSuns, TheAc1024SunSavedInEachVersionReadsBackInBothReaders) {
     velmora::testing::TempEnvironment env;
     std::vector<fs::path> files;
@@ -194,9 +187,8 @@ TEST(MaterialsAndSuns, TheAc1024SunSavedInEachVersionReadsBackInBothReaders) {
     ASSERT_GT(sunOfDwg.size(), 1u);
     ASSERT_GT(sunOfDxf.size(), 1u);
     testing::ForEachSave({dwg, dxf}, env.tempDir(), [&](const testing::SavedDrawing& save) {
-        const bool fromDwg = save.source == dwg, kept = save.version != OdDb::vAC32;
-        EXPECT_EQ(save.said.find("1 SUN left out") == std::string::npos, kept) << save.said;
-        if (!kept) return;
+        const bool fromDwg = save.source == dwg;
+        EXPECT_EQ(save.said.find("SUN"), std::string::npos) << save.said;
         EXPECT_EQ(OfKind(OwnGroupsOfDwg(save.file), "SUN"),
                   Without(fromDwg ? sunOfDwg : sunOfDxf,
                           save.version < OdDb::vAC18 ? kSunTrueColor : std::vector<std::string>{}));

@@ -49,7 +49,7 @@ std::vector<std::string> KindGroupsOfDwg(const fs::path& file, const std::string
 }
 
 // Every drawing of the corpus holding these objects with the twin of its cell values' form: AC1015
-// and AC1018 files hold them in the older form, AC1021 and AC1027 files in the later one. R14 DXF
+// and AC1018 files hold them in the older form, AC1021 to AC1032 files in the later one. R14 DXF
 // files hold no table contents: the AC1015 twin of the drawing has their values.
 struct Pair {
     const char *dwg, *twin;
@@ -58,7 +58,8 @@ constexpr Pair kPairs[] = {{"example_r14.dwg", "example_2000.dxf"},
                            {"example_2000.dwg", "example_2000.dxf"},
                            {"example_2004.dwg", "example_2004.dxf"},
                            {"example_2007.dwg", "example_2007.dxf"},
-                           {"example_2013.dwg", "example_2013.dxf"}};
+                           {"example_2013.dwg", "example_2013.dxf"},
+                           {"example_2018.dwg", "example_2018.dxf"}};
 
 TEST(TableContentObjects, DecodedGroupsEqualTheTwins) {
     for (const Pair& pair : kPairs) {
@@ -88,7 +89,8 @@ TEST(TableContentObjects, SavedFromDwgAndDxfReadBackAsTheTwinOfTheVersion) {
         {"example_2004.dxf", OdDb::vAC21, "example_2007"}, {"example_2013.dwg", OdDb::vAC21, "example_2007"},
         {"example_2000.dwg", OdDb::vAC24, "example_2007"}, {"example_2013.dxf", OdDb::vAC24, "example_2013"},
         {"example_2000.dwg", OdDb::vAC27, "example_2013"}, {"example_2007.dxf", OdDb::vAC27, "example_2013"},
-        {"example_r14.dwg", OdDb::vAC27, "example_2013"},
+        {"example_r14.dwg", OdDb::vAC27, "example_2013"},  {"example_2018.dxf", OdDb::vAC32, "example_2018"},
+        {"example_2013.dwg", OdDb::vAC32, "example_2018"}, {"example_2018.dwg", OdDb::vAC21, "example_2007"},
     };
     std::vector<fs::path> files, theirs;
     for (const Save& s : saves) {

@@ -29,6 +29,35 @@ constexpr std::int32_t kValueEmpty = 7;
 // A value whose unit type says it has no value string.
 constexpr std::int32_t kUnitNoValueString = 12;
 
+// AC1032 files store numbers, texts and empty general values without the flags of the AC1021
+// form (DXF files give those, which follow from the value's type) and without the text a text
+// value shows, which is that text itself; an empty general value holds an empty text as its
+// datum. A cell holding nothing may keep an empty text value flagged kAc1032EmptyCellText, which
+// DXF files leave out. Values of other types, of which no sample holds one, keep the AC1021 form.
+struct Ac1032Value {
+    std::int32_t type, flags;
+};
+inline constexpr Ac1032Value kAc1032Values[] = {{kValueDouble, 2}, {kValueString, 6}, {kValueGeneral, 5}};
+constexpr std::int32_t kAc1032EmptyCellText = 2;
+
+// Reading: the AC1032 form of a value of this type stored with these flags; nullptr for the AC1021
+// form.
+inline const Ac1032Value* Ac1032ValueOf(std::int32_t type, std::int32_t stored) {
+    for (const Ac1032Value& v : kAc1032Values) {
+        if (v.type == type) return stored == 0 || (stored == kAc1032EmptyCellText && type == kValueString) ? &v : nullptr;
+    }
+    return nullptr;
+}
+
+// Writing: the AC1032 form of a value of this type with these flags in DXF (numbers and texts
+// whatever their flags, general values without a datum); nullptr where it keeps the AC1021 form.
+inline const Ac1032Value* Ac1032FormOf(std::int32_t type, std::int32_t flags) {
+    for (const Ac1032Value& v : kAc1032Values) {
+        if (v.type == type) return type != kValueGeneral || (flags & 1) ? &v : nullptr;
+    }
+    return nullptr;
+}
+
 enum : std::int32_t {
     kCellAlignment = 0x01,
     kCellNoFill = 0x02,

@@ -1,6 +1,6 @@
 // Layers and linetypes that come from external references (AC1021+): read from DWG and from its
 // saves as records of their own, named and flagged as xref-dependent, as an independent reader
-// sees them.
+// sees them; and the blocks of the external references themselves, with their paths.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -82,6 +82,58 @@ TEST(XrefRecords, LayersAndLinetypesOfExternalReferencesDecode) {
             theirs[o["handle"].get<std::string>()] = o["kind"].get<std::string>() + " " + o["name"].get<std::string>();
         for (const auto& [handle, r] : ours[i]) names[handle] = r.kind + " " + r.name;
         EXPECT_EQ(names, theirs);
+    }
+}
+
+// The blocks of external references of a DXF file: name -> path.
+std::map<std::string, std::string> ExternalBlocksOf(const std::vector<testing::Group>& groups) {
+    std::map<std::string, std::string> out;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (groups[i].code != 0 || groups[i].value != "BLOCK") continue;
+        std::string name, path;
+        int flags = 0;
+        for (std::size_t k = i + 1; k < groups.size() && groups[k].code != 0; ++k) {
+            if (groups[k].code == 2) name = groups[k].value;
+            if (groups[k].code == 70) flags = std::stoi(groups[k].value);
+            if (groups[k].code == 1) path = groups[k].value;
+        }
+        if (flags & 4) out[name] = path;
+    }
+    return out;
+}
+
+// An external reference's block holds no count of owned entities: its record reads whole, and
+// saves in every version write it so that both readers read its path back.
+TEST(XrefRecords, BlocksOfExternalReferencesDecodeWithTheirPaths) {
+    velmora::testing::TempEnvironment env;
+    const auto source = velmora::testing::SamplesDir("corpus") / "2013/gh44-error.dwg";
+    std::vector<std::filesystem::path> files{source};
+    testing::ForEachSave({source}, env.tempDir(),
+                         [&](const testing::SavedDrawing& save) { files.push_back(save.file); });
+    const std::string folder = "N:\\2017\\Royal Wharf Phase 3\\3. Design\\BS9251 (RS)\\Incoming-Client\\"
+                               "Architectural\\RCP's\\Plot 20.01\\Latest 22-08-18\\";
+    const std::map<std::string, std::string> expected = {
+        {"C1203-TCL-ME-20.01-011_iss2_revC2", folder + "C1203-TCL-ME-20.01-011_iss2_revC2.dwg"},
+        {"C1203-TCL-ME-20.01-012_iss2_revC2", folder + "C1203-TCL-ME-20.01-012_iss2_revC2.dwg"}};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        const auto bytes = testing::ReadBytes(file);
+        const DwgReadResult read = ReadDwgAsDxf(bytes.data(), bytes.size());
+        EXPECT_EQ(read.warnings, std::vector<std::string>{});
+        EXPECT_EQ(ExternalBlocksOf(testing::ParseAsciiDxf(BinaryDxfToAscii(read.dxf))), expected);
+    }
+
+    if (auto why = testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
+    const auto rows = testing::IndependentScriptRows("dwg_block_paths.mjs", files, "objects");
+    ASSERT_EQ(rows.size(), files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].filename().string());
+        std::map<std::string, std::string> theirs;
+        for (const auto& o : rows[i]) {
+            if (o["flag"].is_number() && (o["flag"].get<int>() & 4))
+                theirs[o["name"].get<std::string>()] = o["xref_pname"].get<std::string>();
+        }
+        EXPECT_EQ(theirs, expected);
     }
 }
 

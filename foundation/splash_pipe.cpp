@@ -4,6 +4,7 @@
 
 #include "foundation/wait_clock.h"
 #include "platform/win32/file_api.h"
+#include "platform/win32/last_error.h"
 #include "platform/win32/named_pipe.h"
 
 SplashGreeting WaitForSplashGreeting(HANDLE pipe, CChildProcess& child, DWORD waitMs) {
@@ -12,21 +13,31 @@ SplashGreeting WaitForSplashGreeting(HANDLE pipe, CChildProcess& child, DWORD wa
     for (;;) {
         DWORD exitCode = 0;
         if (child.Wait(false, exitCode)) return SplashGreeting::ChildEnded;
-        if (remaining <= 0) {
-            child.Terminate();
-            return SplashGreeting::TimedOut;
-        }
+        // Looked at once more when the time is up: the greeting may have come while the caller
+        // was busy elsewhere.
         DWORD peeked = 0;
         DWORD available = 0;
-        if (PeekNamedPipe(pipe, buffer, sizeof buffer, &peeked, &available, nullptr) &&
-            available == kSplashGreeting.size() && peeked == available &&
+        const bool peekedOk = PeekNamedPipe(pipe, buffer, sizeof buffer, &peeked, &available, nullptr);
+        const bool nothingYet = peekedOk ? available == 0 : GetLastError() == ERROR_PIPE_LISTENING;
+        if (peekedOk && available == kSplashGreeting.size() && peeked == available &&
             std::string_view(buffer, peeked) == kSplashGreeting) {
             DWORD read = 0;
             ReadFile(pipe, buffer, sizeof buffer, &read, nullptr);
             return SplashGreeting::Received;
         }
-        WaitSleep(kSplashPollMs);
-        remaining -= static_cast<long>(kSplashPollMs);
+        if (remaining <= 0) {
+            child.Terminate();
+            return SplashGreeting::TimedOut;
+        }
+        // While nothing has come, the wait ends as soon as the first bytes do; a part of the
+        // greeting already waiting, or a peer that has gone, leaves the plain poll.
+        if (nothingYet) {
+            remaining -= static_cast<long>(
+                WaitSleepUnless(kSplashPollMs, [pipe](DWORD ms) { velmora::win32::WaitForPipeInput(pipe, ms); }));
+        } else {
+            WaitSleep(kSplashPollMs);
+            remaining -= static_cast<long>(kSplashPollMs);
+        }
     }
 }
 

@@ -15,9 +15,10 @@ constexpr DWORD kSplashPollMs = 100;
 
 enum class SplashGreeting { Received, ChildEnded, TimedOut };
 
-// Polls the pipe every 100 ms (WaitSleep) until exactly the five greeting bytes are waiting,
-// which are then read; more or fewer waiting bytes are left alone. A child that ends stops the
-// wait; one that has not greeted when the time is up is terminated.
+// Looks at the pipe until exactly the five greeting bytes are waiting, which are then read; more
+// or fewer waiting bytes are left alone. Between looks it waits up to 100 ms, less when bytes
+// arrive on an empty pipe. A child that ends stops the wait; one that has not greeted when the
+// time is up (after a last look) is terminated.
 SplashGreeting WaitForSplashGreeting(HANDLE pipe, CChildProcess& child, DWORD waitMs = kSplashGreetingWaitMs);
 
 // Progress is clamped to 0..100.

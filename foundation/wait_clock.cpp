@@ -1,5 +1,7 @@
 #include "foundation/wait_clock.h"
 
+#include <algorithm>
+#include <chrono>
 #include <mutex>
 
 #include "platform/win32/tick_count.h"
@@ -27,6 +29,10 @@ DWORD WaitTicks() {
 }
 
 void WaitSleep(DWORD milliseconds) {
+    WaitSleepUnless(milliseconds, [](DWORD ms) { Sleep(ms); });
+}
+
+DWORD WaitSleepUnless(DWORD milliseconds, const std::function<void(DWORD)>& wait) {
     std::function<void(DWORD)> sleep;
     {
         std::lock_guard lock(g_mutex);
@@ -34,7 +40,10 @@ void WaitSleep(DWORD milliseconds) {
     }
     if (sleep) {
         sleep(milliseconds);
-    } else {
-        Sleep(milliseconds);
+        return milliseconds;
     }
+    const auto start = std::chrono::steady_clock::now();
+    wait(milliseconds);
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    return static_cast<DWORD>(std::clamp<long long>(spent.count(), 1, milliseconds));
 }

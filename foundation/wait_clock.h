@@ -15,3 +15,7 @@ struct WaitClock {
 WaitClock SetWaitClockForTesting(WaitClock clock);
 DWORD WaitTicks();
 void WaitSleep(DWORD milliseconds);
+// Sleeps up to `milliseconds` through `wait`, the caller's own wait that ends early once what it
+// waits for has happened; under a testing clock the clock's sleep stands in for it, and the
+// caller looks again itself. Returns the milliseconds spent (at least 1).
+DWORD WaitSleepUnless(DWORD milliseconds, const std::function<void(DWORD)>& wait);

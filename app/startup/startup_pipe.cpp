@@ -41,7 +41,9 @@ int CStartupPipe::Start(const std::wstring& resourceFolder) {
                                                      Quoted(resourceFolder)},
                                   false);
     if (code != kChildStarted || !child_.GetProcessHandle()) return code;
-    greeting_ = WaitForSplashGreeting(pipe_.GetHandle(), child_);
+    // The greeting is awaited by the first line, so the splash comes up while the caller works.
+    greetingAwaited_ = true;
+    startTicks_ = WaitTicks();
     job_ = CreateJobObjectW(nullptr, kSplashJobName);
     if (job_) {
         JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits;
@@ -52,29 +54,46 @@ int CStartupPipe::Start(const std::wstring& resourceFolder) {
     return code;
 }
 
-void CStartupPipe::SetProgress(int percent) { WriteSplashLine(pipe_.GetHandle(), SplashProgressLine(percent)); }
+SplashGreeting CStartupPipe::Greeting() {
+    if (greetingAwaited_) {
+        greetingAwaited_ = false;
+        const DWORD spent = WaitTicks() - startTicks_;
+        greeting_ = WaitForSplashGreeting(pipe_.GetHandle(), child_,
+                                          spent < kSplashGreetingWaitMs ? kSplashGreetingWaitMs - spent : 0);
+    }
+    return greeting_;
+}
+
+void CStartupPipe::SetProgress(int percent) {
+    Greeting();
+    WriteSplashLine(pipe_.GetHandle(), SplashProgressLine(percent));
+}
 
 void CStartupPipe::SetState(std::string_view utf8Text) {
+    Greeting();
     WriteSplashLine(pipe_.GetHandle(), SplashStateLine(utf8Text));
 }
 
 void CStartupPipe::Exit() {
+    Greeting();
     WriteSplashLine(pipe_.GetHandle(), SplashExitLine());
     OutputDebugStringW(L"等待启动动画退出\n");
-    // A splash that does not go in time must not hold the main window back.
+    // A splash that does not go in time must not hold the main window back; one that goes ends
+    // the wait at once.
     DWORD exitCode = 0;
-    for (DWORD waited = 0; !child_.Wait(false, exitCode); waited += kSplashPollMs) {
+    for (DWORD waited = 0; !child_.Wait(false, exitCode);) {
         if (waited >= kExitWaitMs) {
             OutputDebugStringW(L"启动动画未按时退出，已结束\n");
             break;
         }
-        WaitSleep(kSplashPollMs);
+        waited += WaitSleepUnless(kSplashPollMs, [this, &exitCode](DWORD ms) { child_.WaitFor(ms, exitCode); });
     }
     OutputDebugStringW(L"动画退出成功\n");
     Close();
 }
 
 void CStartupPipe::Close() {
+    greetingAwaited_ = false;
     if (job_) CloseHandle(job_);
     job_ = nullptr;
     child_.Terminate();

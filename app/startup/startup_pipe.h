@@ -1,7 +1,9 @@
 #pragma once
 // The splash program shown while the viewer starts. The viewer starts it with the name of a pipe
-// it serves, waits briefly for its greeting, sends progress and state lines, and finally an exit
-// line, after which it waits a bounded time for the splash to go. The splash sits in a job that
+// it serves and goes on building its window while the splash comes up; the splash's greeting is
+// awaited (within 5 s of the start) before the first line is sent. Then come progress and state
+// lines, and finally an exit line, after which the viewer waits a bounded time for the splash to
+// go. The splash sits in a job that
 // kills it when the viewer ends, however the viewer ends, so it never outlives the viewer.
 // UI thread only.
 
@@ -32,13 +34,16 @@ public:
     // The splash program; by default QmSetupLoading in the program folder.
     void SetProgram(std::wstring program) { program_ = std::move(program); }
 
-    // Starts the splash with the resource folder, waits up to 5 s for its greeting (a splash
-    // that does not greet in time is ended) and puts it into the job. The start code of
-    // CChildProcess::Start: 0 started, -23 program not found, -22 other failure.
+    // Starts the splash with the resource folder and puts it into the job, without waiting for
+    // its greeting. The start code of CChildProcess::Start: 0 started, -23 program not found,
+    // -22 other failure.
     int Start(const std::wstring& resourceFolder);
-    SplashGreeting Greeting() const { return greeting_; }
+    // Waits for the greeting still awaited, up to 5 s after Start (a splash that does not greet
+    // in time is ended), and tells how it went.
+    SplashGreeting Greeting();
 
-    // Lines to the splash; a splash that is gone makes them fail without notice.
+    // Lines to the splash, each after its greeting; a splash that is gone makes them fail without
+    // notice.
     void SetProgress(int percent);
     void SetState(std::string_view utf8Text);
     // Tells the splash to exit and waits for it, at most kExitWaitMs, then Close.
@@ -55,4 +60,6 @@ private:
     CChildProcess child_;
     CNamedPipeServer pipe_;
     SplashGreeting greeting_ = SplashGreeting::ChildEnded;
+    bool greetingAwaited_ = false;
+    DWORD startTicks_ = 0;
 };

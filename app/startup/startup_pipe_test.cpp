@@ -86,11 +86,31 @@ TEST(StartupPipeTest, SplashThatDoesNotGreetIsEndedAfterItsTime) {
         pipe.SetProgram(velmora::win32::Utf8ToWide(VELMORA_TEST_SPLASH));
         SplashClock clock(environment);
         EXPECT_EQ(pipe.Start(velmora::win32::Utf8ToWide(behaviour)), kChildStarted) << behaviour;
+        EXPECT_EQ(clock.waits, 0) << behaviour << ": the start waited for the greeting";
+        clock.now += 2000;  // the caller builds its window meanwhile: the time counts from the start
+        pipe.SetState("加载中...");
         EXPECT_EQ(pipe.Greeting(), SplashGreeting::TimedOut) << behaviour;
         EXPECT_EQ(clock.now - 1000, kSplashGreetingWaitMs) << behaviour;
         const pid_t splash = static_cast<pid_t>(GetProcessId(pipe.ProcessHandle()));
         EXPECT_TRUE(Eventually([&] { return !ProcessAlive(splash); })) << behaviour;
+        pipe.Exit();  // nothing left to wait for
     }
+}
+
+TEST(StartupPipeTest, StartDoesNotWaitForTheGreetingAndTheLinesFollowIt) {
+    velmora::testing::TempEnvironment environment;
+    CStartupPipe pipe;
+    pipe.SetProgram(velmora::win32::Utf8ToWide(VELMORA_TEST_SPLASH));
+    ASSERT_EQ(pipe.Start(L"late"), kChildStarted);  // greets only when told below
+    ASSERT_TRUE(Eventually([&] { return SplashLog(environment).find("connected") != std::string::npos; }));
+    EXPECT_EQ(SplashLog(environment).find("waiting"), std::string::npos);
+    std::ofstream(environment.tempDir() / "greet-now").put('\n');
+    pipe.SetState("加载中...");
+    pipe.SetProgress(30);
+    EXPECT_EQ(pipe.Greeting(), SplashGreeting::Received);
+    pipe.Exit();
+    const std::string log = SplashLog(environment);
+    EXPECT_EQ(log.substr(log.find("connected")), "connected\nwaiting\nstate:加载中...\nprogress:30\nexit:\n");
 }
 
 TEST(StartupPipeTest, SplashHearsProgressStateAndExitAsLines) {

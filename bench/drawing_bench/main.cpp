@@ -30,7 +30,7 @@ constexpr Command kCommands[] = {
      "                             [--version AC1015|AC1018|AC1021|AC1024|AC1027|AC1032]"},
     {"render", renderCommand, "render FILE --size WxH --background 0xRRGGBB --out PICTURE.png [--redraw]"},
     {"view", viewCommand, "view FILE --size WxH"},
-    {"startup", startupCommand, "startup [--viewer PATH] [--idle-seconds N]"},
+    {"startup", startupCommand, "startup [--viewer PATH] [--idle-seconds N] [DRAWING...]"},
     {"page", pageCommand, "page FILE --size WxH   (on a desktop)"},
     {"open", openCommand, "open FILE..."},
     {"dialogs", dialogsCommand, "dialogs FILE [--search TEXT]"},

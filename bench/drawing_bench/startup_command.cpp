@@ -29,8 +29,15 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr char kSplashProgram[] = "QmSetupLoading";
+constexpr char kMainWindowTitle[] = "VelmoraCAD看图";
 constexpr auto kPoll = std::chrono::milliseconds(5);
 constexpr auto kGiveUp = std::chrono::seconds(20);
+// A drawing's picture is complete once the window has not changed for this long while the viewer
+// sat nearly idle (under a tenth of a processor): reading and drawing keep it busy.
+constexpr auto kPictureSettled = std::chrono::milliseconds(1500);
+constexpr double kSettledCpuShare = 0.1;
+constexpr auto kPicturePoll = std::chrono::milliseconds(20);
+constexpr auto kPictureGiveUp = std::chrono::seconds(180);
 
 // A file of /proc, which may vanish with its process while it is read; empty then.
 std::string ProcText(const std::string& path) {
@@ -101,18 +108,74 @@ bool Painted(velmora::testing::XDesktop& desktop, unsigned long window) {
 
 std::string Number(const std::optional<double>& value) { return value ? JsonNumber(*value) : "null"; }
 
+// A memory figure of /proc/PID/status ("VmRSS", "VmHWM") in MiB; empty once the process is gone.
+std::optional<double> StatusMiB(pid_t pid, const std::string& field) {
+    std::istringstream status(ProcText("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field + ":", 0) == 0) return std::atof(line.c_str() + field.size() + 1) / 1024.0;
+    }
+    return std::nullopt;
+}
+
+// Starts the viewer, with `drawing` as a file manager opens one; 0 when it cannot start.
+pid_t StartViewer(std::string viewer, std::string* drawing) {
+    std::string verb = "doubleClickFile";
+    std::vector<char*> arguments{viewer.data()};
+    if (drawing) {
+        arguments.push_back(verb.data());
+        arguments.push_back(drawing->data());
+    }
+    arguments.push_back(nullptr);
+    pid_t pid = 0;
+    return posix_spawn(&pid, viewer.c_str(), nullptr, nullptr, arguments.data(), environ) == 0 ? pid : 0;
+}
+
+// Exec to the end of the last change of the window's picture after the first one, once it has
+// settled (see kPictureSettled); empty when it did not settle in time.
+std::optional<double> FirstCompletePicture(velmora::testing::XDesktop& desktop, unsigned long window, pid_t pid,
+                                           Clock::time_point start) {
+    const auto firstPicture = desktop.ShownPixels(window).argb;
+    auto shown = firstPicture;
+    std::optional<Clock::time_point> lastChange;
+    double cpuAtChange = 0;
+    for (const auto giveUp = Clock::now() + kPictureGiveUp; Clock::now() < giveUp && Running(pid);) {
+        std::this_thread::sleep_for(kPicturePoll);
+        auto now = desktop.ShownPixels(window).argb;
+        if (now != shown) {
+            shown = std::move(now);
+            if (shown != firstPicture) {
+                lastChange = Clock::now();
+                cpuAtChange = CpuSeconds(pid);
+            }
+            continue;
+        }
+        if (!lastChange || Clock::now() - *lastChange < kPictureSettled) continue;
+        const double quiet = std::chrono::duration<double>(Clock::now() - *lastChange).count();
+        if ((CpuSeconds(pid) - cpuAtChange) / quiet < kSettledCpuShare) {
+            return std::chrono::duration<double, std::milli>(*lastChange - start).count();
+        }
+        lastChange = Clock::now();  // still busy: the picture may change again
+        cpuAtChange = CpuSeconds(pid);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int startupCommand(int argc, char** argv) {
     std::string viewer = (fs::canonical("/proc/self/exe").parent_path() / "Velmora").string();
     int idleSeconds = 5;
-    for (int i = 2; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--viewer") == 0) {
-            viewer = argv[i + 1];
-        } else if (std::strcmp(argv[i], "--idle-seconds") == 0) {
-            idleSeconds = std::atoi(argv[i + 1]);
+    std::vector<std::string> drawings;
+    for (int i = 2; i < argc; ++i) {
+        const bool valued = i + 1 < argc;
+        if (valued && std::strcmp(argv[i], "--viewer") == 0) {
+            viewer = argv[++i];
+        } else if (valued && std::strcmp(argv[i], "--idle-seconds") == 0) {
+            idleSeconds = std::atoi(argv[++i]);
+        } else if (argv[i][0] != '-' && fs::is_regular_file(argv[i])) {
+            drawings.push_back(fs::absolute(argv[i]).string());
         } else {
-            std::fprintf(stderr, "usage: drawing-bench startup [--viewer PATH] [--idle-seconds N]\n");
+            std::fprintf(stderr, "drawing-bench startup: %s is no option and no drawing file\n", argv[i]);
             return 2;
         }
     }
@@ -129,10 +192,10 @@ int startupCommand(int argc, char** argv) {
     setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
     for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) unsetenv(name);
 
-    char* arguments[] = {viewer.data(), nullptr};
+    // The first drawing on the viewer's command line, as a file manager gives it.
     const auto start = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, viewer.c_str(), nullptr, nullptr, arguments, environ) != 0) {
+    const pid_t pid = StartViewer(viewer, drawings.empty() ? nullptr : &drawings.front());
+    if (pid == 0) {
         std::fprintf(stderr, "drawing-bench startup: cannot start %s\n", viewer.c_str());
         return 1;
     }
@@ -147,13 +210,12 @@ int startupCommand(int argc, char** argv) {
         if (!splash) splash = SplashOf(pid);
         if (splash && !splashEnd && !Running(*splash)) splashEnd = msSince(start);
         if (!firstPaint) {
-            // The viewer's first top-level window with something painted on it.
-            for (const unsigned long candidate : desktop.StackingOrder()) {
-                if (desktop.WindowProcess(candidate) == pid && Painted(desktop, candidate)) {
-                    window = candidate;
-                    firstPaint = msSince(start);
-                    break;
-                }
+            // The viewer's main window, once something is painted on it (a dialog such as the
+            // reading progress may come first).
+            const unsigned long candidate = desktop.ShownWindowTitled(kMainWindowTitle);
+            if (candidate && desktop.WindowProcess(candidate) == pid && Painted(desktop, candidate)) {
+                window = candidate;
+                firstPaint = msSince(start);
             }
         }
         if (!Running(pid)) {
@@ -163,12 +225,30 @@ int startupCommand(int argc, char** argv) {
         }
         std::this_thread::sleep_for(kPoll);
     }
+    std::optional<double> firstPicture;
+    std::optional<double> rss;
+    std::optional<double> peakRss;
+    if (firstPaint && Running(pid) && !drawings.empty()) {
+        firstPicture = FirstCompletePicture(desktop, window, pid, start);
+        // The others as a second start hands them to the running viewer, one after the other.
+        for (std::size_t i = 1; firstPicture && i < drawings.size(); ++i) {
+            const auto handedAt = Clock::now();
+            if (const pid_t second = StartViewer(viewer, &drawings[i])) waitpid(second, nullptr, 0);
+            if (!FirstCompletePicture(desktop, window, pid, handedAt)) {
+                note = "the picture of " + drawings[i] + " did not settle";
+                break;
+            }
+        }
+        if (!firstPicture) note = "the first drawing's picture did not settle";
+    }
     if (firstPaint && Running(pid)) {
         const double before = CpuSeconds(pid);
         std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
         idleCpu = 100.0 * (CpuSeconds(pid) - before) / idleSeconds;
+        rss = StatusMiB(pid, "VmRSS");
+        peakRss = StatusMiB(pid, "VmHWM");
         desktop.AskToClose(window);
-    } else if (note.empty()) {
+    } else if (note.empty() && !firstPaint) {
         note = "no main window within 20 s";
     }
     if (!splash) note += std::string(note.empty() ? "" : "; ") + "no splash was seen";
@@ -181,8 +261,15 @@ int startupCommand(int argc, char** argv) {
     waitpid(pid, nullptr, 0);
     fs::remove_all(home);
 
-    std::printf("{\"bench\": \"startup\", \"first_paint_ms\": %s, \"splash_end_ms\": %s, \"idle_cpu_percent\": %s%s}\n",
-                Number(firstPaint).c_str(), Number(splashEnd).c_str(), Number(idleCpu).c_str(),
+    std::string drawingFigures;
+    if (!drawings.empty()) {
+        drawingFigures = ", \"drawings\": " + std::to_string(drawings.size()) +
+                         ", \"first_picture_ms\": " + Number(firstPicture);
+    }
+    std::printf("{\"bench\": \"startup\", \"first_paint_ms\": %s, \"splash_end_ms\": %s%s, \"idle_seconds\": %d, "
+                "\"idle_cpu_percent\": %s, \"rss_mib\": %s, \"peak_rss_mib\": %s%s}\n",
+                Number(firstPaint).c_str(), Number(splashEnd).c_str(), drawingFigures.c_str(), idleSeconds,
+                Number(idleCpu).c_str(), Number(rss).c_str(), Number(peakRss).c_str(),
                 note.empty() ? "" : (", \"note\": " + JsonString(note)).c_str());
     return 0;
 }

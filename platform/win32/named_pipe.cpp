@@ -147,6 +147,11 @@ public:
         return true;
     }
 
+    // Waits until bytes wait or the peer has gone; a server takes its client on the way.
+    virtual bool WaitInput(DWORD milliseconds) {
+        return connection_ >= 0 && PollOne(connection_, POLLIN, milliseconds) != 0;
+    }
+
 protected:
     virtual bool EnsureConnected() {
         if (connection_ >= 0) return true;
@@ -205,6 +210,18 @@ public:
     }
 
     HANDLE pending_event = nullptr;  // event of a pending overlapped connect
+
+    bool WaitInput(DWORD milliseconds) override {
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        if (!Accept(milliseconds)) return false;
+        DWORD left = milliseconds;
+        if (milliseconds != INFINITE) {
+            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+            left = spent < milliseconds ? milliseconds - static_cast<DWORD>(spent) : 0;
+        }
+        return PipeEnd::WaitInput(left);
+    }
 
     bool Disconnect() {
         std::lock_guard lock(mutex_);
@@ -279,6 +296,11 @@ HANDLE OpenPipeClient(LPCWSTR name, DWORD) {
     }
     SetLastError(ERROR_SUCCESS);
     return AddHandle(std::make_shared<PipeClient>(fd));
+}
+
+bool WaitForPipeInput(HANDLE pipe, DWORD milliseconds) {
+    auto end = FindHandleOf<PipeEnd>(pipe);
+    return end && end->WaitInput(milliseconds);
 }
 
 }  // namespace velmora::win32

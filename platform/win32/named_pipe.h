@@ -36,3 +36,12 @@ BOOL PeekNamedPipe(HANDLE pipe, LPVOID buffer, DWORD size, LPDWORD read, LPDWORD
 BOOL WaitNamedPipeW(LPCWSTR name, DWORD timeout);
 // Detaches a pending overlapped connection from its event.
 BOOL CancelIo(HANDLE file);
+
+namespace velmora::win32 {
+
+// Waits up to `milliseconds` until bytes wait on the pipe or its peer has gone, so that a reader
+// wakes when there is something to read instead of sleeping on a timer; a server takes a client
+// that connects meanwhile. False when the time passed with nothing to read.
+bool WaitForPipeInput(HANDLE pipe, DWORD milliseconds);
+
+}  // namespace velmora::win32

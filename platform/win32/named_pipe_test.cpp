@@ -81,6 +81,21 @@ TEST(NamedPipeTest, SilentPeerTimesOutAndGoneOneIsBroken) {
     CloseHandle(pipe);
 }
 
+TEST(NamedPipeTest, InputWaitEndsWhenBytesComeOrThePeerGoes) {
+    velmora::testing::TempEnvironment environment;
+    HANDLE pipe = CreateSplashPipe(L"\\\\.\\pipe\\Wake");
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(velmora::win32::WaitForPipeInput(pipe, 0));  // no client yet
+    ChildProcess peer({"pipe-client", "Wake", "HELLO"});
+    ASSERT_TRUE(velmora::win32::WaitForPipeInput(pipe, 10000));  // takes the client, then its bytes
+    EXPECT_EQ(WaitForGreeting(pipe, 5, std::chrono::seconds(10)), "HELLO");
+    EXPECT_FALSE(velmora::win32::WaitForPipeInput(pipe, 0));  // all read, the peer still there
+    peer.Kill();
+    peer.Wait();
+    EXPECT_TRUE(velmora::win32::WaitForPipeInput(pipe, 10000));  // a peer that went wakes the reader
+    CloseHandle(pipe);
+}
+
 TEST(NamedPipeTest, OneLiveServerPerNameButLeftoversAreReplaced) {
     velmora::testing::TempEnvironment environment;
     HANDLE first = CreateSplashPipe(L"\\\\.\\pipe\\Single");

@@ -4,6 +4,7 @@
 //   split   the same, but sends the greeting in two writes of two and three bytes
 //   long    sends seven bytes instead of five, then logs lines until it is ended
 //   hang    greets, then neither reads nor exits
+//   late    connects, then greets only once $TMPDIR/greet-now exists
 //   silent  never greets
 //   quit    exits at once
 // Every line received goes into $TMPDIR/splash.log, after "waiting" once it has done what it
@@ -51,6 +52,12 @@ int main(int argc, char** argv) {
     if (behaviour == "silent") {
         log << "waiting" << std::endl;
         for (;;) ::pause();
+    }
+    if (behaviour == "late") {
+        log << "connected" << std::endl;
+        while (::access((std::string(temp ? temp : "/tmp") + "/greet-now").c_str(), F_OK) != 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     }
     if (behaviour == "split") {
         Send(pipe, "RE");

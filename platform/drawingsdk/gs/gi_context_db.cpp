@@ -11,7 +11,6 @@
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/db/db_texts.h"
 #include "platform/drawingsdk/rx/rx_class.h"
-#include "platform/drawingsdk/rx/rx_processors.h"
 
 ODRX_CONS_DEFINE_MEMBERS(OdGiContextForDbDatabase, OdRxObject, OdGiContextForDbDatabase, L"", L"")
 
@@ -76,7 +75,7 @@ public:
         if (!record) return false;
         const std::vector<OdDbObjectId> reordered = reorderedEntities(*record);
         const std::vector<OdDbObjectId>& ids = reordered.empty() ? record->entityIds() : reordered;
-        const unsigned threads = std::min(8u, odrxUsableProcessors());
+        const unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
         if (ids.size() < kParallelEntities || threads < 2) {
             wd->displayList().reserve(ids.size());
             drawRange(ids, 0, ids.size(), *wd, *ctx);

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -42,6 +43,24 @@ void* mapBlocks(std::size_t size) {
     std::uintptr_t end = begin + size + kHugePage;
     if (end > tail) ::munmap(reinterpret_cast<void*>(tail), end - tail);
     return reinterpret_cast<void*>(aligned);
+}
+
+// Backs the next stretch of a block with pages in one call instead of a page fault for each
+// 4 KB its objects touch first. Blocks are carved from front to back, a stretch at a time, so
+// a thread holds at most one stretch it has not used yet. Kernels without the call leave the
+// pages to fault in as before.
+constexpr std::size_t kPopulated = std::size_t(256) << 10;
+void populate(char* begin, char* end) {
+#ifdef MADV_POPULATE_WRITE
+    // Whole pages: a block's pages are all its own, and a block ends on a page boundary.
+    constexpr std::uintptr_t kPage = 4096;
+    const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(begin) & ~(kPage - 1);
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(end) + kPage - 1) & ~(kPage - 1);
+    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    static_cast<void>(begin);
+    static_cast<void>(end);
+#endif
 }
 
 struct FreeNode {
@@ -108,7 +127,8 @@ Depot& depot() {
 struct Cache {
     FreeList free[kClasses];
     char* bump;
-    char* end;
+    char* end;       // of the stretch backed with pages
+    char* blockEnd;  // of the block the stretch is in
     std::size_t allocated;  // every size this thread asked for, ever
     bool registered;
     bool ended;
@@ -119,8 +139,8 @@ void flush(Cache& c) {
     Depot& d = depot();
     std::lock_guard<std::mutex> lock(d.mutex);
     for (std::size_t i = 0; i < kClasses; ++i) d.free[i].take(c.free[i]);
-    if (c.end - c.bump >= static_cast<std::ptrdiff_t>(kMaxPooled)) d.spare.emplace_back(c.bump, c.end);
-    c.bump = c.end = nullptr;
+    if (c.blockEnd - c.bump >= static_cast<std::ptrdiff_t>(kMaxPooled)) d.spare.emplace_back(c.bump, c.blockEnd);
+    c.bump = c.end = c.blockEnd = nullptr;
 }
 
 struct CacheFlusher {
@@ -140,23 +160,40 @@ void registerCache(Cache& c) {
 void* allocSlow(Cache& c, std::size_t cls) {
     const std::size_t bytes = (cls + 1) * kGranule;
     registerCache(c);
+    if (c.end < c.blockEnd && !c.ended) {
+        // The block goes on: back its next stretch; the object may start in the last one.
+        char* next = std::min(c.end + kPopulated, c.blockEnd);
+        populate(c.end, next);
+        c.end = next;
+        if (static_cast<std::size_t>(c.end - c.bump) >= bytes) {
+            void* p = c.bump;
+            c.bump += bytes;
+            return p;
+        }
+    }
     Depot& d = depot();
-    std::lock_guard<std::mutex> lock(d.mutex);
-    if (c.ended) {
-        // The thread is ending: its cache is gone, work on the depot directly.
-        if (void* p = d.free[cls].pop()) return p;
-        auto [b, e] = d.block();
-        if (e - b > static_cast<std::ptrdiff_t>(bytes)) d.spare.emplace_back(b + bytes, e);
-        return b;
+    std::pair<char*, char*> fresh;
+    {
+        std::lock_guard<std::mutex> lock(d.mutex);
+        if (c.ended) {
+            // The thread is ending: its cache is gone, work on the depot directly.
+            if (void* p = d.free[cls].pop()) return p;
+            auto [b, e] = d.block();
+            if (e - b > static_cast<std::ptrdiff_t>(bytes)) d.spare.emplace_back(b + bytes, e);
+            return b;
+        }
+        if (d.free[cls].head) {
+            c.free[cls].take(d.free[cls]);
+            return c.free[cls].pop();
+        }
+        fresh = d.block();
     }
-    if (d.free[cls].head) {
-        c.free[cls].take(d.free[cls]);
-        return c.free[cls].pop();
-    }
-    auto [b, e] = d.block();
-    c.bump = b + bytes;
-    c.end = e;
-    return b;
+    // Outside the lock: other threads carve their own blocks meanwhile.
+    c.blockEnd = fresh.second;
+    c.end = std::min(fresh.first + kPopulated, fresh.second);
+    populate(fresh.first, c.end);
+    c.bump = fresh.first + bytes;
+    return fresh.first;
 }
 
 }  // namespace
@@ -202,7 +239,11 @@ void* odDbAllocLarge(std::size_t size) {
         if (!p) throw std::bad_alloc();
         return p;
     }
-    return mapBlocks((size + kHugePage - 1) & ~(kHugePage - 1));
+    // Large arrays are filled as soon as they are made (handle tables, stubs, decoded records).
+    const std::size_t mapped = (size + kHugePage - 1) & ~(kHugePage - 1);
+    char* p = static_cast<char*>(mapBlocks(mapped));
+    populate(p, p + size);
+    return p;
 }
 
 void odDbFreeLarge(void* p, std::size_t size) noexcept {

@@ -7,7 +7,9 @@
 // huge pages it has free, but huge pages are never asked for: a page fault in memory advised for
 // them waits while the kernel compacts memory to make one, and on a machine whose memory is full
 // of file cache, as most are after a while, that costs several times the page faults it saves,
-// the more so when several reading threads fault at once.
+// the more so when several reading threads fault at once. Pages are asked for in stretches
+// instead (one call backs 256 KB of a block, or a whole large array), which costs the kernel far
+// less than a page fault for each 4 KB.
 
 #include <cstddef>
 

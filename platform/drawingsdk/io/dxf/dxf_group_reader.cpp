@@ -127,19 +127,90 @@ std::string_view DxfAsciiGroupReader::nextLine() {
     return line;
 }
 
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Past the blanks and carriage returns that may end a line, and its line feed; null when
+// anything else follows.
+const char* pastLineEnd(const char* p, const char* end) {
+    while (p < end && (isBlank(*p) || *p == '\r')) ++p;
+    if (p == end) return p;
+    return *p == '\n' ? p + 1 : nullptr;
+}
+
+std::from_chars_result parseNumber(const char* begin, const char* end, double& out) {
+    const auto r = fast_float::from_chars(begin, end, out);
+    return {r.ptr, r.ec};
+}
+
+std::from_chars_result parseNumber(const char* begin, const char* end, int64_t& out) {
+    return std::from_chars(begin, end, out);
+}
+
+}  // namespace
+
+// Most lines of a file are plain group codes and numbers: these read them in one pass, without
+// finding the line's end first. Any other form is left unread (false) to the general path,
+// which reads it, or reports it at the same line, as it always has.
+bool DxfAsciiGroupReader::quickCode(int& code) {
+    const char* const start = reinterpret_cast<const char*>(data_);
+    const char* const end = start + size_;
+    const char* p = start + pos_;
+    while (p < end && isBlank(*p)) ++p;
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    int value = 0;
+    const char* const digits = p;
+    while (p < end && isDigit(*p) && p - digits < 4) value = value * 10 + (*p++ - '0');
+    if (p == digits || (p < end && isDigit(*p))) return false;
+    if (negative) value = -value;
+    if (value < -5 || value > 1071) return false;
+    p = pastLineEnd(p, end);
+    if (!p) return false;
+    code = value;
+    pos_ = static_cast<size_t>(p - start);
+    ++line_;
+    return true;
+}
+
+template <class Number>
+bool DxfAsciiGroupReader::quickNumber(Number& out) {
+    const char* const start = reinterpret_cast<const char*>(data_);
+    const char* const end = start + size_;
+    const char* p = start + pos_;
+    while (p < end && isBlank(*p)) ++p;
+    if (p < end && *p == '+') ++p;
+    // Digits or a point first (after a minus): names such as "nan(...)" are read within
+    // their line by the general path.
+    const char* const first = p < end && *p == '-' ? p + 1 : p;
+    if (first == end || !(isDigit(*first) || *first == '.')) return false;
+    Number value;
+    const std::from_chars_result r = parseNumber(p, end, value);
+    if (r.ec != std::errc()) return false;
+    p = pastLineEnd(r.ptr, end);
+    if (!p) return false;
+    out = value;
+    pos_ = static_cast<size_t>(p - start);
+    ++line_;
+    return true;
+}
+
 OdString DxfAsciiGroupReader::position() const { return OdString(L"line ") + OdString(std::to_wstring(line_)); }
 
 bool DxfAsciiGroupReader::readNext(OdDbDxfGroup& g) {
     // Blank lines between groups are tolerated at the end of the file only.
     if (pos_ >= size_) return false;
-    std::string_view codeText = trim(nextLine());
-    if (codeText.empty() && pos_ >= size_) return false;
     int code = 0;
-    auto r = std::from_chars(codeText.data(), codeText.data() + codeText.size(), code);
-    if (r.ec != std::errc() || r.ptr != codeText.data() + codeText.size() || code < -5 || code > 1071)
-        fail(L"invalid group code");
+    if (!quickCode(code)) {
+        std::string_view codeText = trim(nextLine());
+        if (codeText.empty() && pos_ >= size_) return false;
+        auto r = std::from_chars(codeText.data(), codeText.data() + codeText.size(), code);
+        if (r.ec != std::errc() || r.ptr != codeText.data() + codeText.size() || code < -5 || code > 1071)
+            fail(L"invalid group code");
+    }
     if (pos_ >= size_) fail(L"the file ends after a group code");
-    std::string_view value = nextLine();
     g.code = code;
     g.type = odDxfCodeType(code);
     g.real = 0;
@@ -147,20 +218,22 @@ bool DxfAsciiGroupReader::readNext(OdDbDxfGroup& g) {
     g.text = {};
     switch (g.type) {
         case OdDxfType::kDouble:
-            if (!parseDouble(value, g.real)) fail(L"invalid real number");
+            if (!quickNumber(g.real) && !parseDouble(nextLine(), g.real)) fail(L"invalid real number");
             break;
         case OdDxfType::kInt16:
         case OdDxfType::kInt32:
         case OdDxfType::kInt64:
         case OdDxfType::kBool:
-            if (!parseInt(value, g.integer)) fail(L"invalid integer");
+            if (!quickNumber(g.integer) && !parseInt(nextLine(), g.integer)) fail(L"invalid integer");
             break;
-        case OdDxfType::kHandle: g.text = trim(value); break;
-        case OdDxfType::kBinary: g.text = trim(value); break;
-        case OdDxfType::kString:
+        case OdDxfType::kHandle: g.text = trim(nextLine()); break;
+        case OdDxfType::kBinary: g.text = trim(nextLine()); break;
+        case OdDxfType::kString: {
             // Structure names keep no padding ("  0\nSECTION  "), texts keep theirs.
+            const std::string_view value = nextLine();
             g.text = decodeText(code == 0 || code == 9 || code == 100 ? trim(value) : value);
             break;
+        }
     }
     return true;
 }

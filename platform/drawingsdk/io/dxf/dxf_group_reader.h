@@ -72,6 +72,9 @@ protected:
 
 private:
     std::string_view nextLine();
+    bool quickCode(int& code);
+    template <class Number>
+    bool quickNumber(Number& out);
 };
 
 class DxfBinaryGroupReader : public DxfGroupReader {

@@ -65,3 +65,85 @@ TEST(DxfBinaryGroupReader, TextWithoutItsZeroFails) {
 }
 
 }  // namespace
+
+// The forms a code or number line takes in text files: padding, a plus sign, carriage returns,
+// reals in integer groups, names of non-numbers, no line feed at the end. Each is followed by a
+// structure group that must read whole, or stands alone at the end of the file.
+TEST(DxfAsciiGroupReader, CodeAndNumberLinesInEveryForm) {
+    const struct {
+        std::string lines;
+        int code;
+        double real;
+        int64_t integer;
+        int nonFinite;
+    } cases[] = {
+        {"  10\n1.5\n", 10, 1.5, 0, 0},
+        {"10\r\n  +2.25 \t\r\n", 10, 2.25, 0, 0},
+        {"\t 20 \t\n-.5\n", 20, -0.5, 0, 0},
+        {"00010\n3e2\n", 10, 300, 0, 0},
+        {" 40\n0007.25\n", 40, 7.25, 0, 0},
+        {" 10\nnan\n", 10, 0, 0, 1},
+        {" 10\n -inf\n", 10, 0, 0, 1},
+        {" 10\n1e999\n", 10, 0, 0, 1},
+        {" 70\n-3\n", 70, 0, -3, 0},
+        {" 70\n +12 \r\n", 70, 0, 12, 0},
+        {" 70\n1.0\n", 70, 0, 1, 0},
+        {" 70\n1e3\n", 70, 0, 1000, 0},
+        {"1071\n2147483647\n", 1071, 0, 2147483647, 0},
+    };
+    for (const auto& c : cases) {
+        for (bool last : {false, true}) {
+            SCOPED_TRACE(c.lines + (last ? " at the end, no line feed" : ""));
+            std::string file = c.lines;
+            if (last)
+                file.pop_back();
+            else
+                file += "  0\nEOF\n";
+            DxfAsciiGroupReader reader(reinterpret_cast<const uint8_t*>(file.data()), file.size());
+            OdDbDxfGroup g;
+            ASSERT_TRUE(reader.read(g));
+            EXPECT_EQ(g.code, c.code);
+            EXPECT_EQ(g.real, c.real);
+            EXPECT_EQ(g.integer, c.integer);
+            EXPECT_EQ(reader.nonFiniteNumbers(), c.nonFinite);
+            if (!last) {
+                ASSERT_TRUE(reader.read(g));
+                EXPECT_EQ(g.code, 0);
+                EXPECT_EQ(std::string(g.text), "EOF");
+            }
+            EXPECT_FALSE(reader.read(g));
+        }
+    }
+}
+
+// What is not a code or a number is reported with the line it is on.
+TEST(DxfAsciiGroupReader, MalformedLinesFailAtTheirLine) {
+    const struct {
+        std::string file, message;
+    } cases[] = {
+        {"1 0\n1.5\n", "invalid group code at line 1"},
+        {"  0\nLINE\n-6\nX\n", "invalid group code at line 3"},
+        {"  0\nLINE\n1072\nX\n", "invalid group code at line 3"},
+        {"  0\nLINE\n\n10\n1.5\n", "invalid group code at line 3"},
+        {"\r10\n1.5\n", "invalid group code at line 1"},
+        {"  0\nLINE\n 10\n1.5 2\n", "invalid real number at line 4"},
+        {" 10\n1.5e\n", "invalid real number at line 2"},
+        {" 10\n0x10\n", "invalid real number at line 2"},
+        {" 10\n\n", "invalid real number at line 2"},
+        {" 70\n12x\n", "invalid integer at line 2"},
+        {" 70\n99999999999999999999\n", "invalid integer at line 2"},
+        {"  0\nLINE\n 10\n", "the file ends after a group code at line 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        DxfAsciiGroupReader reader(reinterpret_cast<const uint8_t*>(c.file.data()), c.file.size());
+        OdDbDxfGroup g;
+        try {
+            while (reader.read(g)) {
+            }
+            ADD_FAILURE() << "no error";
+        } catch (const OdError& e) {
+            EXPECT_EQ(e.description().toUtf8(), "Invalid DXF group code: " + c.message);
+        }
+    }
+}

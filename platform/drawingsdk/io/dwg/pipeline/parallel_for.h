@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/drawingsdk/rx/rx_processors.h"
+
 namespace dwgio {
 
 // What each thread writes for every index it does goes on cache lines of its own: a line that
@@ -14,13 +16,13 @@ namespace dwgio {
 constexpr std::size_t kCacheLineSize = 64;
 
 // The number of threads DWG reading uses for `objects` objects: `requested`, or one per
-// processor, at most 8, and no more than gives each a few thousand objects. A thread that starts
+// processor the process may use, at most 8, and no more than gives each a few thousand objects. A thread that starts
 // costs more than decoding a few hundred objects: it takes fresh memory of its own for them.
 inline unsigned ReadingThreads(unsigned requested, std::size_t objects) {
     if (requested) return requested;
     constexpr std::size_t kObjectsPerThread = 4096;
     const std::size_t useful = std::max<std::size_t>(1, objects / kObjectsPerThread);
-    return static_cast<unsigned>(std::min<std::size_t>({8, std::max(1u, std::thread::hardware_concurrency()), useful}));
+    return static_cast<unsigned>(std::min<std::size_t>({8, odrxUsableProcessors(), useful}));
 }
 
 // Runs work(index, thread) for every index on `threads` threads (the caller's being thread 0).

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "e2e/viewer_user.h"
 #include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
@@ -68,6 +69,26 @@ std::string NextCreated(int watch, const std::string& prefix, std::chrono::milli
         }
     }
     return {};
+}
+
+// Stops the process and waits until each of its threads has stopped.
+void StopProcess(pid_t process) {
+    ::kill(process, SIGSTOP);
+    const fs::path tasks = fs::path("/proc") / std::to_string(process) / "task";
+    for (bool stopped = false; !stopped;) {
+        stopped = true;
+        std::error_code gone;
+        for (const auto& task : fs::directory_iterator(tasks, gone)) {
+            std::ifstream stat(task.path() / "stat");
+            std::string line;
+            std::getline(stat, line);
+            // The state follows the command name in parentheses.
+            const auto end = line.rfind(')');
+            if (end != std::string::npos && end + 2 < line.size() && line[end + 2] != 'T' && line[end + 2] != 't')
+                stopped = false;
+        }
+        if (!stopped) std::this_thread::sleep_for(1ms);
+    }
 }
 
 class ViewerFaults : public ::testing::Test {
@@ -284,7 +305,7 @@ TEST_F(ViewerFaults, KilledWhileSavingLeavesTheDrawingWholeAndStartsAgain) {
         user_.Chord(XK_Control_L, XK_s);
         const std::string created = NextCreated(watch, ".killed.dwg", 30s);
         ASSERT_FALSE(created.empty()) << "Ctrl+S wrote nothing";
-        ::kill(viewer_->pid(), SIGSTOP);
+        StopProcess(viewer_->pid());
         if (fs::exists(folder_ / created)) {
             temporary = created;
         } else {

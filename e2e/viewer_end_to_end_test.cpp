@@ -10,6 +10,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -456,15 +457,10 @@ TEST_F(ViewerDay, OpensWorksSavesExportsConvertsClosesAndRemembers) {
     // Started again, the home page lists the three drawings (the screenshot shows them).
     Start();
     user_.Shot("history");
-    std::ifstream history(environment_.dataHome() / "Velmora" / "cache_read_history.json", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(history)), std::istreambuf_iterator<char>());
-    const auto utf16 = [](const std::string& ascii) {
-        std::string wide;
-        for (const char c : ascii) wide += std::string{c, '\0'};
-        return wide;
-    };
+    const std::vector<std::string> history = HistoryPaths(environment_.dataHome());
     for (const char* name : {"plan2004.dwg", "text2018.dwg", "rooms.dxf"}) {
-        EXPECT_NE(bytes.find(utf16(name)), std::string::npos) << name << " is not in the history";
+        EXPECT_NE(std::find(history.begin(), history.end(), (drawings_ / name).string()), history.end())
+            << name << " is not in the history";
     }
     user_.desktop().AskToClose(main_);
     EXPECT_EQ(viewer_->Wait(60s), 0);

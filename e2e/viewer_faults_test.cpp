@@ -1,20 +1,30 @@
 // Faults a user meets, met as a user meets them (a damaged drawing, a PDF named in capitals, a
-// drawing deleted while open, the disk full while saving): each gives the user something to read on the
-// screen (a screenshot shows it), the viewer stays usable (the disk-full case excepted, see there),
-// and no file the user had is changed.
+// drawing deleted while open, the disk full while saving, a dropped folder that leads back into
+// itself, one drawing more than the viewer holds, the viewer killed while it saves): each gives
+// the user something to read on the screen (a screenshot shows it), the viewer stays usable or
+// starts again, and no file the user had is changed or left broken.
 // Drawings reach the viewer as a file manager hands them over (a second start with
-// "doubleClickFile"). Screenshots in e2e-shots/viewer-faults/<test>/ of the build.
+// "doubleClickFile") or drags them onto the home page. Screenshots in
+// e2e-shots/viewer-faults/<test>/ of the build.
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "e2e/viewer_user.h"
+#include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
+#include "testing/child_process.h"
 #include "testing/samples.h"
 #include "testing/temp_environment.h"
 
@@ -25,10 +35,60 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 const std::string kProgram = std::string(VELMORA_PROGRAM_FOLDER) + "/Velmora";
+// The title of the summary of the drawings that could not be opened.
+constexpr char kSummaryTitle[] = "提示";
 
 std::string Bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The total entity count the independent DWG reader finds in a drawing; -1 when it fails on it.
+int EntitiesReadIndependently(const fs::path& drawing) {
+    const auto views = dwgio::testing::ReadWithIndependentDwgReader({drawing});
+    if (views.size() != 1 || !views[0].failure.empty() || views[0].error >= dwgio::testing::kIndependentCritical)
+        return -1;
+    int count = 0;
+    for (const auto& [type, number] : views[0].entities) count += number;
+    return count;
+}
+
+// The name of the next file created in the watched folder whose name starts with `prefix`;
+// empty after the time-out.
+std::string NextCreated(int watch, const std::string& prefix, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    alignas(inotify_event) char buffer[4096];
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{watch, POLLIN, 0};
+        if (::poll(&ready, 1, 50) <= 0) continue;
+        const ssize_t length = ::read(watch, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            if (event->len > 0 && std::string(event->name).rfind(prefix, 0) == 0) return event->name;
+        }
+    }
+    return {};
+}
+
+// Stops the process and waits until each of its threads has stopped.
+void StopProcess(pid_t process) {
+    ::kill(process, SIGSTOP);
+    const fs::path tasks = fs::path("/proc") / std::to_string(process) / "task";
+    for (bool stopped = false; !stopped;) {
+        stopped = true;
+        std::error_code gone;
+        for (const auto& task : fs::directory_iterator(tasks, gone)) {
+            std::ifstream stat(task.path() / "stat");
+            std::string line;
+            std::getline(stat, line);
+            // The state follows the command name in parentheses.
+            const auto end = line.rfind(')');
+            if (end != std::string::npos && end + 2 < line.size() && line[end + 2] != 'T' && line[end + 2] != 't')
+                stopped = false;
+        }
+        if (!stopped) std::this_thread::sleep_for(1ms);
+    }
 }
 
 class ViewerFaults : public ::testing::Test {
@@ -37,6 +97,16 @@ protected:
         if (!user_.connected()) GTEST_SKIP() << "needs a desktop (run under xvfb-run)";
         folder_ = environment_.root() / "drawings";
         fs::create_directories(folder_);
+        Start();
+    }
+    void TearDown() override {
+        if (!viewer_ || !viewer_->Running()) return;
+        user_.desktop().AskToClose(main_);
+        viewer_->Wait(30s);
+    }
+
+    // Starts the viewer and waits for its settled main window at the screen's top left.
+    void Start() {
         viewer_ = std::make_unique<ViewerProcess>(std::vector<std::string>{kProgram}, shots_ / "viewer.log");
         main_ = user_.WaitForMainWindow(viewer_->pid());
         ASSERT_NE(main_, 0u) << "the viewer showed no window";
@@ -44,10 +114,27 @@ protected:
         user_.desktop().Unmaximise(main_, ScreenRect{0, 0, place.width, place.height});
         user_.Settled();
     }
-    void TearDown() override {
-        if (!viewer_ || !viewer_->Running()) return;
+
+    // A file manager drags the paths onto the middle of the main window and drops them there;
+    // true when the viewer welcomed the drag. The drag ends once the viewer has opened what was
+    // dropped and the user has answered what it said about it (DragEnded).
+    bool DropOnMainWindow(const std::vector<fs::path>& paths) {
+        const ScreenRect place = user_.Geometry(main_);
+        std::vector<std::string> arguments{"drop-files", std::to_string(main_), std::to_string(place.x + place.width / 2),
+                                           std::to_string(place.y + place.height / 2)};
+        for (const auto& path : paths) arguments.push_back(path.string());
+        drag_ = std::make_unique<testing::ChildProcess>(arguments);
+        return drag_->ReadLine(30s) == std::optional<std::string>("accepted");
+    }
+    bool DragEnded() {
+        const bool finished = drag_->ReadLine(90s) == std::optional<std::string>("finished");
+        return drag_->Wait(10s) == std::optional<int>(0) && finished;
+    }
+
+    // Closes the viewer as the user does and waits for it to end; its exit status.
+    int Close() {
         user_.desktop().AskToClose(main_);
-        viewer_->Wait(30s);
+        return viewer_->Wait(60s);
     }
 
     // Hands the drawing over as a file manager does and waits for what the screen shows then.
@@ -64,6 +151,7 @@ protected:
     }
 
     testing::TempEnvironment environment_;
+    std::unique_ptr<testing::ChildProcess> drag_;
     fs::path shots_ = ShotsFolder(std::string("viewer-faults/") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     DesktopUser user_{shots_};
     fs::path folder_;
@@ -134,6 +222,126 @@ TEST_F(ViewerFaults, ADiskFullWhileSavingLeavesTheDrawingAsItWas) {
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(folder_)) left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"full.dwg"});
+}
+
+TEST_F(ViewerFaults, ADroppedFolderThatLeadsBackIntoItselfOpensEachDrawingOnce) {
+    // A folder with a drawing, a sub-folder with another one and a note, and two links that lead
+    // back up the tree: a walk that followed them would never end.
+    const fs::path dropped = folder_ / "dropped";
+    fs::create_directories(dropped / "sub");
+    fs::copy_file(testing::SamplesDir("dxf") / "AC1003_LINE_Example.dxf", dropped / "line.dxf");
+    fs::copy_file(testing::SamplesDir("corpus") / "example_2004.dwg", dropped / "sub" / "plan.dwg");
+    std::ofstream(dropped / "sub" / "notes.txt") << "not a drawing";
+    fs::create_directory_symlink(dropped, dropped / "sub" / "back-to-top");
+    fs::create_directory_symlink(".", dropped / "sub" / "here");
+
+    ASSERT_TRUE(DropOnMainWindow({dropped})) << "the home page refused the dragged folder";
+    // The note is not a drawing: the viewer says so when it has opened the rest.
+    const unsigned long summary = user_.WaitForWindow(kSummaryTitle, 60s);
+    ASSERT_NE(summary, 0u) << "the viewer said nothing about the note (or hangs in the folder)";
+    user_.Shot("dropped-folder-summary", user_.Settled());
+    user_.desktop().AskToClose(summary);
+    EXPECT_TRUE(DragEnded()) << "the drop did not end";
+    user_.Shot("dropped-folder-opened", user_.Settled());
+    ASSERT_TRUE(viewer_->Running());
+
+    EXPECT_EQ(Close(), 0);
+    // Each drawing was opened once, by its own path, and nothing else.
+    const std::vector<std::string> history = HistoryPaths(environment_.dataHome());
+    EXPECT_EQ(std::set<std::string>(history.begin(), history.end()),
+              (std::set<std::string>{(dropped / "line.dxf").string(), (dropped / "sub" / "plan.dwg").string()}));
+    EXPECT_EQ(history.size(), 2u);
+}
+
+TEST_F(ViewerFaults, TheDrawingBeyondTheLastTheViewerHoldsIsRefusedWithAMessage) {
+    // Twenty-one drawings, dropped as one folder, fill the viewer.
+    const fs::path full = folder_ / "twenty-one";
+    fs::create_directories(full);
+    const fs::path sample = testing::SamplesDir("dxf") / "AC1003_LINE_Example.dxf";
+    std::set<std::string> opened;
+    for (int i = 1; i <= 21; ++i) {
+        const fs::path drawing = full / ("plan" + std::to_string(i) + ".dxf");
+        fs::copy_file(sample, drawing);
+        opened.insert(drawing.string());
+    }
+    ASSERT_TRUE(DropOnMainWindow({full})) << "the home page refused the dragged folder";
+    EXPECT_TRUE(DragEnded()) << "opening the twenty-one drawings did not end";
+    user_.Shot("twenty-one-open", user_.Settled());
+
+    // The twenty-second, handed over by the file manager, is refused with the viewer's message;
+    // the twenty-one stay open.
+    const fs::path one_more = folder_ / "one-more.dxf";
+    fs::copy_file(sample, one_more);
+    user_.Shot("twenty-second", HandOver(one_more));
+    const unsigned long summary = user_.WaitForWindow(kSummaryTitle, 30s);
+    ASSERT_NE(summary, 0u) << "the twenty-second drawing was refused without a word";
+    user_.Shot("twenty-second-refused", user_.Settled());
+    user_.desktop().AskToClose(summary);
+    user_.Shot("after-the-message", user_.Settled());
+    ASSERT_TRUE(viewer_->Running());
+
+    EXPECT_EQ(Close(), 0);
+    const std::vector<std::string> history = HistoryPaths(environment_.dataHome());
+    EXPECT_EQ(std::set<std::string>(history.begin(), history.end()), opened);
+    EXPECT_EQ(Bytes(one_more), Bytes(sample));
+}
+
+TEST_F(ViewerFaults, KilledWhileSavingLeavesTheDrawingWholeAndStartsAgain) {
+    const fs::path drawing = folder_ / "killed.dwg";
+    fs::copy_file(testing::SamplesDir("corpus") / "example_2000.dwg", drawing);
+    const std::string before = Bytes(drawing);
+    user_.Shot("opened", HandOver(drawing));
+
+    // Ctrl+S, and the viewer is stopped the moment its save creates the file it writes into; it
+    // is killed while that file is still being written (a save that had already ended is let go
+    // on and tried again).
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, folder_.c_str(), IN_CREATE), 0);
+    std::string temporary;
+    for (int attempt = 0; attempt < 5 && temporary.empty(); ++attempt) {
+        user_.desktop().FocusWindow(main_);
+        user_.Move(main_, Spot{400, 400});
+        user_.Chord(XK_Control_L, XK_s);
+        const std::string created = NextCreated(watch, ".killed.dwg", 30s);
+        ASSERT_FALSE(created.empty()) << "Ctrl+S wrote nothing";
+        StopProcess(viewer_->pid());
+        if (fs::exists(folder_ / created)) {
+            temporary = created;
+        } else {
+            ::kill(viewer_->pid(), SIGCONT);
+            user_.Settled();
+        }
+    }
+    ::close(watch);
+    ASSERT_FALSE(temporary.empty()) << "every save ended before the viewer could be stopped";
+    viewer_->Kill();
+    EXPECT_EQ(viewer_->Wait(10s), 128 + SIGKILL);
+
+    // The drawing is whole: the old contents (the new ones never replaced it).
+    EXPECT_EQ(Bytes(drawing), before) << "the save killed half-way damaged the drawing";
+    const bool reader = dwgio::testing::IndependentDwgReaderMissing().empty();
+    const int entities = reader ? EntitiesReadIndependently(drawing) : 0;
+    if (reader) {
+        EXPECT_GT(entities, 0) << "the drawing left behind is not readable";
+    }
+
+    // The next start works, with the half-written file still beside the drawing, and saves the
+    // drawing again, whole.
+    Start();
+    user_.Shot("started-again");
+    user_.Shot("opened-again", HandOver(drawing));
+    const auto saved_before = fs::last_write_time(drawing);
+    user_.desktop().FocusWindow(main_);
+    user_.Move(main_, Spot{400, 400});
+    user_.Chord(XK_Control_L, XK_s);
+    EXPECT_TRUE(user_.WaitFor([&](const Pixels&) { return fs::last_write_time(drawing) != saved_before; }, 30s))
+        << "the drawing was not saved after the new start";
+    user_.Shot("saved-again", user_.Settled());
+    EXPECT_TRUE(viewer_->Running());
+    if (reader) {
+        EXPECT_EQ(EntitiesReadIndependently(drawing), entities) << "the drawing saved again is not whole";
+    }
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "testing/run_command.h"
+
 extern char** environ;
 
 namespace velmora::e2e {
@@ -260,6 +262,26 @@ fs::path ShotsFolder(const std::string& name) {
     fs::remove_all(folder, ignored);
     fs::create_directories(folder);
     return folder;
+}
+
+std::vector<std::string> HistoryPaths(const fs::path& data_home) {
+    const fs::path file = data_home / "Velmora" / "cache_read_history.json";
+    if (!fs::exists(file)) return {};
+    testing::CommandOptions options;
+    options.timeout = std::chrono::seconds(60);
+    const std::string listed =
+        testing::RunCommand({"/usr/bin/python3", "-c",
+                             "import json, sys\n"
+                             "text = open(sys.argv[1], 'rb').read().decode('utf-16-le').split('\\0')[0]\n"
+                             "for entry in json.loads(text) or []: sys.stdout.buffer.write((entry['path'] + '\\n').encode())\n",
+                             file.string()},
+                            options)
+            .output;
+    std::vector<std::string> paths;
+    std::size_t start = 0;
+    for (std::size_t end; (end = listed.find('\n', start)) != std::string::npos; start = end + 1)
+        paths.push_back(listed.substr(start, end - start));
+    return paths;
 }
 
 int ChangedPixels(const Pixels& a, const Pixels& b, const ScreenRect& region) {

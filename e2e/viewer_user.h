@@ -107,6 +107,10 @@ private:
 // e2e-shots/<name>; emptied first.
 std::filesystem::path ShotsFolder(const std::string& name);
 
+// The paths of the viewer's read history, newest first, as its file in the user's data folder
+// holds them (UTF-16 JSON, read by Python's own decoders); empty when there is none.
+std::vector<std::string> HistoryPaths(const std::filesystem::path& data_home);
+
 // Pixels of a region differing between two pictures of the same size.
 int ChangedPixels(const Pixels& a, const Pixels& b, const ScreenRect& region);
 // Count of pixels in the region whose colour is near `rgb` (within `tolerance` per channel).

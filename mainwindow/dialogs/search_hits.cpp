@@ -3,10 +3,25 @@
 #include "commands/console/cad_console.h"
 #include "drawing/cad_view.h"
 #include "foundation/format.h"
+#include "foundation/text_edit.h"
 #include "platform/drawingsdk/rx/od_error.h"
 #include "platform/soui/window.h"
 
 namespace SOUI {
+namespace {
+
+// A row shows its hit on one line: the line breaks of a text of several lines become spaces, so
+// the row's one line starts with the text's first words instead of the text's block being
+// centred on the row and cut at both ends.
+std::wstring OnOneLine(std::wstring text) {
+    ReplaceAll(text, L"\r\n", L" ");
+    for (wchar_t& c : text) {
+        if (c == L'\n' || c == L'\r') c = L' ';
+    }
+    return text;
+}
+
+}  // namespace
 
 bool CAdtrSearch::Search(const std::wstring& text, bool whole_word, bool match_case) {
     if (!console_) return false;
@@ -41,7 +56,7 @@ void CAdtrSearch::getView(int position, SWindow* item, pugi::xml_node xml_templa
     const std::wstring& text = hits_[static_cast<std::size_t>(position)].text;
     if (SWindow* number = item->FindChildByName(L"wnd_idx")) number->SetWindowText(FormatWString(L"%d", position + 1));
     if (SWindow* content = item->FindChildByName(L"wnd_content")) {
-        content->SetWindowText(text);
+        content->SetWindowText(OnOneLine(text));
         content->SetToolTipText(text);
     }
 }

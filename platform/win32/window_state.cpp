@@ -45,6 +45,29 @@ bool ForwardToRemote(HWND hwnd, RemoteWindowCall call, LONG_PTR first, LONG_PTR 
     return true;
 }
 
+// Owned windows stay in front of their owner, in the owner's layer: a window placed in front of
+// the windows it owns takes them along, right in front of it, in their order.
+static void KeepOwnedInFrontLocked(std::vector<HWND>& top_levels) {
+    auto topmost = [](const Window* w) { return (w->ex_style & WS_EX_TOPMOST) != 0; };
+    for (std::size_t pass = 0; pass < top_levels.size(); ++pass) {
+        bool moved = false;
+        for (std::size_t at = 0; at < top_levels.size(); ++at) {
+            Window* owned = FindWindowLocked(top_levels[at]);
+            if (!owned || !owned->owner) continue;
+            const auto owner = std::find(top_levels.begin(), top_levels.begin() + static_cast<std::ptrdiff_t>(at),
+                                         owned->owner);
+            if (owner == top_levels.begin() + static_cast<std::ptrdiff_t>(at)) continue;  // behind it already
+            Window* owner_window = FindWindowLocked(*owner);
+            if (!owner_window || topmost(owner_window) != topmost(owned)) continue;
+            const HWND handle = top_levels[at];
+            top_levels.erase(top_levels.begin() + static_cast<std::ptrdiff_t>(at));
+            top_levels.insert(owner, handle);
+            moved = true;
+        }
+        if (!moved) return;
+    }
+}
+
 void PlaceInZOrderLocked(Window& window, HWND insert_after) {
     auto* siblings = SiblingsLocked(window);
     if (!siblings) return;
@@ -79,6 +102,7 @@ void PlaceInZOrderLocked(Window& window, HWND insert_after) {
         if (found != siblings->end()) position = std::clamp(found + 1, first_allowed, last_allowed);
     }
     siblings->insert(position, window.handle);
+    if (layered_by_topmost) KeepOwnedInFrontLocked(*siblings);
 }
 
 void ActivateTopLevel(HWND root, bool bring_to_top) {

@@ -274,6 +274,32 @@ TEST(Windows, ShowFocusActivationAndZOrder) {
     EXPECT_EQ(GetFocus(), nullptr);
 }
 
+// A popup shown without activation over its owner (a tip) stays in front of it when the owner
+// is activated again, and goes with it when the owner comes to the front; another window keeps
+// its place.
+TEST(Windows, OwnedWindowsStayInFrontOfTheirOwner) {
+    Procedure plain = [](HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
+        return DefWindowProcW(hwnd, message, wparam, lparam);
+    };
+    HWND owner = CreateTestWindow(&plain, WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, RECT{0, 0, 400, 300});
+    HWND tip = CreateTestWindow(&plain, WS_POPUP, owner, RECT{100, 100, 200, 150});
+    HWND other = CreateTestWindow(&plain, WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, RECT{0, 0, 100, 100});
+    ShowWindow(tip, SW_SHOWNOACTIVATE);
+    SetForegroundWindow(owner);
+    EXPECT_EQ(GetWindow(tip, GW_HWNDNEXT), owner);
+    EXPECT_EQ(GetWindow(owner, GW_HWNDNEXT), other);
+
+    SetForegroundWindow(other);
+    EXPECT_EQ(GetWindow(other, GW_HWNDNEXT), tip);
+    SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_EQ(GetWindow(tip, GW_HWNDNEXT), owner);
+    EXPECT_EQ(GetWindow(owner, GW_HWNDNEXT), other);
+    // Sent behind its owner, it comes back in front of it.
+    SetWindowPos(tip, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_EQ(GetWindow(tip, GW_HWNDNEXT), owner);
+    for (HWND hwnd : {tip, owner, other}) DestroyWindow(hwnd);
+}
+
 TEST(Windows, ModalLoopDisablesItsOwnerAndEnablesItAgain) {
     // A dialog-style modal run: the owner is disabled, clicks on it are dropped, the loop ends
     // when the dialog closes, and the owner is enabled again.

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/controller/option_common.h"
 #include "mainwindow/dialogs/dlg_option_common.h"
@@ -170,6 +172,25 @@ TEST_P(DialogsOnTheDesktop, TheTextOptions) {
     });
 }
 
+// The rows (top, bottom; -1 when none) of a rectangle of the picture that hold ink: pixels far
+// from the colour at the rectangle's right end.
+std::pair<int, int> InkRows(const Pixels& picture, const CRect& rect) {
+    const std::uint32_t paper = picture.At(rect.right - 2, (rect.top + rect.bottom) / 2);
+    std::pair<int, int> rows{-1, -1};
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        for (int x = rect.left; x < rect.right; ++x) {
+            const std::uint32_t pixel = picture.At(x, y);
+            if (std::abs(Pixels::Red(pixel) - Pixels::Red(paper)) + std::abs(Pixels::Green(pixel) - Pixels::Green(paper)) +
+                    std::abs(Pixels::Blue(pixel) - Pixels::Blue(paper)) > 150) {
+                if (rows.first < 0) rows.first = y;
+                rows.second = y;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
 TEST_P(DialogsOnTheDesktop, TheSearchPopup) {
     // a main window whose drawing tabs show the drawing
     SHostWnd owner(L"LAYOUT:test_owner");
@@ -188,6 +209,21 @@ TEST_P(DialogsOnTheDesktop, TheSearchPopup) {
         p.FindChildByName2<SListView>(L"lst_data")->SetSel(1, true);
         p.UpdateLayout();
         Shoot(p.GetHwnd(), nullptr, {"search", 461, 372}, owner.GetHwnd());
+        // The second hit is a text on two lines: its row shows it on one line, placed as the
+        // first row's text, nothing cut at the row's edges.
+        const Pixels shown = Capture(p.GetHwnd());
+        auto* list = p.FindChildByName2<SListView>(L"lst_data");
+        std::vector<std::pair<int, int>> ink;
+        for (int row = 0; row < 2; ++row) {
+            CRect text = list->GetItemPanel(row)->GetItemRect();
+            text.left += 60 * GetParam() / 100;  // the hit's number stays left of its text
+            const std::pair<int, int> rows = InkRows(shown, text);
+            EXPECT_GT(rows.first, text.top) << "row " << row;
+            EXPECT_LT(rows.second, text.bottom - 1) << "row " << row;
+            ink.push_back({rows.first - text.top, rows.second - text.top});
+        }
+        EXPECT_NEAR(ink[1].first, ink[0].first, GetParam() / 50 + 1);
+        EXPECT_NEAR(ink[1].second, ink[0].second, GetParam() / 50 + 1);
         PostMessageW(p.GetHwnd(), WM_CLOSE, 0, 0);
     };
     popup.Run(console, tabs);

@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the dialogs' tests: a drawing made with ezdxf (layers "墙体" red, "门窗" in a true
-// colour and switched off, "标注" green and current, with Chinese texts on each), opened at a
-// console whose headless view counts the redraws it is asked for.
+// colour and switched off, "标注" green and current, with Chinese texts on each, one of them on
+// two lines), opened at a console whose headless view counts the redraws it is asked for.
 
 #include <memory>
 #include <string>
@@ -25,7 +25,7 @@ msp.add_lwpolyline([(0, 0), (120, 0), (120, 80), (0, 80)], close=True, dxfattrib
 msp.add_text('客厅 Living', dxfattribs={'layer': '标注', 'height': 4}).set_placement((20, 50))
 msp.add_text('卧室', dxfattribs={'layer': '标注', 'height': 4}).set_placement((80, 50))
 msp.add_text('门 M1', dxfattribs={'layer': '门窗', 'height': 3}).set_placement((50, 5))
-msp.add_mtext('主卧室 卧室', dxfattribs={'layer': '墙体', 'char_height': 3, 'insert': (70, 30)})
+msp.add_mtext('主卧室\\P卧室', dxfattribs={'layer': '墙体', 'char_height': 3, 'insert': (70, 30)})
 doc.saveas(sys.argv[1])
 )";
 

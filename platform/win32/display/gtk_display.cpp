@@ -439,27 +439,91 @@ private:
         }
     }
 
-    // Stacks the desktop windows as the top-level windows are ordered, bottom first.
+    // Stacks the desktop windows as the top-level windows are ordered, the desktop's own dialogs
+    // (message boxes, choosers) above the windows they serve.
     void Restack() {
+        std::vector<HWND> order = OrderedTopLevels();
+        if (order == stacked_) return;
+        stacked_ = order;
+        // Top first, each window then put right below the one before: no window passes over
+        // another on its way, so the pointer only enters the window that ends up under it.
+        GdkWindow* above = nullptr;
+        for (GdkWindow* window : DesiredStack(order)) {
+            if (above) {
+                gdk_window_restack(window, above, FALSE);
+            } else {
+                gdk_window_raise(window);
+            }
+            above = window;
+        }
+    }
+
+    std::vector<HWND> OrderedTopLevels() const {
         std::vector<HWND> order;
         {
             std::lock_guard lock(World().mutex);
             order = World().top_levels;
         }
         std::erase_if(order, [&](HWND h) { return !windows_.contains(h); });
-        if (order == stacked_) return;
-        stacked_ = order;
-        for (auto it = order.rbegin(); it != order.rend(); ++it) {
-            if (GdkWindow* window = gtk_widget_get_window(windows_[*it].widget)) gdk_window_raise(window);
-        }
-        // The desktop's own dialogs (message boxes, choosers) stay above the windows they serve.
+        return order;
+    }
+
+    // The shown desktop windows, top first: the desktop's own dialogs, then ours in order.
+    std::vector<GdkWindow*> DesiredStack(const std::vector<HWND>& order) const {
+        std::vector<GdkWindow*> stack;
         GList* all = gtk_window_list_toplevels();
         for (GList* item = all; item; item = item->next) {
             GtkWidget* widget = GTK_WIDGET(item->data);
             if (HandleOf(widget) || !gtk_widget_get_visible(widget)) continue;
-            if (GdkWindow* window = gtk_widget_get_window(widget)) gdk_window_raise(window);
+            if (GdkWindow* window = gtk_widget_get_window(widget)) stack.push_back(window);
         }
         g_list_free(all);
+        for (HWND hwnd : order) {
+            GtkWidget* widget = windows_.at(hwnd).widget;
+            if (!gtk_widget_get_visible(widget)) continue;
+            if (GdkWindow* window = gtk_widget_get_window(widget)) stack.push_back(window);
+        }
+        return stack;
+    }
+
+    // Whether the desktop shows the windows stacked as `stack` (top first) asks.
+    static bool StackedAs(const std::vector<GdkWindow*>& stack) {
+#ifdef GDK_WINDOWING_X11
+        GdkDisplay* display = gdk_display_get_default();
+        if (!GDK_IS_X11_DISPLAY(display)) return false;
+        Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
+        ::Window root = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(xdisplay, GDK_ROOT_WINDOW(), &root, &parent, &children, &count)) return false;
+        const std::vector<::Window> bottom_up(children, children + count);
+        if (children) XFree(children);
+        // A window manager puts each window into a frame of its own: the frame is what is stacked.
+        auto stacked = [&](GdkWindow* window) {
+            ::Window at = GDK_WINDOW_XID(window);
+            for (;;) {
+                ::Window* below = nullptr;
+                unsigned int below_count = 0;
+                ::Window up = 0;
+                if (!XQueryTree(xdisplay, at, &root, &up, &below, &below_count)) return bottom_up.end();
+                if (below) XFree(below);
+                if (up == root || up == 0) return std::find(bottom_up.begin(), bottom_up.end(), at);
+                at = up;
+            }
+        };
+        auto previous = bottom_up.end();
+        for (GdkWindow* window : stack) {
+            if (!GDK_IS_X11_WINDOW(window)) return false;
+            const auto place = stacked(window);
+            if (place == bottom_up.end() || (previous != bottom_up.end() && place >= previous)) return false;
+            previous = place;
+        }
+        return true;
+#else
+        (void)stack;
+        return false;
+#endif
     }
 
     static HWND HandleOf(GtkWidget* widget) {
@@ -706,8 +770,11 @@ private:
         }
     }
 
-    // The desktop raises windows it maps or focuses; the stacking order is put back after.
+    // The desktop raises windows it maps or focuses; the stacking order is put back after, when
+    // it changed. Only then: without a window manager the keyboard focus follows the pointer, so
+    // restacking windows under the pointer moves the focus, and each focus event restacked again.
     void StackAgain() {
+        if (StackedAs(DesiredStack(OrderedTopLevels()))) return;
         stacked_.clear();
         Restack();
     }

@@ -139,6 +139,47 @@ TEST_F(DesktopWindows, TopmostToolWindowStaysAboveANormalWindowThatIsActivated) 
     EXPECT_EQ(GetActiveWindow(), normal.hwnd);  // the no-activate window never took activation
 }
 
+// Runs the loop until neither the message queue nor the desktop has anything left; false while
+// it is still busy after that many rounds (each round waits for every answer of the desktop).
+bool Settles(int rounds) {
+    for (int round = 0; round < rounds; ++round) {
+        gdk_display_sync(gdk_display_get_default());
+        bool busy = g_main_context_iteration(nullptr, FALSE);
+        MSG msg;
+        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+            busy = true;
+        }
+        if (!busy) return true;
+    }
+    return false;
+}
+
+// A tip shown without activation over its active owner, the pointer over both, and no window
+// manager: the keyboard focus follows the pointer. The tip stays in front of its owner, and the
+// program goes quiet: restacking under the pointer moved the focus, and each focus event
+// restacked again, for ever, so the windows were never painted again.
+TEST_F(DesktopWindows, AnOwnedTipStaysInFrontOfItsOwnerAndTheDesktopGoesQuietUnderThePointer) {
+    DesktopWindow owner(0, WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{50, 50, 450, 350}, 0xFFFFFFFF);
+    DesktopWindow tip(0, WS_POPUP, RECT{150, 150, 250, 200}, 0xFFCC0000, owner.hwnd);
+    ASSERT_TRUE(ShownAt(owner, RECT{50, 50, 450, 350}));
+    desktop.MovePointer(200, 175);
+    desktop.FocusWindow(desktop.Root());
+    ShowWindow(tip.hwnd, SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(ShownAt(tip, RECT{150, 150, 250, 200}));
+    SetForegroundWindow(owner.hwnd);
+    desktop.FocusWindow(owner.xid());
+    desktop.FocusWindow(desktop.Root());
+
+    EXPECT_TRUE(Settles(2000));
+    const auto order = desktop.StackingOrder();
+    const auto low = std::find(order.begin(), order.end(), owner.xid());
+    const auto high = std::find(order.begin(), order.end(), tip.xid());
+    EXPECT_TRUE(low != order.end() && high != order.end() && high > low) << "the tip is behind its owner";
+    EXPECT_EQ(CaptureScreen(200, 175, 1, 1).At(0, 0), 0xFFCC0000u);
+}
+
 TEST_F(DesktopWindows, UserClosingAWindowSendsCloseAndALateCloseReachesNothing) {
     auto popup = std::make_unique<DesktopWindow>(0, kPopup, RECT{300, 300, 400, 380}, 0xFF00AA00);
     const HWND closed = popup->hwnd;

@@ -66,10 +66,11 @@ private:
         XFlush(display_);
     }
 
-    // Serves requests for the dragged data until a message of the type arrives (a few seconds).
+    // Serves requests for the dragged data until a message of the type arrives. A target may
+    // open what was dropped, and ask the user about it, before it finishes the drop: a minute.
     bool Await(const char* type, XEvent* out) {
         const ::Atom wanted = Atom(type);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < deadline) {
             if (!XPending(display_)) {
                 pollfd connection{ConnectionNumber(display_), POLLIN, 0};

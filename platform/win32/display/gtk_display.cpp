@@ -475,15 +475,21 @@ private:
         for (GList* item = all; item; item = item->next) {
             GtkWidget* widget = GTK_WIDGET(item->data);
             if (HandleOf(widget) || !gtk_widget_get_visible(widget)) continue;
-            if (GdkWindow* window = gtk_widget_get_window(widget)) stack.push_back(window);
+            if (GdkWindow* window = gtk_widget_get_window(widget); OnTheDesktop(window)) stack.push_back(window);
         }
         g_list_free(all);
         for (HWND hwnd : order) {
             GtkWidget* widget = windows_.at(hwnd).widget;
             if (!gtk_widget_get_visible(widget)) continue;
-            if (GdkWindow* window = gtk_widget_get_window(widget)) stack.push_back(window);
+            if (GdkWindow* window = gtk_widget_get_window(widget); OnTheDesktop(window)) stack.push_back(window);
         }
         return stack;
+    }
+
+    // A window the desktop stacks: GTK also lists windows drawn off the screen (a web view's
+    // page), which have no desktop window of their own.
+    static bool OnTheDesktop(GdkWindow* window) {
+        return window && gdk_window_has_native(window) && gdk_window_get_window_type(window) != GDK_WINDOW_OFFSCREEN;
     }
 
     // Whether the desktop shows the windows stacked as `stack` (top first) asks.
@@ -496,6 +502,12 @@ private:
         ::Window parent = 0;
         ::Window* children = nullptr;
         unsigned int count = 0;
+        // A window may be destroyed while it is asked for: its error must not end the program.
+        gdk_x11_display_error_trap_push(display);
+        struct PopTrap {
+            GdkDisplay* display;
+            ~PopTrap() { gdk_x11_display_error_trap_pop_ignored(display); }
+        } pop{display};
         if (!XQueryTree(xdisplay, GDK_ROOT_WINDOW(), &root, &parent, &children, &count)) return false;
         const std::vector<::Window> bottom_up(children, children + count);
         if (children) XFree(children);

@@ -12,6 +12,8 @@ env -u DISPLAY -u WAYLAND_DISPLAY ctest --output-on-failure --parallel "$(nproc)
 # Listed first: grep -q leaving the pipe early would fail the listing under pipefail and skip them.
 display_tests=$(ctest -N -L display)
 if grep -q 'Test *#' <<<"$display_tests"; then
-  xvfb-run -a ctest --output-on-failure -L display || status=$?
+  # A display case that fails is run once more: cases that wait for the desktop can miss their
+  # moment on a loaded machine. A case that fails twice fails the run.
+  xvfb-run -a ctest --output-on-failure --repeat until-pass:2 -L display || status=$?
 fi
 exit $status

@@ -438,9 +438,10 @@ TEST_F(ViewerDay, OpensWorksSavesExportsConvertsClosesAndRemembers) {
     ClickAndSettle(main_, Spot{middle.x, middle.y + 40});
     user_.Press(XK_Escape);
     const auto textBefore = fs::file_size(drawings_ / "text2018.dwg");
-    const auto beforeClose = user_.WindowsOf(viewer_->pid());
     user_.desktop().AskToClose(main_);
-    const unsigned long question = user_.WaitForNewWindow(viewer_->pid(), beforeClose);
+    // By its title: the viewer first shades its window with a mask, itself a new window of the
+    // viewer, and a click meant for the question would land on that.
+    const unsigned long question = user_.WaitForWindow("提示");
     ASSERT_NE(question, 0u) << "closing asked nothing about the changed drawing";
     user_.Settled();
     user_.Shot("save-question");

@@ -117,7 +117,8 @@ protected:
 
     // A file manager drags the paths onto the middle of the main window and drops them there;
     // true when the viewer welcomed the drag. The drag ends once the viewer has opened what was
-    // dropped and the user has answered what it said about it (DragEnded).
+    // dropped, before it says anything about it: the file manager never waits for the user
+    // (DragEnded).
     bool DropOnMainWindow(const std::vector<fs::path>& paths) {
         const ScreenRect place = user_.Geometry(main_);
         std::vector<std::string> arguments{"drop-files", std::to_string(main_), std::to_string(place.x + place.width / 2),
@@ -240,8 +241,8 @@ TEST_F(ViewerFaults, ADroppedFolderThatLeadsBackIntoItselfOpensEachDrawingOnce) 
     const unsigned long summary = user_.WaitForWindow(kSummaryTitle, 60s);
     ASSERT_NE(summary, 0u) << "the viewer said nothing about the note (or hangs in the folder)";
     user_.Shot("dropped-folder-summary", user_.Settled());
+    EXPECT_TRUE(DragEnded()) << "the file manager waits until the user closes the viewer's message";
     user_.desktop().AskToClose(summary);
-    EXPECT_TRUE(DragEnded()) << "the drop did not end";
     user_.Shot("dropped-folder-opened", user_.Settled());
     ASSERT_TRUE(viewer_->Running());
 

@@ -131,5 +131,30 @@ TEST_F(DesktopFileDrops, ADropTargetFollowsTheDragAndTakesFilesButNotText) {
     OleUninitialize();
 }
 
+// A target that asks the user about what was dropped runs a message box inside its drop: the
+// dragging program (a file manager) must not wait until the user closes it.
+TEST_F(DesktopFileDrops, ADraggingProgramIsAnsweredBeforeTheTargetAsksTheUser) {
+    ASSERT_EQ(OleInitialize(nullptr), S_OK);
+    auto* target = new RecordingDropTarget;
+    target->answer = DROPEFFECT_COPY;
+    ASSERT_EQ(RegisterDragDrop(window->hwnd, target), S_OK);
+    ChildProcess other({"drop-files", std::to_string(window->xid()), "150", "160", "/tmp/图纸.dwg"});
+    auto exited = std::async(std::launch::async, [&] { return other.Wait(std::chrono::seconds(30)); });
+    const auto ended = [&] { return exited.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+    bool ended_while_asking = false;
+    target->while_dropping = [&] { ended_while_asking = PumpUntil(ended); };  // the box's own loop
+
+    PumpUntil(ended);
+    EXPECT_EQ(exited.get(), 0);
+    EXPECT_TRUE(ended_while_asking) << "the dragging program waited for the box";
+    std::vector<std::string> said;
+    while (auto line = other.ReadLine(std::chrono::milliseconds(100))) said.push_back(*line);
+    EXPECT_EQ(said, (std::vector<std::string>{"accepted", "finished"}));
+    EXPECT_EQ(target->dropped, (std::vector<std::wstring>{L"/tmp/图纸.dwg"}));
+    EXPECT_EQ(RevokeDragDrop(window->hwnd), S_OK);
+    target->Release();
+    OleUninitialize();
+}
+
 }  // namespace
 }  // namespace velmora::win32::testing

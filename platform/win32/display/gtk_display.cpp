@@ -52,6 +52,7 @@ public:
     GlibWaiter() : fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) { g_unix_fd_add(fd_, G_IO_IN, &Drain, nullptr); }
 
     void Wait(int timeout_ms) override {
+        AnswerDropBeforeWaiting();
         guint timer = 0;
         if (timeout_ms >= 0) {
             timer = g_timeout_add(static_cast<guint>(timeout_ms), &TimerDone, &timer);
@@ -60,7 +61,10 @@ public:
         if (timer) g_source_remove(timer);
     }
 
-    void Poll() override { g_main_context_iteration(nullptr, FALSE); }
+    void Poll() override {
+        AnswerDropBeforeWaiting();
+        g_main_context_iteration(nullptr, FALSE);
+    }
 
     void Wake() override {
         const std::uint64_t one = 1;

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/clipboard.h"
@@ -119,6 +120,17 @@ void AnswerMotion(GtkWidget* widget, Drag& drag) {
     gdk_drag_status(drag.context, ActionFor(drag.context, effect), drag.time);
 }
 
+// A drop its target is still taking. A target that waits for the user while it takes the drop
+// (a message about what was dropped) must not keep the dragging program waiting too: the
+// thread's loop answers the source before it waits, with the effect the target agreed to.
+struct UnansweredDrop {
+    GdkDragContext* context;
+    guint time;
+    DWORD effect;  // what the target agreed to as the drag went
+    bool answered = false;
+};
+UnansweredDrop* g_unanswered = nullptr;  // GTK's thread only
+
 void FinishDrop(GtkWidget* widget, Drag& drag) {
     GdkDragContext* context = drag.context;
     const guint time = drag.time;
@@ -131,8 +143,11 @@ void FinishDrop(GtkWidget* widget, Drag& drag) {
     bool taken = false;
     if (place.ole) {
         const DWORD allowed = AllowedEffects(context);
-        ole->Over(place.hwnd, screen, Keys(), allowed);
+        UnansweredDrop unanswered{context, time, ole->Over(place.hwnd, screen, Keys(), allowed)};
+        UnansweredDrop* outer = std::exchange(g_unanswered, &unanswered);
         taken = ole->Drop(screen, Keys(), allowed) != DROPEFFECT_NONE;
+        g_unanswered = outer;
+        if (unanswered.answered) return;
     } else {
         ole->Leave();
         if (place.hwnd && !content.files.empty()) {
@@ -215,6 +230,15 @@ void OnData(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSelection
 }
 
 }  // namespace
+
+void AnswerDropBeforeWaiting() {
+    UnansweredDrop* drop = g_unanswered;
+    // A move is answered only once it is done: the source removes what was moved.
+    if (!drop || drop->answered || drop->effect == DROPEFFECT_NONE || (drop->effect & DROPEFFECT_MOVE)) return;
+    drop->answered = true;
+    gtk_drag_finish(drop->context, TRUE, FALSE, drop->time);
+    gdk_display_flush(gdk_display_get_default());
+}
 
 void ReceiveFileDrops(GtkWidget* widget) {
     static const GtkTargetEntry kTargets[] = {

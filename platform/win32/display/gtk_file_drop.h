@@ -9,4 +9,8 @@ namespace velmora::win32::detail {
 
 void ReceiveFileDrops(GtkWidget* widget);
 
+// Called before the thread's message loop waits: a drop whose target is still busy with it
+// (showing a message about it) is answered now as the target agreed while it was dragged.
+void AnswerDropBeforeWaiting();
+
 }  // namespace velmora::win32::detail

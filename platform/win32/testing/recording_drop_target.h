@@ -1,6 +1,7 @@
 #pragma once
 // Test helper: an OLE drop target that records what it is told and takes file lists only.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ public:
         }
         GlobalUnlock(medium.hGlobal);
         ReleaseStgMedium(&medium);
+        if (while_dropping) while_dropping();
         *effect = answer;
         return S_OK;
     }
@@ -62,6 +64,7 @@ public:
     DWORD last_keys = 0;
     POINTL last_point{};
     DWORD answer = DROPEFFECT_LINK;  // what DragEnter, DragOver and a taken Drop answer
+    std::function<void()> while_dropping;  // what the target does with the files before it answers
 };
 
 }  // namespace velmora::win32::testing

@@ -67,7 +67,7 @@ private:
     }
 
     // Serves requests for the dragged data until a message of the type arrives. A target may
-    // open what was dropped, and ask the user about it, before it finishes the drop: a minute.
+    // open what was dropped (a folder of drawings) before it finishes the drop: a minute.
     bool Await(const char* type, XEvent* out) {
         const ::Atom wanted = Atom(type);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -266,7 +266,10 @@ TEST_F(ViewerFaults, TheDrawingBeyondTheLastTheViewerHoldsIsRefusedWithAMessage)
         opened.insert(drawing.string());
     }
     ASSERT_TRUE(DropOnMainWindow({full})) << "the home page refused the dragged folder";
-    EXPECT_TRUE(DragEnded()) << "opening the twenty-one drawings did not end";
+    EXPECT_TRUE(DragEnded()) << "the file manager waits while the viewer opens what it dropped";
+    // The file manager is let go once the viewer shows its progress; opening goes on behind it.
+    EXPECT_TRUE(user_.WaitFor([&](const Pixels&) { return user_.WindowsOf(viewer_->pid(), main_).empty(); }, 120s))
+        << "opening the twenty-one drawings did not end";
     user_.Shot("twenty-one-open", user_.Settled());
 
     // The twenty-second, handed over by the file manager, is refused with the viewer's message;

@@ -121,7 +121,11 @@ int SChromeTabCtrl::InsertTab(const std::wstring& title, int index) {
     if (!tab_skin_.empty()) tab->SetAttribute(L"skin", tab_skin_.name(), true);
     auto close = std::make_unique<SImageButton>();
     close->SetAttribute(L"name", SChromeTab::kCloseButtonName, true);
-    close->SetAttribute(L"pos", L"-24,|-8,@16,@16", true);
+    // In the tab's right padding, clear of its name, however narrow the tab.
+    close->GetLayoutParam().pos = {PosItem{PosItem::Kind::kEnd, SLayoutSize{-6.0f}},
+                                   PosItem{PosItem::Kind::kCenter, SLayoutSize{-8.0f}},
+                                   PosItem{PosItem::Kind::kSize, SLayoutSize{16.0f}},
+                                   PosItem{PosItem::Kind::kSize, SLayoutSize{16.0f}}};
     StyleCloseButton(*close);
     close->SetVisible(show_close_, false);
     close->GetEventSet().Subscribe(EVT_CMD, this, &SChromeTabCtrl::OnCloseCommand);
@@ -175,6 +179,7 @@ bool SChromeTabCtrl::SetCurSel(int index) {
         tabs_[static_cast<std::size_t>(i)]->ModifyState(selected ? WndState_Check : 0, selected ? 0 : WndState_Check,
                                                         true);
     }
+    if (index >= 0) Refit();  // into view
     EventChromeTabSelChanged changed(this, old, index);
     FireEvent(changed);
     return true;
@@ -206,10 +211,20 @@ void SChromeTabCtrl::FitTabs() {
     const int gap = LengthToPixels(SLayoutSize{4.0f});
     const int count = GetTabCount();
     const int room = static_cast<int>(content.Width()) - button - gap;
-    const int width =
-        count ? std::clamp(room / count, LengthToPixels(SLayoutSize{36.0f}), LengthToPixels(desired_width_)) : 0;
+    // Narrower, a tab would show neither its name nor its close button: the tabs that do not
+    // fit at this width are left out, the selected one always in view.
+    const int least = LengthToPixels(SLayoutSize{kLeastTabWidth});
+    const int shown = count ? std::clamp(room / least, 1, count) : 0;
+    if (current_ >= 0 && current_ < first_shown_) first_shown_ = current_;
+    if (current_ >= first_shown_ + shown) first_shown_ = current_ - shown + 1;
+    first_shown_ = std::clamp(first_shown_, 0, count - shown);
+    const int width = shown ? std::min(std::max(room / shown, least), LengthToPixels(desired_width_)) : 0;
     int x = 0;
-    for (SChromeTab* tab : tabs_) {
+    for (int i = 0; i < count; ++i) {
+        SChromeTab* tab = tabs_[static_cast<std::size_t>(i)];
+        const bool in_view = i >= first_shown_ && i < first_shown_ + shown;
+        tab->SetVisible(in_view, false);
+        if (!in_view) continue;
         tab->GetLayoutParam().pos = {Pixels(PosItem::Kind::kStart, x), Pixels(PosItem::Kind::kStart, 0),
                                      Pixels(PosItem::Kind::kSize, width), Pixels(PosItem::Kind::kEnd, 0)};
         x += width;

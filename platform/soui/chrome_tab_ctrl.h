@@ -1,6 +1,8 @@
 #pragma once
 // SChromeTabCtrl ("chromeTabCtrl"): a strip of document tabs side by side, each as wide as
-// "tabDesiredSize" while they fit and narrower when they do not, followed by a new-tab button.
+// "tabDesiredSize" while they fit and narrower when they do not, down to a width that still shows
+// a shortened name and the close button; the tabs that fit no more are left out of the strip,
+// the selected tab always shown. A new-tab button follows the last tab shown.
 // A click selects a tab; its close button asks EventChromeTabClose whether it may go; the
 // new-tab button inserts an empty tab, which EventChromeTabBeforeNew may refuse. Tabs are not
 // dragged and changes are not animated ("enableDrag" and "animate" are taken and have no effect).
@@ -44,6 +46,7 @@ class SChromeTabCtrl : public SWindow {
 public:
     static constexpr const wchar_t* kClassName = L"chromeTabCtrl";
     static constexpr const wchar_t* kNewButtonName = L"tab_new";
+    static constexpr float kLeastTabWidth = 72.0f;
 
     SChromeTabCtrl();
     const wchar_t* GetObjectClass() const override { return kClassName; }
@@ -83,6 +86,7 @@ private:
     std::vector<std::unique_ptr<SWindow>> graveyard_;  // removed tabs, freed at the next turn of the loop
     SWindow* new_button_ = nullptr;                    // the last child
     int current_ = -1;
+    int first_shown_ = 0;  // the first tab in the strip when not all fit
     SLayoutSize desired_width_{190.0f};
     SkinRef tab_skin_;
     SkinRef close_skin_;

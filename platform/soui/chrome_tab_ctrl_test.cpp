@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,37 @@ TEST_F(TabStrip, TabsNarrowWhenTheyNoLongerFit) {
     for (int i = 9; i >= 2; --i) Strip().RemoveTab(i);
     ui.host.UpdateLayout();
     EXPECT_EQ(Strip().GetTab(1)->GetWindowRect(), CRect(190, 0, 380, 36));
+}
+
+// Twenty-one drawings: the tabs keep room for a shortened name and the close button; those that
+// do not fit are left out, the selected one always in view.
+TEST_F(TabStrip, TabsThatNoLongerFitAtTheLeastWidthLeaveTheStripAndTheSelectedOneStays) {
+    for (int i = 0; i < 21; ++i) Strip().InsertTab(L"图纸" + std::to_wstring(i) + L".dwg");
+    const auto shown = [&] {
+        ui.host.UpdateLayout();
+        std::vector<int> indices;
+        for (int i = 0; i < Strip().GetTabCount(); ++i)
+            if (Strip().GetTab(i)->IsVisible()) indices.push_back(i);
+        return indices;
+    };
+    EXPECT_EQ(shown(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    for (const int selected : {20, 12, 3}) {
+        Strip().SetCurSel(selected);
+        const std::vector<int> in_view = shown();
+        ASSERT_EQ(in_view.size(), 10u);
+        EXPECT_NE(std::find(in_view.begin(), in_view.end(), selected), in_view.end()) << selected;
+        for (const int i : in_view) {
+            const CRect tab = Strip().GetTab(i)->GetWindowRect();
+            EXPECT_EQ(tab.Width(), 76) << i;
+            // Clear of the name's room, inside the tab.
+            const CRect close = Strip().GetTab(i)->GetCloseButton()->GetWindowRect();
+            EXPECT_TRUE(close.left > tab.left + 40 && close.right < tab.right) << i;
+        }
+        EXPECT_EQ(Strip().GetNewButton()->GetWindowRect().left, 764);
+    }
+    EXPECT_EQ(shown().front(), 3);  // the view moves only as far as the selection needs
+    ClickAt(Centre(12, true));
+    EXPECT_EQ(log.back(), L"close 12 图纸12.dwg");
 }
 
 }  // namespace

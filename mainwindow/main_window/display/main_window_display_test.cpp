@@ -11,6 +11,7 @@
 #include "mainwindow/main_window/part_caption.h"
 #include "mainwindow/main_window/testing/fake_account.h"
 #include "mainwindow/main_window/testing/viewer_ui_kit.h"
+#include "platform/soui/chrome_tab_ctrl.h"
 #include "platform/soui/menu_ex.h"
 #include "platform/soui/menu_ex_root.h"
 #include "platform/soui/render_target.h"
@@ -183,6 +184,26 @@ TEST_P(MainWindowOnTheDesktop, ThreeDrawingsInTabs) {
     list->DropDown();
     ASSERT_FALSE(composed.empty());
     Save(composed, Name("opened-list"));
+}
+
+// More drawings than tabs fit: the tabs shown keep a shortened name and a close button, the
+// current drawing's among them; the caption's other buttons keep their places.
+TEST_P(MainWindowOnTheDesktop, TwentyOneDrawingsInTabs) {
+    OpenDrawings drawings(environment.root() / "drawings");
+    for (int i = 1; i <= 21; ++i) drawings.Open(L"平面图-" + std::to_wstring(i) + L".dxf");
+    drawings.list.SetCurrent(20);
+    window.SyncTabs(drawings.list);
+    Save(Rendered(window), Name("twenty-one-tabs"));
+
+    auto* strip = window.FindChildByName2<SOUI::SChromeTabCtrl>(L"chromeTab");
+    ASSERT_NE(strip, nullptr);
+    SOUI::SChromeTab* current = strip->GetTab(20);
+    ASSERT_TRUE(current->IsVisible());
+    const SOUI::CRect tab = current->GetWindowRect();
+    const SOUI::CRect close = current->GetCloseButton()->GetWindowRect();
+    EXPECT_GE(tab.Width(), 72 * scale / 100);
+    EXPECT_TRUE(close.left > tab.left + tab.Width() / 2 && close.right < tab.right);
+    EXPECT_LE(strip->GetNewButton()->GetWindowRect().right, window.FindChildByName(L"btn_opened_list")->GetWindowRect().left);
 }
 
 TEST_P(MainWindowOnTheDesktop, MainMenuOpen) {

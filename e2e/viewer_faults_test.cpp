@@ -342,6 +342,7 @@ TEST_F(ViewerFaults, KilledWhileSavingLeavesTheDrawingWholeAndStartsAgain) {
     EXPECT_TRUE(user_.WaitFor([&](const Pixels&) { return fs::last_write_time(drawing) != saved_before; }, 30s))
         << "the drawing was not saved after the new start";
     user_.Shot("saved-again", user_.Settled());
+    EXPECT_FALSE(fs::exists(folder_ / temporary)) << "the killed save's hidden file stays beside the drawing";
     EXPECT_TRUE(viewer_->Running());
     if (reader) {
         EXPECT_EQ(EntitiesReadIndependently(drawing), entities) << "the drawing saved again is not whole";

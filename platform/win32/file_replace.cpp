@@ -2,7 +2,9 @@
 
 #include "platform/win32/posix_file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,18 +29,66 @@ bool IsReadOnly(const std::string& path, const struct stat& info) {
     return (info.st_mode & S_IWUSR) == 0 || access(path.c_str(), W_OK) != 0;
 }
 
-int OpenTemporaryNextTo(const std::string& target, std::string& temporary) {
+std::string FolderOf(const std::string& target) {
     const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = target.substr(slash == std::string::npos ? 0 : slash + 1);
+    return slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+}
+
+// The temporary files of a target are named ".<name>.tmp<digits>" beside it; a short prefix of
+// the name keeps them within the file-name limit.
+std::string TemporaryPrefix(const std::string& target) {
+    const size_t slash = target.rfind('/');
+    return "." + target.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, 64) + ".tmp";
+}
+
+bool SameFile(int fd, const std::string& path) {
+    struct stat opened {};
+    struct stat named {};
+    return fstat(fd, &opened) == 0 && lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
+}
+
+// A writer holds a lock on its temporary file for as long as it writes; the lock goes with the
+// writer, so a temporary file nobody holds was left by a writer that was killed.
+int OpenTemporaryNextTo(const std::string& target, std::string& temporary) {
     std::random_device random;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        // A short prefix of the name keeps the temporary name within the file-name limit.
-        temporary = folder + "." + name.substr(0, 64) + ".tmp" + std::to_string(random() % 1000000000u);
+        temporary = FolderOf(target) + TemporaryPrefix(target) + std::to_string(random() % 1000000000u);
         const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return fd;
+        }
+        if (flock(fd, LOCK_EX) == 0 && SameFile(fd, temporary)) return fd;
+        // Taken for stale between its creation and its lock: made again.
+        if (SameFile(fd, temporary)) unlink(temporary.c_str());
+        close(fd);
     }
+    errno = EEXIST;
     return -1;
+}
+
+// Removes the temporary files of the target left by killed writers, and nothing else.
+void RemoveStaleTemporaries(const std::string& target) {
+    const std::string folder = FolderOf(target);
+    const std::string prefix = TemporaryPrefix(target);
+    DIR* listing = opendir(folder.empty() ? "." : folder.c_str());
+    if (!listing) return;
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.find_first_not_of("0123456789", prefix.size()) != std::string::npos)
+            continue;
+        const std::string path = folder + name;
+        const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat info {};
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            SameFile(fd, path))
+            unlink(path.c_str());
+        close(fd);
+    }
+    closedir(listing);
 }
 
 }  // namespace
@@ -91,7 +141,10 @@ bool ReplacingFile::Commit() {
         error_ = errno;
         done = false;
     }
-    if (done) temporary_.clear();
+    if (done) {
+        temporary_.clear();
+        RemoveStaleTemporaries(target_);
+    }
     Discard();
     return done;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Replacing a file's contents as a whole without risking the old contents: the new contents go
 // to a temporary file in the target's folder, are flushed to disk and then renamed over the
-// target. A failure leaves the previous file as it was and no temporary file behind.
+// target. A failure leaves the previous file as it was and no temporary file behind; a writer
+// that was killed leaves its temporary file, which the target's next replacement removes.
 // The one rule for the file's mode: a replaced file keeps its mode, a new file gets 0666 less
 // the umask. A folder or a read-only file is not replaced (a rename would get past the
 // protection); writing through a symbolic link replaces the file it points to.

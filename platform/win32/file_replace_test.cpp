@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 using velmora::testing::TempEnvironment;
@@ -90,6 +94,38 @@ TEST_F(FileReplaceTest, RefusalsAndFailuresLeaveTheTargetAndNoTemporaryFile) {
     EXPECT_NE(late.error(), 0);
     EXPECT_TRUE(fs::is_directory(taken));
     EXPECT_EQ(EntriesIn(folder_), 3u);
+}
+
+// A save killed half-way leaves its temporary file beside the drawing; the drawing's next save
+// removes it, and only it: a save still writing, and other files, stay.
+TEST_F(FileReplaceTest, TheNextReplacementRemovesTheTemporaryFileOfAKilledWriterOnly) {
+    const fs::path target = folder_ / "plan.dwg";
+    std::ofstream(target) << "old";
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        ReplacingFile killed(target);
+        if (killed.Write("half", 4)) raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_EQ(EntriesIn(folder_), 2u);  // the drawing and the killed save's temporary file
+
+    ReplacingFile writing(target);
+    ASSERT_TRUE(writing.Write("later", 5));
+    const std::vector<fs::path> others = {folder_ / ".plan.dwg.tmp-notes", folder_ / ".plan.dwg.tmp",
+                                          folder_ / ".other.dwg.tmp123", folder_ / "plan.dwg.tmp456"};
+    for (const fs::path& other : others) std::ofstream(other) << "keep";
+
+    ASSERT_TRUE(ReplaceFileContents(target, "new", 3));
+    EXPECT_EQ(Read(target), "new");
+    EXPECT_EQ(EntriesIn(folder_), 2u + others.size()) << "the save still writing lost its file, or the killed one stayed";
+    for (const fs::path& other : others) EXPECT_EQ(Read(other), "keep") << other;
+    EXPECT_TRUE(fs::exists(writing.temporaryPath()));
+    EXPECT_TRUE(writing.Commit());
+    EXPECT_EQ(Read(target), "later");
 }
 
 }  // namespace

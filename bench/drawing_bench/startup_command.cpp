@@ -201,6 +201,7 @@ int startupCommand(int argc, char** argv) {
     }
 
     std::optional<double> firstPaint;
+    std::optional<double> firstPaintCpu;  // the viewer's processor time up to its first paint
     std::optional<double> splashEnd;
     std::optional<double> idleCpu;
     std::optional<pid_t> splash;
@@ -216,6 +217,7 @@ int startupCommand(int argc, char** argv) {
             if (candidate && desktop.WindowProcess(candidate) == pid && Painted(desktop, candidate)) {
                 window = candidate;
                 firstPaint = msSince(start);
+                firstPaintCpu = 1000.0 * CpuSeconds(pid);
             }
         }
         if (!Running(pid)) {
@@ -266,9 +268,10 @@ int startupCommand(int argc, char** argv) {
         drawingFigures = ", \"drawings\": " + std::to_string(drawings.size()) +
                          ", \"first_picture_ms\": " + Number(firstPicture);
     }
-    std::printf("{\"bench\": \"startup\", \"first_paint_ms\": %s, \"splash_end_ms\": %s%s, \"idle_seconds\": %d, "
+    std::printf("{\"bench\": \"startup\", \"first_paint_ms\": %s, \"first_paint_cpu_ms\": %s, "
+                "\"splash_end_ms\": %s%s, \"idle_seconds\": %d, "
                 "\"idle_cpu_percent\": %s, \"rss_mib\": %s, \"peak_rss_mib\": %s%s}\n",
-                Number(firstPaint).c_str(), Number(splashEnd).c_str(), drawingFigures.c_str(), idleSeconds,
+                Number(firstPaint).c_str(), Number(firstPaintCpu).c_str(), Number(splashEnd).c_str(), drawingFigures.c_str(), idleSeconds,
                 Number(idleCpu).c_str(), Number(rss).c_str(), Number(peakRss).c_str(),
                 note.empty() ? "" : (", \"note\": " + JsonString(note)).c_str());
     return 0;

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <utility>
@@ -78,6 +80,29 @@ struct StartCase {
 
 void PrintTo(const StartCase& c, std::ostream* out) { *out << c.what; }
 
+// The process has one splash pipe, made by its first user under the runtime folder of that
+// moment. The other cases of this program show main windows whose captions use it, each under a
+// runtime folder of its own that is removed afterwards, which would leave the pipe where no splash
+// finds it. It is therefore made before any case, under a runtime folder that lasts as long as the
+// process; the start-up case points its splash there.
+class SplashPipeFolder : public ::testing::Environment {
+public:
+    void SetUp() override {
+        environment_ = std::make_unique<velmora::testing::TempEnvironment>();
+        runtime_dir_ = environment_->runtimeDir();
+        CStartupPipe::Instance();
+    }
+    void TearDown() override { environment_.reset(); }
+    static const std::filesystem::path& RuntimeDir() { return runtime_dir_; }
+
+private:
+    std::unique_ptr<velmora::testing::TempEnvironment> environment_;
+    static inline std::filesystem::path runtime_dir_;
+};
+
+[[maybe_unused]] ::testing::Environment* const kSplashPipeFolder =
+    ::testing::AddGlobalTestEnvironment(new SplashPipeFolder);
+
 class CaptionStartup : public ::testing::TestWithParam<StartCase> {};
 
 // The second half of the start-up with a real splash program at the other end of the pipe: the
@@ -89,6 +114,7 @@ TEST_P(CaptionStartup, DrivesTheSplashThenShowsTheWindowAndReportsDone) {
     if (std::exchange(splash_used, true)) GTEST_SKIP() << "the splash pipe was used by another case of this process";
     const StartCase& c = GetParam();
     velmora::testing::TempEnvironment environment;
+    setenv("XDG_RUNTIME_DIR", SplashPipeFolder::RuntimeDir().c_str(), 1);  // where the pipe is
     ViewerUiKit ui;
     ASSERT_TRUE(ui.ok) << ui.Error();
     FakeAccount account;

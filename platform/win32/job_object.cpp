@@ -1,12 +1,15 @@
 #include "platform/win32/job_object.h"
 
+#include <sched.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -19,16 +22,31 @@ using namespace velmora::win32;
 namespace {
 
 constexpr int kMaxWatchedProcesses = 256;
+constexpr std::size_t kWatchdogStackSize = 64 * 1024;
 
-int KillByPidfd(int pidfd) { return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0)); }
+#if defined(__x86_64__)
+// A system call that leaves errno alone: the watchdog shares its owner's memory, thread-local
+// storage included, so it must not write the owner's errno. Returns -errno on failure.
+long RawCall(long number, long a = 0, long b = 0, long c = 0, long d = 0) {
+    long result;
+    register long r10 asm("r10") = d;
+    asm volatile("syscall" : "=a"(result) : "a"(number), "D"(a), "S"(b), "d"(c), "r"(r10) : "rcx", "r11", "memory");
+    return result;
+}
+#else
+long RawCall(long number, long a = 0, long b = 0, long c = 0, long d = 0) {
+    const long result = ::syscall(number, a, b, c, d);
+    return result < 0 ? -errno : result;
+}
+#endif
 
-// Runs in the forked watchdog: only async-signal-safe calls from here on. It collects the pidfds
-// the owner sends and, when the owner's end of the socket closes, kills them all.
+int KillByPidfd(int pidfd) { return static_cast<int>(RawCall(SYS_pidfd_send_signal, pidfd, SIGKILL, 0, 0)); }
+
+// Runs in the watchdog process: only raw system calls on its own stack from here on. It
+// collects the pidfds the owner sends and, when the owner's end of the socket closes, kills them all.
 [[noreturn]] void RunWatchdog(int socket) {
-    if (socket != 0) {
-        ::dup2(socket, 0);
-    }
-    ::syscall(SYS_close_range, 1u, ~0u, 0u);
+    if (socket != 0) RawCall(SYS_dup3, socket, 0, 0);
+    RawCall(SYS_close_range, 1, ~0u, 0);
     int pidfds[kMaxWatchedProcesses];
     int count = 0;
     for (;;) {
@@ -40,23 +58,43 @@ int KillByPidfd(int pidfd) { return static_cast<int>(::syscall(SYS_pidfd_send_si
         message.msg_iovlen = 1;
         message.msg_control = control;
         message.msg_controllen = sizeof control;
-        const ssize_t received = ::recvmsg(0, &message, 0);
-        if (received < 0 && errno == EINTR) continue;
+        const long received = RawCall(SYS_recvmsg, 0, reinterpret_cast<long>(&message), 0);
+        if (received == -EINTR) continue;
         if (received <= 0) break;
         for (cmsghdr* header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
             if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS) {
                 int pidfd;
-                std::memcpy(&pidfd, CMSG_DATA(header), sizeof pidfd);
+                __builtin_memcpy(&pidfd, CMSG_DATA(header), sizeof pidfd);
                 if (count < kMaxWatchedProcesses) {
                     pidfds[count++] = pidfd;
                 } else {
-                    ::close(pidfd);
+                    RawCall(SYS_close, pidfd);
                 }
             }
         }
     }
     for (int n = 0; n < count; ++n) KillByPidfd(pidfds[n]);
-    ::_exit(0);
+    for (;;) RawCall(SYS_exit, 0);
+}
+
+int WatchdogMain(void* socket) { RunWatchdog(static_cast<int>(reinterpret_cast<std::intptr_t>(socket))); }
+
+// The watchdog is a process of its own (it outlives a killed owner) that shares the owner's
+// memory instead of copying it: a copy would make every later write of the owner to its memory
+// a copy-on-write fault. Its stack, in `*stack`, may be unmapped once it has ended.
+pid_t StartWatchdogProcess(int socket, void** stack) {
+    *stack = ::mmap(nullptr, kWatchdogStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (*stack == MAP_FAILED) {
+        *stack = nullptr;
+        return -1;
+    }
+    const pid_t pid = ::clone(&WatchdogMain, static_cast<char*>(*stack) + kWatchdogStackSize, CLONE_VM | SIGCHLD,
+                              reinterpret_cast<void*>(static_cast<std::intptr_t>(socket)));
+    if (pid < 0) {
+        ::munmap(*stack, kWatchdogStackSize);
+        *stack = nullptr;
+    }
+    return pid;
 }
 
 class JobObject : public KernelObject {
@@ -100,6 +138,8 @@ private:
         ::close(watchdog_socket_);
         watchdog_socket_ = -1;
         while (::waitpid(watchdog_pid_, nullptr, 0) < 0 && errno == EINTR) {}
+        ::munmap(watchdog_stack_, kWatchdogStackSize);
+        watchdog_stack_ = nullptr;
     }
 
     bool StartWatchdog() {
@@ -108,14 +148,13 @@ private:
             SetLastError(ErrnoToWin32(errno));
             return false;
         }
-        const pid_t pid = ::fork();
+        const pid_t pid = StartWatchdogProcess(sockets[1], &watchdog_stack_);
         if (pid < 0) {
             SetLastError(ErrnoToWin32(errno));
             ::close(sockets[0]);
             ::close(sockets[1]);
             return false;
         }
-        if (pid == 0) RunWatchdog(sockets[1]);
         ::close(sockets[1]);
         watchdog_socket_ = sockets[0];
         watchdog_pid_ = pid;
@@ -145,6 +184,7 @@ private:
     bool kill_on_close_ = false;
     int watchdog_socket_ = -1;
     pid_t watchdog_pid_ = -1;
+    void* watchdog_stack_ = nullptr;
 };
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+
 #include "platform/drawingsdk/db/db_dimension_block.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
+#include "platform/drawingsdk/db/db_mapped_input.h"
 
 namespace {
 
@@ -58,9 +61,11 @@ public:
             map_ = p;
             data_ = static_cast<const uint8_t*>(p);
             ::madvise(p, size_, MADV_SEQUENTIAL);
+            registered_.emplace(data_, size_);
         }
     }
     ~MappedFile() {
+        registered_.reset();
         if (map_) ::munmap(map_, size_);
         if (fd_ >= 0) ::close(fd_);
     }
@@ -73,6 +78,7 @@ private:
     const uint8_t* data_ = nullptr;
     size_t size_ = 0;
     std::vector<uint8_t> copy_;
+    std::optional<OdDbMappedInput> registered_;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/drawingsdk/db/db_mapped_input.h"
 #include "platform/drawingsdk/io/dwg/pipeline/dwg_prebuilt_objects.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/objects/database_version.h"
@@ -37,6 +38,8 @@ void odDwgRead(OdDbDatabase& database, const uint8_t* data, size_t size, OdDbHos
         throw OdError(eOutOfMemory);
     }
     if (meter) meter->stop();
+    // Everything is taken out of the file's bytes by now.
+    odDbDoneWithInput(data, size);
     odDxfRead(database, reinterpret_cast<const uint8_t*>(result.dxf.data()), result.dxf.size(), meter, &objects);
     dwgio::KeepDrawingProperties(database, result);
     database.setOriginalFile(OdDb::kDwg, dwgio::DatabaseVersionOf(result.version));

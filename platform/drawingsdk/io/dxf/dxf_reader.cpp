@@ -18,6 +18,7 @@
 #include "platform/drawingsdk/db/db_leader.h"
 #include "platform/drawingsdk/db/db_light.h"
 #include "platform/drawingsdk/db/db_line.h"
+#include "platform/drawingsdk/db/db_mapped_input.h"
 #include "platform/drawingsdk/db/db_mleader.h"
 #include "platform/drawingsdk/db/db_mline.h"
 #include "platform/drawingsdk/db/db_modeler_geometry.h"
@@ -131,7 +132,13 @@ class DxfReader {
 public:
     DxfReader(OdDbDatabase& db, const uint8_t* data, size_t size, OdDbHostAppProgressMeter* meter,
               OdDbDxfPrebuiltObjects* prebuilt)
-        : db_(db), in_(DxfGroupReader::create(data, size)), ctx_(db), meter_(meter), prebuilt_(prebuilt), size_(size) {
+        : db_(db),
+          in_(DxfGroupReader::create(data, size)),
+          ctx_(db),
+          meter_(meter),
+          prebuilt_(prebuilt),
+          data_(data),
+          size_(size) {
         in_->decoder().setCodePage("ANSI_1252");
         ctx_.fileVersion = OdDb::vAC09;
     }
@@ -195,6 +202,12 @@ private:
     // One step of the meter per hundredth of the file; a read that succeeds ends at the hundredth
     // step, also when its last part (objects, the end of the file) reports none.
     void progress() {
+        // What lies well behind the reader is not read again: a mapped file's pages of it leave
+        // memory (a group read back after a look ahead is close behind).
+        if (in_->offset() >= released_ + kReleaseStep) {
+            released_ = in_->offset() - kReleaseStep / 4;
+            odDbDoneWithInput(data_, released_);
+        }
         if (!meter_ || in_->offset() < nextProgress_) return;
         while (nextProgress_ <= in_->offset() && stepsShown_ < 100) {
             meter_->meterProgress();
@@ -631,7 +644,10 @@ private:
     OdDbDxfReadContext ctx_;
     OdDbHostAppProgressMeter* meter_;
     OdDbDxfPrebuiltObjects* prebuilt_;
+    const uint8_t* data_;
     size_t size_;
+    static constexpr size_t kReleaseStep = size_t(8) << 20;
+    size_t released_ = 0;
     size_t step_ = 1, nextProgress_ = 0;
     int stepsShown_ = 0;
     OdDbDxfGroup g_;

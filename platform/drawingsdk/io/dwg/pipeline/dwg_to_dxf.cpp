@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "platform/drawingsdk/db/db_allocators.h"
+#include "platform/drawingsdk/db/db_mapped_input.h"
 #include "platform/drawingsdk/io/dwg/container/code_page.h"
 #include "platform/drawingsdk/io/common/data_store.h"
 #include "platform/drawingsdk/io/dwg/sections/dwg_classes.h"
@@ -450,6 +451,40 @@ void NameBlocks(DecodeContext& context, const std::vector<ObjectLocation>& entri
     }
 }
 
+// Hands the objects' bytes back as the decoding passes them (db_mapped_input.h): once every
+// object before a chunk is decoded and none from it on starts earlier, the bytes before the
+// first of them are done with. Handle order is mostly file order, so memory falls steadily.
+class PassedInput {
+public:
+    PassedInput(const ByteView& bytes, const std::vector<ObjectLocation>& entries)
+        : bytes_(bytes), done_((entries.size() + kParallelChunk - 1) / kParallelChunk), firstStart_(done_.size()) {
+        std::uint64_t first = bytes.size;
+        for (std::size_t c = done_.size(); c-- > 0;) {
+            const std::size_t end = std::min(entries.size(), (c + 1) * kParallelChunk);
+            for (std::size_t i = c * kParallelChunk; i < end; ++i) first = std::min(first, entries[i].offset);
+            firstStart_[c] = first;
+        }
+    }
+    void ChunkDone(std::size_t begin) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_[begin / kParallelChunk] = true;
+        while (passed_ < done_.size() && done_[passed_]) ++passed_;
+        const std::uint64_t upTo = passed_ < done_.size() ? firstStart_[passed_] : bytes_.size;
+        if (upTo < released_ + kStep && upTo < bytes_.size) return;
+        released_ = std::min<std::uint64_t>(upTo, bytes_.size);
+        odDbDoneWithInput(bytes_.data, static_cast<std::size_t>(released_));
+    }
+
+private:
+    static constexpr std::uint64_t kStep = std::uint64_t(4) << 20;
+    const ByteView& bytes_;
+    std::mutex mutex_;
+    std::vector<bool> done_;
+    std::vector<std::uint64_t> firstStart_;  // the first byte any object from the chunk on starts at
+    std::size_t passed_ = 0;
+    std::uint64_t released_ = 0;
+};
+
 // The groups of every object, in chunks of its decoding thread's own; a new chunk starts when
 // one is full (at most 255 of them). Objects built at once keep only their type group there,
 // one copy per type and chunk.
@@ -537,9 +572,13 @@ DecodedGroups DecodeAllObjects(const DecodeContext& context, const std::vector<O
         builder = requestedBuilder;
         builder->Prepare(streamVersion, entries, pass.opened, records, threads);
     }
-    ParallelFor(entries.size(), threads, [&](std::size_t i, unsigned thread) {
-        if (!IsTableType(pass.types[i])) decode(i, thread);
-    });
+    PassedInput passed(context.file->objects, entries);
+    ParallelFor(
+        entries.size(), threads,
+        [&](std::size_t i, unsigned thread) {
+            if (!IsTableType(pass.types[i])) decode(i, thread);
+        },
+        [&](std::size_t begin) { passed.ChunkDone(begin); });
     storeArenas();
     out.prebuilt = builder != nullptr;
     return out;

@@ -25,24 +25,33 @@ inline unsigned ReadingThreads(unsigned requested, std::size_t objects) {
     return static_cast<unsigned>(std::min<std::size_t>({8, odrxUsableProcessors(), useful}));
 }
 
-// Runs work(index, thread) for every index on `threads` threads (the caller's being thread 0).
-// work must not throw.
-template <class Work>
-void ParallelFor(std::size_t count, unsigned threads, Work work) {
+// Indices go to the threads in chunks of this many, in increasing order.
+constexpr std::size_t kParallelChunk = 512;
+
+// Runs work(index, thread) for every index on `threads` threads (the caller's being thread 0),
+// then chunkDone(first index of the chunk) on the thread that did the chunk. Neither may throw.
+template <class Work, class ChunkDone>
+void ParallelFor(std::size_t count, unsigned threads, Work work, ChunkDone chunkDone) {
     std::atomic<std::size_t> next{0};
     auto run = [&](unsigned thread) {
         for (;;) {
-            const std::size_t begin = next.fetch_add(512);
+            const std::size_t begin = next.fetch_add(kParallelChunk);
             if (begin >= count) break;
-            const std::size_t end = std::min(count, begin + 512);
+            const std::size_t end = std::min(count, begin + kParallelChunk);
             for (std::size_t i = begin; i < end; ++i) work(i, thread);
+            chunkDone(begin);
         }
     };
     std::vector<std::thread> pool;
-    const std::size_t useful = (count + 511) / 512;
+    const std::size_t useful = (count + kParallelChunk - 1) / kParallelChunk;
     for (unsigned t = 1; t < threads && t < useful; ++t) pool.emplace_back(run, t);
     run(0);
     for (auto& t : pool) t.join();
+}
+
+template <class Work>
+void ParallelFor(std::size_t count, unsigned threads, Work work) {
+    ParallelFor(count, threads, work, [](std::size_t) {});
 }
 
 }  // namespace dwgio

@@ -75,6 +75,21 @@ void OdGsDisplayList::reserve(std::size_t entities) {
     primitives_.reserve(primitives_.size() + entities);
 }
 
+void OdGsDisplayList::reserveScaled(double factor) {
+    if (!(factor > 1) || !std::isfinite(factor)) return;
+    auto scaled = [factor](auto& v) {
+        v.reserve(std::max(v.capacity(), std::size_t(double(v.size()) * factor * 1.05) + 16));
+    };
+    scaled(entities_);
+    scaled(primitives_);
+    scaled(points_);
+    scaled(arcs_);
+    scaled(fills_);
+    scaled(loopEnds_);
+    scaled(texts_);
+    scaled(instances_);
+}
+
 std::size_t OdGsDisplayList::TraitsHash::operator()(const OdGsTraits& t) const noexcept {
     std::size_t h = std::hash<std::uint32_t>()(t.color.value) ^ (std::size_t(t.color.kind) << 60);
     h = h * 31 + t.layer;

@@ -114,6 +114,9 @@ public:
     // Entities are added between beginEntity and endEntity; every add* needs traits set first.
     void beginEntity(std::uint64_t id);
     void reserve(std::size_t entities);
+    // Makes room for `factor` times what the list holds now, in every kind of primitive: a list
+    // whose first entities show what the rest will be like grows once instead of doubling.
+    void reserveScaled(double factor);
     void endEntity();
     void setTraits(const OdGsTraits& traits);
 

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 #include "platform/drawingsdk/gs/gs_view_picture.h"
 #include "platform/drawingsdk/gs/paint_style.h"
 #include "platform/drawingsdk/rx/rx_class.h"
+#include "platform/drawingsdk/rx/rx_processors.h"
 #include "platform/drawingsdk/rx/rx_variant.h"
 #include "platform/win32/paint.h"
 
@@ -58,7 +58,7 @@ unsigned OdGsWindowDevice::threadsFor(const OdGsView& view, const OdGsBox& rect)
             if (auto list = content.model->displayList(content.drawable.get(), 0, &view))
                 entities += entityCount(*list);
     if (entities < kParallelEntities) return 1;
-    return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+    return std::clamp(odrxUsableProcessors(), 1u, kMaxThreads);
 }
 
 OdGsViewPicture::Key OdGsWindowDevice::pictureKey(const OdGsView& view, const OdAffine2d& toDevice,

@@ -82,17 +82,18 @@ int viewCommand(int argc, char** argv) {
         const auto open = std::chrono::steady_clock::now();
         CCadConsoleBase console;
         CCadView view;
-        if (console.GetCadData()->ReadDrawingFile(Utf82W(file)) &&
-            view.Create(nullptr, WS_POPUP | WS_VISIBLE, RECT{0, 0, width, height}))
+        const bool read = console.GetCadData()->ReadDrawingFile(Utf82W(file));
+        const double readMs = msSince(open);
+        if (read && view.Create(nullptr, WS_POPUP | WS_VISIBLE, RECT{0, 0, width, height}))
             view.AttachConsole(&console);
         const double firstPicture = msSince(open);
         if (view.IsSetUp()) {
             PumpQueued();
             const ViewFrames frames = ReplayViewSession(view, width, height);
             std::printf(
-                "{\"file\": \"%s\", \"size\": \"%dx%d\", \"first_picture_ms\": %.3f, \"pan_median_ms\": %.3f, "
+                "{\"file\": \"%s\", \"size\": \"%dx%d\", \"first_picture_ms\": %.3f, \"read_ms\": %.3f, \"pan_median_ms\": %.3f, "
                 "\"pan_worst_ms\": %.3f, \"zoom_median_ms\": %.3f, \"zoom_worst_ms\": %.3f, \"peak_kb\": %ld}\n",
-                file.c_str(), width, height, firstPicture, Median(frames.pans), Worst(frames.pans),
+                file.c_str(), width, height, firstPicture, readMs, Median(frames.pans), Worst(frames.pans),
                 Median(frames.zooms), Worst(frames.zooms), PeakMemoryKb());
         } else {
             const std::wstring error = console.GetCadData()->GetErrorText();

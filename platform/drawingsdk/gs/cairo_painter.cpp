@@ -26,11 +26,15 @@ constexpr int kDefaultLineweight = 25;  // hundredths of a millimetre
 
 // On screen a lineweight is a thickness class, not a size: the default and thinner ones are
 // one pixel, the heaviest (2.11 mm) four, so that heavy lines stay readable at any zoom.
+constexpr int kHeaviestLineweight = 211;
+// how far past a primitive's box its antialiased edge and round caps may colour pixels
+constexpr double kAntialiasReach = 2.0;
+
 double screenLineweightPixels(int lineweight) {
-    constexpr int kHeaviest = 211;
     constexpr double kHeaviestPixels = 4.0;
     if (lineweight <= kDefaultLineweight) return 1.0;
-    const double t = double(std::min(lineweight, kHeaviest) - kDefaultLineweight) / (kHeaviest - kDefaultLineweight);
+    const double t = double(std::min(lineweight, kHeaviestLineweight) - kDefaultLineweight) /
+                     (kHeaviestLineweight - kDefaultLineweight);
     return std::round(1.0 + t * (kHeaviestPixels - 1.0));
 }
 
@@ -87,6 +91,12 @@ OdGsCairoPainter::OdGsCairoPainter(cairo_t* cr, const OdGsPaintStyle& style, con
                                    const OdGsBox& clip)
     : cr_(cr), style_(style), worldToDevice_(worldToDevice), clip_(clip) {
     guard_ = {clip.minX - kGuard, clip.minY - kGuard, clip.maxX + kGuard, clip.maxY + kGuard};
+    // what lies just outside still reaches in: antialiased edges and caps, half the widest pen
+    const double widest = style_.showLineweights     ? kHeaviestLineweight / 100.0 * style_.pixelsPerMillimetre
+                          : style_.screenLineweights ? screenLineweightPixels(kHeaviestLineweight)
+                                                     : 1.0;
+    const double reach = kAntialiasReach + (std::isfinite(widest) ? std::max(widest, 1.0) / 2 : 0.0);
+    reach_ = {clip.minX - reach, clip.minY - reach, clip.maxX + reach, clip.maxY + reach};
     cairo_save(cr_);
     cairo_new_path(cr_);
     cairo_rectangle(cr_, clip.minX, clip.minY, clip.width(), clip.height());
@@ -234,8 +244,8 @@ void OdGsCairoPainter::drawList(const OdGsDisplayList& list, const OdAffine2d& t
 
 template <class F>
 void OdGsCairoPainter::forEachVisible(const OdGsDisplayList& list, const OdAffine2d& toDevice, F&& f) const {
-    // the visible part of the list in its own coordinates
-    const OdGsBox local = odgsTransformBox(clip_, toDevice.inverse());
+    // the part of the list that can colour pixels of the clip, in its own coordinates
+    const OdGsBox local = odgsTransformBox(reach_, toDevice.inverse());
     const auto& entities = list.entities();
     const OdGsBox all = list.extents();
     const bool everything = all.valid() && local.minX <= all.minX && local.minY <= all.minY && local.maxX >= all.maxX &&
@@ -417,7 +427,7 @@ void OdGsCairoPainter::forEachCopy(const OdGsInstance& inst, const OdAffine2d& t
             const OdAffine2d placed = inst.transform.then(OdAffine2d::translation(ox * c - oy * s, ox * s + oy * c));
             const OdAffine2d childToDevice = placed.then(toDevice);
             const OdGsBox deviceBox = odgsTransformBox(blockBox, childToDevice);
-            if (!deviceBox.intersects(clip_)) continue;
+            if (!deviceBox.intersects(reach_)) continue;
             if (deviceBox.width() < 1.0 && deviceBox.height() < 1.0)
                 dot(deviceBox);
             else
@@ -683,7 +693,7 @@ void OdGsCairoPainter::drawImage(const OdGsDisplayList& list, const OdGsImage& i
     const int w = cairo_image_surface_get_width(image.surface.get());
     const int h = cairo_image_surface_get_height(image.surface.get());
     const OdGsBox box = odgsTransformBox({0, 0, double(w), double(h)}, m);
-    if (!box.intersects(clip_) || !(std::abs(m.a * m.d - m.b * m.c) > 1e-12)) return;
+    if (!box.intersects(reach_) || !(std::abs(m.a * m.d - m.b * m.c) > 1e-12)) return;
     cairo_save(cr_);
     if (image.clipFill >= 0) {
         cairo_new_path(cr_);

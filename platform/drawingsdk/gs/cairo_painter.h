@@ -114,6 +114,7 @@ private:
     const OdGsPaintStyle& style_;
     OdAffine2d worldToDevice_;
     OdGsBox clip_;   // device rectangle that is drawn
+    OdGsBox reach_;  // the clip grown by how far beyond its box a primitive may colour pixels
     OdGsBox guard_;  // larger rectangle that coordinates are clipped to, so cairo never overflows
     std::map<Pen, Batch> strokes_;
     std::map<std::pair<std::uint32_t, std::uint8_t>, Batch> glyphFills_;

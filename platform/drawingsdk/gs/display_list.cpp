@@ -3,7 +3,9 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -73,6 +75,21 @@ void OdGsDisplayList::endEntity() {
 void OdGsDisplayList::reserve(std::size_t entities) {
     entities_.reserve(entities_.size() + entities);
     primitives_.reserve(primitives_.size() + entities);
+}
+
+void OdGsDisplayList::reserveScaled(double factor) {
+    if (!(factor > 1) || !std::isfinite(factor)) return;
+    auto scaled = [factor](auto& v) {
+        v.reserve(std::max(v.capacity(), std::size_t(double(v.size()) * factor * 1.05) + 16));
+    };
+    scaled(entities_);
+    scaled(primitives_);
+    scaled(points_);
+    scaled(arcs_);
+    scaled(fills_);
+    scaled(loopEnds_);
+    scaled(texts_);
+    scaled(instances_);
 }
 
 std::size_t OdGsDisplayList::TraitsHash::operator()(const OdGsTraits& t) const noexcept {
@@ -316,6 +333,25 @@ const OdGsSpatialIndex& OdGsDisplayList::index() const {
         boxes.reserve(entities_.size());
         for (const auto& e : entities_) boxes.push_back(e.box);
         index_.build(boxes);
+        indexed_ = true;
     });
     return index_;
+}
+
+void OdGsDisplayList::buildIndexes(unsigned threads) const {
+    // lists as small as this are culled box by box, without an index
+    constexpr std::size_t kIndexedEntities = 32;
+    std::vector<const OdGsDisplayList*> lists;
+    if (entities_.size() > kIndexedEntities && !indexed_) lists.push_back(this);
+    for (const auto& part : parts_)
+        if (part && part->entities_.size() > kIndexedEntities && !part->indexed_) lists.push_back(part.get());
+    if (lists.empty()) return;
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next++) < lists.size();) lists[i]->index();
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t t = 1; t < std::min<std::size_t>(threads, lists.size()); ++t) workers.emplace_back(work);
+    work();
+    for (auto& worker : workers) worker.join();
 }

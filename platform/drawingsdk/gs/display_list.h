@@ -2,6 +2,7 @@
 // Display lists: the tessellated primitives of a block or space, kept per model so that a
 // redraw never visits the database again.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -114,6 +115,9 @@ public:
     // Entities are added between beginEntity and endEntity; every add* needs traits set first.
     void beginEntity(std::uint64_t id);
     void reserve(std::size_t entities);
+    // Makes room for `factor` times what the list holds now, in every kind of primitive: a list
+    // whose first entities show what the rest will be like grows once instead of doubling.
+    void reserveScaled(double factor);
     void endEntity();
     void setTraits(const OdGsTraits& traits);
 
@@ -166,6 +170,9 @@ public:
     const std::vector<std::shared_ptr<const OdGsDisplayList>>& parts() const { return parts_; }
     // Built on first use: a list that is always seen whole never needs one.
     const OdGsSpatialIndex& index() const;
+    // Builds the indexes of the list and of its parts on up to `threads` threads at once, so that
+    // bands painted side by side do not wait on one another for each part's index.
+    void buildIndexes(unsigned threads) const;
     OdGsBox extents() const { return extents_; }
     bool empty() const { return entities_.empty() && parts_.empty(); }
 
@@ -199,6 +206,7 @@ private:
     OdGsBox extents_;
     mutable std::once_flag indexOnce_;
     mutable OdGsSpatialIndex index_;
+    mutable std::atomic<bool> indexed_{false};
 };
 
 using OdGsDisplayListPtr = std::shared_ptr<OdGsDisplayList>;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <atomic>
 #include <thread>
 
 #include "platform/drawingsdk/db/db_dictionary.h"
@@ -11,6 +12,7 @@
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/db/db_texts.h"
 #include "platform/drawingsdk/rx/rx_class.h"
+#include "platform/drawingsdk/rx/rx_processors.h"
 
 ODRX_CONS_DEFINE_MEMBERS(OdGiContextForDbDatabase, OdRxObject, OdGiContextForDbDatabase, L"", L"")
 
@@ -18,6 +20,9 @@ namespace {
 
 // A block table record as something a view shows: its entities, in order.
 constexpr std::size_t kParallelEntities = 20000;
+// the share of a slice drawn before its list makes room for the whole slice
+constexpr std::size_t kSampleShare = 16;
+constexpr std::size_t kSampledRun = 4096;
 
 void drawRange(const std::vector<OdDbObjectId>& ids, std::size_t from, std::size_t to, OdGiWorldDraw& wd,
                OdGsDbDrawContext& ctx) {
@@ -31,6 +36,17 @@ void drawRange(const std::vector<OdDbObjectId>& ids, std::size_t from, std::size
             wd.displayList().endEntity();
         }
     }
+}
+
+// Draws a run of entities into a list that makes room for all of them once the first of them
+// have shown what they take: growing by doubling costs fresh memory again at every step.
+void drawSlice(const std::vector<OdDbObjectId>& ids, std::size_t from, std::size_t to, OdGiWorldDraw& wd,
+               OdGsDbDrawContext& ctx) {
+    wd.displayList().reserve(to - from);
+    const std::size_t sample = to - from >= kSampledRun ? from + (to - from) / kSampleShare : to;
+    drawRange(ids, from, sample, wd, ctx);
+    wd.displayList().reserveScaled(double(to - from) / double(std::max<std::size_t>(sample - from, 1)));
+    drawRange(ids, sample, to, wd, ctx);
 }
 
 // The entities of a block in the order they are drawn when its draw order table changes it
@@ -75,10 +91,9 @@ public:
         if (!record) return false;
         const std::vector<OdDbObjectId> reordered = reorderedEntities(*record);
         const std::vector<OdDbObjectId>& ids = reordered.empty() ? record->entityIds() : reordered;
-        const unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+        const unsigned threads = std::min(8u, odrxUsableProcessors());
         if (ids.size() < kParallelEntities || threads < 2) {
-            wd->displayList().reserve(ids.size());
-            drawRange(ids, 0, ids.size(), *wd, *ctx);
+            drawSlice(ids, 0, ids.size(), *wd, *ctx);
             return true;
         }
         // large spaces are drawn in slices on several threads and joined in order; the database
@@ -93,9 +108,7 @@ public:
                     OdGiWorldDraw part(*parts[t], wd->model(), wd->depth());
                     part.setDeviation(wd->deviation());
                     part.setProjection(wd->projection());
-                    const std::size_t from = ids.size() * t / threads, to = ids.size() * (t + 1) / threads;
-                    part.displayList().reserve(to - from);
-                    drawRange(ids, from, to, part, *ctx);
+                    drawSlice(ids, ids.size() * t / threads, ids.size() * (t + 1) / threads, part, *ctx);
                     parts[t]->finish();
                 } catch (...) {
                     failures[t] = std::current_exception();
@@ -115,6 +128,25 @@ private:
     OdDbObjectId block_;
 };
 
+// What each thread has learnt of a context's tables: the index of a layer or linetype never
+// changes once given, so the threads drawing slices ask the shared tables (behind their lock)
+// only for ids they have not met yet.
+std::atomic<std::uint64_t> g_contextSerial{0};
+struct KnownIndexes {
+    std::uint64_t context = 0;
+    std::unordered_map<OdDbObjectId, std::uint32_t> layers, linetypes;
+};
+thread_local KnownIndexes t_known;
+
+KnownIndexes& knownIndexes(std::uint64_t context) {
+    if (t_known.context != context) {
+        t_known.layers.clear();
+        t_known.linetypes.clear();
+        t_known.context = context;
+    }
+    return t_known;
+}
+
 OdGsColor toGsColor(const OdCmEntityColor& c) {
     switch (c.colorMethod()) {
         case OdCmEntityColor::kByLayer: return {OdGsColor::Kind::kByLayer, 256};
@@ -133,7 +165,7 @@ OdGsColor toGsColor(const OdCmEntityColor& c) {
 }  // namespace
 
 OdGsDbDrawContext::OdGsDbDrawContext(OdDbDatabase* database)
-    : database_(database), style_(std::make_shared<OdGsPaintStyle>()) {
+    : database_(database), serial_(++g_contextSerial), style_(std::make_shared<OdGsPaintStyle>()) {
     style_->linetypes.push_back({});  // continuous
     if (database_) {
         byLayer_ = database_->getLinetypeByLayerId();
@@ -166,21 +198,30 @@ void OdGsDbDrawContext::refreshLayers() {
 }
 
 std::uint32_t OdGsDbDrawContext::layerIndex(const OdDbObjectId& layer) {
+    KnownIndexes& known = knownIndexes(serial_);
+    if (auto it = known.layers.find(layer); it != known.layers.end()) return it->second;
     std::lock_guard lock(mutex_);
-    if (auto it = layers_.find(layer); it != layers_.end()) return it->second;
-    const auto index = std::uint32_t(style_->layers.size());
-    style_->layers.emplace_back();
-    layers_.emplace(layer, index);
-    refreshLayers();
-    return index;
+    auto it = layers_.find(layer);
+    if (it == layers_.end()) {
+        it = layers_.emplace(layer, std::uint32_t(style_->layers.size())).first;
+        style_->layers.emplace_back();
+        refreshLayers();
+    }
+    known.layers.emplace(layer, it->second);
+    return it->second;
 }
 
 std::uint32_t OdGsDbDrawContext::linetypeIndex(const OdDbObjectId& linetype) {
     if (linetype.isNull() || linetype == byLayer_) return kGsLinetypeByLayer;
     if (linetype == byBlock_) return kGsLinetypeByBlock;
     if (linetype == continuous_) return kGsLinetypeContinuous;
+    KnownIndexes& known = knownIndexes(serial_);
+    if (auto it = known.linetypes.find(linetype); it != known.linetypes.end()) return it->second;
     std::lock_guard lock(mutex_);
-    if (auto it = linetypes_.find(linetype); it != linetypes_.end()) return it->second;
+    if (auto it = linetypes_.find(linetype); it != linetypes_.end()) {
+        known.linetypes.emplace(linetype, it->second);
+        return it->second;
+    }
     OdGsLinetype lt;
     if (OdSmartPtr<OdDbLinetypeTableRecord> record = OdDbLinetypeTableRecord::cast(linetype.openObject().get())) {
         for (const auto& dash : record->dashes()) {
@@ -195,6 +236,7 @@ std::uint32_t OdGsDbDrawContext::linetypeIndex(const OdDbObjectId& linetype) {
         style_->linetypes.push_back(std::move(lt));
     }
     linetypes_.emplace(linetype, index);
+    known.linetypes.emplace(linetype, index);
     return index;
 }
 

@@ -54,6 +54,8 @@ public:
 
 private:
     OdDbDatabase* database_;
+    // tells this context's entries apart in the threads' own copies of the table indexes
+    const std::uint64_t serial_;
     std::recursive_mutex mutex_;
     std::shared_ptr<OdGsPaintStyle> style_;
     std::unordered_map<OdDbObjectId, std::uint32_t> layers_;

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+
+#include "platform/drawingsdk/gs/cairo_painter.h"
+#include "platform/drawingsdk/gs/paint_style.h"
 
 namespace {
 
@@ -89,6 +93,51 @@ TEST(GsViewPicture, BandsOnSeveralThreadsAndScrolledStripsDrawWhatOneDrawingDoes
     EXPECT_EQ(banded.refresh(zoomed, scene.toDevice, scene.painter(), 1), OdGsViewPicture::Refresh::kRedrawn);
     banded.invalidate();
     EXPECT_EQ(banded.refresh(zoomed, scene.toDevice, scene.painter(), 1), OdGsViewPicture::Refresh::kRedrawn);
+}
+
+// Lines a fraction of a pixel beside the edge of a band or of a strip uncovered by a pan: their
+// antialiased pixels reach across it, and the band or strip there must draw them as well.
+TEST(GsViewPicture, BandsAndStripsDrawTheEdgePixelsOfLinesJustBesideThem) {
+    OdGsDisplayList list;
+    std::uint64_t id = 0;
+    const auto line = [&](OdGePoint2d from, OdGePoint2d to) {
+        list.beginEntity(++id);
+        list.setTraits({});
+        list.addPolyline({from, to}, false);
+        list.endEntity();
+    };
+    // 256 rows drawn in four bands meet at rows 64, 128 and 192 (drawing y = 192, 128, 64)
+    for (const double y : {192.3, 191.8, 128.45, 64.2, 63.7}) line({5, y}, {250, y + 0.1});
+    // pans of 7 pixels uncover a column strip whose edge is at x = 7 or x = 249
+    for (const double x : {6.8, 7.3, 248.6, 249.4}) line({x, 5}, {x + 0.1, 250});
+    list.finish();
+    OdGsPaintStyle style;
+    style.layers.resize(1);
+    OdAffine2d toDevice{1, 0, 0, -1, 0, 256};
+    const auto painter = [&](cairo_t* cr, const OdGsBox& clip) {
+        OdGsCairoPainter(cr, style, toDevice, clip).draw(list);
+    };
+    const auto key = [&] { return OdGsViewPicture::Key{1, 0, 0, -1, OdGsBox{0, 0, 256, 256}, {}}; };
+    const auto samePixels = [](const OdGsViewPicture& a, const OdGsViewPicture& b) {
+        const unsigned char *pa = cairo_image_surface_get_data(a.surface()), *pb = cairo_image_surface_get_data(b.surface());
+        const std::size_t bytes = std::size_t(cairo_image_surface_get_stride(a.surface())) * 256;
+        int differing = 0;
+        for (std::size_t i = 0; i < bytes; i += 4) differing += std::memcmp(pa + i, pb + i, 4) != 0;
+        return differing;
+    };
+
+    OdGsViewPicture banded, whole;
+    banded.refresh(key(), toDevice, painter, 4);
+    whole.refresh(key(), toDevice, painter, 1);
+    EXPECT_EQ(samePixels(banded, whole), 0);
+
+    for (const double dx : {7.0, -7.0}) {
+        toDevice.e += dx;
+        ASSERT_EQ(banded.refresh(key(), toDevice, painter, 1), OdGsViewPicture::Refresh::kScrolled);
+        OdGsViewPicture fresh;
+        fresh.refresh(key(), toDevice, painter, 1);
+        EXPECT_EQ(samePixels(banded, fresh), 0) << "pan by " << dx;
+    }
 }
 
 }  // namespace

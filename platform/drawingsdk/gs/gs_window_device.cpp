@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 #include "platform/drawingsdk/gs/gs_view_picture.h"
 #include "platform/drawingsdk/gs/paint_style.h"
 #include "platform/drawingsdk/rx/rx_class.h"
+#include "platform/drawingsdk/rx/rx_processors.h"
 #include "platform/drawingsdk/rx/rx_variant.h"
 #include "platform/win32/paint.h"
 
@@ -58,7 +58,19 @@ unsigned OdGsWindowDevice::threadsFor(const OdGsView& view, const OdGsBox& rect)
             if (auto list = content.model->displayList(content.drawable.get(), 0, &view))
                 entities += entityCount(*list);
     if (entities < kParallelEntities) return 1;
-    return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+    const unsigned threads = std::clamp(odrxUsableProcessors(), 1u, kMaxThreads);
+    // a view that shows part of a large drawing culls through the lists' indexes: built side by
+    // side here rather than one after another by the first band that needs each
+    const OdGsBox seen = odgsTransformBox(rect, view.worldToDevice2d().inverse());
+    for (const auto& content : view.contents())
+        if (content.model && content.model->renderType() != OdGsModel::kDirect)
+            if (auto list = content.model->displayList(content.drawable.get(), 0, &view)) {
+                const OdGsBox all = list->extents();
+                if (all.valid() && !(seen.minX <= all.minX && seen.minY <= all.minY && seen.maxX >= all.maxX &&
+                                     seen.maxY >= all.maxY))
+                    list->buildIndexes(threads);
+            }
+    return threads;
 }
 
 OdGsViewPicture::Key OdGsWindowDevice::pictureKey(const OdGsView& view, const OdAffine2d& toDevice,

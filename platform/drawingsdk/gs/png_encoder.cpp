@@ -74,22 +74,39 @@ struct Slice {
     bool ok = false;
 };
 
+// Rows go through a small buffer a few at a time: the raw picture is never held whole, and
+// the output grows with what deflate writes, so only memory that is used is ever touched.
 void compressSlice(const Layout& image, Slice& slice) {
+    constexpr int kRowsAtOnce = 16;
+    constexpr std::size_t kFirstOutput = std::size_t(1) << 16;
     const std::size_t rowBytes = image.rowBytes();
-    std::vector<unsigned char> raw(rowBytes * std::size_t(slice.last - slice.first));
-    for (int y = slice.first; y < slice.last; ++y) convertRow(image, y, raw.data() + rowBytes * std::size_t(y - slice.first));
-    slice.rawSize = raw.size();
-    slice.adler = adler32(adler32(0, nullptr, 0), raw.data(), uInt(raw.size()));
+    std::vector<unsigned char> raw(rowBytes * kRowsAtOnce);
     z_stream zs{};
     if (deflateInit2(&zs, 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return;
-    slice.deflated.resize(deflateBound(&zs, uLong(raw.size())) + 16);
-    zs.next_in = raw.data();
-    zs.avail_in = uInt(raw.size());
-    zs.next_out = slice.deflated.data();
-    zs.avail_out = uInt(slice.deflated.size());
-    const int status = deflate(&zs, slice.final ? Z_FINISH : Z_SYNC_FLUSH);
+    slice.adler = adler32(0, nullptr, 0);
+    slice.deflated.resize(kFirstOutput);
+    std::size_t written = 0;
+    int status = Z_OK;
+    for (int y = slice.first; y < slice.last && status == Z_OK;) {
+        const int rows = std::min(kRowsAtOnce, slice.last - y);
+        for (int r = 0; r < rows; ++r) convertRow(image, y + r, raw.data() + rowBytes * std::size_t(r));
+        y += rows;
+        const std::size_t bytes = rowBytes * std::size_t(rows);
+        slice.rawSize += bytes;
+        slice.adler = adler32(slice.adler, raw.data(), uInt(bytes));
+        zs.next_in = raw.data();
+        zs.avail_in = uInt(bytes);
+        const int flush = y < slice.last ? Z_NO_FLUSH : slice.final ? Z_FINISH : Z_SYNC_FLUSH;
+        do {
+            if (written == slice.deflated.size()) slice.deflated.resize(slice.deflated.size() * 2);
+            zs.next_out = slice.deflated.data() + written;
+            zs.avail_out = uInt(slice.deflated.size() - written);
+            status = deflate(&zs, flush);
+            written = slice.deflated.size() - zs.avail_out;
+        } while (status == Z_OK && (zs.avail_in > 0 || zs.avail_out == 0));
+    }
     slice.ok = slice.final ? status == Z_STREAM_END : status == Z_OK && zs.avail_in == 0;
-    slice.deflated.resize(slice.deflated.size() - zs.avail_out);
+    slice.deflated.resize(written);
     deflateEnd(&zs);
 }
 

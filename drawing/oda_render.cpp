@@ -49,7 +49,11 @@ void COdaRender::SetViewportBorders(bool modelSpace, OdGsDevice* device) const {
 OdGsModel* COdaRender::GetTrackerModel() {
     if (!trackerModel_ && device_) {
         trackerModel_ = device_->createModel();
-        if (trackerModel_) trackerModel_->setRenderType(OdGsModel::kDirect);
+        if (trackerModel_) {
+            trackerModel_->setRenderType(OdGsModel::kDirect);
+            // markers and rubber bands never move the view when it zooms to the drawing
+            trackerModel_->setEnableViewExtentsCalculation(false);
+        }
     }
     return trackerModel_.get();
 }

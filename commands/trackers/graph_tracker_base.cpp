@@ -7,8 +7,13 @@ int GraphTrackerBase::addDrawables(OdGsView* view) {
     if (!view) return 1;
     if (!model_ && view->device()) {
         model_ = view->device()->createModel();
-        // direct: drawn over the cached picture at every update, never kept
-        if (model_) model_->setRenderType(OdGsModel::kDirect);
+        // direct: drawn over the cached picture at every update, never kept; an overlay that
+        // never moves the view when it zooms to the drawing, drawn flat
+        if (model_) {
+            model_->setRenderType(OdGsModel::kDirect);
+            model_->setEnableViewExtentsCalculation(false);
+            model_->setRenderModeOverride(OdGsView::k2DOptimized);
+        }
     }
     view->add(this, model_.get());
     return 1;

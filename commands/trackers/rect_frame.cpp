@@ -1,5 +1,6 @@
 #include "commands/trackers/rect_frame.h"
 
+#include "platform/drawingsdk/ge/ge_plane.h"
 #include "platform/drawingsdk/gs/gs_view.h"
 
 OdEdPointTrackerPtr RectFrame::create(const OdGePoint3d& firstCorner) {
@@ -15,7 +16,16 @@ std::array<OdGePoint3d, 4> RectFrame::cornersIn(const OdGsView* view) const {
     const OdGeMatrix3d toEye = view ? view->viewingMatrix() : OdGeMatrix3d::kIdentity;
     const OdGeMatrix3d toWorld = toEye.inverse();
     const OdGePoint3d e0 = toEye * corners_[0], e2 = toEye * corners_[2];
-    return {corners_[0], toWorld * OdGePoint3d(e0.x, e2.y, e2.z), corners_[2], toWorld * OdGePoint3d(e2.x, e0.y, e2.z)};
+    std::array<OdGePoint3d, 4> corners{corners_[0], toWorld * OdGePoint3d(e0.x, e2.y, e2.z), corners_[2],
+                                       toWorld * OdGePoint3d(e2.x, e0.y, e2.z)};
+    if (view && model() && view->isFrontClipped() && view->isBackClipped()) {
+        // midway between the clipping planes, so that neither cuts the frame away
+        const OdGeVector3d looking = (view->target() - view->position()).normal();
+        const OdGePlane middle(view->position() + looking * ((view->frontClip() + view->backClip()) / 2), looking);
+        for (OdGePoint3d& corner : corners)
+            if (!middle.isOn(corner)) corner = middle.closestPointTo(corner);
+    }
+    return corners;
 }
 
 bool RectFrame::isCrossing(const OdGsView* view) const {

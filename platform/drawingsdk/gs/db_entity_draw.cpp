@@ -1,5 +1,6 @@
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 #include <unordered_map>
@@ -725,7 +726,9 @@ void adaptOnWorldPlane(const OdDbEntity& e, OdGiWorldDraw& wd, OdGsDbDrawContext
 }
 
 void drawLine(const OdDbLine& line, OdGsDisplayList& list, const OdGsProjection& view) {
-    const OdGePoint2d ends[2] = {view.point(line.startPoint()), view.point(line.endPoint())};
+    OdGePoint3d from = line.startPoint(), to = line.endPoint();
+    if (!view.clip(from, to)) return;
+    const OdGePoint2d ends[2] = {view.point(from), view.point(to)};
     list.addPolyline(ends, 2, false);
 }
 
@@ -870,10 +873,27 @@ DrawFunction drawFunctionOf(const OdRxClass* cls) {
 
 }  // namespace
 
+// Whether an entity lies wholly beyond a depth clipping bound of the view (lines are cut
+// exactly; other entities are shown whole when any part of their box is within).
+static bool clippedAway(const OdDbEntity& entity, const OdGsProjection& view) {
+    if (!view.clips()) return false;
+    OdGeExtents3d box;
+    if (entity.getGeomExtents(box) != eOk || !box.isValidExtents()) return false;
+    double lowest = INFINITY, highest = -INFINITY;
+    for (int corner = 0; corner < 8; ++corner) {
+        const OdGePoint3d& lo = box.minPoint();
+        const OdGePoint3d& hi = box.maxPoint();
+        const double h = view.height({corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z});
+        lowest = std::min(lowest, h);
+        highest = std::max(highest, h);
+    }
+    return !view.showsHeights(lowest, highest);
+}
+
 void odgsDrawEntity(const OdDbEntity& entity, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
     if (entity.visibility() == OdDb::kInvisible) return;
     const DrawFunction draw = drawFunctionOf(entity.isA());
-    if (!draw) return;
+    if (!draw || clippedAway(entity, wd.projection())) return;
     OdGsDisplayList& list = wd.displayList();
     list.beginEntity(entity.getDbHandle());
     list.setTraits(ctx.traitsOf(entity));

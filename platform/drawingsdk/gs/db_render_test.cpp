@@ -916,6 +916,69 @@ TEST(DbRender, EntitiesSeenFromBelowStandMirroredThroughTheirPlane) {
             << x;
 }
 
+// A camera east of the origin looking west (screen x = world y, screen y = world z, the view's
+// depth = world x) with front and back clipping planes 90 and 110 units away: only what lies
+// between world x -10 and 10 is drawn. Each drawing holds lines that cross, lie before or lie
+// behind that slab, directly and through two references of one block; the clipped picture must
+// equal the picture of a drawing of only the parts in the slab, and a plan view ignores clipping.
+TEST(DbRender, DepthClippingDrawsOnlyWhatLiesBetweenTheFrontAndBackPlanes) {
+    auto line = [](const OdGePoint3d& a, const OdGePoint3d& b) {
+        auto n = [](double v) { return std::to_string(v) + "\n"; };
+        return "0\nLINE\n8\n0\n62\n1\n10\n" + n(a.x) + "20\n" + n(a.y) + "30\n" + n(a.z) + "11\n" + n(b.x) +
+               "21\n" + n(b.y) + "31\n" + n(b.z);
+    };
+    auto insert = [](double x, double z) {
+        return "0\nINSERT\n8\n0\n2\nB\n10\n" + std::to_string(x) + "\n20\n0.0\n30\n" + std::to_string(z) + "\n";
+    };
+    auto dxf = [](const std::string& block, const std::string& entities) {
+        return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n"
+               "0\nBLOCK\n8\n0\n2\nB\n70\n0\n10\n0.0\n20\n0.0\n30\n0.0\n3\nB\n" +
+               block + "0\nENDBLK\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+    };
+    const std::string clipped = dxf(line({-20, -20, 0}, {20, 20, 0}),
+                                    line({0, -50, 0}, {0, 50, 0}) +              // within
+                                        line({-20, -50, 8}, {-20, 50, 8}) +      // behind
+                                        line({20, -50, -20}, {20, 50, -20}) +    // before
+                                        line({-20, -40, -30}, {20, 40, -30}) +   // crossing both
+                                        "0\nCIRCLE\n8\n0\n62\n1\n10\n30.0\n20\n40.0\n30\n25.0\n40\n5.0\n" +
+                                        insert(15, 20) + insert(-15, -10));
+    // the same drawing cut by hand: the block runs from (-5, -20) to (35, 20) and from (-35, -20)
+    // to (5, 20) in x and y
+    const std::string cut =
+        dxf("", line({0, -50, 0}, {0, 50, 0}) + line({-10, -20, -30}, {10, 20, -30}) +
+                    line({-5, -20, 20}, {10, -5, 20}) + line({-10, 5, -10}, {5, 20, -10}));
+
+    Services services;
+    auto render = [&](const std::string& text, bool clip, bool plan) {
+        OdDbDatabasePtr db = dbtest::ReadDxfText(services, text);
+        Picture picture = setUp(db, 240, 120, false);
+        OdGsView* view = picture.layout->viewAt(0);
+        if (plan)
+            view->setView({0, 0, 100}, {0, 0, 0}, {0, 1, 0}, 120, 60);
+        else
+            view->setView({100, 0, 0}, {0, 0, 0}, {0, 0, 1}, 120, 60);
+        view->setFrontClip(90);
+        view->setBackClip(110);
+        view->enableFrontClip(clip);
+        view->enableBackClip(clip);
+        return picture.render();
+    };
+    auto differing = [](const OdGiRasterImagePtr& a, const OdGiRasterImagePtr& b) {
+        int n = 0;
+        for (unsigned y = 0; y < 120; ++y)
+            for (unsigned x = 0; x < 240; ++x) {
+                const std::uint32_t p = a->pixel(x, y), q = b->pixel(x, y);
+                for (int shift : {0, 8, 16}) n += std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > 24;
+            }
+        return n;
+    };
+    const OdGiRasterImagePtr shown = render(clipped, true, false);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(differing(shown, render(cut, false, false)), 0);
+    EXPECT_GT(differing(shown, render(clipped, false, false)), 100) << "the clipping cuts something";
+    EXPECT_EQ(differing(render(clipped, true, true), render(clipped, false, true)), 0);
+}
+
 // Static columns of a 2013 drawing: the text of the second and third column stands in texts of
 // their own, as wide as all columns; each is wrapped in its column as ezdxf places it, and the
 // masks are in the text's fill colour (light grey), not the window's.

@@ -49,6 +49,10 @@ public:
 
 private:
     std::vector<OdGePoint2d> flat(int n, const OdGePoint3d* pts) const;
+    // Records the parts of a path that lie within the projection's depth clipping.
+    void clippedPath(std::vector<OdGePoint3d> points, bool closed);
+    // An arc of a circle in the world's x-y plane, as a path of points (for clipping).
+    std::vector<OdGePoint3d> arcPoints(const OdGePoint3d& center, double radius, double from, double to) const;
     // An arc of a circle in the world's x-y plane through the centre.
     OdGsArc arc(const OdGePoint3d& center, double radius, double from, double to) const;
 

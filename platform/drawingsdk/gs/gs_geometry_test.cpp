@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/drawingsdk/gs/display_list.h"
+#include "platform/drawingsdk/gs/gi_drawable.h"
 #include "platform/drawingsdk/gs/hatch_pattern.h"
 #include "platform/drawingsdk/gs/polyline_outline.h"
 
@@ -47,6 +48,44 @@ TEST(HatchPattern, DashesAndTheSegmentLimit) {
     segments.clear();
     EXPECT_FALSE(odgsHatchPatternSegments({{{0, 0}, {1e6, 0}, {1e6, 1e6}}}, {dense}, 100000, segments));
     EXPECT_TRUE(odgsPredefinedHatchPattern("NO_SUCH").empty());
+}
+
+// Looking west along world x, with only world x -10..10 shown: a drawable's lines are cut at
+// the planes, a path that leaves and comes back becomes two, fills keep their part in between,
+// and what lies wholly outside is not recorded.
+TEST(WorldGeometry, DepthClippingCutsPathsAndFillsAtThePlanes) {
+    OdGsDisplayList list;
+    OdGiWorldDraw wd(list, nullptr);
+    wd.setProjection(OdGsProjection::lookingFrom({1, 0, 0}).clippedTo(-10, 10));
+    const OdGePoint3d zigzag[] = {{-20, -40, 0}, {20, 0, 0}, {-20, 40, 0}};
+    wd.geometry().polyline(3, zigzag);
+    wd.subEntityTraits().setFillType(kOdGiFillAlways);
+    const OdGePoint3d triangle[] = {{-20, 0, 10}, {20, 0, 10}, {20, 0, 50}};
+    wd.geometry().polygon(3, triangle);
+    wd.geometry().circle({30, 0, 0}, 5, OdGeVector3d::kZAxis);
+    wd.geometry().text({-30, 0, 0}, OdGeVector3d::kZAxis, OdGeVector3d::kXAxis, 2, 1, 0, L"behind");
+    list.finish();
+
+    // on the screen: world y to the right, world z up
+    std::vector<std::vector<OdGePoint2d>> paths;
+    for (const OdGsPrimitive& p : list.primitives())
+        if (p.kind == OdGsPrimitiveKind::kPolyline)
+            paths.emplace_back(list.points().begin() + p.first, list.points().begin() + p.first + p.count);
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_EQ(paths[0], (std::vector<OdGePoint2d>{{-30, 0}, {-10, 0}}));
+    EXPECT_EQ(paths[1], (std::vector<OdGePoint2d>{{10, 0}, {30, 0}}));
+    ASSERT_EQ(list.fills().size(), 1u);
+    // the triangle seen edge-on: its part between x -10 and 10 reaches z 10..40
+    const OdGsFill& fill = list.fills()[0];
+    double lowest = 1e9, highest = -1e9;
+    for (std::uint32_t i = fill.firstPoint; i < list.loopEnds()[fill.firstLoop]; ++i) {
+        lowest = std::min(lowest, list.points()[i].y);
+        highest = std::max(highest, list.points()[i].y);
+    }
+    EXPECT_NEAR(lowest, 10, 1e-9);
+    EXPECT_NEAR(highest, 40, 1e-9);
+    EXPECT_TRUE(list.arcs().empty());
+    EXPECT_TRUE(list.texts().empty());
 }
 
 TEST(PolylineOutline, WidthsBecomeOutlinesAndBulgesArcs) {

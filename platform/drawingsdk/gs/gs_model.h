@@ -5,11 +5,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "platform/drawingsdk/gs/display_list.h"
 #include "platform/drawingsdk/gs/gi_drawable.h"
+#include "platform/drawingsdk/gs/gs_types.h"
 #include "platform/drawingsdk/gs/view_projection.h"
 #include "platform/drawingsdk/rx/rx_object.h"
 
@@ -22,6 +24,13 @@ class OdGsModel : public OdRxObject {
     OdGsModel() = default;
     void setRenderType(RenderType type) { renderType_ = type; }
     RenderType renderType() const { return renderType_; }
+    // Whether what the model shows counts when a view zooms to its extents (off for overlays
+    // such as trackers, which must not move the view).
+    void setEnableViewExtentsCalculation(bool enable) { viewExtents_ = enable; }
+    bool isViewExtentsCalculationEnabled() const { return viewExtents_; }
+    // The mode the model's drawables are shown in whatever the view's own mode (none: the view's).
+    void setRenderModeOverride(std::optional<OdGsRenderMode> mode) { renderModeOverride_ = mode; }
+    std::optional<OdGsRenderMode> renderModeOverride() const { return renderModeOverride_; }
 
     // The drawable's display list as the view projects it (plan without a view): cached unless
     // the model renders direct. A direct model's drawables see the view they are drawn for.
@@ -54,6 +63,8 @@ class OdGsModel : public OdRxObject {
 
 private:
     RenderType renderType_ = kMain;
+    bool viewExtents_ = true;
+    std::optional<OdGsRenderMode> renderModeOverride_;
     mutable std::recursive_mutex mutex_;
     // one list per drawable and projection; plan lists sort first under each drawable
     using Key = std::pair<const OdGiDrawable*, OdGsProjection::Key>;

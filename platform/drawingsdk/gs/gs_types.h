@@ -1,5 +1,5 @@
 #pragma once
-// Device coordinates: points and rectangles in pixels, as views and devices are placed.
+// Device coordinates: points and rectangles in pixels, as views and devices are placed; render modes.
 
 struct OdGsDCPoint {
     long x = 0;
@@ -16,3 +16,6 @@ struct OdGsDCRect {
     OdGsDCRect(const OdGsDCPoint& min, const OdGsDCPoint& max) : m_min(min), m_max(max) {}
     OdGsDCRect(long xmin, long xmax, long ymin, long ymax) : m_min(xmin, ymin), m_max(xmax, ymax) {}
 };
+
+// How a view shades what it shows.
+enum class OdGsRenderMode { k2DOptimized = 0, kWireframe = 1, kHiddenLine = 2, kFlatShaded = 3, kGouraudShaded = 4 };

@@ -44,7 +44,39 @@ void OdGsView::setView(const OdGePoint3d& position, const OdGePoint3d& target, c
     if (!upVector.isZeroLength()) up_ = upVector;
     if (usable(fieldWidth)) fieldWidth_ = fieldWidth;
     if (usable(fieldHeight)) fieldHeight_ = fieldHeight;
+    updateProjection();
+}
+
+void OdGsView::updateProjection() {
     projection_ = OdGsProjection::lookingFrom(position_ - target_);
+    if (!frontClipOn_ && !backClipOn_) return;
+    // heights along the direction towards the camera: a distance d in front of the camera lies
+    // at the camera's own height less d
+    const double camera = projection_.height(position_);
+    projection_ = projection_.clippedTo(backClipOn_ ? camera - backClip_ : -INFINITY,
+                                        frontClipOn_ ? camera - frontClip_ : INFINITY);
+}
+
+void OdGsView::setFrontClip(double distance) {
+    if (!std::isfinite(distance)) return;
+    frontClip_ = distance;
+    updateProjection();
+}
+
+void OdGsView::setBackClip(double distance) {
+    if (!std::isfinite(distance)) return;
+    backClip_ = distance;
+    updateProjection();
+}
+
+void OdGsView::enableFrontClip(bool enable) {
+    frontClipOn_ = enable;
+    updateProjection();
+}
+
+void OdGsView::enableBackClip(bool enable) {
+    backClipOn_ = enable;
+    updateProjection();
 }
 
 double OdGsView::twist() const {
@@ -114,7 +146,7 @@ void OdGsView::fitOnPlane(const OdGsBox& box, double coefficient) {
 bool OdGsView::zoomExtents(double coefficient) {
     OdGsBox box;
     for (const auto& c : contents_) {
-        if (!c.model || c.model->renderType() == OdGsModel::kDirect) continue;
+        if (!c.model || !c.model->isViewExtentsCalculationEnabled()) continue;
         if (auto list = c.model->displayList(c.drawable.get(), 0, this)) box.add(list->extents());
     }
     if (!box.valid()) return false;

@@ -50,7 +50,8 @@ struct OdGsClientViewInfo {
 // onto the plane across that direction.
 class OdGsView : public OdRxObject {
     ODRX_DECLARE_MEMBERS(OdGsView);
-    enum RenderMode { k2DOptimized = 0, kWireframe = 1, kHiddenLine = 2, kFlatShaded = 3, kGouraudShaded = 4 };
+    using RenderMode = OdGsRenderMode;
+    using enum OdGsRenderMode;
     enum Projection { kParallel = 0, kPerspective = 1 };
 
     OdGsView();
@@ -115,8 +116,21 @@ class OdGsView : public OdRxObject {
     void select(const OdGePoint2d* points, int numPoints, OdGsSelectionReactor* reactor, SelectionMode mode = kCrossing,
                 double aperture = 3.0) const;
 
+    // How the view shades; the device draws every mode as wireframe.
     void setMode(RenderMode mode) { mode_ = mode; }
     RenderMode mode() const { return mode_; }
+
+    // Depth clipping of a view that does not look straight down: distances from the camera
+    // along the direction it looks; what lies nearer than the front plane or farther than the
+    // back plane is not drawn. Plan views show everything.
+    void setFrontClip(double distance);
+    void setBackClip(double distance);
+    void enableFrontClip(bool enable);
+    void enableBackClip(bool enable);
+    double frontClip() const { return frontClip_; }
+    double backClip() const { return backClip_; }
+    bool isFrontClipped() const { return frontClipOn_; }
+    bool isBackClipped() const { return backClipOn_; }
 
     // Content.
     bool add(OdGiDrawable* drawable, OdGsModel* model);
@@ -153,6 +167,8 @@ private:
     double twist() const;
     OdGePoint2d targetOnPlane() const { return projection_.point(target_); }
     void fitOnPlane(const OdGsBox& box, double coefficient);
+    // The projection of the camera's direction with the depth clipping applied.
+    void updateProjection();
 
     OdGsDevice* device_ = nullptr;
     OdGsClientViewInfo clientInfo_;
@@ -167,7 +183,9 @@ private:
     bool borderVisible_ = false;
     ODCOLORREF borderColor_ = ODRGB(255, 255, 255);
     int borderWidth_ = 1;
-    RenderMode mode_ = k2DOptimized;
+    RenderMode mode_ = RenderMode::k2DOptimized;
+    double frontClip_ = 0.0, backClip_ = 0.0;
+    bool frontClipOn_ = false, backClipOn_ = false;
     std::vector<Content> contents_;
     std::vector<bool> frozenLayers_;
 };

@@ -1,5 +1,6 @@
 #include "platform/drawingsdk/gs/view_projection.h"
 
+#include <algorithm>
 #include <cmath>
 
 OdGsProjection OdGsProjection::lookingFrom(const OdGeVector3d& direction) {
@@ -10,6 +11,7 @@ OdGsProjection OdGsProjection::lookingFrom(const OdGeVector3d& direction) {
     if (std::abs(z.x) < 1e-12 && std::abs(z.y) < 1e-12 && z.z > 0) return p;
     p.plan_ = false;
     p.z_ = z;
+    p.height_ = z;
     p.x_ = odgeArbitraryXAxis(z);
     p.y_ = z.crossProduct(p.x_);
     return p;
@@ -43,6 +45,8 @@ OdGsProjection OdGsProjection::through(const OdGeMatrix3d& m) const {
     };
     p.x_ = row(x_);
     p.y_ = row(y_);
+    p.height_ = row(height_);
+    p.offset_ = height(OdGePoint3d(m.entry[0][3], m.entry[1][3], m.entry[2][3]));
     return p;
 }
 
@@ -63,7 +67,52 @@ OdGeVector3d OdGsProjection::worldVector(double dx, double dy) const {
     return x_ * dx + y_ * dy;
 }
 
+OdGsProjection OdGsProjection::clippedTo(double lowest, double highest) const {
+    OdGsProjection p = *this;
+    p.clipped_ = !plan_ && !(std::isnan(lowest) || std::isnan(highest));
+    p.lowest_ = lowest;
+    p.highest_ = highest;
+    return p;
+}
+
+bool OdGsProjection::clip(OdGePoint3d& a, OdGePoint3d& b) const {
+    if (!clipped_) return true;
+    const double ha = height(a), hb = height(b);
+    if (std::max(ha, hb) < lowest_ || std::min(ha, hb) > highest_) return false;
+    const OdGePoint3d from = a, to = b;
+    // where the segment crosses a bound, as a share of its way from a to b
+    auto at = [&](double h) { return from + (to - from) * ((h - ha) / (hb - ha)); };
+    if (ha < lowest_) a = at(lowest_);
+    if (ha > highest_) a = at(highest_);
+    if (hb < lowest_) b = at(lowest_);
+    if (hb > highest_) b = at(highest_);
+    return true;
+}
+
+std::vector<OdGePoint3d> OdGsProjection::clip(std::vector<OdGePoint3d> polygon) const {
+    if (!clipped_) return polygon;
+    // cut by each bound in turn: keep the corners on the shown side and the crossings
+    for (const double sign : {1.0, -1.0}) {
+        const double bound = sign > 0 ? lowest_ : highest_;
+        auto inside = [&](const OdGePoint3d& p) { return sign * (height(p) - bound) >= 0; };
+        std::vector<OdGePoint3d> kept;
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            const OdGePoint3d& a = polygon[i];
+            const OdGePoint3d& b = polygon[(i + 1) % polygon.size()];
+            if (inside(a)) kept.push_back(a);
+            if (inside(a) != inside(b)) {
+                const double ha = height(a), hb = height(b);
+                kept.push_back(a + (b - a) * ((bound - ha) / (hb - ha)));
+            }
+        }
+        polygon = std::move(kept);
+    }
+    return polygon;
+}
+
 OdGsProjection::Key OdGsProjection::key() const {
     if (plan_) return {};
-    return {1, x_.x, x_.y, x_.z, y_.x, y_.y, y_.z};
+    if (!clipped_) return {1, x_.x, x_.y, x_.z, y_.x, y_.y, y_.z};
+    // a block's list depends on the heights its place gives it
+    return {1, x_.x, x_.y, x_.z, y_.x, y_.y, y_.z, height_.x, height_.y, height_.z, lowest_ - offset_, highest_ - offset_};
 }

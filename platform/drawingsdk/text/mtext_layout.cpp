@@ -15,6 +15,7 @@ constexpr std::size_t kMaxContents = 1u << 20;
 constexpr std::size_t kMaxNesting = 64;
 constexpr double kLineSpacing = 5.0 / 3.0;
 constexpr double kStackScale = 0.7;
+constexpr double kMaxIndent = 1e4;  // text heights
 
 struct Style {
     OdFontSet fonts;
@@ -327,7 +328,8 @@ private:
                 } else {
                     std::u32string number;
                     k = numberArgument(arg, k, arg.size(), Number::kReal, number);
-                    value = parseNumber(number);
+                    // far beyond any width, yet never so far that the drawing units overflow
+                    value = std::clamp(parseNumber(number), -kMaxIndent, kMaxIndent);
                 }
                 (c == 'i' ? p.first : c == 'l' ? p.left : p.right) = value;
             }

@@ -15,7 +15,7 @@ constexpr std::size_t kMaxContents = 1u << 20;
 constexpr std::size_t kMaxNesting = 64;
 constexpr double kLineSpacing = 5.0 / 3.0;
 constexpr double kStackScale = 0.7;
-constexpr double kMaxIndent = 1e4;  // text heights
+constexpr double kMaxIndent = 1e12;  // drawing units
 
 struct Style {
     OdFontSet fonts;
@@ -32,7 +32,7 @@ struct Style {
 constexpr int kJustified = 3;
 constexpr int kDistributed = 4;
 
-// What a paragraph code sets; the indents are in the text's height.
+// What a paragraph code sets; the indents are in drawing units.
 struct Paragraph {
     int align = -1;      // -1: follows the attachment
     double first = 0.0;  // the first line's left indent, from the others'
@@ -386,18 +386,18 @@ void measure(std::vector<Item>& items, const std::vector<Style>& styles, double 
 }
 
 // The line's indents from the left and the right side, in drawing units.
-double leftIndent(const Line& line, const std::vector<Paragraph>& paragraphs, double unit) {
+double leftIndent(const Line& line, const std::vector<Paragraph>& paragraphs) {
     const Paragraph& p = paragraphs[line.paragraph];
-    return (p.left + (line.opensParagraph ? p.first : 0.0)) * unit;
+    return p.left + (line.opensParagraph ? p.first : 0.0);
 }
-double rightIndent(const Line& line, const std::vector<Paragraph>& paragraphs, double unit) {
-    return paragraphs[line.paragraph].right * unit;
+double rightIndent(const Line& line, const std::vector<Paragraph>& paragraphs) {
+    return paragraphs[line.paragraph].right;
 }
 
 // Breaks the items into lines at paragraph ends and, with a reference width, between words where
-// a line would reach beyond its indents. Indents count in units of `unit` (the text's height).
+// a line would reach beyond its indents.
 std::vector<Line> breakLines(const std::vector<Item>& items, const std::vector<Style>& styles,
-                             const std::vector<Paragraph>& paragraphs, double width, double unit) {
+                             const std::vector<Paragraph>& paragraphs, double width) {
     std::vector<Line> lines;
     Line line;
     auto finish = [&](std::size_t end) {
@@ -439,7 +439,7 @@ std::vector<Line> breakLines(const std::vector<Item>& items, const std::vector<S
                 ++end;
             }
         }
-        const double room = width - leftIndent(line, paragraphs, unit) - rightIndent(line, paragraphs, unit);
+        const double room = width - leftIndent(line, paragraphs) - rightIndent(line, paragraphs);
         if (width > 0 && x > 0 && x + unitWidth > room * 1.0001 && item.kind != ItemKind::kSpace) {
             line.wrapped = true;
             finish(k);
@@ -526,7 +526,7 @@ OdTextLayout layoutMultiLineText(const OdMultiLineText& text) {
                             : std::isfinite(text.width) && text.width > 0 ? text.width
                                                                           : 0.0;
     const std::vector<Paragraph>& paragraphs = parser.paragraphs_;
-    const std::vector<Line> lines = breakLines(items, styles, paragraphs, refWidth, text.height);
+    const std::vector<Line> lines = breakLines(items, styles, paragraphs, refWidth);
 
     const int attachment = std::clamp(text.attachment, 1, 9);
     const int column = (attachment - 1) % 3;  // 0 left, 1 centre, 2 right
@@ -540,8 +540,7 @@ OdTextLayout layoutMultiLineText(const OdMultiLineText& text) {
     const double shiftY = row == 0 ? 0.0 : row == 1 ? totalHeight / 2 : totalHeight;
     double maxLine = 0;
     for (const auto& line : lines)
-        maxLine = std::max(maxLine, leftIndent(line, paragraphs, text.height) + line.width +
-                                        rightIndent(line, paragraphs, text.height));
+        maxLine = std::max(maxLine, leftIndent(line, paragraphs) + line.width + rightIndent(line, paragraphs));
     const double boxWidth = refWidth > 0 ? refWidth : maxLine;
     const double columnPitch = inColumns ? boxWidth + std::max(text.columns.gutter, 0.0) : 0.0;
     const double boxLeft = -(boxWidth + columnPitch * (placed.columns - 1)) * column / 2.0;
@@ -553,8 +552,8 @@ OdTextLayout layoutMultiLineText(const OdMultiLineText& text) {
         const Line& line = lines[i];
         const int paragraphAlign = paragraphs[line.paragraph].align;
         const int align = paragraphAlign >= kJustified ? 0 : paragraphAlign >= 0 ? paragraphAlign : column;
-        const double indent = leftIndent(line, paragraphs, text.height);
-        const double room = boxWidth - indent - rightIndent(line, paragraphs, text.height);
+        const double indent = leftIndent(line, paragraphs);
+        const double room = boxWidth - indent - rightIndent(line, paragraphs);
         double x = boxLeft + columnPitch * placed.column[i] + indent + (room - line.width) * align / 2.0;
         const double stretch =
             paragraphAlign == kJustified && line.wrapped ? justifyingSpace(items, line, room) : 0.0;

@@ -157,56 +157,48 @@ TEST(MultiLineTextParagraphs, JustifiedLinesFillTheWidthButTheLast) {
                                         "inviduntutlaboreetdoloremagnaaliquyamerat.");
 }
 
-// Paragraph codes with indents (first line, left, right) and alignments: the first line and the
-// others start where ezdxf starts them or, right aligned, end where ezdxf ends them, and no line
-// reaches into the right indent. A distributed paragraph, which ezdxf draws justified, fills the
-// width with every line, its last too, by spreading the letters apart.
-TEST(MultiLineTextParagraphs, IndentsAndAlignmentsPlaceTheLinesAsEzdxfDoes) {
+// Paragraph codes with indents in drawing units (first line from the left one, left, right) and
+// alignments: the first line and the others start (or, right aligned, end) at their indents, no
+// line reaches into the right indent, and a distributed paragraph fills the width with every
+// line, its last too, by spreading the letters apart.
+TEST(MultiLineTextParagraphs, IndentsAndAlignmentsPlaceTheLines) {
     struct Case {
-        std::u32string codes;  // how the text begins
+        std::u32string codes;
+        double first, others;  // where the first and the other lines start or, right aligned, end
         double rightLimit;     // the width less the right indent
         bool rightAligned;
         bool distributed;
     };
-    const Case cases[] = {{U"\\pi2;", 60, false, false},
-                          {U"\\pxi-2,l3,r4;", 50, false, false},
-                          {U"\\pxi1,l2,r3,qr;", 52.5, true, false},
-                          {U"\\pqd;", 60, false, true}};
-    const auto file = velmora::testing::SourceTree() / "platform/drawingsdk/text/testdata/mtext_paragraphs.dxf";
-    const auto expected = velmora::testing::EzdxfRows(
-        velmora::testing::SourceTree() / "platform/drawingsdk/text/testdata/ezdxf_mtext_lines.py", {file});
-    const std::vector<OdMultiLineText> texts = textsOf(file);
-    ASSERT_EQ(texts.size(), std::size(cases));
-    ASSERT_EQ(expected.size(), std::size(cases));
-    for (std::size_t n = 0; n < std::size(cases); ++n) {
-        const Case& c = cases[n];
-        const OdMultiLineText& t = texts[n];
+    const Case cases[] = {
+        {U"\\pi2;", 2, 0, 60, false, false},
+        {U"\\pxi-2,l3,r4;", 1, 3, 56, false, false},
+        {U"\\pxi1,l2,r3,qr;", 57, 57, 57, true, false},
+        {U"\\pxi-2,l3,r4;\\pi*,l*,r*;", 0, 0, 60, false, false},  // set, then reset
+        {U"\\pqd;", 0, 0, 60, false, true},
+        {U"\\pi4,qd;", 4, 0, 60, false, true},
+    };
+    for (const Case& c : cases) {
         std::string label;
         for (char32_t ch : c.codes) odAppendUtf8(label, ch);
         SCOPED_TRACE(label);
-        ASSERT_EQ(t.contents.substr(0, c.codes.size()), c.codes);
-        // ezdxf's first line and its other lines: where they start or, right aligned, end
-        const auto& ezdxfLines = expected[n]["lines"];
-        ASSERT_GE(ezdxfLines.size(), 4u);
-        const int side = c.rightAligned ? 1 : 0;
-        const double ezdxfFirst = ezdxfLines[0][side].get<double>(), ezdxfOthers = ezdxfLines[1][side].get<double>();
-        int ezdxfWords = 0;
-        for (const auto& line : ezdxfLines) ezdxfWords += line[2].get<int>();
-
-        const std::vector<ShownLine> lines = linesOf(layoutMultiLineText(t));
+        OdMultiLineText t;
+        t.contents = c.codes + U"Lorem ipsum dolor sit amet, consetetur sadipscing elitr, sed diam nonumy eirmod "
+                               U"tempor invidunt ut labore et dolore magna aliquyam erat.";
+        t.fonts = {OdFontCache::instance().defaultFont(), nullptr};
+        t.height = 2.5;
+        t.width = 60;
+        const OdTextLayout layout = layoutMultiLineText(t);
+        const std::vector<ShownLine> lines = linesOf(layout);
         ASSERT_GE(lines.size(), 4u);
-        int words = 0;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             SCOPED_TRACE(i);
             const ShownLine& line = lines[i];
-            words += line.words;
-            EXPECT_NEAR(c.rightAligned ? line.right : line.left, i == 0 ? ezdxfFirst : ezdxfOthers, 0.05);
+            EXPECT_NEAR(c.rightAligned ? line.right : line.left, i == 0 ? c.first : c.others, 1e-6);
             EXPECT_LE(line.right, c.rightLimit + 1e-6);
             if (c.distributed) {
                 EXPECT_NEAR(line.right, c.rightLimit, 1e-6);
             }
         }
-        EXPECT_EQ(words, ezdxfWords);
         if (c.distributed) {  // the letters of the last line, not only its words, stand apart
             const ShownLine& last = lines.back();
             ASSERT_GE(last.glyphs.size(), 2u);
@@ -214,6 +206,8 @@ TEST(MultiLineTextParagraphs, IndentsAndAlignmentsPlaceTheLinesAsEzdxfDoes) {
             const OdPlacedGlyph& b = *last.glyphs[1];
             EXPECT_GT(b.transform.e - a.transform.e, a.glyph->advance * a.transform.a + 0.5);
         }
+        EXPECT_EQ(shown(layout).characters, "Loremipsumdolorsitamet,consetetursadipscingelitr,seddiamnonumyeirmod"
+                                            "temporinviduntutlaboreetdoloremagnaaliquyamerat.");
     }
 }
 

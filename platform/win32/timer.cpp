@@ -5,7 +5,6 @@
 
 #include "platform/win32/last_error.h"
 #include "platform/win32/message_clock.h"
-#include "platform/win32/thread_id.h"
 #include "platform/win32/window_store.h"
 
 using namespace velmora::win32;
@@ -18,15 +17,8 @@ std::atomic<UINT_PTR> g_next_thread_timer{0x7FF0};
 std::shared_ptr<ThreadQueue> OwnQueueOf(HWND hwnd) {
     if (!hwnd) return CurrentQueue();
     std::lock_guard lock(World().mutex);
-    Window* window = FindWindowLocked(hwnd);
-    if (!window) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
-    if (window->thread_id != GetCurrentThreadId()) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return nullptr;
-    }
+    Window* window = FindOwnWindowLocked(hwnd);
+    if (!window) return nullptr;
     return window->queue;
 }
 

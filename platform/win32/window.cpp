@@ -307,15 +307,8 @@ HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_name, DW
 BOOL DestroyWindow(HWND hwnd) {
     {
         std::lock_guard lock(World().mutex);
-        Window* window = FindWindowLocked(hwnd);
-        if (!window) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return FALSE;
-        }
-        if (window->thread_id != GetCurrentThreadId()) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return FALSE;
-        }
+        Window* window = FindOwnWindowLocked(hwnd);
+        if (!window) return FALSE;
         if (window->destroying) return TRUE;
     }
     DestroyOwnedWindows(hwnd);

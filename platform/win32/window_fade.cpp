@@ -5,7 +5,6 @@
 #include "platform/win32/display_link.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/message_clock.h"
-#include "platform/win32/thread_id.h"
 #include "platform/win32/timer.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_store.h"
@@ -46,15 +45,8 @@ BOOL AnimateWindow(HWND hwnd, DWORD time_ms, DWORD flags) {
     }
     {
         std::lock_guard lock(World().mutex);
-        Window* window = FindWindowLocked(hwnd);
-        if (!window) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return FALSE;
-        }
-        if (window->thread_id != GetCurrentThreadId()) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return FALSE;
-        }
+        Window* window = FindOwnWindowLocked(hwnd);
+        if (!window) return FALSE;
         window->fade_alpha = 0;
         window->fade_start_ms = velmora::win32::GetMessageClock()->NowMs();
         window->fade_ms = time_ms;

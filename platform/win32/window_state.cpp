@@ -344,15 +344,7 @@ HWND SetFocus(HWND hwnd) {
     HWND root = nullptr;
     if (hwnd) {
         std::lock_guard lock(World().mutex);
-        Window* window = FindWindowLocked(hwnd);
-        if (!window) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return nullptr;
-        }
-        if (window->thread_id != self) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return nullptr;
-        }
+        if (!FindOwnWindowLocked(hwnd)) return nullptr;
         root = RootOfLocked(hwnd);
         if (World().active == root) root = nullptr;
     }

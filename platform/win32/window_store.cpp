@@ -32,6 +32,19 @@ Window* FindWindowLocked(HWND hwnd) {
     return it == windows.end() ? nullptr : it->second.get();
 }
 
+Window* FindOwnWindowLocked(HWND hwnd) {
+    Window* window = FindWindowLocked(hwnd);
+    if (!window) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    if (window->thread_id != GetCurrentThreadId()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    return window;
+}
+
 bool ProcedureOf(HWND hwnd, WNDPROC* proc, DWORD* thread_id) {
     std::lock_guard lock(World().mutex);
     Window* window = FindWindowLocked(hwnd);

@@ -93,6 +93,9 @@ struct WindowWorld {
 WindowWorld& World();
 // Looks a live window up; the world's mutex must be held.
 Window* FindWindowLocked(HWND hwnd);
+// Looks up a live window of the calling thread; the world's mutex must be held. An unknown window
+// sets ERROR_INVALID_WINDOW_HANDLE, another thread's window ERROR_ACCESS_DENIED; both give null.
+Window* FindOwnWindowLocked(HWND hwnd);
 // The window's procedure and thread, or false for an unknown window (sets the last error).
 bool ProcedureOf(HWND hwnd, WNDPROC* proc, DWORD* thread_id);
 std::shared_ptr<ThreadQueue> QueueOfWindow(HWND hwnd);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/test_window.h"
@@ -93,18 +95,41 @@ TEST(Windows, CreationCanBeRefusedAndHandlesAreNeverReused) {
     EXPECT_EQ(CreateTestWindow(&plain, WS_CHILD, nullptr), nullptr);
 }
 
-TEST(Windows, DestroyFromAnotherThreadIsRefused) {
+TEST(Windows, CallsOnAWindowFromAnotherThreadOrOnAGoneWindowAreRefused) {
+    struct Case {
+        const char* name;
+        std::function<bool(HWND)> call;  // true when the call reports success
+    };
+    const std::vector<Case> cases = {
+        {"DestroyWindow", [](HWND h) { return DestroyWindow(h) != FALSE; }},
+        {"SetTimer", [](HWND h) { return SetTimer(h, 7, 100, nullptr) != 0; }},
+        {"KillTimer", [](HWND h) { return KillTimer(h, 7) != FALSE; }},
+        {"AnimateWindow", [](HWND h) { return AnimateWindow(h, 80, AW_BLEND) != FALSE; }},
+        {"SetFocus", [](HWND h) {
+             SetLastError(0);
+             return SetFocus(h) != nullptr || GetLastError() == 0;
+         }},
+    };
     Procedure plain;
     HWND hwnd = CreateTestWindow(&plain);
-    BOOL destroyed = TRUE;
-    DWORD error = 0;
-    std::thread([&] {
-        destroyed = DestroyWindow(hwnd);
-        error = GetLastError();
-    }).join();
-    EXPECT_FALSE(destroyed);
-    EXPECT_EQ(error, ERROR_ACCESS_DENIED);
+    for (const Case& c : cases) {
+        bool succeeded = true;
+        DWORD error = 0;
+        std::thread([&] {
+            succeeded = c.call(hwnd);
+            error = GetLastError();
+        }).join();
+        EXPECT_FALSE(succeeded) << c.name;
+        EXPECT_EQ(error, ERROR_ACCESS_DENIED) << c.name;
+    }
+    EXPECT_TRUE(IsWindow(hwnd)) << "a refused call changed nothing";
+    EXPECT_FALSE(KillTimer(hwnd, 7)) << "no timer was set";
     EXPECT_TRUE(DestroyWindow(hwnd));
+    for (const Case& c : cases) {
+        SetLastError(0);
+        EXPECT_FALSE(c.call(hwnd)) << c.name;
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE) << c.name;
+    }
 }
 
 LRESULT Prefix(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);

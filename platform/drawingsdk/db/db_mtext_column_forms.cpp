@@ -33,6 +33,18 @@ std::string_view blockEnd(std::string_view text) {
     return {};
 }
 
+// The handles extended data names inside the block that begins with `begin`.
+std::vector<OdDbHandle> handlesInBlock(const OdDbKeptGroups& xdata, std::string_view begin) {
+    std::vector<OdDbHandle> handles;
+    bool inBlock = false;
+    for (const OdDbKeptGroup& g : xdata) {
+        if (g.code == 1000) inBlock = g.text == begin;
+        OdDbHandle h;
+        if (inBlock && g.code == 1005 && OdDbHandle::parse(g.text, h) && h.value() != 0) handles.push_back(h);
+    }
+    return handles;
+}
+
 void writeKey(OdDbDxfFiler& filer, int16_t key) { filer.wrInt16(1070, key); }
 
 void writeColumnBlocks(OdDbDxfFiler& filer, const OdDbMTextColumns& c) {
@@ -122,19 +134,10 @@ void odDbReadExtendedDataColumns(const OdDbKeptGroups& xdata, OdDbMTextColumns& 
 }
 
 std::vector<OdDbHandle> odDbReadLinkedColumnHandles(const OdDbKeptGroups& xdata) {
-    std::vector<OdDbHandle> handles;
-    bool inColumns = false;
-    for (const OdDbKeptGroup& g : xdata) {
-        if (g.code == 1000) inColumns = g.text == kColumnsBegin;
-        OdDbHandle h;
-        if (inColumns && g.code == 1005 && OdDbHandle::parse(g.text, h) && h.value() != 0) handles.push_back(h);
-    }
-    return handles;
+    return handlesInBlock(xdata, kColumnsBegin);
 }
 
-bool odDbHasBorderEntities(const OdDbKeptGroups& xdata) {
-    return std::any_of(xdata.begin(), xdata.end(), [](const OdDbKeptGroup& g) { return g.code == 1000 && g.text == kBordersBegin; });
-}
+std::vector<OdDbHandle> odDbReadBorderHandles(const OdDbKeptGroups& xdata) { return handlesInBlock(xdata, kBordersBegin); }
 
 void odDbWriteEmbeddedColumns(OdDbDxfFiler& filer, const OdDbMTextFrame& frame, const OdDbMTextColumns& c) {
     // The laid-out extents are not kept; the column frame stands in for them.

@@ -18,7 +18,7 @@ void odDbReadExtendedDataColumns(const OdDbKeptGroups& xdata, OdDbMTextColumns& 
 // Older versions keep the text of each further static column in a text entity of its own and
 // the frames around the columns in polylines of their own: the handles the extended data names.
 std::vector<OdDbHandle> odDbReadLinkedColumnHandles(const OdDbKeptGroups& xdata);
-bool odDbHasBorderEntities(const OdDbKeptGroups& xdata);
+std::vector<OdDbHandle> odDbReadBorderHandles(const OdDbKeptGroups& xdata);
 
 // What the embedded object repeats of the text it is embedded in.
 struct OdDbMTextFrame {

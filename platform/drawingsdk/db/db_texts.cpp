@@ -180,7 +180,7 @@ OdDbMTextColumns OdDbMText::columns() const {
 
 std::vector<OdDbHandle> OdDbMText::linkedColumns() const { return odDbReadLinkedColumnHandles(xdataGroups()); }
 
-bool OdDbMText::framesAreEntities() const { return odDbHasBorderEntities(xdataGroups()); }
+std::vector<OdDbHandle> OdDbMText::frameEntities() const { return odDbReadBorderHandles(xdataGroups()); }
 
 // From 2018 on the columns go in the embedded object, before in extended data, which older
 // readers do not know: a save to the other side of that boundary moves them to the other form.

@@ -181,10 +181,11 @@ class OdDbMText : public OdDbEntity {
     double backgroundScaleFactor() const { return m_fillScale; }
     // The columns kept with the text (drawings of 2018 and later store them in the entity).
     OdDbMTextColumns columns() const;
-    // Older drawings: the texts holding this text's further static columns, and whether its
-    // frames are polylines of their own rather than drawn with it.
+    // Older drawings: the texts holding this text's further static columns, and the polylines
+    // its frames were saved as for readers that cannot draw them (drawn with the text instead,
+    // so that they follow its layout).
     std::vector<OdDbHandle> linkedColumns() const;
-    bool framesAreEntities() const;
+    std::vector<OdDbHandle> frameEntities() const;
     OdResult getGeomExtents(OdGeExtents3d& extents) const override;
 
     bool dxfInGroup(int slot, const OdDbDxfGroup& group, OdDbDxfReadContext& context) override;

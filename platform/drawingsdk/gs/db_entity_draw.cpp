@@ -208,7 +208,8 @@ void drawPolylineVertices(OdGsDisplayList& list, std::vector<OdGsPolylineVertex>
     }
 }
 
-void drawLwPolyline(const OdDbPolyline& pl, OdGsDisplayList& list, const OdGsProjection& view) {
+void drawLwPolyline(const OdDbPolyline& pl, OdGsDisplayList& list, OdGsDbDrawContext& ctx, const OdGsProjection& view) {
+    if (ctx.isTextFrame(pl.getDbHandle())) return;
     std::vector<OdGsPolylineVertex> vertices;
     for (unsigned i = 0; i < pl.numVerts(); ++i) {
         const OdDbPolyline::Vertex v = pl.vertexAt(i);
@@ -317,7 +318,7 @@ void drawText(const OdDbText& text, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
 }
 
 // A further static column of an older drawing's text: one column of that text's width and
-// height. Its mask and frame come with that text, which is drawn before the frames' polylines.
+// height. Its mask and frame come with that text.
 bool asLinkedColumn(const OdDbMText& mtext, OdGsDbDrawContext& ctx, OdDbMTextColumns& columns) {
     if (columns.active()) return false;
     const OdDbMTextColumns* owner = ctx.columnsLinking(mtext.getDbHandle());
@@ -333,7 +334,7 @@ bool asLinkedColumn(const OdDbMText& mtext, OdGsDbDrawContext& ctx, OdDbMTextCol
 // times the fill scale over 1, the mask in its fill colour (or the window's).
 void drawMTextBackground(const OdDbMText& mtext, const OdTextLayout& layout, double height, double rotation,
                          OdGsDisplayList& list, OdGsDbDrawContext& ctx) {
-    const bool frame = mtext.textFrame() && !mtext.framesAreEntities();
+    const bool frame = mtext.textFrame();
     if ((!mtext.backgroundFill() && !frame) || layout.empty()) return;
     const double scale = mtext.backgroundScaleFactor();
     const double m = height * (std::isfinite(scale) ? std::clamp(scale - 1, 0.0, 4.0) : 0.5);

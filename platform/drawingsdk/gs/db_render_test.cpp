@@ -1023,6 +1023,54 @@ TEST(DbRender, StaticColumnsOfOlderDrawingsWrapInTheirFramesOverTheirFillColour)
     EXPECT_EQ(image->pixel(px(21), py(-80)), kWhite) << "the gutter between the masks";
 }
 
+// A framed text of a 2013 drawing keeps its frame as a polyline sized by the program that saved
+// it, with its own font; here the text runs longer (ezdxf breaks it into the same lines). The
+// frame follows the text as laid out: one frame, half a unit off all its lines, the last too.
+TEST(DbRender, TextFrameEnclosesAllTheLinesAsLaidOut) {
+    const char* name = "mtext_text_frame.dxf";
+    const auto rows = velmora::testing::EzdxfRows(
+        velmora::testing::SourceTree() / "platform/drawingsdk/text/testdata/ezdxf_mtext_lines.py",
+        {velmora::testing::SamplesDir("dxf") / name});
+    ASSERT_EQ(rows.size(), 1u);
+    const auto& lines = rows[0]["lines"];
+    ASSERT_GE(lines.size(), 30u);
+    const double firstBaseline = lines.front()[3].get<double>(), lastBaseline = lines.back()[3].get<double>();
+    ASSERT_LT(lastBaseline, -50.0) << "below the saved polyline's bottom (-47.97)";
+
+    Services services;
+    Picture picture = setUp(readSample(services, name), 400, 700, false);
+    // ten pixels a unit over x 8..48, y -61..9
+    picture.layout->viewAt(0)->setView(OdGePoint3d(28, -26, 1), OdGePoint3d(28, -26, 0), OdGeVector3d::kYAxis, 40,
+                                       70);
+    const OdGiRasterImagePtr image = picture.render();
+    ASSERT_TRUE(image);
+    auto py = [](double y) { return unsigned(std::lround((9 - y) * 10)); };
+    auto ux = [](unsigned x) { return 8 + x / 10.0; };
+    auto uy = [](unsigned y) { return 9 - y / 10.0; };
+    // rows crossed by a line over the whole text width: the frame's top and bottom edges
+    std::vector<double> edges;
+    for (unsigned y = 0; y < 700; ++y) {
+        unsigned inked = 0;
+        for (unsigned x = 50; x < 340; ++x) inked += image->pixel(x, y) != kWhite;
+        if (inked > 280 && (edges.empty() || uy(y) < edges.back() - 0.3)) edges.push_back(uy(y));
+    }
+    ASSERT_EQ(edges.size(), 2u) << "one frame, and no saved polyline across the text";
+    EXPECT_NEAR(edges[0], firstBaseline + 1.5, 0.6) << "half a unit above the first line's capitals";
+    EXPECT_LT(edges[1], lastBaseline - 0.3) << "below the last line's descenders";
+    EXPECT_GT(edges[1], lastBaseline - 3.0);
+    // every glyph inside the frame
+    for (unsigned y = 0; y < 700; ++y)
+        for (unsigned x = 0; x < 400; ++x)
+            if (image->pixel(x, y) != kWhite) {
+                ASSERT_LE(uy(y), edges[0] + 0.2) << ux(x);
+                ASSERT_GE(uy(y), edges[1] - 0.2) << ux(x);
+            }
+    unsigned lastLineInk = 0;  // "amet." on the last line
+    for (unsigned y = py(lastBaseline + 0.7); y < py(lastBaseline); ++y)
+        for (unsigned x = 40; x < 90; ++x) lastLineInk += image->pixel(x, y) != kWhite;
+    EXPECT_GT(lastLineInk, 50u);
+}
+
 // A mesh of two quadrilaterals side by side shows the outlines of its faces, their shared edge
 // too, and nothing inside them.
 TEST(DbRender, MeshShowsTheOutlinesOfItsFaces) {

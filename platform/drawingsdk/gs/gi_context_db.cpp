@@ -262,29 +262,36 @@ OdGiDrawable* OdGsDbDrawContext::blockDrawable(const OdDbObjectId& block) {
     return slot.get();
 }
 
-const OdDbMTextColumns* OdGsDbDrawContext::columnsLinking(const OdDbHandle& text) {
-    std::lock_guard lock(mutex_);
+void OdGsDbDrawContext::findTextLinks() {
     OdSmartPtr<OdDbBlockTable> blocks;
-    if (!linkedColumnsFound_ && database_)
-        blocks = OdDbBlockTable::cast(database_->getBlockTableId().openObject().get());
-    linkedColumnsFound_ = true;
-    if (blocks) {
-        // found once, over every block: a column may come before the text that links it
-        for (const OdDbObjectId& block : blocks->recordIds()) {
-            OdSmartPtr<OdDbBlockTableRecord> record = OdDbBlockTableRecord::cast(block.openObject().get());
-            if (!record) continue;
-            for (const OdDbObjectId& id : record->entityIds()) {
-                OdSmartPtr<OdDbMText> mtext = OdDbMText::cast(id.openObject().get());
-                if (!mtext) continue;
-                const std::vector<OdDbHandle> linked = mtext->linkedColumns();
-                if (linked.empty()) continue;
+    if (database_) blocks = OdDbBlockTable::cast(database_->getBlockTableId().openObject().get());
+    if (!blocks) return;
+    // over every block: a column or a frame may come before the text that names it
+    for (const OdDbObjectId& block : blocks->recordIds()) {
+        OdSmartPtr<OdDbBlockTableRecord> record = OdDbBlockTableRecord::cast(block.openObject().get());
+        if (!record) continue;
+        for (const OdDbObjectId& id : record->entityIds()) {
+            OdSmartPtr<OdDbMText> mtext = OdDbMText::cast(id.openObject().get());
+            if (!mtext) continue;
+            const std::vector<OdDbHandle> linked = mtext->linkedColumns();
+            if (!linked.empty()) {
                 const OdDbMTextColumns columns = mtext->columns();
                 for (const OdDbHandle& h : linked) linkedColumns_.emplace(h.value(), columns);
             }
+            for (const OdDbHandle& h : mtext->frameEntities()) textFrames_.insert(h.value());
         }
     }
+}
+
+const OdDbMTextColumns* OdGsDbDrawContext::columnsLinking(const OdDbHandle& text) {
+    std::call_once(textLinksFound_, [this] { findTextLinks(); });
     const auto it = linkedColumns_.find(text.value());
     return it == linkedColumns_.end() ? nullptr : &it->second;
+}
+
+bool OdGsDbDrawContext::isTextFrame(const OdDbHandle& entity) {
+    std::call_once(textLinksFound_, [this] { findTextLinks(); });
+    return !textFrames_.empty() && textFrames_.contains(entity.value());
 }
 
 std::string OdGsDbDrawContext::findFile(const std::string& name, int hint) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/db/db_mtext_columns.h"
@@ -46,6 +47,9 @@ public:
     // Older drawings keep each further static column of a text in a text of its own: the
     // columns of the text that the text of this handle is such a column of, or null.
     const OdDbMTextColumns* columnsLinking(const OdDbHandle& text);
+    // Whether the entity of this handle is a polyline a text's frame was saved as; the text
+    // draws its frame itself, around its lines as laid out here.
+    bool isTextFrame(const OdDbHandle& entity);
 
     // The painter's view of the tables; rebuilt by refreshLayers after layers change.
     std::shared_ptr<OdGsPaintStyle> paintStyle() const { return style_; }
@@ -63,8 +67,11 @@ private:
     std::unordered_map<OdDbObjectId, OdGiDrawablePtr> blocks_;
     std::unordered_map<OdDbObjectId, TextStyle> textStyles_;
     OdDbObjectId byLayer_, byBlock_, continuous_;
+    // What texts say of other entities (their further columns, their frames), found once.
+    void findTextLinks();
+    std::once_flag textLinksFound_;
     std::unordered_map<std::uint64_t, OdDbMTextColumns> linkedColumns_;
-    bool linkedColumnsFound_ = false;
+    std::unordered_set<std::uint64_t> textFrames_;
 };
 
 // The drawing context of a database for the graphics system.

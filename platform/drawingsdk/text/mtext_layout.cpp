@@ -15,6 +15,7 @@ constexpr std::size_t kMaxContents = 1u << 20;
 constexpr std::size_t kMaxNesting = 64;
 constexpr double kLineSpacing = 5.0 / 3.0;
 constexpr double kStackScale = 0.7;
+constexpr double kMaxIndent = 1e12;  // drawing units
 
 struct Style {
     OdFontSet fonts;
@@ -26,7 +27,18 @@ struct Style {
     bool underline = false, overline = false, strike = false;
 };
 
-constexpr int kJustified = 3;  // a paragraph alignment: lines filling the width
+// Paragraph alignments besides left (0), centre (1) and right (2): every line but the paragraph's
+// last filling the width by wider spaces, and every line filling it by wider gaps between letters.
+constexpr int kJustified = 3;
+constexpr int kDistributed = 4;
+
+// What a paragraph code sets; the indents are in drawing units.
+struct Paragraph {
+    int align = -1;      // -1: follows the attachment
+    double first = 0.0;  // the first line's left indent, from the others'
+    double left = 0.0;   // the left indent of the other lines
+    double right = 0.0;  // the right indent of every line
+};
 
 enum class ItemKind { kChar, kSpace, kTab, kStack, kBreak };
 
@@ -34,7 +46,7 @@ struct Item {
     ItemKind kind = ItemKind::kChar;
     char32_t ch = 0;
     std::size_t style = 0;
-    int paragraphAlign = -1;  // -1: follows the attachment; 0 left, 1 centre, 2 right, 3 justified
+    std::size_t paragraph = 0;  // its paragraph's settings
     std::u32string top, bottom;
     char32_t stackKind = '/';
     bool columnBreak = false;  // a break that also ends the column
@@ -63,6 +75,7 @@ public:
         base.widthFactor = text.widthFactor > 0 ? text.widthFactor : 1.0;
         base.oblique = text.oblique;
         styles_.push_back(base);
+        paragraphs_.emplace_back();
     }
 
     void run() {
@@ -110,6 +123,7 @@ public:
 
     std::vector<Item> items;
     std::vector<Style> styles_;
+    std::vector<Paragraph> paragraphs_;
 
 private:
     Style& current() { return styles_[current_]; }
@@ -127,7 +141,7 @@ private:
         item.kind = kind;
         item.ch = ch;
         item.style = current_;
-        item.paragraphAlign = paragraphAlign_;
+        item.paragraph = paragraph_;
         items.push_back(std::move(item));
     }
     void addChar(char32_t ch) { add(ItemKind::kChar, ch); }
@@ -229,7 +243,7 @@ private:
         Item item;
         item.kind = ItemKind::kStack;
         item.style = current_;
-        item.paragraphAlign = paragraphAlign_;
+        item.paragraph = paragraph_;
         bool bottom = false;
         std::size_t j = from;
         for (; j < n && s[j] != ';'; ++j) {
@@ -297,24 +311,37 @@ private:
         if (set.primary) change().fonts = std::move(set);
     }
 
+    // A paragraph code: comma-separated settings, such as "xi-3,l3,qj" or "q*"; '*' resets one,
+    // and the tab stops ('t') end it.
     void paragraph(const std::u32string& arg) {
-        for (std::size_t k = 0; k + 1 < arg.size(); ++k) {
-            if (arg[k] != 'q') continue;
-            switch (arg[k + 1]) {
-                case 'l': paragraphAlign_ = 0; break;
-                case 'c': paragraphAlign_ = 1; break;
-                case 'r': paragraphAlign_ = 2; break;
-                case 'j': paragraphAlign_ = kJustified; break;
-                case '*': paragraphAlign_ = -1; break;
-                default: paragraphAlign_ = 0; break;  // distributed is drawn left aligned
+        Paragraph p = paragraphs_[paragraph_];
+        for (std::size_t k = 0; k < arg.size();) {
+            const char32_t c = arg[k++];
+            if (c == 't') break;
+            if (c == 'q') {
+                const char32_t a = k < arg.size() ? arg[k++] : 0;
+                p.align = a == '*' ? -1 : a == 'c' ? 1 : a == 'r' ? 2 : a == 'j' ? kJustified : a == 'd' ? kDistributed : 0;
+            } else if (c == 'i' || c == 'l' || c == 'r') {
+                double value = 0.0;
+                if (k < arg.size() && arg[k] == '*') {
+                    ++k;
+                } else {
+                    std::u32string number;
+                    k = numberArgument(arg, k, arg.size(), Number::kReal, number);
+                    // far beyond any width, yet never so far that the drawing units overflow
+                    value = std::clamp(parseNumber(number), -kMaxIndent, kMaxIndent);
+                }
+                (c == 'i' ? p.first : c == 'l' ? p.left : p.right) = value;
             }
         }
+        paragraphs_.push_back(p);
+        paragraph_ = paragraphs_.size() - 1;
     }
 
     const OdMultiLineText& text_;
     std::size_t current_ = 0;
     std::vector<std::size_t> stack_;
-    int paragraphAlign_ = -1;
+    std::size_t paragraph_ = 0;
 };
 
 bool breaksAnywhere(char32_t ch) { return ch >= 0x2E80 && ch <= 0xFFEF; }
@@ -323,7 +350,8 @@ struct Line {
     std::size_t first = 0, last = 0;  // item range [first, last)
     double width = 0.0;
     double height = 0.0;
-    int align = -1;
+    std::size_t paragraph = 0;  // the settings of its first item's paragraph
+    bool opensParagraph = true;
     bool wrapped = false;  // ended by wrapping, not by the paragraph's end
     bool columnBreak = false;
     bool blank = true;  // nothing but the break
@@ -357,8 +385,19 @@ void measure(std::vector<Item>& items, const std::vector<Style>& styles, double 
     }
 }
 
-// Breaks the items into lines at paragraph ends and, with a reference width, between words.
-std::vector<Line> breakLines(const std::vector<Item>& items, const std::vector<Style>& styles, double width) {
+// The line's indents from the left and the right side, in drawing units.
+double leftIndent(const Line& line, const std::vector<Paragraph>& paragraphs) {
+    const Paragraph& p = paragraphs[line.paragraph];
+    return p.left + (line.opensParagraph ? p.first : 0.0);
+}
+double rightIndent(const Line& line, const std::vector<Paragraph>& paragraphs) {
+    return paragraphs[line.paragraph].right;
+}
+
+// Breaks the items into lines at paragraph ends and, with a reference width, between words where
+// a line would reach beyond its indents.
+std::vector<Line> breakLines(const std::vector<Item>& items, const std::vector<Style>& styles,
+                             const std::vector<Paragraph>& paragraphs, double width) {
     std::vector<Line> lines;
     Line line;
     auto finish = [&](std::size_t end) {
@@ -380,14 +419,14 @@ std::vector<Line> breakLines(const std::vector<Item>& items, const std::vector<S
     };
     double x = 0;
     std::size_t k = 0;
-    line.align = items.empty() ? -1 : items[0].paragraphAlign;
+    line.paragraph = items.empty() ? 0 : items[0].paragraph;
     while (k < items.size()) {
         const Item& item = items[k];
         if (item.kind == ItemKind::kBreak) {
             line.columnBreak = item.columnBreak;
             finish(k + 1);
             x = 0;
-            if (k + 1 < items.size()) line.align = items[k + 1].paragraphAlign;
+            if (k + 1 < items.size()) line.paragraph = items[k + 1].paragraph;
             ++k;
             continue;
         }
@@ -400,10 +439,12 @@ std::vector<Line> breakLines(const std::vector<Item>& items, const std::vector<S
                 ++end;
             }
         }
-        if (width > 0 && x > 0 && x + unitWidth > width * 1.0001 && item.kind != ItemKind::kSpace) {
+        const double room = width - leftIndent(line, paragraphs) - rightIndent(line, paragraphs);
+        if (width > 0 && x > 0 && x + unitWidth > room * 1.0001 && item.kind != ItemKind::kSpace) {
             line.wrapped = true;
             finish(k);
-            line.align = item.paragraphAlign;
+            line.paragraph = item.paragraph;
+            line.opensParagraph = false;
             x = 0;
         }
         x += unitWidth;
@@ -413,15 +454,28 @@ std::vector<Line> breakLines(const std::vector<Item>& items, const std::vector<S
     return lines;
 }
 
-// What each space between the words of a justified line gains so that the line fills the width:
-// its spaces before the trailing ones share what is left over.
-double justifyingSpace(const std::vector<Item>& items, const Line& line, double width) {
+// The end of the line's items without its trailing spaces and break.
+std::size_t visibleEnd(const std::vector<Item>& items, const Line& line) {
     std::size_t end = line.last;
     while (end > line.first && (items[end - 1].kind == ItemKind::kSpace || items[end - 1].kind == ItemKind::kBreak))
         --end;
+    return end;
+}
+
+// What each space between the words of a justified line gains so that the line fills the width:
+// its spaces before the trailing ones share what is left over.
+double justifyingSpace(const std::vector<Item>& items, const Line& line, double width) {
+    const std::size_t end = visibleEnd(items, line);
     int spaces = 0;
     for (std::size_t k = line.first; k < end; ++k) spaces += items[k].kind == ItemKind::kSpace;
     return spaces > 0 && width > line.width ? (width - line.width) / spaces : 0.0;
+}
+
+// What each gap between neighbouring letters (spaces and stacks count as letters) of a distributed
+// line gains so that the line fills the width.
+double distributingGap(const std::vector<Item>& items, const Line& line, double width) {
+    const std::size_t end = visibleEnd(items, line);
+    return end > line.first + 1 && width > line.width ? (width - line.width) / double(end - line.first - 1) : 0.0;
 }
 
 // The rectangles of the columns: static ones as high as the text's defined height, dynamic ones
@@ -471,7 +525,8 @@ OdTextLayout layoutMultiLineText(const OdMultiLineText& text) {
     const double refWidth = inColumns                                     ? text.columns.width
                             : std::isfinite(text.width) && text.width > 0 ? text.width
                                                                           : 0.0;
-    const std::vector<Line> lines = breakLines(items, styles, refWidth);
+    const std::vector<Paragraph>& paragraphs = parser.paragraphs_;
+    const std::vector<Line> lines = breakLines(items, styles, paragraphs, refWidth);
 
     const int attachment = std::clamp(text.attachment, 1, 9);
     const int column = (attachment - 1) % 3;  // 0 left, 1 centre, 2 right
@@ -484,7 +539,8 @@ OdTextLayout layoutMultiLineText(const OdMultiLineText& text) {
     const double totalHeight = placed.depth;
     const double shiftY = row == 0 ? 0.0 : row == 1 ? totalHeight / 2 : totalHeight;
     double maxLine = 0;
-    for (const auto& line : lines) maxLine = std::max(maxLine, line.width);
+    for (const auto& line : lines)
+        maxLine = std::max(maxLine, leftIndent(line, paragraphs) + line.width + rightIndent(line, paragraphs));
     const double boxWidth = refWidth > 0 ? refWidth : maxLine;
     const double columnPitch = inColumns ? boxWidth + std::max(text.columns.gutter, 0.0) : 0.0;
     const double boxLeft = -(boxWidth + columnPitch * (placed.columns - 1)) * column / 2.0;
@@ -494,9 +550,15 @@ OdTextLayout layoutMultiLineText(const OdMultiLineText& text) {
     out.lineHeight = text.height;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
-        const int align = line.align == kJustified ? 0 : line.align >= 0 ? line.align : column;
-        double x = boxLeft + columnPitch * placed.column[i] + (boxWidth - line.width) * align / 2.0;
-        const double stretch = line.align == kJustified && line.wrapped ? justifyingSpace(items, line, boxWidth) : 0.0;
+        const int paragraphAlign = paragraphs[line.paragraph].align;
+        const int align = paragraphAlign >= kJustified ? 0 : paragraphAlign >= 0 ? paragraphAlign : column;
+        const double indent = leftIndent(line, paragraphs);
+        const double room = boxWidth - indent - rightIndent(line, paragraphs);
+        double x = boxLeft + columnPitch * placed.column[i] + indent + (room - line.width) * align / 2.0;
+        const double stretch =
+            paragraphAlign == kJustified && line.wrapped ? justifyingSpace(items, line, room) : 0.0;
+        const double gap = paragraphAlign == kDistributed ? distributingGap(items, line, room) : 0.0;
+        const std::size_t end = visibleEnd(items, line);
         const double base = placed.baseline[i] + shiftY;
         for (std::size_t k = line.first; k < line.last; ++k) {
             const Item& item = items[k];
@@ -547,7 +609,7 @@ OdTextLayout layoutMultiLineText(const OdMultiLineText& text) {
                 if (style.overline) stroke(1.2 * style.height);
                 if (style.strike) stroke(0.5 * style.height);
             }
-            x += item.width + (item.kind == ItemKind::kSpace ? stretch : 0.0);
+            x += item.width + (item.kind == ItemKind::kSpace ? stretch : 0.0) + (k + 1 < end ? gap : 0.0);
         }
     }
     addColumnFrames(out, text, placed, lines, boxLeft, boxWidth, columnPitch, shiftY, place);

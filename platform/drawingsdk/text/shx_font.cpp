@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 #include "platform/drawingsdk/rx/code_page.h"
+#include "platform/drawingsdk/text/font_file.h"
 
 namespace {
 
-constexpr std::size_t kMaxFontFile = 64u << 20;
 constexpr int kMaxSubshapeDepth = 8;
 // Stops a hostile shape from producing an unbounded outline.
 constexpr std::size_t kMaxPointsPerGlyph = 20000;
@@ -68,14 +67,8 @@ std::uint32_t toCodePage(char32_t ch, const std::string& codePage) {
 }  // namespace
 
 std::unique_ptr<OdShxFont> OdShxFont::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    in.seekg(0, std::ios::end);
-    const auto size = in.tellg();
-    if (size <= 0 || std::size_t(size) > kMaxFontFile) return nullptr;
-    in.seekg(0);
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(data.data()), size)) return nullptr;
+    auto data = odReadFontFile(path);
+    if (data.empty()) return nullptr;
     return parse(path, std::move(data));
 }
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "platform/drawingsdk/text/font_file.h"
+
 namespace {
 
-constexpr std::size_t kMaxFontFile = 16u << 20;
 constexpr double kCapitalHeight = 9.0;  // font units
 // Characters taking over other characters' strokes, through how many hands at most.
 constexpr std::size_t kMaxReferenceDepth = 4;
@@ -119,15 +119,9 @@ double headerValue(std::string_view line, std::string_view key, double fallback)
 }  // namespace
 
 std::unique_ptr<OdStrokeFont> OdStrokeFont::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    in.seekg(0, std::ios::end);
-    const auto size = in.tellg();
-    if (size <= 0 || std::size_t(size) > kMaxFontFile) return nullptr;
-    in.seekg(0);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (!in.read(text.data(), size)) return nullptr;
-    return parse(path, text);
+    const auto data = odReadFontFile(path);
+    if (data.empty()) return nullptr;
+    return parse(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
 }
 
 std::unique_ptr<OdStrokeFont> OdStrokeFont::parse(std::string path, std::string_view text) {

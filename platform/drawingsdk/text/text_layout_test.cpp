@@ -144,6 +144,10 @@ TEST(MultiLineText, InlineCodesChangeHeightColourAndStack) {
     // unterminated codes and stray braces do not break the text
     EXPECT_FALSE(layoutMultiLineText(mtext(U"}}{\\H", 0, 1)).glyphs.size());
     EXPECT_EQ(layoutMultiLineText(mtext(U"}A{\\fArial|b1;B", 0, 1)).glyphs.size(), 2u);
+    // indents far beyond any width still place the text at finite points
+    const OdTextLayout farIndent = layoutMultiLineText(mtext(U"\\pi1e308,l1e308;A", 0, 1));
+    ASSERT_EQ(farIndent.glyphs.size(), 1u);
+    EXPECT_TRUE(std::isfinite(farIndent.glyphs[0].transform.e));
 }
 
 TEST(MultiLineText, LinesFollowTheTextDirectionAtEveryAngle) {

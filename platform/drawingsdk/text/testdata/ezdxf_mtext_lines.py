@@ -1,6 +1,6 @@
 """Reads DXF files with ezdxf, breaks each model-space MTEXT into single-line words with ezdxf's
 own text layout and prints, per MTEXT, a JSON line with its width and its lines from the top:
-each line's left end, right end and number of words (world x)."""
+each line's left end, right end, number of words (world x) and baseline (world y)."""
 import json
 import sys
 
@@ -23,4 +23,4 @@ for path in sys.argv[1:]:
             lines[y] = (min(left, word.dxf.insert.x), max(right, box.extmax.x), count + 1)
             word.destroy()
         print(json.dumps({"file": path, "width": width,
-                          "lines": [list(lines[y]) for y in sorted(lines, reverse=True)]}))
+                          "lines": [list(lines[y]) + [y] for y in sorted(lines, reverse=True)]}))

@@ -152,6 +152,10 @@ protected:
         const ScreenRect list{where.x + where.width / 2 - 100, where.y + where.height / 2 - 100, 200, 200};
         EXPECT_TRUE(user_.WaitFor([&](const Pixels& now) { return ChangedPixels(before, now, list) > 1000; }, 60s))
             << "the viewer did not paint after opening " << drawing;
+        // On a busy machine the viewer may still be opening the drawing behind its progress box,
+        // and takes no keys until it is done.
+        user_.Settled();
+        EXPECT_TRUE(user_.WaitWindowGone("正在打开", 120s)) << "opening " << drawing << " did not end";
         user_.Settled();
         user_.Shot(shot);
     }

@@ -101,8 +101,14 @@ protected:
     }
 
     Spot Toolbar(const std::string& name) {
-        const Pixels window = user_.desktop().ShownPixels(main_);
-        const std::vector<int> centres = ButtonCentres(window, kToolbarTop, kToolbarHeight);
+        // Read once the toolbar shows whole: on a busy machine a closing box may still cover it.
+        std::vector<int> centres;
+        user_.WaitFor(
+            [&](const Pixels&) {
+                centres = ButtonCentres(user_.desktop().ShownPixels(main_), kToolbarTop, kToolbarHeight);
+                return centres.size() == kToolbar.size();
+            },
+            30s);
         const auto at = std::find(kToolbar.begin(), kToolbar.end(), name) - kToolbar.begin();
         EXPECT_EQ(centres.size(), kToolbar.size()) << "the toolbar's buttons changed: update kToolbar";
         if (static_cast<std::size_t>(at) >= centres.size()) return {};

@@ -101,8 +101,14 @@ protected:
     }
 
     Spot Toolbar(const std::string& name) {
-        const Pixels window = user_.desktop().ShownPixels(main_);
-        const std::vector<int> centres = ButtonCentres(window, kToolbarTop, kToolbarHeight);
+        // Read once the toolbar shows whole: on a busy machine a closing box may still cover it.
+        std::vector<int> centres;
+        user_.WaitFor(
+            [&](const Pixels&) {
+                centres = ButtonCentres(user_.desktop().ShownPixels(main_), kToolbarTop, kToolbarHeight);
+                return centres.size() == kToolbar.size();
+            },
+            30s);
         const auto at = std::find(kToolbar.begin(), kToolbar.end(), name) - kToolbar.begin();
         EXPECT_EQ(centres.size(), kToolbar.size()) << "the toolbar's buttons changed: update kToolbar";
         if (static_cast<std::size_t>(at) >= centres.size()) return {};
@@ -152,6 +158,10 @@ protected:
         const ScreenRect list{where.x + where.width / 2 - 100, where.y + where.height / 2 - 100, 200, 200};
         EXPECT_TRUE(user_.WaitFor([&](const Pixels& now) { return ChangedPixels(before, now, list) > 1000; }, 60s))
             << "the viewer did not paint after opening " << drawing;
+        // On a busy machine the viewer may still be opening the drawing behind its progress box,
+        // and takes no keys until it is done.
+        user_.Settled();
+        EXPECT_TRUE(user_.WaitWindowGone("正在打开", 120s)) << "opening " << drawing << " did not end";
         user_.Settled();
         user_.Shot(shot);
     }

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "testing/ignore_window_errors.h"
+
 namespace velmora::testing {
 namespace {
 
@@ -111,6 +113,7 @@ Pixels Pixels::Over(const Pixels& below, int x, int y) const {
 Pixels CaptureWindow(unsigned long window) {
     DisplayPtr display(XOpenDisplay(nullptr), &XCloseDisplay);
     if (!display) return {};
+    IgnoreWindowErrors ignore(display.get());  // the window may go while it is read
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display.get(), window, &attributes)) return {};
     if (attributes.map_state != IsViewable) return {};  // nothing of it is on the screen

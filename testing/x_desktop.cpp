@@ -9,27 +9,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "testing/ignore_window_errors.h"
+
 namespace velmora::testing {
-
-namespace {
-
-// While it lives, an error about a window that has gone meanwhile is ignored instead of ending
-// the program; the window's property then reads as missing.
-class IgnoreWindowErrors {
-public:
-    explicit IgnoreWindowErrors(Display* display) : display_(display), previous_(XSetErrorHandler(&Ignore)) {}
-    ~IgnoreWindowErrors() {
-        XSync(display_, False);
-        XSetErrorHandler(previous_);
-    }
-
-private:
-    static int Ignore(Display*, XErrorEvent*) { return 0; }
-    Display* display_;
-    XErrorHandler previous_;
-};
-
-}  // namespace
 
 XDesktop::XDesktop() : display_(XOpenDisplay(nullptr)) {}
 

@@ -23,6 +23,12 @@ int Fail(const std::string& why) {
     return 1;
 }
 
+// Once the link reads, its threads use it until the process ends: end without unwinding.
+[[noreturn]] void End(int code) {
+    std::fflush(nullptr);
+    ::_exit(code);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,21 +38,20 @@ int main(int argc, char** argv) {
 
     SplashLink link;
     if (!link.Connect(options->pipeName)) return Fail("the viewer's pipe cannot be reached");
+    link.Start(options->viewerPid);
 
     SOUI::SApplication app(L"QmSetupLoading");
     auto resources = std::make_unique<SOUI::SResProviderFiles>();
     std::wstring resourceError;
-    if (!resources->Init(options->resourceFolder, resourceError)) return Fail(velmora::win32::WideToUtf8(resourceError));
+    if (!resources->Init(options->resourceFolder, resourceError)) End(Fail(velmora::win32::WideToUtf8(resourceError)));
     app.AddResProvider(std::move(resources));
-    if (!app.InitUiDef(L"uidef:xml_init")) return Fail(velmora::win32::WideToUtf8(app.LastError()));
+    if (!app.InitUiDef(L"uidef:xml_init")) End(Fail(velmora::win32::WideToUtf8(app.LastError())));
 
     SplashWindow splash;
-    if (!splash.Show()) return Fail(velmora::win32::WideToUtf8(app.LastError()));
+    if (!splash.Show()) End(Fail(velmora::win32::WideToUtf8(app.LastError())));
     splash.SetOnDestroyed([&app] { app.GetMsgLoop().Quit(0); });
     splash.Follow(&link);
-    link.Start(splash.GetHwnd(), options->viewerPid);
-    const int code = app.Run();
+    link.Attach(splash.GetHwnd());
     // The link's threads stay blocked in their reads; end without waiting for them.
-    std::fflush(nullptr);
-    ::_exit(code);
+    End(app.Run());
 }

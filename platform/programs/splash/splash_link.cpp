@@ -1,5 +1,7 @@
 #include "platform/programs/splash/splash_link.h"
 
+#include <unistd.h>
+
 #include <thread>
 #include <utility>
 
@@ -25,11 +27,16 @@ bool SplashLink::Connect(const std::wstring& pipeName) {
     return WriteFile(pipe_, kSplashGreeting, kSplashGreetingSize, &written, nullptr) && written == kSplashGreetingSize;
 }
 
-void SplashLink::Start(HWND window, pid_t viewerPid) {
-    window_ = window;
+void SplashLink::Start(pid_t viewerPid) {
     // Both threads block until their event and are ended with the process.
     std::thread([this] { ReadLines(); }).detach();
     std::thread([this, viewerPid] { WatchViewer(viewerPid); }).detach();
+}
+
+void SplashLink::Attach(HWND window) {
+    std::lock_guard lock(mutex_);
+    window_ = window;
+    if (!commands_.empty()) PostMessageW(window_, kCommandsWaiting, 0, 0);
 }
 
 std::deque<SplashCommand> SplashLink::TakeCommands() {
@@ -39,11 +46,16 @@ std::deque<SplashCommand> SplashLink::TakeCommands() {
 
 void SplashLink::Deliver(std::vector<SplashCommand> commands) {
     if (commands.empty()) return;
-    {
-        std::lock_guard lock(mutex_);
-        for (auto& command : commands) commands_.push_back(std::move(command));
+    std::lock_guard lock(mutex_);
+    for (auto& command : commands) commands_.push_back(std::move(command));
+    if (window_) {
+        PostMessageW(window_, kCommandsWaiting, 0, 0);
+        return;
     }
-    PostMessageW(window_, kCommandsWaiting, 0, 0);
+    // Nothing is on the screen yet, and the viewer waits for the splash to end.
+    for (const SplashCommand& command : commands_) {
+        if (command.kind == SplashCommand::Kind::Exit) ::_exit(0);
+    }
 }
 
 void SplashLink::ReadLines() {

@@ -22,8 +22,12 @@ public:
 
     // Connects and sends the greeting; false when the pipe cannot be reached.
     bool Connect(const std::wstring& pipeName);
-    // Starts reading and watching the viewer; commands are announced to `window`.
-    void Start(HWND window, pid_t viewerPid);
+    // Starts reading and watching the viewer while the splash window is still being made. An
+    // exit that comes before the window is attached ends the process at once: the viewer is
+    // ready before the splash could show, and it waits for the splash to end.
+    void Start(pid_t viewerPid);
+    // From now on commands are announced to `window`, those already waiting at once.
+    void Attach(HWND window);
     std::deque<SplashCommand> TakeCommands();
 
 private:

@@ -12,7 +12,7 @@ const OdDbClassFields& OdDbEntity::classFields() {
         {{"AcDbEntity",
           {ODDB_FIELD(OdDbEntity, m_layer, "layer", 8, kLayer),
            ODDB_FIELD(OdDbEntity, m_linetype, "linetype", 6, kLinetype, {}, kFieldOptional),
-           ODDB_FIELD(OdDbEntity, m_material, "material", 347, kObjectId, {}, kFieldOptional),
+           ODDB_SIDE_FIELD(OdDbEntity, materialForWrite, material, "material", 347, kObjectId, {}, kFieldOptional),
            ODDB_FIELD(OdDbEntity, m_color, "color", 62, kColor, {256, 0, 0}, kFieldOptional),
            ODDB_FIELD(OdDbEntity, m_lineWeight, "lineweight", 370, kInt16, {-1, 0, 0}, kFieldOptional),
            ODDB_FIELD(OdDbEntity, m_linetypeScale, "linetype_scale", 48, kDouble, {1, 0, 0}, kFieldOptional),
@@ -20,7 +20,7 @@ const OdDbClassFields& OdDbEntity::classFields() {
            ODDB_FIELD(OdDbEntity, m_color, "true_color", 420, kTrueColor, {}, kFieldOptional),
            ODDB_FIELD(OdDbEntity, m_color, "color_name", 430, kColorName, {}, kFieldOptional),
            ODDB_FIELD(OdDbEntity, m_transparency, "transparency", 440, kTransparency, {}, kFieldOptional),
-           ODDB_FIELD(OdDbEntity, m_plotStyle, "plotstyle", 390, kObjectId, {}, kFieldOptional),
+           ODDB_SIDE_FIELD(OdDbEntity, plotStyleForWrite, plotStyle, "plotstyle", 390, kObjectId, {}, kFieldOptional),
            ODDB_FIELD(OdDbEntity, m_shadow, "shadow_mode", 284, kInt16, {}, kFieldOptional, OdDb::vAC21)}}});
     return fields;
 }

@@ -58,8 +58,8 @@ class OdDbEntity : public OdDbObject {
         assertWriteEnabled();
         m_invisible = v == OdDb::kInvisible ? 1 : 0;
     }
-    OdDbObjectId materialId() const { return m_material; }
-    OdDbObjectId plotStyleNameId() const { return m_plotStyle; }
+    OdDbObjectId materialId() const { return rareId(RareId::kMaterial); }
+    OdDbObjectId plotStyleNameId() const { return rareId(RareId::kPlotStyle); }
 
     // Current layer, colour, linetype, scale and lineweight of the database (or of the entity's own).
     void setDatabaseDefaults(OdDbDatabase* database = nullptr);
@@ -101,10 +101,16 @@ protected:
     OdDbEntity() = default;
 
 private:
+    // The material and plot style, which few entities name, are kept beside the entity.
+    const OdDbObjectId& material() const { return rareId(RareId::kMaterial); }
+    OdDbObjectId& materialForWrite() { return rareIdForWrite(RareId::kMaterial); }
+    const OdDbObjectId& plotStyle() const { return rareId(RareId::kPlotStyle); }
+    OdDbObjectId& plotStyleForWrite() { return rareIdForWrite(RareId::kPlotStyle); }
+
     // In this order the small fields fill the gaps that alignment leaves (the first one the end
     // of the object's own fields): every entity is 8 bytes smaller.
     int16_t m_lineWeight = OdDb::kLnWtByLayer;
-    OdDbObjectId m_layer, m_linetype, m_material, m_plotStyle;
+    OdDbObjectId m_layer, m_linetype;
     OdCmColor m_color;
     double m_linetypeScale = 1.0;
     OdCmTransparency m_transparency;

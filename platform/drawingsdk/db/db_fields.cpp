@@ -204,24 +204,24 @@ bool odDbReadField(OdDbObject* object, const OdDbField& f, int component, const 
 
 void odDbWriteField(OdDbObject* object, const OdDbField& f, OdDbDxfFiler& filer) {
     if (f.minVersion != OdDb::kDHL_Unknown && filer.dwgVersion() < f.minVersion) return;
-    void* p = f.address(object);
+    const void* p = f.value(object);
     bool optional = (f.flags & kFieldOptional) != 0;
     switch (f.type) {
         case OdDbFieldType::kDouble: {
-            double v = *static_cast<double*>(p);
+            double v = *static_cast<const double*>(p);
             if (optional && sameDouble(v, f.dflt[0])) return;
             filer.wrDouble(f.code, v);
             return;
         }
         case OdDbFieldType::kAngle: {
-            double v = *static_cast<double*>(p);
+            double v = *static_cast<const double*>(p);
             if (optional && sameDouble(v, f.dflt[0])) return;
             filer.wrAngle(f.code, v);
             return;
         }
         case OdDbFieldType::kInt16:
         case OdDbFieldType::kBool: {
-            int16_t v = *static_cast<int16_t*>(p);
+            int16_t v = *static_cast<const int16_t*>(p);
             if (optional && v == static_cast<int16_t>(f.dflt[0])) return;
             if (f.code >= 290 && f.code <= 299)
                 filer.wrBool(f.code, v != 0);
@@ -230,25 +230,25 @@ void odDbWriteField(OdDbObject* object, const OdDbField& f, OdDbDxfFiler& filer)
             return;
         }
         case OdDbFieldType::kInt32: {
-            int32_t v = *static_cast<int32_t*>(p);
+            int32_t v = *static_cast<const int32_t*>(p);
             if (optional && v == static_cast<int32_t>(f.dflt[0])) return;
             filer.wrInt32(f.code, v);
             return;
         }
         case OdDbFieldType::kInt64: {
-            int64_t v = *static_cast<int64_t*>(p);
+            int64_t v = *static_cast<const int64_t*>(p);
             if (optional && v == static_cast<int64_t>(f.dflt[0])) return;
             filer.wrInt64(f.code, v);
             return;
         }
         case OdDbFieldType::kString: {
-            const OdString& s = *static_cast<OdString*>(p);
+            const OdString& s = *static_cast<const OdString*>(p);
             if (optional && s.isEmpty()) return;
             filer.wrString(f.code, s);
             return;
         }
         case OdDbFieldType::kPoint2d: {
-            auto* v = static_cast<double*>(p);
+            auto* v = static_cast<const double*>(p);
             if (optional && sameDouble(v[0], f.dflt[0]) && sameDouble(v[1], f.dflt[1])) return;
             filer.wrDouble(f.code, v[0]);
             filer.wrDouble(f.code + 10, v[1]);
@@ -256,7 +256,7 @@ void odDbWriteField(OdDbObject* object, const OdDbField& f, OdDbDxfFiler& filer)
         }
         case OdDbFieldType::kPoint3d:
         case OdDbFieldType::kVector3d: {
-            auto* v = static_cast<double*>(p);
+            auto* v = static_cast<const double*>(p);
             if (optional && sameDouble(v[0], f.dflt[0]) && sameDouble(v[1], f.dflt[1]) && sameDouble(v[2], f.dflt[2]))
                 return;
             filer.wrDouble(f.code, v[0]);
@@ -265,7 +265,7 @@ void odDbWriteField(OdDbObject* object, const OdDbField& f, OdDbDxfFiler& filer)
             return;
         }
         case OdDbFieldType::kObjectId: {
-            const auto& id = *static_cast<OdDbObjectId*>(p);
+            const auto& id = *static_cast<const OdDbObjectId*>(p);
             if (optional && id.isNull()) return;
             filer.wrObjectId(f.code, id);
             return;
@@ -275,7 +275,7 @@ void odDbWriteField(OdDbObject* object, const OdDbField& f, OdDbDxfFiler& filer)
         case OdDbFieldType::kTextStyle:
         case OdDbFieldType::kDimStyle:
         case OdDbFieldType::kBlock: {
-            const auto& id = *static_cast<OdDbObjectId*>(p);
+            const auto& id = *static_cast<const OdDbObjectId*>(p);
             OdString name = symbolName(id);
             if (name.isEmpty()) {
                 if (optional) return;
@@ -286,7 +286,7 @@ void odDbWriteField(OdDbObject* object, const OdDbField& f, OdDbDxfFiler& filer)
             return;
         }
         case OdDbFieldType::kColor: {
-            const auto& c = *static_cast<OdCmColor*>(p);
+            const auto& c = *static_cast<const OdCmColor*>(p);
             if (c.isByColor()) return;
             int16_t index = c.colorIndex();
             if (optional && index == 256) return;
@@ -294,13 +294,13 @@ void odDbWriteField(OdDbObject* object, const OdDbField& f, OdDbDxfFiler& filer)
             return;
         }
         case OdDbFieldType::kTrueColor: {
-            const auto& c = *static_cast<OdCmColor*>(p);
+            const auto& c = *static_cast<const OdCmColor*>(p);
             if (c.isByColor() && filer.dwgVersion() >= OdDb::vAC18)
                 filer.wrInt32(f.code, static_cast<int32_t>(c.rgb()));
             return;
         }
         case OdDbFieldType::kColorName: {
-            const auto& c = *static_cast<OdCmColor*>(p);
+            const auto& c = *static_cast<const OdCmColor*>(p);
             if (c.colorName().isEmpty() || filer.dwgVersion() < OdDb::vAC18) return;
             filer.wrString(f.code,
                            c.bookName().isEmpty() ? c.colorName() : c.bookName() + OdString(L"$") + c.colorName());
@@ -308,10 +308,10 @@ void odDbWriteField(OdDbObject* object, const OdDbField& f, OdDbDxfFiler& filer)
         }
         case OdDbFieldType::kColorWord:
             if (filer.dwgVersion() < OdDb::vAC18)
-                filer.wrInt32(f.code, static_cast<int32_t>(colorWord(*static_cast<OdCmColor*>(p))));
+                filer.wrInt32(f.code, static_cast<int32_t>(colorWord(*static_cast<const OdCmColor*>(p))));
             return;
         case OdDbFieldType::kTransparency: {
-            const auto& t = *static_cast<OdCmTransparency*>(p);
+            const auto& t = *static_cast<const OdCmTransparency*>(p);
             if (t.isByLayer() || filer.dwgVersion() < OdDb::vAC18) return;
             filer.wrInt32(f.code, t.serializeOut());
             return;
@@ -320,47 +320,47 @@ void odDbWriteField(OdDbObject* object, const OdDbField& f, OdDbDxfFiler& filer)
 }
 
 std::string odDbFieldText(OdDbObject* object, const OdDbField& f) {
-    void* p = f.address(object);
+    const void* p = f.value(object);
     char buf[128];
     switch (f.type) {
-        case OdDbFieldType::kDouble: std::snprintf(buf, sizeof buf, "%.17g", *static_cast<double*>(p)); return buf;
+        case OdDbFieldType::kDouble: std::snprintf(buf, sizeof buf, "%.17g", *static_cast<const double*>(p)); return buf;
         case OdDbFieldType::kAngle:
-            std::snprintf(buf, sizeof buf, "%.17g°", *static_cast<double*>(p) * 180 / OdaPI);
+            std::snprintf(buf, sizeof buf, "%.17g°", *static_cast<const double*>(p) * 180 / OdaPI);
             return buf;
         case OdDbFieldType::kInt16:
-        case OdDbFieldType::kBool: return std::to_string(*static_cast<int16_t*>(p));
-        case OdDbFieldType::kInt32: return std::to_string(*static_cast<int32_t*>(p));
-        case OdDbFieldType::kInt64: return std::to_string(*static_cast<int64_t*>(p));
-        case OdDbFieldType::kString: return static_cast<OdString*>(p)->toUtf8();
+        case OdDbFieldType::kBool: return std::to_string(*static_cast<const int16_t*>(p));
+        case OdDbFieldType::kInt32: return std::to_string(*static_cast<const int32_t*>(p));
+        case OdDbFieldType::kInt64: return std::to_string(*static_cast<const int64_t*>(p));
+        case OdDbFieldType::kString: return static_cast<const OdString*>(p)->toUtf8();
         case OdDbFieldType::kPoint2d: {
-            auto* v = static_cast<double*>(p);
+            auto* v = static_cast<const double*>(p);
             std::snprintf(buf, sizeof buf, "(%.17g, %.17g)", v[0], v[1]);
             return buf;
         }
         case OdDbFieldType::kPoint3d:
         case OdDbFieldType::kVector3d: {
-            auto* v = static_cast<double*>(p);
+            auto* v = static_cast<const double*>(p);
             std::snprintf(buf, sizeof buf, "(%.17g, %.17g, %.17g)", v[0], v[1], v[2]);
             return buf;
         }
-        case OdDbFieldType::kObjectId: return static_cast<OdDbObjectId*>(p)->getHandle().ascii();
+        case OdDbFieldType::kObjectId: return static_cast<const OdDbObjectId*>(p)->getHandle().ascii();
         case OdDbFieldType::kLayer:
         case OdDbFieldType::kLinetype:
         case OdDbFieldType::kTextStyle:
         case OdDbFieldType::kDimStyle:
-        case OdDbFieldType::kBlock: return symbolName(*static_cast<OdDbObjectId*>(p)).toUtf8();
+        case OdDbFieldType::kBlock: return symbolName(*static_cast<const OdDbObjectId*>(p)).toUtf8();
         case OdDbFieldType::kColor:
         case OdDbFieldType::kTrueColor:
         case OdDbFieldType::kColorName:
         case OdDbFieldType::kColorWord: {
-            const auto& c = *static_cast<OdCmColor*>(p);
+            const auto& c = *static_cast<const OdCmColor*>(p);
             if (c.isByColor())
                 std::snprintf(buf, sizeof buf, "#%06X", c.rgb());
             else
                 std::snprintf(buf, sizeof buf, "%d", c.colorIndex());
             return buf;
         }
-        case OdDbFieldType::kTransparency: return std::to_string(static_cast<OdCmTransparency*>(p)->serializeOut());
+        case OdDbFieldType::kTransparency: return std::to_string(static_cast<const OdCmTransparency*>(p)->serializeOut());
     }
     return {};
 }

@@ -51,7 +51,8 @@ struct OdDbField {
     OdDbFieldType type;
     uint8_t flags;
     OdDb::DwgVersion minVersion;
-    void* (*address)(OdDbObject*);
+    void* (*address)(OdDbObject*);      // where a value read is stored
+    const void* (*value)(const OdDbObject*);  // the value to write or show
     double dflt[3];
 };
 
@@ -59,17 +60,53 @@ template <class Object, auto Member>
 void* odDbFieldAddress(OdDbObject* object) {
     return &(static_cast<Object*>(object)->*Member);
 }
+template <class Object, auto Member>
+const void* odDbFieldValue(const OdDbObject* object) {
+    return &(static_cast<const Object*>(object)->*Member);
+}
+// A field kept beside the object rather than in it: ForWrite makes room for it, Read gives a
+// shared default while there is none.
+template <class Object, auto ForWrite>
+void* odDbSideFieldAddress(OdDbObject* object) {
+    return &(static_cast<Object*>(object)->*ForWrite)();
+}
+template <class Object, auto Read>
+const void* odDbSideFieldValue(const OdDbObject* object) {
+    return &(static_cast<const Object*>(object)->*Read)();
+}
 
 // One field of Object: ODDB_FIELD(OdDbLine, m_start, "start", 10, kPoint3d) with optional default,
 // flags and first version.
 template <class Object, auto Member>
 OdDbField odDbField(const char* name, int16_t code, OdDbFieldType type, std::array<double, 3> dflt = {0, 0, 0},
                     uint8_t flags = kFieldAlways, OdDb::DwgVersion minVersion = OdDb::kDHL_Unknown) {
-    return OdDbField{
-        name, code, type, flags, minVersion, &odDbFieldAddress<Object, Member>, {dflt[0], dflt[1], dflt[2]}};
+    return OdDbField{name,
+                     code,
+                     type,
+                     flags,
+                     minVersion,
+                     &odDbFieldAddress<Object, Member>,
+                     &odDbFieldValue<Object, Member>,
+                     {dflt[0], dflt[1], dflt[2]}};
 }
 #define ODDB_FIELD(Class, member, name, code, type, ...) \
     odDbField<Class, &Class::member>(name, code, OdDbFieldType::type, ##__VA_ARGS__)
+// The same for a field kept beside the object: ODDB_SIDE_FIELD(OdDbEntity, materialForWrite,
+// material, "material", 347, kObjectId) with the two member functions giving it.
+template <class Object, auto ForWrite, auto Read>
+OdDbField odDbSideField(const char* name, int16_t code, OdDbFieldType type, std::array<double, 3> dflt = {0, 0, 0},
+                        uint8_t flags = kFieldAlways, OdDb::DwgVersion minVersion = OdDb::kDHL_Unknown) {
+    return OdDbField{name,
+                     code,
+                     type,
+                     flags,
+                     minVersion,
+                     &odDbSideFieldAddress<Object, ForWrite>,
+                     &odDbSideFieldValue<Object, Read>,
+                     {dflt[0], dflt[1], dflt[2]}};
+}
+#define ODDB_SIDE_FIELD(Class, forWrite, read, name, code, type, ...) \
+    odDbSideField<Class, &Class::forWrite, &Class::read>(name, code, OdDbFieldType::type, ##__VA_ARGS__)
 
 struct OdDbSubclass {
     // Groups from keepFromCode on, up to the next marker, are kept verbatim: the rest of the

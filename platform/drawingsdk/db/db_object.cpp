@@ -94,6 +94,12 @@ void OdDbObject::assertWriteEnabled() {
 
 void OdDbObject::disableUndoRecording(bool disable) { undoDisabled_ = disable; }
 
+const OdDbObjectId& OdDbObject::rareId(RareId which) const {
+    return extras_ ? extras_->rareIds[static_cast<int>(which)] : OdDbObjectId::kNull;
+}
+
+OdDbObjectId& OdDbObject::rareIdForWrite(RareId which) { return extras().rareIds[static_cast<int>(which)]; }
+
 OdDbObjectId OdDbObject::extensionDictionary() const { return extras_ ? extras_->xdictionary : OdDbObjectId(); }
 
 void OdDbObject::setXDictionary(const OdDbObjectId& id) { extras().xdictionary = id; }

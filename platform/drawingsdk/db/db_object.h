@@ -90,10 +90,17 @@ protected:
     OdDbObject(const OdDbObject& other);
     OdDbObject& operator=(const OdDbObject&) = delete;
 
+    // References that subclasses rarely set (an entity's material and plot style), kept with
+    // the other rare parts instead of in every object.
+    enum class RareId { kMaterial, kPlotStyle, kCount };
+    const OdDbObjectId& rareId(RareId which) const;
+    OdDbObjectId& rareIdForWrite(RareId which);
+
 private:
     struct Extras {
         std::vector<OdDbObjectId> reactors;
         OdDbObjectId xdictionary;
+        OdDbObjectId rareIds[static_cast<int>(RareId::kCount)];
         OdDbKeptGroups kept;
         OdDbKeptGroups xdata;
     };

@@ -54,6 +54,12 @@ OdResult OdDbCircle::getGeomExtents(OdGeExtents3d& extents) const {
     return eOk;
 }
 
+OdResult OdDbCircle::getGeomExtentsTransformed(const OdGeMatrix3d& xform, OdGeExtents3d& extents) const {
+    if (!std::isfinite(m_radius)) return eInvalidInput;
+    extents = geometry().extentsAfter(xform);
+    return eOk;
+}
+
 OdResult OdDbCircle::transformBy(const OdGeMatrix3d& xform) {
     OdGePoint3d c = xform * center();
     OdGeVector3d n = (xform * m_normal).normal();

@@ -27,6 +27,7 @@ class OdDbCircle : public OdDbCurve {
     OdResult getArea(double& area) const override;
     void getSamplePoints(double chordTolerance, std::vector<OdGePoint3d>& points) const override;
     OdResult getGeomExtents(OdGeExtents3d& extents) const override;
+    OdResult getGeomExtentsTransformed(const OdGeMatrix3d& xform, OdGeExtents3d& extents) const override;
     OdResult transformBy(const OdGeMatrix3d& xform) override;
     // The circle as a geometric arc in world coordinates.
     virtual OdGeCircArc3d geometry() const;

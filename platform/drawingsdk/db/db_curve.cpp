@@ -32,6 +32,16 @@ double OdDbCurve::sampleTolerance(double requested, double size) {
     return requested > 0 ? requested : std::max(size, 1e-9) * 1e-4;
 }
 
+OdResult OdDbCurve::getGeomExtentsTransformed(const OdGeMatrix3d& xform, OdGeExtents3d& extents) const {
+    std::vector<OdGePoint3d> pts;
+    getSamplePoints(0, pts);
+    if (pts.empty()) return eNotApplicable;
+    OdGeExtents3d e;
+    for (const auto& p : pts) e.addPoint(xform * p);
+    extents = e;
+    return eOk;
+}
+
 OdResult OdDbCurve::getGeomExtents(OdGeExtents3d& extents) const {
     std::vector<OdGePoint3d> pts;
     getSamplePoints(0, pts);

@@ -14,6 +14,8 @@ class OdDbCurve : public OdDbEntity {
     // Points along the curve within the chord tolerance, in world coordinates.
     virtual void getSamplePoints(double chordTolerance, std::vector<OdGePoint3d>& points) const;
     OdResult getGeomExtents(OdGeExtents3d& extents) const override;
+    // The box of the samples carried through the transform.
+    OdResult getGeomExtentsTransformed(const OdGeMatrix3d& xform, OdGeExtents3d& extents) const override;
 
 protected:
     OdDbCurve() = default;

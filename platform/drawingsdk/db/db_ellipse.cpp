@@ -55,3 +55,8 @@ OdResult OdDbEllipse::getGeomExtents(OdGeExtents3d& extents) const {
     extents = geometry().extents();
     return extents.isValidExtents() ? eOk : eInvalidInput;
 }
+
+OdResult OdDbEllipse::getGeomExtentsTransformed(const OdGeMatrix3d& xform, OdGeExtents3d& extents) const {
+    extents = geometry().extentsAfter(xform);
+    return extents.isValidExtents() ? eOk : eInvalidInput;
+}

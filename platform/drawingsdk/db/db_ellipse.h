@@ -18,6 +18,7 @@ class OdDbEllipse : public OdDbCurve {
     OdResult getArea(double& area) const override;
     void getSamplePoints(double chordTolerance, std::vector<OdGePoint3d>& points) const override;
     OdResult getGeomExtents(OdGeExtents3d& extents) const override;
+    OdResult getGeomExtentsTransformed(const OdGeMatrix3d& xform, OdGeExtents3d& extents) const override;
     OdGeEllipArc3d geometry() const;
 
 private:

@@ -106,7 +106,8 @@ TEST(EntityExtents, BoxesInAndOutOfTheDrawingPlaneMatchTheGeometry) {
 }
 
 // A turned block reference bounds the geometry of its block as drawn, not the block's box turned:
-// a diagonal line turned upright has no width, however deep the references nest.
+// a diagonal line turned upright has no width, however deep the references nest, and a turned
+// text turned back is as wide as it is long.
 TEST(EntityExtents, TurnedBlockReferencesBoundTheirGeometryNotTheBlocksBox) {
     dbtest::Services services;
     OdDbDatabasePtr db = services.createDatabase();
@@ -133,9 +134,20 @@ TEST(EntityExtents, TurnedBlockReferencesBoundTheirGeometryNotTheBlocksBox) {
     top->setScaleFactors(OdGeVector3d(2, 1, 1));
     OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite).get())->appendOdDbEntity(top.get());
 
+    // A text turned an eighth in its block, referenced turned back: upright, as wide as "AB".
+    OdDbBlockTableRecordPtr words = OdDbBlockTableRecord::createObject();
+    words->setName(L"Words");
+    blocks->add(words.get());
+    words->appendOdDbEntity(text(kDefault, {0, 0, 0}, kPi / 4).get());
+    OdDbBlockReferencePtr label = OdDbBlockReference::createObject();
+    label->setBlockTableRecord(words->objectId());
+    label->setPosition(OdGePoint3d(0, -50, 0));
+    label->setRotation(-kPi / 4);
+
     const double upright = std::sqrt(2.0);
     const Case cases[] = {{"nested", nested, {10, 0, 0}, {10, upright, 0}},
-                          {"top", top, {20, 100, 0}, {20, 100 + upright, 0}}};
+                          {"top", top, {20, 100, 0}, {20, 100 + upright, 0}},
+                          {"text", label, {0, -50, 0}, {2.8, -48, 0}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OdGeExtents3d e;

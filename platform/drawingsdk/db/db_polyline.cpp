@@ -150,6 +150,25 @@ OdResult OdDbPolyline::getGeomExtents(OdGeExtents3d& extents) const {
     return eOk;
 }
 
+OdResult OdDbPolyline::getGeomExtentsTransformed(const OdGeMatrix3d& xform, OdGeExtents3d& extents) const {
+    if (m_points.empty()) return eNotApplicable;
+    const OdGeMatrix3d toWorld = xform * OdGeMatrix3d::planeToWorld(m_normal);
+    OdGeExtents3d e;
+    const size_t n = m_points.size();
+    for (size_t i = 0; i < n; ++i) {
+        const OdGePoint2d& p = m_points[i];
+        e.addPoint(toWorld * OdGePoint3d(p.x, p.y, m_elevation));
+        if (i + 1 == n && !isClosed()) break;
+        OdGeBulgeArc arc;
+        if (i < m_shapes.size() && odgeBulgeToArc(p, m_points[(i + 1) % n], m_shapes[i].bulge, arc))
+            e.addExt(OdGeCircArc3d(OdGePoint3d(arc.center.x, arc.center.y, m_elevation), OdGeVector3d::kZAxis,
+                                   OdGeVector3d::kXAxis, arc.radius, arc.startAngle, arc.endAngle)
+                         .extentsAfter(toWorld));
+    }
+    extents = e;
+    return eOk;
+}
+
 void OdDbPolyline::getSamplePoints(double tol, std::vector<OdGePoint3d>& points) const {
     if (m_points.empty()) return;
     double size = 0;

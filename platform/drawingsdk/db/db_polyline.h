@@ -37,6 +37,8 @@ class OdDbPolyline : public OdDbCurve {
     OdResult getArea(double& area) const override;
     void getSamplePoints(double chordTolerance, std::vector<OdGePoint3d>& points) const override;
     OdResult getGeomExtents(OdGeExtents3d& extents) const override;
+    // Exact: the vertices and the arcs of the bulged segments carried through the transform.
+    OdResult getGeomExtentsTransformed(const OdGeMatrix3d& xform, OdGeExtents3d& extents) const override;
 
     bool dxfInGroup(int slot, const OdDbDxfGroup& group, OdDbDxfReadContext& context) override;
     void dxfOutGroups(int slot, OdDbDxfFiler& filer) const override;

@@ -52,7 +52,7 @@ void OdDbText::setDatabaseDefaults(OdDbDatabase* db) {
     if (m_height == 0) m_height = db->header().getDouble("$TEXTSIZE", 2.5);
 }
 
-OdResult OdDbText::getGeomExtents(OdGeExtents3d& extents) const {
+std::array<OdGePoint3d, 4> OdDbText::boxCorners() const {
     // Without the font's metrics: each character about as wide as high times the width factor.
     double len = 0;
     for (wchar_t c : m_text.str()) len += (c > 0x2E80) ? 1.0 : 0.7;
@@ -68,19 +68,32 @@ OdResult OdDbText::getGeomExtents(OdGeExtents3d& extents) const {
         w = std::max(w, m_position.distanceTo(m_alignment));
     }
     double y0 = m_vertMode == OdDb::kTextTop ? -h : m_vertMode == OdDb::kTextVertMid ? -h / 2 : 0;
-    OdGeExtents3d e;
+    std::array<OdGePoint3d, 4> corners;
     if (odDbIsIdentityNormal(m_normal)) {
         // The corners rotated in the drawing plane, summed in the order the general transform sums them.
         double c = std::cos(m_rotation), s = std::sin(m_rotation);
         for (int i = 0; i < 4; ++i) {
             double x = x0 + (i & 1 ? w : 0), y = y0 + (i & 2 ? h : 0);
-            e.addPoint({c * x - s * y + anchor.x, s * x + c * y + anchor.y, anchor.z});
+            corners[i] = {c * x - s * y + anchor.x, s * x + c * y + anchor.y, anchor.z};
         }
     } else {
         OdGeMatrix3d m = OdGeMatrix3d::planeToWorld(m_normal) * OdGeMatrix3d::translation(anchor.asVector()) *
                          OdGeMatrix3d::rotation(m_rotation, OdGeVector3d::kZAxis);
-        for (int i = 0; i < 4; ++i) e.addPoint(m * OdGePoint3d(x0 + (i & 1 ? w : 0), y0 + (i & 2 ? h : 0), 0));
+        for (int i = 0; i < 4; ++i) corners[i] = m * OdGePoint3d(x0 + (i & 1 ? w : 0), y0 + (i & 2 ? h : 0), 0);
     }
+    return corners;
+}
+
+OdResult OdDbText::getGeomExtents(OdGeExtents3d& extents) const {
+    OdGeExtents3d e;
+    for (const OdGePoint3d& corner : boxCorners()) e.addPoint(corner);
+    extents = e;
+    return eOk;
+}
+
+OdResult OdDbText::getGeomExtentsTransformed(const OdGeMatrix3d& xform, OdGeExtents3d& extents) const {
+    OdGeExtents3d e;
+    for (const OdGePoint3d& corner : boxCorners()) e.addPoint(xform * corner);
     extents = e;
     return eOk;
 }
@@ -226,7 +239,7 @@ void OdDbMText::setRotation(double angle) {
     m_xDirection = OdGeVector3d();
 }
 
-OdResult OdDbMText::getGeomExtents(OdGeExtents3d& extents) const {
+bool OdDbMText::boxCorners(std::array<OdGePoint3d, 4>& corners) const {
     double w = m_actualWidth > 0 ? m_actualWidth : m_width;
     double h = m_actualHeight > 0 ? m_actualHeight : m_height;
     // Columns stand side by side: the box takes all of them, as last laid out where the drawing
@@ -236,14 +249,30 @@ OdResult OdDbMText::getGeomExtents(OdGeExtents3d& extents) const {
         w = std::max({w, c.laidOutWidth, c.frameWidth()});
         h = std::max({h, c.laidOutHeight, c.frameHeight()});
     }
-    if (!(w >= 0) || !(h >= 0)) return eInvalidInput;
+    if (!(w >= 0) || !(h >= 0)) return false;
     int col = (m_attachment - 1) % 3, row = (m_attachment - 1) / 3;
     double x0 = -w * col / 2.0, y0 = -h + h * row / 2.0;
     OdGeVector3d dx = direction();
     OdGeVector3d n = m_normal.isZeroLength() ? OdGeVector3d::kZAxis : m_normal.normal();
     OdGeVector3d dy = n.crossProduct(dx).normal();
+    for (int i = 0; i < 4; ++i) corners[i] = m_location + dx * (x0 + (i & 1 ? w : 0)) + dy * (y0 + (i & 2 ? h : 0));
+    return true;
+}
+
+OdResult OdDbMText::getGeomExtents(OdGeExtents3d& extents) const {
+    std::array<OdGePoint3d, 4> corners;
+    if (!boxCorners(corners)) return eInvalidInput;
     OdGeExtents3d e;
-    for (int i = 0; i < 4; ++i) e.addPoint(m_location + dx * (x0 + (i & 1 ? w : 0)) + dy * (y0 + (i & 2 ? h : 0)));
+    for (const OdGePoint3d& corner : corners) e.addPoint(corner);
+    extents = e;
+    return eOk;
+}
+
+OdResult OdDbMText::getGeomExtentsTransformed(const OdGeMatrix3d& xform, OdGeExtents3d& extents) const {
+    std::array<OdGePoint3d, 4> corners;
+    if (!boxCorners(corners)) return eInvalidInput;
+    OdGeExtents3d e;
+    for (const OdGePoint3d& corner : corners) e.addPoint(xform * corner);
     extents = e;
     return eOk;
 }

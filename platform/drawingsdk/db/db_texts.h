@@ -1,6 +1,7 @@
 #pragma once
 // Text entities: single-line text, attribute definitions and attributes, multi-line text.
 
+#include <array>
 #include <vector>
 
 #include "platform/drawingsdk/db/db_entity.h"
@@ -64,10 +65,14 @@ class OdDbText : public OdDbEntity {
     }
     // Rough extents from height, length and alignment (exact extents come from the text layout).
     OdResult getGeomExtents(OdGeExtents3d& extents) const override;
+    // The corners of that rough box carried through the transform.
+    OdResult getGeomExtentsTransformed(const OdGeMatrix3d& xform, OdGeExtents3d& extents) const override;
 
     void setDatabaseDefaults(OdDbDatabase* database = nullptr);
 
 protected:
+    // The rough box's corners in world coordinates.
+    std::array<OdGePoint3d, 4> boxCorners() const;
     // The fields text, attribute definitions and attributes share.
     static const OdDbClassFields& textBaseFields();
     OdGePoint3d m_position, m_alignment;
@@ -187,6 +192,7 @@ class OdDbMText : public OdDbEntity {
     std::vector<OdDbHandle> linkedColumns() const;
     std::vector<OdDbHandle> frameEntities() const;
     OdResult getGeomExtents(OdGeExtents3d& extents) const override;
+    OdResult getGeomExtentsTransformed(const OdGeMatrix3d& xform, OdGeExtents3d& extents) const override;
 
     bool dxfInGroup(int slot, const OdDbDxfGroup& group, OdDbDxfReadContext& context) override;
     void dxfOutGroups(int slot, OdDbDxfFiler& filer) const override;
@@ -195,6 +201,8 @@ class OdDbMText : public OdDbEntity {
     void dxfInFinished(OdDbDxfReadContext& context) override;
 
 private:
+    // The frame's corners in world coordinates; false for a frame of no valid size.
+    bool boxCorners(std::array<OdGePoint3d, 4>& corners) const;
     OdGePoint3d m_location;
     OdString m_contents;
     std::string m_lastChunk;

@@ -31,6 +31,21 @@ void addAxisExtremes(const Curve& curve, const OdGeVector3d& u, const OdGeVector
     }
 }
 
+// c + u cos t + v sin t: any arc of an ellipse or circle, and either after a transform.
+struct ConjugateArc {
+    OdGePoint3d c;
+    OdGeVector3d u, v;
+    OdGePoint3d evalPoint(double t) const { return c + u * std::cos(t) + v * std::sin(t); }
+};
+
+OdGeExtents3d conjugateArcExtents(const ConjugateArc& arc, double start, double sweep) {
+    OdGeExtents3d ext;
+    ext.addPoint(arc.evalPoint(start));
+    ext.addPoint(arc.evalPoint(start + sweep));
+    addAxisExtremes(arc, arc.u, arc.v, start, sweep, ext);
+    return ext;
+}
+
 }  // namespace
 
 int odgeArcSegments(double radius, double sweep, double chordTolerance) {
@@ -73,6 +88,11 @@ OdGeExtents3d OdGeCircArc3d::extents() const {
     return ext;
 }
 
+OdGeExtents3d OdGeCircArc3d::extentsAfter(const OdGeMatrix3d& xform) const {
+    return conjugateArcExtents({xform * center_, xform * (xAxis_ * radius_), xform * (yAxis_ * radius_)}, start_,
+                               sweep());
+}
+
 void OdGeCircArc3d::appendSamplePoints(double chordTolerance, std::vector<OdGePoint3d>& out) const {
     double sw = sweep();
     int n = odgeArcSegments(radius_, sw, chordTolerance);
@@ -98,6 +118,10 @@ OdGeExtents3d OdGeEllipArc3d::extents() const {
     ext.addPoint(evalPoint(end_));
     addAxisExtremes(*this, major_, minor_, start_, sweep(), ext);
     return ext;
+}
+
+OdGeExtents3d OdGeEllipArc3d::extentsAfter(const OdGeMatrix3d& xform) const {
+    return conjugateArcExtents({xform * center_, xform * major_, xform * minor_}, start_, sweep());
 }
 
 void OdGeEllipArc3d::appendSamplePoints(double chordTolerance, std::vector<OdGePoint3d>& out) const {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/drawingsdk/ge/ge_extents.h"
+#include "platform/drawingsdk/ge/ge_matrix3d.h"
 
 // Number of segments that keeps an arc of the radius and sweep within the chord tolerance.
 int odgeArcSegments(double radius, double sweep, double chordTolerance);
@@ -31,6 +32,9 @@ public:
     OdGePoint3d startPoint() const { return evalPoint(start_); }
     OdGePoint3d endPoint() const { return evalPoint(end_); }
     OdGeExtents3d extents() const;
+    // The exact box of the arc carried through a transform (an elliptical arc, when it scales
+    // unevenly or skews), not the arc's own box transformed.
+    OdGeExtents3d extentsAfter(const OdGeMatrix3d& xform) const;
     void appendSamplePoints(double chordTolerance, std::vector<OdGePoint3d>& out) const;
 
 private:
@@ -53,6 +57,8 @@ public:
     double endParam() const { return end_; }
     double sweep() const;
     OdGeExtents3d extents() const;
+    // The exact box of the arc carried through a transform.
+    OdGeExtents3d extentsAfter(const OdGeMatrix3d& xform) const;
     void appendSamplePoints(double chordTolerance, std::vector<OdGePoint3d>& out) const;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,34 @@ TEST(DbRender, PaperSpaceViewportClipsModelSpace) {
     EXPECT_EQ(image->pixel(100, row), kWhite);  // paper x 50: the line stops at the viewport
     EXPECT_EQ(image->pixel(300, row), kWhite);  // paper x 150: beyond it on the other side
     EXPECT_EQ(image->pixel(200, 20), kWhite);   // above the viewport
+}
+
+// A floating viewport's view follows the sheet at once: asked for right after the sheet is
+// zoomed or panned (before any paint), it maps model points where the sheet now shows them.
+TEST(DbRender, FloatingViewportFollowsTheSheetBeforeThePaint) {
+    Services services;
+    OdDbDatabasePtr db = dbtest::ReadDxfText(services, drawing(true));
+    Picture picture = setUp(db, 400, 200, false);
+    ASSERT_EQ(picture.layout->numViews(), 2);
+    OdGsView* sheet = picture.layout->viewAt(0);
+    OdGsClientViewInfo info;
+    picture.layout->viewAt(1)->clientViewInfo(info);
+    const OdDbObjectId floating = info.viewportObjectId;
+    // model (60, 50) lies on paper (110, 50): device (220, 100) before the zoom, (240, 100)
+    // once the sheet is twice as large about its centre, (260, 100) after a pan of 5 paper units
+    struct Step {
+        std::function<void()> move;
+        double x;
+    };
+    const Step steps[] = {{[] {}, 220}, {[&] { sheet->zoom(2); }, 240}, {[&] { sheet->dolly(-5, 0, 0); }, 260}};
+    for (const Step& step : steps) {
+        step.move();
+        OdGsView* view = picture.layout->viewOf(floating);
+        ASSERT_TRUE(view);
+        const OdGePoint3d d = view->worldToDeviceMatrix() * OdGePoint3d(60, 50, 0);
+        EXPECT_NEAR(d.x, step.x, 0.5);
+        EXPECT_NEAR(d.y, 100, 0.5);
+    }
 }
 
 // Model-space drawing with the given tables and entities (DXF text of each section's body).

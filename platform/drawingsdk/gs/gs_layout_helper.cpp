@@ -132,6 +132,8 @@ private:
 };
 
 OdGsView* OdGsLayoutHelper::viewOf(const OdDbObjectId& viewport) const {
+    // the sheet may have been zoomed or panned since the last update
+    syncViewports();
     for (const auto& [id, view] : viewportViews_)
         if (id == viewport) return view;
     return nullptr;
@@ -147,11 +149,11 @@ OdGsLayoutHelper::~OdGsLayoutHelper() = default;
 
 OdGsDevicePtr odgsCreateBitmapDevice() { return OdGsDevicePtr(OdRxObjectImpl<OdGsBitmapDevice>::createObject().get()); }
 
-void OdGsLayoutHelper::syncViewports() {
+void OdGsLayoutHelper::syncViewports() const {
     OdGsView* sheet = viewAt(0);
     if (!paper_ || !sheet) return;
     const OdAffine2d toDevice = sheet->worldToDevice2d();
-    for (auto& link : viewports_) {
+    for (const auto& link : viewports_) {
         OdGsBox box;
         const double w = link.paperWidth / 2, h = link.paperHeight / 2;
         for (const OdTextPoint corner : {OdTextPoint{link.paperCenter.x - w, link.paperCenter.y - h},

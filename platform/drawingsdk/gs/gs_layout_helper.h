@@ -20,7 +20,8 @@ class OdGsLayoutHelper : public OdGsDevice {
     void invalidate() override;
     OdGsDevice* underlyingDevice() const { return device_.get(); }
     OdGsModel* gsModel() const { return model_.get(); }
-    // The view that shows the viewport (entity or table record); null when none does.
+    // The view that shows the viewport (entity or table record), placed where the sheet shows
+    // the viewport now; null when none does.
     OdGsView* viewOf(const OdDbObjectId& viewport) const;
     bool isPaperSpace() const { return paper_; }
 
@@ -39,7 +40,8 @@ class OdGsLayoutHelper : public OdGsDevice {
 
 private:
     friend struct OdDbGsManager;
-    void syncViewports();
+    // Places each floating viewport's view where the sheet's view shows the viewport.
+    void syncViewports() const;
     // The view shows the viewport from now on, and knows it does.
     void showViewport(const OdDbObjectId& viewport, OdGsView* view);
     static void setupTiledViews(OdGsLayoutHelper& helper, OdGsView* main, OdDbDatabase* db, OdGiDrawable* modelSpace);

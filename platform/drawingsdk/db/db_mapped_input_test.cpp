@@ -2,6 +2,8 @@
 // same, anything else stays as it is.
 #include "platform/drawingsdk/db/db_mapped_input.h"
 
+#include "testing/memory_mapping.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -9,8 +11,7 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,20 +27,8 @@ std::vector<uint8_t> Pattern() {
 
 // Kilobytes of the mapping holding `p` that are in the process's memory.
 long ResidentKb(const void* p) {
-    const auto at = reinterpret_cast<std::uintptr_t>(p);
-    std::ifstream smaps("/proc/self/smaps");
-    bool inside = false;
-    for (std::string line; std::getline(smaps, line);) {
-        std::uintptr_t begin = 0, end = 0;
-        char dash = 0;
-        std::istringstream range(line);
-        if (range >> std::hex >> begin >> dash >> end && dash == '-') {
-            inside = begin <= at && at < end;
-        } else if (inside && line.rfind("Rss:", 0) == 0) {
-            return std::atol(line.c_str() + 4);
-        }
-    }
-    return -1;
+    const std::optional<std::string> rss = velmora::testing::MappingField(p, "Rss:");
+    return rss ? std::atol(rss->c_str()) : -1;
 }
 
 long Sum(const uint8_t* p, std::size_t n) {

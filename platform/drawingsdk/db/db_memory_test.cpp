@@ -2,11 +2,11 @@
 // there would wait while the kernel compacts memory for one.
 #include "platform/drawingsdk/db/db_memory.h"
 
+#include "testing/memory_mapping.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,20 +14,7 @@ namespace {
 
 // The flags of the mapping that holds `p`, as /proc/self/smaps lists them.
 std::string MappingFlags(const void* p) {
-    const auto at = reinterpret_cast<std::uintptr_t>(p);
-    std::ifstream smaps("/proc/self/smaps");
-    bool inside = false;
-    for (std::string line; std::getline(smaps, line);) {
-        std::uintptr_t begin = 0, end = 0;
-        char dash = 0;
-        std::istringstream range(line);
-        if (range >> std::hex >> begin >> dash >> end && dash == '-') {
-            inside = begin <= at && at < end;
-        } else if (inside && line.rfind("VmFlags:", 0) == 0) {
-            return line.substr(8) + " ";
-        }
-    }
-    return "not mapped";
+    return velmora::testing::MappingField(p, "VmFlags:").value_or("not mapped") + " ";
 }
 
 TEST(DbMemory, ObjectsAndLargeTablesAreNotAdvisedForHugePages) {

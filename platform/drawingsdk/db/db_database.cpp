@@ -240,7 +240,20 @@ void OdDbDatabase::repairAfterRead() {
     // them alone, and its saves hold no record it did not.
     if (getDIMSTYLE().isNull()) ensureRecord(dimStyleTable_, L"Standard");
     ensureRecord(regAppTable_, L"ACAD");
-    ensureRecord(viewportTable_, L"*Active");
+    // A drawing saved without its current viewport opens on the whole of its model space, not
+    // on a made-up view of the origin that may show none of it.
+    ensureRecord(viewportTable_, L"*Active", [this](OdDbSymbolTableRecord* record) {
+        const OdGeExtents3d extents = modelSpaceExtents();
+        if (!extents.isValidExtents()) return;
+        auto* viewport = static_cast<OdDbViewportTableRecord*>(record);
+        const OdGePoint3d lo = extents.minPoint(), hi = extents.maxPoint();
+        viewport->setCenterPoint({(lo.x + hi.x) / 2, (lo.y + hi.y) / 2});
+        const double width = hi.x - lo.x, height = hi.y - lo.y;
+        const double side = std::max(width, height);
+        const double margin = 1.02;  // as a zoom to the extents leaves
+        if (side > 0)
+            viewport->setViewSize((width > 0 ? width : side) * margin, (height > 0 ? height : side) * margin);
+    });
     ensureRecord(blockTable_, L"*Model_Space");
     ensureRecord(blockTable_, L"*Paper_Space");
 

@@ -127,4 +127,30 @@ TEST(SavedView, ZoomExtentsFitsTheProjectedDrawingAndPickingFindsItThere) {
     EXPECT_EQ(found.ids.size(), 1u);
 }
 
+// An old drawing that saved no viewport: two lines far from the origin, 10 by 4 units apart.
+TEST(SavedView, ADrawingWithoutASavedViewportOpensOnTheWholeOfIt) {
+    Services services;
+    OdDbDatabasePtr db = dbtest::ReadDxfText(
+        services,
+        "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+        "0\nLINE\n8\n0\n10\n100.0\n20\n50.0\n11\n110.0\n21\n50.0\n"
+        "0\nLINE\n8\n0\n10\n100.0\n20\n54.0\n11\n110.0\n21\n54.0\n0\nENDSEC\n0\nEOF\n");
+    Picture picture(db.get());
+    picture.render();
+    ASSERT_TRUE(picture.image);
+    OdGsView* view = picture.layout->viewAt(0);
+    for (const OdGePoint3d& p : {OdGePoint3d(100, 50, 0), OdGePoint3d(110, 50, 0), OdGePoint3d(105, 54, 0)}) {
+        const OdGePoint3d device = view->worldToDeviceMatrix() * p;
+        EXPECT_GT(device.x, 0);
+        EXPECT_LT(device.x, kWidth);
+        EXPECT_GT(device.y, 0);
+        EXPECT_LT(device.y, kHeight);
+        EXPECT_TRUE(picture.drawnNear({device.x, device.y})) << p.x << ", " << p.y;
+    }
+    // framed as a zoom to the extents frames it: the lines' 10 units fill most of the width
+    const OdGePoint3d left = view->worldToDeviceMatrix() * OdGePoint3d(100, 50, 0);
+    const OdGePoint3d right = view->worldToDeviceMatrix() * OdGePoint3d(110, 50, 0);
+    EXPECT_GT(right.x - left.x, kWidth * 0.9);
+}
+
 }  // namespace

@@ -75,38 +75,21 @@ const void* odDbSideFieldValue(const OdDbObject* object) {
     return &(static_cast<const Object*>(object)->*Read)();
 }
 
-// One field of Object: ODDB_FIELD(OdDbLine, m_start, "start", 10, kPoint3d) with optional default,
-// flags and first version.
-template <class Object, auto Member>
+// One field given by where a value read goes and what is written: ODDB_FIELD(OdDbLine, m_start,
+// "start", 10, kPoint3d) for a member, with optional default, flags and first version;
+// ODDB_SIDE_FIELD(OdDbEntity, materialForWrite, material, "material", 347, kObjectId) for a field
+// kept beside the object, with the two member functions giving it.
+template <auto Address, auto Value>
 OdDbField odDbField(const char* name, int16_t code, OdDbFieldType type, std::array<double, 3> dflt = {0, 0, 0},
                     uint8_t flags = kFieldAlways, OdDb::DwgVersion minVersion = OdDb::kDHL_Unknown) {
-    return OdDbField{name,
-                     code,
-                     type,
-                     flags,
-                     minVersion,
-                     &odDbFieldAddress<Object, Member>,
-                     &odDbFieldValue<Object, Member>,
-                     {dflt[0], dflt[1], dflt[2]}};
+    return OdDbField{name, code, type, flags, minVersion, Address, Value, {dflt[0], dflt[1], dflt[2]}};
 }
-#define ODDB_FIELD(Class, member, name, code, type, ...) \
-    odDbField<Class, &Class::member>(name, code, OdDbFieldType::type, ##__VA_ARGS__)
-// The same for a field kept beside the object: ODDB_SIDE_FIELD(OdDbEntity, materialForWrite,
-// material, "material", 347, kObjectId) with the two member functions giving it.
-template <class Object, auto ForWrite, auto Read>
-OdDbField odDbSideField(const char* name, int16_t code, OdDbFieldType type, std::array<double, 3> dflt = {0, 0, 0},
-                        uint8_t flags = kFieldAlways, OdDb::DwgVersion minVersion = OdDb::kDHL_Unknown) {
-    return OdDbField{name,
-                     code,
-                     type,
-                     flags,
-                     minVersion,
-                     &odDbSideFieldAddress<Object, ForWrite>,
-                     &odDbSideFieldValue<Object, Read>,
-                     {dflt[0], dflt[1], dflt[2]}};
-}
-#define ODDB_SIDE_FIELD(Class, forWrite, read, name, code, type, ...) \
-    odDbSideField<Class, &Class::forWrite, &Class::read>(name, code, OdDbFieldType::type, ##__VA_ARGS__)
+#define ODDB_FIELD(Class, member, name, code, type, ...)                                        \
+    odDbField<&odDbFieldAddress<Class, &Class::member>, &odDbFieldValue<Class, &Class::member>>( \
+        name, code, OdDbFieldType::type, ##__VA_ARGS__)
+#define ODDB_SIDE_FIELD(Class, forWrite, read, name, code, type, ...)                                        \
+    odDbField<&odDbSideFieldAddress<Class, &Class::forWrite>, &odDbSideFieldValue<Class, &Class::read>>( \
+        name, code, OdDbFieldType::type, ##__VA_ARGS__)
 
 struct OdDbSubclass {
     // Groups from keepFromCode on, up to the next marker, are kept verbatim: the rest of the

@@ -1,12 +1,15 @@
 #include "mainwindow/main_window/tab_title.h"
 
+#include <algorithm>
+
 #include "platform/soui/chrome_tab.h"
 #include "ui/helpers/text_helpers.h"
 
 std::wstring FitTabTitle(const SOUI::SChromeTab& tab, const std::wstring& name) {
     SOUI::CRect text = tab.GetContentRect();
     if (const SOUI::SWindow* close = tab.GetCloseButton(); close && close->IsVisible()) {
-        text.right = close->GetWindowRect().left - tab.LengthToPixels(SOUI::SLayoutSize{2.0f});
+        // the close button may sit in the right padding, beyond where the name is drawn
+        text.right = std::min(text.right, close->GetWindowRect().left - tab.LengthToPixels(SOUI::SLayoutSize{2.0f}));
     }
     if (text.right <= text.left) return L"*";
     const std::wstring title = ElideTextMiddle(name, &tab, text);

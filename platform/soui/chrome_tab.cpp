@@ -15,7 +15,8 @@ constexpr COLORREF kTabHover = RGBA(0xF2, 0xF4, 0xF7, 0xFF);
 SChromeTab::SChromeTab() {
     SetAttribute(L"valign", L"middle", true);
     SetAttribute(L"dotted", L"1", true);
-    SetAttribute(L"padding", L"12,0,30,0", true);
+    // the right padding holds the close button (16 wide, 6 from the edge) and 2 before it
+    SetAttribute(L"padding", L"12,0,24,0", true);
 }
 
 bool SChromeTab::IsClass(std::wstring_view class_name) const {

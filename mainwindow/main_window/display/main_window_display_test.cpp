@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include "ui/framework/message_dialog.h"
 #include "ui/framework/testing/framework_app.h"
 #include "ui/framework/ui_registry.h"
+#include "ui/helpers/text_helpers.h"
 
 namespace {
 
@@ -203,6 +205,10 @@ TEST_P(MainWindowOnTheDesktop, TwentyOneDrawingsInTabs) {
     const SOUI::CRect close = current->GetCloseButton()->GetWindowRect();
     EXPECT_GE(tab.Width(), 72 * scale / 100);
     EXPECT_TRUE(close.left > tab.left + tab.Width() / 2 && close.right < tab.right);
+    // The shortened name fits where the tab draws it, so the drawing does not shorten it again.
+    const SOUI::CRect text = current->GetContentRect();
+    EXPECT_LE(MeasureWindowText(current, current->GetWindowText()).cx, std::min(text.right, close.left) - text.left)
+        << current->GetWindowText();
     EXPECT_LE(strip->GetNewButton()->GetWindowRect().right, window.FindChildByName(L"btn_opened_list")->GetWindowRect().left);
 }
 

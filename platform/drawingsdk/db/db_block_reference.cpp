@@ -1,6 +1,8 @@
 #include "platform/drawingsdk/db/db_block_reference.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/db/db_sequence_end.h"
@@ -15,9 +17,18 @@ namespace {
 constexpr std::array<double, 3> kZ{0, 0, 1};
 constexpr uint8_t kOpt = kFieldOptional;
 
-// Extents of nested blocks: deep nesting and reference cycles end the walk.
-thread_local int g_extentsDepth = 0;
-constexpr int kMaxNesting = 32;
+// Extents of nested blocks: the blocks being bounded, outermost first. A block met again inside
+// itself is a reference cycle and adds nothing; deep nesting ends the walk.
+thread_local std::vector<OdDbObjectId> g_blocksBeingBounded;
+constexpr std::size_t kMaxNesting = 32;
+
+class BoundingBlock {
+public:
+    explicit BoundingBlock(const OdDbObjectId& block) { g_blocksBeingBounded.push_back(block); }
+    ~BoundingBlock() { g_blocksBeingBounded.pop_back(); }
+    BoundingBlock(const BoundingBlock&) = delete;
+    BoundingBlock& operator=(const BoundingBlock&) = delete;
+};
 }  // namespace
 
 #define ODDB_BLOCK_REFERENCE_FIELDS(Class)                                                                    \
@@ -101,7 +112,9 @@ OdResult OdDbBlockReference::getGeomExtents(OdGeExtents3d& extents) const {
 OdResult OdDbBlockReference::getGeomExtentsTransformed(const OdGeMatrix3d& xform, OdGeExtents3d& extents) const {
     OdDbObjectPtr obj = m_block.openObject();
     if (!obj || !obj->isKindOf(OdDbBlockTableRecord::desc())) return eInvalidInput;
-    if (g_extentsDepth >= kMaxNesting) return eInvalidInput;
+    if (g_blocksBeingBounded.size() >= kMaxNesting ||
+        std::find(g_blocksBeingBounded.begin(), g_blocksBeingBounded.end(), m_block) != g_blocksBeingBounded.end())
+        return eInvalidInput;
     std::vector<const OdDbEntity*> entities;
     std::vector<OdDbObjectPtr> held;
     for (const OdDbObjectId& id : static_cast<OdDbBlockTableRecord*>(obj.get())->entityIds()) {
@@ -117,18 +130,19 @@ OdResult OdDbBlockReference::getGeomExtentsTransformed(const OdGeMatrix3d& xform
               rows = std::max<int>(1, std::min<int>(m_rows, 1000));
     const OdGeMatrix3d toWorld = OdGeMatrix3d::planeToWorld(m_normal);
     const OdGeMatrix3d turn = OdGeMatrix3d::rotation(m_rotation, OdGeVector3d::kZAxis);
-    ++g_extentsDepth;
-    // The corner cells bound the array; a single row or column is visited once.
-    for (int c = 0; c < cols; c += std::max(1, cols - 1))
-        for (int r = 0; r < rows; r += std::max(1, rows - 1)) {
-            const OdGeVector3d offset = toWorld * (turn * OdGeVector3d(c * m_columnSpacing, r * m_rowSpacing, 0));
-            const OdGeMatrix3d cell = xform * OdGeMatrix3d::translation(offset) * blockToWorld;
-            for (const OdDbEntity* e : entities) {
-                OdGeExtents3d ee;
-                if (e->getGeomExtentsTransformed(cell, ee) == eOk) result.addExt(ee);
+    {
+        const BoundingBlock bounding(m_block);
+        // The corner cells bound the array; a single row or column is visited once.
+        for (int c = 0; c < cols; c += std::max(1, cols - 1))
+            for (int r = 0; r < rows; r += std::max(1, rows - 1)) {
+                const OdGeVector3d offset = toWorld * (turn * OdGeVector3d(c * m_columnSpacing, r * m_rowSpacing, 0));
+                const OdGeMatrix3d cell = xform * OdGeMatrix3d::translation(offset) * blockToWorld;
+                for (const OdDbEntity* e : entities) {
+                    OdGeExtents3d ee;
+                    if (e->getGeomExtentsTransformed(cell, ee) == eOk) result.addExt(ee);
+                }
             }
-        }
-    --g_extentsDepth;
+    }
     for (const OdDbObjectId& id : m_attributes) {
         OdDbObjectPtr a = id.openObject();
         OdGeExtents3d ae;

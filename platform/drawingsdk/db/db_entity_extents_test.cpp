@@ -159,4 +159,33 @@ TEST(EntityExtents, TurnedBlockReferencesBoundTheirGeometryNotTheBlocksBox) {
     }
 }
 
+// A block that holds references to itself (a damaged or crafted drawing) is bounded by what it
+// draws once: each self-reference inside it is a cycle, not another copy to visit.
+TEST(EntityExtents, ABlockReferencingItselfIsBoundedOnceAndAtOnce) {
+    dbtest::Services services;
+    OdDbDatabasePtr db = services.createDatabase();
+    OdSmartPtr<OdDbBlockTable> blocks = OdDbBlockTable::cast(db->getBlockTableId().openObject(OdDb::kForWrite).get());
+    OdDbBlockTableRecordPtr loop = OdDbBlockTableRecord::createObject();
+    loop->setName(L"Loop");
+    blocks->add(loop.get());
+    loop->appendOdDbEntity(line({0, 0, 0}, {1, 1, 0}).get());
+    // Two references of itself at every level: without the cycle found, 2^depth visits.
+    for (double x : {5.0, -5.0}) {
+        OdDbBlockReferencePtr self = OdDbBlockReference::createObject();
+        self->setBlockTableRecord(loop->objectId());
+        self->setPosition(OdGePoint3d(x, 0, 0));
+        loop->appendOdDbEntity(self.get());
+    }
+    OdDbBlockReferencePtr top = OdDbBlockReference::createObject();
+    top->setBlockTableRecord(loop->objectId());
+    top->setPosition(OdGePoint3d(100, 0, 0));
+    OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite).get())->appendOdDbEntity(top.get());
+
+    OdGeExtents3d e;
+    ASSERT_EQ(top->getGeomExtents(e), eOk);
+    EXPECT_NEAR(e.minPoint().x, 100, 1e-9);
+    EXPECT_NEAR(e.maxPoint().x, 101, 1e-9);
+    EXPECT_NEAR(e.maxPoint().y, 1, 1e-9);
+}
+
 }  // namespace

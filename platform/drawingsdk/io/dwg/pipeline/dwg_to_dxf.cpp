@@ -7,6 +7,7 @@
 #include <span>
 #include <cwctype>
 #include <iterator>
+#include <limits>
 #include <unordered_map>
 
 #include "platform/drawingsdk/db/db_allocators.h"
@@ -164,10 +165,10 @@ public:
             if (o.kind == ObjectKind::Entity) ++countOf[o.owner];
         }
         for (const auto& [owner, count] : counts) children_[owner].reserve(count);
-        OwnerRuns<std::vector<std::size_t>> childrenOf(children_);
+        OwnerRuns<Children> childrenOf(children_);
         for (std::size_t i = 0; i < objects_.size(); ++i) {
             const DecodedObject& o = objects_[i];
-            if (o.kind == ObjectKind::Entity) childrenOf[o.owner].push_back(i);
+            if (o.kind == ObjectKind::Entity) childrenOf[o.owner].push_back(static_cast<std::uint32_t>(i));
         }
     }
 
@@ -282,7 +283,7 @@ private:
                 if (e && e->kind == ObjectKind::Entity && !IsSubEntity(e->type)) place(*e);
             }
         } else if (auto it = children_.find(owner); it != children_.end()) {
-            for (std::size_t i : it->second) {
+            for (const std::uint32_t i : it->second) {
                 if (!IsSubEntity(objects_[i].type)) place(objects_[i]);
             }
         }
@@ -296,7 +297,7 @@ private:
                     EmitEntry(*e);
             }
         } else if (auto it = children_.find(parent.handle); it != children_.end()) {
-            for (std::size_t i : it->second) {
+            for (const std::uint32_t i : it->second) {
                 if (objects_[i].type != kTypeSeqend) EmitEntry(objects_[i]);
             }
         }
@@ -308,7 +309,9 @@ private:
     DecodedObjects& objects_;
     const std::deque<std::string>& arenas_;
     DxfGroupWriter w_;
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> children_;
+    // The entities naming each owner, by their number (there are fewer than 2^32 objects).
+    using Children = std::vector<std::uint32_t>;
+    std::unordered_map<std::uint64_t, Children> children_;
     std::vector<bool> emitted_;
 };
 
@@ -682,6 +685,7 @@ DwgReadResult DecodeDwgSections(const DwgFile& file, const ObjectMap& map, const
     DwgClasses classes;
     classes.Read(file, &decoder);
     if (map.entries().empty()) Fail("the drawing's handle map is empty or damaged");
+    if (map.entries().size() > std::numeric_limits<std::uint32_t>::max()) Fail("the drawing lists too many objects");
     progress(10);
 
     DecodeContext context;

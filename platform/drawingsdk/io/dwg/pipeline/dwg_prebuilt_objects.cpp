@@ -100,6 +100,7 @@ void DwgPrebuiltObjects::Prepare(DwgVersion version, std::span<const ObjectLocat
     }
     DropBuilt();
     built_.resize(objects.size());
+    locations_ = objects;
     const std::vector<DwgSymbolRecords::Record>* lists[5] = {&records.layers, &records.linetypes, &records.textStyles,
                                                              &records.dimStyles, &records.blocks};
     for (int t = 0; t < 5; ++t) {
@@ -118,6 +119,8 @@ void DwgPrebuiltObjects::Prepare(DwgVersion version, std::span<const ObjectLocat
 
 bool DwgPrebuiltObjects::Build(std::size_t number, std::string_view groups, bool entity, unsigned thread) {
     if (number >= built_.size() || thread >= contexts_.size()) return false;
+    // Its stub is looked up once its groups are read: the lookup's memory loads meanwhile.
+    if (number < locations_.size()) database_.prefetchId(OdDbHandle(locations_[number].handle));
     try {
         DxfBinaryGroupReader in(reinterpret_cast<const uint8_t*>(groups.data()), groups.size(), true);
         in.decoder().setUtf8();

@@ -41,6 +41,7 @@ private:
     // Until the reader places it, a built object holds the owner its groups name and the stub
     // of its handle, which it is not in yet: one pointer for each object of the drawing.
     std::vector<OdDbObjectPtr, OdDbLargeAllocator<OdDbObjectPtr>> built_;
+    std::span<const ObjectLocation> locations_;  // while objects are built
     SymbolIds symbols_[5];  // layers, linetypes, text styles, dimension styles, blocks
     std::vector<std::unique_ptr<Context>> contexts_;
 };

@@ -73,7 +73,7 @@ public:
         return {};
     }
     void Ref(int code) override { w_.handle(code, x_.H()); }
-    void Owner() override { w_.handle(330, x_.out.handle); }
+    void Owner() override { w_.handle(330, x_.s.handle); }
     void FlaggedRef() override { Ref(r_.B() ? 360 : 330); }
     std::int32_t Count(int) override {
         const std::int32_t n = r_.BL();

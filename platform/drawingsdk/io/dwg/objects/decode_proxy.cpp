@@ -16,7 +16,7 @@ void WriteProxy(Decoding& x, ProxyData& p) {
     if (x.atLeast(DwgVersion::R2007)) p.strings = ReadBits(x.s.strings, x.s.strings.remaining());
     while (x.s.handles.remaining() >= 8) {
         const DwgHandleRef ref = x.s.handles.H();
-        p.references.push_back({DxfCodeOfReference(ref.code), ref.Absolute(x.out.handle)});
+        p.references.push_back({DxfCodeOfReference(ref.code), ref.Absolute(x.s.handle)});
     }
     p.hasGraphics = entity && !x.entity.graphics.empty();
     if (p.hasGraphics) p.graphics.assign(x.entity.graphics.begin(), x.entity.graphics.end());

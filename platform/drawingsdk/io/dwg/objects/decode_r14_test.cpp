@@ -102,7 +102,7 @@ std::vector<testing::Group> Decode(const std::vector<std::uint8_t>& bytes, Decod
     context.classes = &classes;
     context.names = {{kAcadApp, L"ACAD"}, {kLayer, L"0"}, {kFrozenLayer, L"HIDDEN"}};
     std::string arena;
-    decoded = DecodeObject(context, 0, arena, 0);
+    decoded = DecodeObject(context, 0, 0, arena, 0);
     return testing::ParseAsciiDxf(BinaryDxfToAscii(arena.substr(decoded.groupsOffset, decoded.groupsLength)));
 }
 

@@ -44,7 +44,7 @@ public:
 
     DwgBitReader& d() { return s.data; }
     std::wstring T() { return s.text().TV(); }
-    std::uint64_t H() { return s.handles.H().Absolute(out.handle); }
+    std::uint64_t H() { return s.handles.H().Absolute(s.handle); }
     // A table colour whose names, like all texts of AC1021+, are in the string stream.
     DwgColor CMC() { return d().CMC(s.text()); }
     DwgColor TrueColorCMC() { return d().TrueColorCMC(s.text()); }

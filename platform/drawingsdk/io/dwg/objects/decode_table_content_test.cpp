@@ -294,7 +294,7 @@ Decoded Decode(DwgVersion v, const std::vector<std::uint8_t>& objects) {
     context.names = {{kLayer, L"0"}, {kBlock, L"*T1"}, {kTextStyle, L"Standard"}};
     std::string arena;
     Decoded out;
-    out.object = DecodeObject(context, 0, arena, 0);
+    out.object = DecodeObject(context, 0, 0, arena, 0);
     out.groups =
         testing::ParseAsciiDxf(BinaryDxfToAscii(arena.substr(out.object.groupsOffset, out.object.groupsLength)));
     return out;

@@ -21,7 +21,7 @@ void TableControl(Decoding& x, const TableControlKind& c) {
     DxfGroupWriter& w = x.w;
     w.ascii(0, "TABLE");
     w.ascii(2, c.table);
-    w.handle(5, x.out.handle);
+    w.handle(5, x.s.handle);
     if (x.xdictionary != 0) {
         w.ascii(102, "{ACAD_XDICTIONARY");
         w.handle(360, x.xdictionary);

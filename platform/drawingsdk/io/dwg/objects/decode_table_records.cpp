@@ -299,7 +299,7 @@ bool DecodeAppid(Decoding& x) {
 bool DecodeBlockRecord(Decoding& x) {
     DwgBitReader& r = x.d();
     RecordHead h = ReadRecordHead(x);
-    if (const std::wstring* unique = x.ctx.NameOf(x.out.handle)) h.name = *unique;
+    if (const std::wstring* unique = x.ctx.NameOf(x.s.handle)) h.name = *unique;
     int blockFlags = 0;
     if (r.B()) blockFlags |= 1;
     const bool hasAttributes = r.B();

@@ -68,7 +68,7 @@ void Decoding::ReadObjectHeader(bool isEntity) {
         const std::uint16_t size = static_cast<std::uint16_t>(r.BS());
         if (size == 0) break;
         Eed item;
-        item.app = r.H().Absolute(out.handle);
+        item.app = r.H().Absolute(s.handle);
         item.data = r.rawBytes(size);
         eed.push_back(std::move(item));
         if (eed.size() > 4096) Fail("an object carries too much extended data");
@@ -153,7 +153,7 @@ void Decoding::WriteName(int code, std::uint64_t handle) {
 
 void Decoding::WriteObjectStart(const char* dxfType, std::uint64_t owner) {
     w.ascii(0, dxfType);
-    w.handle(5, out.handle);
+    w.handle(5, s.handle);
     if (!reactors.empty()) {
         w.ascii(102, "{ACAD_REACTORS");
         for (std::uint64_t r : reactors) w.handle(330, r);
@@ -328,7 +328,7 @@ void WriteKept(Decoding& x, bool entity) {
         int guard = 0;
         while (x.s.handles.remaining() >= 8 && guard++ < 100000) {
             const DwgHandleRef ref = x.s.handles.H();
-            const std::uint64_t h = ref.Absolute(x.out.handle);
+            const std::uint64_t h = ref.Absolute(x.s.handle);
             w.handle(DxfCodeOfReference(ref.code), h);
         }
     } catch (const DwgReadError&) {}
@@ -345,15 +345,14 @@ std::wstring ReadRecordName(const DecodeContext& context, std::uint64_t offset, 
     // Multiline styles are named like table records; multilines refer to them by name.
     if (!IsTableRecordType(s.type) && s.type != kTypeMlineStyle) return {};
     DecodedObject scratch;
-    scratch.handle = s.handle;
     std::string unused;
     Decoding x(context, s, scratch, unused);
     x.ReadObjectHeader(false);
     return x.T();
 }
 
-DecodedObject DecodeObject(const DecodeContext& context, std::uint64_t offset, std::string& arena,
-                           std::uint8_t arenaIndex) {
+DecodedObject DecodeObject(const DecodeContext& context, std::uint64_t offset, std::uint64_t listedHandle,
+                           std::string& arena, std::uint8_t arenaIndex) {
     DecodedObject out;
     out.arena = arenaIndex;
     if (arena.size() > std::numeric_limits<std::uint32_t>::max()) {
@@ -368,7 +367,7 @@ DecodedObject DecodeObject(const DecodeContext& context, std::uint64_t offset, s
         out.more().error = e.what();
         return out;
     }
-    out.handle = s.handle;
+    out.listed = s.handle == listedHandle;
     out.type = s.type;
     out.crcFailed = s.crcFailed;
     const bool entity = IsEntityType(context, s.type);

@@ -40,18 +40,20 @@ struct DecodedDetails {
     std::string modelerData;                     // solids: binary modeler data read from inside the entity
 };
 
+// A drawing has one of these for each object; its handle is the one the handle map lists it
+// under, when `listed` says the object gives itself that handle.
 struct DecodedObject {
-    std::uint64_t handle = 0;
     std::uint64_t owner = 0;
     std::uint32_t groupsOffset = 0;  // the object's binary DXF groups in its arena
     std::uint32_t groupsLength = 0;
     std::uint16_t type = 0;
     std::uint8_t arena = 0;
     ObjectKind kind = ObjectKind::Unreadable;
-    std::uint8_t entityMode = 0;  // entities: 1 paper space, 2 model space, 0 owner given
-    bool crcFailed = false;
-    bool keptAsData = false;
-    bool built = false;  // built into a database object; only its type group is kept
+    std::uint8_t entityMode : 2 = 0;  // entities: 1 paper space, 2 model space, 0 owner given
+    bool crcFailed : 1 = false;
+    bool keptAsData : 1 = false;
+    bool built : 1 = false;  // built into a database object; only its type group is kept
+    bool listed : 1 = false;
     std::unique_ptr<DecodedDetails> details;
 
     DecodedDetails& more() {
@@ -59,6 +61,7 @@ struct DecodedObject {
         return *details;
     }
 };
+static_assert(sizeof(void*) != 8 || sizeof(DecodedObject) == 32, "one for each object: keep it small");
 
 // What every decoder may look up: names of table records by handle and the file's classes.
 struct DecodeContext {
@@ -79,8 +82,9 @@ struct DecodeContext {
 std::wstring ReadRecordName(const DecodeContext& context, std::uint64_t offset, std::uint16_t* type,
                             std::uint64_t* handle = nullptr);
 
-// Appends the object's groups to `arena` and records where they are.
-DecodedObject DecodeObject(const DecodeContext& context, std::uint64_t offset, std::string& arena,
-                           std::uint8_t arenaIndex);
+// Appends the object's groups to `arena` and records where they are; `listedHandle` is the
+// handle the handle map lists it under.
+DecodedObject DecodeObject(const DecodeContext& context, std::uint64_t offset, std::uint64_t listedHandle,
+                           std::string& arena, std::uint8_t arenaIndex);
 
 }  // namespace dwgio

@@ -76,7 +76,16 @@ private:
 
 DwgPrebuiltObjects::DwgPrebuiltObjects(OdDbDatabase& database) : database_(database) {}
 
-DwgPrebuiltObjects::~DwgPrebuiltObjects() = default;
+DwgPrebuiltObjects::~DwgPrebuiltObjects() { DropBuilt(); }
+
+void DwgPrebuiltObjects::DropBuilt() {
+    // Objects the reader did not take are in no database: without their stub they die with
+    // their last reference.
+    for (OdDbObjectPtr& object : built_) {
+        if (object) object->setStub(nullptr);
+    }
+    built_.clear();
+}
 
 void DwgPrebuiltObjects::Prepare(DwgVersion version, std::span<const ObjectLocation> objects,
                                  std::span<const std::uint8_t> opened, const DwgSymbolRecords& records,
@@ -89,8 +98,9 @@ void DwgPrebuiltObjects::Prepare(DwgVersion version, std::span<const ObjectLocat
         if (i + kAhead < objects.size()) database_.prefetchId(OdDbHandle(objects[i + kAhead].handle));
         if (opened[i]) database_.getOdDbObjectId(OdDbHandle(objects[i].handle), true);
     }
-    built_.clear();
+    DropBuilt();
     built_.resize(objects.size());
+    locations_ = objects;
     const std::vector<DwgSymbolRecords::Record>* lists[5] = {&records.layers, &records.linetypes, &records.textStyles,
                                                              &records.dimStyles, &records.blocks};
     for (int t = 0; t < 5; ++t) {
@@ -109,6 +119,8 @@ void DwgPrebuiltObjects::Prepare(DwgVersion version, std::span<const ObjectLocat
 
 bool DwgPrebuiltObjects::Build(std::size_t number, std::string_view groups, bool entity, unsigned thread) {
     if (number >= built_.size() || thread >= contexts_.size()) return false;
+    // Its stub is looked up once its groups are read: the lookup's memory loads meanwhile.
+    if (number < locations_.size()) database_.prefetchId(OdDbHandle(locations_[number].handle));
     try {
         DxfBinaryGroupReader in(reinterpret_cast<const uint8_t*>(groups.data()), groups.size(), true);
         in.decoder().setUtf8();
@@ -132,10 +144,11 @@ bool DwgPrebuiltObjects::Build(std::size_t number, std::string_view groups, bool
         // Groups of a damaged object that read as the start of another, and numbers that are not
         // finite, are the reader's to sort out and report.
         if (in.read(g) || in.nonFiniteNumbers() || !header.hasHandle || !object->ownerId().isNull()) return false;
+        OdDbStub* stub = database_.getOdDbObjectId(header.handle).stub();
+        if (!stub) return false;
         object->setOwnerId(header.owner);
-        Built& b = built_[number];
-        b.handle = header.handle;
-        b.object = std::move(object);
+        object->setStub(stub);
+        built_[number] = std::move(object);
         return true;
     } catch (...) {
         // It names what is not there yet, or fails where the reader will report it.
@@ -144,15 +157,17 @@ bool DwgPrebuiltObjects::Build(std::size_t number, std::string_view groups, bool
 }
 
 OdDbObjectPtr DwgPrebuiltObjects::take(size_t index, OdDbDxfObjectHeader& header, OdDbDxfReadContext&) {
-    if (index >= built_.size() || !built_[index].object) return {};
+    if (index >= built_.size() || !built_[index]) return {};
     // The reader looks each one up by its handle next; they are mostly taken in turn.
     constexpr std::size_t kAhead = 16;
-    if (index + kAhead < built_.size()) database_.prefetchId(built_[index + kAhead].handle);
-    Built& b = built_[index];
-    header.handle = b.handle;
+    if (index + kAhead < built_.size() && built_[index + kAhead])
+        database_.prefetchId(built_[index + kAhead]->stub()->handle);
+    OdDbObjectPtr object = std::move(built_[index]);
+    header.handle = object->stub()->handle;
     header.hasHandle = true;
-    header.owner = b.object->ownerId();
-    return std::move(b.object);
+    header.owner = object->ownerId();
+    object->setStub(nullptr);
+    return object;
 }
 
 }  // namespace dwgio

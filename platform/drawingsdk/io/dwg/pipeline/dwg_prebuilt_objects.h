@@ -34,15 +34,14 @@ public:
     using SymbolIds = std::unordered_map<std::wstring, OdDbObjectId>;
 
 private:
-    // The object holds the owner its groups name until the reader places it.
-    struct Built {
-        OdDbObjectPtr object;
-        OdDbHandle handle;
-    };
     class Context;
+    void DropBuilt();
 
     OdDbDatabase& database_;
-    std::vector<Built, OdDbLargeAllocator<Built>> built_;
+    // Until the reader places it, a built object holds the owner its groups name and the stub
+    // of its handle, which it is not in yet: one pointer for each object of the drawing.
+    std::vector<OdDbObjectPtr, OdDbLargeAllocator<OdDbObjectPtr>> built_;
+    std::span<const ObjectLocation> locations_;  // while objects are built
     SymbolIds symbols_[5];  // layers, linetypes, text styles, dimension styles, blocks
     std::vector<std::unique_ptr<Context>> contexts_;
 };

@@ -7,6 +7,7 @@
 #include <span>
 #include <cwctype>
 #include <iterator>
+#include <limits>
 #include <unordered_map>
 
 #include "platform/drawingsdk/db/db_allocators.h"
@@ -74,7 +75,11 @@ public:
                                    [](const ObjectLocation& l, std::uint64_t h) { return l.handle < h; });
         if (it == locations_.end() || it->handle != handle) return nullptr;
         DecodedObject& o = objects_[static_cast<std::size_t>(it - locations_.begin())];
-        return o.kind == ObjectKind::Unreadable || o.handle != handle ? nullptr : &o;
+        return o.kind == ObjectKind::Unreadable || !o.listed ? nullptr : &o;
+    }
+
+    std::uint64_t HandleOf(const DecodedObject& o) const {
+        return locations_[static_cast<std::size_t>(&o - objects_.data())].handle;
     }
 
     // A table as the stream gives it: the first control of its name, then the records it lists.
@@ -123,9 +128,10 @@ bool ListSymbolRecords(const ObjectIndex& index, DwgSymbolRecords& out) {
                 default: break;
             }
             for (const DecodedObject* r : records) {
-                seen.push_back(r->handle);
+                const std::uint64_t handle = index.HandleOf(*r);
+                seen.push_back(handle);
                 if (r->type != table.recordType) sound = false;
-                if (list) list->push_back({r->details->name, r->handle});
+                if (list) list->push_back({r->details->name, handle});
             }
         });
     std::sort(seen.begin(), seen.end());
@@ -164,10 +170,10 @@ public:
             if (o.kind == ObjectKind::Entity) ++countOf[o.owner];
         }
         for (const auto& [owner, count] : counts) children_[owner].reserve(count);
-        OwnerRuns<std::vector<std::size_t>> childrenOf(children_);
+        OwnerRuns<Children> childrenOf(children_);
         for (std::size_t i = 0; i < objects_.size(); ++i) {
             const DecodedObject& o = objects_[i];
-            if (o.kind == ObjectKind::Entity) childrenOf[o.owner].push_back(i);
+            if (o.kind == ObjectKind::Entity) childrenOf[o.owner].push_back(static_cast<std::uint32_t>(i));
         }
     }
 
@@ -193,7 +199,8 @@ public:
             if (!begin || !end || begin->kind != ObjectKind::BlockBegin || end->kind != ObjectKind::BlockEnd) continue;
             Emit(*begin);
             w_.buffer() += o.details->blockGroups;
-            if (o.handle != modelSpace && o.handle != paperSpace) Contents(o.handle, o.details->owned);
+            const std::uint64_t handle = index_.HandleOf(o);
+            if (handle != modelSpace && handle != paperSpace) Contents(handle, o.details->owned);
             Emit(*end);
         }
         EndSection();
@@ -282,7 +289,7 @@ private:
                 if (e && e->kind == ObjectKind::Entity && !IsSubEntity(e->type)) place(*e);
             }
         } else if (auto it = children_.find(owner); it != children_.end()) {
-            for (std::size_t i : it->second) {
+            for (const std::uint32_t i : it->second) {
                 if (!IsSubEntity(objects_[i].type)) place(objects_[i]);
             }
         }
@@ -295,8 +302,8 @@ private:
                 if (const DecodedObject* e = Find(h); e && e->kind == ObjectKind::Entity && e->type != kTypeSeqend)
                     EmitEntry(*e);
             }
-        } else if (auto it = children_.find(parent.handle); it != children_.end()) {
-            for (std::size_t i : it->second) {
+        } else if (auto it = children_.find(index_.HandleOf(parent)); it != children_.end()) {
+            for (const std::uint32_t i : it->second) {
                 if (objects_[i].type != kTypeSeqend) EmitEntry(objects_[i]);
             }
         }
@@ -308,7 +315,9 @@ private:
     DecodedObjects& objects_;
     const std::deque<std::string>& arenas_;
     DxfGroupWriter w_;
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> children_;
+    // The entities naming each owner, by their number (there are fewer than 2^32 objects).
+    using Children = std::vector<std::uint32_t>;
+    std::unordered_map<std::uint64_t, Children> children_;
     std::vector<bool> emitted_;
 };
 
@@ -357,7 +366,7 @@ void WriteThumbnail(DxfGroupWriter& w, const DwgFile& file) {
 
 // AC1027+ keep modeler data and block previews in a data store; DXF has it as ACDSDATA. Binary
 // modeler data that earlier files keep inside their solids joins it there.
-void WriteDataStore(DxfGroupWriter& w, const DwgFile& file, DecodedObjects& objects,
+void WriteDataStore(DxfGroupWriter& w, const DwgFile& file, const ObjectIndex& index,
                     std::vector<std::string>& warnings) {
     DataStore store;
     if (!file.dataStore.empty()) {
@@ -369,9 +378,9 @@ void WriteDataStore(DxfGroupWriter& w, const DwgFile& file, DecodedObjects& obje
             return;
         }
     }
-    for (DecodedObject& o : objects) {
+    for (DecodedObject& o : index.objects()) {
         if (!o.details || o.details->modelerData.empty() || o.kind != ObjectKind::Entity) continue;
-        store.records.push_back({ModelerDataSchema(store), o.handle, std::move(o.details->modelerData)});
+        store.records.push_back({ModelerDataSchema(store), index.HandleOf(o), std::move(o.details->modelerData)});
     }
     if (file.dataStore.empty() && store.records.empty()) return;
     w.ascii(0, "SECTION");
@@ -423,7 +432,8 @@ FirstPass NameTableRecords(DecodeContext& context, const std::vector<ObjectLocat
 void NameBlocks(DecodeContext& context, const std::vector<ObjectLocation>& entries, FirstPass& pass) {
     if (pass.blockControl < entries.size()) {
         std::string scratch;
-        DecodedObject control = DecodeObject(context, entries[pass.blockControl].offset, scratch, 0);
+        DecodedObject control =
+            DecodeObject(context, entries[pass.blockControl].offset, entries[pass.blockControl].handle, scratch, 0);
         if (control.details && control.details->owned.size() >= 2) {
             const auto& owned = control.details->owned;
             context.modelSpace = owned[owned.size() - 2];
@@ -530,10 +540,10 @@ DecodedGroups DecodeAllObjects(const DecodeContext& context, const std::vector<O
         }
         std::string& arena = slot.groups;
         if (arena.capacity() == 0) arena.reserve(chunk + chunk / 8);
-        DecodedObject& o = objects[i] = DecodeObject(context, entries[i].offset, arena, slot.index);
+        DecodedObject& o = objects[i] = DecodeObject(context, entries[i].offset, entries[i].handle, arena, slot.index);
         // Numbered viewports get their number written into their groups later.
-        if (!builder || (o.kind != ObjectKind::Entity && o.kind != ObjectKind::Object) ||
-            o.handle != entries[i].handle || (o.details && o.details->viewportNumberAt != 0)) {
+        if (!builder || (o.kind != ObjectKind::Entity && o.kind != ObjectKind::Object) || !o.listed ||
+            (o.details && o.details->viewportNumberAt != 0)) {
             return;
         }
         const std::size_t begin = static_cast<std::size_t>(o.groupsOffset);
@@ -592,7 +602,7 @@ void CountOutcomes(DecodedObjects& objects, const std::vector<ObjectLocation>& e
         DecodedObject& o = objects[i];
         if (o.crcFailed) ++stats.crcFailures;
         const std::string* error = o.details ? &o.details->error : nullptr;
-        if (o.kind != ObjectKind::Unreadable && o.handle != entries[i].handle) {
+        if (o.kind != ObjectKind::Unreadable && !o.listed) {
             o.kind = ObjectKind::Unreadable;
         }
         if (o.kind == ObjectKind::Unreadable) {
@@ -602,8 +612,8 @@ void CountOutcomes(DecodedObjects& objects, const std::vector<ObjectLocation>& e
         } else if (o.keptAsData) {
             ++stats.keptAsData;
             if (error && !error->empty()) {
-                result.warnings.push_back("object " + std::to_string(o.handle) + " of type " + std::to_string(o.type) +
-                                          " was kept as data: " + *error);
+                result.warnings.push_back("object " + std::to_string(entries[i].handle) + " of type " +
+                                          std::to_string(o.type) + " was kept as data: " + *error);
             }
         } else {
             ++stats.decoded;
@@ -657,7 +667,7 @@ void AssembleDxf(const DwgFile& file, const DecodeContext& context, const Object
     assembler.Blocks(context.modelSpace, context.paperSpace);
     assembler.Entities(context.modelSpace, context.paperSpace);
     assembler.Objects();
-    WriteDataStore(w, file, objects, result.warnings);
+    WriteDataStore(w, file, index, result.warnings);
     WriteThumbnail(w, file);
     w.ascii(0, "EOF");
 }
@@ -682,6 +692,7 @@ DwgReadResult DecodeDwgSections(const DwgFile& file, const ObjectMap& map, const
     DwgClasses classes;
     classes.Read(file, &decoder);
     if (map.entries().empty()) Fail("the drawing's handle map is empty or damaged");
+    if (map.entries().size() > std::numeric_limits<std::uint32_t>::max()) Fail("the drawing lists too many objects");
     progress(10);
 
     DecodeContext context;

@@ -51,7 +51,8 @@ class DwgObjectBuilder {
 public:
     virtual ~DwgObjectBuilder() = default;
     // Once, before any entity or object is decoded: all objects the handle map lists (their
-    // numbers are their places there), which of them could be opened, and the table records.
+    // numbers are their places there; the list stays until the last is built), which of them
+    // could be opened, and the table records.
     virtual void Prepare(DwgVersion version, std::span<const ObjectLocation> objects,
                          std::span<const std::uint8_t> opened, const DwgSymbolRecords& records, unsigned threads) = 0;
     // The groups of entity or object `number`; true when it was built. Called from several

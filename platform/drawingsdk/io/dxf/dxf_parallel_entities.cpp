@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <system_error>
 #include <unordered_map>
 
 #include "platform/drawingsdk/db/db_dxf_object_io.h"
@@ -17,15 +18,12 @@
 
 namespace {
 
+// The tables that names refer to, in the order of their field types.
+constexpr int kNamedTables = 5;
+static_assert(static_cast<int>(OdDbFieldType::kBlock) - static_cast<int>(OdDbFieldType::kLayer) == kNamedTables - 1);
 int tableSlot(OdDbFieldType table) {
-    switch (table) {
-        case OdDbFieldType::kLayer: return 0;
-        case OdDbFieldType::kLinetype: return 1;
-        case OdDbFieldType::kTextStyle: return 2;
-        case OdDbFieldType::kDimStyle: return 3;
-        case OdDbFieldType::kBlock: return 4;
-        default: return -1;
-    }
+    const int slot = static_cast<int>(table) - static_cast<int>(OdDbFieldType::kLayer);
+    return slot >= 0 && slot < kNamedTables ? slot : -1;
 }
 
 bool isBlank(uint8_t c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -52,10 +50,10 @@ class DxfParallelEntities::Held {
 public:
     explicit Held(OdDbDatabase& database) {
         database.forEachObject([this](const OdDbObjectId& id) { handles_.emplace(id.getHandle().value(), id); });
-        const OdDbObjectId tables[5] = {database.getLayerTableId(), database.getLinetypeTableId(),
-                                        database.getTextStyleTableId(), database.getDimStyleTableId(),
-                                        database.getBlockTableId()};
-        for (int t = 0; t < 5; ++t) {
+        const OdDbObjectId tables[kNamedTables] = {database.getLayerTableId(), database.getLinetypeTableId(),
+                                                   database.getTextStyleTableId(), database.getDimStyleTableId(),
+                                                   database.getBlockTableId()};
+        for (int t = 0; t < kNamedTables; ++t) {
             OdDbObjectPtr object = tables[t].openObject();
             if (!object || !object->isKindOf(OdDbSymbolTable::desc())) continue;
             const auto* table = static_cast<const OdDbSymbolTable*>(object.get());
@@ -84,8 +82,8 @@ public:
 
 private:
     std::unordered_map<uint64_t, OdDbObjectId> handles_;
-    std::unordered_map<std::wstring, OdDbObjectId> names_[5];
-    bool hasTable_[5] = {};
+    std::unordered_map<std::wstring, OdDbObjectId> names_[kNamedTables];
+    bool hasTable_[kNamedTables] = {};
 };
 
 // Resolves what the database held; anything else stops the entity from being built, so that
@@ -126,7 +124,7 @@ private:
     const Held& held_;
     std::string lastHex_;
     OdDbObjectId lastId_;
-    std::map<std::string, OdDbObjectId, std::less<>> resolved_[5];
+    std::map<std::string, OdDbObjectId, std::less<>> resolved_[kNamedTables];
 };
 
 size_t dxfEntityCut(const uint8_t* data, size_t from, size_t end) {
@@ -166,11 +164,15 @@ DxfParallelEntities::DxfParallelEntities(OdDbDatabase& database, const uint8_t* 
     // The reader's thread takes the entities in turn and builds pieces while it waits.
     const unsigned threads = threadsFor(split, size - begin);
     for (unsigned t = 1; t < threads; ++t) {
-        threads_.emplace_back([this, &database, fileVersion] {
-            Context context(database, *held_, fileVersion);
-            while (buildNext(context)) {
-            }
-        });
+        try {
+            threads_.emplace_back([this, &database, fileVersion] {
+                Context context(database, *held_, fileVersion);
+                while (buildNext(context)) {
+                }
+            });
+        } catch (const std::system_error&) {
+            break;  // the reader builds what the threads it has leave
+        }
     }
 }
 
@@ -197,13 +199,13 @@ void DxfParallelEntities::buildPiece(size_t piece, Context& context) {
     in.decoder() = decoder_;
     in.restore({from, 0});
     std::vector<Built>& built = pieces_[piece].built;
-    built.reserve((to - from) / 128);
     // The class of the polyline whose vertices follow; not known at a cut until another entity.
     bool polylineKnown = piece == 0;
     const OdRxClass* polyline = nullptr;
     OdDbDxfGroup g;
     std::string name;
     try {
+        built.reserve((to - from) / 128);
         while (!stop_.load(std::memory_order_relaxed)) {
             const DxfGroupReader::Mark start = in.nextGroup();
             if (start.pos >= to || !in.read(g)) break;

@@ -71,6 +71,9 @@ const char kTables[] =
     "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n  5\n2\n330\n0\n100\nAcDbSymbolTable\n 70\n1\n"
     "  0\nLAYER\n  5\n10\n330\n2\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n  2\n0\n 70\n0\n 62\n7\n"
     "  0\nLAYER\n  5\n11\n330\n2\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n  2\nWalls\n 70\n0\n 62\n1\n"
+    "  0\nENDTAB\n  0\nTABLE\n  2\nBLOCK_RECORD\n  5\n1\n330\n0\n100\nAcDbSymbolTable\n 70\n2\n"
+    "  0\nBLOCK_RECORD\n  5\n1F\n330\n1\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n  2\n*Model_Space\n"
+    "  0\nBLOCK_RECORD\n  5\n1E\n330\n1\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n  2\n*Paper_Space\n"
     "  0\nENDTAB\n  0\nENDSEC\n";
 
 std::string Line(int handle, const char* layer = "Walls") {
@@ -95,13 +98,13 @@ TEST(DxfParallelEntities, ReadLikeOneThreadAtEveryKindOfCut) {
         "  0\nPOLYLINE\n  5\n80\n330\n1F\n100\nAcDbEntity\n  8\nWalls\n100\nAcDb2dPolyline\n 66\n1\n 70\n0\n";
     std::string vertices;
     for (int i = 0; i < 12; ++i)
-        vertices += "  0\nVERTEX\n  5\n" + std::to_string(200 + i) + "\n330\n80\n 10\n" + std::to_string(i) +
-                    "\n 20\n0\n 30\n0\n";
-    const std::string seqend = "  0\nSEQEND\n  5\n8F\n330\n80\n  8\nWalls\n";
+        vertices += "  0\nVERTEX\n  5\n" + std::to_string(200 + i) + (i % 2 ? "\n330\n80" : "") + "\n 10\n" +
+                    std::to_string(i) + "\n 20\n0\n 30\n0\n";
+    const std::string seqend = "  0\nSEQEND\n  5\n8F\n  8\nWalls\n";
     const std::string insert =
         "  0\nINSERT\n  5\nA0\n330\n1F\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockReference\n 66\n1\n  2\n*Paper_Space\n"
-        " 10\n0\n 20\n0\n 30\n0\n  0\nATTRIB\n  5\nA1\n330\nA0\n100\nAcDbEntity\n  8\n0\n100\nAcDbText\n 10\n0\n"
-        " 20\n0\n 30\n0\n 40\n1\n  1\nvalue\n100\nAcDbAttribute\n  2\nTAG\n 70\n0\n  0\nSEQEND\n  5\nA2\n330\nA0\n";
+        " 10\n0\n 20\n0\n 30\n0\n  0\nATTRIB\n  5\nA1\n100\nAcDbEntity\n  8\n0\n100\nAcDbText\n 10\n0\n"
+        " 20\n0\n 30\n0\n 40\n1\n  1\nvalue\n100\nAcDbAttribute\n  2\nTAG\n 70\n0\n  0\nSEQEND\n  5\nA2\n";
     const struct {
         const char* what;
         std::string entities;

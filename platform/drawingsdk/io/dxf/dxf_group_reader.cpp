@@ -22,6 +22,7 @@ bool DxfGroupReader::read(OdDbDxfGroup& group) {
         group = last_;
         return true;
     }
+    lastStart_ = mark();
     if (!readNext(group)) return false;
     if (group.type == OdDxfType::kDouble && !std::isfinite(group.real)) dropNonFinite(group);
     last_ = group;

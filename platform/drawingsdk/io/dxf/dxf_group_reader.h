@@ -30,6 +30,8 @@ public:
         line_ = m.line;
         replay_ = false;
     }
+    // Where the next read begins: the group read again after unread(), else the position.
+    Mark nextGroup() const { return replay_ ? lastStart_ : mark(); }
     size_t size() const { return size_; }
     // Reals that were infinite or not a number in the file; each was read as 0, so nothing
     // after the reader meets them. The first one's position is kept for the warning.
@@ -55,6 +57,7 @@ private:
     void dropNonFinite(OdDbDxfGroup& group);
 
     OdDbDxfGroup last_;
+    Mark lastStart_{0, 0};
     bool replay_ = false;
     int nonFinite_ = 0;
     // Look-ahead reads groups again after restore(); they are counted once.

@@ -38,6 +38,7 @@
 #include "platform/drawingsdk/db/db_viewport.h"
 #include "platform/drawingsdk/io/dxf/dxf_group_reader.h"
 #include "platform/drawingsdk/io/dxf/dxf_kind_aliases.h"
+#include "platform/drawingsdk/io/dxf/dxf_parallel_entities.h"
 
 namespace {
 
@@ -131,14 +132,15 @@ std::wstring wide(std::string_view s) { return odUtf8ToWide(s); }
 class DxfReader {
 public:
     DxfReader(OdDbDatabase& db, const uint8_t* data, size_t size, OdDbHostAppProgressMeter* meter,
-              OdDbDxfPrebuiltObjects* prebuilt)
+              OdDbDxfPrebuiltObjects* prebuilt, const DxfEntitySplit& split)
         : db_(db),
           in_(DxfGroupReader::create(data, size)),
           ctx_(db),
           meter_(meter),
           prebuilt_(prebuilt),
           data_(data),
-          size_(size) {
+          size_(size),
+          split_(split) {
         in_->decoder().setCodePage("ANSI_1252");
         ctx_.fileVersion = OdDb::vAC09;
     }
@@ -456,11 +458,41 @@ private:
             }
             header = odDbDxfInObject(entity.get(), *in_, ctx_);
         }
+        return placeEntity(std::move(entity), header, fileOwner, owner);
+    }
+
+    OdDbEntityPtr placeEntity(OdDbEntityPtr entity, const OdDbDxfObjectHeader& header, OdDbObjectId& fileOwner,
+                              const OdDbObjectId& owner) {
         fileOwner = header.owner;
         OdDbObjectId id = add(entity.get(), header, owner);
         readSequence(entity.get(), id);
         progress();
         return entity;
+    }
+
+    // Entities of the section about to be read built on other threads, when the file is text
+    // and large enough.
+    void buildAhead() {
+        if (prebuilt_ || dxfIsBinary(data_, size_)) return;
+        const size_t begin = in_->nextGroup().pos;
+        if (DxfParallelEntities::threadsFor(split_, size_ - begin) < 2) return;
+        ahead_ = std::make_unique<DxfParallelEntities>(db_, data_, size_, begin, in_->decoder(), ctx_.fileVersion,
+                                                       split_);
+    }
+
+    // The entity built ahead whose group 0 comes next, when `wanted` takes it; the input moves
+    // past its groups.
+    template <class Wanted>
+    OdDbEntityPtr takeBuilt(OdDbDxfObjectHeader& header, Wanted wanted) {
+        if (!ahead_) return {};
+        const DxfGroupReader::Mark at = in_->nextGroup();
+        DxfParallelEntities::Built* built = ahead_->at(at.pos);
+        if (!built || !built->entity || !wanted(*built)) return {};
+        header.handle = built->handle;
+        header.hasHandle = !built->handle.isNull();
+        header.owner = built->entity->ownerId();
+        in_->restore({at.pos + built->length, at.line + built->lines});
+        return std::move(built->entity);
     }
 
     // VERTEX entities after a POLYLINE, ATTRIB entities after an INSERT, each ended by SEQEND.
@@ -470,7 +502,21 @@ private:
             parent->isKindOf(OdDbBlockReference::desc()) ? static_cast<OdDbBlockReference*>(parent) : nullptr;
         if (!poly && !insert) return;
         const char* child = poly ? "VERTEX" : "ATTRIB";
+        auto isChild = [&](const DxfParallelEntities::Built& b) {
+            return poly ? b.polyline == poly->isA() : b.entity->isA() == OdDbAttribute::desc();
+        };
+        auto isSeqend = [](const DxfParallelEntities::Built& b) { return b.entity->isA() == OdDbSequenceEnd::desc(); };
         while (true) {
+            OdDbDxfObjectHeader built;
+            if (OdDbEntityPtr e = takeBuilt(built, isChild)) {
+                appendChild(poly, insert, add(e.get(), built, parentId));
+                progress();
+                continue;
+            }
+            if (OdDbEntityPtr seqend = takeBuilt(built, isSeqend)) {
+                setSeqend(poly, insert, add(seqend.get(), built, parentId));
+                return;
+            }
             if (!in_->read(g_)) truncated(L"SEQEND");
             if (g_.code != 0) fail(L"a group 0 was expected");
             std::string name(g_.text);
@@ -482,11 +528,7 @@ private:
                     e = create<OdDbEntity>(cls);
                     header = odDbDxfInObject(e.get(), *in_, ctx_);
                 }
-                OdDbObjectId id = add(e.get(), header, parentId);
-                if (poly)
-                    poly->appendVertexId(id);
-                else
-                    insert->appendAttributeId(id);
+                appendChild(poly, insert, add(e.get(), header, parentId));
                 progress();
                 continue;
             }
@@ -498,17 +540,26 @@ private:
                     seqend = OdDbSequenceEnd::createObject();
                     header = odDbDxfInObject(seqend.get(), *in_, ctx_);
                 }
-                OdDbObjectId id = add(seqend.get(), header, parentId);
-                if (poly)
-                    poly->setSeqendId(id);
-                else
-                    insert->setSeqendId(id);
+                setSeqend(poly, insert, add(seqend.get(), header, parentId));
                 return;
             }
             // A sequence without its SEQEND: the next entity begins.
             in_->unread();
             return;
         }
+    }
+
+    static void appendChild(OdDbHeavyPolyline* poly, OdDbBlockReference* insert, const OdDbObjectId& id) {
+        if (poly)
+            poly->appendVertexId(id);
+        else
+            insert->appendAttributeId(id);
+    }
+    static void setSeqend(OdDbHeavyPolyline* poly, OdDbBlockReference* insert, const OdDbObjectId& id) {
+        if (poly)
+            poly->setSeqendId(id);
+        else
+            insert->setSeqendId(id);
     }
 
     void readBlocks() {
@@ -563,9 +614,17 @@ private:
         bool lastIsLayout = false;
         OdSmartPtr<OdDbBlockTableRecord> lastSpace;
         std::string name;
-        while (nextInSection(name)) {
+        buildAhead();
+        while (true) {
             OdDbObjectId fileOwner;
-            OdDbEntityPtr e = readEntity(name, fileOwner, model);
+            OdDbDxfObjectHeader built;
+            OdDbEntityPtr e = takeBuilt(built, [](const DxfParallelEntities::Built& b) { return !b.polyline; });
+            if (e)
+                e = placeEntity(std::move(e), built, fileOwner, model);
+            else if (nextInSection(name))
+                e = readEntity(name, fileOwner, model);
+            else
+                break;
             OdDbObjectId owner = e->readPaperSpaceFlag() ? paper : model;
             if (fileOwner != lastFileOwner || fileOwner.isNull()) {
                 auto btr = openAs<OdDbBlockTableRecord>(fileOwner);
@@ -577,6 +636,7 @@ private:
             if (!lastSpace || lastSpace->objectId() != owner) lastSpace = openAs<OdDbBlockTableRecord>(owner);
             lastSpace->appendEntityId(e->objectId());
         }
+        ahead_.reset();
     }
 
     void readObjects() {
@@ -646,6 +706,8 @@ private:
     OdDbDxfPrebuiltObjects* prebuilt_;
     const uint8_t* data_;
     size_t size_;
+    DxfEntitySplit split_;
+    std::unique_ptr<DxfParallelEntities> ahead_;
     static constexpr size_t kReleaseStep = size_t(8) << 20;
     size_t released_ = 0;
     size_t step_ = 1, nextProgress_ = 0;
@@ -745,8 +807,8 @@ OdRxClass* odDxfObjectClass(std::string_view name) {
 }
 
 void odDxfRead(OdDbDatabase& database, const uint8_t* data, size_t size, OdDbHostAppProgressMeter* meter,
-               OdDbDxfPrebuiltObjects* prebuilt) {
-    DxfReader reader(database, data, size, meter, prebuilt);
+               OdDbDxfPrebuiltObjects* prebuilt, const DxfEntitySplit* split) {
+    DxfReader reader(database, data, size, meter, prebuilt, split ? *split : DxfEntitySplit());
     // Drawings take some 170 bytes of text per object: room for them at once spares the handle
     // table its growing steps.
     if (!prebuilt) database.reserveObjects(size / 256);

@@ -4,6 +4,7 @@
 #include "platform/drawingsdk/db/db_host_app_services.h"
 
 class DxfGroupReader;
+struct DxfEntitySplit;
 struct OdDbDxfObjectHeader;
 
 // Entities and objects built before the reader reaches them (DWG decoding fills them on several
@@ -18,9 +19,11 @@ public:
     virtual OdDbObjectPtr take(size_t index, OdDbDxfObjectHeader& header, OdDbDxfReadContext& context) = 0;
 };
 
-// Fills the database; failures raise OdError describing the fault and where it is.
+// Fills the database; failures raise OdError describing the fault and where it is. Large text
+// files have their entities built on several threads, shared out as `split` says (tests make
+// the pieces small).
 void odDxfRead(OdDbDatabase& database, const uint8_t* data, size_t size, OdDbHostAppProgressMeter* meter,
-               OdDbDxfPrebuiltObjects* prebuilt = nullptr);
+               OdDbDxfPrebuiltObjects* prebuilt = nullptr, const DxfEntitySplit* split = nullptr);
 
 // The class the reader gives an entity of a type name, telling kinds that share a name apart by
 // the entity's own groups (read ahead from `in`, then restored); parentPolyline is the class of the

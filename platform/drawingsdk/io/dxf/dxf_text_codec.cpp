@@ -88,6 +88,15 @@ void scanText(std::string_view raw, bool& ascii, bool& escapes) {
 
 }  // namespace
 
+DxfTextDecoder& DxfTextDecoder::operator=(const DxfTextDecoder& other) {
+    if (this == &other) return *this;
+    converter_.reset();
+    utf8_ = other.utf8_;
+    charset_ = other.charset_;
+    if (other.converter_) converter_.emplace(charset_.c_str(), "UTF-8");
+    return *this;
+}
+
 void DxfTextDecoder::setCodePage(std::string_view dwgCodePage) {
     converter_.reset();
     utf8_ = false;
@@ -98,7 +107,11 @@ void DxfTextDecoder::setCodePage(std::string_view dwgCodePage) {
     }
     if (charset.empty()) charset = "CP1252";
     converter_.emplace(charset.c_str(), "UTF-8");
-    if (!*converter_) converter_.emplace("CP1252", "UTF-8");
+    if (!*converter_) {
+        charset = "CP1252";
+        converter_.emplace(charset.c_str(), "UTF-8");
+    }
+    charset_ = std::move(charset);
 }
 
 void DxfTextDecoder::convert(std::string_view raw, std::string& out) {

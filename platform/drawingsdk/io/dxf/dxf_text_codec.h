@@ -10,6 +10,11 @@
 
 class DxfTextDecoder {
 public:
+    DxfTextDecoder() = default;
+    // A decoder of the same encoding, with a converter of its own (each thread needs one).
+    DxfTextDecoder(const DxfTextDecoder& other) { *this = other; }
+    DxfTextDecoder& operator=(const DxfTextDecoder& other);
+
     // "ANSI_1252", "ANSI_936", ... for files before AC1021; UTF-8 otherwise.
     void setCodePage(std::string_view dwgCodePage);
     void setUtf8() {
@@ -24,6 +29,7 @@ public:
 private:
     void convert(std::string_view raw, std::string& out);
     std::optional<OdCharsetConverter> converter_;  // to UTF-8, for files in a code page
+    std::string charset_;                           // the converter's source
     bool utf8_ = false;
 };
 

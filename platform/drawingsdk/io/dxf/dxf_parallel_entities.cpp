@@ -1,0 +1,295 @@
+#include "platform/drawingsdk/io/dxf/dxf_parallel_entities.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <system_error>
+#include <unordered_map>
+
+#include "platform/drawingsdk/db/db_dxf_object_io.h"
+#include "platform/drawingsdk/db/db_heavy_polyline.h"
+#include "platform/drawingsdk/db/db_mapped_input.h"
+#include "platform/drawingsdk/db/db_proxy_entity.h"
+#include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "platform/drawingsdk/io/dxf/dxf_group_reader.h"
+#include "platform/drawingsdk/io/dxf/dxf_reader.h"
+#include "platform/drawingsdk/rx/rx_processors.h"
+
+namespace {
+
+// The tables that names refer to, in the order of their field types.
+constexpr int kNamedTables = 5;
+static_assert(static_cast<int>(OdDbFieldType::kBlock) - static_cast<int>(OdDbFieldType::kLayer) == kNamedTables - 1);
+int tableSlot(OdDbFieldType table) {
+    const int slot = static_cast<int>(table) - static_cast<int>(OdDbFieldType::kLayer);
+    return slot >= 0 && slot < kNamedTables ? slot : -1;
+}
+
+bool isBlank(uint8_t c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// The line from `at` to its line feed (or the end), without blanks at either end.
+struct Line {
+    size_t begin, end, next;
+};
+Line lineAt(const uint8_t* data, size_t at, size_t end) {
+    const void* nl = std::memchr(data + at, '\n', end - at);
+    const size_t stop = nl ? static_cast<size_t>(static_cast<const uint8_t*>(nl) - data) : end;
+    Line line{at, stop, nl ? stop + 1 : end};
+    while (line.begin < line.end && isBlank(data[line.begin])) ++line.begin;
+    while (line.end > line.begin && isBlank(data[line.end - 1])) --line.end;
+    return line;
+}
+
+}  // namespace
+
+// What the database holds when the section starts: the ids of its objects by handle, and its
+// records by name as each table finds them. The reader changes the database while the threads
+// build; they look only here.
+class DxfParallelEntities::Held {
+public:
+    explicit Held(OdDbDatabase& database) {
+        database.forEachObject([this](const OdDbObjectId& id) { handles_.emplace(id.getHandle().value(), id); });
+        const OdDbObjectId tables[kNamedTables] = {database.getLayerTableId(), database.getLinetypeTableId(),
+                                                   database.getTextStyleTableId(), database.getDimStyleTableId(),
+                                                   database.getBlockTableId()};
+        for (int t = 0; t < kNamedTables; ++t) {
+            OdDbObjectPtr object = tables[t].openObject();
+            if (!object || !object->isKindOf(OdDbSymbolTable::desc())) continue;
+            const auto* table = static_cast<const OdDbSymbolTable*>(object.get());
+            hasTable_[t] = true;
+            for (const OdDbObjectId& id : table->recordIds()) {
+                OdDbObjectPtr record = id.openObject(OdDb::kForRead, true);
+                if (!record || !record->isKindOf(OdDbSymbolTableRecord::desc())) continue;
+                const OdString& name = static_cast<const OdDbSymbolTableRecord*>(record.get())->getName();
+                const OdDbObjectId found = table->getAt(name, true);
+                if (!found.isNull()) names_[t].emplace(OdDbSymbolTable::nameKey(name), found);
+            }
+        }
+    }
+
+    // The id of a handle, or null.
+    OdDbObjectId id(uint64_t handle) const {
+        const auto found = handles_.find(handle);
+        return found == handles_.end() ? OdDbObjectId() : found->second;
+    }
+    bool hasTable(int slot) const { return hasTable_[slot]; }
+    // The record of a name, or null.
+    OdDbObjectId record(int slot, const std::wstring& key) const {
+        const auto found = names_[slot].find(key);
+        return found == names_[slot].end() ? OdDbObjectId() : found->second;
+    }
+
+private:
+    std::unordered_map<uint64_t, OdDbObjectId> handles_;
+    std::unordered_map<std::wstring, OdDbObjectId> names_[kNamedTables];
+    bool hasTable_[kNamedTables] = {};
+};
+
+// Resolves what the database held; anything else stops the entity from being built, so that
+// the reader, which makes what a file names but lacks, reads it.
+class DxfParallelEntities::Context : public OdDbDxfReadContext {
+public:
+    struct Missing {};
+
+    Context(OdDbDatabase& database, const Held& held, OdDb::DwgVersion version)
+        : OdDbDxfReadContext(database), held_(held) {
+        fileVersion = version;
+    }
+
+    OdDbObjectId idFromHandle(std::string_view hex) override {
+        if (!lastId_.isNull() && hex == lastHex_) return lastId_;
+        OdDbHandle h;
+        if (!OdDbHandle::parse(hex, h) || h.isNull()) return {};
+        const OdDbObjectId id = held_.id(h.value());
+        if (id.isNull()) throw Missing{};
+        lastHex_.assign(hex);
+        lastId_ = id;
+        return id;
+    }
+
+    OdDbObjectId symbolId(OdDbFieldType table, std::string_view name) override {
+        if (name.empty()) return {};
+        const int slot = tableSlot(table);
+        if (slot < 0 || !held_.hasTable(slot)) return {};
+        auto& known = resolved_[slot];
+        if (auto hit = known.find(name); hit != known.end()) return hit->second;
+        const OdDbObjectId id = held_.record(slot, OdDbSymbolTable::nameKey(OdString(name)));
+        if (id.isNull()) throw Missing{};
+        known.emplace(std::string(name), id);
+        return id;
+    }
+
+private:
+    const Held& held_;
+    std::string lastHex_;
+    OdDbObjectId lastId_;
+    std::map<std::string, OdDbObjectId, std::less<>> resolved_[kNamedTables];
+};
+
+size_t dxfEntityCut(const uint8_t* data, size_t from, size_t end) {
+    size_t at = from;
+    if (at > 0 && at < end && data[at - 1] != '\n') at = lineAt(data, at, end).next;
+    while (at < end) {
+        const Line code = lineAt(data, at, end);
+        if (code.end == code.begin + 1 && data[code.begin] == '0' && code.next < end) {
+            const Line name = lineAt(data, code.next, end);
+            const uint8_t first = name.begin < name.end ? data[name.begin] : '0';
+            if (!(first >= '0' && first <= '9') && first != '-' && first != '+') return at;
+        }
+        at = code.next;
+    }
+    return end;
+}
+
+unsigned DxfParallelEntities::threadsFor(const DxfEntitySplit& split, size_t bytes) {
+    const size_t pieces = split.pieceBytes ? (bytes + split.pieceBytes - 1) / split.pieceBytes : 1;
+    const unsigned wanted = split.threads ? split.threads : std::min(8u, odrxUsableProcessors());
+    return static_cast<unsigned>(std::min<size_t>(wanted, pieces));
+}
+
+DxfParallelEntities::DxfParallelEntities(OdDbDatabase& database, const uint8_t* data, size_t size, size_t begin,
+                                         const DxfTextDecoder& decoder, OdDb::DwgVersion fileVersion,
+                                         const DxfEntitySplit& split)
+    : database_(database),
+      data_(data),
+      size_(size),
+      begin_(begin),
+      pieceBytes_(std::max<size_t>(split.pieceBytes, 1)),
+      decoder_(decoder),
+      held_(std::make_unique<Held>(database)),
+      context_(std::make_unique<Context>(database, *held_, fileVersion)),
+      pieces_((size - begin + pieceBytes_ - 1) / pieceBytes_),
+      sectionEnd_(size) {
+    // The reader's thread takes the entities in turn and builds pieces while it waits.
+    const unsigned threads = threadsFor(split, size - begin);
+    for (unsigned t = 1; t < threads; ++t) {
+        try {
+            threads_.emplace_back([this, &database, fileVersion] {
+                Context context(database, *held_, fileVersion);
+                while (buildNext(context)) {
+                }
+            });
+        } catch (const std::system_error&) {
+            break;  // the reader builds what the threads it has leave
+        }
+    }
+}
+
+DxfParallelEntities::~DxfParallelEntities() {
+    stop_.store(true);
+    for (std::thread& t : threads_) t.join();
+}
+
+bool DxfParallelEntities::buildNext(Context& context) {
+    const size_t piece = next_.fetch_add(1);
+    if (piece >= pieces_.size()) return false;
+    if (!stop_.load(std::memory_order_relaxed) && begin_ + piece * pieceBytes_ < sectionEnd_.load())
+        buildPiece(piece, context);
+    pieces_[piece].done.store(true, std::memory_order_release);
+    pieces_[piece].done.notify_all();
+    return true;
+}
+
+void DxfParallelEntities::buildPiece(size_t piece, Context& context) {
+    const size_t from = piece == 0 ? begin_ : dxfEntityCut(data_, begin_ + piece * pieceBytes_, size_);
+    const size_t to = piece + 1 < pieces_.size() ? dxfEntityCut(data_, begin_ + (piece + 1) * pieceBytes_, size_) : size_;
+    if (from >= to) return;
+    DxfAsciiGroupReader in(data_, size_);
+    in.decoder() = decoder_;
+    in.restore({from, 0});
+    std::vector<Built>& built = pieces_[piece].built;
+    // The class of the polyline whose vertices follow; not known at a cut until another entity.
+    bool polylineKnown = piece == 0;
+    const OdRxClass* polyline = nullptr;
+    OdDbDxfGroup g;
+    std::string name;
+    try {
+        built.reserve((to - from) / 128);
+        while (!stop_.load(std::memory_order_relaxed)) {
+            const DxfGroupReader::Mark start = in.nextGroup();
+            if (start.pos >= to || !in.read(g)) break;
+            if (g.code == 999) continue;
+            if (g.code != 0) break;
+            name.assign(g.text);
+            // The section's end, or (an object's name) the objects after it.
+            if (name == "ENDSEC" || name == "EOF" || name == "SECTION" || odDxfObjectClass(name)) {
+                size_t end = sectionEnd_.load();
+                while (start.pos < end && !sectionEnd_.compare_exchange_weak(end, start.pos)) {
+                }
+                break;
+            }
+            const bool vertex = name == "VERTEX";
+            const int nonFinite = in.nonFiniteNumbers();
+            OdDbEntityPtr entity;
+            bool complete = vertex ? polylineKnown : true;
+            if (complete) {
+                if (OdRxClass* cls = odDxfEntityClass(name, in, vertex ? const_cast<OdRxClass*>(polyline) : nullptr)) {
+                    OdRxObjectPtr made = cls->create();
+                    entity = OdDbEntityPtr(static_cast<OdDbEntity*>(made.get()));
+                } else {
+                    OdSmartPtr<OdDbProxyEntity> proxy = OdDbProxyEntity::createObject();
+                    proxy->setDxfName(OdString(std::string_view(name)));
+                    entity = proxy;
+                }
+            }
+            OdDbDxfObjectHeader header;
+            try {
+                if (complete) header = odDbDxfInObject(entity.get(), in, context);
+            } catch (const Context::Missing&) {
+                complete = false;
+            }
+            if (!complete) {
+                while (in.read(g) && g.code != 0) {
+                }
+                if (g.code == 0) in.unread();
+            }
+            if (!vertex) {
+                polylineKnown = true;
+                polyline = entity && entity->isKindOf(OdDbHeavyPolyline::desc()) ? entity->isA() : nullptr;
+            }
+            const DxfGroupReader::Mark end = in.nextGroup();
+            // Numbers that are not finite are the reader's to count and report.
+            if (!complete || in.nonFiniteNumbers() != nonFinite || !entity->ownerId().isNull() ||
+                end.pos - start.pos > UINT32_MAX || end.line - start.line > UINT32_MAX)
+                continue;
+            entity->setOwnerId(header.owner);
+            built.push_back(Built{start.pos, static_cast<uint32_t>(end.pos - start.pos),
+                                  static_cast<uint32_t>(end.line - start.line),
+                                  header.hasHandle ? header.handle : OdDbHandle(), std::move(entity),
+                                  vertex ? polyline : nullptr});
+        }
+    } catch (...) {
+        // A fault of the file: the reader reports it when it gets there.
+    }
+    // The reader passes over these bytes without reading them again.
+    odDbDoneWithInput(data_ + from, to - from);
+}
+
+DxfParallelEntities::Built* DxfParallelEntities::at(size_t offset) {
+    while (piece_ < pieces_.size()) {
+        if (!pieces_[piece_].done.load(std::memory_order_acquire)) {
+            if (!buildNext(*context_)) pieces_[piece_].done.wait(false, std::memory_order_acquire);
+            continue;
+        }
+        std::vector<Built>& built = pieces_[piece_].built;
+        if (index_ >= built.size()) {
+            std::vector<Built>().swap(built);
+            ++piece_;
+            index_ = 0;
+            continue;
+        }
+        Built& b = built[index_];
+        if (b.start < offset) {
+            b.entity = OdDbEntityPtr();
+            ++index_;
+            continue;
+        }
+        if (b.start != offset) return nullptr;
+        // The reader looks each up by its handle next.
+        constexpr size_t kAhead = 16;
+        if (index_ + kAhead < built.size()) database_.prefetchId(built[index_ + kAhead].handle);
+        return &b;
+    }
+    return nullptr;
+}

@@ -714,7 +714,7 @@ void OdGsCairoPainter::drawImage(const OdGsDisplayList& list, const OdGsImage& i
 
 void OdGsCairoPainter::drawText(const OdGsDisplayList& list, const OdGsText& text, const OdAffine2d& toDevice,
                                 const Resolved& r, const Context& ctx, const Pen& pen) {
-    const OdAffine2d toPixels = text.toWorld.then(toDevice);
+    const OdAffine2d toPixels = list.placementOf(text).then(toDevice);
     const double heightPixels = text.lineHeight * toPixels.scale();
     if (!(heightPixels >= kTextGreekPixels)) {
         // too small to read: a bar through the middle of the text's box

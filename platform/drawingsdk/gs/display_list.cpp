@@ -214,7 +214,10 @@ void OdGsDisplayList::addText(const OdTextLayout& layout, const OdAffine2d& toWo
     box.add(layout.maxCorner.x, layout.maxCorner.y);
     grow(odgsTransformBox(box, toWorld));
     OdGsText text;
-    text.toWorld = toWorld;
+    // compared bit for bit: glyphs must come back with exactly the transforms they were given
+    if (textPlacements_.empty() || std::memcmp(&textPlacements_.back(), &toWorld, sizeof toWorld) != 0)
+        textPlacements_.push_back(toWorld);
+    text.placement = std::uint32_t(textPlacements_.size() - 1);
     text.minCorner = layout.minCorner;
     text.maxCorner = layout.maxCorner;
     text.lineHeight = layout.lineHeight;
@@ -224,10 +227,14 @@ void OdGsDisplayList::addText(const OdTextLayout& layout, const OdAffine2d& toWo
     for (const OdPlacedGlyph& placed : layout.glyphs) {
         const OdAffine2d& m = placed.transform;
         const double linear[4] = {m.a, m.b, m.c, m.d};
-        // compared bit for bit: a glyph must come back with exactly the transform it was given
-        if (textRuns_.size() == text.firstRun || textRuns_.back().color != placed.color ||
-            std::memcmp(&textRuns_.back().a, linear, sizeof linear) != 0)
-            textRuns_.push_back({std::uint32_t(textGlyphs_.size()), m.a, m.b, m.c, m.d, placed.color});
+        const auto alike = [&](const OdGsTextLook& look) {
+            return look.color == placed.color && std::memcmp(&look.a, linear, sizeof linear) == 0;
+        };
+        if (textRuns_.size() == text.firstRun || !alike(textLooks_[textRuns_.back().look])) {
+            if (textLooks_.empty() || !alike(textLooks_.back()))
+                textLooks_.push_back({m.a, m.b, m.c, m.d, placed.color});
+            textRuns_.push_back({std::uint32_t(textGlyphs_.size()), std::uint32_t(textLooks_.size() - 1)});
+        }
         textGlyphs_.push_back({placed.glyph, m.e, m.f});
         textCharacters_.push_back(placed.character);
     }
@@ -317,11 +324,12 @@ void OdGsDisplayList::transformSince(const Mark& mark, const OdAffine2d& t) {
             case OdGsPrimitiveKind::kFill: moveFill(fills_[primitive.first]); break;
             case OdGsPrimitiveKind::kText: {
                 OdGsText& text = texts_[primitive.first];
-                text.toWorld = text.toWorld.then(t);
+                textPlacements_.push_back(placementOf(text).then(t));
+                text.placement = std::uint32_t(textPlacements_.size() - 1);
                 OdGsBox own;
                 own.add(text.minCorner.x, text.minCorner.y);
                 own.add(text.maxCorner.x, text.maxCorner.y);
-                box.add(odgsTransformBox(own, text.toWorld));
+                box.add(odgsTransformBox(own, placementOf(text)));
                 break;
             }
             case OdGsPrimitiveKind::kImage: {

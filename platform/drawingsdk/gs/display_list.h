@@ -83,21 +83,26 @@ struct OdGsFill {
 
 // A laid-out text kept in its list's own arrays, so that the thousands of texts of a drawing
 // take no allocation of their own: glyphs sharing a size, slant and colour form a run, and each
-// glyph keeps only where its origin lies.
+// glyph keeps only where its origin lies. Texts alike share their placement and their runs' looks.
 struct OdGsText {
-    OdAffine2d toWorld;  // from the layout's plane to this list's coordinates
     OdTextPoint minCorner, maxCorner;  // the layout's box, in its plane
     double lineHeight = 0.0;
+    std::uint32_t placement = 0;  // into the list's placements: from the layout's plane to the list's
     std::uint32_t firstRun = 0, runCount = 0;
     std::uint32_t firstGlyph = 0, glyphCount = 0;
     std::uint32_t firstStroke = 0, strokeCount = 0;
 };
 
-// Glyphs of a text that share the linear part of their transform and their colour.
+// The linear part of the transform of a run's glyphs, and their colour.
+struct OdGsTextLook {
+    double a = 1, b = 0, c = 0, d = 1;
+    OdTextColor color;
+};
+
+// Glyphs of a text that look alike.
 struct OdGsTextRun {
     std::uint32_t firstGlyph = 0;  // into the list's glyphs; the run ends where the next starts
-    double a = 1, b = 0, c = 0, d = 1;  // the linear part of each glyph's transform
-    OdTextColor color;
+    std::uint32_t look = 0;        // into the list's looks
 };
 
 struct OdGsTextGlyph {
@@ -191,6 +196,7 @@ public:
     template <class F>
     void forEachGlyph(const OdGsText& text, F&& f) const;
     const OdTextStroke* strokesOf(const OdGsText& text) const { return textStrokes_.data() + text.firstStroke; }
+    const OdAffine2d& placementOf(const OdGsText& text) const { return textPlacements_[text.placement]; }
     const std::vector<OdGsImage>& images() const { return images_; }
     const std::vector<OdGsInstance>& instances() const { return instances_; }
     const std::vector<std::shared_ptr<const OdGsDisplayList>>& parts() const { return parts_; }
@@ -217,6 +223,8 @@ private:
     std::vector<std::uint32_t> loopEnds_;
     std::vector<OdGsGradient> gradients_;
     std::vector<OdGsText> texts_;
+    std::vector<OdAffine2d> textPlacements_;
+    std::vector<OdGsTextLook> textLooks_;
     std::vector<OdGsTextRun> textRuns_;
     std::vector<OdGsTextGlyph> textGlyphs_;
     std::u32string textCharacters_;  // one per glyph
@@ -248,7 +256,8 @@ void OdGsDisplayList::forEachGlyph(const OdGsText& text, F&& f) const {
     for (std::uint32_t i = text.firstGlyph, end = text.firstGlyph + text.glyphCount; i < end; ++i) {
         while (run + 1 < runsEnd && run[1].firstGlyph <= i) ++run;
         const OdGsTextGlyph& g = textGlyphs_[i];
-        f(OdPlacedGlyph{g.glyph, {run->a, run->b, run->c, run->d, g.e, g.f}, run->color, textCharacters_[i]});
+        const OdGsTextLook& look = textLooks_[run->look];
+        f(OdPlacedGlyph{g.glyph, {look.a, look.b, look.c, look.d, g.e, g.f}, look.color, textCharacters_[i]});
     }
 }
 

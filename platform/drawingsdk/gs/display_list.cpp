@@ -363,10 +363,8 @@ void OdGsDisplayList::addPart(std::shared_ptr<const OdGsDisplayList> part) {
 
 const OdGsSpatialIndex& OdGsDisplayList::index() const {
     std::call_once(indexOnce_, [this] {
-        std::vector<OdGsBox> boxes;
-        boxes.reserve(entities_.size());
-        for (const auto& e : entities_) boxes.push_back(e.box);
-        index_.build(boxes);
+        index_.build(std::uint32_t(entities_.size()),
+                     [this](std::uint32_t i) -> const OdGsBox& { return entities_[i].box; });
         indexed_ = true;
     });
     return index_;

@@ -135,7 +135,6 @@ TEST(ArcBox, IsExactForCirclesArcsAndTurnedEllipses) {
     }
 }
 
-
 // Texts are kept in the list's own arrays: every glyph must come back exactly as its layout
 // placed it, whichever sizes, slants, widths and colours follow one another, and the runs of
 // one text never reach into the next.
@@ -183,7 +182,8 @@ TEST(DisplayListTexts, GlyphsComeBackAsTheLayoutPlacedThem) {
             ASSERT_LT(k, layout.glyphs.size()) << i;
             const OdPlacedGlyph& expected = layout.glyphs[k++];
             EXPECT_EQ(placed.glyph, expected.glyph) << i << " glyph " << k;
-            EXPECT_EQ(std::memcmp(&placed.transform, &expected.transform, sizeof(OdAffine2d)), 0) << i << " glyph " << k;
+            EXPECT_EQ(std::memcmp(&placed.transform, &expected.transform, sizeof(OdAffine2d)), 0)
+                << i << " glyph " << k;
             EXPECT_EQ(placed.color, expected.color) << i << " glyph " << k;
             EXPECT_EQ(placed.character, expected.character) << i << " glyph " << k;
         });

@@ -55,7 +55,7 @@ std::unique_ptr<OdGsDisplayList> textList(std::shared_ptr<const OdTextLayout> la
     OdGsTraits traits;
     traits.color = OdGsColor::rgb(0x000000);
     list->setTraits(traits);
-    list->addText(std::move(layout), OdAffine2d{});
+    list->addText(*layout, OdAffine2d{});
     list->endEntity();
     list->finish();
     return list;

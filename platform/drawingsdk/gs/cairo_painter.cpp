@@ -386,7 +386,7 @@ void OdGsCairoPainter::drawPrimitive(const OdGsDisplayList& list, const OdGsPrim
             break;
         }
         case OdGsPrimitiveKind::kText:
-            drawText(list.texts()[prim.first], toDevice, r, ctx, strokePen(r, toDevice, 0.0, highlighted));
+            drawText(list, list.texts()[prim.first], toDevice, r, ctx, strokePen(r, toDevice, 0.0, highlighted));
             break;
         case OdGsPrimitiveKind::kImage:
             if (!ctx.overlay) drawImage(list, list.images()[prim.first], toDevice, r.alpha);
@@ -712,33 +712,31 @@ void OdGsCairoPainter::drawImage(const OdGsDisplayList& list, const OdGsImage& i
     cairo_restore(cr_);
 }
 
-void OdGsCairoPainter::drawText(const OdGsText& text, const OdAffine2d& toDevice, const Resolved& r, const Context& ctx,
-                                const Pen& pen) {
-    const OdTextLayout& layout = *text.layout;
-    const OdAffine2d toPixels = text.toWorld.then(toDevice);
-    const double heightPixels = layout.lineHeight * toPixels.scale();
+void OdGsCairoPainter::drawText(const OdGsDisplayList& list, const OdGsText& text, const OdAffine2d& toDevice,
+                                const Resolved& r, const Context& ctx, const Pen& pen) {
+    const OdAffine2d toPixels = list.placementOf(text).then(toDevice);
+    const double heightPixels = text.lineHeight * toPixels.scale();
     if (!(heightPixels >= kTextGreekPixels)) {
         // too small to read: a bar through the middle of the text's box
-        const double midY = (layout.minCorner.y + layout.maxCorner.y) / 2;
-        strokePath(pen, {toPixels.apply({layout.minCorner.x, midY}), toPixels.apply({layout.maxCorner.x, midY})},
-                   false);
+        const double midY = (text.minCorner.y + text.maxCorner.y) / 2;
+        strokePath(pen, {toPixels.apply({text.minCorner.x, midY}), toPixels.apply({text.maxCorner.x, midY})}, false);
         return;
     }
     std::vector<std::vector<OdTextPoint>> contours;
     std::vector<OdTextPoint> pts;
-    for (const OdPlacedGlyph& placed : layout.glyphs) {
+    list.forEachGlyph(text, [&](const OdPlacedGlyph& placed) {
         const OdAffine2d m = placed.transform.then(toPixels);
         std::uint32_t rgb = r.rgb;
         if (placed.color.kind == OdTextColor::Kind::kIndex)
             rgb = indexColor(placed.color.value, &r, ctx);
         else if (placed.color.kind == OdTextColor::Kind::kTrueColor)
             rgb = placed.color.value;
-        if (placed.glyph->filled && ctx.overlay) continue;
+        if (placed.glyph->filled && ctx.overlay) return;
         if (glyphRuns_ && glyphRuns_->add(placed, m, rgb, r.alpha)) {
             ++pending_;
-            continue;
+            return;
         }
-        if (placed.glyph->filled && glyphMasks_ && glyphMasks_->draw(cr_, *placed.glyph, m, rgb, r.alpha)) continue;
+        if (placed.glyph->filled && glyphMasks_ && glyphMasks_->draw(cr_, *placed.glyph, m, rgb, r.alpha)) return;
         if (placed.glyph->filled) {
             contours.clear();
             for (const auto& contour : placed.glyph->contours) {
@@ -756,10 +754,12 @@ void OdGsCairoPainter::drawText(const OdGsText& text, const OdAffine2d& toDevice
                 strokePath(glyphPen, pts, false);
             }
         }
-    }
+    });
     if (glyphRuns_) glyphRuns_->endText();
     fillGlyphs();
-    for (const OdTextStroke& stroke : layout.strokes) {
+    const OdTextStroke* strokes = list.strokesOf(text);
+    for (std::uint32_t i = 0; i < text.strokeCount; ++i) {
+        const OdTextStroke& stroke = strokes[i];
         Pen strokePen = pen;
         if (stroke.color.kind == OdTextColor::Kind::kIndex)
             strokePen.rgb = indexColor(stroke.color.value, &r, ctx);

@@ -103,8 +103,8 @@ private:
                   std::uint8_t alpha);
     void appendLoops(const OdGsDisplayList& list, const OdGsFill& fill, const OdAffine2d& toDevice);
     void drawImage(const OdGsDisplayList& list, const OdGsImage& image, const OdAffine2d& toDevice, std::uint8_t alpha);
-    void drawText(const OdGsText& text, const OdAffine2d& toDevice, const Resolved& r, const Context& ctx,
-                  const Pen& pen);
+    void drawText(const OdGsDisplayList& list, const OdGsText& text, const OdAffine2d& toDevice, const Resolved& r,
+                  const Context& ctx, const Pen& pen);
     void dot(std::uint32_t rgb, std::uint8_t alpha, double x, double y);
     void applyDash(const Pen& pen);
     bool hairline(const Pen& pen) const;

@@ -83,13 +83,13 @@ OdMultiLineText mtextInStyle(const std::wstring& contents, const OdDbObjectId& s
 
 }  // namespace
 
-std::shared_ptr<OdTextLayout> odgsLayoutMText(const OdGsMTextRequest& r, OdGsDbDrawContext& ctx) {
+OdTextLayout odgsLayoutMText(const OdGsMTextRequest& r, OdGsDbDrawContext& ctx) {
     OdMultiLineText t = mtextInStyle(r.contents, r.style, r.height, ctx);
     t.rotation = std::isfinite(r.rotation) ? r.rotation : 0.0;
     t.width = std::isfinite(r.width) && r.width > 0 ? r.width : 0.0;
     t.attachment = std::clamp(r.attachment, 1, 9);
     t.location = {r.location.x, r.location.y};
-    return std::make_shared<OdTextLayout>(layoutMultiLineText(t));
+    return layoutMultiLineText(t);
 }
 
 namespace {
@@ -310,7 +310,7 @@ void drawTextAs(const OdDbText& text, const std::wstring& string, OdGsDisplayLis
     t.backward = text.isMirroredInX();
     t.upsideDown = text.isMirroredInY();
     const OdAffine2d toView = view.ofObjectPlane(text.normal(), text.position().z);
-    list.addText(std::make_shared<OdTextLayout>(layoutSingleLineText(t)), toView);
+    list.addText(layoutSingleLineText(t), toView);
 }
 
 void drawText(const OdDbText& text, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
@@ -382,9 +382,9 @@ void drawMText(const OdDbMText& mtext, OdGsDisplayList& list, OdGsDbDrawContext&
     const OdGsDisplayList::Mark mark = list.mark();
     t.columns = mtext.columns();
     const bool linkedColumn = asLinkedColumn(mtext, ctx, t.columns);
-    auto layout = std::make_shared<OdTextLayout>(layoutMultiLineText(t));
-    if (!linkedColumn) drawMTextBackground(mtext, *layout, t.height, t.rotation, list, ctx);
-    list.addText(std::move(layout), {});
+    const OdTextLayout layout = layoutMultiLineText(t);
+    if (!linkedColumn) drawMTextBackground(mtext, layout, t.height, t.rotation, list, ctx);
+    list.addText(layout, {});
     if (!view.isPlan()) list.transformSince(mark, view.ofObjectPlane(mtext.normal(), location.z));
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -89,6 +90,9 @@ void OdGsDisplayList::reserveScaled(double factor) {
     scaled(fills_);
     scaled(loopEnds_);
     scaled(texts_);
+    scaled(textRuns_);
+    scaled(textGlyphs_);
+    scaled(textCharacters_);
     scaled(instances_);
 }
 
@@ -203,13 +207,42 @@ std::int32_t OdGsDisplayList::addFill(const std::vector<std::vector<OdGePoint2d>
     return std::int32_t(fills_.size() - 1);
 }
 
-void OdGsDisplayList::addText(std::shared_ptr<const OdTextLayout> layout, const OdAffine2d& toWorld) {
-    if (!layout || layout->empty()) return;
+void OdGsDisplayList::addText(const OdTextLayout& layout, const OdAffine2d& toWorld) {
+    if (layout.empty()) return;
     OdGsBox box;
-    box.add(layout->minCorner.x, layout->minCorner.y);
-    box.add(layout->maxCorner.x, layout->maxCorner.y);
+    box.add(layout.minCorner.x, layout.minCorner.y);
+    box.add(layout.maxCorner.x, layout.maxCorner.y);
     grow(odgsTransformBox(box, toWorld));
-    texts_.push_back({std::move(layout), toWorld});
+    OdGsText text;
+    // compared bit for bit: glyphs must come back with exactly the transforms they were given
+    if (textPlacements_.empty() || std::memcmp(&textPlacements_.back(), &toWorld, sizeof toWorld) != 0)
+        textPlacements_.push_back(toWorld);
+    text.placement = std::uint32_t(textPlacements_.size() - 1);
+    text.minCorner = layout.minCorner;
+    text.maxCorner = layout.maxCorner;
+    text.lineHeight = layout.lineHeight;
+    text.firstRun = std::uint32_t(textRuns_.size());
+    text.firstGlyph = std::uint32_t(textGlyphs_.size());
+    text.firstStroke = std::uint32_t(textStrokes_.size());
+    for (const OdPlacedGlyph& placed : layout.glyphs) {
+        const OdAffine2d& m = placed.transform;
+        const double linear[4] = {m.a, m.b, m.c, m.d};
+        const auto alike = [&](const OdGsTextLook& look) {
+            return look.color == placed.color && std::memcmp(&look.a, linear, sizeof linear) == 0;
+        };
+        if (textRuns_.size() == text.firstRun || !alike(textLooks_[textRuns_.back().look])) {
+            if (textLooks_.empty() || !alike(textLooks_.back()))
+                textLooks_.push_back({m.a, m.b, m.c, m.d, placed.color});
+            textRuns_.push_back({std::uint32_t(textGlyphs_.size()), std::uint32_t(textLooks_.size() - 1)});
+        }
+        textGlyphs_.push_back({placed.glyph, m.e, m.f});
+        textCharacters_.push_back(placed.character);
+    }
+    textStrokes_.insert(textStrokes_.end(), layout.strokes.begin(), layout.strokes.end());
+    text.runCount = std::uint32_t(textRuns_.size()) - text.firstRun;
+    text.glyphCount = std::uint32_t(textGlyphs_.size()) - text.firstGlyph;
+    text.strokeCount = std::uint32_t(textStrokes_.size()) - text.firstStroke;
+    texts_.push_back(text);
     push(OdGsPrimitiveKind::kText, std::uint32_t(texts_.size() - 1), 1);
 }
 
@@ -291,11 +324,12 @@ void OdGsDisplayList::transformSince(const Mark& mark, const OdAffine2d& t) {
             case OdGsPrimitiveKind::kFill: moveFill(fills_[primitive.first]); break;
             case OdGsPrimitiveKind::kText: {
                 OdGsText& text = texts_[primitive.first];
-                text.toWorld = text.toWorld.then(t);
+                textPlacements_.push_back(placementOf(text).then(t));
+                text.placement = std::uint32_t(textPlacements_.size() - 1);
                 OdGsBox own;
-                own.add(text.layout->minCorner.x, text.layout->minCorner.y);
-                own.add(text.layout->maxCorner.x, text.layout->maxCorner.y);
-                box.add(odgsTransformBox(own, text.toWorld));
+                own.add(text.minCorner.x, text.minCorner.y);
+                own.add(text.maxCorner.x, text.maxCorner.y);
+                box.add(odgsTransformBox(own, placementOf(text)));
                 break;
             }
             case OdGsPrimitiveKind::kImage: {
@@ -329,10 +363,8 @@ void OdGsDisplayList::addPart(std::shared_ptr<const OdGsDisplayList> part) {
 
 const OdGsSpatialIndex& OdGsDisplayList::index() const {
     std::call_once(indexOnce_, [this] {
-        std::vector<OdGsBox> boxes;
-        boxes.reserve(entities_.size());
-        for (const auto& e : entities_) boxes.push_back(e.box);
-        index_.build(boxes);
+        index_.build(std::uint32_t(entities_.size()),
+                     [this](std::uint32_t i) -> const OdGsBox& { return entities_[i].box; });
         indexed_ = true;
     });
     return index_;

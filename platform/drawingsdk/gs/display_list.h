@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -80,9 +81,33 @@ struct OdGsFill {
     bool wipeout = false;                        // drawn in the background colour
 };
 
+// A laid-out text kept in its list's own arrays, so that the thousands of texts of a drawing
+// take no allocation of their own: glyphs sharing a size, slant and colour form a run, and each
+// glyph keeps only where its origin lies. Texts alike share their placement and their runs' looks.
 struct OdGsText {
-    std::shared_ptr<const OdTextLayout> layout;
-    OdAffine2d toWorld;  // from the layout's plane to this list's coordinates
+    OdTextPoint minCorner, maxCorner;  // the layout's box, in its plane
+    double lineHeight = 0.0;
+    std::uint32_t placement = 0;  // into the list's placements: from the layout's plane to the list's
+    std::uint32_t firstRun = 0, runCount = 0;
+    std::uint32_t firstGlyph = 0, glyphCount = 0;
+    std::uint32_t firstStroke = 0, strokeCount = 0;
+};
+
+// The linear part of the transform of a run's glyphs, and their colour.
+struct OdGsTextLook {
+    double a = 1, b = 0, c = 0, d = 1;
+    OdTextColor color;
+};
+
+// Glyphs of a text that look alike.
+struct OdGsTextRun {
+    std::uint32_t firstGlyph = 0;  // into the list's glyphs; the run ends where the next starts
+    std::uint32_t look = 0;        // into the list's looks
+};
+
+struct OdGsTextGlyph {
+    const OdGlyph* glyph = nullptr;
+    double e = 0, f = 0;  // the glyph's origin in the text's plane
 };
 
 struct OdGsImage {
@@ -129,7 +154,8 @@ public:
     // Loops under the even-odd rule; returns the fill's index.
     std::int32_t addFill(const std::vector<std::vector<OdGePoint2d>>& loops, const OdGsGradient* gradient = nullptr,
                          bool wipeout = false);
-    void addText(std::shared_ptr<const OdTextLayout> layout, const OdAffine2d& toWorld);
+    // Copies the layout's glyphs and strokes into the list.
+    void addText(const OdTextLayout& layout, const OdAffine2d& toWorld);
     void addImage(std::shared_ptr<cairo_surface_t> surface, const OdAffine2d& pixelToWorld,
                   const std::vector<OdGePoint2d>& clip);
     void addInstance(const OdGsInstance& instance);
@@ -165,6 +191,12 @@ public:
     const std::vector<std::uint32_t>& loopEnds() const { return loopEnds_; }
     const std::vector<OdGsGradient>& gradients() const { return gradients_; }
     const std::vector<OdGsText>& texts() const { return texts_; }
+    // Calls f(OdPlacedGlyph) for each glyph of a text of this list, in order, placed as its layout
+    // placed it.
+    template <class F>
+    void forEachGlyph(const OdGsText& text, F&& f) const;
+    const OdTextStroke* strokesOf(const OdGsText& text) const { return textStrokes_.data() + text.firstStroke; }
+    const OdAffine2d& placementOf(const OdGsText& text) const { return textPlacements_[text.placement]; }
     const std::vector<OdGsImage>& images() const { return images_; }
     const std::vector<OdGsInstance>& instances() const { return instances_; }
     const std::vector<std::shared_ptr<const OdGsDisplayList>>& parts() const { return parts_; }
@@ -191,6 +223,12 @@ private:
     std::vector<std::uint32_t> loopEnds_;
     std::vector<OdGsGradient> gradients_;
     std::vector<OdGsText> texts_;
+    std::vector<OdAffine2d> textPlacements_;
+    std::vector<OdGsTextLook> textLooks_;
+    std::vector<OdGsTextRun> textRuns_;
+    std::vector<OdGsTextGlyph> textGlyphs_;
+    std::u32string textCharacters_;  // one per glyph
+    std::vector<OdTextStroke> textStrokes_;
     std::vector<OdGsImage> images_;
     std::vector<OdGsInstance> instances_;
     std::vector<std::shared_ptr<const OdGsDisplayList>> parts_;
@@ -210,6 +248,18 @@ private:
 };
 
 using OdGsDisplayListPtr = std::shared_ptr<OdGsDisplayList>;
+
+template <class F>
+void OdGsDisplayList::forEachGlyph(const OdGsText& text, F&& f) const {
+    const OdGsTextRun* run = textRuns_.data() + text.firstRun;
+    const OdGsTextRun* const runsEnd = run + text.runCount;
+    for (std::uint32_t i = text.firstGlyph, end = text.firstGlyph + text.glyphCount; i < end; ++i) {
+        while (run + 1 < runsEnd && run[1].firstGlyph <= i) ++run;
+        const OdGsTextGlyph& g = textGlyphs_[i];
+        const OdGsTextLook& look = textLooks_[run->look];
+        f(OdPlacedGlyph{g.glyph, {look.a, look.b, look.c, look.d, g.e, g.f}, look.color, textCharacters_[i]});
+    }
+}
 
 // Calls f(list, record) for every entity of the list and of its parts, in drawing order.
 template <class F>

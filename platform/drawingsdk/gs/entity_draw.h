@@ -36,7 +36,7 @@ struct OdGsMTextRequest {
     int attachment = 5;
     OdGePoint2d location;
 };
-std::shared_ptr<OdTextLayout> odgsLayoutMText(const OdGsMTextRequest& request, OdGsDbDrawContext& ctx);
+OdTextLayout odgsLayoutMText(const OdGsMTextRequest& request, OdGsDbDrawContext& ctx);
 
 // The traits with a dimension style's colour for one of its parts (0: by block, 256: by layer).
 OdGsTraits odgsTraitsInDimColor(OdGsTraits traits, int color);

@@ -195,10 +195,10 @@ private:
         r.height = height_;
         r.attachment = 4;
         r.location = {x, y};
-        auto layout = odgsLayoutMText(r, ctx_);
-        if (layout->empty()) return 0;
-        const double width = layout->maxCorner.x - x;
-        list_.addText(std::move(layout), toWorld_);
+        const OdTextLayout layout = odgsLayoutMText(r, ctx_);
+        if (layout.empty()) return 0;
+        const double width = layout.maxCorner.x - x;
+        list_.addText(layout, toWorld_);
         return std::max(width, 0.0);
     }
 

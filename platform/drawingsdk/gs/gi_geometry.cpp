@@ -142,6 +142,5 @@ void OdGiWorldGeometry::text(const OdGePoint3d& position, const OdGeVector3d&, c
     t.rotation = std::atan2(direction.y, direction.x);
     t.position = {position.x, position.y};
     // the text lies in the world's x-y plane at the position's height
-    list_.addText(std::make_shared<OdTextLayout>(layoutSingleLineText(t)),
-                  projection_.ofObjectPlane(OdGeVector3d::kZAxis, position.z));
+    list_.addText(layoutSingleLineText(t), projection_.ofObjectPlane(OdGeVector3d::kZAxis, position.z));
 }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/drawingsdk/gs/display_list.h"
 #include "platform/drawingsdk/gs/gi_drawable.h"
 #include "platform/drawingsdk/gs/hatch_pattern.h"
 #include "platform/drawingsdk/gs/polyline_outline.h"
+#include "platform/drawingsdk/text/font_cache.h"
+#include "platform/drawingsdk/text/text_layout.h"
 
 namespace {
 
@@ -130,6 +133,75 @@ TEST(ArcBox, IsExactForCirclesArcsAndTurnedEllipses) {
         EXPECT_NEAR(b.maxX, c.expected.maxX, 1e-9) << c.arc.start;
         EXPECT_NEAR(b.maxY, c.expected.maxY, 1e-9) << c.arc.start;
     }
+}
+
+// Texts are kept in the list's own arrays: every glyph must come back exactly as its layout
+// placed it, whichever sizes, slants, widths and colours follow one another, and the runs of
+// one text never reach into the next.
+TEST(DisplayListTexts, GlyphsComeBackAsTheLayoutPlacedThem) {
+    const OdFontSet fonts{OdFontCache::instance().defaultFont(), nullptr};
+    auto single = [&](double height, double widthFactor, double oblique, const char32_t* text) {
+        OdSingleLineText t;
+        t.text = text;
+        t.fonts = fonts;
+        t.height = height;
+        t.widthFactor = widthFactor;
+        t.oblique = oblique;
+        t.rotation = 0.3;
+        t.position = {5, 7};
+        return layoutSingleLineText(t);
+    };
+    auto multi = [&](const char32_t* contents) {
+        OdMultiLineText t;
+        t.contents = contents;
+        t.fonts = fonts;
+        t.height = 2.5;
+        t.width = 40;
+        t.location = {1, 2};
+        return layoutMultiLineText(t);
+    };
+    const std::vector<OdTextLayout> layouts = {
+        single(2.5, 1.0, 0.0, U"AB12"),
+        single(2.5, 1.0, 0.0, U"AB12"),  // the same run values as the text before it
+        single(0.7, 0.8, 0.26, U"%%uunder%%u x"),
+        multi(U"plain {\\C1;red} \\H2x;tall \\W0.5;narrow \\Q15;slanted \\S1/2; \\Lline\\l\\Pnext {\\c255;blue}"),
+    };
+    OdGsDisplayList list;
+    for (const OdTextLayout& layout : layouts) {
+        list.beginEntity(1);
+        list.addText(layout, OdAffine2d::rotation(0.5));
+        list.endEntity();
+    }
+    ASSERT_EQ(list.texts().size(), layouts.size());
+    for (std::size_t i = 0; i < layouts.size(); ++i) {
+        const OdTextLayout& layout = layouts[i];
+        const OdGsText& text = list.texts()[i];
+        ASSERT_FALSE(layout.glyphs.empty()) << i;
+        std::size_t k = 0;
+        list.forEachGlyph(text, [&](const OdPlacedGlyph& placed) {
+            ASSERT_LT(k, layout.glyphs.size()) << i;
+            const OdPlacedGlyph& expected = layout.glyphs[k++];
+            EXPECT_EQ(placed.glyph, expected.glyph) << i << " glyph " << k;
+            EXPECT_EQ(std::memcmp(&placed.transform, &expected.transform, sizeof(OdAffine2d)), 0)
+                << i << " glyph " << k;
+            EXPECT_EQ(placed.color, expected.color) << i << " glyph " << k;
+            EXPECT_EQ(placed.character, expected.character) << i << " glyph " << k;
+        });
+        EXPECT_EQ(k, layout.glyphs.size()) << i;
+        ASSERT_EQ(text.strokeCount, layout.strokes.size()) << i;
+        for (std::size_t s = 0; s < layout.strokes.size(); ++s) {
+            const OdTextStroke& stroke = list.strokesOf(text)[s];
+            EXPECT_EQ(stroke.from.x, layout.strokes[s].from.x);
+            EXPECT_EQ(stroke.to.y, layout.strokes[s].to.y);
+            EXPECT_EQ(stroke.color, layout.strokes[s].color);
+        }
+        EXPECT_EQ(text.lineHeight, layout.lineHeight) << i;
+        EXPECT_EQ(text.minCorner.x, layout.minCorner.x) << i;
+        EXPECT_EQ(text.maxCorner.y, layout.maxCorner.y) << i;
+    }
+    // the mixed text's sizes, slants and colours give it runs of its own
+    EXPECT_GT(list.texts()[3].runCount, 4u);
+    EXPECT_GT(list.texts()[2].strokeCount, 0u);
 }
 
 }  // namespace

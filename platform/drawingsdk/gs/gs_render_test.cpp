@@ -94,7 +94,7 @@ TEST(GsRender, TextStaysInsideItsBoundingBox) {
         *layout = layoutSingleLineText(text);
         Scene scene(drawable([&](OdGiWorldDraw& wd) {
             wd.displayList().setTraits(red());
-            wd.displayList().addText(layout, {});
+            wd.displayList().addText(*layout, {});
         }));
         auto image = scene.render();
         int inside = 0, outside = 0;

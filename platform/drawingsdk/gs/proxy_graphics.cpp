@@ -181,7 +181,7 @@ private:
         t.oblique = oblique;
         t.rotation = std::atan2(direction.y, direction.x);
         t.position = {position.x, position.y};
-        list_.addText(std::make_shared<OdTextLayout>(layoutSingleLineText(t)), transforms_.back());
+        list_.addText(layoutSingleLineText(t), transforms_.back());
     }
 
     void setTraits() { list_.setTraits(traits_); }

@@ -37,11 +37,11 @@ OdGsSpatialIndex::~OdGsSpatialIndex() = default;
 OdGsSpatialIndex::OdGsSpatialIndex(OdGsSpatialIndex&&) noexcept = default;
 OdGsSpatialIndex& OdGsSpatialIndex::operator=(OdGsSpatialIndex&&) noexcept = default;
 
-void OdGsSpatialIndex::build(const std::vector<OdGsBox>& boxes) {
+void OdGsSpatialIndex::build(std::uint32_t count, const std::function<const OdGsBox&(std::uint32_t)>& boxOf) {
     std::vector<Value> values;
-    values.reserve(boxes.size());
-    for (std::uint32_t i = 0; i < boxes.size(); ++i) {
-        const OdGsBox& b = boxes[i];
+    values.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const OdGsBox& b = boxOf(i);
         if (b.valid()) values.emplace_back(Box(Point(b.minX, b.minY), Point(b.maxX, b.maxY)), i);
     }
     tree_ = std::make_unique<Tree>();

@@ -27,7 +27,8 @@ public:
     OdGsSpatialIndex(OdGsSpatialIndex&&) noexcept;
     OdGsSpatialIndex& operator=(OdGsSpatialIndex&&) noexcept;
 
-    void build(const std::vector<OdGsBox>& boxes);
+    // Indexes boxOf(0) .. boxOf(count - 1) by their numbers; invalid boxes are left out.
+    void build(std::uint32_t count, const std::function<const OdGsBox&(std::uint32_t)>& boxOf);
     bool built() const;
     // Indexes of the boxes that meet the query box, in ascending order (drawing order).
     std::vector<std::uint32_t> query(const OdGsBox& box) const;

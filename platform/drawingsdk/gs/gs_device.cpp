@@ -7,6 +7,7 @@
 
 #include "platform/drawingsdk/gs/cairo_painter.h"
 #include "platform/drawingsdk/gs/paint_style.h"
+#include "platform/drawingsdk/gs/picture_surface.h"
 #include "platform/drawingsdk/gs/png_encoder.h"
 #include "platform/drawingsdk/rx/rx_class.h"
 #include "platform/drawingsdk/rx/rx_variant.h"
@@ -212,7 +213,7 @@ void OdGsBitmapDevice::update(OdGsDCRect*) {
     int w = std::max(1, widthPixels()), h = std::max(1, heightPixels());
     if (static_cast<long long>(w) * h > kMaxPixels) h = int(kMaxPixels / w);
     const int bits = intProperty(properties(), L"BitPerPixel", 24);
-    cairo_surface_t* surface = cairo_image_surface_create(bits == 32 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, w, h);
+    cairo_surface_t* surface = odgsCreatePictureSurface(bits == 32 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, w, h);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         throw OdError(eOutOfMemory, OdString(L"the picture is too large to draw"));

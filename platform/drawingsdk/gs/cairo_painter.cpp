@@ -258,11 +258,9 @@ void OdGsCairoPainter::forEachVisible(const OdGsDisplayList& list, const OdAffin
                             local.maxY >= all.maxY;
     if (everything) {
         for (const auto& e : entities) f(list, e);
-    } else if (entities.size() > 32 && list.hasIndex()) {
+    } else if (entities.size() > 32) {
         for (std::uint32_t i : list.index().query(local)) f(list, entities[i]);
     } else {
-        // a list without an index is culled box by box, in the same order: for one picture that
-        // costs less than building the index, which a window builds beside its pictures
         for (const auto& e : entities)
             if (e.box.intersects(local)) f(list, e);
     }

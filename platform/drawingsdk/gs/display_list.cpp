@@ -11,18 +11,6 @@ namespace {
 
 bool finitePoint(const OdGePoint2d& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-// lists as small as this are culled box by box, without an index
-constexpr std::size_t kIndexedEntities = 32;
-
-// The list and those of its parts that are worth an index and have none yet.
-std::vector<const OdGsDisplayList*> withoutIndex(const OdGsDisplayList& list) {
-    std::vector<const OdGsDisplayList*> lists;
-    if (list.entities().size() > kIndexedEntities && !list.hasIndex()) lists.push_back(&list);
-    for (const auto& part : list.parts())
-        if (part && part->entities().size() > kIndexedEntities && !part->hasIndex()) lists.push_back(part.get());
-    return lists;
-}
-
 }  // namespace
 
 OdGsBox odgsArcBox(const OdGsArc& arc) {
@@ -350,10 +338,13 @@ const OdGsSpatialIndex& OdGsDisplayList::index() const {
     return index_;
 }
 
-bool OdGsDisplayList::indexesBuilt() const { return withoutIndex(*this).empty(); }
-
 void OdGsDisplayList::buildIndexes(unsigned threads) const {
-    const std::vector<const OdGsDisplayList*> lists = withoutIndex(*this);
+    // lists as small as this are culled box by box, without an index
+    constexpr std::size_t kIndexedEntities = 32;
+    std::vector<const OdGsDisplayList*> lists;
+    if (entities_.size() > kIndexedEntities && !indexed_) lists.push_back(this);
+    for (const auto& part : parts_)
+        if (part && part->entities_.size() > kIndexedEntities && !part->indexed_) lists.push_back(part.get());
     if (lists.empty()) return;
     std::atomic<std::size_t> next{0};
     const auto work = [&] {

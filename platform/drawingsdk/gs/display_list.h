@@ -170,13 +170,9 @@ public:
     const std::vector<std::shared_ptr<const OdGsDisplayList>>& parts() const { return parts_; }
     // Built on first use: a list that is always seen whole never needs one.
     const OdGsSpatialIndex& index() const;
-    // Whether index() is there without building it.
-    bool hasIndex() const { return indexed_; }
     // Builds the indexes of the list and of its parts on up to `threads` threads at once, so that
     // bands painted side by side do not wait on one another for each part's index.
     void buildIndexes(unsigned threads) const;
-    // Whether buildIndexes would find nothing left to build.
-    bool indexesBuilt() const;
     OdGsBox extents() const { return extents_; }
     bool empty() const { return entities_.empty() && parts_.empty(); }
 

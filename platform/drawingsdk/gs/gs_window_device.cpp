@@ -3,7 +3,6 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "platform/drawingsdk/gs/gs_view_picture.h"
@@ -60,30 +59,19 @@ unsigned OdGsWindowDevice::threadsFor(const OdGsView& view, const OdGsBox& rect)
             if (auto list = content.model->displayList(content.drawable.get(), 0, &view))
                 entities += entityCount(*list);
     if (entities < kParallelEntities) return 1;
-    return std::clamp(odrxUsableProcessors(), 1u, kMaxThreads);
-}
-
-// A view that shows part of a drawing culls through its lists' indexes once they are there;
-// until then the bands cull box by box. Building them waits until the picture is on screen,
-// and runs beside what comes next on a quarter of the processors, so that the first picture of
-// a large drawing does not wait for them and the pictures after it keep most of the machine.
-void OdGsWindowDevice::indexInBackground(const OdGsView& view, const OdGsBox& rect) {
-    if (indexing_.valid() && indexing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    const unsigned threads = std::clamp(odrxUsableProcessors(), 1u, kMaxThreads);
+    // a view that shows part of a large drawing culls through the lists' indexes: built side by
+    // side here rather than one after another by the first band that needs each
     const OdGsBox seen = odgsTransformBox(rect, view.worldToDevice2d().inverse());
-    std::vector<std::shared_ptr<const OdGsDisplayList>> culled;
     for (const auto& content : view.contents())
         if (content.model && content.model->renderType() != OdGsModel::kDirect)
             if (auto list = content.model->displayList(content.drawable.get(), 0, &view)) {
                 const OdGsBox all = list->extents();
-                if (all.valid() && !list->indexesBuilt() &&
-                    !(seen.minX <= all.minX && seen.minY <= all.minY && seen.maxX >= all.maxX && seen.maxY >= all.maxY))
-                    culled.push_back(std::move(list));
+                if (all.valid() && !(seen.minX <= all.minX && seen.minY <= all.minY && seen.maxX >= all.maxX &&
+                                     seen.maxY >= all.maxY))
+                    list->buildIndexes(threads);
             }
-    if (culled.empty()) return;
-    const unsigned threads = std::clamp(odrxUsableProcessors() / 4, 1u, kMaxThreads);
-    indexing_ = std::async(std::launch::async, [culled = std::move(culled), threads] {
-        for (const auto& list : culled) list->buildIndexes(threads);
-    });
+    return threads;
 }
 
 OdGsViewPicture::Key OdGsWindowDevice::pictureKey(const OdGsView& view, const OdAffine2d& toDevice,
@@ -117,7 +105,6 @@ void OdGsWindowDevice::update(OdGsDCRect*) {
     const double top = std::min(outputRect().m_min.y, outputRect().m_max.y);
 
     std::vector<std::pair<OdGsViewPtr, std::unique_ptr<OdGsViewPicture>>> kept;
-    std::vector<std::pair<const OdGsView*, OdGsBox>> seen;
     refreshes_ = {};
     cairo_t* cr = cairo_create(frame_);
     cairo_translate(cr, -left, -top);
@@ -159,7 +146,6 @@ void OdGsWindowDevice::update(OdGsDCRect*) {
         cairo_restore(cr);
         paintBorder(cr, view);
         kept.emplace_back(OdGsViewPtr(&view), std::move(picture));
-        seen.emplace_back(&view, rect);
     }
     cairo_destroy(cr);
     cairo_surface_flush(frame_);
@@ -175,7 +161,6 @@ void OdGsWindowDevice::update(OdGsDCRect*) {
         cairo_restore(target);
         velmora::win32::PresentWindowDC(dc, nullptr);
     }
-    for (const auto& [view, rect] : seen) indexInBackground(*view, rect);
 }
 
 OdGiRasterImagePtr OdGsWindowDevice::lastFrame() const {

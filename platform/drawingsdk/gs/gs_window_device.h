@@ -2,7 +2,6 @@
 // The device of a window: draws its views onto the window's device context, given as the
 // property "WindowHDC", keeping a picture of each view between updates.
 
-#include <future>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -34,11 +33,8 @@ private:
     // Everything besides the camera's position that the view's picture shows.
     OdGsViewPicture::Key pictureKey(const OdGsView& view, const OdAffine2d& toDevice, const OdGsBox& rect) const;
     unsigned threadsFor(const OdGsView& view, const OdGsBox& rect) const;
-    void indexInBackground(const OdGsView& view, const OdGsBox& rect);
 
     std::vector<std::pair<OdGsViewPtr, std::unique_ptr<OdGsViewPicture>>> pictures_;
     cairo_surface_t* frame_ = nullptr;
     Refreshes refreshes_;
-    // the lists' indexes being built after a picture; waited for when the device goes
-    std::future<void> indexing_;
 };

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include "platform/drawingsdk/gs/gs_test_drawable.h"
@@ -26,21 +24,16 @@ struct LineScene {
     OdGsModelPtr model = device->createModel();
     OdGsViewPtr view = device->createView();
 
-    // Each line an entity of its own when `entities` is set.
-    explicit LineScene(std::vector<Line> lines, bool entities = false) {
+    explicit LineScene(std::vector<Line> lines) {
         auto style = std::make_shared<OdGsPaintStyle>();
         style->layers.resize(1);
         model->setPaintStyle(style);
         device->addView(view);
-        view->add(drawable([lines, entities](OdGiWorldDraw& wd) {
+        view->add(drawable([lines](OdGiWorldDraw& wd) {
                       OdGsTraits red;
                       red.color = OdGsColor::index(1);
-                      std::uint64_t id = 0;
-                      for (const Line& l : lines) {
-                          if (entities) wd.displayList().beginEntity(++id);
-                          wd.displayList().setTraits(red);
-                          wd.displayList().addPolyline({{l.x0, l.y0}, {l.x1, l.y1}}, false);
-                      }
+                      wd.displayList().setTraits(red);
+                      for (const Line& l : lines) wd.displayList().addPolyline({{l.x0, l.y0}, {l.x1, l.y1}}, false);
                   }),
                   model);
         device->onSize(OdGsDCRect(0, 200, 100, 0));
@@ -121,35 +114,6 @@ TEST(GsWindowDevice, APanByWholePixelsShowsCrispLinesAsADrawingAnew) {
     for (unsigned y = 0; y < 100; ++y)
         for (unsigned x = 0; x < 200; ++x) differing += scrolled->pixel(x, y) != whole->pixel(x, y);
     EXPECT_EQ(differing, 0);
-}
-
-// A view of part of a drawing culls box by box until the lists' indexes are built beside its
-// pictures, and through them after: the same pixels either way.
-TEST(GsWindowDevice, APictureCulledThroughTheIndexesShowsWhatOneCulledBoxByBoxShows) {
-    std::vector<Line> lines;
-    for (int i = 0; i < 400; ++i) {
-        const double x = (i * 37) % 600 - 200.0, y = (i * 53) % 300 - 100.0;
-        lines.push_back({x, y, x + (i % 7) * 9.0 - 27, y + (i % 5) * 11.0 - 22});
-    }
-    LineScene<OdGsWindowDevice> scene(lines, true);
-    const auto list = scene.model->displayList(scene.view->contents().front().drawable.get(), 0, scene.view.get());
-    ASSERT_TRUE(list);
-    ASSERT_FALSE(list->indexesBuilt());
-    const OdGiRasterImagePtr boxByBox = frameOf(scene);
-    for (int wait = 0; wait < 600 && !list->indexesBuilt(); ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(list->indexesBuilt());
-    scene.device->invalidate();
-    const OdGiRasterImagePtr indexed = frameOf(scene);
-    ASSERT_EQ(scene.device->lastRefreshes().redrawn, 1);
-    int differing = 0, drawn = 0;
-    for (unsigned y = 0; y < 100; ++y)
-        for (unsigned x = 0; x < 200; ++x) {
-            differing += boxByBox->pixel(x, y) != indexed->pixel(x, y);
-            drawn += indexed->pixel(x, y) != 0;
-        }
-    EXPECT_EQ(differing, 0);
-    EXPECT_GT(drawn, 1000);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "platform/drawingsdk/gs/glyph_masks.h"
 #include "platform/drawingsdk/gs/glyph_runs.h"
-#include "platform/drawingsdk/gs/hairline_raster.h"
+#include "platform/drawingsdk/gs/hairline_bands.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ int arcSegments(double radiusPixels, double sweep) {
 }  // namespace
 
 OdGsCairoPainter::OdGsCairoPainter(cairo_t* cr, const OdGsPaintStyle& style, const OdAffine2d& worldToDevice,
-                                   const OdGsBox& clip)
+                                   const OdGsBox& clip, unsigned threads)
     : cr_(cr), style_(style), worldToDevice_(worldToDevice), clip_(clip) {
     guard_ = {clip.minX - kGuard, clip.minY - kGuard, clip.maxX + kGuard, clip.maxY + kGuard};
     // what lies just outside still reaches in: antialiased edges and caps, half the widest pen
@@ -119,35 +119,41 @@ OdGsCairoPainter::OdGsCairoPainter(cairo_t* cr, const OdGsPaintStyle& style, con
         rasterOffsetY_ = m.y0;
         rasterSurface_ = target;
         glyphMasks_ = std::make_unique<OdGsGlyphMasks>();
-        raster_ = std::make_unique<OdGsHairlineRaster>(
+        hairlines_ = std::make_unique<OdGsHairlineBands>(
             cairo_image_surface_get_data(target), cairo_image_surface_get_width(target),
             cairo_image_surface_get_height(target), cairo_image_surface_get_stride(target), int(std::floor(r.x + m.x0)),
-            int(std::floor(r.y + m.y0)), int(std::ceil(r.x + r.width + m.x0)), int(std::ceil(r.y + r.height + m.y0)));
-        raster_->setPixelAligned(style_.pixelAligned);
+            int(std::floor(r.y + m.y0)), int(std::ceil(r.x + r.width + m.x0)), int(std::ceil(r.y + r.height + m.y0)),
+            threads, style_.pixelAligned);
     }
     cairo_rectangle_list_destroy(rects);
 }
 
-bool OdGsCairoPainter::hairline(const Pen& pen) const { return raster_ && pen.linetype == 0 && pen.width <= 1.01f; }
+bool OdGsCairoPainter::hairline(const Pen& pen) const { return hairlines_ && pen.linetype == 0 && pen.width <= 1.01f; }
 
-void OdGsCairoPainter::rasterize(const Pen& pen, const Batch& batch) {
-    raster_->setColor(pen.rgb, pen.alpha);
-    const std::size_t count = batch.coords.size() / 2;
+// The batches in order, in every band at once.
+void OdGsCairoPainter::rasterize(const std::vector<std::pair<const Pen*, const Batch*>>& batches) {
+    if (batches.empty()) return;
     const double ox = rasterOffsetX_, oy = rasterOffsetY_;
-    for (std::size_t s = 0; s < batch.starts.size(); ++s) {
-        const std::size_t first = batch.starts[s] & 0x7FFFFFFFu;
-        const bool closed = batch.starts[s] & 0x80000000u;
-        const std::size_t end = s + 1 < batch.starts.size() ? (batch.starts[s + 1] & 0x7FFFFFFFu) : count;
-        const double* c = batch.coords.data();
-        if (end - first == 2 && c[2 * first] == c[2 * first + 2] && c[2 * first + 1] == c[2 * first + 3]) {
-            raster_->dot(c[2 * first] + ox, c[2 * first + 1] + oy);
-            continue;
+    hairlines_->run([&](OdGsHairlineRaster& raster) {
+        for (const auto& [pen, batch] : batches) {
+            raster.setColor(pen->rgb, pen->alpha);
+            const std::size_t count = batch->coords.size() / 2;
+            const double* c = batch->coords.data();
+            for (std::size_t s = 0; s < batch->starts.size(); ++s) {
+                const std::size_t first = batch->starts[s] & 0x7FFFFFFFu;
+                const bool closed = batch->starts[s] & 0x80000000u;
+                const std::size_t end = s + 1 < batch->starts.size() ? (batch->starts[s + 1] & 0x7FFFFFFFu) : count;
+                if (end - first == 2 && c[2 * first] == c[2 * first + 2] && c[2 * first + 1] == c[2 * first + 3]) {
+                    raster.dot(c[2 * first] + ox, c[2 * first + 1] + oy);
+                    continue;
+                }
+                for (std::size_t i = first + 1; i < end; ++i)
+                    raster.line(c[2 * i - 2] + ox, c[2 * i - 1] + oy, c[2 * i] + ox, c[2 * i + 1] + oy);
+                if (closed && end - first > 2)
+                    raster.line(c[2 * end - 2] + ox, c[2 * end - 1] + oy, c[2 * first] + ox, c[2 * first + 1] + oy);
+            }
         }
-        for (std::size_t i = first + 1; i < end; ++i)
-            raster_->line(c[2 * i - 2] + ox, c[2 * i - 1] + oy, c[2 * i] + ox, c[2 * i + 1] + oy);
-        if (closed && end - first > 2)
-            raster_->line(c[2 * end - 2] + ox, c[2 * end - 1] + oy, c[2 * first] + ox, c[2 * first + 1] + oy);
-    }
+    });
 }
 
 OdGsCairoPainter::~OdGsCairoPainter() {
@@ -553,14 +559,18 @@ void OdGsCairoPainter::applyDash(const Pen& pen) {
 
 void OdGsCairoPainter::flush() {
     bool touched = false;
+    // runs of thin lines between strokes through cairo go to the bands together
+    std::vector<std::pair<const Pen*, const Batch*>> thin;
     for (auto& [pen, batch] : strokes_) {
         if (batch.starts.empty()) continue;
         if (hairline(pen)) {
             if (!touched) cairo_surface_flush(rasterSurface_);
             touched = true;
-            rasterize(pen, batch);
+            thin.emplace_back(&pen, &batch);
             continue;
         }
+        rasterize(thin);
+        thin.clear();
         cairo_new_path(cr_);
         const std::size_t count = batch.coords.size() / 2;
         for (std::size_t s = 0; s < batch.starts.size(); ++s) {
@@ -579,6 +589,7 @@ void OdGsCairoPainter::flush() {
         cairo_stroke(cr_);
         if (pen.squareEnds) cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
     }
+    rasterize(thin);
     for (auto& [pen, batch] : strokes_) {
         batch.coords.clear();
         batch.starts.clear();

@@ -20,7 +20,9 @@ typedef struct _cairo_surface cairo_surface_t;
 // what is smaller than a pixel, and batches strokes of the same pen between filled areas.
 class OdGsCairoPainter {
 public:
-    OdGsCairoPainter(cairo_t* cr, const OdGsPaintStyle& style, const OdAffine2d& worldToDevice, const OdGsBox& clip);
+    // On an image, thin lines may be rasterised in bands of rows on up to `threads` threads.
+    OdGsCairoPainter(cairo_t* cr, const OdGsPaintStyle& style, const OdAffine2d& worldToDevice, const OdGsBox& clip,
+                     unsigned threads = 1);
     ~OdGsCairoPainter();
 
     // Draws a list whose top-level entities may be restricted to visible layers (per-viewport freeze).
@@ -108,7 +110,7 @@ private:
     void dot(std::uint32_t rgb, std::uint8_t alpha, double x, double y);
     void applyDash(const Pen& pen);
     bool hairline(const Pen& pen) const;
-    void rasterize(const Pen& pen, const Batch& batch);
+    void rasterize(const std::vector<std::pair<const Pen*, const Batch*>>& batches);
 
     cairo_t* cr_;
     const OdGsPaintStyle& style_;
@@ -121,7 +123,7 @@ private:
     std::size_t pending_ = 0;
     // thin solid lines go straight into the pixels when the target is an image with a plain
     // rectangular clip and no scaling
-    std::unique_ptr<class OdGsHairlineRaster> raster_;
+    std::unique_ptr<class OdGsHairlineBands> hairlines_;
     // set when the target keeps texts as text
     std::unique_ptr<class OdGsGlyphRunWriter> glyphRuns_;
     // set when the target is such an image: small glyphs are stamped from masks

@@ -7,8 +7,10 @@
 
 #include "platform/drawingsdk/gs/cairo_painter.h"
 #include "platform/drawingsdk/gs/paint_style.h"
+#include "platform/drawingsdk/gs/picture_surface.h"
 #include "platform/drawingsdk/gs/png_encoder.h"
 #include "platform/drawingsdk/rx/rx_class.h"
+#include "platform/drawingsdk/rx/rx_processors.h"
 #include "platform/drawingsdk/rx/rx_variant.h"
 
 ODRX_NO_CONS_DEFINE_MEMBERS(OdGsDevice, OdRxObject)
@@ -19,6 +21,7 @@ namespace {
 
 constexpr int kMaxSide = 32768;
 constexpr long long kMaxPixels = 1LL << 28;
+constexpr unsigned kMaxThreads = 8;
 
 void setRgb(cairo_t* cr, ODCOLORREF c) {
     cairo_set_source_rgb(cr, ODGETRED(c) / 255.0, ODGETGREEN(c) / 255.0, ODGETBLUE(c) / 255.0);
@@ -113,7 +116,7 @@ int OdGsDevice::heightPixels() const {
     return int(std::clamp<long>(std::abs(outputRect_.m_max.y - outputRect_.m_min.y), 0, kMaxSide));
 }
 
-void OdGsDevice::paint(cairo_t* cr) {
+void OdGsDevice::paint(cairo_t* cr, unsigned threads) {
     cairo_save(cr);
     const double left = std::min(outputRect_.m_min.x, outputRect_.m_max.x);
     const double top = std::min(outputRect_.m_min.y, outputRect_.m_max.y);
@@ -122,15 +125,15 @@ void OdGsDevice::paint(cairo_t* cr) {
     cairo_fill(cr);
     cairo_restore(cr);
     // direct (transient) content comes last, above every view
-    for (auto& view : views_) paintView(cr, *view);
+    for (auto& view : views_) paintView(cr, *view, threads);
 }
 
-void OdGsDevice::paintView(cairo_t* cr, OdGsView& view) {
+void OdGsDevice::paintView(cairo_t* cr, OdGsView& view, unsigned threads) {
     const OdGsBox rect = view.deviceRect();
     if (!(rect.width() > 0 && rect.height() > 0)) return;
     cairo_save(cr);
     clipToViewport(cr, view);
-    paintContent(cr, view, rect, false);
+    paintContent(cr, view, rect, false, threads);
     paintHighlights(cr, view, rect);
     paintContent(cr, view, rect, true);
     cairo_restore(cr);
@@ -162,14 +165,15 @@ OdGsPaintStyle OdGsDevice::paintStyleOf(cairo_t* cr, const OdGsModel& model) con
     return style;
 }
 
-void OdGsDevice::paintContent(cairo_t* cr, const OdGsView& view, const OdGsBox& clip, bool direct) {
+void OdGsDevice::paintContent(cairo_t* cr, const OdGsView& view, const OdGsBox& clip, bool direct,
+                              unsigned threads) {
     const OdAffine2d toDevice = view.worldToDevice2d();
     for (const auto& content : view.contents()) {
         if (!content.model || (content.model->renderType() == OdGsModel::kDirect) != direct) continue;
         auto list = content.model->displayList(content.drawable.get(), 0, &view);
         if (!list) continue;
         const OdGsPaintStyle style = paintStyleOf(cr, *content.model);
-        OdGsCairoPainter painter(cr, style, toDevice, clip);
+        OdGsCairoPainter painter(cr, style, toDevice, clip, threads);
         painter.draw(*list, view.frozenLayers().empty() ? nullptr : &view.frozenLayers());
     }
 }
@@ -212,7 +216,7 @@ void OdGsBitmapDevice::update(OdGsDCRect*) {
     int w = std::max(1, widthPixels()), h = std::max(1, heightPixels());
     if (static_cast<long long>(w) * h > kMaxPixels) h = int(kMaxPixels / w);
     const int bits = intProperty(properties(), L"BitPerPixel", 24);
-    cairo_surface_t* surface = cairo_image_surface_create(bits == 32 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, w, h);
+    cairo_surface_t* surface = odgsCreatePictureSurface(bits == 32 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, w, h);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         throw OdError(eOutOfMemory, OdString(L"the picture is too large to draw"));
@@ -221,7 +225,7 @@ void OdGsBitmapDevice::update(OdGsDCRect*) {
     const double left = std::min(outputRect().m_min.x, outputRect().m_max.x);
     const double top = std::min(outputRect().m_min.y, outputRect().m_max.y);
     cairo_translate(cr, -left, -top);
-    paint(cr);
+    paint(cr, std::clamp(odrxUsableProcessors(), 1u, kMaxThreads));
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     OdGiRasterImagePtr image = OdGiRasterImage::fromSurface(surface, bits == 32 ? 32 : 24);

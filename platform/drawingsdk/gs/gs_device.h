@@ -49,8 +49,9 @@ class OdGsDevice : public OdRxObject {
     // Whether one-pixel lines go on whole pixels (crisp on screen) rather than where they fall.
     void setPixelAligned(bool on) { pixelAligned_ = on; }
 
-    // Draws all views onto a cairo context whose units are device pixels.
-    void paint(cairo_t* cr);
+    // Draws all views onto a cairo context whose units are device pixels; on an image, thin
+    // lines on up to `threads` threads.
+    void paint(cairo_t* cr, unsigned threads = 1);
 
 protected:
     // A device that draws through another shares that device's settings.
@@ -64,12 +65,12 @@ protected:
     // content within a box of device pixels, the highlighted entities over the cached content,
     // and the border.
     static void clipToViewport(cairo_t* cr, const OdGsView& view);
-    void paintContent(cairo_t* cr, const OdGsView& view, const OdGsBox& clip, bool direct);
+    void paintContent(cairo_t* cr, const OdGsView& view, const OdGsBox& clip, bool direct, unsigned threads = 1);
     void paintHighlights(cairo_t* cr, const OdGsView& view, const OdGsBox& clip);
     void paintBorder(cairo_t* cr, const OdGsView& view);
 
 private:
-    void paintView(cairo_t* cr, OdGsView& view);
+    void paintView(cairo_t* cr, OdGsView& view, unsigned threads);
     OdGsPaintStyle paintStyleOf(cairo_t* cr, const OdGsModel& model) const;
 
     std::vector<OdGsViewPtr> views_;

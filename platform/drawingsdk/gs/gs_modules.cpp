@@ -24,8 +24,14 @@ bool OdRxRasterServices::convertRasterImage(const OdGiRasterImage* image, std::u
                                             OdStreamBuf* stream) const {
     if (!image || !stream || image->pixelWidth() == 0 || image->pixelHeight() == 0) return false;
     if (type == kPNG) {
-        const auto png = image->toPng();
+        auto png = image->toPng();
         if (png.empty()) return false;
+        // an empty memory stream takes the bytes over instead of a copy of them
+        if (OdSmartPtr<OdMemoryStream> memory = OdMemoryStream::cast(stream); memory && memory->length() == 0) {
+            memory->data() = std::move(png);
+            memory->seek(0, OdDb::kSeekFromEnd);
+            return true;
+        }
         stream->putBytes(png.data(), std::uint32_t(png.size()));
         return true;
     }

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/drawingsdk/gs/picture_surface.h"
+
 namespace {
 
 constexpr int kMaxSide = 32768;
@@ -54,16 +56,18 @@ OdGsViewPicture::Refresh OdGsViewPicture::refresh(const Key& key, const OdAffine
         return Refresh::kScrolled;
     }
     key_ = key;
-    if (!surface_ || width != width_ || height != height_) {
+    // a new surface starts out transparent
+    const bool fresh = !surface_ || width != width_ || height != height_;
+    if (fresh) {
         if (surface_) cairo_surface_destroy(surface_);
-        surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 1), std::max(height, 1));
+        surface_ = odgsCreatePictureSurface(CAIRO_FORMAT_ARGB32, std::max(width, 1), std::max(height, 1));
         width_ = width;
         height_ = height;
     }
     valid_ = cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
     if (!valid_) return Refresh::kRedrawn;
     cairo_surface_flush(surface_);
-    clear(0, 0, width_, height_);
+    if (!fresh) clear(0, 0, width_, height_);
     paintAll(paint, threads);
     cairo_surface_mark_dirty(surface_);
     return Refresh::kRedrawn;

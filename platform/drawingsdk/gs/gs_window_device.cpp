@@ -7,6 +7,7 @@
 
 #include "platform/drawingsdk/gs/gs_view_picture.h"
 #include "platform/drawingsdk/gs/paint_style.h"
+#include "platform/drawingsdk/gs/picture_surface.h"
 #include "platform/drawingsdk/rx/rx_class.h"
 #include "platform/drawingsdk/rx/rx_processors.h"
 #include "platform/drawingsdk/rx/rx_variant.h"
@@ -96,7 +97,7 @@ void OdGsWindowDevice::update(OdGsDCRect*) {
     const int width = std::max(1, widthPixels()), height = std::max(1, heightPixels());
     if (!frame_ || cairo_image_surface_get_width(frame_) != width || cairo_image_surface_get_height(frame_) != height) {
         if (frame_) cairo_surface_destroy(frame_);
-        frame_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+        frame_ = odgsCreatePictureSurface(CAIRO_FORMAT_RGB24, width, height);
     }
     if (cairo_surface_status(frame_) != CAIRO_STATUS_SUCCESS)
         throw OdError(eOutOfMemory, OdString(L"the window is too large to draw"));

@@ -52,6 +52,12 @@ double pixelCentre(double v) { return std::floor(v + kBorderSlack) + 0.5; }
 
 // Xiaolin Wu's line: two pixels across the line share the coverage by distance.
 void OdGsHairlineRaster::line(double x0, double y0, double x1, double y1) {
+    // what the line may colour lies within two pixels of its ends' box (caps, pixel centres,
+    // the pixel on either side, the move onto a whole row or column): a band of rows passes by
+    // the lines far from it at once
+    if (std::max(y0, y1) + 2 < minY_ || std::min(y0, y1) - 2 >= maxY_ || std::max(x0, x1) + 2 < minX_ ||
+        std::min(x0, x1) - 2 >= maxX_)
+        return;
     if (pixelAligned_) {
         if (std::abs(y1 - y0) < kAxisSlack)
             y0 = y1 = pixelCentre((y0 + y1) / 2);
@@ -96,9 +102,22 @@ void OdGsHairlineRaster::line(double x0, double y0, double x1, double y1) {
     // the rows/columns the line spans, limited to the clip window
     const int lo = steep ? minY_ : minX_, hi = steep ? maxY_ : maxX_;
     int from = int(std::lround(x0)), to = int(std::lround(x1));
+    int first = std::max(from, lo - 1), last = std::min(to, hi);
+    // and to where it crosses the window's other side: a band of rows passes by the length of a
+    // long line beside it. Pixels go to yi and yi + 1 below and above y, so only where y lies in
+    // [across0 - 1, across1) is anything written; a pixel of slack either side covers rounding.
+    const int across0 = steep ? minX_ : minY_, across1 = steep ? maxX_ : maxY_;
+    if (gradient == 0) {
+        if (!(y0 >= across0 - 2 && y0 <= across1 + 1)) return;
+    } else {
+        const double xa = x0 + (across0 - 2 - y0) / gradient, xb = x0 + (across1 + 1 - y0) / gradient;
+        const double low = std::min(xa, xb), high = std::max(xa, xb);
+        if (low > first) first = int(std::min(double(last) + 1, std::floor(low)));
+        if (high < last) last = int(std::max(double(first) - 1, std::ceil(high)));
+    }
     const double endWeightStart = 1.0 - (x0 + 0.5 - std::floor(x0 + 0.5));
     const double endWeightEnd = x1 + 0.5 - std::floor(x1 + 0.5);
-    for (int x = std::max(from, lo - 1); x <= std::min(to, hi); ++x) {
+    for (int x = first; x <= last; ++x) {
         const double y = y0 + gradient * (x - x0);
         const int yi = int(std::floor(y));
         const double f = y - yi;

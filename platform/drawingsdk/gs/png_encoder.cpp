@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
+#include <memory>
 #include <string_view>
 #include <thread>
 
@@ -63,29 +65,44 @@ void convertRow(const Layout& image, int y, unsigned char* out) {
     }
 }
 
+// Bytes whose memory is only touched where they are written: no zero-fill of what deflate may
+// never reach.
+struct Bytes {
+    std::unique_ptr<unsigned char[]> data;
+    std::size_t size = 0, capacity = 0;
+
+    void reserve(std::size_t bytes) {
+        if (bytes <= capacity) return;
+        std::unique_ptr<unsigned char[]> grown(new unsigned char[bytes]);
+        if (size) std::memcpy(grown.get(), data.get(), size);
+        data = std::move(grown);
+        capacity = bytes;
+    }
+};
+
 // Rows [first, last) deflated as raw blocks; all but the last slice end on a byte boundary
 // without ending the stream, so the slices join into one.
 struct Slice {
     int first = 0, last = 0;
     bool final = false;
-    std::vector<unsigned char> deflated;
+    Bytes deflated;
     uLong adler = 0;
     std::size_t rawSize = 0;
     bool ok = false;
 };
 
-// Rows go through a small buffer a few at a time: the raw picture is never held whole, and
-// the output grows with what deflate writes, so only memory that is used is ever touched.
+// Rows go through a small buffer a few at a time, so the raw picture is never held whole. The
+// output has room for what deflate may write at most (runs of one colour take far less).
 void compressSlice(const Layout& image, Slice& slice) {
     constexpr int kRowsAtOnce = 16;
-    constexpr std::size_t kFirstOutput = std::size_t(1) << 16;
+    // the flush that ends a slice on a byte boundary writes a few bytes more than the bound
+    constexpr std::size_t kFlushBytes = 64;
     const std::size_t rowBytes = image.rowBytes();
     std::vector<unsigned char> raw(rowBytes * kRowsAtOnce);
     z_stream zs{};
     if (deflateInit2(&zs, 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return;
     slice.adler = adler32(0, nullptr, 0);
-    slice.deflated.resize(kFirstOutput);
-    std::size_t written = 0;
+    slice.deflated.reserve(deflateBound(&zs, uLong(rowBytes * std::size_t(slice.last - slice.first))) + kFlushBytes);
     int status = Z_OK;
     for (int y = slice.first; y < slice.last && status == Z_OK;) {
         const int rows = std::min(kRowsAtOnce, slice.last - y);
@@ -97,16 +114,16 @@ void compressSlice(const Layout& image, Slice& slice) {
         zs.next_in = raw.data();
         zs.avail_in = uInt(bytes);
         const int flush = y < slice.last ? Z_NO_FLUSH : slice.final ? Z_FINISH : Z_SYNC_FLUSH;
+        Bytes& out = slice.deflated;
         do {
-            if (written == slice.deflated.size()) slice.deflated.resize(slice.deflated.size() * 2);
-            zs.next_out = slice.deflated.data() + written;
-            zs.avail_out = uInt(slice.deflated.size() - written);
+            if (out.size == out.capacity) out.reserve(out.capacity * 2);
+            zs.next_out = out.data.get() + out.size;
+            zs.avail_out = uInt(out.capacity - out.size);
             status = deflate(&zs, flush);
-            written = slice.deflated.size() - zs.avail_out;
+            out.size = out.capacity - zs.avail_out;
         } while (status == Z_OK && (zs.avail_in > 0 || zs.avail_out == 0));
     }
     slice.ok = slice.final ? status == Z_STREAM_END : status == Z_OK && zs.avail_in == 0;
-    slice.deflated.resize(written);
     deflateEnd(&zs);
 }
 
@@ -116,12 +133,20 @@ void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     out.insert(out.end(), bytes, bytes + 4);
 }
 
-void putChunk(std::vector<std::uint8_t>& out, std::string_view type, const unsigned char* data, std::size_t size) {
+// A chunk whose data are the pieces in order.
+void putChunk(std::vector<std::uint8_t>& out, std::string_view type,
+              std::initializer_list<std::string_view> pieces) {
+    std::size_t size = 0;
+    for (const std::string_view piece : pieces) size += piece.size();
     putU32(out, std::uint32_t(size));
     const std::size_t start = out.size();
     out.insert(out.end(), type.begin(), type.end());
-    if (size) out.insert(out.end(), data, data + size);
+    for (const std::string_view piece : pieces) out.insert(out.end(), piece.begin(), piece.end());
     putU32(out, std::uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
+}
+
+std::string_view bytesOf(const unsigned char* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
 }
 
 }  // namespace
@@ -153,16 +178,26 @@ std::vector<std::uint8_t> odgsEncodePng(cairo_surface_t* surface) {
     compressSlice(image, parts[0]);
     for (auto& worker : workers) worker.join();
 
-    std::vector<unsigned char> idat{0x78, 0x01};  // deflate, 32 KB window, fastest
+    // the zlib stream: its header, the slices' blocks, the checksum of all rows
+    static constexpr unsigned char kZlibHeader[2] = {0x78, 0x01};  // deflate, 32 KB window, fastest
     uLong adler = adler32(0, nullptr, 0);
+    std::vector<std::string_view> stream{bytesOf(kZlibHeader, 2)};
     for (const Slice& part : parts) {
         if (!part.ok) return {};
-        idat.insert(idat.end(), part.deflated.begin(), part.deflated.end());
+        stream.push_back(bytesOf(part.deflated.data.get(), part.deflated.size));
         adler = adler32_combine(adler, part.adler, z_off_t(part.rawSize));
     }
-    for (int shift = 24; shift >= 0; shift -= 8) idat.push_back(static_cast<unsigned char>(adler >> shift));
+    unsigned char checksum[4];
+    for (int i = 0; i < 4; ++i) checksum[i] = static_cast<unsigned char>(adler >> (24 - 8 * i));
+    stream.push_back(bytesOf(checksum, 4));
+    std::size_t streamBytes = 0;
+    for (const std::string_view piece : stream) streamBytes += piece.size();
 
-    std::vector<std::uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    constexpr std::size_t kChunkFrame = 12, kSignature = 8, kHeaderChunk = 13 + kChunkFrame, kBackgroundChunk = 6 + kChunkFrame;
+    const std::size_t idatChunks = (streamBytes + kIdatBytes - 1) / kIdatBytes;
+    std::vector<std::uint8_t> out;
+    out.reserve(kSignature + kHeaderChunk + kBackgroundChunk + streamBytes + idatChunks * kChunkFrame + kChunkFrame);
+    out.insert(out.end(), {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
     unsigned char header[13];
     for (int i = 0; i < 4; ++i) {
         header[i] = static_cast<unsigned char>(std::uint32_t(image.width) >> (24 - 8 * i));
@@ -171,12 +206,30 @@ std::vector<std::uint8_t> odgsEncodePng(cairo_surface_t* surface) {
     header[8] = 8;                     // bits per sample
     header[9] = image.alpha ? 6 : 2;   // RGBA or RGB
     header[10] = header[11] = header[12] = 0;  // deflate, adaptive filters, no interlace
-    putChunk(out, "IHDR", header, sizeof header);
+    putChunk(out, "IHDR", {bytesOf(header, sizeof header)});
     // white as the background colour, as cairo's writer says
     const unsigned char background[6] = {0, 0xFF, 0, 0xFF, 0, 0xFF};
-    putChunk(out, "bKGD", background, sizeof background);
-    for (std::size_t at = 0; at < idat.size(); at += kIdatBytes)
-        putChunk(out, "IDAT", idat.data() + at, std::min(kIdatBytes, idat.size() - at));
-    putChunk(out, "IEND", nullptr, 0);
+    putChunk(out, "bKGD", {bytesOf(background, sizeof background)});
+    // the stream in chunks of kIdatBytes, each from the one or two pieces it spans
+    std::size_t piece = 0, offset = 0;
+    for (std::size_t left = streamBytes; left > 0;) {
+        const std::size_t chunk = std::min(kIdatBytes, left);
+        putU32(out, std::uint32_t(chunk));
+        const std::size_t start = out.size();
+        out.insert(out.end(), {'I', 'D', 'A', 'T'});
+        for (std::size_t need = chunk; need > 0;) {
+            const std::size_t take = std::min(need, stream[piece].size() - offset);
+            out.insert(out.end(), stream[piece].begin() + offset, stream[piece].begin() + offset + take);
+            need -= take;
+            offset += take;
+            if (offset == stream[piece].size()) {
+                ++piece;
+                offset = 0;
+            }
+        }
+        putU32(out, std::uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
+        left -= chunk;
+    }
+    putChunk(out, "IEND", {});
     return out;
 }

@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include "platform/partners/kestrin_export.h"
@@ -128,15 +130,20 @@ public:
             else ::unsetenv(name.c_str());
         }
     }
-    // The addresses noted once at least one has come (or none within the cap).
+    // The addresses noted once at least one whole line has come (or none within the cap): the
+    // script's shell makes the file before it writes the line.
     std::vector<std::string> Opened() const {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!std::filesystem::exists(noted_) && std::chrono::steady_clock::now() < deadline) {
+        std::string noted;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::ifstream file(noted_, std::ios::binary);
+            noted.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+            if (!noted.empty() && noted.back() == '\n') break;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        std::ifstream file(noted_);
+        std::istringstream text(noted);
         std::vector<std::string> lines;
-        for (std::string line; std::getline(file, line);) lines.push_back(line);
+        for (std::string line; std::getline(text, line);) lines.push_back(line);
         return lines;
     }
 

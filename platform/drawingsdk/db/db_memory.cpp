@@ -1,5 +1,7 @@
 #include "platform/drawingsdk/db/db_memory.h"
 
+#include "platform/drawingsdk/db/db_aligned_mapping.h"
+
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -29,21 +31,8 @@ constexpr bool kPooled = true;
 constexpr std::size_t kGranule = 8;
 constexpr std::size_t kClasses = 128;  // sizes up to 1 KB are pooled
 constexpr std::size_t kMaxPooled = kGranule * kClasses;
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::size_t kHugePage = kOdDbHugePage;
 constexpr std::size_t kRegion = std::size_t(64) << 20;
-
-// 2 MB aligned anonymous memory; size a multiple of 2 MB.
-void* mapBlocks(std::size_t size) {
-    void* raw = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) throw std::bad_alloc();
-    auto begin = reinterpret_cast<std::uintptr_t>(raw);
-    std::uintptr_t aligned = (begin + kHugePage - 1) & ~(kHugePage - 1);
-    if (aligned > begin) ::munmap(raw, aligned - begin);
-    std::uintptr_t tail = aligned + size;
-    std::uintptr_t end = begin + size + kHugePage;
-    if (end > tail) ::munmap(reinterpret_cast<void*>(tail), end - tail);
-    return reinterpret_cast<void*>(aligned);
-}
 
 // Backs the next stretch of a block with pages in one call instead of a page fault for each
 // 4 KB its objects touch first. Blocks are carved from front to back, a stretch at a time, so
@@ -108,7 +97,7 @@ struct Depot {
             return range;
         }
         if (region == regionEnd) {
-            region = static_cast<char*>(mapBlocks(kRegion));
+            region = static_cast<char*>(odDbMapAligned(kRegion));
             regionEnd = region + kRegion;
         }
         char* b = region;
@@ -198,6 +187,18 @@ void* allocSlow(Cache& c, std::size_t cls) {
 
 }  // namespace
 
+void* odDbMapAligned(std::size_t size) {
+    size = odDbHugePages(size);
+    void* raw = ::mmap(nullptr, size + kOdDbHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    const auto begin = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (begin + kOdDbHugePage - 1) & ~(kOdDbHugePage - 1);
+    if (aligned > begin) ::munmap(raw, aligned - begin);
+    const std::uintptr_t tail = aligned + size, end = begin + size + kOdDbHugePage;
+    if (end > tail) ::munmap(reinterpret_cast<void*>(tail), end - tail);
+    return reinterpret_cast<void*>(aligned);
+}
+
 void* odDbAllocObject(std::size_t size) {
     Cache& c = t_cache;
     c.allocated += size;
@@ -241,7 +242,7 @@ void* odDbAllocLarge(std::size_t size) {
     }
     // Large arrays are filled as soon as they are made (handle tables, stubs, decoded records).
     const std::size_t mapped = (size + kHugePage - 1) & ~(kHugePage - 1);
-    char* p = static_cast<char*>(mapBlocks(mapped));
+    char* p = static_cast<char*>(odDbMapAligned(mapped));
     populate(p, p + size);
     return p;
 }

@@ -3,11 +3,11 @@
 #include <sys/mman.h>
 
 #include <cstddef>
-#include <cstdint>
+#include <new>
+
+#include "platform/drawingsdk/db/db_aligned_mapping.h"
 
 namespace {
-
-constexpr std::size_t kLargePage = std::size_t(2) << 20;
 
 struct Mapping {
     void* address;
@@ -24,17 +24,11 @@ void unmap(void* data) {
 
 // Anonymous memory of whole large pages, at least `size` bytes; its pages read as zero.
 Mapping mapLargePages(std::size_t size) {
-    const std::size_t wanted = (size + kLargePage - 1) & ~(kLargePage - 1);
-    // mapped one large page longer, to cut out a stretch that starts on one
-    const std::size_t mapped = wanted + kLargePage;
-    void* raw = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) return {nullptr, 0};
-    const auto begin = reinterpret_cast<std::uintptr_t>(raw);
-    const std::uintptr_t aligned = (begin + kLargePage - 1) & ~(kLargePage - 1);
-    const std::uintptr_t end = aligned + wanted;
-    if (aligned > begin) ::munmap(raw, aligned - begin);
-    if (begin + mapped > end) ::munmap(reinterpret_cast<void*>(end), begin + mapped - end);
-    return {reinterpret_cast<void*>(aligned), wanted};
+    try {
+        return {odDbMapAligned(size), odDbHugePages(size)};
+    } catch (const std::bad_alloc&) {
+        return {nullptr, 0};
+    }
 }
 
 }  // namespace
@@ -44,7 +38,7 @@ cairo_surface_t* odgsCreatePictureSurface(cairo_format_t format, int width, int 
     if (width <= 0 || height <= 0 || stride <= 0) return cairo_image_surface_create(format, width, height);
     const std::size_t size = std::size_t(stride) * std::size_t(height);
     // a small picture faults in few pages, and would waste most of a large one
-    if (size < kLargePage) return cairo_image_surface_create(format, width, height);
+    if (size < kOdDbHugePage) return cairo_image_surface_create(format, width, height);
     const Mapping mapping = mapLargePages(size);
     if (!mapping.address) return cairo_image_surface_create(format, width, height);
 #ifdef MADV_HUGEPAGE

@@ -40,8 +40,11 @@ void DxfGroupWriter::code(int c) {
     out_.append(bytes, 2);
 }
 
-// Most groups of a decoded object are strings: each is placed with one resize, which also gives
-// it the zero byte that ends it.
+// Most groups of a decoded object are short strings: each is laid out on the stack and goes in
+// with one append. Longer ones are placed with one resize, which also gives them the zero byte
+// that ends them.
+constexpr std::size_t kShortText = 61;
+
 char* DxfGroupWriter::placeString(int c, std::size_t length) {
     const std::size_t at = out_.size();
     out_.resize(at + 2 + length + 1);
@@ -51,11 +54,21 @@ char* DxfGroupWriter::placeString(int c, std::size_t length) {
     return group + 2;
 }
 
+// An embedded NUL would end the value early; such characters cannot be carried and become spaces.
+template <class Char>
+void DxfGroupWriter::shortString(int c, const Char* value, std::size_t length) {
+    char group[2 + kShortText + 1];
+    group[0] = static_cast<char>(c & 0xFF);
+    group[1] = static_cast<char>((c >> 8) & 0xFF);
+    for (std::size_t i = 0; i < length; ++i) group[2 + i] = value[i] ? static_cast<char>(value[i]) : ' ';
+    group[2 + length] = '\0';
+    out_.append(group, length + 3);
+}
+
 void DxfGroupWriter::ascii(int c, std::string_view value) {
+    if (value.size() <= kShortText) return shortString(c, value.data(), value.size());
     char* text = placeString(c, value.size());
-    if (value.empty()) return;
     std::memcpy(text, value.data(), value.size());
-    // An embedded NUL would end the value early; such bytes cannot be carried.
     if (std::memchr(text, '\0', value.size())) std::replace(text, text + value.size(), '\0', ' ');
 }
 
@@ -71,6 +84,7 @@ void DxfGroupWriter::text(int c, std::wstring_view value) {
         ascii(c, odWideToUtf8(value));
         return;
     }
+    if (value.size() <= kShortText) return shortString(c, value.data(), value.size());
     char* text = placeString(c, value.size());
     for (std::size_t i = 0; i < value.size(); ++i) text[i] = value[i] ? static_cast<char>(value[i]) : ' ';
 }
@@ -82,7 +96,7 @@ void DxfGroupWriter::real(int c, double value) {
 }
 
 void DxfGroupWriter::integer(int c, std::int64_t value) {
-    code(c);
+    char group[2 + 24] = {static_cast<char>(c & 0xFF), static_cast<char>((c >> 8) & 0xFF)};
     int width;
     switch (DxfKindOfCode(c)) {
         case DxfValueKind::Bool: width = 1; break;
@@ -90,15 +104,15 @@ void DxfGroupWriter::integer(int c, std::int64_t value) {
         case DxfValueKind::Int32: width = 4; break;
         case DxfValueKind::Int64: width = 8; break;
         default: {
-            char digits[24];
-            auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-            out_.append(digits, end);
-            out_.push_back('\0');
+            char* end = std::to_chars(group + 2, group + sizeof group - 1, value).ptr;
+            *end++ = '\0';
+            out_.append(group, static_cast<std::size_t>(end - group));
             return;
         }
     }
     for (int i = 0; i < width; ++i)
-        out_.push_back(static_cast<char>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xFF));
+        group[2 + i] = static_cast<char>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xFF);
+    out_.append(group, static_cast<std::size_t>(2 + width));
 }
 
 // Every object names itself and its owner by handle: the whole group goes in with one append.

@@ -38,6 +38,8 @@ private:
     void code(int code);
     // Room for a string group of `length` bytes, its code and its end written; returns its text.
     char* placeString(int code, std::size_t length);
+    template <class Char>
+    void shortString(int code, const Char* value, std::size_t length);
     std::string& out_;
 };
 

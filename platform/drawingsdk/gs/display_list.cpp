@@ -1,10 +1,12 @@
 #include "platform/drawingsdk/gs/display_list.h"
 
 #include <cairo.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 
@@ -19,6 +21,21 @@ bool sameStyle(const OdSingleLineText& a, const OdSingleLineText& b) {
            a.fonts.bigFontCells == b.fonts.bigFontCells && same(a.height, b.height) &&
            same(a.widthFactor, b.widthFactor) && same(a.oblique, b.oblique) && a.horizontalMode == b.horizontalMode &&
            a.verticalMode == b.verticalMode && a.backward == b.backward && a.upsideDown == b.upsideDown;
+}
+
+// Backs the room a vector was just given with pages in one call, instead of a page fault for
+// each 4 KB its first writes touch. Kernels without the call leave the pages to fault in.
+template <class V>
+void populateRoom(const V& v) {
+#ifdef MADV_POPULATE_WRITE
+    constexpr std::uintptr_t kPage = 4096;
+    const auto begin = reinterpret_cast<std::uintptr_t>(v.data() + v.size());
+    const auto end = reinterpret_cast<std::uintptr_t>(v.data() + v.capacity());
+    const std::uintptr_t from = (begin + kPage - 1) & ~(kPage - 1), to = end & ~(kPage - 1);
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    static_cast<void>(v);
+#endif
 }
 
 }  // namespace
@@ -91,6 +108,7 @@ void OdGsDisplayList::reserveScaled(double factor) {
     if (!(factor > 1) || !std::isfinite(factor)) return;
     auto scaled = [factor](auto& v) {
         v.reserve(std::max(v.capacity(), std::size_t(double(v.size()) * factor * 1.05) + 16));
+        populateRoom(v);
     };
     scaled(entities_);
     scaled(primitives_);

@@ -310,7 +310,7 @@ void drawTextAs(const OdDbText& text, const std::wstring& string, OdGsDisplayLis
     t.backward = text.isMirroredInX();
     t.upsideDown = text.isMirroredInY();
     const OdAffine2d toView = view.ofObjectPlane(text.normal(), text.position().z);
-    list.addText(layoutSingleLineText(t), toView);
+    list.addText(t, toView);
 }
 
 void drawText(const OdDbText& text, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {

@@ -1,16 +1,42 @@
 #include "platform/drawingsdk/gs/display_list.h"
 
 #include <cairo.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 
 namespace {
 
 bool finitePoint(const OdGePoint2d& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// Settings a text shares with its style; bit for bit, so that it lays out as it did.
+bool sameStyle(const OdSingleLineText& a, const OdSingleLineText& b) {
+    const auto same = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    return a.fonts.primary == b.fonts.primary && a.fonts.bigFont == b.fonts.bigFont &&
+           a.fonts.bigFontCells == b.fonts.bigFontCells && same(a.height, b.height) &&
+           same(a.widthFactor, b.widthFactor) && same(a.oblique, b.oblique) && a.horizontalMode == b.horizontalMode &&
+           a.verticalMode == b.verticalMode && a.backward == b.backward && a.upsideDown == b.upsideDown;
+}
+
+// Backs the room a vector was just given with pages in one call, instead of a page fault for
+// each 4 KB its first writes touch. Kernels without the call leave the pages to fault in.
+template <class V>
+void populateRoom(const V& v) {
+#ifdef MADV_POPULATE_WRITE
+    constexpr std::uintptr_t kPage = 4096;
+    const auto begin = reinterpret_cast<std::uintptr_t>(v.data() + v.size());
+    const auto end = reinterpret_cast<std::uintptr_t>(v.data() + v.capacity());
+    const std::uintptr_t from = (begin + kPage - 1) & ~(kPage - 1), to = end & ~(kPage - 1);
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    static_cast<void>(v);
+#endif
+}
 
 }  // namespace
 
@@ -82,6 +108,7 @@ void OdGsDisplayList::reserveScaled(double factor) {
     if (!(factor > 1) || !std::isfinite(factor)) return;
     auto scaled = [factor](auto& v) {
         v.reserve(std::max(v.capacity(), std::size_t(double(v.size()) * factor * 1.05) + 16));
+        populateRoom(v);
     };
     scaled(entities_);
     scaled(primitives_);
@@ -93,6 +120,7 @@ void OdGsDisplayList::reserveScaled(double factor) {
     scaled(textRuns_);
     scaled(textGlyphs_);
     scaled(textCharacters_);
+    scaled(textSources_);
     scaled(instances_);
 }
 
@@ -207,8 +235,7 @@ std::int32_t OdGsDisplayList::addFill(const std::vector<std::vector<OdGePoint2d>
     return std::int32_t(fills_.size() - 1);
 }
 
-void OdGsDisplayList::addText(const OdTextLayout& layout, const OdAffine2d& toWorld) {
-    if (layout.empty()) return;
+OdGsText OdGsDisplayList::placeText(const OdTextLayout& layout, const OdAffine2d& toWorld) {
     OdGsBox box;
     box.add(layout.minCorner.x, layout.minCorner.y);
     box.add(layout.maxCorner.x, layout.maxCorner.y);
@@ -224,6 +251,19 @@ void OdGsDisplayList::addText(const OdTextLayout& layout, const OdAffine2d& toWo
     text.firstRun = std::uint32_t(textRuns_.size());
     text.firstGlyph = std::uint32_t(textGlyphs_.size());
     text.firstStroke = std::uint32_t(textStrokes_.size());
+    textStrokes_.insert(textStrokes_.end(), layout.strokes.begin(), layout.strokes.end());
+    text.strokeCount = std::uint32_t(textStrokes_.size()) - text.firstStroke;
+    return text;
+}
+
+void OdGsDisplayList::pushText(const OdGsText& text) {
+    texts_.push_back(text);
+    push(OdGsPrimitiveKind::kText, std::uint32_t(texts_.size() - 1), 1);
+}
+
+void OdGsDisplayList::addText(const OdTextLayout& layout, const OdAffine2d& toWorld) {
+    if (layout.empty()) return;
+    OdGsText text = placeText(layout, toWorld);
     for (const OdPlacedGlyph& placed : layout.glyphs) {
         const OdAffine2d& m = placed.transform;
         const double linear[4] = {m.a, m.b, m.c, m.d};
@@ -238,12 +278,38 @@ void OdGsDisplayList::addText(const OdTextLayout& layout, const OdAffine2d& toWo
         textGlyphs_.push_back({placed.glyph, m.e, m.f});
         textCharacters_.push_back(placed.character);
     }
-    textStrokes_.insert(textStrokes_.end(), layout.strokes.begin(), layout.strokes.end());
     text.runCount = std::uint32_t(textRuns_.size()) - text.firstRun;
     text.glyphCount = std::uint32_t(textGlyphs_.size()) - text.firstGlyph;
-    text.strokeCount = std::uint32_t(textStrokes_.size()) - text.firstStroke;
-    texts_.push_back(text);
-    push(OdGsPrimitiveKind::kText, std::uint32_t(texts_.size() - 1), 1);
+    pushText(text);
+}
+
+void OdGsDisplayList::addText(const OdSingleLineText& source, const OdAffine2d& toWorld) {
+    const OdTextLayout layout = layoutSingleLineText(source, false);
+    if (layout.empty()) return;
+    OdGsText text = placeText(layout, toWorld);
+    if (textStyles_.empty() || !sameStyle(textStyles_.back(), source)) {
+        OdSingleLineText style = source;
+        style.text.clear();
+        style.position = style.alignmentPoint = {};
+        style.rotation = 0.0;
+        textStyles_.push_back(std::move(style));
+    }
+    text.source = std::uint32_t(textSources_.size());
+    textSources_.push_back({source.position, source.alignmentPoint, source.rotation,
+                            std::uint32_t(textCharacters_.size()), std::uint32_t(source.text.size()),
+                            std::uint32_t(textStyles_.size() - 1)});
+    textCharacters_.append(source.text);
+    pushText(text);
+}
+
+OdTextLayout OdGsDisplayList::layoutOf(const OdGsText& text) const {
+    const OdGsTextSource& source = textSources_[text.source];
+    OdSingleLineText t = textStyles_[source.style];
+    t.text.assign(textCharacters_, source.firstCharacter, source.characterCount);
+    t.position = source.position;
+    t.alignmentPoint = source.alignmentPoint;
+    t.rotation = source.rotation;
+    return layoutSingleLineText(t);
 }
 
 void OdGsDisplayList::addImage(std::shared_ptr<cairo_surface_t> surface, const OdAffine2d& pixelToWorld,

@@ -84,13 +84,26 @@ struct OdGsFill {
 // A laid-out text kept in its list's own arrays, so that the thousands of texts of a drawing
 // take no allocation of their own: glyphs sharing a size, slant and colour form a run, and each
 // glyph keeps only where its origin lies. Texts alike share their placement and their runs' looks.
+// A single-line text may keep what it says instead of its glyphs (see OdGsTextSource).
 struct OdGsText {
+    static constexpr std::uint32_t kGlyphsKept = 0xFFFFFFFF;
     OdTextPoint minCorner, maxCorner;  // the layout's box, in its plane
     double lineHeight = 0.0;
     std::uint32_t placement = 0;  // into the list's placements: from the layout's plane to the list's
     std::uint32_t firstRun = 0, runCount = 0;
     std::uint32_t firstGlyph = 0, glyphCount = 0;
     std::uint32_t firstStroke = 0, strokeCount = 0;
+    std::uint32_t source = kGlyphsKept;  // into the list's text sources, for texts without glyphs
+};
+
+// What a single-line text says and where, for a text whose glyphs are placed again whenever it
+// is drawn large enough to read: most texts of a large drawing are only ever seen as bars, drawn
+// from the box alone. Its other settings are shared with the texts before it (the list's styles).
+struct OdGsTextSource {
+    OdTextPoint position, alignmentPoint;
+    double rotation = 0.0;
+    std::uint32_t firstCharacter = 0, characterCount = 0;  // into the list's characters
+    std::uint32_t style = 0;
 };
 
 // The linear part of the transform of a run's glyphs, and their colour.
@@ -156,6 +169,9 @@ public:
                          bool wipeout = false);
     // Copies the layout's glyphs and strokes into the list.
     void addText(const OdTextLayout& layout, const OdAffine2d& toWorld);
+    // Keeps the text's box and strokes, and what it says in place of its glyphs: they are laid
+    // out when drawn, exactly as the layout of the whole text places them.
+    void addText(const OdSingleLineText& text, const OdAffine2d& toWorld);
     void addImage(std::shared_ptr<cairo_surface_t> surface, const OdAffine2d& pixelToWorld,
                   const std::vector<OdGePoint2d>& clip);
     void addInstance(const OdGsInstance& instance);
@@ -192,7 +208,7 @@ public:
     const std::vector<OdGsGradient>& gradients() const { return gradients_; }
     const std::vector<OdGsText>& texts() const { return texts_; }
     // Calls f(OdPlacedGlyph) for each glyph of a text of this list, in order, placed as its layout
-    // placed it.
+    // placed it (a text kept without glyphs is laid out again for the call).
     template <class F>
     void forEachGlyph(const OdGsText& text, F&& f) const;
     const OdTextStroke* strokesOf(const OdGsText& text) const { return textStrokes_.data() + text.firstStroke; }
@@ -212,6 +228,11 @@ private:
     void push(OdGsPrimitiveKind kind, std::uint32_t first, std::uint32_t count, bool closed = false,
               double width = 0.0);
     void grow(const OdGsBox& box);
+    // A text's record with its box, placement and strokes taken from the layout; glyphs follow.
+    OdGsText placeText(const OdTextLayout& layout, const OdAffine2d& toWorld);
+    void pushText(const OdGsText& text);
+    // The glyphs of a text kept without them.
+    OdTextLayout layoutOf(const OdGsText& text) const;
     void grow(double x, double y);
 
     std::vector<OdGsEntityRecord> entities_;
@@ -227,7 +248,9 @@ private:
     std::vector<OdGsTextLook> textLooks_;
     std::vector<OdGsTextRun> textRuns_;
     std::vector<OdGsTextGlyph> textGlyphs_;
-    std::u32string textCharacters_;  // one per glyph
+    std::u32string textCharacters_;  // one per kept glyph, and what each text source says
+    std::vector<OdGsTextSource> textSources_;
+    std::vector<OdSingleLineText> textStyles_;  // without the text, its place and its rotation
     std::vector<OdTextStroke> textStrokes_;
     std::vector<OdGsImage> images_;
     std::vector<OdGsInstance> instances_;
@@ -251,6 +274,11 @@ using OdGsDisplayListPtr = std::shared_ptr<OdGsDisplayList>;
 
 template <class F>
 void OdGsDisplayList::forEachGlyph(const OdGsText& text, F&& f) const {
+    if (text.source != OdGsText::kGlyphsKept) {
+        const OdTextLayout layout = layoutOf(text);
+        for (const OdPlacedGlyph& placed : layout.glyphs) f(placed);
+        return;
+    }
     const OdGsTextRun* run = textRuns_.data() + text.firstRun;
     const OdGsTextRun* const runsEnd = run + text.runCount;
     for (std::uint32_t i = text.firstGlyph, end = text.firstGlyph + text.glyphCount; i < end; ++i) {

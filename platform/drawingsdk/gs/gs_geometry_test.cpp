@@ -204,4 +204,86 @@ TEST(DisplayListTexts, GlyphsComeBackAsTheLayoutPlacedThem) {
     EXPECT_GT(list.texts()[2].strokeCount, 0u);
 }
 
+// A single-line text kept without its glyphs gives back, when drawn, what the list of the whole
+// layout gives: the same glyphs with the same transforms bit for bit, the same strokes and box,
+// whatever its alignment, and whether or not it shares its settings with the text before it.
+TEST(DisplayListTexts, TextsKeptWithoutGlyphsLayOutAsTheWholeText) {
+    using H = OdTextHorizontalMode;
+    using V = OdTextVerticalMode;
+    const OdFontSet sans{OdFontCache::instance().defaultFont(), nullptr};
+    const OdFontSet strokes{OdFontCache::instance().strokeFont("txt.shx"), nullptr};
+    auto single = [&](const char32_t* text, H h = H::kLeft, V v = V::kBaseline) {
+        OdSingleLineText t;
+        t.text = text;
+        t.fonts = sans;
+        t.height = 2.5;
+        t.rotation = 0.3;
+        t.horizontalMode = h;
+        t.verticalMode = v;
+        t.position = {5, 7};
+        t.alignmentPoint = {25, 11};
+        return t;
+    };
+    OdSingleLineText smaller = single(U"T12347");
+    smaller.height = 0.4;
+    std::vector<OdSingleLineText> texts = {
+        single(U"T12345"),
+        single(U"T12346"),  // shares the settings of the text before it
+        smaller,
+        single(U"centre", H::kCenter), single(U"right top", H::kRight, V::kTop), single(U"middle", H::kMiddle),
+        single(U"aligned", H::kAligned), single(U"fitted", H::kFit), single(U"bottom", H::kLeft, V::kBottom),
+        single(U"%%uunder%%u %%oover%%o %%kstruck"), single(U"\\U+4E2D?%%c5 \\U+E000"), single(U"   "),
+        single(U""),  // nothing to show: neither list keeps it
+    };
+    texts.push_back(single(U"slanted, narrow, mirrored"));
+    texts.back().oblique = 0.26;
+    texts.back().widthFactor = 0.7;
+    texts.back().backward = texts.back().upsideDown = true;
+    if (strokes.primary) {
+        texts.push_back(single(U"stroked 42"));
+        texts.back().fonts = strokes;
+    }
+    OdGsDisplayList laidOut, kept;
+    const OdAffine2d toWorld = OdAffine2d::rotation(0.5).then(OdAffine2d::translation(3, -2));
+    for (const OdSingleLineText& t : texts) {
+        for (OdGsDisplayList* list : {&laidOut, &kept}) list->beginEntity(1);
+        laidOut.addText(layoutSingleLineText(t), toWorld);
+        kept.addText(t, toWorld);
+        for (OdGsDisplayList* list : {&laidOut, &kept}) list->endEntity();
+    }
+    ASSERT_EQ(kept.texts().size(), texts.size() - 1);
+    ASSERT_EQ(laidOut.texts().size(), kept.texts().size());
+    for (std::size_t i = 0; i < kept.entities().size(); ++i)
+        EXPECT_EQ(std::memcmp(&kept.entities()[i].box, &laidOut.entities()[i].box, sizeof(OdGsBox)), 0) << i;
+    for (std::size_t i = 0; i < kept.texts().size(); ++i) {
+        const OdGsText &expected = laidOut.texts()[i], &text = kept.texts()[i];
+        std::vector<OdPlacedGlyph> glyphs;
+        laidOut.forEachGlyph(expected, [&](const OdPlacedGlyph& placed) { glyphs.push_back(placed); });
+        std::size_t k = 0;
+        kept.forEachGlyph(text, [&](const OdPlacedGlyph& placed) {
+            ASSERT_LT(k, glyphs.size()) << i;
+            EXPECT_EQ(placed.glyph, glyphs[k].glyph) << i << " glyph " << k;
+            EXPECT_EQ(std::memcmp(&placed.transform, &glyphs[k].transform, sizeof(OdAffine2d)), 0)
+                << i << " glyph " << k;
+            EXPECT_EQ(placed.color, glyphs[k].color) << i << " glyph " << k;
+            EXPECT_EQ(placed.character, glyphs[k].character) << i << " glyph " << k;
+            ++k;
+        });
+        EXPECT_EQ(k, glyphs.size()) << i;
+        EXPECT_EQ(text.glyphCount, 0u) << i;
+        ASSERT_EQ(text.strokeCount, expected.strokeCount) << i;
+        for (std::uint32_t s = 0; s < text.strokeCount; ++s) {
+            const OdTextStroke &stroke = kept.strokesOf(text)[s], &expectedStroke = laidOut.strokesOf(expected)[s];
+            EXPECT_EQ(std::memcmp(&stroke.from, &expectedStroke.from, sizeof(OdTextPoint)), 0) << i << " stroke " << s;
+            EXPECT_EQ(std::memcmp(&stroke.to, &expectedStroke.to, sizeof(OdTextPoint)), 0) << i << " stroke " << s;
+            EXPECT_EQ(stroke.color, expectedStroke.color) << i << " stroke " << s;
+        }
+        EXPECT_EQ(std::memcmp(&kept.placementOf(text), &laidOut.placementOf(expected), sizeof(OdAffine2d)), 0) << i;
+        EXPECT_EQ(text.lineHeight, expected.lineHeight) << i;
+        EXPECT_EQ(std::memcmp(&text.minCorner, &expected.minCorner, sizeof(OdTextPoint)), 0) << i;
+        EXPECT_EQ(std::memcmp(&text.maxCorner, &expected.maxCorner, sizeof(OdTextPoint)), 0) << i;
+    }
+    EXPECT_GT(kept.texts()[9].strokeCount, 2u);
+}
+
 }  // namespace

@@ -110,6 +110,51 @@ TEST(GsRender, TextStaysInsideItsBoundingBox) {
     }
 }
 
+// Texts kept without their glyphs paint as their laid-out twins at every zoom: as bars while
+// too small to read, from glyph masks and from outlines once readable.
+TEST(GsRender, TextsKeptWithoutGlyphsPaintAsLaidOutOnesAtEveryZoom) {
+    std::vector<OdSingleLineText> texts;
+    for (int i = 0; i < 12; ++i) {
+        OdSingleLineText t;
+        t.text = i % 3 ? U"T4711" : U"%%uW%%u-%%c8";
+        t.fonts = {OdFontCache::instance().defaultFont(), nullptr};
+        t.height = 2.5;
+        t.rotation = 0.2 * i;
+        t.oblique = i % 4 ? 0.0 : 0.2;
+        t.horizontalMode = static_cast<OdTextHorizontalMode>(i % 3);
+        t.position = t.alignmentPoint = {90.0 + 2 * (i % 4), 46.0 + 3 * (i / 4)};
+        texts.push_back(t);
+    }
+    auto picture = [&](bool laidOut, double fieldWidth) {
+        Scene scene(drawable([&](OdGiWorldDraw& wd) {
+            wd.displayList().setTraits(red());
+            for (const OdSingleLineText& t : texts) {
+                wd.displayList().beginEntity(1);
+                if (laidOut)
+                    wd.displayList().addText(layoutSingleLineText(t), {});
+                else
+                    wd.displayList().addText(t, {});
+                wd.displayList().endEntity();
+            }
+        }));
+        scene.view->setView(OdGePoint3d(95, 50, 1), OdGePoint3d(95, 50, 0), OdGeVector3d(0, 1, 0), fieldWidth,
+                            fieldWidth / 2);
+        return scene.render();
+    };
+    // text heights of 1, 5 and 25 pixels
+    for (const double fieldWidth : {500.0, 100.0, 20.0}) {
+        const auto expected = picture(true, fieldWidth), image = picture(false, fieldWidth);
+        int differing = 0, drawn = 0;
+        for (unsigned y = 0; y < 100; ++y)
+            for (unsigned x = 0; x < 200; ++x) {
+                differing += image->pixel(x, y) != expected->pixel(x, y);
+                drawn += expected->pixel(x, y) != kBlack;
+            }
+        EXPECT_EQ(differing, 0) << fieldWidth;
+        EXPECT_GT(drawn, 20) << fieldWidth;
+    }
+}
+
 TEST(GsRender, LayerOffOrFrozenLeavesTheBackground) {
     for (int state = 0; state < 3; ++state) {
         Scene scene(drawable([](OdGiWorldDraw& wd) {

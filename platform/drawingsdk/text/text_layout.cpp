@@ -59,7 +59,7 @@ void OdTextLayout::addBox(const OdAffine2d& t, double x0, double y0, double x1, 
     }
 }
 
-OdTextLayout layoutSingleLineText(const OdSingleLineText& in) {
+OdTextLayout layoutSingleLineText(const OdSingleLineText& in, bool placeGlyphs) {
     OdTextLayout out;
     double height = in.height, widthFactor = in.widthFactor > 0 ? in.widthFactor : 1.0;
     if (!usable(height) || height <= 0 || !usable(widthFactor) || !usable(in.rotation) || !usable(in.position.x) ||
@@ -134,12 +134,12 @@ OdTextLayout layoutSingleLineText(const OdSingleLineText& in) {
     OdAffine2d place{in.backward ? -1.0 : 1.0, 0, 0, in.upsideDown ? -1.0 : 1.0, 0, 0};
     place = place.then(OdAffine2d::rotation(rotation)).then(OdAffine2d::translation(anchor.x, anchor.y));
     out.lineHeight = height;
-    out.glyphs.reserve(items.size());
+    if (placeGlyphs) out.glyphs.reserve(items.size());
     const double unit = height * widthFactor;
     for (auto& item : items) {
         const double x = x0 + item.x * unit;
         const double advance = item.info.advance * unit;
-        if (item.info.glyph && (!item.info.glyph->contours.empty() || isSpace(item.ch)))
+        if (placeGlyphs && item.info.glyph && (!item.info.glyph->contours.empty() || isSpace(item.ch)))
             out.glyphs.push_back(
                 {item.info.glyph, glyphFrame(height, widthFactor, in.oblique, x, y0).then(place), {}, item.ch});
         out.addBox(place, x, y0 - descent * height, x + advance, y0 + height);

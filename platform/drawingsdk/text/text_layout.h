@@ -91,7 +91,9 @@ struct OdMultiLineText {
 // Frame of one glyph: text units scaled by height and width factor, slanted, moved to (x, y).
 OdAffine2d glyphFrame(double height, double widthFactor, double oblique, double x, double y);
 
-OdTextLayout layoutSingleLineText(const OdSingleLineText& text);
+// Without glyphs the layout gives only the box, the line height and the strokes, exactly as the
+// full layout gives them: for texts drawn as bars until they are seen large enough to read.
+OdTextLayout layoutSingleLineText(const OdSingleLineText& text, bool placeGlyphs = true);
 OdTextLayout layoutMultiLineText(const OdMultiLineText& text);
 
 // Turns the %% codes and \U+XXXX escapes of a single-line text into characters; underline,

@@ -83,6 +83,22 @@ TEST_F(DrawingBenchTest, AFailedConvertKeepsTheFileAtTheOutputPath) {
     }
 }
 
+// Arguments no command understands, in either program, give the usage of every command and exit
+// code 2; a desktop command gets its arguments through the hand-over to the second program.
+TEST_F(DrawingBenchTest, ArgumentsNotUnderstoodGiveTheUsageOfEveryCommand) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, {"frobnicate"}, {"render", "x.dwg", "--size", "0x0", "--out", "x.png"},
+          {"view", "x.dwg", "--size", "0x0"}}) {
+        SCOPED_TRACE(arguments.empty() ? "(none)" : arguments[0]);
+        std::vector<std::string> command = {DRAWING_BENCH};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const auto run = RunCommand(command, {.captureErrors = true});
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        for (const char* name : {"read", "convert", "render", "view", "startup", "page", "open", "dialogs", "batch"})
+            EXPECT_NE(run.output.find(std::string("drawing-bench ") + name + " "), std::string::npos) << name;
+    }
+}
+
 // Kinds are counted by DXF type name; entities of types the kernel does not know each count
 // under their own type's name.
 TEST_F(DrawingBenchTest, ReadCountsKindsByTheirTypeNames) {

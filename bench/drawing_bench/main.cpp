@@ -1,50 +1,44 @@
 // drawing-bench: reads, converts and shows drawings from the command line, with timings, so that
 // anyone can measure the kernel and the viewer and compare them with other programs. Each command
 // prints JSON lines; its header says what it measures.
+//
+// This program holds the commands that need the drawing kernel alone and hands the others to
+// drawing-bench-desktop (commands.h).
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <string_view>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
-#include "bench/drawing_bench/batch_command.h"
-#include "bench/drawing_bench/convert_command.h"
-#include "bench/drawing_bench/dialogs_command.h"
-#include "bench/drawing_bench/open_command.h"
-#include "bench/drawing_bench/page_command.h"
+#include "bench/drawing_bench/commands.h"
 #include "bench/drawing_bench/read_command.h"
 #include "bench/drawing_bench/render_command.h"
-#include "bench/drawing_bench/startup_command.h"
-#include "bench/drawing_bench/view_command.h"
 
 namespace {
 
-struct Command {
-    std::string_view name;
-    int (*run)(int argc, char** argv);  // 2 means the arguments were not understood
-    const char* usage;
+constexpr BenchCommand kKernelCommands[] = {
+    {"read", readCommand},
+    {"render", renderCommand},
 };
 
-constexpr Command kCommands[] = {
-    {"read", readCommand, "read FILE..."},
-    {"convert", convertCommand,
-     "convert IN OUT --type dxf|dxfb|dwg|pdf|svg|dwf|png|jpg|bmp\n"
-     "                             [--version AC1015|AC1018|AC1021|AC1024|AC1027|AC1032]"},
-    {"render", renderCommand, "render FILE --size WxH --background 0xRRGGBB --out PICTURE.png [--redraw]"},
-    {"view", viewCommand, "view FILE --size WxH"},
-    {"startup", startupCommand, "startup [--viewer PATH] [--idle-seconds N] [DRAWING...]"},
-    {"page", pageCommand, "page FILE --size WxH   (on a desktop)"},
-    {"open", openCommand, "open FILE..."},
-    {"dialogs", dialogsCommand, "dialogs FILE [--search TEXT]"},
-    {"batch", batchCommand, "batch FOLDER --to pdf|png|dwg2004 --out DIR"},
-};
+// Runs the desktop program next to this one in this process, with the same arguments; returns
+// only when it cannot be started.
+int HandToDesktopProgram(char** argv) {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::filesystem::path program = self.parent_path() / DRAWING_BENCH_DESKTOP;
+    if (!error) ::execv(program.c_str(), argv);
+    std::fprintf(stderr, "drawing-bench: %s runs in %s, which cannot be started: %s\n", argv[1], program.c_str(),
+                 error ? error.message().c_str() : std::strerror(errno));
+    return 1;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2)
-        for (const Command& command : kCommands)
-            if (command.name == argv[1])
-                if (int rc = command.run(argc, argv); rc != 2) return rc;
-    for (const Command& command : kCommands)
-        std::fprintf(stderr, "%s drawing-bench %s\n", &command == kCommands ? "usage:" : "      ", command.usage);
-    return 2;
+    if (argc >= 2 && RunsOnTheDesktop(argv[1])) return HandToDesktopProgram(argv);
+    return RunBenchCommand(kKernelCommands, argc, argv);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/drawingsdk/db/db_aligned_mapping.h"
 #include "platform/drawingsdk/db/db_block_reference.h"
 #include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_layout.h"
@@ -53,16 +54,20 @@ void OdDbDatabase::release() {
     if (--refs_ <= 0) delete this;
 }
 
-// Stubs live in blocks that double in size, so that ids stay valid for the database's life.
+// Stubs live in blocks, so that ids stay valid for the database's life: blocks that double in
+// size up to 2 MB (a large page), and those of the exact counts readers reserve.
+void OdDbDatabase::addStubBlock(size_t capacity) {
+    stubBlocks_.push_back({static_cast<OdDbStub*>(odDbAllocLarge(capacity * sizeof(OdDbStub))), capacity});
+    stubsInLastBlock_ = 0;
+}
+
 OdDbStub* OdDbDatabase::allocStub() {
     if (stubBlocks_.empty() || stubsInLastBlock_ == stubBlocks_.back().capacity) {
-        size_t capacity =
-            stubBlocks_.empty() ? 256 : std::min<size_t>(stubBlocks_.back().capacity * 2, size_t(1) << 16);
-        stubBlocks_.push_back({static_cast<OdDbStub*>(odDbAllocLarge(capacity * sizeof(OdDbStub))), capacity});
-        stubsInLastBlock_ = 0;
+        constexpr size_t kMostPerBlock = kOdDbHugePage / sizeof(OdDbStub);
+        addStubBlock(std::min(size_t(256) << std::min<size_t>(stubBlocks_.size(), 16), kMostPerBlock));
     }
     OdDbStub* stub = new (&stubBlocks_.back().stubs[stubsInLastBlock_++]) OdDbStub();
-    stub->database = this;
+    stub->setDatabase(this);
     return stub;
 }
 
@@ -73,9 +78,11 @@ OdDbStub* OdDbDatabase::newStub(OdDbHandle handle) {
     return stub;
 }
 
-void OdDbDatabase::reserveObjects(size_t count) {
+void OdDbDatabase::reserveObjects(size_t count, bool exact) {
     handles_.reserve(handles_.size() + count);
     order_.reserve(order_.size() + count);
+    // A block's room left over holds pages for nothing: an exact count gets a block of its size.
+    if (exact && (stubBlocks_.empty() || stubBlocks_.back().capacity - stubsInLastBlock_ < count)) addStubBlock(count);
 }
 
 OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* object, const OdDbObjectId& ownerId, OdDbHandle handle) {

@@ -89,8 +89,9 @@ class OdDbDatabase : public OdRxObject {
         if (seed > handseed_) handseed_ = seed;
     }
     size_t numObjects() const { return objects_; }
-    // Readers that know how many objects come make room for them at once.
-    void reserveObjects(size_t count);
+    // Readers that know how many objects come make room for them at once; with an exact count
+    // (not an estimate) of the ids they will make, for those ids too.
+    void reserveObjects(size_t count, bool exact = false);
     // Every id with an object, in the order objects were added.
     void forEachObject(const std::function<void(const OdDbObjectId&)>& visit) const;
 
@@ -199,6 +200,7 @@ private:
     OdDbDatabase() = default;
     OdDbStub* newStub(OdDbHandle handle);
     OdDbStub* allocStub();
+    void addStubBlock(size_t capacity);
     struct UndoStep;
     struct UndoState;
     struct UndoStateDeleter {

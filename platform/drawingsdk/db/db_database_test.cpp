@@ -55,6 +55,36 @@ TEST(DbDatabase, HandlesAreUniqueAndIdsStable) {
     EXPECT_THROW(OdDbObjectId().safeOpenObject(), OdError);
 }
 
+// Ids made around an exact reservation (in its block, before it and past it, in the blocks that
+// follow) each keep their handle and database, and erasing one changes only whether it is erased.
+TEST(DbDatabase, IdsAroundAnExactReservationKeepTheirHandlesAndDatabase) {
+    Services services;
+    OdDbDatabasePtr db = services.createDatabase(false);
+    std::vector<OdDbObjectId> ids;
+    uint64_t handle = 0x100;
+    for (int i = 0; i < 10; ++i) ids.push_back(db->getOdDbObjectId(OdDbHandle(handle++), true));
+    db->reserveObjects(1000, true);
+    for (int i = 0; i < 5000; ++i) ids.push_back(db->getOdDbObjectId(OdDbHandle(handle++), true));
+    std::vector<OdDbLinePtr> lines;
+    for (const OdDbObjectId& id : {ids[3], ids[500], ids[4999]}) {
+        lines.push_back(OdDbLine::createObject());
+        ASSERT_EQ(db->addOdDbObject(lines.back().get(), OdDbObjectId(), id.getHandle()), id);
+        ASSERT_EQ(lines.back()->erase(true), eOk);
+        EXPECT_TRUE(id.isErased());
+        EXPECT_EQ(id.database(), db.get());
+        EXPECT_FALSE(id.openObject());
+        EXPECT_EQ(id.openObject(OdDb::kForRead, true).get(), lines.back().get());
+        ASSERT_EQ(lines.back()->erase(false), eOk);
+        EXPECT_FALSE(id.isErased());
+        EXPECT_EQ(id.database(), db.get());
+    }
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(ids[i].getHandle(), OdDbHandle(0x100 + i)) << i;
+        EXPECT_EQ(ids[i].database(), db.get()) << i;
+        EXPECT_EQ(db->getOdDbObjectId(OdDbHandle(0x100 + i)), ids[i]) << i;
+    }
+}
+
 TEST(DbHandle, HexOfEitherCaseParsesAndAnythingElseIsRefused) {
     const struct {
         const char* text;

@@ -11,7 +11,7 @@ const OdDbObjectId OdDbObjectId::kNull;
 
 OdDbObjectPtr OdDbObjectId::openObject(OdDb::OpenMode, bool openErased) const {
     if (!stub_ || !stub_->object) return {};
-    if (stub_->erased && !openErased) return {};
+    if (stub_->erased() && !openErased) return {};
     return OdDbObjectPtr(stub_->object);
 }
 
@@ -19,7 +19,7 @@ OdDbObjectPtr OdDbObjectId::safeOpenObject(OdDb::OpenMode mode, bool openErased)
     if (!stub_) throw OdError(eNullObjectId);
     if (!stub_->object)
         throw OdError(eInvalidHandle, OdString(L"no object has handle ") + OdString(stub_->handle.ascii()));
-    if (stub_->erased && !openErased) throw OdError(eWasErased);
+    if (stub_->erased() && !openErased) throw OdError(eWasErased);
     return openObject(mode, openErased);
 }
 
@@ -77,12 +77,12 @@ OdDbKeptGroups& OdDbObject::xdataGroupsForWrite() { return extras().xdata; }
 
 OdResult OdDbObject::erase(bool erasing) {
     if (!stub_) return eNotApplicable;
-    if (stub_->erased == erasing) return eOk;
+    if (stub_->erased() == erasing) return eOk;
     // Undo needs only the flag back, not a copy of the whole object.
     OdDbDatabase* db = database();
     if (db && !undoDisabled_) db->recordErase(this);
     modified_ = true;
-    stub_->erased = erasing;
+    stub_->setErased(erasing);
     return eOk;
 }
 

@@ -28,11 +28,11 @@ class OdDbObject : public OdRxObject {
 
     OdDbObjectId objectId() const { return OdDbObjectId(stub_); }
     OdDbHandle getDbHandle() const { return stub_ ? stub_->handle : OdDbHandle(); }
-    OdDbDatabase* database() const { return stub_ ? stub_->database : nullptr; }
+    OdDbDatabase* database() const { return stub_ ? stub_->database() : nullptr; }
     OdDbObjectId ownerId() const { return owner_; }
     void setOwnerId(const OdDbObjectId& owner) { owner_ = owner; }
 
-    bool isErased() const { return stub_ && stub_->erased; }
+    bool isErased() const { return stub_ && stub_->erased(); }
     // Erases (or with false un-erases) the object; it stays in the database and keeps its id.
     OdResult erase(bool erasing = true);
 

@@ -2,6 +2,7 @@
 // Object ids: stable references to objects of a database, valid for the database's life,
 // also for objects that are referenced before (or without) being read.
 
+#include <cstdint>
 #include <functional>
 
 #include "platform/drawingsdk/db/db_handle.h"
@@ -14,12 +15,25 @@ template <class T>
 class OdSmartPtr;
 using OdDbObjectPtr = OdSmartPtr<OdDbObject>;
 
+// An object's place in its database; a drawing has one for each object and each handle it names.
+// Whether the object is erased rides in the low bit of the database's address, which is
+// aligned, so that a stub takes 24 bytes.
 struct OdDbStub {
-    OdDbDatabase* database = nullptr;
     OdDbObject* object = nullptr;
     OdDbHandle handle;
-    bool erased = false;
+
+    OdDbDatabase* database() const { return reinterpret_cast<OdDbDatabase*>(databaseAndErased_ & ~kErased); }
+    void setDatabase(OdDbDatabase* database) {
+        databaseAndErased_ = reinterpret_cast<std::uintptr_t>(database) | (databaseAndErased_ & kErased);
+    }
+    bool erased() const { return (databaseAndErased_ & kErased) != 0; }
+    void setErased(bool erased) { databaseAndErased_ = (databaseAndErased_ & ~kErased) | (erased ? kErased : 0); }
+
+private:
+    static constexpr std::uintptr_t kErased = 1;
+    std::uintptr_t databaseAndErased_ = 0;
 };
+static_assert(sizeof(void*) != 8 || sizeof(OdDbStub) == 24, "one for each object: keep it small");
 
 class OdDbObjectId {
 public:
@@ -30,9 +44,9 @@ public:
     bool isNull() const { return stub_ == nullptr; }
     // Not null, and its object exists (it may be erased).
     bool isValid() const { return stub_ && stub_->object; }
-    bool isErased() const { return stub_ && stub_->erased; }
+    bool isErased() const { return stub_ && stub_->erased(); }
     OdDbHandle getHandle() const { return stub_ ? stub_->handle : OdDbHandle(); }
-    OdDbDatabase* database() const { return stub_ ? stub_->database : nullptr; }
+    OdDbDatabase* database() const { return stub_ ? stub_->database() : nullptr; }
 
     // The object, or null when the id is null, dangling, or erased (unless openErased).
     OdDbObjectPtr openObject(OdDb::OpenMode mode = OdDb::kForRead, bool openErased = false) const;

@@ -212,7 +212,7 @@ OdDbObject* swapIn(OdDbStub* stub, OdDbObject* object, bool erased) {
     if (old) old->setStub(nullptr);
     stub->object = object;
     object->setStub(stub);
-    stub->erased = erased;
+    stub->setErased(erased);
     return old;
 }
 
@@ -253,7 +253,7 @@ void OdDbDatabase::recordModification(OdDbObject* object) {
     UndoState& u = undoState();
     if (!u.touched.insert(object->stub()).second) return;
     u.dropRedo();
-    Record r{u.openStep(), 0, object->stub(), object->stub()->erased ? 1 : 0};
+    Record r{u.openStep(), 0, object->stub(), object->stub()->erased() ? 1 : 0};
     Copy copy = takeCopy(object);
     r.snapshot = u.keep(r.step, copy.object, copy.bytes);
     u.push(kModified, r);
@@ -271,7 +271,7 @@ void OdDbDatabase::recordErase(OdDbObject* object) {
     if (!isRecordingUndo() || !object->stub()) return;
     UndoState& u = undoState();
     u.dropRedo();
-    u.push(kErased, Record{u.openStep(), 0, object->stub(), object->stub()->erased ? 1 : 0});
+    u.push(kErased, Record{u.openStep(), 0, object->stub(), object->stub()->erased() ? 1 : 0});
 }
 
 // Steps the controller still holds but whose copies were forgotten do not count.
@@ -317,13 +317,13 @@ void OdDbDatabase::undo() {
         if (p.tag == kModified) {
             auto it = u.snapshots.find(p.record.snapshot);
             if (it == u.snapshots.end()) continue;
-            bool erased = stub->erased;
+            bool erased = stub->erased();
             OdDbObject* old = swapIn(stub, it->second, p.record.erasedBefore != 0);
             u.snapshots.erase(it);
             if (old) step.replaced.push_back({stub, old, erased});
         } else if (p.tag == kAppended || p.tag == kErased) {
-            step.replaced.push_back({stub, nullptr, stub->erased});
-            stub->erased = p.tag == kAppended || p.record.erasedBefore != 0;
+            step.replaced.push_back({stub, nullptr, stub->erased()});
+            stub->setErased(p.tag == kAppended || p.record.erasedBefore != 0);
         }
     }
     u.takeBackNewest();
@@ -347,7 +347,7 @@ void OdDbDatabase::redo() {
     // Redone as a step of its own, which undo takes back again.
     uint64_t number = u.startStep();
     for (auto it = step.replaced.rbegin(); it != step.replaced.rend(); ++it) {
-        Record r{number, 0, it->stub, it->stub->erased ? 1 : 0};
+        Record r{number, 0, it->stub, it->stub->erased() ? 1 : 0};
         if (it->object) {
             const uint64_t bytes = it->stub->object ? copySize(it->stub->object) : 0;
             OdDbObject* current = swapIn(it->stub, it->object, it->erased);
@@ -356,7 +356,7 @@ void OdDbDatabase::redo() {
             u.push(kModified, r);
         } else {
             u.push(kErased, r);
-            it->stub->erased = it->erased;
+            it->stub->setErased(it->erased);
         }
     }
     u.step = 0;

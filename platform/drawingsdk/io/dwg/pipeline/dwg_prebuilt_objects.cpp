@@ -92,7 +92,7 @@ void DwgPrebuiltObjects::Prepare(DwgVersion version, std::span<const ObjectLocat
                                  unsigned threads) {
     // Objects that cannot be opened get no id here: the DXF reader makes one where it is named,
     // as it does for any handle it does not know.
-    database_.reserveObjects(objects.size());
+    database_.reserveObjects(objects.size(), true);
     constexpr std::size_t kAhead = 16;
     for (std::size_t i = 0; i < objects.size() && i < opened.size(); ++i) {
         if (i + kAhead < objects.size()) database_.prefetchId(OdDbHandle(objects[i + kAhead].handle));

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <new>
 #include <string>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/drawingsdk/db/db_dxf_object_io.h"
 #include "platform/drawingsdk/db/db_heavy_polyline.h"
@@ -167,8 +169,15 @@ DxfParallelEntities::DxfParallelEntities(OdDbDatabase& database, const uint8_t* 
         try {
             threads_.emplace_back([this, &database, fileVersion] {
                 Context context(database, *held_, fileVersion);
-                while (buildNext(context)) {
+                while (buildNext(context)) dropTaken();
+                // The reader is behind: free what it goes past until it is done.
+                for (size_t taken = taken_.load(std::memory_order_acquire); !(taken & kStopped);
+                     taken = taken_.load(std::memory_order_acquire)) {
+                    dropTaken();
+                    if ((taken & ~kStopped) >= pieces_.size()) break;
+                    taken_.wait(taken, std::memory_order_acquire);
                 }
+                dropTaken();
             });
         } catch (const std::system_error&) {
             break;  // the reader builds what the threads it has leave
@@ -178,7 +187,19 @@ DxfParallelEntities::DxfParallelEntities(OdDbDatabase& database, const uint8_t* 
 
 DxfParallelEntities::~DxfParallelEntities() {
     stop_.store(true);
+    taken_.fetch_or(kStopped, std::memory_order_release);
+    taken_.notify_all();
     for (std::thread& t : threads_) t.join();
+}
+
+void DxfParallelEntities::dropTaken() {
+    const size_t taken = taken_.load(std::memory_order_acquire) & ~kStopped;
+    for (size_t piece = dropped_.load(std::memory_order_relaxed); piece < taken;) {
+        if (!dropped_.compare_exchange_weak(piece, piece + 1, std::memory_order_relaxed)) continue;
+        std::vector<Built>().swap(pieces_[piece].built);
+        OdDbDatabase::dropStubs(std::exchange(pieces_[piece].stubs, {}));
+        ++piece;
+    }
 }
 
 bool DxfParallelEntities::buildNext(Context& context) {
@@ -264,6 +285,15 @@ void DxfParallelEntities::buildPiece(size_t piece, Context& context) {
     }
     // The reader passes over these bytes without reading them again.
     odDbDoneWithInput(data_ + from, to - from);
+    // Stubs for the entities, and a few for what the reader adds among them; without them it
+    // makes its own.
+    constexpr size_t kSpareStubs = 16;
+    if (!built.empty()) {
+        try {
+            pieces_[piece].stubs = OdDbDatabase::makeStubs(built.size() + kSpareStubs);
+        } catch (const std::bad_alloc&) {
+        }
+    }
 }
 
 DxfParallelEntities::Built* DxfParallelEntities::at(size_t offset) {
@@ -272,11 +302,14 @@ DxfParallelEntities::Built* DxfParallelEntities::at(size_t offset) {
             if (!buildNext(*context_)) pieces_[piece_].done.wait(false, std::memory_order_acquire);
             continue;
         }
-        std::vector<Built>& built = pieces_[piece_].built;
+        Piece& piece = pieces_[piece_];
+        if (piece.stubs.stubs) database_.useStubs(std::exchange(piece.stubs, {}));
+        std::vector<Built>& built = piece.built;
         if (index_ >= built.size()) {
-            std::vector<Built>().swap(built);
             ++piece_;
             index_ = 0;
+            taken_.store(piece_, std::memory_order_release);
+            taken_.notify_all();
             continue;
         }
         Built& b = built[index_];

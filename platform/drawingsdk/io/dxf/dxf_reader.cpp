@@ -615,6 +615,10 @@ private:
         OdSmartPtr<OdDbBlockTableRecord> lastSpace;
         std::string name;
         buildAhead();
+        // Entities built ahead come fast: model space makes room for as many as the section could
+        // hold at once instead of growing by copies (room never filled is never touched).
+        if (OdSmartPtr<OdDbBlockTableRecord> space = ahead_ ? openAs<OdDbBlockTableRecord>(model) : nullptr)
+            space->reserveEntities((size_ - in_->offset()) / kLeastEntityBytes);
         while (true) {
             OdDbObjectId fileOwner;
             OdDbDxfObjectHeader built;
@@ -709,6 +713,7 @@ private:
     DxfEntitySplit split_;
     std::unique_ptr<DxfParallelEntities> ahead_;
     static constexpr size_t kReleaseStep = size_t(8) << 20;
+    static constexpr size_t kLeastEntityBytes = 128;
     size_t released_ = 0;
     size_t step_ = 1, nextProgress_ = 0;
     int stepsShown_ = 0;

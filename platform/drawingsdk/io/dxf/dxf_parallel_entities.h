@@ -67,6 +67,8 @@ private:
     };
     bool buildNext(Context& context);
     void buildPiece(size_t piece, Context& context);
+    size_t guessEntities() const;
+    void prepareObjects();
     void dropTaken();
 
     OdDbDatabase& database_;
@@ -84,6 +86,10 @@ private:
     static constexpr size_t kStopped = size_t(1) << (sizeof(size_t) * 8 - 1);
     std::atomic<size_t> taken_{0};
     std::atomic<size_t> dropped_{0};
+    // The objects the database will hold, as the first thread guessed once it had made the
+    // handle table's memory ready for them; 0 until then, and once the reader made room.
+    size_t objectsBefore_;
+    std::atomic<size_t> estimate_{0};
     std::atomic<size_t> sectionEnd_;
     std::atomic<bool> stop_{false};
     std::vector<std::thread> threads_;

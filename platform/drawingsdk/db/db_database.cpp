@@ -47,7 +47,7 @@ OdDbDatabase::~OdDbDatabase() {
             obj->release();  // the database's own reference
         }
     }
-    for (const StubBlock& b : stubBlocks_) odDbFreeLarge(b.stubs, b.capacity * sizeof(OdDbStub));
+    for (const StubBlock& b : stubBlocks_) dropStubs(b);
 }
 
 void OdDbDatabase::release() {
@@ -69,6 +69,25 @@ OdDbStub* OdDbDatabase::allocStub() {
     OdDbStub* stub = new (&stubBlocks_.back().stubs[stubsInLastBlock_++]) OdDbStub();
     stub->setDatabase(this);
     return stub;
+}
+
+OdDbDatabase::StubBlock OdDbDatabase::makeStubs(size_t count) {
+    auto* stubs = static_cast<OdDbStub*>(odDbAllocLarge(count * sizeof(OdDbStub)));
+    for (size_t i = 0; i < count; ++i) new (&stubs[i]) OdDbStub();
+    return {stubs, count};
+}
+
+void OdDbDatabase::dropStubs(StubBlock block) noexcept { odDbFreeLarge(block.stubs, block.capacity * sizeof(OdDbStub)); }
+
+void OdDbDatabase::useStubs(StubBlock block) {
+    if (!block.stubs) return;
+    try {
+        stubBlocks_.push_back(block);
+    } catch (...) {
+        dropStubs(block);
+        throw;
+    }
+    stubsInLastBlock_ = 0;
 }
 
 OdDbStub* OdDbDatabase::newStub(OdDbHandle handle) {

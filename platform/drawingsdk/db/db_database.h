@@ -92,6 +92,16 @@ class OdDbDatabase : public OdRxObject {
     // Readers that know how many objects come make room for them at once; with an exact count
     // (not an estimate) of the ids they will make, for those ids too.
     void reserveObjects(size_t count, bool exact = false);
+    // Stubs for the objects a reader adds next, made ready on another thread: the first write to
+    // a fresh page costs far more than the write. makeStubs may run on any thread; its stubs are
+    // handed over with useStubs (the next objects added take them) or given back with dropStubs.
+    struct StubBlock {
+        OdDbStub* stubs = nullptr;
+        size_t capacity = 0;
+    };
+    static StubBlock makeStubs(size_t count);
+    static void dropStubs(StubBlock block) noexcept;
+    void useStubs(StubBlock block);
     // Every id with an object, in the order objects were added.
     void forEachObject(const std::function<void(const OdDbObjectId&)>& visit) const;
 
@@ -211,10 +221,6 @@ private:
 
     int32_t refs_ = 0;
     OdDbHostAppServices* services_ = nullptr;
-    struct StubBlock {
-        OdDbStub* stubs;
-        size_t capacity;
-    };
     std::vector<StubBlock> stubBlocks_;
     size_t stubsInLastBlock_ = 0;
     OdDbHandleMap handles_;

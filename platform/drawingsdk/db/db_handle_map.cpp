@@ -14,8 +14,10 @@ void OdDbHandleMap::insert(uint64_t handle, OdDbStub* stub) {
     ++size_;
 }
 
+size_t OdDbHandleMap::slotsFor(size_t count) { return std::bit_ceil(count + count / 4 + 2); }
+
 void OdDbHandleMap::reserve(size_t count) {
-    size_t want = std::bit_ceil(count + count / 4 + 2);
+    const size_t want = slotsFor(count);
     if (!slots_ || want > mask_ + 1) rehash(want);
 }
 

@@ -32,6 +32,8 @@ public:
     // The handle must not be in the map yet, nor 0.
     void insert(uint64_t handle, OdDbStub* stub);
     void reserve(size_t count);
+    // The bytes of the table that reserve(count) makes.
+    static size_t tableBytes(size_t count) { return slotsFor(count) * sizeof(Slot); }
     size_t size() const { return size_; }
 
 private:
@@ -39,6 +41,7 @@ private:
         uint64_t handle;
         OdDbStub* stub;
     };
+    static size_t slotsFor(size_t count);
     size_t slotOf(uint64_t handle) const { return static_cast<size_t>((handle * 0x9E3779B97F4A7C15ull) >> shift_); }
     void rehash(size_t slotCount);
 

@@ -185,6 +185,41 @@ void* allocSlow(Cache& c, std::size_t cls) {
     return fresh.first;
 }
 
+// Large arrays made ready ahead: whole mappings, all their pages present, taken by size.
+struct ReadyArrays {
+    static constexpr std::size_t kMost = 2;
+    std::mutex mutex;
+    std::vector<std::pair<char*, std::size_t>> maps;
+
+    char* take(std::size_t mapped) {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (auto it = maps.begin(); it != maps.end(); ++it) {
+            if (it->second != mapped) continue;
+            char* p = it->first;
+            maps.erase(it);
+            return p;
+        }
+        return nullptr;
+    }
+    void put(char* p, std::size_t mapped) {
+        std::pair<char*, std::size_t> dropped{nullptr, 0};
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (maps.size() == kMost) {
+                dropped = maps.front();
+                maps.erase(maps.begin());
+            }
+            maps.emplace_back(p, mapped);
+        }
+        if (dropped.first) ::munmap(dropped.first, dropped.second);
+    }
+};
+
+ReadyArrays& readyArrays() {
+    static ReadyArrays* r = new ReadyArrays;  // never destroyed, as the depot
+    return *r;
+}
+
 }  // namespace
 
 void* odDbMapAligned(std::size_t size) {
@@ -242,9 +277,21 @@ void* odDbAllocLarge(std::size_t size) {
     }
     // Large arrays are filled as soon as they are made (handle tables, stubs, decoded records).
     const std::size_t mapped = (size + kHugePage - 1) & ~(kHugePage - 1);
+    if (char* ready = readyArrays().take(mapped)) return ready;
     char* p = static_cast<char*>(odDbMapAligned(mapped));
     populate(p, p + size);
     return p;
+}
+
+void odDbPrepareLarge(std::size_t size) {
+    if (!kPooled || size < kHugePage) return;
+    const std::size_t mapped = (size + kHugePage - 1) & ~(kHugePage - 1);
+    char* p = static_cast<char*>(odDbMapAligned(mapped));
+    populate(p, p + mapped);
+    // Under a hypervisor a page the guest has present may still wait for the host to back it on
+    // its first touch: a read of each page does that here.
+    for (std::size_t at = 0; at < mapped; at += 4096) static_cast<void>(*static_cast<volatile char*>(p + at));
+    readyArrays().put(p, mapped);
 }
 
 void odDbFreeLarge(void* p, std::size_t size) noexcept {

@@ -21,4 +21,8 @@ std::size_t odDbObjectBytesAllocatedByThisThread();
 
 // Zeroed memory for large arrays (handle tables, stub blocks).
 void* odDbAllocLarge(std::size_t size);
+// Makes memory for a large array of `size` bytes ready, on the calling thread, for the thread
+// that will fill it: the first touch of a fresh page can cost far more than the writes to it.
+// The next odDbAllocLarge of that size takes it; two such arrays wait at most.
+void odDbPrepareLarge(std::size_t size);
 void odDbFreeLarge(void* p, std::size_t size) noexcept;

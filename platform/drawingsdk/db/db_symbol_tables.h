@@ -134,6 +134,7 @@ class OdDbBlockTableRecord : public OdDbSymbolTableRecord {
         m_end = end;
     }
     void appendEntityId(const OdDbObjectId& id) { m_entities.push_back(id); }
+    void reserveEntities(size_t count) { m_entities.reserve(m_entities.size() + count); }
     void setBlockData(const OdGePoint3d& origin, int16_t flags, const OdString& path, const OdString& description);
     // Makes the BLOCK and ENDBLK objects of a block created in memory.
     void ensureBlockBeginEnd();

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <new>
 #include <string>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/drawingsdk/db/db_dxf_object_io.h"
 #include "platform/drawingsdk/db/db_heavy_polyline.h"
 #include "platform/drawingsdk/db/db_mapped_input.h"
+#include "platform/drawingsdk/db/db_memory.h"
 #include "platform/drawingsdk/db/db_proxy_entity.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/io/dxf/dxf_group_reader.h"
@@ -160,15 +163,24 @@ DxfParallelEntities::DxfParallelEntities(OdDbDatabase& database, const uint8_t* 
       held_(std::make_unique<Held>(database)),
       context_(std::make_unique<Context>(database, *held_, fileVersion)),
       pieces_((size - begin + pieceBytes_ - 1) / pieceBytes_),
+      objectsBefore_(database.numObjects()),
       sectionEnd_(size) {
     // The reader's thread takes the entities in turn and builds pieces while it waits.
     const unsigned threads = threadsFor(split, size - begin);
     for (unsigned t = 1; t < threads; ++t) {
         try {
-            threads_.emplace_back([this, &database, fileVersion] {
+            threads_.emplace_back([this, &database, fileVersion, t] {
+                if (t == 1) prepareObjects();
                 Context context(database, *held_, fileVersion);
-                while (buildNext(context)) {
+                while (buildNext(context)) dropTaken();
+                // The reader is behind: free what it goes past until it is done.
+                for (size_t taken = taken_.load(std::memory_order_acquire); !(taken & kStopped);
+                     taken = taken_.load(std::memory_order_acquire)) {
+                    dropTaken();
+                    if ((taken & ~kStopped) >= pieces_.size()) break;
+                    taken_.wait(taken, std::memory_order_acquire);
                 }
+                dropTaken();
             });
         } catch (const std::system_error&) {
             break;  // the reader builds what the threads it has leave
@@ -178,7 +190,19 @@ DxfParallelEntities::DxfParallelEntities(OdDbDatabase& database, const uint8_t* 
 
 DxfParallelEntities::~DxfParallelEntities() {
     stop_.store(true);
+    taken_.fetch_or(kStopped, std::memory_order_release);
+    taken_.notify_all();
     for (std::thread& t : threads_) t.join();
+}
+
+void DxfParallelEntities::dropTaken() {
+    const size_t taken = taken_.load(std::memory_order_acquire) & ~kStopped;
+    for (size_t piece = dropped_.load(std::memory_order_relaxed); piece < taken;) {
+        if (!dropped_.compare_exchange_weak(piece, piece + 1, std::memory_order_relaxed)) continue;
+        std::vector<Built>().swap(pieces_[piece].built);
+        OdDbDatabase::dropStubs(std::exchange(pieces_[piece].stubs, {}));
+        ++piece;
+    }
 }
 
 bool DxfParallelEntities::buildNext(Context& context) {
@@ -189,6 +213,26 @@ bool DxfParallelEntities::buildNext(Context& context) {
     pieces_[piece].done.store(true, std::memory_order_release);
     pieces_[piece].done.notify_all();
     return true;
+}
+
+// The entities the section would hold if all were like those at its start.
+size_t DxfParallelEntities::guessEntities() const {
+    constexpr size_t kSample = size_t(64) << 10;
+    const size_t end = std::min(size_, begin_ + kSample);
+    size_t entities = 0;
+    for (size_t at = dxfEntityCut(data_, begin_, end); at < end; at = dxfEntityCut(data_, at + 1, end)) ++entities;
+    return entities * (size_ - begin_) / (end - begin_);
+}
+
+// Makes the handle table's memory ready for the objects the read will add, so that the reader,
+// which fills it, need not wait for its pages.
+void DxfParallelEntities::prepareObjects() {
+    const size_t objects = objectsBefore_ + guessEntities();
+    try {
+        odDbPrepareLarge(OdDbHandleMap::tableBytes(objects));
+    } catch (const std::bad_alloc&) {
+    }
+    estimate_.store(objects, std::memory_order_release);
 }
 
 void DxfParallelEntities::buildPiece(size_t piece, Context& context) {
@@ -264,6 +308,14 @@ void DxfParallelEntities::buildPiece(size_t piece, Context& context) {
     }
     // The reader passes over these bytes without reading them again.
     odDbDoneWithInput(data_ + from, to - from);
+    // Stubs for the entities, and a few for what the reader adds among them; without them it
+    // makes its own.
+    constexpr size_t kSpareStubs = 16;
+    if (built.empty()) return;
+    try {
+        pieces_[piece].stubs = OdDbDatabase::makeStubs(built.size() + kSpareStubs);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 DxfParallelEntities::Built* DxfParallelEntities::at(size_t offset) {
@@ -272,11 +324,19 @@ DxfParallelEntities::Built* DxfParallelEntities::at(size_t offset) {
             if (!buildNext(*context_)) pieces_[piece_].done.wait(false, std::memory_order_acquire);
             continue;
         }
-        std::vector<Built>& built = pieces_[piece_].built;
+        // What the threads made ready for the reader.
+        Piece& piece = pieces_[piece_];
+        if (piece.stubs.stubs) database_.useStubs(std::exchange(piece.stubs, {}));
+        if (estimate_.load(std::memory_order_relaxed)) {
+            const size_t objects = estimate_.exchange(0, std::memory_order_acquire);
+            if (objects > database_.numObjects()) database_.reserveObjects(objects - database_.numObjects());
+        }
+        std::vector<Built>& built = piece.built;
         if (index_ >= built.size()) {
-            std::vector<Built>().swap(built);
             ++piece_;
             index_ = 0;
+            taken_.store(piece_, std::memory_order_release);
+            taken_.notify_all();
             continue;
         }
         Built& b = built[index_];

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/db/db_entity.h"
 #include "platform/drawingsdk/io/dxf/dxf_text_codec.h"
 
@@ -60,10 +61,15 @@ private:
     class Context;
     struct Piece {
         std::vector<Built> built;
+        OdDbDatabase::StubBlock stubs;  // for its entities, until the reader takes them
         std::atomic<bool> done{false};
+        ~Piece() { OdDbDatabase::dropStubs(stubs); }
     };
     bool buildNext(Context& context);
     void buildPiece(size_t piece, Context& context);
+    size_t guessEntities() const;
+    void prepareObjects();
+    void dropTaken();
 
     OdDbDatabase& database_;
     const uint8_t* data_;
@@ -75,6 +81,15 @@ private:
     std::unique_ptr<Context> context_;  // for the pieces the reader builds while it waits
     std::vector<Piece> pieces_;
     std::atomic<size_t> next_{0};
+    // The pieces the reader has gone past (and kStopped once it is done), and those of them
+    // the threads have freed: freeing is left to them, off the reader's thread.
+    static constexpr size_t kStopped = size_t(1) << (sizeof(size_t) * 8 - 1);
+    std::atomic<size_t> taken_{0};
+    std::atomic<size_t> dropped_{0};
+    // The objects the database will hold, as the first thread guessed once it had made the
+    // handle table's memory ready for them; 0 until then, and once the reader made room.
+    size_t objectsBefore_;
+    std::atomic<size_t> estimate_{0};
     std::atomic<size_t> sectionEnd_;
     std::atomic<bool> stop_{false};
     std::vector<std::thread> threads_;

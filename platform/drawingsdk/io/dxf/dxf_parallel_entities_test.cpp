@@ -101,6 +101,8 @@ TEST(DxfParallelEntities, ReadLikeOneThreadAtEveryKindOfCut) {
         vertices += "  0\nVERTEX\n  5\n" + std::to_string(200 + i) + (i % 2 ? "\n330\n80" : "") + "\n 10\n" +
                     std::to_string(i) + "\n 20\n0\n 30\n0\n";
     const std::string seqend = "  0\nSEQEND\n  5\n8F\n  8\nWalls\n";
+    std::string newLayer;
+    for (int i = 0; i < 30; ++i) newLayer += Line(400 + i, "New");
     const std::string insert =
         "  0\nINSERT\n  5\nA0\n330\n1F\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockReference\n 66\n1\n  2\n*Paper_Space\n"
         " 10\n0\n 20\n0\n 30\n0\n  0\nATTRIB\n  5\nA1\n100\nAcDbEntity\n  8\n0\n100\nAcDbText\n 10\n0\n"
@@ -117,6 +119,7 @@ TEST(DxfParallelEntities, ReadLikeOneThreadAtEveryKindOfCut) {
         {"vertices without a polyline", many + vertices + seqend + many},
         {"attributes", insert + many + insert},
         {"a layer the tables lack, made by the reader", many + Line(50, "New") + many + Line(51, "new")},
+        {"runs of entities left to the reader among built ones", many + newLayer + many + newLayer},
         {"a handle defined later", many + "  0\nCIRCLE\n  5\n300\n102\n{ACAD_XDICTIONARY\n360\nC\n102\n}\n330\n1F\n"
                                           "100\nAcDbEntity\n  8\n0\n100\nAcDbCircle\n 10\n0\n 20\n0\n 30\n0\n 40\n1\n" +
                                           many},

@@ -146,6 +146,8 @@ public:
     }
 
     void run() {
+        // Entities built ahead make room for the objects from what they find.
+        if (!mayBuildAhead()) reserveObjects();
         if (meter_) {
             meter_->start(OdString(L"Reading DXF"));
             meter_->setLimit(100);
@@ -470,10 +472,22 @@ private:
         return entity;
     }
 
+    // Drawings take some 170 bytes of text per object: room for them at once spares the handle
+    // table its growing steps.
+    void reserveObjects() {
+        if (reserved_ || prebuilt_) return;
+        db_.reserveObjects(size_ / 256);
+        reserved_ = true;
+    }
+
+    bool mayBuildAhead() const {
+        return !prebuilt_ && !dxfIsBinary(data_, size_) && DxfParallelEntities::threadsFor(split_, size_) >= 2;
+    }
+
     // Entities of the section about to be read built on other threads, when the file is text
     // and large enough.
     void buildAhead() {
-        if (prebuilt_ || dxfIsBinary(data_, size_)) return;
+        if (!mayBuildAhead()) return;
         const size_t begin = in_->nextGroup().pos;
         if (DxfParallelEntities::threadsFor(split_, size_ - begin) < 2) return;
         ahead_ = std::make_unique<DxfParallelEntities>(db_, data_, size_, begin, in_->decoder(), ctx_.fileVersion,
@@ -615,6 +629,11 @@ private:
         OdSmartPtr<OdDbBlockTableRecord> lastSpace;
         std::string name;
         buildAhead();
+        if (!ahead_) reserveObjects();
+        // Entities built ahead come fast: model space makes room for as many as the section could
+        // hold at once instead of growing by copies (room never filled is never touched).
+        if (OdSmartPtr<OdDbBlockTableRecord> space = ahead_ ? openAs<OdDbBlockTableRecord>(model) : nullptr)
+            space->reserveEntities((size_ - in_->offset()) / kLeastEntityBytes);
         while (true) {
             OdDbObjectId fileOwner;
             OdDbDxfObjectHeader built;
@@ -709,6 +728,8 @@ private:
     DxfEntitySplit split_;
     std::unique_ptr<DxfParallelEntities> ahead_;
     static constexpr size_t kReleaseStep = size_t(8) << 20;
+    static constexpr size_t kLeastEntityBytes = 128;
+    bool reserved_ = false;
     size_t released_ = 0;
     size_t step_ = 1, nextProgress_ = 0;
     int stepsShown_ = 0;
@@ -809,9 +830,6 @@ OdRxClass* odDxfObjectClass(std::string_view name) {
 void odDxfRead(OdDbDatabase& database, const uint8_t* data, size_t size, OdDbHostAppProgressMeter* meter,
                OdDbDxfPrebuiltObjects* prebuilt, const DxfEntitySplit* split) {
     DxfReader reader(database, data, size, meter, prebuilt, split ? *split : DxfEntitySplit());
-    // Drawings take some 170 bytes of text per object: room for them at once spares the handle
-    // table its growing steps.
-    if (!prebuilt) database.reserveObjects(size / 256);
     bool wasDisabled = database.isUndoRecordingDisabled();
     database.disableUndoRecording(true);
     database.deferNewHandles(true);

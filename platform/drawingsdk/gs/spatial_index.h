@@ -19,7 +19,9 @@ struct OdGsBox {
     double height() const { return maxY - minY; }
 };
 
-// R-tree over the entity boxes of one display list, for culling and picking.
+// Packed R-tree over the entity boxes of one display list, for culling and picking: the boxes
+// sorted along a Hilbert curve through their centres, grouped sixteen to a node, level by level.
+// It is built once and never changes.
 class OdGsSpatialIndex {
 public:
     OdGsSpatialIndex();

@@ -363,8 +363,8 @@ void OdGsDisplayList::addPart(std::shared_ptr<const OdGsDisplayList> part) {
 
 const OdGsSpatialIndex& OdGsDisplayList::index() const {
     std::call_once(indexOnce_, [this] {
-        index_.build(std::uint32_t(entities_.size()),
-                     [this](std::uint32_t i) -> const OdGsBox& { return entities_[i].box; });
+        if (!entities_.empty())
+            index_.build({&entities_.front().box, sizeof(OdGsEntityRecord), std::uint32_t(entities_.size())});
         indexed_ = true;
     });
     return index_;

@@ -14,11 +14,21 @@ std::vector<std::uint32_t> meetingByScan(const std::vector<OdGsBox>& boxes, cons
     return out;
 }
 
-OdGsSpatialIndex indexOf(const std::vector<OdGsBox>& boxes) {
+// The boxes inside larger records, as a display list keeps them, and the index over them.
+struct Indexed {
+    struct Record {
+        std::uint64_t id;
+        OdGsBox box;
+        std::uint32_t more;
+    };
+    std::vector<Record> records;
     OdGsSpatialIndex index;
-    index.build(std::uint32_t(boxes.size()), [&](std::uint32_t i) -> const OdGsBox& { return boxes[i]; });
-    return index;
-}
+
+    explicit Indexed(const std::vector<OdGsBox>& boxes) {
+        for (const OdGsBox& b : boxes) records.push_back({records.size(), b, 7});
+        index.build({records.empty() ? nullptr : &records.front().box, sizeof(Record), std::uint32_t(records.size())});
+    }
+};
 
 // Boxes of every shape a display list holds: lines and dots (no width or height), large and
 // small boxes, repeats, and empty boxes, which are never found.
@@ -44,7 +54,8 @@ TEST(GsSpatialIndex, FindsWhatAScanFindsInDrawingOrder) {
     std::uniform_real_distribution<double> at(-600, 600), size(0, 200);
     for (const std::size_t count : {0u, 1u, 2u, 15u, 16u, 17u, 256u, 257u, 5000u, 70000u}) {
         const std::vector<OdGsBox> boxes = mixedBoxes(count, random);
-        const OdGsSpatialIndex index = indexOf(boxes);
+        const Indexed indexed(boxes);
+        const OdGsSpatialIndex& index = indexed.index;
         ASSERT_TRUE(index.built());
         std::vector<OdGsBox> queries = {{-1e9, -1e9, 1e9, 1e9}, {0, 0, 0, 0}, {}};
         // exactly on boxes of the list: edges that only touch count as meeting
@@ -71,10 +82,10 @@ TEST(GsSpatialIndex, BoxesThatShareOneCentreOrLieAtTheEndsOfTheRange) {
     std::vector<OdGsBox> far = {{-1e308, -1e308, 1e308, 1e308}, {1e300, 0, 1.5e300, 1}, {-1e-300, 0, 0, 1e-300}};
     for (int i = 0; i < 40; ++i) far.push_back({-1e307 * i, 1e306, 1e306 * i, 1e307});
     for (const auto* boxes : {&shared, &far}) {
-        const OdGsSpatialIndex index = indexOf(*boxes);
+        const Indexed indexed(*boxes);
         for (const OdGsBox& q : {OdGsBox{0, 0, 0, 0}, OdGsBox{150, 150, 151, 151}, OdGsBox{1e300, 0.5, 1.1e300, 0.6},
                                  OdGsBox{-1e308, -1e308, 1e308, 1e308}, OdGsBox{2, 300, 3, 400}})
-            EXPECT_EQ(index.query(q), meetingByScan(*boxes, q));
+            EXPECT_EQ(indexed.index.query(q), meetingByScan(*boxes, q));
     }
 }
 

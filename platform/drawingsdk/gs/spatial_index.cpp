@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -72,6 +73,22 @@ void sortByKey(std::vector<std::uint64_t>& keyed) {
         for (const std::uint64_t v : keyed) other[starts[(v >> shift) & 0xFF]++] = v;
         keyed.swap(other);
     }
+}
+
+// Puts numbers below `count`, each there once, in ascending order: many of them through a bit
+// per number, which costs less than sorting them.
+void inDrawingOrder(std::vector<std::uint32_t>& numbers, std::uint32_t count) {
+    const std::size_t words = (std::size_t(count) + 63) / 64;
+    if (numbers.size() < 64 || numbers.size() < words / 4) {
+        std::sort(numbers.begin(), numbers.end());
+        return;
+    }
+    std::vector<std::uint64_t> found(words);
+    for (const std::uint32_t n : numbers) found[n / 64] |= std::uint64_t(1) << (n % 64);
+    auto out = numbers.begin();
+    for (std::size_t w = 0; w < words; ++w)
+        for (std::uint64_t bits = found[w]; bits != 0; bits &= bits - 1)
+            *out++ = std::uint32_t(w * 64 + std::size_t(std::countr_zero(bits)));
 }
 
 }  // namespace
@@ -185,6 +202,6 @@ std::vector<std::uint32_t> OdGsSpatialIndex::query(const OdGsBox& box) const {
         for (std::size_t k = first; k < last; ++k)
             if (meets(tree.nodes[k], box)) open.emplace_back(level - 1, k - below);
     }
-    std::sort(out.begin(), out.end());
+    inDrawingOrder(out, tree.boxes.count);
     return out;
 }

@@ -3,10 +3,10 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
-#include <thread>
+
+#include "platform/drawingsdk/gs/gs_workers.h"
 
 namespace {
 
@@ -377,13 +377,5 @@ void OdGsDisplayList::buildIndexes(unsigned threads) const {
     if (entities_.size() > kIndexedEntities && !indexed_) lists.push_back(this);
     for (const auto& part : parts_)
         if (part && part->entities_.size() > kIndexedEntities && !part->indexed_) lists.push_back(part.get());
-    if (lists.empty()) return;
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i; (i = next++) < lists.size();) lists[i]->index();
-    };
-    std::vector<std::thread> workers;
-    for (std::size_t t = 1; t < std::min<std::size_t>(threads, lists.size()); ++t) workers.emplace_back(work);
-    work();
-    for (auto& worker : workers) worker.join();
+    odgsRunParts(lists.size(), threads, [&](std::size_t i) { lists[i]->index(); });
 }

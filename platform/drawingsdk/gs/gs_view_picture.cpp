@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <thread>
 
+#include "platform/drawingsdk/gs/gs_workers.h"
 #include "platform/drawingsdk/gs/picture_surface.h"
 
 namespace {
@@ -76,16 +76,10 @@ OdGsViewPicture::Refresh OdGsViewPicture::refresh(const Key& key, const OdAffine
 void OdGsViewPicture::paintAll(const Painter& paint, unsigned threads) {
     const double left = std::floor(key_.rect.minX), top = std::floor(key_.rect.minY);
     const int bands = int(std::clamp<unsigned>(threads, 1, unsigned(std::max(1, height_ / 64))));
-    std::vector<std::thread> workers;
-    for (int i = 0; i < bands; ++i) {
-        const int first = height_ * i / bands, last = height_ * (i + 1) / bands;
-        const OdGsBox box{left, top + first, left + width_, top + last};
-        if (i + 1 == bands)
-            paintBox(paint, box);
-        else
-            workers.emplace_back([this, &paint, box] { paintBox(paint, box); });
-    }
-    for (auto& worker : workers) worker.join();
+    odgsRunParts(std::size_t(bands), unsigned(bands), [&](std::size_t band) {
+        const int i = int(band), first = height_ * i / bands, last = height_ * (i + 1) / bands;
+        paintBox(paint, {left, top + first, left + width_, top + last});
+    });
 }
 
 // Paints a box of device pixels through a surface of its own over the picture's rows, so that

@@ -16,7 +16,7 @@ constexpr std::size_t kMaxKept = 15;
 struct Job {
     const std::function<void(std::size_t)>* part = nullptr;
     std::size_t parts = 0;
-    std::size_t next = 0;      // the first part no thread has taken
+    std::size_t next = 1;      // the first part no thread has taken; 0 is the caller's
     std::size_t finished = 0;  // parts done
     unsigned helpersWanted = 0, helpersJoined = 0;
     unsigned helping = 0;  // kept threads still looking at the job
@@ -32,6 +32,7 @@ public:
             waiting_.push_back(&job);
         }
         wake_.notify_all();
+        runPart(job, 0);
         work(job);
         std::unique_lock lock(mutex_);
         finished_.wait(lock, [&] { return job.finished == job.parts && job.helping == 0; });
@@ -66,16 +67,20 @@ private:
                 if (job.next == job.parts) return;
                 i = job.next++;
             }
-            std::exception_ptr failure;
-            try {
-                (*job.part)(i);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            std::lock_guard lock(mutex_);
-            if (failure && !job.failure) job.failure = failure;
-            if (++job.finished == job.parts) finished_.notify_all();
+            runPart(job, i);
         }
+    }
+
+    void runPart(Job& job, std::size_t i) {
+        std::exception_ptr failure;
+        try {
+            (*job.part)(i);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        std::lock_guard lock(mutex_);
+        if (failure && !job.failure) job.failure = failure;
+        if (++job.finished == job.parts) finished_.notify_all();
     }
 
     std::mutex mutex_;

@@ -9,13 +9,18 @@
 
 namespace {
 
-TEST(GsWorkers, EveryPartRunsOnceAlsoFromSeveralCallersAndInsideParts) {
+TEST(GsWorkers, EveryPartRunsOnceTheFirstOnTheCallerAlsoFromSeveralCallersAndInsideParts) {
     for (const unsigned threads : {1u, 2u, 8u, 40u})
         for (const std::size_t parts : {1u, 3u, 8u, 100u}) {
             std::vector<std::atomic<int>> runs(parts);
-            odgsRunParts(parts, threads, [&](std::size_t i) { ++runs[i]; });
+            std::thread::id firstRanOn;
+            odgsRunParts(parts, threads, [&](std::size_t i) {
+                ++runs[i];
+                if (i == 0) firstRanOn = std::this_thread::get_id();
+            });
             for (std::size_t i = 0; i < parts; ++i)
                 ASSERT_EQ(runs[i], 1) << threads << " threads, " << parts << " parts";
+            EXPECT_EQ(firstRanOn, std::this_thread::get_id());
         }
     // callers on several threads at once, each part running a job of its own
     std::vector<std::atomic<int>> runs(4 * 6 * 5);

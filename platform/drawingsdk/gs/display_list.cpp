@@ -4,11 +4,11 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <thread>
+
+#include "platform/drawingsdk/gs/gs_workers.h"
 
 namespace {
 
@@ -429,8 +429,8 @@ void OdGsDisplayList::addPart(std::shared_ptr<const OdGsDisplayList> part) {
 
 const OdGsSpatialIndex& OdGsDisplayList::index() const {
     std::call_once(indexOnce_, [this] {
-        index_.build(std::uint32_t(entities_.size()),
-                     [this](std::uint32_t i) -> const OdGsBox& { return entities_[i].box; });
+        if (!entities_.empty())
+            index_.build({&entities_.front().box, sizeof(OdGsEntityRecord), std::uint32_t(entities_.size())});
         indexed_ = true;
     });
     return index_;
@@ -443,13 +443,5 @@ void OdGsDisplayList::buildIndexes(unsigned threads) const {
     if (entities_.size() > kIndexedEntities && !indexed_) lists.push_back(this);
     for (const auto& part : parts_)
         if (part && part->entities_.size() > kIndexedEntities && !part->indexed_) lists.push_back(part.get());
-    if (lists.empty()) return;
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i; (i = next++) < lists.size();) lists[i]->index();
-    };
-    std::vector<std::thread> workers;
-    for (std::size_t t = 1; t < std::min<std::size_t>(threads, lists.size()); ++t) workers.emplace_back(work);
-    work();
-    for (auto& worker : workers) worker.join();
+    odgsRunParts(lists.size(), threads, [&](std::size_t i) { lists[i]->index(); });
 }

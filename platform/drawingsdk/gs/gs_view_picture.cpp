@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <thread>
 
+#include "platform/drawingsdk/gs/gs_workers.h"
 #include "platform/drawingsdk/gs/picture_surface.h"
 
 namespace {
@@ -16,6 +16,11 @@ constexpr int kMaxSide = 32768;
 constexpr double kWholePixel = 1e-6;
 
 bool wholePixels(double v) { return std::abs(v - std::round(v)) < kWholePixel; }
+
+// The picture's size in pixels for a device rectangle.
+int pixelsAcross(double from, double to) {
+    return int(std::clamp(std::ceil(to) - std::floor(from), 0.0, double(kMaxSide)));
+}
 
 }  // namespace
 
@@ -33,8 +38,7 @@ OdGsViewPicture::~OdGsViewPicture() {
 
 OdGsViewPicture::Refresh OdGsViewPicture::refresh(const Key& key, const OdAffine2d& worldToDevice, const Painter& paint,
                                                   unsigned threads) {
-    const int width = int(std::clamp(std::ceil(key.rect.maxX) - std::floor(key.rect.minX), 0.0, double(kMaxSide)));
-    const int height = int(std::clamp(std::ceil(key.rect.maxY) - std::floor(key.rect.minY), 0.0, double(kMaxSide)));
+    const int width = pixelsAcross(key.rect.minX, key.rect.maxX), height = pixelsAcross(key.rect.minY, key.rect.maxY);
     double mx = 0, my = 0;
     const bool same = valid_ && surface_ && width == width_ && height == height_ && key.movedFrom(key_, mx, my);
     // how far the drawing moved within the picture
@@ -56,36 +60,38 @@ OdGsViewPicture::Refresh OdGsViewPicture::refresh(const Key& key, const OdAffine
         return Refresh::kScrolled;
     }
     key_ = key;
-    // a new surface starts out transparent
-    const bool fresh = !surface_ || width != width_ || height != height_;
-    if (fresh) {
-        if (surface_) cairo_surface_destroy(surface_);
-        surface_ = odgsCreatePictureSurface(CAIRO_FORMAT_ARGB32, std::max(width, 1), std::max(height, 1));
-        width_ = width;
-        height_ = height;
-    }
+    makeSurface(width, height);
     valid_ = cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
     if (!valid_) return Refresh::kRedrawn;
     cairo_surface_flush(surface_);
-    if (!fresh) clear(0, 0, width_, height_);
+    if (!blank_) clear(0, 0, width_, height_);
+    blank_ = false;
     paintAll(paint, threads);
     cairo_surface_mark_dirty(surface_);
     return Refresh::kRedrawn;
 }
 
+void OdGsViewPicture::prepare(const OdGsBox& rect) {
+    makeSurface(pixelsAcross(rect.minX, rect.maxX), pixelsAcross(rect.minY, rect.maxY));
+}
+
+void OdGsViewPicture::makeSurface(int width, int height) {
+    if (surface_ && width == width_ && height == height_) return;
+    if (surface_) cairo_surface_destroy(surface_);
+    // a new surface starts out transparent
+    surface_ = odgsCreatePictureSurface(CAIRO_FORMAT_ARGB32, std::max(width, 1), std::max(height, 1));
+    width_ = width;
+    height_ = height;
+    blank_ = true;
+}
+
 void OdGsViewPicture::paintAll(const Painter& paint, unsigned threads) {
     const double left = std::floor(key_.rect.minX), top = std::floor(key_.rect.minY);
     const int bands = int(std::clamp<unsigned>(threads, 1, unsigned(std::max(1, height_ / 64))));
-    std::vector<std::thread> workers;
-    for (int i = 0; i < bands; ++i) {
-        const int first = height_ * i / bands, last = height_ * (i + 1) / bands;
-        const OdGsBox box{left, top + first, left + width_, top + last};
-        if (i + 1 == bands)
-            paintBox(paint, box);
-        else
-            workers.emplace_back([this, &paint, box] { paintBox(paint, box); });
-    }
-    for (auto& worker : workers) worker.join();
+    odgsRunParts(std::size_t(bands), unsigned(bands), [&](std::size_t band) {
+        const int i = int(band), first = height_ * i / bands, last = height_ * (i + 1) / bands;
+        paintBox(paint, {left, top + first, left + width_, top + last});
+    });
 }
 
 // Paints a box of device pixels through a surface of its own over the picture's rows, so that

@@ -40,6 +40,9 @@ public:
     // bands on several threads when `threads` is above 1.
     Refresh refresh(const Key& key, const OdAffine2d& worldToDevice, const Painter& paint, unsigned threads);
     void invalidate() { valid_ = false; }
+    // Makes the pixels of a picture of the rectangle ahead of its refresh, on any thread while
+    // none refreshes it: a large picture's fresh memory takes the system a while to hand out.
+    void prepare(const OdGsBox& rect);
 
     // Premultiplied ARGB pixels of the view's rectangle, transparent where nothing is drawn.
     cairo_surface_t* surface() const { return surface_; }
@@ -50,10 +53,13 @@ private:
     void paintBox(const Painter& paint, const OdGsBox& box);
     void scroll(int dx, int dy);
     void clear(int x, int y, int width, int height);
+    // Makes a transparent surface of that size unless the picture has one.
+    void makeSurface(int width, int height);
 
     cairo_surface_t* surface_ = nullptr;
     int width_ = 0, height_ = 0;
     Key key_;
     double e_ = 0, f_ = 0;  // the camera's translation the picture was drawn with
     bool valid_ = false;
+    bool blank_ = false;  // the surface is transparent: nothing was painted on it yet
 };

@@ -95,6 +95,28 @@ TEST(GsViewPicture, BandsOnSeveralThreadsAndScrolledStripsDrawWhatOneDrawingDoes
     EXPECT_EQ(banded.refresh(zoomed, scene.toDevice, scene.painter(), 1), OdGsViewPicture::Refresh::kRedrawn);
 }
 
+// A picture whose memory was made ahead paints as one that makes it itself, also when it is
+// made ahead again before a picture of the same size replaces what it showed.
+TEST(GsViewPicture, APictureMadeAheadDrawsWhatOneMadeOnRefreshDoes) {
+    Scene scene{OdAffine2d{1.7, 0, 0, -1.7, 15, 160}};
+    OdGsViewPicture ahead;
+    ahead.prepare(KeyOf(scene.toDevice).rect);
+    for (const double zoom : {1.0, 0.6}) {
+        scene.toDevice.a = 1.7 * zoom;
+        scene.toDevice.d = -1.7 * zoom;
+        ahead.prepare(KeyOf(scene.toDevice).rect);
+        EXPECT_EQ(ahead.refresh(KeyOf(scene.toDevice), scene.toDevice, scene.painter(), 1),
+                  OdGsViewPicture::Refresh::kRedrawn);
+        OdGsViewPicture onRefresh;
+        onRefresh.refresh(KeyOf(scene.toDevice), scene.toDevice, scene.painter(), 1);
+        const std::size_t bytes = std::size_t(cairo_image_surface_get_stride(ahead.surface())) * 150;
+        EXPECT_EQ(std::memcmp(cairo_image_surface_get_data(ahead.surface()),
+                              cairo_image_surface_get_data(onRefresh.surface()), bytes),
+                  0)
+            << "zoom " << zoom;
+    }
+}
+
 // Lines a fraction of a pixel beside the edge of a band or of a strip uncovered by a pan: their
 // antialiased pixels reach across it, and the band or strip there must draw them as well.
 TEST(GsViewPicture, BandsAndStripsDrawTheEdgePixelsOfLinesJustBesideThem) {
@@ -119,7 +141,8 @@ TEST(GsViewPicture, BandsAndStripsDrawTheEdgePixelsOfLinesJustBesideThem) {
     };
     const auto key = [&] { return OdGsViewPicture::Key{1, 0, 0, -1, OdGsBox{0, 0, 256, 256}, {}}; };
     const auto samePixels = [](const OdGsViewPicture& a, const OdGsViewPicture& b) {
-        const unsigned char *pa = cairo_image_surface_get_data(a.surface()), *pb = cairo_image_surface_get_data(b.surface());
+        const unsigned char *pa = cairo_image_surface_get_data(a.surface()),
+                            *pb = cairo_image_surface_get_data(b.surface());
         const std::size_t bytes = std::size_t(cairo_image_surface_get_stride(a.surface())) * 256;
         int differing = 0;
         for (std::size_t i = 0; i < bytes; i += 4) differing += std::memcmp(pa + i, pb + i, 4) != 0;

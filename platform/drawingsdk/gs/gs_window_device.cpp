@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/drawingsdk/gs/gs_view_picture.h"
+#include "platform/drawingsdk/gs/gs_workers.h"
 #include "platform/drawingsdk/gs/paint_style.h"
 #include "platform/drawingsdk/gs/picture_surface.h"
 #include "platform/drawingsdk/rx/rx_class.h"
@@ -67,8 +68,8 @@ unsigned OdGsWindowDevice::threadsFor(const OdGsView& view, const OdGsBox& rect)
         if (content.model && content.model->renderType() != OdGsModel::kDirect)
             if (auto list = content.model->displayList(content.drawable.get(), 0, &view)) {
                 const OdGsBox all = list->extents();
-                if (all.valid() && !(seen.minX <= all.minX && seen.minY <= all.minY && seen.maxX >= all.maxX &&
-                                     seen.maxY >= all.maxY))
+                if (all.valid() &&
+                    !(seen.minX <= all.minX && seen.minY <= all.minY && seen.maxX >= all.maxX && seen.maxY >= all.maxY))
                     list->buildIndexes(threads);
             }
     return threads;
@@ -95,22 +96,17 @@ OdGsViewPicture::Key OdGsWindowDevice::pictureKey(const OdGsView& view, const Od
 
 void OdGsWindowDevice::update(OdGsDCRect*) {
     const int width = std::max(1, widthPixels()), height = std::max(1, heightPixels());
-    if (!frame_ || cairo_image_surface_get_width(frame_) != width || cairo_image_surface_get_height(frame_) != height) {
-        if (frame_) cairo_surface_destroy(frame_);
-        frame_ = odgsCreatePictureSurface(CAIRO_FORMAT_RGB24, width, height);
-    }
-    if (cairo_surface_status(frame_) != CAIRO_STATUS_SUCCESS)
-        throw OdError(eOutOfMemory, OdString(L"the window is too large to draw"));
     const double left = std::min(outputRect().m_min.x, outputRect().m_max.x);
     const double top = std::min(outputRect().m_min.y, outputRect().m_max.y);
 
-    std::vector<std::pair<OdGsViewPtr, std::unique_ptr<OdGsViewPicture>>> kept;
-    refreshes_ = {};
-    cairo_t* cr = cairo_create(frame_);
-    cairo_translate(cr, -left, -top);
-    cairo_set_source_rgb(cr, ODGETRED(getBackgroundColor()) / 255.0, ODGETGREEN(getBackgroundColor()) / 255.0,
-                         ODGETBLUE(getBackgroundColor()) / 255.0);
-    cairo_paint(cr);
+    // what the window shows of each view, and the view's picture
+    struct Shown {
+        OdGsView* view;
+        OdGsBox rect;
+        std::unique_ptr<OdGsViewPicture> picture;
+        unsigned threads = 1;
+    };
+    std::vector<Shown> shown;
     for (int i = 0; i < numViews(); ++i) {
         OdGsView& view = *viewAt(i);
         // only what the window shows of the view is kept: a sheet's viewport zoomed in may be
@@ -122,13 +118,41 @@ void OdGsWindowDevice::update(OdGsDCRect*) {
         rect.maxY = std::min(rect.maxY, top + height);
         if (!(rect.width() > 0 && rect.height() > 0)) continue;
         auto found = std::find_if(pictures_.begin(), pictures_.end(), [&](const auto& p) { return p.first == &view; });
-        std::unique_ptr<OdGsViewPicture> picture =
-            found != pictures_.end() ? std::move(found->second) : std::make_unique<OdGsViewPicture>();
+        shown.push_back(
+            {&view, rect, found != pictures_.end() ? std::move(found->second) : std::make_unique<OdGsViewPicture>()});
+    }
+    const auto buildLists = [&] {
+        for (Shown& s : shown) s.threads = threadsFor(*s.view, s.rect);
+    };
+    if (!frame_ || cairo_image_surface_get_width(frame_) != width || cairo_image_surface_get_height(frame_) != height) {
+        // a new frame (the first, or after a resize) and the views' new pictures get their
+        // memory while the views' lists are built
+        odgsRunParts(2, 2, [&](std::size_t part) {
+            if (part == 0) return buildLists();
+            if (frame_) cairo_surface_destroy(frame_);
+            frame_ = odgsCreatePictureSurface(CAIRO_FORMAT_RGB24, width, height);
+            for (Shown& s : shown) s.picture->prepare(s.rect);
+        });
+    } else {
+        buildLists();
+    }
+    if (cairo_surface_status(frame_) != CAIRO_STATUS_SUCCESS)
+        throw OdError(eOutOfMemory, OdString(L"the window is too large to draw"));
 
+    std::vector<std::pair<OdGsViewPtr, std::unique_ptr<OdGsViewPicture>>> kept;
+    refreshes_ = {};
+    cairo_t* cr = cairo_create(frame_);
+    cairo_translate(cr, -left, -top);
+    cairo_set_source_rgb(cr, ODGETRED(getBackgroundColor()) / 255.0, ODGETGREEN(getBackgroundColor()) / 255.0,
+                         ODGETBLUE(getBackgroundColor()) / 255.0);
+    cairo_paint(cr);
+    for (Shown& s : shown) {
+        OdGsView& view = *s.view;
+        const OdGsBox& rect = s.rect;
         const OdAffine2d toDevice = view.worldToDevice2d();
-        const auto refresh = picture->refresh(
+        const auto refresh = s.picture->refresh(
             pictureKey(view, toDevice, rect), toDevice,
-            [&](cairo_t* c, const OdGsBox& clip) { paintContent(c, view, clip, false); }, threadsFor(view, rect));
+            [&](cairo_t* c, const OdGsBox& clip) { paintContent(c, view, clip, false); }, s.threads);
         ++(refresh == OdGsViewPicture::Refresh::kKept       ? refreshes_.kept
            : refresh == OdGsViewPicture::Refresh::kScrolled ? refreshes_.scrolled
                                                             : refreshes_.redrawn);
@@ -137,15 +161,15 @@ void OdGsWindowDevice::update(OdGsDCRect*) {
         clipToViewport(cr, view);
         cairo_rectangle(cr, rect.minX, rect.minY, rect.width(), rect.height());
         cairo_clip(cr);
-        if (picture->surface()) {
-            cairo_set_source_surface(cr, picture->surface(), std::floor(rect.minX), std::floor(rect.minY));
+        if (s.picture->surface()) {
+            cairo_set_source_surface(cr, s.picture->surface(), std::floor(rect.minX), std::floor(rect.minY));
             cairo_paint(cr);
         }
         paintHighlights(cr, view, rect);
         paintContent(cr, view, rect, true);
         cairo_restore(cr);
         paintBorder(cr, view);
-        kept.emplace_back(OdGsViewPtr(&view), std::move(picture));
+        kept.emplace_back(OdGsViewPtr(&view), std::move(s.picture));
     }
     cairo_destroy(cr);
     cairo_surface_flush(frame_);

@@ -8,7 +8,8 @@
 #include <initializer_list>
 #include <memory>
 #include <string_view>
-#include <thread>
+
+#include "platform/drawingsdk/gs/gs_workers.h"
 
 namespace {
 
@@ -173,10 +174,7 @@ std::vector<std::uint8_t> odgsEncodePng(cairo_surface_t* surface) {
         parts[i].last = int(std::size_t(image.height) * (i + 1) / slices);
         parts[i].final = i + 1 == slices;
     }
-    std::vector<std::thread> workers;
-    for (unsigned i = 1; i < slices; ++i) workers.emplace_back([&image, &part = parts[i]] { compressSlice(image, part); });
-    compressSlice(image, parts[0]);
-    for (auto& worker : workers) worker.join();
+    odgsRunParts(slices, slices, [&](std::size_t i) { compressSlice(image, parts[i]); });
 
     // the zlib stream: its header, the slices' blocks, the checksum of all rows
     static constexpr unsigned char kZlibHeader[2] = {0x78, 0x01};  // deflate, 32 KB window, fastest

@@ -2,7 +2,6 @@
 // Boxes and the R-tree over them that lets painting and picking skip what is out of view.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,7 +18,19 @@ struct OdGsBox {
     double height() const { return maxY - minY; }
 };
 
-// R-tree over the entity boxes of one display list, for culling and picking.
+// Boxes kept in an array of larger records: `count` of them, `stride` bytes apart from `first`.
+struct OdGsBoxes {
+    const OdGsBox* first = nullptr;
+    std::size_t stride = sizeof(OdGsBox);
+    std::uint32_t count = 0;
+    const OdGsBox& operator[](std::uint32_t i) const {
+        return *reinterpret_cast<const OdGsBox*>(reinterpret_cast<const char*>(first) + std::size_t(i) * stride);
+    }
+};
+
+// Packed R-tree over the entity boxes of one display list, for culling and picking: the boxes'
+// numbers sorted along a Hilbert curve through their centres, grouped sixteen to a node, level by
+// level. It reads the boxes where they are: they must stay there, unchanged, while it is used.
 class OdGsSpatialIndex {
 public:
     OdGsSpatialIndex();
@@ -27,10 +38,10 @@ public:
     OdGsSpatialIndex(OdGsSpatialIndex&&) noexcept;
     OdGsSpatialIndex& operator=(OdGsSpatialIndex&&) noexcept;
 
-    // Indexes boxOf(0) .. boxOf(count - 1) by their numbers; invalid boxes are left out.
-    void build(std::uint32_t count, const std::function<const OdGsBox&(std::uint32_t)>& boxOf);
+    // Indexes the boxes by their numbers; invalid boxes are left out.
+    void build(const OdGsBoxes& boxes);
     bool built() const;
-    // Indexes of the boxes that meet the query box, in ascending order (drawing order).
+    // Numbers of the boxes that meet the query box, in ascending order (drawing order).
     std::vector<std::uint32_t> query(const OdGsBox& box) const;
 
 private:

@@ -47,7 +47,7 @@ Laid SectionsOf(DwgFile& file) {
     s.auxHeader = Copy(file.auxHeader);
     s.dataStore = Copy(file.dataStore);
     std::uint64_t first = file.objects.size, end = file.objects.size;
-    for (const ObjectLocation& e : map.entries()) first = std::min(first, e.offset);
+    for (const ObjectLocation& e : map.entries()) first = std::min<std::uint64_t>(first, e.offset);
     // AC1015 objects lie in the file between the classes and the handle map.
     if (file.version == DwgVersion::R2000) end = static_cast<std::uint64_t>(file.handles.data - file.bytes.data());
     s.objects.assign(file.objects.data + first, file.objects.data + end);

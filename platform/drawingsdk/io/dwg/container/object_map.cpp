@@ -1,6 +1,7 @@
 #include "platform/drawingsdk/io/dwg/container/object_map.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/drawingsdk/io/dwg/container/dwg_checksums.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
@@ -9,6 +10,8 @@ namespace dwgio {
 
 void ObjectMap::Read(DwgFile& file) {
     entries_.clear();
+    if (file.objects.size > std::numeric_limits<std::uint32_t>::max())
+        Fail("the objects section is larger than 4 GB, more than this reader handles");
     const ByteView map = file.handles;
     std::size_t pos = 0;
     bool crcReported = false;
@@ -53,7 +56,7 @@ void ObjectMap::Read(DwgFile& file) {
             offset = (last & 0x40) ? offset - delta : offset + delta;
             if (offset >= file.objects.size) continue;
             if (entries_.empty()) entries_.reserve(file.objects.size / 32);
-            entries_.push_back({handle, offset});
+            entries_.push_back({handle, static_cast<std::uint32_t>(offset)});
         }
         pos += size + 2;
     }

@@ -8,10 +8,12 @@
 
 namespace dwgio {
 
-struct ObjectLocation {
+// 12 bytes, one for each object: offsets are 32-bit, which caps the objects section at 4 GB.
+struct [[gnu::packed, gnu::aligned(4)]] ObjectLocation {
     std::uint64_t handle;
-    std::uint64_t offset;
+    std::uint32_t offset;
 };
+static_assert(sizeof(ObjectLocation) == 12, "one for each object: keep it small");
 
 class ObjectMap {
 public:

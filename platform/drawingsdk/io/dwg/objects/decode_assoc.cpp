@@ -109,7 +109,7 @@ bool DecodeAssoc(Decoding& x, const char* dxfName, AssocWalk walk) {
         x.s = before;
         return false;
     }
-    x.WriteObjectStart(dxfName, x.out.owner);
+    x.WriteObjectStart(dxfName, x.out.owner());
     x.w.buffer() += fields.groups();
     return true;
 }

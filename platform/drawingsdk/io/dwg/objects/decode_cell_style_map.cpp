@@ -27,7 +27,7 @@ bool DecodeCellStyleMap(Decoding& x) {
         s.name = x.T();
         styles.push_back(std::move(s));
     }
-    x.WriteObjectStart("CELLSTYLEMAP", x.out.owner);
+    x.WriteObjectStart("CELLSTYLEMAP", x.out.owner());
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbCellStyleMap");
     w.integer(90, count);

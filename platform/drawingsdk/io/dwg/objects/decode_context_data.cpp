@@ -30,7 +30,7 @@ bool DecodeContextData(Decoding& x) {
     const ContextKind* kind = FindContextKind(x.ctx.classes->Find(x.out.type)->dxfName);
     DwgBitReader& r = x.d();
     DxfGroupWriter& w = x.w;
-    x.WriteObjectStart(odWideToUtf8(kind->dxfName).c_str(), x.out.owner);
+    x.WriteObjectStart(odWideToUtf8(kind->dxfName).c_str(), x.out.owner());
     w.ascii(100, kContextDataMarker);
     w.integer(70, r.BS());
     w.integer(290, r.B() ? 1 : 0);

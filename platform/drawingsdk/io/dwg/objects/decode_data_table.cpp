@@ -44,7 +44,7 @@ bool DecodeDataTable(Decoding& x) {
     }
     if (r.remaining() != 0) Fail("a data table does not end where its cells do");
 
-    x.WriteObjectStart("DATATABLE", x.out.owner);
+    x.WriteObjectStart("DATATABLE", x.out.owner());
     x.w.ascii(100, "AcDbDataTable");
     x.w.integer(70, flags);
     x.w.integer(90, columns);

@@ -23,7 +23,7 @@ void Dictionary(Decoding& x, bool withDefault) {
     for (auto& h : items) h = x.H();
     std::uint64_t fallback = 0;
     if (withDefault) fallback = x.H();
-    x.WriteObjectStart(withDefault ? "ACDBDICTIONARYWDFLT" : "DICTIONARY", x.out.owner);
+    x.WriteObjectStart(withDefault ? "ACDBDICTIONARYWDFLT" : "DICTIONARY", x.out.owner());
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbDictionary");
     x.OptionalInt(Field<OdDbDictionary, "hard_owned">, hardOwner);

@@ -9,7 +9,7 @@ bool DecodeDictionaryVar(Decoding& x) {
     DwgBitReader& r = x.d();
     const int schema = r.RC();
     const std::wstring value = x.T();
-    x.WriteObjectStart("DICTIONARYVAR", x.out.owner);
+    x.WriteObjectStart("DICTIONARYVAR", x.out.owner());
     x.w.ascii(100, "DictionaryVariables");
     x.w.integer(280, schema);
     x.w.text(1, value);

@@ -10,7 +10,7 @@ bool DecodeDocumentOptions(Decoding& x) {
     std::string settings;
     DxfGroupWriter bytes(settings);
     if (!ReadAppSettingsBytes(x.d(), bytes)) return false;
-    x.WriteObjectStart("CSACDOCUMENTOPTIONS", x.out.owner);
+    x.WriteObjectStart("CSACDOCUMENTOPTIONS", x.out.owner());
     x.w.buffer() += settings;
     return true;
 }

@@ -60,7 +60,7 @@ bool DecodeField(Decoding& x) {
     const std::int32_t evaluation = r.BL(), filing = r.BL(), state = r.BL(), status = r.BL(), error = r.BL();
     const std::wstring message = x.T();
 
-    x.WriteObjectStart("FIELD", x.out.owner);
+    x.WriteObjectStart("FIELD", x.out.owner());
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbField");
     w.text(1, evaluator);
@@ -100,7 +100,7 @@ bool DecodeFieldList(Decoding& x) {
     DwgBitReader& r = x.d();
     const std::int32_t count = Count(r, "a field list is damaged");
     r.B();
-    x.WriteObjectStart("FIELDLIST", x.out.owner);
+    x.WriteObjectStart("FIELDLIST", x.out.owner());
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbIdSet");
     w.integer(90, count);
@@ -154,7 +154,7 @@ bool DecodeDimAssoc(Decoding& x) {
     const std::int32_t flags = r.BL();
     const bool transSpace = r.B();
     const int rotated = r.RC();
-    x.WriteObjectStart("DIMASSOC", x.out.owner);
+    x.WriteObjectStart("DIMASSOC", x.out.owner());
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbDimAssoc");
     w.handle(330, dimension);

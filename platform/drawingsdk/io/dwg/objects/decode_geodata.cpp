@@ -41,7 +41,7 @@ bool DecodeGeoData(Decoding& x) {
     for (std::int32_t& c : corners) c = r.BL();
     if (r.remaining() != 0) Fail("geographic data does not end where its fields do");
 
-    x.WriteObjectStart("GEODATA", x.out.owner);
+    x.WriteObjectStart("GEODATA", x.out.owner());
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbGeoData");
     w.integer(90, version);

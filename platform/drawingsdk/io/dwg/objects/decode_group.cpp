@@ -16,7 +16,7 @@ bool DecodeGroup(Decoding& x) {
     CheckCount(x, count, 8, CountedIn::AnyStream);
     std::vector<std::uint64_t> members(count);
     for (auto& h : members) h = x.H();
-    x.WriteObjectStart("GROUP", x.out.owner);
+    x.WriteObjectStart("GROUP", x.out.owner());
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbGroup");
     w.text(Field<OdDbGroup, "description">.code, description);

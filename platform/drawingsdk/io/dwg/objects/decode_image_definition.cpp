@@ -15,7 +15,7 @@ bool DecodeImageDefinition(Decoding& x) {
     const bool loaded = r.B();
     const int units = r.RC();
     const DwgPoint2 pixel = r.RD2();
-    x.WriteObjectStart("IMAGEDEF", x.out.owner);
+    x.WriteObjectStart("IMAGEDEF", x.out.owner());
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbRasterImageDef");
     using D = OdDbRasterImageDef;
@@ -30,10 +30,10 @@ bool DecodeImageDefinition(Decoding& x) {
 
 bool DecodeImageDefinitionReactor(Decoding& x) {
     const std::int32_t version = x.d().BL();
-    x.WriteObjectStart("IMAGEDEF_REACTOR", x.out.owner);
+    x.WriteObjectStart("IMAGEDEF_REACTOR", x.out.owner());
     x.w.ascii(100, "AcDbRasterImageDefReactor");
     x.w.integer(90, version);
-    x.w.handle(330, x.out.owner);
+    x.w.handle(330, x.out.owner());
     return true;
 }
 

@@ -116,7 +116,7 @@ bool DecodeLayout(Decoding& x) {
     const std::uint64_t baseUcs = x.H();
     const std::uint64_t namedUcs = x.H();
 
-    x.WriteObjectStart("LAYOUT", x.out.owner);
+    x.WriteObjectStart("LAYOUT", x.out.owner());
     DxfGroupWriter& w = x.w;
     WritePlotSettings(w, settings);
     using L = OdDbLayout;
@@ -145,7 +145,7 @@ bool DecodePlotSettings(Decoding& x) {
     const PlotSettings settings = ReadPlotSettings(x);
     if (x.atLeast(DwgVersion::R2004)) x.H();  // plot view
     if (x.atLeast(DwgVersion::R2007)) x.H();  // visual style
-    x.WriteObjectStart("PLOTSETTINGS", x.out.owner);
+    x.WriteObjectStart("PLOTSETTINGS", x.out.owner());
     WritePlotSettings(x.w, settings);
     return true;
 }

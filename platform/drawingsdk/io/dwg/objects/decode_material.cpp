@@ -98,7 +98,7 @@ bool DecodeMaterial(Decoding& x) {
     }
     if (r.remaining() != 0) Fail("a material does not end where its fields do");
 
-    x.WriteObjectStart("MATERIAL", x.out.owner);
+    x.WriteObjectStart("MATERIAL", x.out.owner());
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbMaterial");
     w.text(1, name);

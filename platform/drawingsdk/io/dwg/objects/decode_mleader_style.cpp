@@ -60,7 +60,7 @@ bool DecodeMleaderStyle(Decoding& x) {
     bool extended = false;
     if (x.atLeast(DwgVersion::R2013)) extended = r.B();
 
-    x.WriteObjectStart("MLEADERSTYLE", x.out.owner);
+    x.WriteObjectStart("MLEADERSTYLE", x.out.owner());
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbMLeaderStyle");
     if (x.atLeast(DwgVersion::R2010)) w.integer(179, version);

@@ -53,7 +53,7 @@ bool MlineStyle(Decoding& x) {
     if (flags & 256) dxfFlags |= 256;  // end caps
     if (flags & 512) dxfFlags |= 1024;
     if (flags & 1024) dxfFlags |= 512;
-    x.WriteObjectStart("MLINESTYLE", x.out.owner);
+    x.WriteObjectStart("MLINESTYLE", x.out.owner());
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbMlineStyle");
     w.text(2, name);

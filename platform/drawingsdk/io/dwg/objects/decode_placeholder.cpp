@@ -6,7 +6,7 @@
 namespace dwgio {
 
 bool DecodePlaceholder(Decoding& x) {
-    x.WriteObjectStart("ACDBPLACEHOLDER", x.out.owner);
+    x.WriteObjectStart("ACDBPLACEHOLDER", x.out.owner());
     return true;
 }
 

@@ -23,7 +23,7 @@ void WriteProxy(Decoding& x, ProxyData& p) {
     if (entity)
         x.WriteEntityStart("ACAD_PROXY_ENTITY");
     else
-        x.WriteObjectStart("ACAD_PROXY_OBJECT", x.out.owner);
+        x.WriteObjectStart("ACAD_PROXY_OBJECT", x.out.owner());
     x.w.ascii(100, entity ? "AcDbProxyEntity" : "AcDbProxyObject");
     x.w.integer(90, entity ? kTypeProxyEntity : kTypeProxyObject);
     WriteProxyGroups(x.w, p, x.version());

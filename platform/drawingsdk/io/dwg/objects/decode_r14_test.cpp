@@ -103,7 +103,7 @@ std::vector<testing::Group> Decode(const std::vector<std::uint8_t>& bytes, Decod
     context.names = {{kAcadApp, L"ACAD"}, {kLayer, L"0"}, {kFrozenLayer, L"HIDDEN"}};
     std::string arena;
     decoded = DecodeObject(context, 0, 0, arena, 0);
-    return testing::ParseAsciiDxf(BinaryDxfToAscii(arena.substr(decoded.groupsOffset, decoded.groupsLength)));
+    return testing::ParseAsciiDxf(BinaryDxfToAscii(arena.substr(decoded.groupsOffset, decoded.groupsLength())));
 }
 
 std::string First(const std::vector<testing::Group>& groups, int code) {

@@ -9,7 +9,7 @@ bool DecodeRasterVariables(Decoding& x) {
     DwgBitReader& r = x.d();
     const std::int32_t version = r.BL();
     const int frame = r.BS(), quality = r.BS(), units = r.BS();
-    x.WriteObjectStart("RASTERVARIABLES", x.out.owner);
+    x.WriteObjectStart("RASTERVARIABLES", x.out.owner());
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbRasterVariables");
     w.integer(90, version);
@@ -21,7 +21,7 @@ bool DecodeRasterVariables(Decoding& x) {
 
 bool DecodeWipeoutVariables(Decoding& x) {
     const int frame = x.d().BS();
-    x.WriteObjectStart("WIPEOUTVARIABLES", x.out.owner);
+    x.WriteObjectStart("WIPEOUTVARIABLES", x.out.owner());
     x.w.ascii(100, "AcDbWipeoutVariables");
     x.w.integer(70, frame);
     return true;

@@ -21,7 +21,7 @@ bool DecodeRapidRtRenderSettings(Decoding& x) {
     const bool predefined = r.B();
     if (r.remaining() != 0) Fail("render settings do not end where their fields do");
 
-    x.WriteObjectStart("RAPIDRTRENDERSETTINGS", x.out.owner);
+    x.WriteObjectStart("RAPIDRTRENDERSETTINGS", x.out.owner());
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbRenderSettings");
     w.integer(90, baseVersion);

@@ -11,7 +11,7 @@ bool DecodeScale(Decoding& x) {
     const std::wstring name = x.T();
     const double paper = r.BD(), drawing = r.BD();
     const bool unitScale = r.B();
-    x.WriteObjectStart("SCALE", x.out.owner);
+    x.WriteObjectStart("SCALE", x.out.owner());
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbScale");
     w.integer(70, flags);

@@ -116,7 +116,7 @@ bool DecodeSectionManager(Decoding& x) {
     const auto count = static_cast<std::uint16_t>(r.BS());
     if (r.remaining() != 0) Fail("a section manager does not end where its fields do");
     CheckCount(x, count, 8, CountedIn::DataAndHandles);
-    x.WriteObjectStart("SECTION_MANAGER", x.out.owner);
+    x.WriteObjectStart("SECTION_MANAGER", x.out.owner());
     x.w.ascii(100, "AcDbSectionManager");
     x.w.integer(70, live ? 1 : 0);
     x.w.integer(90, count);
@@ -126,7 +126,7 @@ bool DecodeSectionManager(Decoding& x) {
 
 bool DecodeSectionSettings(Decoding& x) {
     DwgBitReader& r = x.d();
-    x.WriteObjectStart("SECTION_SETTINGS", x.out.owner);
+    x.WriteObjectStart("SECTION_SETTINGS", x.out.owner());
     x.w.ascii(100, "AcDbSectionSettings");
     x.w.integer(90, r.BL());  // the current section kind
     const auto types = static_cast<std::uint32_t>(r.BL());

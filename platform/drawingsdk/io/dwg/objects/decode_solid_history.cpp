@@ -85,7 +85,7 @@ bool DecodePersSubentManager(Decoding& x) {
     DwgBitReader& r = x.d();
     std::vector<std::int32_t> values;
     while (r.remaining() > 0) values.push_back(r.BL());
-    x.WriteObjectStart("ACDBPERSSUBENTMANAGER", x.out.owner);
+    x.WriteObjectStart("ACDBPERSSUBENTMANAGER", x.out.owner());
     x.w.ascii(100, "AcDbPersSubentManager");
     for (std::int32_t v : values) x.w.integer(90, v);
     return true;
@@ -99,7 +99,7 @@ bool DecodeShHistory(Decoding& x) {
     const bool showHistory = r.B(), recordHistory = r.B();
     EndsWithItsData(x);
     const std::uint64_t graph = x.H();
-    x.WriteObjectStart("ACSH_HISTORY_CLASS", x.out.owner);
+    x.WriteObjectStart("ACSH_HISTORY_CLASS", x.out.owner());
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbShHistory");
     WriteVersion(w, 90, 91, major, minor);
@@ -159,7 +159,7 @@ bool ReadSweep(Decoding& x, Sweep& s) {
 bool DecodeShSweep(Decoding& x) {
     Sweep s;
     if (!SolidHistoryLayoutConfirmed(x.version()) || !ReadSweep(x, s)) return false;
-    x.WriteObjectStart("ACSH_SWEEP_CLASS", x.out.owner);
+    x.WriteObjectStart("ACSH_SWEEP_CLASS", x.out.owner());
     DxfGroupWriter& w = x.w;
     WriteShNodeHeaderGroups(w, s.header, s.material);
     w.ascii(100, "AcDbShPrimitive");

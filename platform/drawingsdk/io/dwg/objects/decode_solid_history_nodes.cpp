@@ -52,7 +52,7 @@ bool DecodeShNode(Decoding& x) {
         return false;  // kept as data
     }
     const std::uint64_t material = x.H();
-    x.WriteObjectStart(odWideToUtf8(kind->dxfName).c_str(), x.out.owner);
+    x.WriteObjectStart(odWideToUtf8(kind->dxfName).c_str(), x.out.owner());
     WriteShNodeHeaderGroups(x.w, header, material);
     for (const char* marker : kind->markers) x.w.ascii(100, marker);
     x.w.buffer() += own;

@@ -13,7 +13,7 @@ bool DecodeSortentsTable(Decoding& x) {
     std::vector<std::uint64_t> keys(static_cast<std::size_t>(count));
     for (auto& k : keys) k = r.H().value;
     const std::uint64_t block = x.H();
-    x.WriteObjectStart("SORTENTSTABLE", x.out.owner);
+    x.WriteObjectStart("SORTENTSTABLE", x.out.owner());
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbSortentsTable");
     w.handle(330, block);

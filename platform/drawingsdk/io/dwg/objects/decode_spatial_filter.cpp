@@ -22,7 +22,7 @@ bool DecodeSpatialFilter(Decoding& x) {
     for (double& m : matrices) m = r.BD();
 
     DxfGroupWriter& w = x.w;
-    x.WriteObjectStart("SPATIAL_FILTER", x.out.owner);
+    x.WriteObjectStart("SPATIAL_FILTER", x.out.owner());
     w.ascii(100, "AcDbFilter");
     w.ascii(100, "AcDbSpatialFilter");
     w.integer(70, count);

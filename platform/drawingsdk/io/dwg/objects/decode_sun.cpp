@@ -25,7 +25,7 @@ bool DecodeSun(Decoding& x) {
     // A colour with a name has groups this decoder does not write.
     if (!color.name.empty() || !color.bookName.empty()) Fail("a sun's named colour is not decoded");
 
-    x.WriteObjectStart("SUN", x.out.owner);
+    x.WriteObjectStart("SUN", x.out.owner());
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbSun");
     w.integer(90, version);

@@ -265,7 +265,7 @@ bool TableStyle(Decoding& x) {
     const int direction = r.BS(), flags = r.BS();
     const double horizontalMargin = r.BD(), verticalMargin = r.BD();
     const bool titleSuppressed = r.B(), headerSuppressed = r.B();
-    x.WriteObjectStart("TABLESTYLE", x.out.owner);
+    x.WriteObjectStart("TABLESTYLE", x.out.owner());
     w.ascii(100, "AcDbTableStyle");
     w.text(3, description);
     w.integer(70, direction);

@@ -362,7 +362,7 @@ bool DecodeTableContent(Decoding& x) {
     std::string& groups = x.w.buffer();
     const std::size_t before = groups.size();
     const DwgBitReader references = x.s.handles;
-    x.WriteObjectStart("TABLECONTENT", x.out.owner);
+    x.WriteObjectStart("TABLECONTENT", x.out.owner());
     const TableContent t = ReadTableContent(x);
     if (t.unconfirmedGroups) {
         groups.resize(before);
@@ -381,7 +381,7 @@ bool DecodeTableGeometry(Decoding& x) {
     const std::int32_t cells = Count(x, r, 8, "geometry cell");
     if (rows < 0 || columns < 0 || static_cast<std::int64_t>(rows) * columns != cells)
         Fail("a table geometry's cell count differs from its rows and columns");
-    x.WriteObjectStart("TABLEGEOMETRY", x.out.owner);
+    x.WriteObjectStart("TABLEGEOMETRY", x.out.owner());
     w.ascii(100, "AcDbTableGeometry");
     w.integer(90, rows);
     w.integer(91, columns);

@@ -296,7 +296,7 @@ Decoded Decode(DwgVersion v, const std::vector<std::uint8_t>& objects) {
     Decoded out;
     out.object = DecodeObject(context, 0, 0, arena, 0);
     out.groups =
-        testing::ParseAsciiDxf(BinaryDxfToAscii(arena.substr(out.object.groupsOffset, out.object.groupsLength)));
+        testing::ParseAsciiDxf(BinaryDxfToAscii(arena.substr(out.object.groupsOffset, out.object.groupsLength())));
     return out;
 }
 

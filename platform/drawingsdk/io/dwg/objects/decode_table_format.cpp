@@ -146,7 +146,7 @@ bool DecodeTableStyleContent(Decoding& x) {
     }
     if (!found[0] || !found[1] || !found[2]) Fail("a table style lacks a title, header or data cell style");
     DxfGroupWriter& w = x.w;
-    x.WriteObjectStart("TABLESTYLE", x.out.owner);
+    x.WriteObjectStart("TABLESTYLE", x.out.owner());
     w.ascii(100, "AcDbTableStyle");
     w.integer(280, version);
     w.text(3, description);

@@ -42,7 +42,7 @@ RecordHead ReadRecordHead(Decoding& x) {
 template <class Record>
 void WriteRecordStart(Decoding& x, const char* type, const char* subclass, const RecordHead& h) {
     x.out.more().name = h.name;  // as the DXF reader's table will know it
-    x.WriteObjectStart(type, x.out.owner);
+    x.WriteObjectStart(type, x.out.owner());
     x.w.ascii(100, "AcDbSymbolTableRecord");
     x.w.ascii(100, subclass);
     x.w.text(Field<Record, "name">.code, h.name);

@@ -43,7 +43,7 @@ bool DecodePdfDefinition(Decoding& x) {
     const std::wstring file = x.T(), page = x.T();
     if (x.d().remaining() != 0) Fail("an underlay definition does not end where its fields do");
     using D = OdDbPdfDefinition;
-    x.WriteObjectStart("PDFDEFINITION", x.out.owner);
+    x.WriteObjectStart("PDFDEFINITION", x.out.owner());
     x.w.ascii(100, "AcDbUnderlayDefinition");
     x.w.text(Field<D, "filename">.code, file);
     x.w.text(Field<D, "name">.code, page);

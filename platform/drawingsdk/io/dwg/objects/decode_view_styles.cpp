@@ -77,7 +77,7 @@ void ViewStyle(Decoding& x, const ViewStyleKind& kind) {
     std::vector<std::uint64_t> handles(references);
     for (auto& h : handles) h = x.H();
 
-    x.WriteObjectStart(odWideToUtf8(kind.dxfName).c_str(), x.out.owner);
+    x.WriteObjectStart(odWideToUtf8(kind.dxfName).c_str(), x.out.owner());
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbModelDocViewStyle");
     w.integer(70, documentVersion);

@@ -66,7 +66,7 @@ void VisualStyleObject(Decoding& x) {
         ReadLegacy(x, s);
     else
         ReadProperties(x, s);
-    x.WriteObjectStart("VISUALSTYLE", x.out.owner);
+    x.WriteObjectStart("VISUALSTYLE", x.out.owner());
     x.w.ascii(100, "AcDbVisualStyle");
     WriteVisualStyleGroups(s, x.version(), x.w);
 }

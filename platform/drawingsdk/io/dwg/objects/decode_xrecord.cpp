@@ -12,7 +12,7 @@ bool DecodeXrecord(Decoding& x) {
     const std::string bytes = r.rawBytes(size);
     int cloning = 1;
     if (x.atLeast(DwgVersion::R2000)) cloning = r.BS();
-    x.WriteObjectStart("XRECORD", x.out.owner);
+    x.WriteObjectStart("XRECORD", x.out.owner());
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbXrecord");
     w.integer(280, cloning);

@@ -112,16 +112,16 @@ void Decoding::ReadObjectHeader(bool isEntity) {
 }
 
 void Decoding::ReadObjectHandles() {
-    out.owner = H();
+    out.SetOwner(H());
     for (std::size_t i = 0; i < reactorCount; ++i) reactors.push_back(H());
     if (hasXdictionary) xdictionary = H();
 }
 
 void Decoding::ReadEntityHandles() {
     if (entity.mode == 0)
-        out.owner = H();
+        out.SetOwner(H());
     else
-        out.owner = entity.mode == 1 ? ctx.paperSpace : ctx.modelSpace;
+        out.SetOwner(entity.mode == 1 ? ctx.paperSpace : ctx.modelSpace);
     out.entityMode = entity.mode;
     for (std::size_t i = 0; i < reactorCount; ++i) reactors.push_back(H());
     if (hasXdictionary) xdictionary = H();
@@ -168,7 +168,7 @@ void Decoding::WriteObjectStart(const char* dxfType, std::uint64_t owner) {
 }
 
 void Decoding::WriteEntityStart(const char* dxfType) {
-    WriteObjectStart(dxfType, out.owner);
+    WriteObjectStart(dxfType, out.owner());
     w.ascii(100, "AcDbEntity");
     if (entity.mode == 1) w.integer(67, 1);
     if (const std::wstring* n = ctx.NameOf(layer))
@@ -310,7 +310,7 @@ void WriteKept(Decoding& x, bool entity) {
         w.ascii(100, "AcDbProxyEntity");
         w.integer(90, 498);
     } else {
-        x.WriteObjectStart(name.c_str(), x.out.owner);
+        x.WriteObjectStart(name.c_str(), x.out.owner());
         w.ascii(100, "AcDbProxyObject");
         w.integer(90, 499);
     }
@@ -389,7 +389,9 @@ DecodedObject DecodeObject(const DecodeContext& context, std::uint64_t offset, s
     auto restart = [&] {
         x.Discard();
         s = afterCommon;
+        const std::uint64_t owner = out.owner();
         out.details.reset();
+        out.SetOwner(owner);
     };
     try {
         if (!DecodeBody(x, entity)) {
@@ -416,7 +418,7 @@ DecodedObject DecodeObject(const DecodeContext& context, std::uint64_t offset, s
         }
     }
     x.WriteEed();
-    out.groupsLength = static_cast<std::uint32_t>(arena.size() - out.groupsOffset);
+    out.SetGroupsLength(static_cast<std::uint32_t>(arena.size() - out.groupsOffset));
     return out;
 }
 

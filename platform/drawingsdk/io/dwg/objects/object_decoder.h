@@ -38,30 +38,51 @@ struct DecodedDetails {
     std::string error;                           // why the object could not be decoded
     std::uint32_t viewportNumberAt = 0;          // viewports: where their number's value sits in their groups
     std::string modelerData;                     // solids: binary modeler data read from inside the entity
+    std::uint64_t wideOwner = 0;                 // an owner handle too wide for DecodedObject
+    std::uint32_t wideGroupsLength = 0;          // groups too long for DecodedObject
 };
 
 // A drawing has one of these for each object; its handle is the one the handle map lists it
-// under, when `listed` says the object gives itself that handle.
+// under, when `listed` says the object gives itself that handle. The owner and the length of the
+// groups are kept narrow; the rare object whose values do not fit keeps them in its details.
 struct DecodedObject {
-    std::uint64_t owner = 0;
-    std::uint32_t groupsOffset = 0;  // the object's binary DXF groups in its arena
-    std::uint32_t groupsLength = 0;
     std::uint16_t type = 0;
     std::uint8_t arena = 0;
     ObjectKind kind = ObjectKind::Unreadable;
-    std::uint8_t entityMode : 2 = 0;  // entities: 1 paper space, 2 model space, 0 owner given
-    bool crcFailed : 1 = false;
-    bool keptAsData : 1 = false;
-    bool built : 1 = false;  // built into a database object; only its type group is kept
-    bool listed : 1 = false;
+    std::uint32_t groupsOffset = 0;    // the object's binary DXF groups in its arena
+    std::uint32_t entityMode : 2 = 0;  // entities: 1 paper space, 2 model space, 0 owner given
+    std::uint32_t crcFailed : 1 = 0;
+    std::uint32_t keptAsData : 1 = 0;
+    std::uint32_t built : 1 = 0;  // built into a database object; only its type group is kept
+    std::uint32_t listed : 1 = 0;
+
+private:
+    static constexpr std::uint32_t kWideOwner = ~std::uint32_t(0);
+    static constexpr std::uint32_t kWideGroupsLength = (std::uint32_t(1) << 26) - 1;
+    std::uint32_t groupsLength_ : 26 = 0;
+    std::uint32_t owner_ = 0;
+
+public:
     std::unique_ptr<DecodedDetails> details;
 
     DecodedDetails& more() {
         if (!details) details = std::make_unique<DecodedDetails>();
         return *details;
     }
+    std::uint64_t owner() const { return owner_ == kWideOwner ? details->wideOwner : owner_; }
+    void SetOwner(std::uint64_t handle) {
+        owner_ = handle < kWideOwner ? static_cast<std::uint32_t>(handle) : kWideOwner;
+        if (owner_ == kWideOwner) more().wideOwner = handle;
+    }
+    std::uint32_t groupsLength() const {
+        return groupsLength_ == kWideGroupsLength ? details->wideGroupsLength : groupsLength_;
+    }
+    void SetGroupsLength(std::uint32_t length) {
+        groupsLength_ = length < kWideGroupsLength ? length : kWideGroupsLength;
+        if (groupsLength_ == kWideGroupsLength) more().wideGroupsLength = length;
+    }
 };
-static_assert(sizeof(void*) != 8 || sizeof(DecodedObject) == 32, "one for each object: keep it small");
+static_assert(sizeof(void*) != 8 || sizeof(DecodedObject) == 24, "one for each object: keep it small");
 
 // What every decoder may look up: names of table records by handle and the file's classes.
 struct DecodeContext {

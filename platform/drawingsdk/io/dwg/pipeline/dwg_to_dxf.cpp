@@ -167,13 +167,13 @@ public:
         std::unordered_map<std::uint64_t, std::size_t> counts;
         OwnerRuns<std::size_t> countOf(counts);
         for (const DecodedObject& o : objects_) {
-            if (o.kind == ObjectKind::Entity) ++countOf[o.owner];
+            if (o.kind == ObjectKind::Entity) ++countOf[o.owner()];
         }
         for (const auto& [owner, count] : counts) children_[owner].reserve(count);
         OwnerRuns<Children> childrenOf(children_);
         for (std::size_t i = 0; i < objects_.size(); ++i) {
             const DecodedObject& o = objects_[i];
-            if (o.kind == ObjectKind::Entity) childrenOf[o.owner].push_back(static_cast<std::uint32_t>(i));
+            if (o.kind == ObjectKind::Entity) childrenOf[o.owner()].push_back(static_cast<std::uint32_t>(i));
         }
     }
 
@@ -221,7 +221,7 @@ public:
         // The root dictionary comes first; it is the one no object owns.
         const DecodedObject* root = nullptr;
         for (const DecodedObject& o : objects_) {
-            if (o.kind == ObjectKind::Object && o.owner == 0 && o.type == kTypeDictionary) {
+            if (o.kind == ObjectKind::Object && o.owner() == 0 && o.type == kTypeDictionary) {
                 root = &o;
                 break;
             }
@@ -242,7 +242,7 @@ public:
 
 private:
     void Emit(const DecodedObject& o) {
-        w_.buffer().append(arenas_[o.arena], static_cast<std::size_t>(o.groupsOffset), o.groupsLength);
+        w_.buffer().append(arenas_[o.arena], static_cast<std::size_t>(o.groupsOffset), o.groupsLength());
     }
 
     // An entity or object of the BLOCKS, ENTITIES or OBJECTS section: in full, or when it was
@@ -268,7 +268,7 @@ private:
             const std::size_t at = w_.buffer().size();
             EmitEntry(e);
             // Viewports are numbered in their layout's order, the sheet's own view first.
-            if (e.details && e.details->viewportNumberAt != 0 && e.details->viewportNumberAt + 2 <= e.groupsLength) {
+            if (e.details && e.details->viewportNumberAt != 0 && e.details->viewportNumberAt + 2 <= e.groupsLength()) {
                 ++viewports;
                 char* value = w_.buffer().data() + at + e.details->viewportNumberAt;
                 value[0] = static_cast<char>(viewports & 0xFF);
@@ -471,7 +471,8 @@ public:
         std::uint64_t first = bytes.size;
         for (std::size_t c = done_.size(); c-- > 0;) {
             const std::size_t end = std::min(entries.size(), (c + 1) * kParallelChunk);
-            for (std::size_t i = c * kParallelChunk; i < end; ++i) first = std::min(first, entries[i].offset);
+            for (std::size_t i = c * kParallelChunk; i < end; ++i)
+                first = std::min<std::uint64_t>(first, entries[i].offset);
             firstStart_[c] = first;
         }
     }
@@ -548,14 +549,14 @@ DecodedGroups DecodeAllObjects(const DecodeContext& context, const std::vector<O
         }
         const std::size_t begin = static_cast<std::size_t>(o.groupsOffset);
         const std::size_t typeEnd = arena.find('\0', begin + 2);
-        if (o.groupsLength < 3 || arena[begin] != 0 || arena[begin + 1] != 0 || typeEnd >= begin + o.groupsLength)
+        if (o.groupsLength() < 3 || arena[begin] != 0 || arena[begin + 1] != 0 || typeEnd >= begin + o.groupsLength())
             return;
-        if (!builder->Build(i, std::string_view(arena).substr(begin, o.groupsLength), o.kind == ObjectKind::Entity,
+        if (!builder->Build(i, std::string_view(arena).substr(begin, o.groupsLength()), o.kind == ObjectKind::Entity,
                             thread))
             return;
         o.built = true;
         const std::string_view type = std::string_view(arena).substr(begin, typeEnd + 1 - begin);
-        o.groupsLength = static_cast<std::uint32_t>(type.size());
+        o.SetGroupsLength(static_cast<std::uint32_t>(type.size()));
         for (const auto& [known, at] : slot.typeGroups) {
             if (known == type) {
                 o.groupsOffset = at;

@@ -88,7 +88,8 @@ TEST_F(DrawingBenchTest, AFailedConvertKeepsTheFileAtTheOutputPath) {
 TEST_F(DrawingBenchTest, ArgumentsNotUnderstoodGiveTheUsageOfEveryCommand) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{}, {"frobnicate"}, {"render", "x.dwg", "--size", "0x0", "--out", "x.png"},
-          {"view", "x.dwg", "--size", "0x0"}}) {
+          {"view", "x.dwg", "--size", "0x0"}, {"view", "x.dwg", "--size"},
+          {"page", "x.dwg", "--size", "800x600", "--size"}}) {
         SCOPED_TRACE(arguments.empty() ? "(none)" : arguments[0]);
         std::vector<std::string> command = {DRAWING_BENCH};
         command.insert(command.end(), arguments.begin(), arguments.end());

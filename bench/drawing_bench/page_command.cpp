@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bench/drawing_bench/json_line.h"
+#include "bench/drawing_bench/size_option.h"
 #include "bench/drawing_bench/view_command.h"
 #include "commands/console/cad_console.h"
 #include "drawing/cad_view.h"
@@ -124,11 +125,7 @@ int pageCommand(int argc, char** argv) {
     if (argc < 3) return 2;
     const std::string file = argv[2];
     int width = 1280, height = 800;
-    for (int i = 3; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--size") != 0 || std::sscanf(argv[i + 1], "%dx%d", &width, &height) != 2 ||
-            width <= 0 || height <= 0 || width > 16384 || height > 16384)
-            return 2;
-    }
+    if (!ParseSizeOption(argc, argv, 3, width, height)) return 2;
     if (!velmora::win32::HasDisplay()) {
         std::fprintf(stderr, "drawing-bench: the page needs a desktop (run under xvfb-run)\n");
         return 1;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/drawing_bench/json_line.h"
+#include "bench/drawing_bench/size_option.h"
 #include "drawing/cad_console_base.h"
 #include "drawing/cad_view.h"
 #include "drawing/oda_mgr.h"
@@ -68,11 +69,7 @@ int viewCommand(int argc, char** argv) {
     if (argc < 3) return 2;
     const std::string file = argv[2];
     int width = 1920, height = 1080;
-    for (int i = 3; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--size") != 0 || std::sscanf(argv[i + 1], "%dx%d", &width, &height) != 2 ||
-            width <= 0 || height <= 0 || width > 16384 || height > 16384)
-            return 2;
-    }
+    if (!ParseSizeOption(argc, argv, 3, width, height)) return 2;
     // the window device is measured, not a desktop
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <atomic>
-#include <thread>
 
 #include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_entity.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/db/db_texts.h"
+#include "platform/drawingsdk/gs/gs_workers.h"
 #include "platform/drawingsdk/rx/rx_class.h"
 #include "platform/drawingsdk/rx/rx_processors.h"
 
@@ -99,25 +98,14 @@ public:
         // large spaces are drawn in slices on several threads and joined in order; the database
         // is only read, and the shared tables lock themselves
         std::vector<std::shared_ptr<OdGsDisplayList>> parts(threads);
-        std::vector<std::exception_ptr> failures(threads);
-        std::vector<std::thread> workers;
-        for (unsigned t = 0; t < threads; ++t) {
-            workers.emplace_back([&, t] {
-                try {
-                    parts[t] = std::make_shared<OdGsDisplayList>();
-                    OdGiWorldDraw part(*parts[t], wd->model(), wd->depth());
-                    part.setDeviation(wd->deviation());
-                    part.setProjection(wd->projection());
-                    drawSlice(ids, ids.size() * t / threads, ids.size() * (t + 1) / threads, part, *ctx);
-                    parts[t]->finish();
-                } catch (...) {
-                    failures[t] = std::current_exception();
-                }
-            });
-        }
-        for (auto& worker : workers) worker.join();
-        for (const auto& failure : failures)
-            if (failure) std::rethrow_exception(failure);
+        odgsRunParts(threads, threads, [&](std::size_t t) {
+            parts[t] = std::make_shared<OdGsDisplayList>();
+            OdGiWorldDraw part(*parts[t], wd->model(), wd->depth());
+            part.setDeviation(wd->deviation());
+            part.setProjection(wd->projection());
+            drawSlice(ids, ids.size() * t / threads, ids.size() * (t + 1) / threads, part, *ctx);
+            parts[t]->finish();
+        });
         for (auto& part : parts) wd->displayList().addPart(std::move(part));
         return true;
     }

@@ -258,7 +258,9 @@ TEST_F(WkeDialogTest, AScaleChangeOverTheErrorBoxReportsTheFailureAgain) {
         },
         2);
     ASSERT_EQ(failures.size(), 2u);
-    EXPECT_EQ(failures[0], failures[1]);
+    // The records carry their second of sending; a slow run may cross a second between the two.
+    EXPECT_EQ(failures[0].at("data"), failures[1].at("data"));
+    EXPECT_EQ(failures[0].at("kind"), failures[1].at("kind"));
 }
 
 // Addresses are opened from account pages only when they are web addresses; pages of other

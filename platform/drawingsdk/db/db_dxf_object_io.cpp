@@ -5,160 +5,153 @@
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 
 namespace {
-
 constexpr uint8_t kExtraSlot = 255;
-constexpr int kSeenPerSubclass = 128;
-constexpr int kSeenSubclasses = 8;
-
-class SeenFields {
-public:
-    // True the first time a field component is seen in a subclass.
-    bool first(int subclass, int field, int component) {
-        int bit = field * 3 + component;
-        if (subclass >= kSeenSubclasses || bit >= kSeenPerSubclass) return true;
-        uint64_t& word = words_[subclass * 2 + (bit >> 6)];
-        uint64_t mask = uint64_t(1) << (bit & 63);
-        if (word & mask) return false;
-        word |= mask;
-        return true;
-    }
-    void resetSubclass(int subclass) {
-        if (subclass >= kSeenSubclasses) return;
-        words_[subclass * 2] = words_[subclass * 2 + 1] = 0;
-    }
-
-private:
-    static_assert(kSeenPerSubclass == 128);
-    uint64_t words_[kSeenSubclasses * 2] = {};
-};
-
 }  // namespace
 
-OdDbDxfObjectHeader odDbDxfInObject(OdDbObject* object, OdDbDxfGroupReader& in, OdDbDxfReadContext& context) {
-    OdDbDxfObjectHeader header;
-    const OdDbClassFields& fields = object->dxfFields();
-    const int subclassCount = static_cast<int>(fields.subclasses.size());
-    int slot = 0;
-    int lastKnown = 0;
-    bool keepRest = false;
-    bool embedded = false;
-    enum { kNone, kReactors, kXDictionary } appGroup = kNone;
-    SeenFields seen;
-    OdDbDxfGroup g;
+bool OdDbDxfObjectFiller::SeenFields::first(int subclass, int field, int component) {
+    int bit = field * 3 + component;
+    if (subclass >= kSubclasses || bit >= kPerSubclass) return true;
+    uint64_t& word = words_[subclass * 2 + (bit >> 6)];
+    uint64_t mask = uint64_t(1) << (bit & 63);
+    if (word & mask) return false;
+    word |= mask;
+    return true;
+}
 
+void OdDbDxfObjectFiller::SeenFields::resetSubclass(int subclass) {
+    if (subclass >= kSubclasses) return;
+    words_[subclass * 2] = words_[subclass * 2 + 1] = 0;
+}
+
+OdDbDxfObjectFiller::OdDbDxfObjectFiller(OdDbObject* object, OdDbDxfReadContext& context)
+    : object_(object), context_(context), fields_(object->dxfFields()) {}
+
+void OdDbDxfObjectFiller::add(const OdDbDxfGroup& g) {
+    OdDbObject* object = object_;
+    OdDbDxfReadContext& context = context_;
     auto keep = [&](uint8_t s) { object->keptGroupsForWrite().push_back(OdDbKeptGroup::from(g, s)); };
 
-    while (in.read(g)) {
-        // Most groups are fields of the current subclass: codes 1 to 99 are no marker,
-        // application group, handle or extended data, so they skip these checks.
-        const bool subclassField = g.code > 0 && g.code < 100 && slot > 0 && slot != kExtraSlot && !embedded;
-        if (!subclassField) {
-            if (g.code == 0) {
-                in.unread();
-                break;
+    // Most groups are fields of the current subclass: codes 1 to 99 are no marker,
+    // application group, handle or extended data, so they skip these checks.
+    const bool subclassField = g.code > 0 && g.code < 100 && slot_ > 0 && slot_ != kExtraSlot && !embedded_;
+    if (!subclassField) {
+        if (g.code == 999) return;  // comments are not data
+        // extended data comes last, after an embedded object too, and is not part of it
+        if (g.code >= 1000) {
+            object->xdataGroupsForWrite().push_back(OdDbKeptGroup::from(g, 0));
+            return;
+        }
+        if (embedded_) {
+            keep(static_cast<uint8_t>(slot_));
+            return;
+        }
+        if (g.code == 101) {
+            // An embedded object: everything after it belongs to it and is kept as it is.
+            embedded_ = true;
+            keep(static_cast<uint8_t>(slot_));
+            return;
+        }
+        if (g.code == 102) {
+            if (g.text == "{ACAD_REACTORS") {
+                appGroup_ = kReactors;
+                return;
             }
-            if (g.code == 999) continue;  // comments are not data
-            // extended data comes last, after an embedded object too, and is not part of it
-            if (g.code >= 1000) {
-                object->xdataGroupsForWrite().push_back(OdDbKeptGroup::from(g, 0));
-                continue;
+            if (g.text == "{ACAD_XDICTIONARY") {
+                appGroup_ = kXDictionary;
+                return;
             }
-            if (embedded) {
-                keep(static_cast<uint8_t>(slot));
-                continue;
+            if (g.text == "}" && appGroup_ != kNone) {
+                appGroup_ = kNone;
+                return;
             }
-            if (g.code == 101) {
-                // An embedded object: everything after it belongs to it and is kept as it is.
-                embedded = true;
-                keep(static_cast<uint8_t>(slot));
-                continue;
-            }
-            if (g.code == 102) {
-                if (g.text == "{ACAD_REACTORS") {
-                    appGroup = kReactors;
-                    continue;
-                }
-                if (g.text == "{ACAD_XDICTIONARY") {
-                    appGroup = kXDictionary;
-                    continue;
-                }
-                if (g.text == "}" && appGroup != kNone) {
-                    appGroup = kNone;
-                    continue;
-                }
-                keep(static_cast<uint8_t>(slot));
-                continue;
-            }
-            if (appGroup == kReactors && g.code == 330) {
-                OdDbObjectId id = context.idFromHandle(g.text);
-                if (!id.isNull()) object->addPersistentReactor(id);
-                continue;
-            }
-            if (appGroup == kXDictionary && g.code == 360) {
-                object->setXDictionary(context.idFromHandle(g.text));
-                continue;
-            }
-            if (g.code == 100) {
-                int index = fields.subclassIndex(g.text, lastKnown);
-                if (index < 0 && slot == 0) index = fields.subclassIndex(g.text, 0);
-                if (index >= 0) {
-                    slot = index + 1;
-                    lastKnown = slot;
-                    keepRest = false;
-                    seen.resetSubclass(index);
-                } else {
-                    slot = kExtraSlot;
-                    keep(kExtraSlot);
-                }
-                continue;
-            }
-            if (slot == 0) {
-                if ((g.code == 5 || g.code == 105) && !header.hasHandle) {
-                    header.hasHandle = OdDbHandle::parse(g.text, header.handle);
-                    continue;
-                }
-                if (g.code == 330 && header.owner.isNull()) {
-                    header.owner = context.idFromHandle(g.text);
-                    continue;
-                }
-            }
-            if (slot == kExtraSlot) {
+            keep(static_cast<uint8_t>(slot_));
+            return;
+        }
+        if (appGroup_ == kReactors && g.code == 330) {
+            OdDbObjectId id = context.idFromHandle(g.text);
+            if (!id.isNull()) object->addPersistentReactor(id);
+            return;
+        }
+        if (appGroup_ == kXDictionary && g.code == 360) {
+            object->setXDictionary(context.idFromHandle(g.text));
+            return;
+        }
+        if (g.code == 100) {
+            int index = fields_.subclassIndex(g.text, lastKnown_);
+            if (index < 0 && slot_ == 0) index = fields_.subclassIndex(g.text, 0);
+            if (index >= 0) {
+                slot_ = index + 1;
+                lastKnown_ = slot_;
+                keepRest_ = false;
+                seen_.resetSubclass(index);
+            } else {
+                slot_ = kExtraSlot;
                 keep(kExtraSlot);
-                continue;
+            }
+            return;
+        }
+        if (slot_ == 0) {
+            if ((g.code == 5 || g.code == 105) && !header_.hasHandle) {
+                header_.hasHandle = OdDbHandle::parse(g.text, header_.handle);
+                return;
+            }
+            if (g.code == 330 && header_.owner.isNull()) {
+                header_.owner = context.idFromHandle(g.text);
+                return;
             }
         }
-        if (slot > 0) {
-            const OdDbSubclass& sub = fields.subclasses[static_cast<size_t>(slot - 1)];
-            if (keepRest || sub.keepFromCode == -1 || (sub.keepFromCode > 0 && g.code == sub.keepFromCode)) {
-                keepRest = true;
-                keep(static_cast<uint8_t>(slot));
-                continue;
-            }
-            if (object->dxfInGroup(slot, g, context)) continue;
-            int component = 0;
-            int field = sub.lookup(g.code, component);
-            while (field >= 0 && !seen.first(slot - 1, field, component))
-                field = sub.lookupAfter(field, g.code, component);
-            if (field >= 0 && odDbReadField(object, sub.fields[static_cast<size_t>(field)], component, g, context))
-                continue;
-            keep(static_cast<uint8_t>(slot));
-            continue;
+        if (slot_ == kExtraSlot) {
+            keep(kExtraSlot);
+            return;
         }
-        // No subclass markers (R12 and some writers): the groups may belong to any subclass.
-        if (object->dxfInGroup(0, g, context)) continue;
-        bool done = false;
-        for (int i = 0; i < subclassCount && !done; ++i) {
-            const OdDbSubclass& sub = fields.subclasses[static_cast<size_t>(i)];
-            if (sub.keepFromCode == -1) continue;
-            int component = 0;
-            int field = sub.lookup(g.code, component);
-            if (field >= 0 && seen.first(i, field, component))
-                done = odDbReadField(object, sub.fields[static_cast<size_t>(field)], component, g, context);
-        }
-        if (!done) keep(0);
     }
-    object->dxfInFinished(context);
-    return header;
+    if (slot_ > 0) {
+        const OdDbSubclass& sub = fields_.subclasses[static_cast<size_t>(slot_ - 1)];
+        if (keepRest_ || sub.keepFromCode == -1 || (sub.keepFromCode > 0 && g.code == sub.keepFromCode)) {
+            keepRest_ = true;
+            keep(static_cast<uint8_t>(slot_));
+            return;
+        }
+        if (object->dxfInGroup(slot_, g, context)) return;
+        int component = 0;
+        int field = sub.lookup(g.code, component);
+        while (field >= 0 && !seen_.first(slot_ - 1, field, component))
+            field = sub.lookupAfter(field, g.code, component);
+        if (field >= 0 && odDbReadField(object, sub.fields[static_cast<size_t>(field)], component, g, context)) return;
+        keep(static_cast<uint8_t>(slot_));
+        return;
+    }
+    // No subclass markers (R12 and some writers): the groups may belong to any subclass.
+    if (object->dxfInGroup(0, g, context)) return;
+    const int subclassCount = static_cast<int>(fields_.subclasses.size());
+    bool done = false;
+    for (int i = 0; i < subclassCount && !done; ++i) {
+        const OdDbSubclass& sub = fields_.subclasses[static_cast<size_t>(i)];
+        if (sub.keepFromCode == -1) continue;
+        int component = 0;
+        int field = sub.lookup(g.code, component);
+        if (field >= 0 && seen_.first(i, field, component))
+            done = odDbReadField(object, sub.fields[static_cast<size_t>(field)], component, g, context);
+    }
+    if (!done) keep(0);
+}
+
+OdDbDxfObjectHeader OdDbDxfObjectFiller::finish() {
+    object_->dxfInFinished(context_);
+    return header_;
+}
+
+OdDbDxfObjectHeader odDbDxfInObject(OdDbObject* object, OdDbDxfGroupReader& in, OdDbDxfReadContext& context) {
+    OdDbDxfObjectFiller filler(object, context);
+    OdDbDxfGroup g;
+    while (in.read(g)) {
+        if (g.code == 0) {
+            in.unread();
+            break;
+        }
+        filler.add(g);
+    }
+    return filler.finish();
 }
 
 void odDbDxfOutObject(const OdDbObject* object, OdDbDxfFiler& out) {

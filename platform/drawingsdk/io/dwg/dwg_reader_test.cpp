@@ -20,6 +20,7 @@
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/io/dwg/container/dwg_file.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
+#include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/db/db_viewport.h"
 #include "platform/drawingsdk/io/dwg/dwg_save_test_support.h"
 #include "platform/drawingsdk/io/dwg/dwg_test_support.h"
@@ -240,6 +241,46 @@ TEST(DwgReader, ObjectsBuiltApartGiveTheDatabaseOfTheGroupStream) {
         ++compared;
     }
     EXPECT_GE(compared, 30);
+}
+
+// The common entities are built while they are decoded, their groups never written, unless
+// something about them asks for the group stream (extended data, numbers that are not finite,
+// ...): every way gives the database the whole group stream gives, in every version saved.
+TEST(DwgReader, EntitiesBuiltWhileDecodedGiveTheDatabaseOfTheGroupStream) {
+    std::string entities;
+    auto add = [&](const std::string& groups) { entities += groups; };
+    add("0\nLINE\n8\n0\n10\n1\n20\n2\n30\n0\n11\n4\n21\n5\n31\n0\n");
+    add("0\nLINE\n8\n0\n6\nBYBLOCK\n62\n5\n420\n16711935\n440\n33554559\n370\n35\n48\n2.5\n60\n1\n"
+        "39\n-0.0\n10\n1e300\n20\n-2\n30\n3\n11\n-1e-300\n21\n5\n31\n6\n210\n0\n220\n0.6\n230\n0.8\n");
+    add("0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n1001\nACAD\n1000\nnote\n1040\n1.5\n");
+    add("0\nCIRCLE\n67\n1\n8\n0\n39\n2\n10\n5\n20\n6\n30\n7\n40\n0.25\n");
+    add("0\nARC\n8\n0\n10\n1\n20\n1\n30\n0\n40\n3\n210\n0\n220\n0\n230\n-1\n50\n33.3\n51\n270\n");
+    add("0\nTEXT\n8\n0\n10\n1\n20\n2\n30\n0.5\n40\n2.5\n1\nGr\xc3\xbc\xc3\x9f\x65 \\U+00C4 back\\slash\n50\n30\n"
+        "41\n0.8\n51\n15\n7\nStandard\n71\n2\n72\n1\n11\n4\n21\n5\n31\n0.5\n73\n2\n");
+    add("0\nTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n1\n1\n\n");
+    add("0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n43\n0.5\n38\n2\n39\n1\n10\n0\n20\n0\n42\n0.5\n10\n10\n20\n0\n"
+        "10\n10\n20\n10\n42\n-1\n10\n0\n20\n10\n210\n0\n220\n0\n230\n-1\n");
+    add("0\nLWPOLYLINE\n8\n0\n90\n3\n70\n128\n10\n0\n20\n0\n40\n1\n41\n2\n10\n5\n20\n5\n40\n0\n41\n0\n"
+        "10\n9\n20\n1\n40\n3\n41\n0\n");
+    Services services;
+    OdDbDatabasePtr drawn = dbtest::ReadDxfText(services, "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n");
+    int kinds = 0;
+    for (OdDb::DwgVersion version : dwgio::testing::kSavedVersions) {
+        SCOPED_TRACE(odDbVersionName(version));
+        const std::vector<std::uint8_t> bytes = dwgio::testing::SavedAsDwg(*drawn, version);
+        OdDbDatabasePtr direct = services.createDatabase(false);
+        odDwgRead(*direct, bytes.data(), bytes.size(), nullptr);
+        const dwgio::DwgReadResult stream = dwgio::ReadDwgAsDxf(bytes.data(), bytes.size());
+        OdDbDatabasePtr viaStream = services.createDatabase(false);
+        odDxfRead(*viaStream, reinterpret_cast<const uint8_t*>(stream.dxf.data()), stream.dxf.size(), nullptr);
+        dwgio::KeepDrawingProperties(*viaStream, stream);
+        const std::string dxf = DxfOf(*direct);
+        EXPECT_TRUE(dxf == DxfOf(*viaStream));
+        kinds = 0;
+        for (const char* kind : {"\nLINE\n", "\nCIRCLE\n", "\nARC\n", "\nTEXT\n", "\nLWPOLYLINE\n", "\n1001\nACAD\n"})
+            kinds += dxf.find(kind) != std::string::npos;
+    }
+    EXPECT_EQ(kinds, 6);
 }
 
 // The same with damaged objects (R2000 files keep them uncompressed), whose references and names

@@ -104,8 +104,10 @@ std::wstring ReadRecordName(const DecodeContext& context, std::uint64_t offset, 
                             std::uint64_t* handle = nullptr);
 
 // Appends the object's groups to `arena` and records where they are; `listedHandle` is the
-// handle the handle map lists it under.
+// handle the handle map lists it under. With a sink, its groups go there instead (only its type
+// group is written), and an object that would not decode in full, or be kept as data, throws
+// DxfGroupSink::Declined.
 DecodedObject DecodeObject(const DecodeContext& context, std::uint64_t offset, std::uint64_t listedHandle,
-                           std::string& arena, std::uint8_t arenaIndex);
+                           std::string& arena, std::uint8_t arenaIndex, DxfGroupSink* sink = nullptr);
 
 }  // namespace dwgio

@@ -1,8 +1,10 @@
 #include "platform/drawingsdk/io/dwg/pipeline/dwg_prebuilt_objects.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_proxy_entity.h"
@@ -74,6 +76,64 @@ private:
     std::array<Resolved, kResolvedPerTable> resolved_[5];
 };
 
+// Fills an object from the groups its decoder hands over, as the reader fills it from their
+// encoding: texts decoded as the reader decodes them, numbers that are not finite left to the
+// reader, which reports them.
+class DwgPrebuiltObjects::Sink : public DxfGroupSink {
+public:
+    explicit Sink(Context& context) : context_(context), noLookAhead_(nullptr, 0, true) {
+        decoder_.setUtf8();
+    }
+
+    void Start(bool entity) {
+        entity_ = entity;
+        filler_.reset();
+        object_ = nullptr;
+    }
+
+    void group(const OdDbDxfGroup& g) override {
+        if (g.code == 0) {
+            if (object_) throw Declined{};
+            object_ = Make(g.text, entity_, noLookAhead_);
+            filler_.emplace(object_.get(), context_);
+            return;
+        }
+        if (!filler_ || (g.type == OdDxfType::kDouble && !std::isfinite(g.real))) throw Declined{};
+        if (g.type == OdDxfType::kString && !Plain(g.text)) {
+            OdDbDxfGroup decoded = g;
+            decoded.text = decoder_.decode(g.text, text_);
+            filler_->add(decoded);
+            return;
+        }
+        filler_->add(g);
+    }
+
+    // The object and what its groups named; null when it got no type group.
+    OdDbObjectPtr Finish(OdDbDxfObjectHeader& header) {
+        if (!filler_) return {};
+        header = filler_->finish();
+        filler_.reset();
+        return std::move(object_);
+    }
+
+private:
+    // ASCII without a backslash: what the reader takes as it is.
+    static bool Plain(std::string_view text) {
+        for (const char c : text) {
+            if (static_cast<unsigned char>(c) >= 0x80 || c == '\\') return false;
+        }
+        return true;
+    }
+
+    Context& context_;
+    DxfBinaryGroupReader noLookAhead_;  // the kinds built so need none
+    DxfTextDecoder decoder_;
+    std::string text_;
+    bool entity_ = true;
+    OdDbObjectPtr object_;
+    std::optional<OdDbDxfObjectFiller> filler_;
+};
+
 DwgPrebuiltObjects::DwgPrebuiltObjects(OdDbDatabase& database) : database_(database) {}
 
 DwgPrebuiltObjects::~DwgPrebuiltObjects() { DropBuilt(); }
@@ -112,9 +172,55 @@ void DwgPrebuiltObjects::Prepare(DwgVersion version, std::span<const ObjectLocat
     }
     const char* signature = SignatureOf(version);
     const OdDb::DwgVersion fileVersion = odDbVersionFromName(signature, static_cast<unsigned>(std::strlen(signature)));
+    sinks_.clear();
     contexts_.clear();
-    for (unsigned t = 0; t < threads; ++t)
+    for (unsigned t = 0; t < threads; ++t) {
         contexts_.push_back(std::make_unique<Context>(database_, symbols_, fileVersion));
+        sinks_.push_back(std::make_unique<Sink>(*contexts_.back()));
+    }
+}
+
+OdDbObjectPtr DwgPrebuiltObjects::Make(std::string_view name, bool entity, DxfGroupReader& in) {
+    if (OdRxClass* cls = entity ? odDxfEntityClass(name, in, nullptr) : odDxfObjectClass(name)) {
+        OdRxObjectPtr made = cls->create();
+        return OdDbObjectPtr(static_cast<OdDbObject*>(made.get()));
+    }
+    if (entity) {
+        OdSmartPtr<OdDbProxyEntity> proxy = OdDbProxyEntity::createObject();
+        proxy->setDxfName(OdString(name));
+        return proxy;
+    }
+    OdSmartPtr<OdDbProxyObject> proxy = OdDbProxyObject::createObject();
+    proxy->setDxfName(OdString(name));
+    return proxy;
+}
+
+bool DwgPrebuiltObjects::Keep(std::size_t number, OdDbObjectPtr object, const OdDbDxfObjectHeader& header) {
+    if (!object || !header.hasHandle || !object->ownerId().isNull()) return false;
+    OdDbStub* stub = database_.getOdDbObjectId(header.handle).stub();
+    if (!stub) return false;
+    object->setOwnerId(header.owner);
+    object->setStub(stub);
+    built_[number] = std::move(object);
+    return true;
+}
+
+bool DwgPrebuiltObjects::BuildWhileDecoding(std::size_t number, bool entity, unsigned thread,
+                                            const std::function<void(DxfGroupSink&)>& decode) {
+    if (number >= built_.size() || thread >= sinks_.size()) return false;
+    if (number < locations_.size()) database_.prefetchId(OdDbHandle(locations_[number].handle));
+    Sink& sink = *sinks_[thread];
+    try {
+        sink.Start(entity);
+        decode(sink);
+        OdDbDxfObjectHeader header;
+        OdDbObjectPtr object = sink.Finish(header);
+        return Keep(number, std::move(object), header);
+    } catch (...) {
+        // It names what is not there yet, or is left to the reader to sort out and report.
+        sink.Start(entity);
+        return false;
+    }
 }
 
 bool DwgPrebuiltObjects::Build(std::size_t number, std::string_view groups, bool entity, unsigned thread) {
@@ -127,29 +233,12 @@ bool DwgPrebuiltObjects::Build(std::size_t number, std::string_view groups, bool
         OdDbDxfGroup g;
         if (!in.read(g) || g.code != 0) return false;
         const std::string name(g.text);
-        OdDbObjectPtr object;
-        if (OdRxClass* cls = entity ? odDxfEntityClass(name, in, nullptr) : odDxfObjectClass(name)) {
-            OdRxObjectPtr made = cls->create();
-            object = OdDbObjectPtr(static_cast<OdDbObject*>(made.get()));
-        } else if (entity) {
-            OdSmartPtr<OdDbProxyEntity> proxy = OdDbProxyEntity::createObject();
-            proxy->setDxfName(OdString(std::string_view(name)));
-            object = proxy;
-        } else {
-            OdSmartPtr<OdDbProxyObject> proxy = OdDbProxyObject::createObject();
-            proxy->setDxfName(OdString(std::string_view(name)));
-            object = proxy;
-        }
+        OdDbObjectPtr object = Make(name, entity, in);
         const OdDbDxfObjectHeader header = odDbDxfInObject(object.get(), in, *contexts_[thread]);
         // Groups of a damaged object that read as the start of another, and numbers that are not
         // finite, are the reader's to sort out and report.
-        if (in.read(g) || in.nonFiniteNumbers() || !header.hasHandle || !object->ownerId().isNull()) return false;
-        OdDbStub* stub = database_.getOdDbObjectId(header.handle).stub();
-        if (!stub) return false;
-        object->setOwnerId(header.owner);
-        object->setStub(stub);
-        built_[number] = std::move(object);
-        return true;
+        if (in.read(g) || in.nonFiniteNumbers()) return false;
+        return Keep(number, std::move(object), header);
     } catch (...) {
         // It names what is not there yet, or fails where the reader will report it.
         return false;

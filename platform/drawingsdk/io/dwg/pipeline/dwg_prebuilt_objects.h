@@ -5,6 +5,7 @@
 // a group stream. One that names what the database will only have once the reader has made it
 // is not built here: it stays in the stream in full.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -27,6 +28,8 @@ public:
     void Prepare(DwgVersion version, std::span<const ObjectLocation> objects, std::span<const std::uint8_t> opened,
                  const DwgSymbolRecords& records, unsigned threads) override;
     bool Build(std::size_t number, std::string_view groups, bool entity, unsigned thread) override;
+    bool BuildWhileDecoding(std::size_t number, bool entity, unsigned thread,
+                            const std::function<void(DxfGroupSink&)>& decode) override;
     OdDbObjectPtr take(size_t index, OdDbDxfObjectHeader& header, OdDbDxfReadContext& context) override;
 
     // Records by their name's key (OdDbSymbolTable::nameKey), the first of a name winning as in
@@ -35,7 +38,13 @@ public:
 
 private:
     class Context;
+    class Sink;
     void DropBuilt();
+    // Made from its type name as the reader makes it (the reader `in` may be looked ahead in).
+    static OdDbObjectPtr Make(std::string_view name, bool entity, DxfGroupReader& in);
+    // Keeps an object filled from its groups for the reader, when they named it as the reader
+    // requires of a prebuilt one.
+    bool Keep(std::size_t number, OdDbObjectPtr object, const OdDbDxfObjectHeader& header);
 
     OdDbDatabase& database_;
     // Until the reader places it, a built object holds the owner its groups name and the stub
@@ -44,6 +53,7 @@ private:
     std::span<const ObjectLocation> locations_;  // while objects are built
     SymbolIds symbols_[5];  // layers, linetypes, text styles, dimension styles, blocks
     std::vector<std::unique_ptr<Context>> contexts_;
+    std::vector<std::unique_ptr<Sink>> sinks_;  // one for each thread, as contexts_
 };
 
 }  // namespace dwgio

@@ -52,6 +52,19 @@ bool IsSubEntity(std::uint16_t type) {
 
 using DecodedObjects = std::vector<DecodedObject, OdDbLargeAllocator<DecodedObject>>;
 
+// The entity kinds that are built while they are decoded, their groups never written: common
+// ones, whose decoders write nothing but their groups.
+bool BuiltWhileDecoding(std::uint16_t type) {
+    switch (type) {
+        case kTypeLine:
+        case kTypeCircle:
+        case kTypeArc:
+        case kTypeText:
+        case kTypeLwpolyline: return true;
+        default: return false;
+    }
+}
+
 bool IsTableType(std::uint16_t type) { return type >= kTypeBlockControl && type <= kTypeVx; }
 
 // The tables in the order a DXF file has them, each with its DWG record type.
@@ -496,6 +509,25 @@ private:
     std::uint64_t released_ = 0;
 };
 
+// A built object keeps only its type group in its arena, which is at its end: one copy of each
+// type group serves all the objects of its type there.
+using TypeGroups = std::vector<std::pair<std::string, std::uint32_t>>;
+void KeepTypeGroupOnly(DecodedObject& o, std::size_t typeEnd, TypeGroups& known, std::string& arena) {
+    o.built = true;
+    const std::size_t begin = static_cast<std::size_t>(o.groupsOffset);
+    const std::string_view type = std::string_view(arena).substr(begin, typeEnd + 1 - begin);
+    o.SetGroupsLength(static_cast<std::uint32_t>(type.size()));
+    for (const auto& [name, at] : known) {
+        if (name == type) {
+            o.groupsOffset = at;
+            arena.resize(begin);
+            return;
+        }
+    }
+    known.emplace_back(std::string(type), o.groupsOffset);
+    arena.resize(typeEnd + 1);
+}
+
 // The groups of every object, in chunks of its decoding thread's own; a new chunk starts when
 // one is full (at most 255 of them). Objects built at once keep only their type group there,
 // one copy per type and chunk.
@@ -516,7 +548,7 @@ DecodedGroups DecodeAllObjects(const DecodeContext& context, const std::vector<O
     struct alignas(kCacheLineSize) ThreadArena {
         std::string groups;
         std::uint8_t index = 0;
-        std::vector<std::pair<std::string, std::uint32_t>> typeGroups;
+        TypeGroups typeGroups;
     };
     std::vector<ThreadArena> slots(threads);
     for (unsigned t = 0; t < threads; ++t) {
@@ -541,31 +573,47 @@ DecodedGroups DecodeAllObjects(const DecodeContext& context, const std::vector<O
         }
         std::string& arena = slot.groups;
         if (arena.capacity() == 0) arena.reserve(chunk + chunk / 8);
-        DecodedObject& o = objects[i] = DecodeObject(context, entries[i].offset, entries[i].handle, arena, slot.index);
         // Numbered viewports get their number written into their groups later.
-        if (!builder || (o.kind != ObjectKind::Entity && o.kind != ObjectKind::Object) || !o.listed ||
-            (o.details && o.details->viewportNumberAt != 0)) {
-            return;
+        auto buildable = [](const DecodedObject& o) {
+            return (o.kind == ObjectKind::Entity || o.kind == ObjectKind::Object) && o.listed &&
+                   !(o.details && o.details->viewportNumberAt != 0);
+        };
+        // Where the object's type group ends, when its groups start with one.
+        auto typeGroupEnd = [&](const DecodedObject& o) {
+            const std::size_t begin = static_cast<std::size_t>(o.groupsOffset);
+            const std::size_t typeEnd = arena.find('\0', begin + 2);
+            if (o.groupsLength() < 3 || arena[begin] != 0 || arena[begin + 1] != 0 ||
+                typeEnd >= begin + o.groupsLength())
+                return std::string::npos;
+            return typeEnd;
+        };
+        if (builder && BuiltWhileDecoding(pass.types[i])) {
+            const std::size_t before = arena.size();
+            DecodedObject direct;
+            auto decodeInto = [&](DxfGroupSink& sink) {
+                direct = DecodeObject(context, entries[i].offset, entries[i].handle, arena, slot.index, &sink);
+                if (!buildable(direct) || direct.kind != ObjectKind::Entity || typeGroupEnd(direct) == std::string::npos)
+                    throw DxfGroupSink::Declined{};
+            };
+            // Handed over by one reference, which the function keeps without allocating.
+            const bool built = builder->BuildWhileDecoding(
+                i, true, thread, [&decodeInto](DxfGroupSink& sink) { decodeInto(sink); });
+            if (built) {
+                objects[i] = std::move(direct);
+                KeepTypeGroupOnly(objects[i], typeGroupEnd(objects[i]), slot.typeGroups, arena);
+                return;
+            }
+            arena.resize(before);
         }
+        DecodedObject& o = objects[i] = DecodeObject(context, entries[i].offset, entries[i].handle, arena, slot.index);
+        if (!builder || !buildable(o)) return;
         const std::size_t begin = static_cast<std::size_t>(o.groupsOffset);
-        const std::size_t typeEnd = arena.find('\0', begin + 2);
-        if (o.groupsLength() < 3 || arena[begin] != 0 || arena[begin + 1] != 0 || typeEnd >= begin + o.groupsLength())
-            return;
+        const std::size_t typeEnd = typeGroupEnd(o);
+        if (typeEnd == std::string::npos) return;
         if (!builder->Build(i, std::string_view(arena).substr(begin, o.groupsLength()), o.kind == ObjectKind::Entity,
                             thread))
             return;
-        o.built = true;
-        const std::string_view type = std::string_view(arena).substr(begin, typeEnd + 1 - begin);
-        o.SetGroupsLength(static_cast<std::uint32_t>(type.size()));
-        for (const auto& [known, at] : slot.typeGroups) {
-            if (known == type) {
-                o.groupsOffset = at;
-                arena.resize(begin);
-                return;
-            }
-        }
-        slot.typeGroups.emplace_back(std::string(type), o.groupsOffset);
-        arena.resize(typeEnd + 1);
+        KeepTypeGroupOnly(o, typeEnd, slot.typeGroups, arena);
     };
     if (!requestedBuilder) {
         ParallelFor(entries.size(), threads, decode);

@@ -38,8 +38,9 @@ constexpr std::size_t kRegion = std::size_t(64) << 20;
 // that memory in use stays in as few huge pages as possible: a thread takes the next stretch
 // when its own is used up, and backs it with pages in one call. Where the kernel gives huge
 // pages, the first stretch of each 2 MB brings the whole huge page in at once; elsewhere each
-// stretch gets its 4 KB pages. Unused memory past the last stretch is never touched.
-constexpr std::size_t kStretch = std::size_t(256) << 10;
+// stretch gets its 4 KB pages. Unused memory past the last stretch is never touched. Stretches
+// are small, so that the ends the threads have not used yet cost little memory.
+constexpr std::size_t kStretch = std::size_t(64) << 10;
 
 // Backs [begin, end) with pages in one call instead of a page fault for each 4 KB the caller
 // touches first. In memory advised for huge pages this brings in whole huge pages, which the

@@ -488,7 +488,7 @@ public:
     }
 
 private:
-    static constexpr std::uint64_t kStep = std::uint64_t(4) << 20;
+    static constexpr std::uint64_t kStep = std::uint64_t(1) << 20;
     const ByteView& bytes_;
     std::mutex mutex_;
     std::vector<bool> done_;

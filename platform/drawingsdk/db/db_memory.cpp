@@ -34,14 +34,21 @@ constexpr std::size_t kMaxPooled = kGranule * kClasses;
 constexpr std::size_t kHugePage = kOdDbHugePage;
 constexpr std::size_t kRegion = std::size_t(64) << 20;
 
-// Backs the next stretch of a block with pages in one call instead of a page fault for each
-// 4 KB its objects touch first. Blocks are carved from front to back, a stretch at a time, so
-// a thread holds at most one stretch it has not used yet. Kernels without the call leave the
-// pages to fault in as before.
-constexpr std::size_t kPopulated = std::size_t(256) << 10;
+// Objects are carved from stretches of a region that all threads share, front to back, so
+// that memory in use stays in as few huge pages as possible: a thread takes the next stretch
+// when its own is used up, and backs it with pages in one call. Where the kernel gives huge
+// pages, the first stretch of each 2 MB brings the whole huge page in at once; elsewhere each
+// stretch gets its 4 KB pages. Unused memory past the last stretch is never touched. Stretches
+// are small, so that the ends the threads have not used yet cost little memory.
+constexpr std::size_t kStretch = std::size_t(64) << 10;
+
+// Backs [begin, end) with pages in one call instead of a page fault for each 4 KB the caller
+// touches first. In memory advised for huge pages this brings in whole huge pages, which the
+// program then touches at a fraction of the cost of 4 KB pages. Kernels without the call leave
+// the pages to fault in as before.
 void populate(char* begin, char* end) {
 #ifdef MADV_POPULATE_WRITE
-    // Whole pages: a block's pages are all its own, and a block ends on a page boundary.
+    // Whole pages: the caller owns every page the range touches.
     constexpr std::uintptr_t kPage = 4096;
     const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(begin) & ~(kPage - 1);
     const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(end) + kPage - 1) & ~(kPage - 1);
@@ -50,6 +57,11 @@ void populate(char* begin, char* end) {
     static_cast<void>(begin);
     static_cast<void>(end);
 #endif
+}
+
+// Asks for huge pages behind [begin, begin + size), a whole number of aligned huge pages.
+void adviseHugePages(char* begin, std::size_t size) {
+    if (size > 0) ::madvise(begin, size, MADV_HUGEPAGE);
 }
 
 struct FreeNode {
@@ -81,16 +93,16 @@ struct FreeList {
     }
 };
 
-// What threads share: memory of threads that ended, and the regions blocks come from.
+// What threads share: memory of threads that ended, and the region stretches come from.
 struct Depot {
     std::mutex mutex;
     FreeList free[kClasses] = {};
-    std::vector<std::pair<char*, char*>> spare;  // unused ends of blocks
+    std::vector<std::pair<char*, char*>> spare;  // unused ends of the stretches of threads that ended
     char* region = nullptr;
     char* regionEnd = nullptr;
 
-    // A fresh 2 MB block (caller holds the mutex).
-    std::pair<char*, char*> block() {
+    // A stretch not backed by pages yet, unless it is a spare one (caller holds the mutex).
+    std::pair<char*, char*> stretch() {
         if (!spare.empty()) {
             auto range = spare.back();
             spare.pop_back();
@@ -99,9 +111,10 @@ struct Depot {
         if (region == regionEnd) {
             region = static_cast<char*>(odDbMapAligned(kRegion));
             regionEnd = region + kRegion;
+            adviseHugePages(region, kRegion);
         }
         char* b = region;
-        region += kHugePage;
+        region += kStretch;
         return {b, region};
     }
 };
@@ -116,8 +129,7 @@ Depot& depot() {
 struct Cache {
     FreeList free[kClasses];
     char* bump;
-    char* end;       // of the stretch backed with pages
-    char* blockEnd;  // of the block the stretch is in
+    char* end;  // of the stretch being carved
     std::size_t allocated;  // every size this thread asked for, ever
     bool registered;
     bool ended;
@@ -128,8 +140,8 @@ void flush(Cache& c) {
     Depot& d = depot();
     std::lock_guard<std::mutex> lock(d.mutex);
     for (std::size_t i = 0; i < kClasses; ++i) d.free[i].take(c.free[i]);
-    if (c.blockEnd - c.bump >= static_cast<std::ptrdiff_t>(kMaxPooled)) d.spare.emplace_back(c.bump, c.blockEnd);
-    c.bump = c.end = c.blockEnd = nullptr;
+    if (c.end - c.bump >= static_cast<std::ptrdiff_t>(kMaxPooled)) d.spare.emplace_back(c.bump, c.end);
+    c.bump = c.end = nullptr;
 }
 
 struct CacheFlusher {
@@ -149,17 +161,6 @@ void registerCache(Cache& c) {
 void* allocSlow(Cache& c, std::size_t cls) {
     const std::size_t bytes = (cls + 1) * kGranule;
     registerCache(c);
-    if (c.end < c.blockEnd && !c.ended) {
-        // The block goes on: back its next stretch; the object may start in the last one.
-        char* next = std::min(c.end + kPopulated, c.blockEnd);
-        populate(c.end, next);
-        c.end = next;
-        if (static_cast<std::size_t>(c.end - c.bump) >= bytes) {
-            void* p = c.bump;
-            c.bump += bytes;
-            return p;
-        }
-    }
     Depot& d = depot();
     std::pair<char*, char*> fresh;
     {
@@ -167,7 +168,8 @@ void* allocSlow(Cache& c, std::size_t cls) {
         if (c.ended) {
             // The thread is ending: its cache is gone, work on the depot directly.
             if (void* p = d.free[cls].pop()) return p;
-            auto [b, e] = d.block();
+            auto [b, e] = d.stretch();
+            populate(b, b + bytes);
             if (e - b > static_cast<std::ptrdiff_t>(bytes)) d.spare.emplace_back(b + bytes, e);
             return b;
         }
@@ -175,13 +177,13 @@ void* allocSlow(Cache& c, std::size_t cls) {
             c.free[cls].take(d.free[cls]);
             return c.free[cls].pop();
         }
-        fresh = d.block();
+        fresh = d.stretch();
     }
-    // Outside the lock: other threads carve their own blocks meanwhile.
-    c.blockEnd = fresh.second;
-    c.end = std::min(fresh.first + kPopulated, fresh.second);
-    populate(fresh.first, c.end);
+    // Outside the lock: other threads carve their own stretches meanwhile. What was left of
+    // the last stretch is smaller than the object and stays unused.
+    populate(fresh.first, fresh.second);
     c.bump = fresh.first + bytes;
+    c.end = fresh.second;
     return fresh.first;
 }
 
@@ -251,6 +253,17 @@ void* odDbAllocObject(std::size_t size) {
 
 std::size_t odDbObjectBytesAllocatedByThisThread() { return t_cache.allocated; }
 
+void odDbReleaseUnusedObjectMemory() noexcept {
+    if (!kPooled) return;
+    Depot& d = depot();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    if (d.region == d.regionEnd) return;
+    // Stretches are handed out whole pages at a time: the region goes on at a page boundary.
+    const auto from = reinterpret_cast<std::uintptr_t>(d.region);
+    const std::uintptr_t to = (from + kHugePage - 1) & ~(kHugePage - 1);
+    if (to > from) ::madvise(d.region, to - from, MADV_DONTNEED);
+}
+
 void odDbFreeObject(void* p, std::size_t size) noexcept {
     if (!p) return;
     if (!kPooled || size > kMaxPooled || size == 0) {
@@ -276,9 +289,12 @@ void* odDbAllocLarge(std::size_t size) {
         return p;
     }
     // Large arrays are filled as soon as they are made (handle tables, stubs, decoded records).
+    // Their whole huge pages are asked for as huge pages; the rest, a part of the last one,
+    // gets 4 KB pages, so that no memory past the array's end is backed.
     const std::size_t mapped = (size + kHugePage - 1) & ~(kHugePage - 1);
     if (char* ready = readyArrays().take(mapped)) return ready;
     char* p = static_cast<char*>(odDbMapAligned(mapped));
+    adviseHugePages(p, size & ~(kHugePage - 1));
     populate(p, p + size);
     return p;
 }
@@ -287,6 +303,7 @@ void odDbPrepareLarge(std::size_t size) {
     if (!kPooled || size < kHugePage) return;
     const std::size_t mapped = (size + kHugePage - 1) & ~(kHugePage - 1);
     char* p = static_cast<char*>(odDbMapAligned(mapped));
+    adviseHugePages(p, mapped);
     populate(p, p + mapped);
     // Under a hypervisor a page the guest has present may still wait for the host to back it on
     // its first touch: a read of each page does that here.

@@ -1,15 +1,15 @@
 #pragma once
 // Memory of database objects and of the database's large tables. A drawing holds hundreds of
-// thousands of small objects; they are carved from 2 MB blocks, and a freed object's memory goes
-// to the next object of its size. Any thread may allocate and free.
+// thousands of small objects; they are carved from stretches of regions that all threads share,
+// and a freed object's memory goes to the next object of its size. Any thread may allocate and
+// free.
 //
-// The blocks are aligned so that a kernel which hands out huge pages unasked may back them with
-// huge pages it has free, but huge pages are never asked for: a page fault in memory advised for
-// them waits while the kernel compacts memory to make one, and on a machine whose memory is full
-// of file cache, as most are after a while, that costs several times the page faults it saves,
-// the more so when several reading threads fault at once. Pages are asked for in stretches
-// instead (one call backs 256 KB of a block, or a whole large array), which costs the kernel far
-// less than a page fault for each 4 KB.
+// Object regions and the whole huge pages of large tables ask for huge pages, and their pages
+// are backed ahead in one call (a stretch, or a whole table) rather than by a page fault for
+// each 4 KB: under a hypervisor the first touch of every 4 KB page costs far more than its
+// writes, while a huge page is backed and mapped at once. Threads share the regions' stretches
+// front to back, so at most the one huge page at their end is partly unused; the end of a large
+// table that fills only part of a huge page gets 4 KB pages.
 
 #include <cstddef>
 
@@ -18,6 +18,9 @@ void odDbFreeObject(void* p, std::size_t size) noexcept;
 // The sizes the calling thread asked odDbAllocObject for, since it started: the difference
 // across a piece of work is what objects made by it take.
 std::size_t odDbObjectBytesAllocatedByThisThread();
+// Gives back what the huge page at the end of the objects' memory holds unused, for a reader that
+// has made all its objects: its pages were backed ahead. Objects made later there get 4 KB pages.
+void odDbReleaseUnusedObjectMemory() noexcept;
 
 // Zeroed memory for large arrays (handle tables, stub blocks).
 void* odDbAllocLarge(std::size_t size);

@@ -1,5 +1,3 @@
-// The memory of database objects and large tables is not advised for huge pages: a page fault
-// there would wait while the kernel compacts memory for one.
 #include "platform/drawingsdk/db/db_memory.h"
 
 #include "testing/memory_mapping.h"
@@ -20,18 +18,122 @@ std::string MappingFlags(const void* p) {
     return velmora::testing::MappingField(p, "VmFlags:").value_or("not mapped") + " ";
 }
 
-TEST(DbMemory, ObjectsAndLargeTablesAreNotAdvisedForHugePages) {
-    std::vector<void*> objects;
-    for (int i = 0; i < 20000; ++i) objects.push_back(odDbAllocObject(120));  // more than one block
-    const std::size_t largeSize = std::size_t(8) << 20;
-    void* large = odDbAllocLarge(largeSize);
-    for (const void* p : {objects.front(), objects.back(), large}) {
-        const std::string flags = MappingFlags(p);
-        EXPECT_EQ(flags.find("not mapped"), std::string::npos);
-        EXPECT_EQ(flags.find(" hg "), std::string::npos) << flags;
+bool AdvisedForHugePages(const void* p) { return MappingFlags(p).find(" hg ") != std::string::npos; }
+
+// Objects and the whole huge pages of large arrays ask for huge pages; the part of an array
+// that only fills some of its last huge page does not, so that no memory past it is backed.
+TEST(DbMemory, ObjectsAndWholeHugePagesOfLargeArraysAskForHugePages) {
+    void* object = odDbAllocObject(120);
+    EXPECT_TRUE(AdvisedForHugePages(object)) << MappingFlags(object);
+    odDbFreeObject(object, 120);
+
+    constexpr std::size_t kHuge = std::size_t(2) << 20;
+    for (const std::size_t size : {kHuge, 2 * kHuge, kHuge + 4096, 2 * kHuge + 100000}) {
+        auto* p = static_cast<unsigned char*>(odDbAllocLarge(size));
+        EXPECT_TRUE(AdvisedForHugePages(p)) << size;
+        EXPECT_TRUE(AdvisedForHugePages(p + size / kHuge * kHuge - 1)) << size;
+        if (size % kHuge != 0) {
+            EXPECT_FALSE(AdvisedForHugePages(p + size - 1)) << size;
+        }
+        EXPECT_TRUE(std::all_of(p, p + size, [](unsigned char c) { return c == 0; })) << size;
+        odDbFreeLarge(p, size);
     }
-    odDbFreeLarge(large, largeSize);
-    for (void* p : objects) odDbFreeObject(p, 120);
+}
+
+// Threads carving objects side by side from the shared memory never get the same bytes, across
+// many stretches and at the sizes around the largest pooled one; freed objects serve the next
+// of their size, on their thread and, once it ended, on others.
+TEST(DbMemory, ObjectsOfManyThreadsNeverOverlapAndFreedOnesAreReused) {
+    constexpr int kThreads = 4, kEach = 3000;
+    const std::size_t sizes[] = {1, 8, 9, 24, 168, 248, 1023, 1024, 1025, 4000};
+    struct Object {
+        unsigned char* p;
+        std::size_t size;
+    };
+    std::vector<std::vector<Object>> made(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                const std::size_t size = sizes[(i + t) % std::size(sizes)];
+                auto* p = static_cast<unsigned char*>(odDbAllocObject(size));
+                std::memset(p, t * 16 + i % 16, size);
+                made[t].push_back({p, size});
+            }
+            // Every other object freed and made again: the same places, in some order.
+            // Sizes over 1 KB come from the heap, which need not give the same places back.
+            std::vector<void*> freed, again;
+            for (int i = 0; i < kEach; i += 2) {
+                if (made[t][i].size <= 1024) freed.push_back(made[t][i].p);
+                odDbFreeObject(made[t][i].p, made[t][i].size);
+            }
+            for (int i = 0; i < kEach; i += 2) {
+                made[t][i].p = static_cast<unsigned char*>(odDbAllocObject(made[t][i].size));
+                std::memset(made[t][i].p, t * 16 + i % 16, made[t][i].size);
+                if (made[t][i].size <= 1024) again.push_back(made[t][i].p);
+            }
+            std::sort(freed.begin(), freed.end());
+            std::sort(again.begin(), again.end());
+            EXPECT_EQ(freed, again) << "thread " << t;
+        });
+    }
+    for (std::thread& th : threads) th.join();
+    for (int t = 0; t < kThreads; ++t) {
+        for (int i = 0; i < kEach; ++i) {
+            const Object& o = made[t][i];
+            const unsigned char want = static_cast<unsigned char>(t * 16 + i % 16);
+            ASSERT_TRUE(std::all_of(o.p, o.p + o.size, [want](unsigned char c) { return c == want; }))
+                << "thread " << t << " object " << i << " of " << o.size << " bytes was overwritten";
+        }
+    }
+    // Objects freed on a thread that then ends serve the next thread that asks for their size.
+    std::vector<void*> freed;
+    std::thread([&] {
+        for (const Object& o : made[0]) {
+            if (o.size != 168) continue;
+            freed.push_back(o.p);
+            odDbFreeObject(o.p, o.size);
+        }
+    }).join();
+    std::thread([&] {
+        std::vector<void*> taken;
+        for (std::size_t k = 0; k < freed.size(); ++k) taken.push_back(odDbAllocObject(168));
+        for (void* p : taken) {
+            EXPECT_NE(std::find(freed.begin(), freed.end(), p), freed.end());
+            odDbFreeObject(p, 168);
+        }
+    }).join();
+    for (int t = 0; t < kThreads; ++t) {
+        for (const Object& o : made[t]) {
+            if (t != 0 || o.size != 168) odDbFreeObject(o.p, o.size);
+        }
+    }
+}
+
+// Giving back the unused end of the objects' memory keeps the objects made before, and those
+// made after it, in the memory given back, are whole and apart from them.
+TEST(DbMemory, ObjectsSurviveTheUnusedEndBeingGivenBack) {
+    std::vector<unsigned char*> objects;
+    auto make = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            auto* p = static_cast<unsigned char*>(odDbAllocObject(248));
+            std::memset(p, static_cast<int>(objects.size() % 251), 248);
+            objects.push_back(p);
+        }
+    };
+    std::thread([&] {
+        make(3000);  // more than a stretch
+        odDbReleaseUnusedObjectMemory();
+        make(6000);
+        odDbReleaseUnusedObjectMemory();
+        odDbReleaseUnusedObjectMemory();
+        make(10);
+    }).join();
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const auto want = static_cast<unsigned char>(i % 251);
+        ASSERT_TRUE(std::all_of(objects[i], objects[i] + 248, [want](unsigned char c) { return c == want; })) << i;
+    }
+    for (unsigned char* p : objects) odDbFreeObject(p, 248);
 }
 
 // An array made ready on one thread serves one allocation of its size on another: zeroed and

@@ -12,6 +12,7 @@
 
 #include "platform/drawingsdk/db/db_allocators.h"
 #include "platform/drawingsdk/db/db_mapped_input.h"
+#include "platform/drawingsdk/db/db_memory.h"
 #include "platform/drawingsdk/io/dwg/container/code_page.h"
 #include "platform/drawingsdk/io/common/data_store.h"
 #include "platform/drawingsdk/io/dwg/sections/dwg_classes.h"
@@ -500,7 +501,7 @@ public:
     }
 
 private:
-    static constexpr std::uint64_t kStep = std::uint64_t(4) << 20;
+    static constexpr std::uint64_t kStep = std::uint64_t(1) << 20;
     const ByteView& bytes_;
     std::mutex mutex_;
     std::vector<bool> done_;
@@ -763,6 +764,9 @@ DwgReadResult DecodeDwgSections(const DwgFile& file, const ObjectMap& map, const
     const DecodedGroups groups =
         DecodeAllObjects(context, entries, pass, index, streamVersion, chunk, threads, options.builder);
     pass = {};
+    // Every object is made: the memory backed ahead for more is given back before the stream
+    // is assembled, when the read needs the most.
+    odDbReleaseUnusedObjectMemory();
     progress(80);
 
     DwgReadResult result;

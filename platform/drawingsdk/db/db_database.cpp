@@ -90,6 +90,12 @@ void OdDbDatabase::useStubs(StubBlock block) {
     stubsInLastBlock_ = 0;
 }
 
+void OdDbDatabase::useObjectRoom(std::vector<OdDbStub*> room) {
+    if (room.capacity() <= order_.size()) return;
+    room.assign(order_.begin(), order_.end());
+    order_.swap(room);
+}
+
 OdDbStub* OdDbDatabase::newStub(OdDbHandle handle) {
     OdDbStub* stub = allocStub();
     stub->handle = handle;

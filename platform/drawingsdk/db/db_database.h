@@ -102,6 +102,9 @@ class OdDbDatabase : public OdRxObject {
     static StubBlock makeStubs(size_t count);
     static void dropStubs(StubBlock block) noexcept;
     void useStubs(StubBlock block);
+    // Room for the order of the objects a reader adds next, made on another thread with its
+    // pages present (as stubs are); it takes over the order so far when it holds more.
+    void useObjectRoom(std::vector<OdDbStub*> room);
     // Every id with an object, in the order objects were added.
     void forEachObject(const std::function<void(const OdDbObjectId&)>& visit) const;
 

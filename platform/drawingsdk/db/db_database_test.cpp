@@ -85,6 +85,38 @@ TEST(DbDatabase, IdsAroundAnExactReservationKeepTheirHandlesAndDatabase) {
     }
 }
 
+// Room made ready elsewhere for the order of objects and a block's entities takes over what was
+// added before it when it holds more, and is left alone when it holds less.
+TEST(DbDatabase, RoomMadeElsewhereKeepsTheObjectsAndEntitiesAddedBeforeIt) {
+    for (size_t room : {0, 3, 40, 1000}) {
+        Services services;
+        OdDbDatabasePtr db = services.createDatabase();
+        auto space = open<OdDbBlockTableRecord>(db->getModelSpaceId());
+        std::vector<OdDbObjectId> expected;
+        db->forEachObject([&](const OdDbObjectId& id) { expected.push_back(id); });
+        const size_t before = expected.size();
+        std::vector<OdDbLinePtr> lines;
+        auto append = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                lines.push_back(OdDbLine::createObject());
+                expected.push_back(space->appendOdDbEntity(lines.back().get()));
+            }
+        };
+        append(10);
+        std::vector<OdDbStub*> objectRoom;
+        objectRoom.reserve(before + room);
+        db->useObjectRoom(std::move(objectRoom));
+        std::vector<OdDbObjectId> entityRoom;
+        entityRoom.reserve(room);
+        space->useEntityRoom(std::move(entityRoom));
+        append(100);
+        std::vector<OdDbObjectId> order;
+        db->forEachObject([&](const OdDbObjectId& id) { order.push_back(id); });
+        EXPECT_EQ(order, expected) << room;
+        EXPECT_EQ(space->entityIds(), std::vector<OdDbObjectId>(expected.begin() + before, expected.end())) << room;
+    }
+}
+
 TEST(DbHandle, HexOfEitherCaseParsesAndAnythingElseIsRefused) {
     const struct {
         const char* text;

@@ -210,6 +210,12 @@ OdDbObjectId OdDbBlockTableRecord::appendOdDbEntity(OdDbEntity* entity) {
     return id;
 }
 
+void OdDbBlockTableRecord::useEntityRoom(std::vector<OdDbObjectId> room) {
+    if (room.capacity() <= m_entities.size()) return;
+    room.assign(m_entities.begin(), m_entities.end());
+    m_entities.swap(room);
+}
+
 void OdDbBlockTableRecord::getBlockReferenceIds(std::vector<OdDbObjectId>& ids, bool directOnly) const {
     OdDbDatabase* db = database();
     if (!db) return;

@@ -135,6 +135,9 @@ class OdDbBlockTableRecord : public OdDbSymbolTableRecord {
     }
     void appendEntityId(const OdDbObjectId& id) { m_entities.push_back(id); }
     void reserveEntities(size_t count) { m_entities.reserve(m_entities.size() + count); }
+    // Room for the entities a reader appends next, made on another thread with its pages
+    // present; it takes over the entities appended so far when it holds more than they do.
+    void useEntityRoom(std::vector<OdDbObjectId> room);
     void setBlockData(const OdGePoint3d& origin, int16_t flags, const OdString& path, const OdString& description);
     // Makes the BLOCK and ENDBLK objects of a block created in memory.
     void ensureBlockBeginEnd();

@@ -151,10 +151,11 @@ unsigned DxfParallelEntities::threadsFor(const DxfEntitySplit& split, size_t byt
     return static_cast<unsigned>(std::min<size_t>(wanted, pieces));
 }
 
-DxfParallelEntities::DxfParallelEntities(OdDbDatabase& database, const uint8_t* data, size_t size, size_t begin,
-                                         const DxfTextDecoder& decoder, OdDb::DwgVersion fileVersion,
-                                         const DxfEntitySplit& split)
+DxfParallelEntities::DxfParallelEntities(OdDbDatabase& database, const OdDbObjectId& space, const uint8_t* data,
+                                         size_t size, size_t begin, const DxfTextDecoder& decoder,
+                                         OdDb::DwgVersion fileVersion, const DxfEntitySplit& split)
     : database_(database),
+      space_(space),
       data_(data),
       size_(size),
       begin_(begin),
@@ -169,8 +170,10 @@ DxfParallelEntities::DxfParallelEntities(OdDbDatabase& database, const uint8_t* 
     const unsigned threads = threadsFor(split, size - begin);
     for (unsigned t = 1; t < threads; ++t) {
         try {
-            threads_.emplace_back([this, &database, fileVersion, t] {
+            threads_.emplace_back([this, &database, fileVersion, t, last = threads - 1] {
                 if (t == 1) prepareObjects();
+                if (t == std::min(2u, last)) prepareRoom(objectRoom_, objectRoomReady_, objectsBefore_);
+                if (t == std::min(3u, last)) prepareRoom(entityRoom_, entityRoomReady_, 0);
                 Context context(database, *held_, fileVersion);
                 while (buildNext(context)) dropTaken();
                 // The reader is behind: free what it goes past until it is done.
@@ -233,6 +236,52 @@ void DxfParallelEntities::prepareObjects() {
     } catch (const std::bad_alloc&) {
     }
     estimate_.store(objects, std::memory_order_release);
+}
+
+namespace {
+
+// A vector with room for `most` elements, the pages of the first `ready` of them present.
+template <class T>
+std::vector<T> readyRoom(size_t most, size_t ready) {
+    std::vector<T> room;
+    room.reserve(most);
+    room.resize(std::min(ready, most));
+    room.clear();
+    return room;
+}
+
+}  // namespace
+
+// Room for a list the reader adds to for each entity (the database's order of objects, the
+// space's entities) after the `held` items it may hold, with pages for the guessed entities and
+// a few more made ready here: the reader would otherwise write to fresh pages there.
+template <class T>
+void DxfParallelEntities::prepareRoom(std::vector<T>& room, std::atomic<bool>& ready, size_t held) {
+    const size_t guess = guessEntities();
+    try {
+        room = readyRoom<T>(held + mostEntities(size_ - begin_), held + guess + guess / 8);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    ready.store(true, std::memory_order_release);
+}
+
+// Hands the reader's database what the threads made ready for it so far.
+void DxfParallelEntities::useReady(Piece& piece) {
+    if (piece.stubs.stubs) database_.useStubs(std::exchange(piece.stubs, {}));
+    if (estimate_.load(std::memory_order_relaxed)) {
+        const size_t objects = estimate_.exchange(0, std::memory_order_acquire);
+        if (objects > database_.numObjects()) database_.reserveObjects(objects - database_.numObjects());
+    }
+    auto arrived = [](std::atomic<bool>& ready) {
+        return ready.load(std::memory_order_relaxed) && ready.exchange(false, std::memory_order_acquire);
+    };
+    if (arrived(objectRoomReady_)) database_.useObjectRoom(std::move(objectRoom_));
+    if (arrived(entityRoomReady_)) {
+        OdDbObjectPtr space = space_.openObject(OdDb::kForRead, true);
+        if (space && space->isKindOf(OdDbBlockTableRecord::desc()))
+            static_cast<OdDbBlockTableRecord*>(space.get())->useEntityRoom(std::move(entityRoom_));
+    }
 }
 
 void DxfParallelEntities::buildPiece(size_t piece, Context& context) {
@@ -324,13 +373,8 @@ DxfParallelEntities::Built* DxfParallelEntities::at(size_t offset) {
             if (!buildNext(*context_)) pieces_[piece_].done.wait(false, std::memory_order_acquire);
             continue;
         }
-        // What the threads made ready for the reader.
         Piece& piece = pieces_[piece_];
-        if (piece.stubs.stubs) database_.useStubs(std::exchange(piece.stubs, {}));
-        if (estimate_.load(std::memory_order_relaxed)) {
-            const size_t objects = estimate_.exchange(0, std::memory_order_acquire);
-            if (objects > database_.numObjects()) database_.reserveObjects(objects - database_.numObjects());
-        }
+        useReady(piece);
         std::vector<Built>& built = piece.built;
         if (index_ >= built.size()) {
             ++piece_;
@@ -346,9 +390,15 @@ DxfParallelEntities::Built* DxfParallelEntities::at(size_t offset) {
             continue;
         }
         if (b.start != offset) return nullptr;
-        // The reader looks each up by its handle next.
+        // The reader looks each up by its handle next and writes to it; both, and the list,
+        // were written on other threads, and are far from this one's caches.
         constexpr size_t kAhead = 16;
-        if (index_ + kAhead < built.size()) database_.prefetchId(built[index_ + kAhead].handle);
+        if (index_ + 2 * kAhead < built.size()) __builtin_prefetch(&built[index_ + 2 * kAhead]);
+        if (index_ + kAhead < built.size()) {
+            const Built& next = built[index_ + kAhead];
+            database_.prefetchId(next.handle);
+            __builtin_prefetch(next.entity.get(), 1);
+        }
         return &b;
     }
     return nullptr;

@@ -41,13 +41,16 @@ public:
     // The threads worth using for a section of `bytes` bytes, the reader's own included;
     // fewer than 2: none.
     static unsigned threadsFor(const DxfEntitySplit& split, size_t bytes);
+    // The most entities a section of `bytes` bytes is taken to hold, to make room for them.
+    static size_t mostEntities(size_t bytes) { return bytes / 128; }
 
     // Starts building the entities from `begin` (where the section's first group starts) to the
     // end of the section, with the encoding and version the reader has from the header. The
     // database may change meanwhile: the threads resolve names and handles from what it held
-    // here.
-    DxfParallelEntities(OdDbDatabase& database, const uint8_t* data, size_t size, size_t begin,
-                        const DxfTextDecoder& decoder, OdDb::DwgVersion fileVersion, const DxfEntitySplit& split);
+    // here. `space` is the block most of the entities go to.
+    DxfParallelEntities(OdDbDatabase& database, const OdDbObjectId& space, const uint8_t* data, size_t size,
+                        size_t begin, const DxfTextDecoder& decoder, OdDb::DwgVersion fileVersion,
+                        const DxfEntitySplit& split);
     // Stops the threads; what was not taken is dropped.
     ~DxfParallelEntities();
 
@@ -69,9 +72,13 @@ private:
     void buildPiece(size_t piece, Context& context);
     size_t guessEntities() const;
     void prepareObjects();
+    template <class T>
+    void prepareRoom(std::vector<T>& room, std::atomic<bool>& ready, size_t held);
+    void useReady(Piece& piece);
     void dropTaken();
 
     OdDbDatabase& database_;
+    OdDbObjectId space_;
     const uint8_t* data_;
     size_t size_;
     size_t begin_;
@@ -90,6 +97,11 @@ private:
     // handle table's memory ready for them; 0 until then, and once the reader made room.
     size_t objectsBefore_;
     std::atomic<size_t> estimate_{0};
+    // Room for the database's order of objects and for the space's entities, each once a
+    // thread made it (its flag set) and until the reader takes it.
+    std::vector<OdDbStub*> objectRoom_;
+    std::vector<OdDbObjectId> entityRoom_;
+    std::atomic<bool> objectRoomReady_{false}, entityRoomReady_{false};
     std::atomic<size_t> sectionEnd_;
     std::atomic<bool> stop_{false};
     std::vector<std::thread> threads_;

@@ -1,5 +1,6 @@
 #include "platform/drawingsdk/io/dxf/dxf_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -209,8 +210,10 @@ private:
         // What lies well behind the reader is not read again: a mapped file's pages of it leave
         // memory (a group read back after a look ahead is close behind).
         if (in_->offset() >= released_ + kReleaseStep) {
+            // From a page before where the last release stopped: it let go of whole pages only.
+            const size_t from = released_ - std::min<size_t>(released_, 4096);
             released_ = in_->offset() - kReleaseStep / 4;
-            odDbDoneWithInput(data_, released_);
+            odDbDoneWithInput(data_ + from, released_ - from);
         }
         if (!meter_ || in_->offset() < nextProgress_) return;
         while (nextProgress_ <= in_->offset() && stepsShown_ < 100) {
@@ -486,12 +489,12 @@ private:
 
     // Entities of the section about to be read built on other threads, when the file is text
     // and large enough.
-    void buildAhead() {
+    void buildAhead(const OdDbObjectId& space) {
         if (!mayBuildAhead()) return;
         const size_t begin = in_->nextGroup().pos;
         if (DxfParallelEntities::threadsFor(split_, size_ - begin) < 2) return;
-        ahead_ = std::make_unique<DxfParallelEntities>(db_, data_, size_, begin, in_->decoder(), ctx_.fileVersion,
-                                                       split_);
+        ahead_ = std::make_unique<DxfParallelEntities>(db_, space, data_, size_, begin, in_->decoder(),
+                                                       ctx_.fileVersion, split_);
     }
 
     // The entity built ahead whose group 0 comes next, when `wanted` takes it; the input moves
@@ -628,12 +631,13 @@ private:
         bool lastIsLayout = false;
         OdSmartPtr<OdDbBlockTableRecord> lastSpace;
         std::string name;
-        buildAhead();
+        buildAhead(model);
         if (!ahead_) reserveObjects();
         // Entities built ahead come fast: model space makes room for as many as the section could
-        // hold at once instead of growing by copies (room never filled is never touched).
+        // hold at once instead of growing by copies (room never filled is never touched), until
+        // room made ready for it comes.
         if (OdSmartPtr<OdDbBlockTableRecord> space = ahead_ ? openAs<OdDbBlockTableRecord>(model) : nullptr)
-            space->reserveEntities((size_ - in_->offset()) / kLeastEntityBytes);
+            space->reserveEntities(DxfParallelEntities::mostEntities(size_ - in_->offset()));
         while (true) {
             OdDbObjectId fileOwner;
             OdDbDxfObjectHeader built;
@@ -728,7 +732,6 @@ private:
     DxfEntitySplit split_;
     std::unique_ptr<DxfParallelEntities> ahead_;
     static constexpr size_t kReleaseStep = size_t(8) << 20;
-    static constexpr size_t kLeastEntityBytes = 128;
     bool reserved_ = false;
     size_t released_ = 0;
     size_t step_ = 1, nextProgress_ = 0;

@@ -341,8 +341,8 @@ void OdGsCairoPainter::drawPrimitive(const OdGsDisplayList& list, const OdGsPrim
         }
         case OdGsPrimitiveKind::kPolyline: {
             const Pen pen = strokePen(r, toDevice, prim.width, highlighted);
-            std::vector<OdTextPoint> pts;
-            pts.reserve(prim.count);
+            std::vector<OdTextPoint>& pts = scratch_;
+            pts.clear();
             for (std::uint32_t i = 0; i < prim.count; ++i)
                 pts.push_back(apply(toDevice, list.points()[prim.first + i]));
             strokePath(pen, pts, prim.closed);
@@ -358,8 +358,8 @@ void OdGsCairoPainter::drawPrimitive(const OdGsDisplayList& list, const OdGsPrim
                 break;
             }
             const int n = arcSegments(radius, arc.end - arc.start);
-            std::vector<OdTextPoint> pts;
-            pts.reserve(std::size_t(n) + 1);
+            std::vector<OdTextPoint>& pts = scratch_;
+            pts.clear();
             const bool full = arc.end - arc.start >= 2 * M_PI - 1e-12;
             const int last = full ? n - 1 : n;
             for (int i = 0; i <= last; ++i) {
@@ -454,8 +454,18 @@ void OdGsCairoPainter::strokePath(const Pen& pen, const std::vector<OdTextPoint>
     addStroke(pen, pts, closed);
 }
 
+void OdGsCairoPainter::strokeSegment(const Pen& pen, const OdTextPoint& from, const OdTextPoint& to) {
+    scratch_.assign({from, to});
+    strokePath(pen, scratch_, false);
+}
+
 void OdGsCairoPainter::addStroke(const Pen& pen, const std::vector<OdTextPoint>& pts, bool closed) {
-    Batch& batch = strokes_[pen];
+    // most strokes come in runs of one pen: the batch of the last is looked up once
+    if (!lastBatch_ || !(lastPen_ == pen)) {
+        lastPen_ = pen;
+        lastBatch_ = &strokes_[pen];
+    }
+    Batch& batch = *lastBatch_;
     bool allInside = true;
     for (const auto& p : pts)
         if (!inside(guard_, p)) {
@@ -501,7 +511,7 @@ void OdGsCairoPainter::dot(std::uint32_t rgb, std::uint8_t alpha, double x, doub
     Pen pen;
     pen.rgb = rgb;
     pen.alpha = alpha;
-    strokePath(pen, {{x, y}, {x, y}}, false);
+    strokeSegment(pen, {x, y}, {x, y});
 }
 
 void OdGsCairoPainter::applyDash(const Pen& pen) {
@@ -730,7 +740,7 @@ void OdGsCairoPainter::drawText(const OdGsDisplayList& list, const OdGsText& tex
     if (!(heightPixels >= kTextGreekPixels)) {
         // too small to read: a bar through the middle of the text's box
         const double midY = (text.minCorner.y + text.maxCorner.y) / 2;
-        strokePath(pen, {toPixels.apply({text.minCorner.x, midY}), toPixels.apply({text.maxCorner.x, midY})}, false);
+        strokeSegment(pen, toPixels.apply({text.minCorner.x, midY}), toPixels.apply({text.maxCorner.x, midY}));
         return;
     }
     std::vector<std::vector<OdTextPoint>> contours;
@@ -776,6 +786,6 @@ void OdGsCairoPainter::drawText(const OdGsDisplayList& list, const OdGsText& tex
             strokePen.rgb = indexColor(stroke.color.value, &r, ctx);
         else if (stroke.color.kind == OdTextColor::Kind::kTrueColor)
             strokePen.rgb = stroke.color.value;
-        strokePath(strokePen, {toPixels.apply(stroke.from), toPixels.apply(stroke.to)}, false);
+        strokeSegment(strokePen, toPixels.apply(stroke.from), toPixels.apply(stroke.to));
     }
 }

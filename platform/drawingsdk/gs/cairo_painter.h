@@ -56,6 +56,10 @@ private:
         std::uint32_t linetype = 0;  // 0 solid; highlight uses its own pattern
         float dashScale = 0.0f;      // drawing units -> pixels for the pattern
         bool squareEnds = false;     // ends cut square (wide arcs), not rounded
+        bool operator==(const Pen& o) const {
+            return std::tie(rgb, alpha, width, linetype, dashScale, squareEnds) ==
+                   std::tie(o.rgb, o.alpha, o.width, o.linetype, o.dashScale, o.squareEnds);
+        }
         bool operator<(const Pen& o) const {
             return std::tie(rgb, alpha, width, linetype, dashScale, squareEnds) <
                    std::tie(o.rgb, o.alpha, o.width, o.linetype, o.dashScale, o.squareEnds);
@@ -98,6 +102,7 @@ private:
     std::uint32_t indexColor(std::uint32_t index, const Resolved* r, const Context& ctx) const;
 
     void strokePath(const Pen& pen, const std::vector<OdTextPoint>& devicePoints, bool closed);
+    void strokeSegment(const Pen& pen, const OdTextPoint& from, const OdTextPoint& to);
     void addStroke(const Pen& pen, const std::vector<OdTextPoint>& devicePoints, bool closed);
     void fillGlyph(std::uint32_t rgb, std::uint8_t alpha, const std::vector<std::vector<OdTextPoint>>& contours);
     void fillGlyphs();
@@ -119,6 +124,9 @@ private:
     OdGsBox reach_;  // the clip grown by how far beyond its box a primitive may colour pixels
     OdGsBox guard_;  // larger rectangle that coordinates are clipped to, so cairo never overflows
     std::map<Pen, Batch> strokes_;
+    Pen lastPen_;
+    Batch* lastBatch_ = nullptr;        // of lastPen_ in strokes_, whose entries stay while the painter does
+    std::vector<OdTextPoint> scratch_;  // a path's device points, kept from path to path
     std::map<std::pair<std::uint32_t, std::uint8_t>, Batch> glyphFills_;
     std::size_t pending_ = 0;
     // thin solid lines go straight into the pixels when the target is an image with a plain

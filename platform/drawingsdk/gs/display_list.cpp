@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/drawingsdk/gs/gs_workers.h"
 
@@ -106,8 +108,24 @@ void OdGsDisplayList::reserve(std::size_t entities) {
 
 void OdGsDisplayList::reserveScaled(double factor) {
     if (!(factor > 1) || !std::isfinite(factor)) return;
-    auto scaled = [factor](auto& v) {
-        v.reserve(std::max(v.capacity(), std::size_t(double(v.size()) * factor * 1.05) + 16));
+    auto wanted = [factor](const auto& v) {
+        return std::max(v.capacity(), std::size_t(double(v.size()) * factor * 1.05) + 16);
+    };
+    auto bytes = [&](const auto& v) { return wanted(v) * sizeof(v[0]) + alignof(std::max_align_t); };
+    memory_.prepare(bytes(entities_) + bytes(primitives_) + bytes(points_) + bytes(arcs_) + bytes(fills_) +
+                    bytes(loopEnds_) + bytes(texts_) + bytes(textRuns_) + bytes(textGlyphs_) + bytes(textCharacters_) +
+                    bytes(textSources_) + bytes(instances_));
+    auto scaled = [&](auto& v) {
+        const std::size_t capacity = wanted(v);
+        if (memory_.room() >= capacity * sizeof(v[0]) && !memory_.holds(v.data())) {
+            // moved into the list's memory even when it has room enough where it is
+            std::remove_reference_t<decltype(v)> moved(&memory_);
+            moved.reserve(capacity);
+            moved.insert(moved.end(), v.begin(), v.end());
+            v.swap(moved);
+            return;
+        }
+        v.reserve(capacity);
         populateRoom(v);
     };
     scaled(entities_);
@@ -305,7 +323,7 @@ void OdGsDisplayList::addText(const OdSingleLineText& source, const OdAffine2d& 
 OdTextLayout OdGsDisplayList::layoutOf(const OdGsText& text) const {
     const OdGsTextSource& source = textSources_[text.source];
     OdSingleLineText t = textStyles_[source.style];
-    t.text.assign(textCharacters_, source.firstCharacter, source.characterCount);
+    t.text.assign(textCharacters_.data() + source.firstCharacter, source.characterCount);
     t.position = source.position;
     t.alignmentPoint = source.alignmentPoint;
     t.rotation = source.rotation;

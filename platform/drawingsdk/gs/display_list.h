@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/drawingsdk/ge/ge_point.h"
+#include "platform/drawingsdk/gs/list_memory.h"
 #include "platform/drawingsdk/gs/spatial_index.h"
 #include "platform/drawingsdk/text/affine2d.h"
 #include "platform/drawingsdk/text/text_layout.h"
@@ -198,15 +199,15 @@ public:
     // order, and kept whole (the slices of a space drawn on several threads are joined so).
     void addPart(std::shared_ptr<const OdGsDisplayList> part);
 
-    const std::vector<OdGsEntityRecord>& entities() const { return entities_; }
-    const std::vector<OdGsPrimitive>& primitives() const { return primitives_; }
-    const std::vector<OdGePoint2d>& points() const { return points_; }
+    const OdGsListArray<OdGsEntityRecord>& entities() const { return entities_; }
+    const OdGsListArray<OdGsPrimitive>& primitives() const { return primitives_; }
+    const OdGsListArray<OdGePoint2d>& points() const { return points_; }
     const std::vector<OdGsTraits>& traits() const { return traits_; }
-    const std::vector<OdGsArc>& arcs() const { return arcs_; }
-    const std::vector<OdGsFill>& fills() const { return fills_; }
-    const std::vector<std::uint32_t>& loopEnds() const { return loopEnds_; }
+    const OdGsListArray<OdGsArc>& arcs() const { return arcs_; }
+    const OdGsListArray<OdGsFill>& fills() const { return fills_; }
+    const OdGsListArray<std::uint32_t>& loopEnds() const { return loopEnds_; }
     const std::vector<OdGsGradient>& gradients() const { return gradients_; }
-    const std::vector<OdGsText>& texts() const { return texts_; }
+    const OdGsListArray<OdGsText>& texts() const { return texts_; }
     // Calls f(OdPlacedGlyph) for each glyph of a text of this list, in order, placed as its layout
     // placed it (a text kept without glyphs is laid out again for the call).
     template <class F>
@@ -214,7 +215,7 @@ public:
     const OdTextStroke* strokesOf(const OdGsText& text) const { return textStrokes_.data() + text.firstStroke; }
     const OdAffine2d& placementOf(const OdGsText& text) const { return textPlacements_[text.placement]; }
     const std::vector<OdGsImage>& images() const { return images_; }
-    const std::vector<OdGsInstance>& instances() const { return instances_; }
+    const OdGsListArray<OdGsInstance>& instances() const { return instances_; }
     const std::vector<std::shared_ptr<const OdGsDisplayList>>& parts() const { return parts_; }
     // Built on first use: a list that is always seen whole never needs one.
     const OdGsSpatialIndex& index() const;
@@ -235,25 +236,28 @@ private:
     OdTextLayout layoutOf(const OdGsText& text) const;
     void grow(double x, double y);
 
-    std::vector<OdGsEntityRecord> entities_;
-    std::vector<OdGsPrimitive> primitives_;
-    std::vector<OdGePoint2d> points_;
+    // before the arrays it holds, so that it goes after them
+    OdGsListMemory memory_;
+    OdGsListArray<OdGsEntityRecord> entities_{&memory_};
+    OdGsListArray<OdGsPrimitive> primitives_{&memory_};
+    OdGsListArray<OdGePoint2d> points_{&memory_};
     std::vector<OdGsTraits> traits_;
-    std::vector<OdGsArc> arcs_;
-    std::vector<OdGsFill> fills_;
-    std::vector<std::uint32_t> loopEnds_;
+    OdGsListArray<OdGsArc> arcs_{&memory_};
+    OdGsListArray<OdGsFill> fills_{&memory_};
+    OdGsListArray<std::uint32_t> loopEnds_{&memory_};
     std::vector<OdGsGradient> gradients_;
-    std::vector<OdGsText> texts_;
+    OdGsListArray<OdGsText> texts_{&memory_};
     std::vector<OdAffine2d> textPlacements_;
     std::vector<OdGsTextLook> textLooks_;
-    std::vector<OdGsTextRun> textRuns_;
-    std::vector<OdGsTextGlyph> textGlyphs_;
-    std::u32string textCharacters_;  // one per kept glyph, and what each text source says
-    std::vector<OdGsTextSource> textSources_;
+    OdGsListArray<OdGsTextRun> textRuns_{&memory_};
+    OdGsListArray<OdGsTextGlyph> textGlyphs_{&memory_};
+    // one per kept glyph, and what each text source says
+    std::basic_string<char32_t, std::char_traits<char32_t>, OdGsListAllocator<char32_t>> textCharacters_{&memory_};
+    OdGsListArray<OdGsTextSource> textSources_{&memory_};
     std::vector<OdSingleLineText> textStyles_;  // without the text, its place and its rotation
     std::vector<OdTextStroke> textStrokes_;
     std::vector<OdGsImage> images_;
-    std::vector<OdGsInstance> instances_;
+    OdGsListArray<OdGsInstance> instances_{&memory_};
     std::vector<std::shared_ptr<const OdGsDisplayList>> parts_;
     std::uint32_t currentTraits_ = 0;
     struct TraitsHash {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 #include "platform/drawingsdk/gs/display_list.h"
 #include "platform/drawingsdk/gs/gi_drawable.h"
@@ -230,9 +231,15 @@ TEST(DisplayListTexts, TextsKeptWithoutGlyphsLayOutAsTheWholeText) {
         single(U"T12345"),
         single(U"T12346"),  // shares the settings of the text before it
         smaller,
-        single(U"centre", H::kCenter), single(U"right top", H::kRight, V::kTop), single(U"middle", H::kMiddle),
-        single(U"aligned", H::kAligned), single(U"fitted", H::kFit), single(U"bottom", H::kLeft, V::kBottom),
-        single(U"%%uunder%%u %%oover%%o %%kstruck"), single(U"\\U+4E2D?%%c5 \\U+E000"), single(U"   "),
+        single(U"centre", H::kCenter),
+        single(U"right top", H::kRight, V::kTop),
+        single(U"middle", H::kMiddle),
+        single(U"aligned", H::kAligned),
+        single(U"fitted", H::kFit),
+        single(U"bottom", H::kLeft, V::kBottom),
+        single(U"%%uunder%%u %%oover%%o %%kstruck"),
+        single(U"\\U+4E2D?%%c5 \\U+E000"),
+        single(U"   "),
         single(U""),  // nothing to show: neither list keeps it
     };
     texts.push_back(single(U"slanted, narrow, mirrored"));
@@ -284,6 +291,64 @@ TEST(DisplayListTexts, TextsKeptWithoutGlyphsLayOutAsTheWholeText) {
         EXPECT_EQ(std::memcmp(&text.maxCorner, &expected.maxCorner, sizeof(OdTextPoint)), 0) << i;
     }
     EXPECT_GT(kept.texts()[9].strokeCount, 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// Entities of every kind that keeps its own records: the first thousand are lines only, so
+// that a list sized from them gives too little room to the arcs, fills and points after.
+void addManyEntities(OdGsDisplayList& list, bool reserveFromTheFirst) {
+    constexpr int kSample = 1000, kEntities = 60000;
+    for (int i = 0; i < kEntities; ++i) {
+        if (reserveFromTheFirst && i == kSample) list.reserveScaled(double(kEntities) / kSample);
+        const double x = i % 300, y = i / 300;
+        list.beginEntity(std::uint64_t(i) + 1);
+        list.setTraits({OdGsColor::index(1 + unsigned(i % 7)), std::uint32_t(i % 3)});
+        const int kind = i < kSample ? 0 : i % 4;
+        if (kind == 0) list.addPolyline({{x, y}, {x + 0.5, y + 0.25}}, false);
+        if (kind == 1) list.addArc({{x, y}, {0.4, 0}, {0, 0.4}, 0.0, 2 * M_PI});
+        if (kind == 2) list.addFill({{{x, y}, {x + 1, y}, {x, y + 1}}});
+        if (kind == 3) list.addPoint({x, y});
+        list.endEntity();
+    }
+    list.finish();
+}
+
+// Records without padding, as bytes; the others field by field.
+template <class Array>
+std::vector<unsigned char> bytesOf(const Array& a) {
+    const auto* p = reinterpret_cast<const unsigned char*>(a.data());
+    return {p, p + a.size() * sizeof(a[0])};
+}
+
+std::vector<std::tuple<int, bool, std::uint32_t, std::uint32_t, std::uint32_t, double>> fieldsOf(
+    const OdGsListArray<OdGsPrimitive>& primitives) {
+    std::vector<std::tuple<int, bool, std::uint32_t, std::uint32_t, std::uint32_t, double>> out;
+    for (const OdGsPrimitive& p : primitives)
+        out.emplace_back(int(p.kind), p.closed, p.traits, p.first, p.count, p.width);
+    return out;
+}
+
+std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::int32_t, bool>> fieldsOf(
+    const OdGsListArray<OdGsFill>& fills) {
+    std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::int32_t, bool>> out;
+    for (const OdGsFill& f : fills) out.emplace_back(f.firstPoint, f.firstLoop, f.loopCount, f.gradient, f.wipeout);
+    return out;
+}
+
+TEST(DisplayListMemory, ListsMadeRoomForKeepTheSameRecordsAsListsGrownStepByStep) {
+    OdGsDisplayList grown, reserved;
+    addManyEntities(grown, false);
+    addManyEntities(reserved, true);
+    EXPECT_EQ(bytesOf(grown.entities()), bytesOf(reserved.entities()));
+    EXPECT_EQ(fieldsOf(grown.primitives()), fieldsOf(reserved.primitives()));
+    EXPECT_EQ(bytesOf(grown.points()), bytesOf(reserved.points()));
+    EXPECT_EQ(bytesOf(grown.arcs()), bytesOf(reserved.arcs()));
+    EXPECT_EQ(fieldsOf(grown.fills()), fieldsOf(reserved.fills()));
+    EXPECT_EQ(bytesOf(grown.loopEnds()), bytesOf(reserved.loopEnds()));
+    EXPECT_EQ(reserved.entities().size(), 60000u);
 }
 
 }  // namespace

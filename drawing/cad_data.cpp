@@ -94,7 +94,7 @@ bool CCadData::ReadDrawingFile(const std::wstring& path) {
             ImportDwf(path);
             readPath_ = path;
         } else {
-            const std::wstring cached = MakeTangentTempPath(path);
+            const std::wstring cached = TangentCopiesMayExist() ? MakeTangentTempPath(path) : std::wstring();
             bool readCopy = false;
             if (FileExists(cached)) {
                 // A copy that does not read is of no use: it goes, and the drawing is read instead.

@@ -164,6 +164,39 @@ TEST_F(CadDataTest, UnreadableFilesShareNoCacheName) {
     EXPECT_EQ(cached.size(), Utf82W(env_.cacheHome().string()).size() + 20 + 32 + 4);
 }
 
+// Only a proxy of a class named like Tangent's marks a drawing, whichever record names it.
+TEST_F(CadDataTest, TangentObjectsAreProxiesOfATangentClass) {
+    const std::string wall = "0\nCLASS\n1\nTDBWALL\n2\nTDbWall\n3\nTangent\n90\n0\n280\n1\n281\n1\n";
+    const std::string door = "0\nCLASS\n1\nACMEDOOR\n2\nAcmeDoor\n3\nAcme\n90\n0\n280\n1\n281\n1\n";
+    const struct {
+        std::string classes, entity;
+        bool tangent;
+    } cases[] = {
+        {door + wall, "TDBWALL", true},
+        {door + wall, "ACMEDOOR", false},
+        {door, "ACMEDOOR", false},
+        {wall, "LINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.classes + c.entity);
+        const std::string dxf = "0\nSECTION\n2\nCLASSES\n" + c.classes + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\n" +
+                                c.entity + "\n8\n0\n0\nENDSEC\n0\nEOF\n";
+        CCadData data;
+        ASSERT_TRUE(data.ReadDrawingFile(write("classes.dxf", dxf.c_str())));
+        EXPECT_EQ(HasTangentObjects(data.GetDatabase()), c.tangent);
+    }
+}
+
+TEST_F(CadDataTest, TangentCopiesMayExistOnlyWhenTheCacheHoldsOne) {
+    const fs::path folder = env_.cacheHome() / "temp";
+    EXPECT_FALSE(TangentCopiesMayExist());
+    fs::create_directories(folder);
+    std::ofstream(folder / "other.dwg") << "x";
+    EXPECT_FALSE(TangentCopiesMayExist());
+    std::ofstream(folder / "vidizeruvu_t3_0123.dwg") << "x";
+    EXPECT_TRUE(TangentCopiesMayExist());
+}
+
 TEST_F(CadDataTest, FailedReadsKeepTheirErrorText) {
     CCadData data;
     const std::wstring missing = Utf82W((env_.tempDir() / "missing.dxf").string());

@@ -9,7 +9,7 @@
 #include "platform/drawingsdk/db/db_line.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/gs/gs_layout_helper.h"
-#include "platform/drawingsdk/gs/gs_window_device.h"
+#include "platform/drawingsdk/window/window_device.h"
 #include "platform/win32/test_window.h"
 
 namespace {

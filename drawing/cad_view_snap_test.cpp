@@ -7,7 +7,7 @@
 #include "drawing/cad_view.h"
 #include "drawing/drawing_test_support.h"
 #include "platform/drawingsdk/gs/gs_layout_helper.h"
-#include "platform/drawingsdk/gs/gs_window_device.h"
+#include "platform/drawingsdk/window/window_device.h"
 #include "platform/win32/test_window.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "foundation/text_conversion.h"
 #include "platform/soui/application.h"
 #include "platform/drawingsdk/gs/gs_layout_helper.h"
-#include "platform/drawingsdk/gs/gs_window_device.h"
+#include "platform/drawingsdk/window/window_device.h"
 #include "platform/drawingsdk/rx/rx_variant.h"
 #include "platform/win32/test_window.h"
 #include "testing/samples.h"

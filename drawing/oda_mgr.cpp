@@ -9,6 +9,7 @@
 #include "platform/drawingsdk/export/svg_export_device.h"
 #include "platform/drawingsdk/import/dwf_import.h"
 #include "platform/drawingsdk/import/pdf_import.h"
+#include "platform/drawingsdk/window/window_module.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/window.h"
 
@@ -20,7 +21,7 @@ void ShowError(const OdString& text) { MessageBoxW(GetActiveWindow(), text.c_str
 
 // The kernel's modules are linked in; the dynamic linker learns their names here.
 void RegisterKernelModules() {
-    odgsRegisterModules();
+    odgsRegisterWindowModule();
     odedRegisterModules();
     oddbRegisterEntitiesModule();
     odPdfImportRegisterModule();

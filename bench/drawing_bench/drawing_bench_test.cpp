@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -127,6 +128,24 @@ TEST_F(DrawingBenchTest, RenderAndReadEscapeTheFileName) {
         const auto run = RunCommand(arguments);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(nlohmann::json::parse(run.output)["file"], quoted.string()) << run.output;
+    }
+}
+
+// read and render need the drawing kernel alone: the window system would add its libraries to
+// every run's start. The loader names every library it loads (LD_DEBUG=files), dlopen()ed ones too.
+TEST_F(DrawingBenchTest, ReadAndRenderLoadNoWindowSystem) {
+    const fs::path picture = env_.tempDir() / "arc.png";
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{DRAWING_BENCH, "render", arc_.string(), "--out", picture.string()},
+          std::vector<std::string>{DRAWING_BENCH, "read", arc_.string()}}) {
+        SCOPED_TRACE(arguments[1]);
+        setenv("LD_DEBUG", "files", 1);
+        const auto run = RunCommand(arguments, {.captureErrors = true});
+        unsetenv("LD_DEBUG");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find("file=libcairo.so"), std::string::npos) << run.output;
+        for (const char* library : {"file=libgtk-", "file=libgdk-3"})
+            EXPECT_EQ(run.output.find(library), std::string::npos) << library;
     }
 }
 

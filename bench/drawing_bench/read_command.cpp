@@ -1,10 +1,12 @@
 // drawing-bench read FILE...: one JSON line per file with the read time, peak memory, entity counts
-// by kind per space, layers, layouts and model space extents.
+// by kind per space, layers, layouts and model space extents. The last file's drawing is left to
+// the process's exit: freeing it piece by piece would only keep the caller waiting.
 
 #include "bench/drawing_bench/read_command.h"
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -58,6 +60,7 @@ OdSmartPtr<T> openAs(const OdDbObjectId& id) {
 
 int readCommand(int argc, char** argv) {
     BenchServices services;
+    OdDbDatabasePtr last;
     for (int i = 2; i < argc; ++i) {
         std::string file = argv[i];
         ResetPeakMemory();
@@ -70,6 +73,7 @@ int readCommand(int argc, char** argv) {
             OdDbDatabasePtr db = services.createDatabase(false);
             db->readFile(OdString(std::string_view(file)));
             ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            if (i + 1 == argc) last = db;
             OdSmartPtr<OdDbBlockTable> bt = openAs<OdDbBlockTable>(db->getBlockTableId());
             for (const OdDbObjectId& id : bt->recordIds()) {
                 OdSmartPtr<OdDbBlockTableRecord> btr = openAs<OdDbBlockTableRecord>(id);
@@ -102,5 +106,5 @@ int readCommand(int argc, char** argv) {
             jsonCounts(blocks).c_str(), layers, layouts.c_str(), extents.c_str(), JsonString(error).c_str());
         std::fflush(stdout);
     }
-    return 0;
+    std::_Exit(0);
 }

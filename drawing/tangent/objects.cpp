@@ -1,7 +1,12 @@
 #include "drawing/tangent/objects.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
 #include "foundation/md5.h"
 #include "foundation/path_locations.h"
+#include "foundation/text_conversion.h"
 #include "platform/drawingsdk/db/db_proxy_entity.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 
@@ -22,6 +27,13 @@ OdString ProxyClassName(const OdDbProxyEntity& proxy, const OdDbDatabase& databa
 
 bool HasTangentObjects(OdDbDatabasePtr database) {
     if (!database) return false;
+    // a proxy's class name is that of one of the drawing's class records (or none): without a
+    // Tangent class among them no entity needs opening
+    const auto& classes = database->dxfClasses();
+    if (std::none_of(classes.begin(), classes.end(), [](const OdDbDxfClassRecord& record) {
+            return record.cppName.str().find(L"TDb") != std::wstring::npos;
+        }))
+        return false;
     OdSmartPtr<OdDbBlockTable> blocks = OdDbBlockTable::cast(database->getBlockTableId().safeOpenObject().get());
     for (OdDbSymbolTableIteratorPtr block = blocks->newIterator(); !block->done(); block->step()) {
         OdSmartPtr<OdDbBlockTableRecord> record = OdDbBlockTableRecord::cast(block->objectId().safeOpenObject().get());
@@ -34,8 +46,28 @@ bool HasTangentObjects(OdDbDatabasePtr database) {
     return false;
 }
 
+namespace {
+
+constexpr wchar_t kCopyFolder[] = L"temp/";
+constexpr char kCopyPrefix[] = "vidizeruvu_t3_";
+
+}  // namespace
+
 std::wstring MakeTangentTempPath(const std::wstring& drawingPath) {
     const std::string digest = FileMd5(drawingPath);
     if (digest.empty()) return {};
-    return GetLocalAppDataDir() + L"temp/vidizeruvu_t3_" + std::wstring(digest.begin(), digest.end()) + L".dwg";
+    return GetLocalAppDataDir() + kCopyFolder + Utf82W(kCopyPrefix) + std::wstring(digest.begin(), digest.end()) +
+           L".dwg";
+}
+
+bool TangentCopiesMayExist() {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::directory_iterator entry(W2Utf8(GetLocalAppDataDir() + kCopyFolder), error);
+    if (error) return error != std::errc::no_such_file_or_directory;
+    for (; entry != fs::directory_iterator(); entry.increment(error)) {
+        if (error) return true;
+        if (entry->path().filename().string().starts_with(kCopyPrefix)) return true;
+    }
+    return false;
 }

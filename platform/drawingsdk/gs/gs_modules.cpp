@@ -6,14 +6,13 @@
 
 #include "platform/drawingsdk/gs/dimension_block.h"
 #include "platform/drawingsdk/gs/gs_db_protocol.h"
-#include "platform/drawingsdk/gs/gs_window_device.h"
 #include "platform/drawingsdk/rx/rx_class.h"
 
 ODRX_NO_CONS_DEFINE_MEMBERS(OdGsModule, OdRxModule)
 ODRX_NO_CONS_DEFINE_MEMBERS(OdRxRasterServices, OdRxModule)
 
 OdGsDevicePtr OdGsModule::createDevice() {
-    return OdGsDevicePtr(OdRxObjectImpl<OdGsWindowDevice>::createObject().get());
+    throw OdError(eNotApplicable, OdString(L"this program draws no windows: its graphics module makes pictures only"));
 }
 
 OdGsDevicePtr OdGsModule::createBitmapDevice() {

@@ -11,7 +11,8 @@
 class OdGsModule : public OdRxModule {
     ODRX_DECLARE_MEMBERS(OdGsModule);
     OdGsModule() = default;
-    // A device for a window; the window's device context comes later as "WindowHDC".
+    // A device for a window; the window's device context comes later as "WindowHDC". Only the
+    // window module (window/window_module.h) makes one; this one raises eNotApplicable.
     virtual OdGsDevicePtr createDevice();
     virtual OdGsDevicePtr createBitmapDevice();
 };

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/drawingsdk/gs/gs_window_device.h"
+#include "platform/drawingsdk/window/window_device.h"
 #include "platform/drawingsdk/gs/gs_test_drawable.h"
 #include "platform/drawingsdk/gs/paint_style.h"
 

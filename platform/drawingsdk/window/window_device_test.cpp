@@ -1,4 +1,4 @@
-#include "platform/drawingsdk/gs/gs_window_device.h"
+#include "platform/drawingsdk/window/window_device.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,8 @@
 # before `render --redraw` existed painted its picture after a pan there and back: compare it
 # with AFTER_RENDER_ARGS=--redraw).
 # Without drawings: the shared sample drawings and the repository's testdata folders.
-# Prints one line per difference and a summary; exits 1 when anything differs.
+# Prints one line per difference and a summary; exits 1 when anything differs or a drawing's
+# check did not run to its end.
 set -uo pipefail
 before="$1" after="$2"
 shift 2
@@ -46,9 +47,18 @@ sys.exit(0 if same else 1)
 PY
     fi
     rm -f "$work/$n".*
+    echo "$file" >>"$work/checked"
 }
 export -f check_one
 xargs -a "$work/list" -d '\n' -P "${JOBS:-4}" -I{} bash -c 'check_one "$@"' _ {} "$work" "$before" "$after" |
     tee "$work/diffs"
-echo "$(wc -l <"$work/list") drawings checked, $(wc -l <"$work/diffs") differences"
-[ ! -s "$work/diffs" ]
+# A check that was stopped partway (killed, out of memory) compared nothing: count only the
+# drawings whose comparison ran to its end.
+total=$(wc -l <"$work/list")
+checked=$(cat "$work/checked" 2>/dev/null | wc -l)
+if [ "$checked" -eq "$total" ]; then
+    echo "$total drawings checked, $(wc -l <"$work/diffs") differences"
+else
+    echo "only $checked of $total drawings checked (the others' checks were stopped), $(wc -l <"$work/diffs") differences"
+fi
+[ "$checked" -eq "$total" ] && [ ! -s "$work/diffs" ]

@@ -1,6 +1,7 @@
 #include "platform/drawingsdk/db/db_memory.h"
 
 #include "testing/memory_mapping.h"
+#include "testing/sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,13 @@ std::string MappingFlags(const void* p) {
 
 bool AdvisedForHugePages(const void* p) { return MappingFlags(p).find(" hg ") != std::string::npos; }
 
+// Sanitizer builds give every object and array an allocation of its own from the heap.
+constexpr bool kPooled = !velmora::testing::kUnderSanitizers;
+
 // Objects and the whole huge pages of large arrays ask for huge pages; the part of an array
 // that only fills some of its last huge page does not, so that no memory past it is backed.
 TEST(DbMemory, ObjectsAndWholeHugePagesOfLargeArraysAskForHugePages) {
+    if (!kPooled) GTEST_SKIP() << "objects and arrays come from the heap in sanitizer builds";
     void* object = odDbAllocObject(120);
     EXPECT_TRUE(AdvisedForHugePages(object)) << MappingFlags(object);
     odDbFreeObject(object, 120);
@@ -74,7 +79,9 @@ TEST(DbMemory, ObjectsOfManyThreadsNeverOverlapAndFreedOnesAreReused) {
             }
             std::sort(freed.begin(), freed.end());
             std::sort(again.begin(), again.end());
-            EXPECT_EQ(freed, again) << "thread " << t;
+            if (kPooled) {
+                EXPECT_EQ(freed, again) << "thread " << t;
+            }
         });
     }
     for (std::thread& th : threads) th.join();
@@ -99,7 +106,9 @@ TEST(DbMemory, ObjectsOfManyThreadsNeverOverlapAndFreedOnesAreReused) {
         std::vector<void*> taken;
         for (std::size_t k = 0; k < freed.size(); ++k) taken.push_back(odDbAllocObject(168));
         for (void* p : taken) {
-            EXPECT_NE(std::find(freed.begin(), freed.end(), p), freed.end());
+            if (kPooled) {
+                EXPECT_NE(std::find(freed.begin(), freed.end(), p), freed.end());
+            }
             odDbFreeObject(p, 168);
         }
     }).join();

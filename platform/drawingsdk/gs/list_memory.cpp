@@ -1,10 +1,9 @@
 #include "platform/drawingsdk/gs/list_memory.h"
 
-#include <sys/mman.h>
-
 #include <cstdint>
 
 #include "platform/drawingsdk/db/db_aligned_mapping.h"
+#include "platform/drawingsdk/db/db_memory.h"
 
 namespace {
 
@@ -22,27 +21,21 @@ void heapFree(void* p, std::size_t bytes, std::size_t alignment) noexcept {
 
 }  // namespace
 
-OdGsListMemory::~OdGsListMemory() {
-    if (begin_) ::munmap(begin_, mapped_);
-}
+OdGsListMemory::~OdGsListMemory() { odDbFreeLarge(begin_, mapped_); }
 
 void OdGsListMemory::prepare(std::size_t bytes) {
     // less than a large page would waste most of one
     if (begin_ || bytes < kOdDbHugePage) return;
+    // whole large pages, so that all of the stretch is asked for in large pages and backed at once
+    const std::size_t mapped = odDbHugePages(bytes);
     try {
-        begin_ = static_cast<char*>(odDbMapAligned(bytes));
+        begin_ = static_cast<char*>(odDbAllocLarge(mapped));
     } catch (const std::bad_alloc&) {
         return;
     }
-    mapped_ = odDbHugePages(bytes);
+    mapped_ = mapped;
     next_ = begin_;
     end_ = begin_ + mapped_;
-#ifdef MADV_HUGEPAGE
-    ::madvise(begin_, mapped_, MADV_HUGEPAGE);
-#endif
-#ifdef MADV_POPULATE_WRITE
-    ::madvise(begin_, mapped_, MADV_POPULATE_WRITE);
-#endif
 }
 
 void* OdGsListMemory::allocate(std::size_t bytes, std::size_t alignment) {

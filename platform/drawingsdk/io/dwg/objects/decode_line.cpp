@@ -1,5 +1,6 @@
 // LINE entities in DWG bit order, written as their DXF groups.
 #include "platform/drawingsdk/db/db_line.h"
+#include "platform/drawingsdk/io/dwg/objects/common_entity_fields.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
@@ -7,9 +8,11 @@
 
 namespace dwgio {
 
-bool DecodeLine(Decoding& x) {
+LineFields ReadLineFields(Decoding& x) {
     DwgBitReader& r = x.d();
-    DwgPoint3 a, b;
+    LineFields l;
+    DwgPoint3& a = l.start;
+    DwgPoint3& b = l.end;
     if (!x.atLeast(DwgVersion::R2000)) {
         a = r.BD3();
         b = r.BD3();
@@ -24,14 +27,19 @@ bool DecodeLine(Decoding& x) {
             b.z = r.DD(a.z);
         }
     }
-    const double thickness = r.BT();
-    const DwgPoint3 n = r.BE();
+    l.thickness = r.BT();
+    l.normal = r.BE();
+    return l;
+}
+
+bool DecodeLine(Decoding& x) {
+    const LineFields l = ReadLineFields(x);
     x.WriteEntityStart("LINE");
     x.w.ascii(100, "AcDbLine");
-    x.OptionalReal(Field<OdDbLine, "thickness">, thickness);
-    WritePoint(x.w, Field<OdDbLine, "start">.code, a);
-    WritePoint(x.w, Field<OdDbLine, "end">.code, b);
-    x.OptionalPoint(Field<OdDbLine, "extrusion">, n);
+    x.OptionalReal(Field<OdDbLine, "thickness">, l.thickness);
+    WritePoint(x.w, Field<OdDbLine, "start">.code, l.start);
+    WritePoint(x.w, Field<OdDbLine, "end">.code, l.end);
+    x.OptionalPoint(Field<OdDbLine, "extrusion">, l.normal);
     return true;
 }
 

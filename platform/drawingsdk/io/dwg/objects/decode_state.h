@@ -66,17 +66,21 @@ public:
         if (t != 0) w.real(39, t);
     }
     // An optional field's group, left out at the field's default as the table writes it.
+    static bool Differs(const OdDbField& f, double v) { return v != f.dflt[0]; }
+    static bool Differs(const OdDbField& f, const DwgPoint3& p) {
+        return p.x != f.dflt[0] || p.y != f.dflt[1] || p.z != f.dflt[2];
+    }
     void OptionalReal(const OdDbField& f, double v) {
-        if (v != f.dflt[0]) w.real(f.code, v);
+        if (Differs(f, v)) w.real(f.code, v);
     }
     void OptionalInt(const OdDbField& f, std::int64_t v) {
-        if (static_cast<double>(v) != f.dflt[0]) w.integer(f.code, v);
+        if (Differs(f, static_cast<double>(v))) w.integer(f.code, v);
     }
     void OptionalAngle(const OdDbField& f, double radians) {
-        if (radians != f.dflt[0]) w.real(f.code, Degrees(radians));
+        if (Differs(f, radians)) w.real(f.code, Degrees(radians));
     }
     void OptionalPoint(const OdDbField& f, const DwgPoint3& p) {
-        if (p.x != f.dflt[0] || p.y != f.dflt[1] || p.z != f.dflt[2]) w.point(f.code, p.x, p.y, p.z);
+        if (Differs(f, p)) w.point(f.code, p.x, p.y, p.z);
     }
     static double Degrees(double radians) { return radians * 180.0 / M_PI; }
 

@@ -3,25 +3,15 @@
 #include <type_traits>
 
 #include "platform/drawingsdk/db/db_texts.h"
+#include "platform/drawingsdk/io/dwg/objects/common_entity_fields.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
 #include "platform/drawingsdk/io/dwg/objects/table_fields.h"
 
 namespace dwgio {
-namespace {
 
-struct TextFields {
-    double elevation = 0;
-    DwgPoint2 insertion, alignment;
-    DwgPoint3 normal{0, 0, 1};
-    double thickness = 0, oblique = 0, rotation = 0, height = 0, widthFactor = 1;
-    std::wstring text;
-    int generation = 0, horizontal = 0, vertical = 0;
-    std::uint64_t style = 0;
-};
-
-TextFields ReadText(Decoding& x) {
+TextFields ReadTextFields(Decoding& x) {
     DwgBitReader& r = x.d();
     TextFields t;
     // R13 and R14 store every field; later files leave out those with a flag bit set.
@@ -61,6 +51,8 @@ TextFields ReadText(Decoding& x) {
     return t;
 }
 
+namespace {
+
 void WriteText(Decoding& x, const TextFields& t, const char* subclass) {
     DxfGroupWriter& w = x.w;
     w.ascii(100, "AcDbText");
@@ -85,7 +77,7 @@ template <class Attribute>
 void AttributeOf(Decoding& x) {
     constexpr bool definition = std::is_same_v<Attribute, OdDbAttributeDefinition>;
     DwgBitReader& r = x.d();
-    TextFields t = ReadText(x);
+    TextFields t = ReadTextFields(x);
     if (x.atLeast(DwgVersion::R2010)) r.RC();  // version
     if (x.atLeast(DwgVersion::R2018)) {
         const std::uint8_t kind = r.RC();
@@ -120,7 +112,7 @@ void AttributeOf(Decoding& x) {
 }  // namespace
 
 bool DecodeText(Decoding& x) {
-    TextFields t = ReadText(x);
+    TextFields t = ReadTextFields(x);
     t.style = x.H();
     x.WriteEntityStart("TEXT");
     WriteText(x, t, "AcDbText");

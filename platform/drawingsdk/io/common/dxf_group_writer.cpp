@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 
 #include "platform/drawingsdk/rx/utf8.h"
 
@@ -55,34 +54,6 @@ DxfValueKind DxfKindOfCode(int c) {
                                              : DxfValueKind::String;
 }
 
-// A group in a sink, with its value as the reader takes it from the encoding: numbers in the
-// width their code has, texts with their NULs turned to spaces.
-void DxfGroupWriter::stringToSink(int c, std::string_view bytes) {
-    const OdDxfType type = odDxfCodeType(c);
-    if (bytes.find('\0') != std::string_view::npos || DxfKindOfCode(c) != DxfValueKind::String ||
-        (type != OdDxfType::kString && type != OdDxfType::kHandle)) {
-        sinkText_.assign(bytes);
-        return sinkTextToSink(c);
-    }
-    sinkString(c, type, bytes);
-}
-
-void DxfGroupWriter::sinkTextToSink(int c) {
-    const OdDxfType type = odDxfCodeType(c);
-    if (DxfKindOfCode(c) != DxfValueKind::String || (type != OdDxfType::kString && type != OdDxfType::kHandle))
-        throw DxfGroupSink::Declined{};
-    std::replace(sinkText_.begin(), sinkText_.end(), '\0', ' ');
-    sinkString(c, type, sinkText_);
-}
-
-void DxfGroupWriter::sinkString(int c, OdDxfType type, std::string_view text) {
-    OdDbDxfGroup g;
-    g.code = c;
-    g.type = type;
-    g.text = text;
-    sink_->group(g);
-}
-
 void DxfGroupWriter::code(int c) {
     const char bytes[2] = {static_cast<char>(c & 0xFF), static_cast<char>((c >> 8) & 0xFF)};
     out_.append(bytes, 2);
@@ -114,15 +85,6 @@ void DxfGroupWriter::shortString(int c, const Char* value, std::size_t length) {
 }
 
 void DxfGroupWriter::ascii(int c, std::string_view value) {
-    if (sink_) {
-        // The type group is also written: the object's place in the stream keeps it.
-        if (c == 0) {
-            DxfGroupSink* sink = std::exchange(sink_, nullptr);
-            ascii(c, value);
-            sink_ = sink;
-        }
-        return stringToSink(c, value);
-    }
     if (value.size() <= kShortText) return shortString(c, value.data(), value.size());
     char* text = placeString(c, value.size());
     std::memcpy(text, value.data(), value.size());
@@ -141,28 +103,12 @@ void DxfGroupWriter::text(int c, std::wstring_view value) {
         ascii(c, odWideToUtf8(value));
         return;
     }
-    if (sink_) {
-        sinkText_.resize(value.size());
-        for (std::size_t i = 0; i < value.size(); ++i) sinkText_[i] = static_cast<char>(value[i]);
-        if (c == 0) return ascii(c, std::string(sinkText_));
-        return sinkTextToSink(c);
-    }
     if (value.size() <= kShortText) return shortString(c, value.data(), value.size());
     char* text = placeString(c, value.size());
     for (std::size_t i = 0; i < value.size(); ++i) text[i] = value[i] ? static_cast<char>(value[i]) : ' ';
 }
 
 void DxfGroupWriter::real(int c, double value) {
-    if (sink_) {
-        if (DxfKindOfCode(c) != DxfValueKind::Double || odDxfCodeType(c) != OdDxfType::kDouble)
-            throw DxfGroupSink::Declined{};
-        OdDbDxfGroup g;
-        g.code = c;
-        g.type = OdDxfType::kDouble;
-        g.real = value;
-        sink_->group(g);
-        return;
-    }
     char bytes[10] = {static_cast<char>(c & 0xFF), static_cast<char>((c >> 8) & 0xFF)};
     std::memcpy(bytes + 2, &value, 8);
     out_.append(bytes, 10);
@@ -178,32 +124,14 @@ void DxfGroupWriter::integer(int c, std::int64_t value) {
         case DxfValueKind::Int64: width = 8; break;
         default: {
             char* end = std::to_chars(group + 2, group + sizeof group - 1, value).ptr;
-            if (sink_) return stringToSink(c, std::string_view(group + 2, static_cast<std::size_t>(end - group - 2)));
             *end++ = '\0';
             out_.append(group, static_cast<std::size_t>(end - group));
             return;
         }
     }
-    if (sink_) return integerToSink(c, value, width);
     for (int i = 0; i < width; ++i)
         group[2 + i] = static_cast<char>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xFF);
     out_.append(group, static_cast<std::size_t>(2 + width));
-}
-
-void DxfGroupWriter::integerToSink(int c, std::int64_t value, int width) {
-    OdDbDxfGroup g;
-    g.code = c;
-    g.type = odDxfCodeType(c);
-    switch (g.type) {
-        case OdDxfType::kBool: g.integer = static_cast<std::uint8_t>(value); break;
-        case OdDxfType::kInt16: g.integer = static_cast<std::int16_t>(value); break;
-        case OdDxfType::kInt32: g.integer = static_cast<std::int32_t>(value); break;
-        case OdDxfType::kInt64: g.integer = value; break;
-        default: throw DxfGroupSink::Declined{};
-    }
-    const int readWidth = g.type == OdDxfType::kBool ? 1 : g.type == OdDxfType::kInt16 ? 2 : g.type == OdDxfType::kInt32 ? 4 : 8;
-    if (readWidth != width) throw DxfGroupSink::Declined{};
-    sink_->group(g);
 }
 
 // Every object names itself and its owner by handle: the whole group goes in with one append.
@@ -215,14 +143,12 @@ void DxfGroupWriter::handle(int c, std::uint64_t value) {
         *--p = "0123456789ABCDEF"[value & 0xF];
         value >>= 4;
     } while (value != 0);
-    if (sink_) return stringToSink(c, std::string_view(p, static_cast<std::size_t>(group + sizeof group - 1 - p)));
     *--p = static_cast<char>((c >> 8) & 0xFF);
     *--p = static_cast<char>(c & 0xFF);
     out_.append(p, static_cast<std::size_t>(group + sizeof group - p));
 }
 
 void DxfGroupWriter::binary(int c, const std::uint8_t* data, std::size_t size) {
-    if (sink_) throw DxfGroupSink::Declined{};
     do {
         const std::size_t chunk = size < 127 ? size : 127;
         code(c);

@@ -7,31 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "platform/drawingsdk/db/dxf_filer.h"
-
 namespace dwgio {
 
 enum class DxfValueKind : std::uint8_t { String, Double, Int16, Int32, Int64, Bool, Binary };
 DxfValueKind DxfKindOfCode(int code);
 
-// Takes an object's groups as they are written, instead of their encoding: each comes as the
-// binary DXF reader would read it back, its texts still encoded (UTF-8, not yet unescaped).
-class DxfGroupSink {
-public:
-    // Thrown by the writer or the sink when the groups cannot be taken this way.
-    struct Declined {};
-    virtual ~DxfGroupSink() = default;
-    virtual void group(const OdDbDxfGroup& group) = 0;
-};
-
 class DxfGroupWriter {
 public:
     explicit DxfGroupWriter(std::string& out) : out_(out) {}
-
-    // From now on the groups go to `sink`; type groups (code 0) are also still written.
-    // What the encoding cannot carry as the reader would read it (binary chunks, a value whose
-    // width its code does not have, the buffer written directly) is declined.
-    void into(DxfGroupSink* sink) { sink_ = sink; }
 
     void text(int code, std::wstring_view value);
     void ascii(int code, std::string_view value);
@@ -49,24 +32,15 @@ public:
         real(code + 10, y);
     }
 
-    std::string& buffer() {
-        if (sink_) throw DxfGroupSink::Declined{};
-        return out_;
-    }
+    std::string& buffer() { return out_; }
 
 private:
-    void stringToSink(int code, std::string_view bytes);
-    void sinkTextToSink(int code);  // the text in sinkText_
-    void sinkString(int code, OdDxfType type, std::string_view text);
-    void integerToSink(int code, std::int64_t value, int width);
     void code(int code);
     // Room for a string group of `length` bytes, its code and its end written; returns its text.
     char* placeString(int code, std::size_t length);
     template <class Char>
     void shortString(int code, const Char* value, std::size_t length);
     std::string& out_;
-    DxfGroupSink* sink_ = nullptr;
-    std::string sinkText_;
 };
 
 // The binary DXF file signature.

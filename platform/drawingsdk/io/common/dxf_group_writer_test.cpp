@@ -2,15 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cmath>
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <tuple>
 #include <vector>
-
-#include "platform/drawingsdk/io/dxf/dxf_group_reader.h"
 
 namespace dwgio {
 namespace {
@@ -86,86 +80,6 @@ TEST(DxfGroupWriter, WritesIntegersInTheirCodesWidth) {
         const std::string code_bytes = {static_cast<char>(c.code & 0xFF), static_cast<char>(c.code >> 8)};
         EXPECT_EQ(out, code_bytes + c.value_bytes);
     }
-}
-
-// A group as code, type, value bits and text, for comparing.
-using GroupValue = std::tuple<int, OdDxfType, std::uint64_t, std::int64_t, std::string>;
-GroupValue ValueOf(const OdDbDxfGroup& g) {
-    return {g.code, g.type, std::bit_cast<std::uint64_t>(g.real), g.integer, std::string(g.text)};
-}
-
-class RecordingSink : public DxfGroupSink {
-public:
-    void group(const OdDbDxfGroup& g) override {
-        // Texts come still encoded; the reader decodes them as it reads.
-        OdDbDxfGroup decoded = g;
-        if (g.type == OdDxfType::kString) decoded.text = decoder_.decode(g.text, scratch_);
-        groups.push_back(ValueOf(decoded));
-    }
-    std::vector<GroupValue> groups;
-
-private:
-    DxfTextDecoder decoder_;
-    std::string scratch_;
-};
-
-// Groups handed to a sink are those the binary reader reads back from their encoding: integers
-// cut to their code's width, NULs as spaces, texts wide, escaped and long, handles, decimal
-// integers of string codes. Only the type group is still written.
-TEST(DxfGroupWriter, GroupsInASinkAreThoseTheReaderReadsFromTheEncoding) {
-    const std::function<void(DxfGroupWriter&)> write = [](DxfGroupWriter& w) {
-        w.ascii(0, "LINE");
-        w.handle(5, 0x1F);
-        w.handle(330, 0);
-        w.text(8, L"Layer \u00C4");
-        w.text(1, std::wstring(L"A\0B", 3));
-        w.text(1, L"\\U+00C4 and \\P");
-        w.text(1, std::wstring(300, L'x'));
-        w.ascii(3, std::string(70, 'y') + std::string(1, '\0'));
-        w.real(40, -0.0);
-        w.point(10, 1.5, -2.25, 1e300);
-        w.point2(11, 0.1, 0.2);
-        w.integer(62, 70000);
-        w.integer(370, -3);
-        w.integer(90, -5);
-        w.integer(160, std::int64_t(1) << 40);
-        w.integer(290, 257);
-        w.integer(1, 42);
-    };
-    std::string written;
-    DxfGroupWriter bytes(written);
-    write(bytes);
-    std::vector<GroupValue> read;
-    DxfBinaryGroupReader in(reinterpret_cast<const std::uint8_t*>(written.data()), written.size(), true);
-    in.decoder().setUtf8();
-    OdDbDxfGroup g;
-    while (in.read(g)) read.push_back(ValueOf(g));
-
-    std::string typeOnly;
-    DxfGroupWriter sunk(typeOnly);
-    RecordingSink sink;
-    sunk.into(&sink);
-    write(sunk);
-    EXPECT_EQ(sink.groups, read);
-    EXPECT_EQ(typeOnly, std::string("\0\0LINE\0", 7));
-}
-
-// What the reader would not read back as written is declined: binary chunks, the buffer itself,
-// a real in an integer code.
-TEST(DxfGroupWriter, ASinkDeclinesWhatTheEncodingDoesNotCarryAsWritten) {
-    std::string out;
-    DxfGroupWriter w(out);
-    RecordingSink sink;
-    w.into(&sink);
-    const std::uint8_t data[2] = {1, 2};
-    EXPECT_THROW(w.binary(310, data, 2), DxfGroupSink::Declined);
-    EXPECT_THROW(w.buffer(), DxfGroupSink::Declined);
-    EXPECT_THROW(w.real(70, 1.0), DxfGroupSink::Declined);
-    EXPECT_THROW(w.integer(40, 1), DxfGroupSink::Declined);
-    EXPECT_TRUE(sink.groups.empty());
-    w.into(nullptr);
-    w.binary(310, data, 2);
-    EXPECT_EQ(out.size(), 5u);
 }
 
 }  // namespace

@@ -262,6 +262,13 @@ TEST(DwgReader, EntitiesBuiltWhileDecodedGiveTheDatabaseOfTheGroupStream) {
         "10\n10\n20\n10\n42\n-1\n10\n0\n20\n10\n210\n0\n220\n0\n230\n-1\n");
     add("0\nLWPOLYLINE\n8\n0\n90\n3\n70\n128\n10\n0\n20\n0\n40\n1\n41\n2\n10\n5\n20\n5\n40\n0\n41\n0\n"
         "10\n9\n20\n1\n40\n3\n41\n0\n");
+    // Built from their values: what the kinds above give, without what only the groups carry.
+    add("0\nLINE\n8\nW\xc3\xa4nde\n6\nContinuous\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n");
+    add("0\nCIRCLE\n8\n0\n62\n1\n39\n2\n10\n5\n20\n6\n30\n7\n40\n0.25\n210\n0\n220\n0\n230\n-1\n");
+    add("0\nTEXT\n8\n0\n10\n1\n20\n2\n30\n0.5\n40\n2.5\n1\nGr\xc3\xbc\xc3\x9f\x65 \\U+00C4 back\\slash\n50\n30\n"
+        "41\n0.8\n7\nStandard\n72\n4\n11\n4\n21\n5\n31\n0.5\n210\n0\n220\n0.6\n230\n0.8\n73\n2\n");
+    add("0\nLWPOLYLINE\n8\n0\n90\n3\n70\n1\n10\n0\n20\n0\n40\n1\n41\n2\n42\n0.5\n10\n5\n20\n5\n40\n0\n41\n0\n"
+        "10\n9\n20\n1\n40\n-0.0\n41\n3\n42\n-1\n210\n0\n220\n0\n230\n-1\n");
     Services services;
     OdDbDatabasePtr drawn = dbtest::ReadDxfText(services, "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n");
     int kinds = 0;

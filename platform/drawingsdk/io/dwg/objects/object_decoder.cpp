@@ -352,11 +352,7 @@ std::wstring ReadRecordName(const DecodeContext& context, std::uint64_t offset, 
 }
 
 DecodedObject DecodeObject(const DecodeContext& context, std::uint64_t offset, std::uint64_t listedHandle,
-                           std::string& arena, std::uint8_t arenaIndex, DxfGroupSink* sink) {
-    // What is read as data or not at all is left to the decoding that writes groups.
-    auto declineIfSunk = [sink] {
-        if (sink) throw DxfGroupSink::Declined{};
-    };
+                           std::string& arena, std::uint8_t arenaIndex) {
     DecodedObject out;
     out.arena = arenaIndex;
     if (arena.size() > std::numeric_limits<std::uint32_t>::max()) {
@@ -368,7 +364,6 @@ DecodedObject DecodeObject(const DecodeContext& context, std::uint64_t offset, s
     try {
         s = OpenObject(*context.file, offset, context.text, true);
     } catch (const DwgReadError& e) {
-        declineIfSunk();
         out.more().error = e.what();
         return out;
     }
@@ -384,7 +379,6 @@ DecodedObject DecodeObject(const DecodeContext& context, std::uint64_t offset, s
         else
             x.ReadObjectHandles();
     } catch (const DwgReadError& e) {
-        declineIfSunk();
         out.more().error = e.what();
         x.Discard();
         return out;
@@ -399,10 +393,8 @@ DecodedObject DecodeObject(const DecodeContext& context, std::uint64_t offset, s
         out.details.reset();
         out.SetOwner(owner);
     };
-    x.w.into(sink);
     try {
         if (!DecodeBody(x, entity)) {
-            declineIfSunk();
             if (KeptAsProxy(x)) {
                 restart();
                 DecodeAsProxy(x);
@@ -412,7 +404,6 @@ DecodedObject DecodeObject(const DecodeContext& context, std::uint64_t offset, s
             out.keptAsData = true;
         }
     } catch (const DwgReadError& e) {
-        declineIfSunk();
         // Keep the object as data rather than lose it.
         restart();
         out.more().error = e.what();

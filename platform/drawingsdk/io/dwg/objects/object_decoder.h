@@ -104,10 +104,8 @@ std::wstring ReadRecordName(const DecodeContext& context, std::uint64_t offset, 
                             std::uint64_t* handle = nullptr);
 
 // Appends the object's groups to `arena` and records where they are; `listedHandle` is the
-// handle the handle map lists it under. With a sink, its groups go there instead (only its type
-// group is written), and an object that would not decode in full, or be kept as data, throws
-// DxfGroupSink::Declined.
+// handle the handle map lists it under.
 DecodedObject DecodeObject(const DecodeContext& context, std::uint64_t offset, std::uint64_t listedHandle,
-                           std::string& arena, std::uint8_t arenaIndex, DxfGroupSink* sink = nullptr);
+                           std::string& arena, std::uint8_t arenaIndex);
 
 }  // namespace dwgio

@@ -1,15 +1,15 @@
 #include "platform/drawingsdk/io/dwg/pipeline/dwg_prebuilt_objects.h"
 
+#include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 
 #include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_proxy_entity.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/io/dxf/dxf_group_reader.h"
+#include "platform/drawingsdk/rx/utf8.h"
 
 namespace dwgio {
 
@@ -76,62 +76,93 @@ private:
     std::array<Resolved, kResolvedPerTable> resolved_[5];
 };
 
-// Fills an object from the groups its decoder hands over, as the reader fills it from their
-// encoding: texts decoded as the reader decodes them, numbers that are not finite left to the
-// reader, which reports them.
-class DwgPrebuiltObjects::Sink : public DxfGroupSink {
+// What the entities built while decoded name, and their classes, as the reader would resolve
+// them from their groups.
+class DwgPrebuiltObjects::Target : public DecodedEntityTarget {
 public:
-    explicit Sink(Context& context) : context_(context), noLookAhead_(nullptr, 0, true) {
-        decoder_.setUtf8();
-    }
+    explicit Target(Context& context) : context_(context), noLookAhead_(nullptr, 0, true) { decoder_.setUtf8(); }
 
-    void Start(bool entity) {
-        entity_ = entity;
-        filler_.reset();
-        object_ = nullptr;
-    }
-
-    void group(const OdDbDxfGroup& g) override {
-        if (g.code == 0) {
-            if (object_) throw Declined{};
-            object_ = Make(g.text, entity_, noLookAhead_);
-            filler_.emplace(object_.get(), context_);
-            return;
+    OdDbObjectPtr Make(const char* dxfName, const OdRxClass* expected) override {
+        Made* made = nullptr;
+        for (Made& m : made_) {
+            if (m.name == dxfName || !m.name) {
+                made = &m;
+                break;
+            }
         }
-        if (!filler_ || (g.type == OdDxfType::kDouble && !std::isfinite(g.real))) throw Declined{};
-        if (g.type == OdDxfType::kString && !Plain(g.text)) {
-            OdDbDxfGroup decoded = g;
-            decoded.text = decoder_.decode(g.text, text_);
-            filler_->add(decoded);
-            return;
+        if (!made) throw DecodeDeclined{};
+        if (!made->name) {
+            made->name = dxfName;
+            OdRxClass* cls = odDxfEntityClass(dxfName, noLookAhead_, nullptr);
+            made->cls = cls && cls->isDerivedFrom(expected) ? cls : nullptr;
         }
-        filler_->add(g);
+        if (!made->cls) throw DecodeDeclined{};
+        OdRxObjectPtr object = made->cls->create();
+        return OdDbObjectPtr(static_cast<OdDbObject*>(object.get()));
     }
 
-    // The object and what its groups named; null when it got no type group.
-    OdDbObjectPtr Finish(OdDbDxfObjectHeader& header) {
-        if (!filler_) return {};
-        header = filler_->finish();
-        filler_.reset();
-        return std::move(object_);
+    OdDbObjectId Id(std::uint64_t handle) override {
+        if (handle == 0) return {};
+        const OdDbObjectId id = context_.database().getOdDbObjectId(OdDbHandle(handle));
+        if (id.isNull()) throw DecodeDeclined{};
+        return id;
     }
+
+    OdDbObjectId Record(OdDbFieldType table, std::uint64_t handle, std::wstring_view name) override {
+        // A record's name is the same every time: what it resolved to is kept by its handle.
+        Resolved* seen = nullptr;
+        if (handle != 0) {
+            seen = &resolved_[(handle * 0x9E3779B97F4A7C15ull >> 58) % kResolved];
+            if (seen->handle == handle && seen->table == table) return seen->id;
+        }
+        OdDbObjectId id;
+        try {
+            id = context_.symbolId(table, ReaderText(name));
+        } catch (const Context::Missing&) {
+            throw DecodeDeclined{};
+        }
+        if (seen) *seen = {handle, table, id};
+        return id;
+    }
+
+    OdString Text(std::wstring_view text) override {
+        for (const wchar_t c : text) {
+            if (c == 0 || c == L'\\' || static_cast<std::uint32_t>(c) >= 0x80) return OdString(ReaderText(text));
+        }
+        return OdString(text);
+    }
+
+    OdDbDxfReadContext& ReadContext() override { return context_; }
 
 private:
-    // ASCII without a backslash: what the reader takes as it is.
-    static bool Plain(std::string_view text) {
-        for (const char c : text) {
-            if (static_cast<unsigned char>(c) >= 0x80 || c == '\\') return false;
+    // The text the reader reads from the group the decoder writes for it: UTF-8, NULs as
+    // spaces, escapes decoded.
+    std::string_view ReaderText(std::wstring_view text) {
+        raw_ = odWideToUtf8(text);
+        std::replace(raw_.begin(), raw_.end(), '\0', ' ');
+        for (const char c : raw_) {
+            if (static_cast<unsigned char>(c) >= 0x80 || c == '\\') return decoder_.decode(raw_, decoded_);
         }
-        return true;
+        return raw_;
     }
+
+    struct Made {
+        const char* name = nullptr;  // the kinds' names are the builder's constants
+        OdRxClass* cls = nullptr;
+    };
+    struct Resolved {
+        std::uint64_t handle = 0;
+        OdDbFieldType table = OdDbFieldType::kLayer;
+        OdDbObjectId id;
+    };
+    static constexpr std::size_t kResolved = 64;
 
     Context& context_;
     DxfBinaryGroupReader noLookAhead_;  // the kinds built so need none
     DxfTextDecoder decoder_;
-    std::string text_;
-    bool entity_ = true;
-    OdDbObjectPtr object_;
-    std::optional<OdDbDxfObjectFiller> filler_;
+    std::string raw_, decoded_;
+    std::array<Made, 8> made_;
+    std::array<Resolved, kResolved> resolved_;
 };
 
 DwgPrebuiltObjects::DwgPrebuiltObjects(OdDbDatabase& database) : database_(database) {}
@@ -172,11 +203,11 @@ void DwgPrebuiltObjects::Prepare(DwgVersion version, std::span<const ObjectLocat
     }
     const char* signature = SignatureOf(version);
     const OdDb::DwgVersion fileVersion = odDbVersionFromName(signature, static_cast<unsigned>(std::strlen(signature)));
-    sinks_.clear();
+    targets_.clear();
     contexts_.clear();
     for (unsigned t = 0; t < threads; ++t) {
         contexts_.push_back(std::make_unique<Context>(database_, symbols_, fileVersion));
-        sinks_.push_back(std::make_unique<Sink>(*contexts_.back()));
+        targets_.push_back(std::make_unique<Target>(*contexts_.back()));
     }
 }
 
@@ -205,22 +236,14 @@ bool DwgPrebuiltObjects::Keep(std::size_t number, OdDbObjectPtr object, const Od
     return true;
 }
 
-bool DwgPrebuiltObjects::BuildWhileDecoding(std::size_t number, bool entity, unsigned thread,
-                                            const std::function<void(DxfGroupSink&)>& decode) {
-    if (number >= built_.size() || thread >= sinks_.size()) return false;
+DecodedEntityTarget& DwgPrebuiltObjects::TargetFor(std::size_t number, unsigned thread) {
+    // Its stub is looked up once it is built: the lookup's memory loads meanwhile.
     if (number < locations_.size()) database_.prefetchId(OdDbHandle(locations_[number].handle));
-    Sink& sink = *sinks_[thread];
-    try {
-        sink.Start(entity);
-        decode(sink);
-        OdDbDxfObjectHeader header;
-        OdDbObjectPtr object = sink.Finish(header);
-        return Keep(number, std::move(object), header);
-    } catch (...) {
-        // It names what is not there yet, or is left to the reader to sort out and report.
-        sink.Start(entity);
-        return false;
-    }
+    return *targets_.at(thread);
+}
+
+bool DwgPrebuiltObjects::KeepDecoded(std::size_t number, OdDbObjectPtr entity, const OdDbDxfObjectHeader& header) {
+    return number < built_.size() && Keep(number, std::move(entity), header);
 }
 
 bool DwgPrebuiltObjects::Build(std::size_t number, std::string_view groups, bool entity, unsigned thread) {

@@ -1,9 +1,10 @@
 #pragma once
-// The entities and objects of a DWG file, built into database objects by the decoding threads
-// from the groups each has just decoded, then handed to the DXF reader where the group stream
-// names them. Each is filled through its class's field table, as the reader would fill it from
-// a group stream. One that names what the database will only have once the reader has made it
-// is not built here: it stays in the stream in full.
+// The entities and objects of a DWG file, built into database objects by the decoding threads,
+// then handed to the DXF reader where the group stream names them. The common entity kinds are
+// built from their decoded values; the others are filled through their class's field table from
+// the groups just decoded, as the reader would fill them from a group stream. One that names
+// what the database will only have once the reader has made it is not built here: it stays in
+// the stream in full.
 
 #include <functional>
 #include <memory>
@@ -28,8 +29,8 @@ public:
     void Prepare(DwgVersion version, std::span<const ObjectLocation> objects, std::span<const std::uint8_t> opened,
                  const DwgSymbolRecords& records, unsigned threads) override;
     bool Build(std::size_t number, std::string_view groups, bool entity, unsigned thread) override;
-    bool BuildWhileDecoding(std::size_t number, bool entity, unsigned thread,
-                            const std::function<void(DxfGroupSink&)>& decode) override;
+    DecodedEntityTarget& TargetFor(std::size_t number, unsigned thread) override;
+    bool KeepDecoded(std::size_t number, OdDbObjectPtr entity, const OdDbDxfObjectHeader& header) override;
     OdDbObjectPtr take(size_t index, OdDbDxfObjectHeader& header, OdDbDxfReadContext& context) override;
 
     // Records by their name's key (OdDbSymbolTable::nameKey), the first of a name winning as in
@@ -38,7 +39,7 @@ public:
 
 private:
     class Context;
-    class Sink;
+    class Target;
     void DropBuilt();
     // Made from its type name as the reader makes it (the reader `in` may be looked ahead in).
     static OdDbObjectPtr Make(std::string_view name, bool entity, DxfGroupReader& in);
@@ -53,7 +54,7 @@ private:
     std::span<const ObjectLocation> locations_;  // while objects are built
     SymbolIds symbols_[5];  // layers, linetypes, text styles, dimension styles, blocks
     std::vector<std::unique_ptr<Context>> contexts_;
-    std::vector<std::unique_ptr<Sink>> sinks_;  // one for each thread, as contexts_
+    std::vector<std::unique_ptr<Target>> targets_;  // one for each thread, as contexts_
 };
 
 }  // namespace dwgio

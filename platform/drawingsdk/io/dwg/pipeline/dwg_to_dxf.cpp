@@ -53,19 +53,6 @@ bool IsSubEntity(std::uint16_t type) {
 
 using DecodedObjects = std::vector<DecodedObject, OdDbLargeAllocator<DecodedObject>>;
 
-// The entity kinds that are built while they are decoded, their groups never written: common
-// ones, whose decoders write nothing but their groups.
-bool BuiltWhileDecoding(std::uint16_t type) {
-    switch (type) {
-        case kTypeLine:
-        case kTypeCircle:
-        case kTypeArc:
-        case kTypeText:
-        case kTypeLwpolyline: return true;
-        default: return false;
-    }
-}
-
 bool IsTableType(std::uint16_t type) { return type >= kTypeBlockControl && type <= kTypeVx; }
 
 // The tables in the order a DXF file has them, each with its DWG record type.
@@ -588,21 +575,19 @@ DecodedGroups DecodeAllObjects(const DecodeContext& context, const std::vector<O
                 return std::string::npos;
             return typeEnd;
         };
-        if (builder && BuiltWhileDecoding(pass.types[i])) {
+        if (builder && DecodedToEntity(pass.types[i])) {
             const std::size_t before = arena.size();
-            DecodedObject direct;
-            auto decodeInto = [&](DxfGroupSink& sink) {
-                direct = DecodeObject(context, entries[i].offset, entries[i].handle, arena, slot.index, &sink);
-                if (!buildable(direct) || direct.kind != ObjectKind::Entity || typeGroupEnd(direct) == std::string::npos)
-                    throw DxfGroupSink::Declined{};
-            };
-            // Handed over by one reference, which the function keeps without allocating.
-            const bool built = builder->BuildWhileDecoding(
-                i, true, thread, [&decodeInto](DxfGroupSink& sink) { decodeInto(sink); });
-            if (built) {
-                objects[i] = std::move(direct);
-                KeepTypeGroupOnly(objects[i], typeGroupEnd(objects[i]), slot.typeGroups, arena);
-                return;
+            try {
+                OdDbObjectPtr entity;
+                OdDbDxfObjectHeader header;
+                DecodedObject direct = DecodeToEntity(context, entries[i].offset, entries[i].handle, arena, slot.index,
+                                                      builder->TargetFor(i, thread), entity, header);
+                if (builder->KeepDecoded(i, std::move(entity), header)) {
+                    objects[i] = std::move(direct);
+                    KeepTypeGroupOnly(objects[i], typeGroupEnd(objects[i]), slot.typeGroups, arena);
+                    return;
+                }
+            } catch (const DecodeDeclined&) {
             }
             arena.resize(before);
         }

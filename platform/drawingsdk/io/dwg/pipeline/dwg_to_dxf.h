@@ -13,6 +13,7 @@
 #include "platform/drawingsdk/io/dwg/container/dwg_version.h"
 #include "platform/drawingsdk/io/common/dxf_group_writer.h"
 #include "platform/drawingsdk/io/dwg/container/object_map.h"
+#include "platform/drawingsdk/io/dwg/objects/decode_to_entity.h"
 
 namespace dwgio {
 
@@ -59,10 +60,11 @@ public:
     // The groups of entity or object `number`; true when it was built. Called from several
     // threads at once, `thread` telling which.
     virtual bool Build(std::size_t number, std::string_view groups, bool entity, unsigned thread) = 0;
-    // The same while it is decoded: `decode` hands its groups to the sink it is given, as they
-    // are made, and throws when they cannot be taken so; false then, and nothing is built.
-    virtual bool BuildWhileDecoding(std::size_t number, bool entity, unsigned thread,
-                                    const std::function<void(DxfGroupSink&)>& decode) = 0;
+    // Where thread `thread` builds entity `number` of a common kind while it is decoded
+    // (decode_to_entity.h).
+    virtual DecodedEntityTarget& TargetFor(std::size_t number, unsigned thread) = 0;
+    // Entity `number` built there, with the handle and owner it gives; true when it is kept.
+    virtual bool KeepDecoded(std::size_t number, OdDbObjectPtr entity, const OdDbDxfObjectHeader& header) = 0;
 };
 
 struct DwgReadOptions {

@@ -172,10 +172,13 @@ DwgPrebuiltObjects::~DwgPrebuiltObjects() { DropBuilt(); }
 void DwgPrebuiltObjects::DropBuilt() {
     // Objects the reader did not take are in no database: without their stub they die with
     // their last reference.
-    for (OdDbObjectPtr& object : built_) {
-        if (object) object->setStub(nullptr);
+    for (std::size_t i = 0; i < places_.size(); ++i) {
+        if (OdDbObject* object = BuiltAt(i)) {
+            object->setStub(nullptr);
+            object->release();
+        }
     }
-    built_.clear();
+    places_.clear();
 }
 
 void DwgPrebuiltObjects::Prepare(DwgVersion version, std::span<const ObjectLocation> objects,
@@ -183,15 +186,16 @@ void DwgPrebuiltObjects::Prepare(DwgVersion version, std::span<const ObjectLocat
                                  unsigned threads) {
     // Objects that cannot be opened get no id here: the DXF reader makes one where it is named,
     // as it does for any handle it does not know.
+    DropBuilt();
     database_.reserveObjects(objects.size(), true);
+    places_.assign(objects.size(), 0);
     constexpr std::size_t kAhead = 16;
     for (std::size_t i = 0; i < objects.size() && i < opened.size(); ++i) {
         if (i + kAhead < objects.size()) database_.prefetchId(OdDbHandle(objects[i + kAhead].handle));
-        if (opened[i]) database_.getOdDbObjectId(OdDbHandle(objects[i].handle), true);
+        if (!opened[i]) continue;
+        if (OdDbStub* stub = database_.getOdDbObjectId(OdDbHandle(objects[i].handle), true).stub())
+            places_[i] = reinterpret_cast<std::uintptr_t>(stub) | kStubMark;
     }
-    DropBuilt();
-    built_.resize(objects.size());
-    locations_ = objects;
     const std::vector<DwgSymbolRecords::Record>* lists[5] = {&records.layers, &records.linetypes, &records.textStyles,
                                                              &records.dimStyles, &records.blocks};
     for (int t = 0; t < 5; ++t) {
@@ -228,28 +232,25 @@ OdDbObjectPtr DwgPrebuiltObjects::Make(std::string_view name, bool entity, DxfGr
 
 bool DwgPrebuiltObjects::Keep(std::size_t number, OdDbObjectPtr object, const OdDbDxfObjectHeader& header) {
     if (!object || !header.hasHandle || !object->ownerId().isNull()) return false;
-    OdDbStub* stub = database_.getOdDbObjectId(header.handle).stub();
+    // The stub of the handle the object is listed under mostly; looking it up by handle waits
+    // on memory.
+    OdDbStub* stub = StubAt(number);
+    if (!stub || stub->handle != header.handle) stub = database_.getOdDbObjectId(header.handle).stub();
     if (!stub) return false;
     object->setOwnerId(header.owner);
     object->setStub(stub);
-    built_[number] = std::move(object);
+    places_[number] = reinterpret_cast<std::uintptr_t>(object.detach());
     return true;
 }
 
-DecodedEntityTarget& DwgPrebuiltObjects::TargetFor(std::size_t number, unsigned thread) {
-    // Its stub is looked up once it is built: the lookup's memory loads meanwhile.
-    if (number < locations_.size()) database_.prefetchId(OdDbHandle(locations_[number].handle));
-    return *targets_.at(thread);
-}
+DecodedEntityTarget& DwgPrebuiltObjects::TargetFor(unsigned thread) { return *targets_.at(thread); }
 
 bool DwgPrebuiltObjects::KeepDecoded(std::size_t number, OdDbObjectPtr entity, const OdDbDxfObjectHeader& header) {
-    return number < built_.size() && Keep(number, std::move(entity), header);
+    return number < places_.size() && Keep(number, std::move(entity), header);
 }
 
 bool DwgPrebuiltObjects::Build(std::size_t number, std::string_view groups, bool entity, unsigned thread) {
-    if (number >= built_.size() || thread >= contexts_.size()) return false;
-    // Its stub is looked up once its groups are read: the lookup's memory loads meanwhile.
-    if (number < locations_.size()) database_.prefetchId(OdDbHandle(locations_[number].handle));
+    if (number >= places_.size() || thread >= contexts_.size()) return false;
     try {
         DxfBinaryGroupReader in(reinterpret_cast<const uint8_t*>(groups.data()), groups.size(), true);
         in.decoder().setUtf8();
@@ -269,12 +270,17 @@ bool DwgPrebuiltObjects::Build(std::size_t number, std::string_view groups, bool
 }
 
 OdDbObjectPtr DwgPrebuiltObjects::take(size_t index, OdDbDxfObjectHeader& header, OdDbDxfReadContext&) {
-    if (index >= built_.size() || !built_[index]) return {};
-    // The reader looks each one up by its handle next; they are mostly taken in turn.
-    constexpr std::size_t kAhead = 16;
-    if (index + kAhead < built_.size() && built_[index + kAhead])
-        database_.prefetchId(built_[index + kAhead]->stub()->handle);
-    OdDbObjectPtr object = std::move(built_[index]);
+    if (index >= places_.size() || !BuiltAt(index)) return {};
+    // The reader looks each one up by its handle next; they are mostly taken in turn, and were
+    // made on other threads. What the lookup needs loads in steps that do not wait on each
+    // other: the object, then its stub, then the handle's slot.
+    constexpr std::size_t kObjectAhead = 24, kStubAhead = 12, kSlotAhead = 6;
+    auto ahead = [&](std::size_t step) { return index + step < places_.size() ? BuiltAt(index + step) : nullptr; };
+    if (const OdDbObject* o = ahead(kObjectAhead)) __builtin_prefetch(o);
+    if (const OdDbObject* o = ahead(kStubAhead)) __builtin_prefetch(o->stub());
+    if (const OdDbObject* o = ahead(kSlotAhead)) database_.prefetchId(o->stub()->handle);
+    OdDbObjectPtr object(BuiltAt(index), kOdRxObjAttach);
+    places_[index] = 0;
     header.handle = object->stub()->handle;
     header.hasHandle = true;
     header.owner = object->ownerId();

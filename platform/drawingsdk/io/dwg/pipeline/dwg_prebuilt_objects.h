@@ -29,7 +29,7 @@ public:
     void Prepare(DwgVersion version, std::span<const ObjectLocation> objects, std::span<const std::uint8_t> opened,
                  const DwgSymbolRecords& records, unsigned threads) override;
     bool Build(std::size_t number, std::string_view groups, bool entity, unsigned thread) override;
-    DecodedEntityTarget& TargetFor(std::size_t number, unsigned thread) override;
+    DecodedEntityTarget& TargetFor(unsigned thread) override;
     bool KeepDecoded(std::size_t number, OdDbObjectPtr entity, const OdDbDxfObjectHeader& header) override;
     OdDbObjectPtr take(size_t index, OdDbDxfObjectHeader& header, OdDbDxfReadContext& context) override;
 
@@ -47,11 +47,22 @@ private:
     // requires of a prebuilt one.
     bool Keep(std::size_t number, OdDbObjectPtr object, const OdDbDxfObjectHeader& header);
 
+    // Each object's place, one word for each object of the drawing: the stub Prepare gave its
+    // handle (marked by the low bit) until it is built, then the built object, holding a
+    // reference. Until the reader places it, a built object holds the owner its groups name and
+    // that stub, which it is not in yet.
+    static constexpr std::uintptr_t kStubMark = 1;
+    OdDbStub* StubAt(std::size_t number) const {
+        const std::uintptr_t place = places_[number];
+        return (place & kStubMark) ? reinterpret_cast<OdDbStub*>(place & ~kStubMark) : nullptr;
+    }
+    OdDbObject* BuiltAt(std::size_t number) const {
+        const std::uintptr_t place = places_[number];
+        return (place & kStubMark) ? nullptr : reinterpret_cast<OdDbObject*>(place);
+    }
+
     OdDbDatabase& database_;
-    // Until the reader places it, a built object holds the owner its groups name and the stub
-    // of its handle, which it is not in yet: one pointer for each object of the drawing.
-    std::vector<OdDbObjectPtr, OdDbLargeAllocator<OdDbObjectPtr>> built_;
-    std::span<const ObjectLocation> locations_;  // while objects are built
+    std::vector<std::uintptr_t, OdDbLargeAllocator<std::uintptr_t>> places_;
     SymbolIds symbols_[5];  // layers, linetypes, text styles, dimension styles, blocks
     std::vector<std::unique_ptr<Context>> contexts_;
     std::vector<std::unique_ptr<Target>> targets_;  // one for each thread, as contexts_

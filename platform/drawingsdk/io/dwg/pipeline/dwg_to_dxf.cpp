@@ -581,7 +581,7 @@ DecodedGroups DecodeAllObjects(const DecodeContext& context, const std::vector<O
                 OdDbObjectPtr entity;
                 OdDbDxfObjectHeader header;
                 DecodedObject direct = DecodeToEntity(context, entries[i].offset, entries[i].handle, arena, slot.index,
-                                                      builder->TargetFor(i, thread), entity, header);
+                                                      builder->TargetFor(thread), entity, header);
                 if (builder->KeepDecoded(i, std::move(entity), header)) {
                     objects[i] = std::move(direct);
                     KeepTypeGroupOnly(objects[i], typeGroupEnd(objects[i]), slot.typeGroups, arena);

@@ -60,9 +60,9 @@ public:
     // The groups of entity or object `number`; true when it was built. Called from several
     // threads at once, `thread` telling which.
     virtual bool Build(std::size_t number, std::string_view groups, bool entity, unsigned thread) = 0;
-    // Where thread `thread` builds entity `number` of a common kind while it is decoded
+    // Where thread `thread` builds entities of the common kinds while they are decoded
     // (decode_to_entity.h).
-    virtual DecodedEntityTarget& TargetFor(std::size_t number, unsigned thread) = 0;
+    virtual DecodedEntityTarget& TargetFor(unsigned thread) = 0;
     // Entity `number` built there, with the handle and owner it gives; true when it is kept.
     virtual bool KeepDecoded(std::size_t number, OdDbObjectPtr entity, const OdDbDxfObjectHeader& header) = 0;
 };

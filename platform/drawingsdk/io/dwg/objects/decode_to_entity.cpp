@@ -1,5 +1,6 @@
 #include "platform/drawingsdk/io/dwg/objects/decode_to_entity.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -197,13 +198,25 @@ bool DecodedToEntity(std::uint16_t type) {
     }
 }
 
+std::string_view DecodedEntityTypeGroup(std::uint16_t type) {
+    static const auto groups = [] {
+        std::array<std::string, 5> written;
+        const std::uint16_t types[] = {kTypeLine, kTypeCircle, kTypeArc, kTypeText, kTypeLwpolyline};
+        for (std::size_t i = 0; i < written.size(); ++i) DxfGroupWriter(written[i]).ascii(0, DxfNameOf(types[i]));
+        return written;
+    }();
+    switch (type) {
+        case kTypeLine: return groups[0];
+        case kTypeCircle: return groups[1];
+        case kTypeArc: return groups[2];
+        case kTypeText: return groups[3];
+        default: return groups[4];
+    }
+}
+
 DecodedObject DecodeToEntity(const DecodeContext& context, std::uint64_t offset, std::uint64_t listedHandle,
-                             std::string& arena, std::uint8_t arenaIndex, DecodedEntityTarget& target,
-                             OdDbObjectPtr& entity, OdDbDxfObjectHeader& header) {
+                             DecodedEntityTarget& target, OdDbObjectPtr& entity, OdDbDxfObjectHeader& header) {
     DecodedObject out;
-    out.arena = arenaIndex;
-    if (arena.size() > std::numeric_limits<std::uint32_t>::max()) Decline();
-    out.groupsOffset = static_cast<std::uint32_t>(arena.size());
     try {
         ObjectStreams s = OpenObject(*context.file, offset, context.text, true);
         if (s.handle != listedHandle || !DecodedToEntity(s.type)) Decline();
@@ -211,7 +224,8 @@ DecodedObject DecodeToEntity(const DecodeContext& context, std::uint64_t offset,
         out.type = s.type;
         out.crcFailed = s.crcFailed;
         out.kind = ObjectKind::Entity;
-        Decoding x(context, s, out, arena);
+        std::string noGroups;
+        Decoding x(context, s, out, noGroups);
         x.ReadObjectHeader(true);
         x.ReadEntityHandles();
         switch (s.type) {
@@ -232,12 +246,9 @@ DecodedObject DecodeToEntity(const DecodeContext& context, std::uint64_t offset,
         header.handle = OdDbHandle(s.handle);
         header.hasHandle = true;
         header.owner = target.Id(out.owner());
-        // The object's place in the group stream keeps its type group.
-        x.w.ascii(0, DxfNameOf(s.type));
     } catch (const DwgReadError&) {
         Decline();
     }
-    out.SetGroupsLength(static_cast<std::uint32_t>(arena.size() - out.groupsOffset));
     return out;
 }
 

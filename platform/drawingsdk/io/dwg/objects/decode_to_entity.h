@@ -37,12 +37,14 @@ public:
 };
 
 // Decodes the object at `offset` (listed under `listedHandle`) into a new entity, given its
-// handle and owner in `header`; only its type group is appended to `arena`.
+// handle and owner in `header`. The record it returns has no groups yet: the object's place in
+// the group stream keeps its type group (DecodedEntityTypeGroup).
 DecodedObject DecodeToEntity(const DecodeContext& context, std::uint64_t offset, std::uint64_t listedHandle,
-                             std::string& arena, std::uint8_t arenaIndex, DecodedEntityTarget& target,
-                             OdDbObjectPtr& entity, OdDbDxfObjectHeader& header);
+                             DecodedEntityTarget& target, OdDbObjectPtr& entity, OdDbDxfObjectHeader& header);
 
 // True for the types DecodeToEntity may build.
 bool DecodedToEntity(std::uint16_t type);
+// The type group of those types, as their decoders write it.
+std::string_view DecodedEntityTypeGroup(std::uint16_t type);
 
 }  // namespace dwgio

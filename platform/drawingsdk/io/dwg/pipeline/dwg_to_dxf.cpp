@@ -500,20 +500,40 @@ private:
 // A built object keeps only its type group in its arena, which is at its end: one copy of each
 // type group serves all the objects of its type there.
 using TypeGroups = std::vector<std::pair<std::string, std::uint32_t>>;
+const std::uint32_t* KnownTypeGroup(const TypeGroups& known, std::string_view type) {
+    for (const auto& [name, at] : known) {
+        if (name == type) return &at;
+    }
+    return nullptr;
+}
+
 void KeepTypeGroupOnly(DecodedObject& o, std::size_t typeEnd, TypeGroups& known, std::string& arena) {
     o.built = true;
     const std::size_t begin = static_cast<std::size_t>(o.groupsOffset);
     const std::string_view type = std::string_view(arena).substr(begin, typeEnd + 1 - begin);
     o.SetGroupsLength(static_cast<std::uint32_t>(type.size()));
-    for (const auto& [name, at] : known) {
-        if (name == type) {
-            o.groupsOffset = at;
-            arena.resize(begin);
-            return;
-        }
+    if (const std::uint32_t* at = KnownTypeGroup(known, type)) {
+        o.groupsOffset = *at;
+        arena.resize(begin);
+        return;
     }
     known.emplace_back(std::string(type), o.groupsOffset);
     arena.resize(typeEnd + 1);
+}
+
+// The same for an object built without writing any group.
+void GiveTypeGroup(DecodedObject& o, std::string_view type, std::uint8_t arenaIndex, TypeGroups& known,
+                   std::string& arena) {
+    o.built = true;
+    o.arena = arenaIndex;
+    o.SetGroupsLength(static_cast<std::uint32_t>(type.size()));
+    if (const std::uint32_t* at = KnownTypeGroup(known, type)) {
+        o.groupsOffset = *at;
+        return;
+    }
+    o.groupsOffset = static_cast<std::uint32_t>(arena.size());
+    known.emplace_back(std::string(type), o.groupsOffset);
+    arena.append(type);
 }
 
 // The groups of every object, in chunks of its decoding thread's own; a new chunk starts when
@@ -575,21 +595,19 @@ DecodedGroups DecodeAllObjects(const DecodeContext& context, const std::vector<O
                 return std::string::npos;
             return typeEnd;
         };
-        if (builder && DecodedToEntity(pass.types[i])) {
-            const std::size_t before = arena.size();
+        if (builder && DecodedToEntity(pass.types[i]) && arena.size() < std::numeric_limits<std::uint32_t>::max()) {
             try {
                 OdDbObjectPtr entity;
                 OdDbDxfObjectHeader header;
-                DecodedObject direct = DecodeToEntity(context, entries[i].offset, entries[i].handle, arena, slot.index,
-                                                      builder->TargetFor(thread), entity, header);
+                DecodedObject direct =
+                    DecodeToEntity(context, entries[i].offset, entries[i].handle, builder->TargetFor(thread), entity, header);
                 if (builder->KeepDecoded(i, std::move(entity), header)) {
                     objects[i] = std::move(direct);
-                    KeepTypeGroupOnly(objects[i], typeGroupEnd(objects[i]), slot.typeGroups, arena);
+                    GiveTypeGroup(objects[i], DecodedEntityTypeGroup(objects[i].type), slot.index, slot.typeGroups, arena);
                     return;
                 }
             } catch (const DecodeDeclined&) {
             }
-            arena.resize(before);
         }
         DecodedObject& o = objects[i] = DecodeObject(context, entries[i].offset, entries[i].handle, arena, slot.index);
         if (!builder || !buildable(o)) return;

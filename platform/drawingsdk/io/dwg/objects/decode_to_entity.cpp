@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "platform/drawingsdk/db/db_arc.h"
 #include "platform/drawingsdk/db/db_line.h"
@@ -131,7 +132,7 @@ OdDbObjectPtr BuildText(Decoding& x, DecodedEntityTarget& target) {
     SetEntityCommon(x, *text, target);
     text->setPosition({Finite(t.insertion.x), Finite(t.insertion.y), Finite(t.elevation)});
     text->setHeight(Finite(t.height));
-    text->setTextString(target.Text(t.text));
+    text->setTextString(target.Text(std::move(t.text)));
     if (Decoding::Differs(Field<T, "rotation">, t.rotation)) text->setRotation(AngleThroughDegrees(t.rotation));
     if (Decoding::Differs(Field<T, "width">, t.widthFactor)) text->setWidthFactor(Finite(t.widthFactor));
     if (const std::wstring* style = x.ctx.NameOf(t.style))

@@ -31,7 +31,7 @@ public:
     // The record of a table by the name its record `handle` goes by (0: a fixed name).
     virtual OdDbObjectId Record(OdDbFieldType table, std::uint64_t handle, std::wstring_view name) = 0;
     // A text as the reader takes it from its group.
-    virtual OdString Text(std::wstring_view text) = 0;
+    virtual OdString Text(std::wstring text) = 0;
     // What structured parts of an object (a polyline's vertices) are read with.
     virtual OdDbDxfReadContext& ReadContext() = 0;
 };

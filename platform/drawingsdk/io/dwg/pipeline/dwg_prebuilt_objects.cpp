@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_proxy_entity.h"
@@ -125,11 +126,11 @@ public:
         return id;
     }
 
-    OdString Text(std::wstring_view text) override {
+    OdString Text(std::wstring text) override {
         for (const wchar_t c : text) {
             if (c == 0 || c == L'\\' || static_cast<std::uint32_t>(c) >= 0x80) return OdString(ReaderText(text));
         }
-        return OdString(text);
+        return OdString(std::move(text));
     }
 
     OdDbDxfReadContext& ReadContext() override { return context_; }

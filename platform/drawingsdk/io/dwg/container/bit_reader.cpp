@@ -115,15 +115,17 @@ double DwgBitReader::DD(double defaultValue) {
     const unsigned code = BB();
     if (code == 0) return defaultValue;
     if (code == 3) return RD();
-    unsigned char bytes[8];
-    std::memcpy(bytes, &defaultValue, 8);
+    // The replaced bytes come least significant first: bytes 4 and 5 (code 2), then 0 to 3,
+    // each run in one read.
+    std::uint64_t raw;
+    std::memcpy(&raw, &defaultValue, 8);
     if (code == 2) {
-        bytes[4] = RC();
-        bytes[5] = RC();
+        const std::uint64_t middle = __builtin_bswap16(static_cast<std::uint16_t>(bits(16)));
+        raw = (raw & ~(std::uint64_t(0xFFFF) << 32)) | middle << 32;
     }
-    for (int i = 0; i < 4; ++i) bytes[i] = RC();
+    raw = (raw & ~std::uint64_t(0xFFFFFFFF)) | __builtin_bswap32(bits(32));
     double d;
-    std::memcpy(&d, bytes, 8);
+    std::memcpy(&d, &raw, 8);
     return d;
 }
 

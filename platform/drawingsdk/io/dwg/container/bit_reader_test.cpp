@@ -64,21 +64,32 @@ TEST(DwgBitReader, ReadsBitCodedNumbers) {
 TEST(DwgBitReader, ReadsDoublesWithDefaults) {
     const auto one = Bits("01");
     EXPECT_EQ(DwgBitReader(one.data(), one.size(), DwgVersion::R2000).BD(), 1.0);
-    // DD with code 01 replaces the low four bytes of the default.
+    // DD with code 01 replaces the low four bytes of the default; with code 10 bytes 4 and 5
+    // first, then the low four. A bit before them puts every byte off its boundary.
     const double base = 3.5;
     std::uint64_t raw;
     std::memcpy(&raw, &base, 8);
-    std::string pattern = "01";
+    auto bytesOf = [](std::uint64_t value, int count) {
+        std::string pattern;
+        for (int i = 0; i < count; ++i) {
+            for (int b = 7; b >= 0; --b) pattern += ((value >> (8 * i)) >> b) & 1 ? '1' : '0';
+        }
+        return pattern;
+    };
     const std::uint32_t low = 0x11223344;
-    for (int i = 0; i < 4; ++i) {
-        for (int b = 7; b >= 0; --b) pattern += ((low >> (8 * i)) >> b) & 1 ? '1' : '0';
-    }
-    const auto data = Bits(pattern);
+    const std::uint16_t middle = 0xA55A;
+    // Then eight bytes more, so that they load as in a long stream.
+    const auto data =
+        Bits("1" + ("01" + bytesOf(low, 4)) + ("10" + bytesOf(middle, 2) + bytesOf(low, 4)) + std::string(64, '0'));
     DwgBitReader r(data.data(), data.size(), DwgVersion::R2000);
-    const double d = r.DD(base);
-    std::uint64_t got;
-    std::memcpy(&got, &d, 8);
-    EXPECT_EQ(got, (raw & 0xFFFFFFFF00000000ull) | low);
+    r.B();
+    for (const std::uint64_t expected :
+         {(raw & 0xFFFFFFFF00000000ull) | low, (raw & 0xFFFF000000000000ull) | std::uint64_t(middle) << 32 | low}) {
+        const double d = r.DD(base);
+        std::uint64_t got;
+        std::memcpy(&got, &d, 8);
+        EXPECT_EQ(got, expected);
+    }
 }
 
 TEST(DwgBitReader, ResolvesRelativeHandles) {

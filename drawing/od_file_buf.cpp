@@ -258,6 +258,13 @@ void OdRdFileBuf::truncate() {
     OdBaseFileBuf::truncate();
 }
 
+const uint8_t* OdRdFileBuf::bytesInMemory(uint64_t& size) {
+    size = 0;
+    if (!view_ || mappedPosition_ >= mappedSize_) return nullptr;
+    size = mappedSize_ - mappedPosition_;
+    return view_ + mappedPosition_;
+}
+
 void OdRdFileBuf::copyDataTo(OdStreamBuf* destination, uint64_t start, uint64_t end) {
     if (!view_) return OdBaseFileBuf::copyDataTo(destination, start, end);
     if (!destination) throw OdError(eNullObjectPointer);

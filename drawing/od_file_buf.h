@@ -80,6 +80,8 @@ public:
     void truncate() override;
     // From the mapped view the position does not change.
     void copyDataTo(OdStreamBuf* destination, uint64_t start = 0, uint64_t end = 0) override;
+    // The rest of the mapped view; null for a file read directly.
+    const uint8_t* bytesInMemory(uint64_t& size) override;
 
 private:
     void unmap();

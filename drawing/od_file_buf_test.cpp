@@ -138,6 +138,15 @@ TEST_F(FileBufTest, MappedReadStreamServesReadsAndSeeksFromMemory) {
     EXPECT_EQ(stream->tell(), 3u);
     EXPECT_EQ(codeOf([&] { stream->copyDataTo(copy.get(), 2, 11); }), eEndOfFile);
     EXPECT_EQ(codeOf([&] { stream->copyDataTo(nullptr, 0, 0); }), eNullObjectPointer);
+
+    // a reader takes the rest of the file where it lies
+    uint64_t size = 0;
+    const uint8_t* rest = stream->bytesInMemory(size);
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(rest), size), "3456789");
+    stream->seek(0, OdDb::kSeekFromEnd);
+    EXPECT_EQ(stream->bytesInMemory(size), nullptr);
+    EXPECT_EQ(size, 0u);
 }
 
 TEST_F(FileBufTest, EmptyAndNewFilesAreReadDirectly) {
@@ -146,6 +155,9 @@ TEST_F(FileBufTest, EmptyAndNewFilesAreReadDirectly) {
     EXPECT_FALSE(empty->isMapped());
     EXPECT_TRUE(empty->isEof());
     EXPECT_EQ(codeOf([&] { empty->getByte(); }), eEndOfFile);
+    uint64_t size = 1;
+    EXPECT_EQ(empty->bytesInMemory(size), nullptr);
+    EXPECT_EQ(size, 0u);
 
     auto created = openRead(path("new.dwg"), Oda::kOpenAlways);
     EXPECT_FALSE(created->isMapped());

@@ -163,6 +163,19 @@ TEST_F(SnapManagerTest, CentreHistoryLoadsSevenAndKeepsTheLastEight) {
     EXPECT_EQ(manager->snapMode(), 3);
 }
 
+TEST_F(SnapManagerTest, LoadedCentresComeInTheSpacesOrderAndLeaveErasedEntitiesOut) {
+    Line(*space, {0, 0, 0}, {5, 0, 0});
+    Circle(*space, {-10, 0, 0}, 1).openObject(OdDb::kForWrite)->erase();
+    for (int i = 0; i < 8; ++i) {
+        Line(*space, {0, 1.0 * i, 0}, {5, 1.0 * i, 0});
+        Circle(*space, {10.0 * i, 0, 0}, 1);
+    }
+    Show();
+    std::vector<double> xs;
+    for (const auto& mark : manager->centerHistory()) xs.push_back(mark.point.x);
+    EXPECT_EQ(xs, (std::vector<double>{0, 10, 20, 30, 40, 50, 60}));
+}
+
 TEST_F(SnapManagerTest, NestedBlocksArePlacedThroughEveryTransform) {
     OdDbBlockTableRecordPtr inner = Block(L"inner");
     Circle(*inner, {1, 0, 0}, 0.5);

@@ -85,6 +85,14 @@ private:
 
 void OdDbDatabase::readFile(OdStreamBuf* stream, bool, const OdString&) {
     if (!stream) throw OdError(eNullObjectPointer);
+    // a mapped file is read where it lies: a copy of a large drawing costs as much fresh memory
+    uint64_t inMemory = 0;
+    if (const uint8_t* data = stream->bytesInMemory(inMemory)) {
+        stream->seek(0, OdDb::kSeekFromEnd);
+        if (fileName_.isEmpty()) fileName_ = stream->fileName();
+        readBytes(*this, data, static_cast<size_t>(inMemory));
+        return;
+    }
     std::vector<uint8_t> bytes = odReadWholeStream(*stream);
     if (fileName_.isEmpty()) fileName_ = stream->fileName();
     readBytes(*this, bytes.data(), bytes.size());

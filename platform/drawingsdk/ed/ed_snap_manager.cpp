@@ -189,9 +189,12 @@ bool OdBaseSnapManager::loadCenters(OdRxObject* object) {
 
 void OdBaseSnapManager::collectBlockCenters(const OdDbBlockTableRecord& block, const OdGeMatrix3d& transform,
                                             int depth) {
-    for (OdDbObjectIteratorPtr it = block.newIterator(); !it->done() && centerHistory_.size() < kMaxLoadedCenters;
-         it->step()) {
-        OdDbEntityPtr entity = it->entity();
+    // the block's own list, not an iterator's copy of it: a space of many entities would take
+    // fresh memory for the copy, and only the first few centres are wanted
+    const std::vector<OdDbObjectId>& ids = block.entityIds();
+    for (std::size_t i = 0; i < ids.size() && centerHistory_.size() < kMaxLoadedCenters; ++i) {
+        if (ids[i].isErased() || !ids[i].isValid()) continue;
+        OdDbEntityPtr entity = OdDbEntity::cast(ids[i].openObject().get());
         if (!entity) continue;
         if (OdSmartPtr<OdDbBlockReference> reference = OdDbBlockReference::cast(entity.get())) {
             OdDbBlockTableRecordPtr inner =

@@ -27,6 +27,14 @@ public:
     // Writes the bytes from start up to end into the destination and leaves this stream at end;
     // start and end both 0 mean from the current position to the end.
     virtual void copyDataTo(OdStreamBuf* destination, uint64_t start = 0, uint64_t end = 0);
+    // The bytes from the current position to the end when the stream keeps them in memory (a
+    // file mapped whole), so that a reader takes them where they are instead of copying them;
+    // null, with `size` 0, otherwise or when none are left. They stay valid while the stream is
+    // open.
+    virtual const uint8_t* bytesInMemory(uint64_t& size) {
+        size = 0;
+        return nullptr;
+    }
 };
 using OdStreamBufPtr = OdSmartPtr<OdStreamBuf>;
 

@@ -22,6 +22,7 @@ namespace {
 constexpr std::size_t kParallelEntities = 20000;
 constexpr double kParallelPixels = 512.0 * 512.0;
 constexpr unsigned kMaxThreads = 8;
+constexpr std::size_t kPageSize = 4096;
 
 HDC windowDC(const OdRxDictionaryPtr& properties) {
     if (auto value = OdRxVariantValue::cast(properties->getAt(L"WindowHDC").get())) {
@@ -30,6 +31,21 @@ HDC windowDC(const OdRxDictionaryPtr& properties) {
         } catch (const OdError&) {}
     }
     return nullptr;
+}
+
+// Reads a byte of each page of the pixels the window's device context paints into. On some
+// machines the first touch of memory costs far more than its use, even when the system has
+// already backed it: the first copy of a 1920 × 1080 frame into the window took 15-30 ms, the
+// copies after it 0.6 ms. Only reads, so the window's pixels stay as they are.
+void touchWindowPixels(HDC dc) {
+    cairo_t* cr = dc ? velmora::win32::CairoOfWindowDC(dc) : nullptr;
+    cairo_surface_t* target = cr ? cairo_get_target(cr) : nullptr;
+    if (!target || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return;
+    const volatile unsigned char* pixels = cairo_image_surface_get_data(target);
+    if (!pixels) return;
+    const std::size_t size =
+        std::size_t(cairo_image_surface_get_stride(target)) * std::size_t(cairo_image_surface_get_height(target));
+    for (std::size_t at = 0; at < size; at += kPageSize) (void)pixels[at];
 }
 
 std::size_t entityCount(const OdGsDisplayList& list) {
@@ -126,12 +142,13 @@ void OdGsWindowDevice::update(OdGsDCRect*) {
     };
     if (!frame_ || cairo_image_surface_get_width(frame_) != width || cairo_image_surface_get_height(frame_) != height) {
         // a new frame (the first, or after a resize) and the views' new pictures get their
-        // memory while the views' lists are built
+        // memory, and the window's pixels their first touch, while the views' lists are built
         odgsRunParts(2, 2, [&](std::size_t part) {
             if (part == 0) return buildLists();
             if (frame_) cairo_surface_destroy(frame_);
             frame_ = odgsCreatePictureSurface(CAIRO_FORMAT_RGB24, width, height);
             for (Shown& s : shown) s.picture->prepare(s.rect);
+            touchWindowPixels(windowDC(properties()));
         });
     } else {
         buildLists();

@@ -412,7 +412,7 @@ struct FirstPass {
 };
 
 // Entities refer to layers, styles and blocks by name, so the names of table records come first.
-FirstPass NameTableRecords(DecodeContext& context, const std::vector<ObjectLocation>& entries, unsigned threads) {
+FirstPass NameTableRecords(DecodeContext& context, const ObjectLocations& entries, unsigned threads) {
     struct alignas(kCacheLineSize) Found {
         std::vector<std::pair<std::size_t, std::wstring>> records;
     };
@@ -443,7 +443,7 @@ FirstPass NameTableRecords(DecodeContext& context, const std::vector<ObjectLocat
 
 // The block table names model and paper space; other layouts' blocks share the paper-space
 // name in DWG and are numbered in DXF.
-void NameBlocks(DecodeContext& context, const std::vector<ObjectLocation>& entries, FirstPass& pass) {
+void NameBlocks(DecodeContext& context, const ObjectLocations& entries, FirstPass& pass) {
     if (pass.blockControl < entries.size()) {
         std::string scratch;
         DecodedObject control =
@@ -480,7 +480,7 @@ void NameBlocks(DecodeContext& context, const std::vector<ObjectLocation>& entri
 // first of them are done with. Handle order is mostly file order, so memory falls steadily.
 class PassedInput {
 public:
-    PassedInput(const ByteView& bytes, const std::vector<ObjectLocation>& entries)
+    PassedInput(const ByteView& bytes, const ObjectLocations& entries)
         : bytes_(bytes), done_((entries.size() + kParallelChunk - 1) / kParallelChunk), firstStart_(done_.size()) {
         std::uint64_t first = bytes.size;
         for (std::size_t c = done_.size(); c-- > 0;) {
@@ -537,7 +537,7 @@ struct DecodedGroups {
     bool prebuilt = false;  // the builder took objects
 };
 
-DecodedGroups DecodeAllObjects(const DecodeContext& context, const std::vector<ObjectLocation>& entries,
+DecodedGroups DecodeAllObjects(const DecodeContext& context, const ObjectLocations& entries,
                                const FirstPass& pass, const ObjectIndex& index, DwgVersion streamVersion,
                                std::size_t chunk, unsigned threads, DwgObjectBuilder* requestedBuilder) {
     DecodedObjects& objects = index.objects();
@@ -645,7 +645,7 @@ DecodedGroups DecodeAllObjects(const DecodeContext& context, const std::vector<O
 }
 
 // Statistics of what was decoded, and a warning for each object that was not.
-void CountOutcomes(DecodedObjects& objects, const std::vector<ObjectLocation>& entries, DwgReadResult& result) {
+void CountOutcomes(DecodedObjects& objects, const ObjectLocations& entries, DwgReadResult& result) {
     auto& stats = result.statistics;
     stats.objects = objects.size();
     for (std::size_t i = 0; i < objects.size(); ++i) {

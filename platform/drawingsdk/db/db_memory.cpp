@@ -326,3 +326,23 @@ void odDbFreeLarge(void* p, std::size_t size) noexcept {
     }
     ::munmap(p, (size + kHugePage - 1) & ~(kHugePage - 1));
 }
+
+void* odDbAllocList(std::size_t size) {
+    if (!kPooled || size < kHugePage) {
+        void* p = std::malloc(size ? size : 1);
+        if (!p) throw std::bad_alloc();
+        return p;
+    }
+    char* p = static_cast<char*>(odDbMapAligned(size));
+    adviseHugePages(p, odDbHugePages(size));
+    return p;
+}
+
+void odDbFreeList(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    if (!kPooled || size < kHugePage) {
+        std::free(p);
+        return;
+    }
+    ::munmap(p, odDbHugePages(size));
+}

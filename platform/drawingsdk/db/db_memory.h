@@ -29,3 +29,11 @@ void* odDbAllocLarge(std::size_t size);
 // The next odDbAllocLarge of that size takes it; two such arrays wait at most.
 void odDbPrepareLarge(std::size_t size);
 void odDbFreeLarge(void* p, std::size_t size) noexcept;
+
+// Memory for long lists that readers append to one item at a time (the database's order of
+// objects), often made for more items than come. Lists of a huge page or more ask for huge pages
+// throughout and get their pages as they are first written, a huge page at a time: a fault for
+// each 4 KB costs far more, and room never written costs nothing. Smaller ones come from the heap.
+// Not zeroed.
+void* odDbAllocList(std::size_t size);
+void odDbFreeList(void* p, std::size_t size) noexcept;

@@ -5,7 +5,7 @@
 // free.
 //
 // Object regions and the whole huge pages of large tables ask for huge pages, and their pages
-// are backed ahead in one call (a stretch, or a whole table) rather than by a page fault for
+// are backed ahead in one call (a huge page, or a whole table) rather than by a page fault for
 // each 4 KB: under a hypervisor the first touch of every 4 KB page costs far more than its
 // writes, while a huge page is backed and mapped at once. Threads share the regions' stretches
 // front to back, so at most the one huge page at their end is partly unused; the end of a large

@@ -346,3 +346,11 @@ void odDbFreeList(void* p, std::size_t size) noexcept {
     }
     ::munmap(p, odDbHugePages(size));
 }
+
+void odDbAdviseHugePages(void* p, std::size_t size) noexcept {
+    if (!kPooled) return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t from = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t to = (begin + size) & ~(kHugePage - 1);
+    if (to > from) adviseHugePages(reinterpret_cast<char*>(from), to - from);
+}

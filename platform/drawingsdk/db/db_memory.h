@@ -37,3 +37,8 @@ void odDbFreeLarge(void* p, std::size_t size) noexcept;
 // Not zeroed.
 void* odDbAllocList(std::size_t size);
 void odDbFreeList(void* p, std::size_t size) noexcept;
+
+// Asks for huge pages behind the whole huge pages inside [p, p + size): a large buffer from the
+// heap that is about to be written front to back then gets its pages a huge page at a time
+// instead of by a fault for each 4 KB.
+void odDbAdviseHugePages(void* p, std::size_t size) noexcept;

@@ -1,5 +1,7 @@
 #include "platform/drawingsdk/db/db_memory.h"
 
+#include "platform/drawingsdk/db/db_aligned_mapping.h"
+
 #include "testing/memory_mapping.h"
 #include "testing/sanitizers.h"
 
@@ -60,6 +62,22 @@ TEST(DbMemory, LongListsAskForHugePagesAndGetPagesOnlyWhereWritten) {
     EXPECT_TRUE(std::none_of(present.begin(), present.end(), [](unsigned char c) { return c & 1; }));
     EXPECT_EQ(p[4095], 0x5A);
     odDbFreeList(p, kSize);
+}
+
+// A buffer advised for huge pages asks for them only in the whole huge pages inside it.
+TEST(DbMemory, BuffersAskForHugePagesOnlyInsideThem) {
+    if (!kPooled) GTEST_SKIP() << "no advice in sanitizer builds";
+    constexpr std::size_t kHuge = std::size_t(2) << 20;
+    auto* raw = static_cast<unsigned char*>(odDbMapAligned(4 * kHuge));
+    // Parts of the first and third huge page, and the whole second one.
+    unsigned char* buffer = raw + 4096;
+    const std::size_t size = 3 * kHuge - 8192;
+    odDbAdviseHugePages(buffer, size);
+    for (const unsigned char* p : {buffer, raw + 2 * kHuge, buffer + size - 1})
+        EXPECT_FALSE(AdvisedForHugePages(p)) << p - raw << ' ' << MappingFlags(p);
+    for (const unsigned char* p : {raw + kHuge, raw + 2 * kHuge - 1})
+        EXPECT_TRUE(AdvisedForHugePages(p)) << p - raw << ' ' << MappingFlags(p);
+    ::munmap(raw, 4 * kHuge);
 }
 
 // Threads carving objects side by side from the shared memory never get the same bytes, across

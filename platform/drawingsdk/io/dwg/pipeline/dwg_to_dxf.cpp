@@ -681,6 +681,7 @@ void AssembleDxf(const DwgFile& file, const DecodeContext& context, const Object
     for (const auto& a : groups.arenas) total += a.size();
     if (groups.prebuilt) total += objects.size() * 24;
     result.dxf.reserve(total + total / 16);
+    odDbAdviseHugePages(result.dxf.data(), result.dxf.capacity());
     result.dxf.append(kBinaryDxfSentinel, sizeof kBinaryDxfSentinel);
     Assembler assembler(index, groups.arenas, result.dxf);
     DxfGroupWriter& w = assembler.writer();

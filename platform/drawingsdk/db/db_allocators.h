@@ -1,6 +1,7 @@
 #pragma once
 // Standard allocators over the memory of db_memory.h: OdDbLargeAllocator for big arrays that
-// readers fill once (huge pages where the kernel gives them: far fewer page faults), and
+// readers fill once (huge pages where the kernel gives them: far fewer page faults),
+// OdDbListAllocator for long lists that grow item by item (huge pages as they are written), and
 // OdDbObjectAllocator for the small arrays objects own, carved beside the objects themselves
 // rather than from the heap one by one (hundreds of thousands of them in a large drawing).
 
@@ -34,6 +35,11 @@ struct OdDbLargeMemory {
     static void free(void* p, std::size_t size) noexcept { odDbFreeLarge(p, size); }
 };
 
+struct OdDbListMemory {
+    static void* allocate(std::size_t size) { return odDbAllocList(size); }
+    static void free(void* p, std::size_t size) noexcept { odDbFreeList(p, size); }
+};
+
 struct OdDbObjectMemory {
     static void* allocate(std::size_t size) { return odDbAllocObject(size); }
     static void free(void* p, std::size_t size) noexcept { odDbFreeObject(p, size); }
@@ -41,5 +47,7 @@ struct OdDbObjectMemory {
 
 template <class T>
 using OdDbLargeAllocator = OdDbMemoryAllocator<T, OdDbLargeMemory>;
+template <class T>
+using OdDbListAllocator = OdDbMemoryAllocator<T, OdDbListMemory>;
 template <class T>
 using OdDbObjectAllocator = OdDbMemoryAllocator<T, OdDbObjectMemory>;

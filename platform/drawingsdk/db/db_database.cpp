@@ -90,7 +90,7 @@ void OdDbDatabase::useStubs(StubBlock block) {
     stubsInLastBlock_ = 0;
 }
 
-void OdDbDatabase::useObjectRoom(std::vector<OdDbStub*> room) {
+void OdDbDatabase::useObjectRoom(ObjectOrder room) {
     if (room.capacity() <= order_.size()) return;
     room.assign(order_.begin(), order_.end());
     order_.swap(room);

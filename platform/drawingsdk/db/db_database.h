@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/drawingsdk/db/cm_color.h"
+#include "platform/drawingsdk/db/db_allocators.h"
 #include "platform/drawingsdk/db/db_handle_map.h"
 #include "platform/drawingsdk/db/db_header.h"
 #include "platform/drawingsdk/db/db_object.h"
@@ -102,9 +103,11 @@ class OdDbDatabase : public OdRxObject {
     static StubBlock makeStubs(size_t count);
     static void dropStubs(StubBlock block) noexcept;
     void useStubs(StubBlock block);
+    // The order objects were added in: one item for each, in huge pages once it is long.
+    using ObjectOrder = std::vector<OdDbStub*, OdDbListAllocator<OdDbStub*>>;
     // Room for the order of the objects a reader adds next, made on another thread with its
     // pages present (as stubs are); it takes over the order so far when it holds more.
-    void useObjectRoom(std::vector<OdDbStub*> room);
+    void useObjectRoom(ObjectOrder room);
     // Every id with an object, in the order objects were added.
     void forEachObject(const std::function<void(const OdDbObjectId&)>& visit) const;
 
@@ -227,7 +230,7 @@ private:
     std::vector<StubBlock> stubBlocks_;
     size_t stubsInLastBlock_ = 0;
     OdDbHandleMap handles_;
-    std::vector<OdDbStub*> order_;
+    ObjectOrder order_;
     std::vector<OdDbStub*> pendingHandles_;
     bool deferHandles_ = false;
     size_t objects_ = 0;

@@ -103,7 +103,7 @@ TEST(DbDatabase, RoomMadeElsewhereKeepsTheObjectsAndEntitiesAddedBeforeIt) {
             }
         };
         append(10);
-        std::vector<OdDbStub*> objectRoom;
+        OdDbDatabase::ObjectOrder objectRoom;
         objectRoom.reserve(before + room);
         db->useObjectRoom(std::move(objectRoom));
         std::vector<OdDbObjectId> entityRoom;

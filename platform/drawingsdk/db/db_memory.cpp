@@ -36,10 +36,11 @@ constexpr std::size_t kRegion = std::size_t(64) << 20;
 
 // Objects are carved from stretches of a region that all threads share, front to back, so
 // that memory in use stays in as few huge pages as possible: a thread takes the next stretch
-// when its own is used up, and backs it with pages in one call. Where the kernel gives huge
-// pages, the first stretch of each 2 MB brings the whole huge page in at once; elsewhere each
-// stretch gets its 4 KB pages. Unused memory past the last stretch is never touched. Stretches
-// are small, so that the ends the threads have not used yet cost little memory.
+// when its own is used up. The region is backed with pages one huge page at a time, in one call
+// and by one thread, when the first stretch in it is taken: threads that fault on the same huge
+// page side by side each have the kernel make and zero a huge page, and all but one are thrown
+// away. Unused memory past the last huge page backed is never touched. Stretches are small, so
+// that the ends the threads have not used yet cost little memory.
 constexpr std::size_t kStretch = std::size_t(64) << 10;
 
 // Backs [begin, end) with pages in one call instead of a page fault for each 4 KB the caller
@@ -100,8 +101,9 @@ struct Depot {
     std::vector<std::pair<char*, char*>> spare;  // unused ends of the stretches of threads that ended
     char* region = nullptr;
     char* regionEnd = nullptr;
+    char* backed = nullptr;  // the region is backed with pages up to here
 
-    // A stretch not backed by pages yet, unless it is a spare one (caller holds the mutex).
+    // A stretch, backed with pages (caller holds the mutex).
     std::pair<char*, char*> stretch() {
         if (!spare.empty()) {
             auto range = spare.back();
@@ -109,12 +111,19 @@ struct Depot {
             return range;
         }
         if (region == regionEnd) {
-            region = static_cast<char*>(odDbMapAligned(kRegion));
+            region = backed = static_cast<char*>(odDbMapAligned(kRegion));
             regionEnd = region + kRegion;
             adviseHugePages(region, kRegion);
         }
         char* b = region;
         region += kStretch;
+        if (region > backed) {
+            // Up to the end of the huge page the stretch ends in.
+            const auto end = reinterpret_cast<std::uintptr_t>(region);
+            char* to = region + ((kHugePage - end % kHugePage) % kHugePage);
+            populate(backed, to);
+            backed = to;
+        }
         return {b, region};
     }
 };
@@ -169,7 +178,6 @@ void* allocSlow(Cache& c, std::size_t cls) {
             // The thread is ending: its cache is gone, work on the depot directly.
             if (void* p = d.free[cls].pop()) return p;
             auto [b, e] = d.stretch();
-            populate(b, b + bytes);
             if (e - b > static_cast<std::ptrdiff_t>(bytes)) d.spare.emplace_back(b + bytes, e);
             return b;
         }
@@ -179,9 +187,7 @@ void* allocSlow(Cache& c, std::size_t cls) {
         }
         fresh = d.stretch();
     }
-    // Outside the lock: other threads carve their own stretches meanwhile. What was left of
-    // the last stretch is smaller than the object and stays unused.
-    populate(fresh.first, fresh.second);
+    // What was left of the last stretch is smaller than the object and stays unused.
     c.bump = fresh.first + bytes;
     c.end = fresh.second;
     return fresh.first;
@@ -262,6 +268,7 @@ void odDbReleaseUnusedObjectMemory() noexcept {
     const auto from = reinterpret_cast<std::uintptr_t>(d.region);
     const std::uintptr_t to = (from + kHugePage - 1) & ~(kHugePage - 1);
     if (to > from) ::madvise(d.region, to - from, MADV_DONTNEED);
+    d.backed = d.region;
 }
 
 void odDbFreeObject(void* p, std::size_t size) noexcept {
@@ -318,4 +325,32 @@ void odDbFreeLarge(void* p, std::size_t size) noexcept {
         return;
     }
     ::munmap(p, (size + kHugePage - 1) & ~(kHugePage - 1));
+}
+
+void* odDbAllocList(std::size_t size) {
+    if (!kPooled || size < kHugePage) {
+        void* p = std::malloc(size ? size : 1);
+        if (!p) throw std::bad_alloc();
+        return p;
+    }
+    char* p = static_cast<char*>(odDbMapAligned(size));
+    adviseHugePages(p, odDbHugePages(size));
+    return p;
+}
+
+void odDbFreeList(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    if (!kPooled || size < kHugePage) {
+        std::free(p);
+        return;
+    }
+    ::munmap(p, odDbHugePages(size));
+}
+
+void odDbAdviseHugePages(void* p, std::size_t size) noexcept {
+    if (!kPooled) return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t from = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t to = (begin + size) & ~(kHugePage - 1);
+    if (to > from) adviseHugePages(reinterpret_cast<char*>(from), to - from);
 }

@@ -5,7 +5,7 @@
 // free.
 //
 // Object regions and the whole huge pages of large tables ask for huge pages, and their pages
-// are backed ahead in one call (a stretch, or a whole table) rather than by a page fault for
+// are backed ahead in one call (a huge page, or a whole table) rather than by a page fault for
 // each 4 KB: under a hypervisor the first touch of every 4 KB page costs far more than its
 // writes, while a huge page is backed and mapped at once. Threads share the regions' stretches
 // front to back, so at most the one huge page at their end is partly unused; the end of a large
@@ -29,3 +29,16 @@ void* odDbAllocLarge(std::size_t size);
 // The next odDbAllocLarge of that size takes it; two such arrays wait at most.
 void odDbPrepareLarge(std::size_t size);
 void odDbFreeLarge(void* p, std::size_t size) noexcept;
+
+// Memory for long lists that readers append to one item at a time (the database's order of
+// objects), often made for more items than come. Lists of a huge page or more ask for huge pages
+// throughout and get their pages as they are first written, a huge page at a time: a fault for
+// each 4 KB costs far more, and room never written costs nothing. Smaller ones come from the heap.
+// Not zeroed.
+void* odDbAllocList(std::size_t size);
+void odDbFreeList(void* p, std::size_t size) noexcept;
+
+// Asks for huge pages behind the whole huge pages inside [p, p + size): a large buffer from the
+// heap that is about to be written front to back then gets its pages a huge page at a time
+// instead of by a fault for each 4 KB.
+void odDbAdviseHugePages(void* p, std::size_t size) noexcept;

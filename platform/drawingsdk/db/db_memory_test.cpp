@@ -1,9 +1,12 @@
 #include "platform/drawingsdk/db/db_memory.h"
 
+#include "platform/drawingsdk/db/db_aligned_mapping.h"
+
 #include "testing/memory_mapping.h"
 #include "testing/sanitizers.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -43,6 +46,38 @@ TEST(DbMemory, ObjectsAndWholeHugePagesOfLargeArraysAskForHugePages) {
         EXPECT_TRUE(std::all_of(p, p + size, [](unsigned char c) { return c == 0; })) << size;
         odDbFreeLarge(p, size);
     }
+}
+
+// A long list asks for huge pages to its end and gets pages only where it is written: room made
+// for items that never come costs no memory.
+TEST(DbMemory, LongListsAskForHugePagesAndGetPagesOnlyWhereWritten) {
+    if (!kPooled) GTEST_SKIP() << "lists come from the heap in sanitizer builds";
+    constexpr std::size_t kHuge = std::size_t(2) << 20, kSize = 3 * kHuge + 100000;
+    auto* p = static_cast<unsigned char*>(odDbAllocList(kSize));
+    EXPECT_TRUE(AdvisedForHugePages(p)) << MappingFlags(p);
+    EXPECT_TRUE(AdvisedForHugePages(p + kSize - 1)) << MappingFlags(p + kSize - 1);
+    std::memset(p, 0x5A, 4096);
+    std::vector<unsigned char> present(kHuge / 4096);
+    ASSERT_EQ(::mincore(p + 2 * kHuge, kHuge, present.data()), 0);
+    EXPECT_TRUE(std::none_of(present.begin(), present.end(), [](unsigned char c) { return c & 1; }));
+    EXPECT_EQ(p[4095], 0x5A);
+    odDbFreeList(p, kSize);
+}
+
+// A buffer advised for huge pages asks for them only in the whole huge pages inside it.
+TEST(DbMemory, BuffersAskForHugePagesOnlyInsideThem) {
+    if (!kPooled) GTEST_SKIP() << "no advice in sanitizer builds";
+    constexpr std::size_t kHuge = std::size_t(2) << 20;
+    auto* raw = static_cast<unsigned char*>(odDbMapAligned(4 * kHuge));
+    // Parts of the first and third huge page, and the whole second one.
+    unsigned char* buffer = raw + 4096;
+    const std::size_t size = 3 * kHuge - 8192;
+    odDbAdviseHugePages(buffer, size);
+    for (const unsigned char* p : {buffer, raw + 2 * kHuge, buffer + size - 1})
+        EXPECT_FALSE(AdvisedForHugePages(p)) << p - raw << ' ' << MappingFlags(p);
+    for (const unsigned char* p : {raw + kHuge, raw + 2 * kHuge - 1})
+        EXPECT_TRUE(AdvisedForHugePages(p)) << p - raw << ' ' << MappingFlags(p);
+    ::munmap(raw, 4 * kHuge);
 }
 
 // Threads carving objects side by side from the shared memory never get the same bytes, across

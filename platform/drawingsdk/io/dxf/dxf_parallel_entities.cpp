@@ -241,9 +241,9 @@ void DxfParallelEntities::prepareObjects() {
 namespace {
 
 // A vector with room for `most` elements, the pages of the first `ready` of them present.
-template <class T>
-std::vector<T> readyRoom(size_t most, size_t ready) {
-    std::vector<T> room;
+template <class List>
+List readyRoom(size_t most, size_t ready) {
+    List room;
     room.reserve(most);
     room.resize(std::min(ready, most));
     room.clear();
@@ -255,11 +255,11 @@ std::vector<T> readyRoom(size_t most, size_t ready) {
 // Room for a list the reader adds to for each entity (the database's order of objects, the
 // space's entities) after the `held` items it may hold, with pages for the guessed entities and
 // a few more made ready here: the reader would otherwise write to fresh pages there.
-template <class T>
-void DxfParallelEntities::prepareRoom(std::vector<T>& room, std::atomic<bool>& ready, size_t held) {
+template <class List>
+void DxfParallelEntities::prepareRoom(List& room, std::atomic<bool>& ready, size_t held) {
     const size_t guess = guessEntities();
     try {
-        room = readyRoom<T>(held + mostEntities(size_ - begin_), held + guess + guess / 8);
+        room = readyRoom<List>(held + mostEntities(size_ - begin_), held + guess + guess / 8);
     } catch (const std::bad_alloc&) {
         return;
     }

@@ -72,8 +72,8 @@ private:
     void buildPiece(size_t piece, Context& context);
     size_t guessEntities() const;
     void prepareObjects();
-    template <class T>
-    void prepareRoom(std::vector<T>& room, std::atomic<bool>& ready, size_t held);
+    template <class List>
+    void prepareRoom(List& room, std::atomic<bool>& ready, size_t held);
     void useReady(Piece& piece);
     void dropTaken();
 
@@ -99,7 +99,7 @@ private:
     std::atomic<size_t> estimate_{0};
     // Room for the database's order of objects and for the space's entities, each once a
     // thread made it (its flag set) and until the reader takes it.
-    std::vector<OdDbStub*> objectRoom_;
+    OdDbDatabase::ObjectOrder objectRoom_;
     std::vector<OdDbObjectId> entityRoom_;
     std::atomic<bool> objectRoomReady_{false}, entityRoomReady_{false};
     std::atomic<size_t> sectionEnd_;

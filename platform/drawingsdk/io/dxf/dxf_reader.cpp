@@ -633,11 +633,14 @@ private:
         std::string name;
         buildAhead(model);
         if (!ahead_) reserveObjects();
-        // Entities built ahead come fast: model space makes room for as many as the section could
-        // hold at once instead of growing by copies (room never filled is never touched), until
-        // room made ready for it comes.
-        if (OdSmartPtr<OdDbBlockTableRecord> space = ahead_ ? openAs<OdDbBlockTableRecord>(model) : nullptr)
-            space->reserveEntities(DxfParallelEntities::mostEntities(size_ - in_->offset()));
+        // Entities built ahead or before the read come fast: model space makes room for as many as
+        // the section could hold at once instead of growing by copies (room never filled is never
+        // touched), until room made ready for it comes. A prebuilt entity takes at least its type
+        // group and its number's group.
+        constexpr size_t kLeastPrebuiltEntityBytes = 10;
+        const size_t rest = size_ - in_->offset();
+        if (OdSmartPtr<OdDbBlockTableRecord> space = ahead_ || prebuilt_ ? openAs<OdDbBlockTableRecord>(model) : nullptr)
+            space->reserveEntities(ahead_ ? DxfParallelEntities::mostEntities(rest) : rest / kLeastPrebuiltEntityBytes);
         while (true) {
             OdDbObjectId fileOwner;
             OdDbDxfObjectHeader built;

@@ -8,11 +8,30 @@
 
 namespace dwgio {
 
+namespace {
+
+// The most locations the map's pages can list: each ends in two bytes without their top bit,
+// the last of its handle step and of its offset step.
+std::size_t MostLocations(const ByteView& map) {
+    std::size_t ends = 0;
+    for (std::size_t pos = 0; map.size - pos >= 2;) {
+        const std::size_t size = std::size_t(map.data[pos]) << 8 | map.data[pos + 1];
+        if (size <= 2 || size > map.size - pos) break;
+        for (std::size_t i = pos + 2; i < pos + size; ++i) ends += (map.data[i] & 0x80) == 0;
+        pos += size + 2;
+    }
+    return ends / 2;
+}
+
+}  // namespace
+
 void ObjectMap::Read(DwgFile& file) {
     entries_.clear();
     if (file.objects.size > std::numeric_limits<std::uint32_t>::max())
         Fail("the objects section is larger than 4 GB, more than this reader handles");
     const ByteView map = file.handles;
+    // Made once at its size: growing copies every location and touches fresh pages each time.
+    entries_.reserve(MostLocations(map));
     std::size_t pos = 0;
     bool crcReported = false;
     while (map.size - pos >= 2) {
@@ -55,7 +74,6 @@ void ObjectMap::Read(DwgFile& file) {
             handle += step;
             offset = (last & 0x40) ? offset - delta : offset + delta;
             if (offset >= file.objects.size) continue;
-            if (entries_.empty()) entries_.reserve(file.objects.size / 32);
             entries_.push_back({handle, static_cast<std::uint32_t>(offset)});
         }
         pos += size + 2;

@@ -399,7 +399,7 @@ struct FirstPass {
 };
 
 // Entities refer to layers, styles and blocks by name, so the names of table records come first.
-FirstPass NameTableRecords(DecodeContext& context, const std::vector<ObjectLocation>& entries, unsigned threads) {
+FirstPass NameTableRecords(DecodeContext& context, const ObjectLocations& entries, unsigned threads) {
     struct alignas(kCacheLineSize) Found {
         std::vector<std::pair<std::size_t, std::wstring>> records;
     };
@@ -430,7 +430,7 @@ FirstPass NameTableRecords(DecodeContext& context, const std::vector<ObjectLocat
 
 // The block table names model and paper space; other layouts' blocks share the paper-space
 // name in DWG and are numbered in DXF.
-void NameBlocks(DecodeContext& context, const std::vector<ObjectLocation>& entries, FirstPass& pass) {
+void NameBlocks(DecodeContext& context, const ObjectLocations& entries, FirstPass& pass) {
     if (pass.blockControl < entries.size()) {
         std::string scratch;
         DecodedObject control =
@@ -467,7 +467,7 @@ void NameBlocks(DecodeContext& context, const std::vector<ObjectLocation>& entri
 // first of them are done with. Handle order is mostly file order, so memory falls steadily.
 class PassedInput {
 public:
-    PassedInput(const ByteView& bytes, const std::vector<ObjectLocation>& entries)
+    PassedInput(const ByteView& bytes, const ObjectLocations& entries)
         : bytes_(bytes), done_((entries.size() + kParallelChunk - 1) / kParallelChunk), firstStart_(done_.size()) {
         std::uint64_t first = bytes.size;
         for (std::size_t c = done_.size(); c-- > 0;) {
@@ -544,7 +544,7 @@ struct DecodedGroups {
     bool prebuilt = false;  // the builder took objects
 };
 
-DecodedGroups DecodeAllObjects(const DecodeContext& context, const std::vector<ObjectLocation>& entries,
+DecodedGroups DecodeAllObjects(const DecodeContext& context, const ObjectLocations& entries,
                                const FirstPass& pass, const ObjectIndex& index, DwgVersion streamVersion,
                                std::size_t chunk, unsigned threads, DwgObjectBuilder* requestedBuilder) {
     DecodedObjects& objects = index.objects();
@@ -648,7 +648,7 @@ DecodedGroups DecodeAllObjects(const DecodeContext& context, const std::vector<O
 }
 
 // Statistics of what was decoded, and a warning for each object that was not.
-void CountOutcomes(DecodedObjects& objects, const std::vector<ObjectLocation>& entries, DwgReadResult& result) {
+void CountOutcomes(DecodedObjects& objects, const ObjectLocations& entries, DwgReadResult& result) {
     auto& stats = result.statistics;
     stats.objects = objects.size();
     for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -684,6 +684,7 @@ void AssembleDxf(const DwgFile& file, const DecodeContext& context, const Object
     for (const auto& a : groups.arenas) total += a.size();
     if (groups.prebuilt) total += objects.size() * 24;
     result.dxf.reserve(total + total / 16);
+    odDbAdviseHugePages(result.dxf.data(), result.dxf.capacity());
     result.dxf.append(kBinaryDxfSentinel, sizeof kBinaryDxfSentinel);
     Assembler assembler(index, groups.arenas, result.dxf);
     DxfGroupWriter& w = assembler.writer();

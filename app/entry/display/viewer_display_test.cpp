@@ -25,7 +25,10 @@ using velmora::testing::XDesktop;
 long ParentOf(long pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::istringstream rest(text.substr(text.rfind(')') + 2));
+    // A process that has just ended has no stat left to read.
+    const std::size_t nameEnd = text.rfind(')');
+    if (nameEnd == std::string::npos || nameEnd + 2 > text.size()) return 0;
+    std::istringstream rest(text.substr(nameEnd + 2));
     std::string state;
     long parent = 0;
     rest >> state >> parent;

@@ -37,7 +37,7 @@ struct OdDbLargeMemory {
 
 struct OdDbListMemory {
     static void* allocate(std::size_t size) { return odDbAllocList(size); }
-    static void free(void* p, std::size_t size) noexcept { odDbFreeList(p, size); }
+    static void free(void* p, std::size_t size) noexcept { odDbFreeLarge(p, size); }
 };
 
 struct OdDbObjectMemory {

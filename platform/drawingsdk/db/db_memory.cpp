@@ -324,7 +324,7 @@ void odDbFreeLarge(void* p, std::size_t size) noexcept {
         std::free(p);
         return;
     }
-    ::munmap(p, (size + kHugePage - 1) & ~(kHugePage - 1));
+    ::munmap(p, odDbHugePages(size));
 }
 
 void* odDbAllocList(std::size_t size) {
@@ -336,15 +336,6 @@ void* odDbAllocList(std::size_t size) {
     char* p = static_cast<char*>(odDbMapAligned(size));
     adviseHugePages(p, odDbHugePages(size));
     return p;
-}
-
-void odDbFreeList(void* p, std::size_t size) noexcept {
-    if (!p) return;
-    if (!kPooled || size < kHugePage) {
-        std::free(p);
-        return;
-    }
-    ::munmap(p, odDbHugePages(size));
 }
 
 void odDbAdviseHugePages(void* p, std::size_t size) noexcept {

@@ -34,9 +34,8 @@ void odDbFreeLarge(void* p, std::size_t size) noexcept;
 // objects), often made for more items than come. Lists of a huge page or more ask for huge pages
 // throughout and get their pages as they are first written, a huge page at a time: a fault for
 // each 4 KB costs far more, and room never written costs nothing. Smaller ones come from the heap.
-// Not zeroed.
+// Not zeroed. Freed with odDbFreeLarge, like the large arrays.
 void* odDbAllocList(std::size_t size);
-void odDbFreeList(void* p, std::size_t size) noexcept;
 
 // Asks for huge pages behind the whole huge pages inside [p, p + size): a large buffer from the
 // heap that is about to be written front to back then gets its pages a huge page at a time

@@ -61,7 +61,7 @@ TEST(DbMemory, LongListsAskForHugePagesAndGetPagesOnlyWhereWritten) {
     ASSERT_EQ(::mincore(p + 2 * kHuge, kHuge, present.data()), 0);
     EXPECT_TRUE(std::none_of(present.begin(), present.end(), [](unsigned char c) { return c & 1; }));
     EXPECT_EQ(p[4095], 0x5A);
-    odDbFreeList(p, kSize);
+    odDbFreeLarge(p, kSize);
 }
 
 // A buffer advised for huge pages asks for them only in the whole huge pages inside it.

@@ -479,10 +479,15 @@ OdGeExtents3d OdDbDatabase::modelSpaceExtents() const {
     OdGeExtents3d ext;
     OdSmartPtr<OdDbBlockTableRecord> ms = openAs<OdDbBlockTableRecord>(getModelSpaceId());
     if (!ms) return ext;
+    // The entities are the database's own: each is read where it lies, without a reference
+    // taken and given back.
+    const OdRxClass* const entity = OdDbEntity::desc();
     for (const OdDbObjectId& id : ms->entityIds()) {
-        OdSmartPtr<OdDbEntity> ent = openAs<OdDbEntity>(id);
+        const OdDbStub* stub = id.stub();
+        if (!stub || !stub->object || stub->erased() || !stub->object->isKindOf(entity)) continue;
+        const auto* ent = static_cast<const OdDbEntity*>(stub->object);
         OdGeExtents3d e;
-        if (ent && ent->visibility() == OdDb::kVisible && ent->getGeomExtents(e) == eOk) ext.addExt(e);
+        if (ent->visibility() == OdDb::kVisible && ent->getGeomExtents(e) == eOk) ext.addExt(e);
     }
     return ext;
 }

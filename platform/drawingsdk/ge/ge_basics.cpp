@@ -169,20 +169,6 @@ OdGeVector3d OdGeMatrix3d::operator*(const OdGeVector3d& v) const {
             entry[2][0] * v.x + entry[2][1] * v.y + entry[2][2] * v.z};
 }
 
-OdGeExtents3d& OdGeExtents3d::addPoint(const OdGePoint3d& p) {
-    min_ = {std::min(min_.x, p.x), std::min(min_.y, p.y), std::min(min_.z, p.z)};
-    max_ = {std::max(max_.x, p.x), std::max(max_.y, p.y), std::max(max_.z, p.z)};
-    return *this;
-}
-
-OdGeExtents3d& OdGeExtents3d::addExt(const OdGeExtents3d& e) {
-    if (e.isValidExtents()) {
-        addPoint(e.min_);
-        addPoint(e.max_);
-    }
-    return *this;
-}
-
 void OdGeExtents3d::expandBy(const OdGeVector3d& v) {
     addPoint(min_ + v);
     addPoint(max_ + v);

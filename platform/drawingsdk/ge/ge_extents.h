@@ -18,8 +18,19 @@ public:
         min_ = min;
         max_ = max;
     }
-    OdGeExtents3d& addPoint(const OdGePoint3d& p);
-    OdGeExtents3d& addExt(const OdGeExtents3d& e);
+    // Inline: boxes grow by points in the inner loops of extents and display lists.
+    OdGeExtents3d& addPoint(const OdGePoint3d& p) {
+        min_ = {std::min(min_.x, p.x), std::min(min_.y, p.y), std::min(min_.z, p.z)};
+        max_ = {std::max(max_.x, p.x), std::max(max_.y, p.y), std::max(max_.z, p.z)};
+        return *this;
+    }
+    OdGeExtents3d& addExt(const OdGeExtents3d& e) {
+        if (e.isValidExtents()) {
+            addPoint(e.min_);
+            addPoint(e.max_);
+        }
+        return *this;
+    }
     void expandBy(const OdGeVector3d& v);
     void transformBy(const OdGeMatrix3d& m);
     bool contains(const OdGePoint3d& p, double tol = 0) const;

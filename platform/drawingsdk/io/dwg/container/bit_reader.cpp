@@ -66,8 +66,18 @@ std::int16_t DwgBitReader::RS() {
 std::int32_t DwgBitReader::RL() { return static_cast<std::int32_t>(__builtin_bswap32(bits(32))); }
 
 std::uint64_t DwgBitReader::RLL() {
-    const std::uint64_t lo = static_cast<std::uint32_t>(RL());
-    return lo | std::uint64_t(static_cast<std::uint32_t>(RL())) << 32;
+    const std::size_t byte = pos_ >> 3;
+    if (64 > endBit_ - pos_ || byte + 9 > capacityBytes_) {
+        const std::uint64_t lo = static_cast<std::uint32_t>(RL());
+        return lo | std::uint64_t(static_cast<std::uint32_t>(RL())) << 32;
+    }
+    // The 64 bits at once: the eight bytes they start in, completed from the ninth.
+    std::uint64_t v;
+    std::memcpy(&v, data_ + byte, 8);
+    const unsigned shift = pos_ & 7;
+    v = (__builtin_bswap64(v) << shift) | (std::uint64_t(data_[byte + 8]) >> (8 - shift));
+    pos_ += 64;
+    return __builtin_bswap64(v);
 }
 
 double DwgBitReader::RD() {

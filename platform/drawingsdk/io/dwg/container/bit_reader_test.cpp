@@ -92,6 +92,33 @@ TEST(DwgBitReader, ReadsDoublesWithDefaults) {
     }
 }
 
+// Raw eight-byte values at every bit offset, from a stream of its own and from one inside a
+// larger buffer whose bytes past the stream's end load but are never read.
+TEST(DwgBitReader, ReadsRawEightByteValuesAtEveryBitOffset) {
+    const std::uint64_t value = 0x0123456789ABCDEFull;
+    for (unsigned offset = 0; offset < 8; ++offset) {
+        SCOPED_TRACE(offset);
+        std::string pattern(offset, '1');
+        for (int i = 0; i < 8; ++i) {
+            for (int b = 7; b >= 0; --b) pattern += ((value >> (8 * i)) >> b) & 1 ? '1' : '0';
+        }
+        std::vector<std::uint8_t> buffer = Bits(pattern);
+        const std::size_t size = buffer.size();
+        buffer.resize(size + 16, 0xFF);
+        for (std::size_t loadable : {size, buffer.size()}) {
+            DwgBitReader r(buffer.data(), size, DwgVersion::R2000, loadable);
+            r.skipBits(offset);
+            EXPECT_EQ(r.RLL(), value);
+            r.seek(offset);
+            const double d = r.RD();
+            std::uint64_t raw;
+            std::memcpy(&raw, &d, 8);
+            EXPECT_EQ(raw, value);
+            EXPECT_THROW(r.RLL(), DwgReadError);
+        }
+    }
+}
+
 TEST(DwgBitReader, ResolvesRelativeHandles) {
     // Code 6 (+1), counter 0; code 0xC (-offset), counter 1, value 3; code 5, counter 2, 0x0102.
     const auto data = Bits("0110 0000  1100 0001 00000011  0101 0010 00000001 00000010");

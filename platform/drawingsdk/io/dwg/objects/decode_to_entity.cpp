@@ -30,19 +30,20 @@ OdGeVector3d Vector(const DwgPoint3& p) { return {Finite(p.x), Finite(p.y), Fini
 // Angles go to the database as the reader reads them from their groups, which hold degrees.
 double AngleThroughDegrees(double radians) { return Finite(Decoding::Degrees(radians)) * OdaPI / 180.0; }
 
-const char* DxfNameOf(std::uint16_t type) {
-    switch (type) {
-        case kTypeLine: return "LINE";
-        case kTypeCircle: return "CIRCLE";
-        case kTypeArc: return "ARC";
-        case kTypeText: return "TEXT";
-        default: return "LWPOLYLINE";
-    }
-}
+struct DecodedKind;
+using Builder = OdDbObjectPtr (*)(Decoding& x, DecodedEntityTarget& target, const DecodedKind& kind);
+
+// A type built straight from its decoded values: its type name as its decoder writes it, and
+// how it is built.
+struct DecodedKind {
+    std::uint16_t type;
+    const char* dxfName;
+    Builder build;
+};
 
 template <class Entity>
-OdSmartPtr<Entity> Make(DecodedEntityTarget& target, std::uint16_t type) {
-    OdDbObjectPtr made = target.Make(DxfNameOf(type), Entity::desc());
+OdSmartPtr<Entity> Make(DecodedEntityTarget& target, const DecodedKind& kind) {
+    OdDbObjectPtr made = target.Make(kind.dxfName, Entity::desc());
     if (!made) Decline();
     return OdSmartPtr<Entity>(static_cast<Entity*>(made.get()));
 }
@@ -88,9 +89,9 @@ void SetEntityCommon(Decoding& x, OdDbEntity& e, DecodedEntityTarget& target) {
     }
 }
 
-OdDbObjectPtr BuildLine(Decoding& x, DecodedEntityTarget& target) {
+OdDbObjectPtr BuildLine(Decoding& x, DecodedEntityTarget& target, const DecodedKind& kind) {
     const LineFields l = ReadLineFields(x);
-    OdDbLinePtr line = Make<OdDbLine>(target, kTypeLine);
+    OdDbLinePtr line = Make<OdDbLine>(target, kind);
     SetEntityCommon(x, *line, target);
     if (Decoding::Differs(Field<OdDbLine, "thickness">, l.thickness)) line->setThickness(Finite(l.thickness));
     line->setStartPoint(Point(l.start));
@@ -99,9 +100,10 @@ OdDbObjectPtr BuildLine(Decoding& x, DecodedEntityTarget& target) {
     return line;
 }
 
-OdDbObjectPtr BuildCircle(Decoding& x, DecodedEntityTarget& target, bool arc) {
+OdDbObjectPtr BuildCircle(Decoding& x, DecodedEntityTarget& target, const DecodedKind& kind) {
+    const bool arc = kind.type == kTypeArc;
     const CircleFields c = ReadCircleFields(x, arc);
-    OdDbCirclePtr circle = arc ? OdDbCirclePtr(Make<OdDbArc>(target, kTypeArc)) : Make<OdDbCircle>(target, kTypeCircle);
+    OdDbCirclePtr circle = arc ? OdDbCirclePtr(Make<OdDbArc>(target, kind)) : Make<OdDbCircle>(target, kind);
     SetEntityCommon(x, *circle, target);
     if (Decoding::Differs(Field<OdDbCircle, "thickness">, c.thickness)) circle->setThickness(Finite(c.thickness));
     // The centre is kept as stored, in the circle's own coordinates: it is given while the
@@ -117,7 +119,7 @@ OdDbObjectPtr BuildCircle(Decoding& x, DecodedEntityTarget& target, bool arc) {
     return circle;
 }
 
-OdDbObjectPtr BuildText(Decoding& x, DecodedEntityTarget& target) {
+OdDbObjectPtr BuildText(Decoding& x, DecodedEntityTarget& target, const DecodedKind& kind) {
     TextFields t = ReadTextFields(x);
     t.style = x.H();
     using T = OdDbText;
@@ -128,7 +130,7 @@ OdDbObjectPtr BuildText(Decoding& x, DecodedEntityTarget& target) {
     if (t.horizontal < OdDb::kTextLeft || t.horizontal > OdDb::kTextFit || t.vertical < OdDb::kTextBase ||
         t.vertical > OdDb::kTextTop)
         Decline();
-    OdDbTextPtr text = Make<OdDbText>(target, kTypeText);
+    OdDbTextPtr text = Make<OdDbText>(target, kind);
     SetEntityCommon(x, *text, target);
     text->setPosition({Finite(t.insertion.x), Finite(t.insertion.y), Finite(t.elevation)});
     text->setHeight(Finite(t.height));
@@ -147,14 +149,14 @@ OdDbObjectPtr BuildText(Decoding& x, DecodedEntityTarget& target) {
     return text;
 }
 
-OdDbObjectPtr BuildLwpolyline(Decoding& x, DecodedEntityTarget& target) {
+OdDbObjectPtr BuildLwpolyline(Decoding& x, DecodedEntityTarget& target, const DecodedKind& kind) {
     const LwpolylineFields p = ReadLwpolylineFields(x);
     using P = OdDbPolyline;
     // These have no setter: polylines that give them are read the usual way.
     if ((p.flags & 4) || (p.dxfFlags() & 128) || Decoding::Differs(Field<P, "elevation">, p.elevation) ||
         Decoding::Differs(Field<P, "thickness">, p.thickness))
         Decline();
-    OdDbPolylinePtr polyline = Make<OdDbPolyline>(target, kTypeLwpolyline);
+    OdDbPolylinePtr polyline = Make<OdDbPolyline>(target, kind);
     SetEntityCommon(x, *polyline, target);
     if (p.dxfFlags() & 1) polyline->setClosed(true);
     if (Decoding::Differs(Field<P, "extrusion">, p.normal)) polyline->setNormal(Vector(p.normal));
@@ -186,33 +188,31 @@ OdDbObjectPtr BuildLwpolyline(Decoding& x, DecodedEntityTarget& target) {
     return polyline;
 }
 
+constexpr DecodedKind kKinds[] = {
+    {kTypeLine, "LINE", BuildLine},         {kTypeCircle, "CIRCLE", BuildCircle},
+    {kTypeArc, "ARC", BuildCircle},         {kTypeText, "TEXT", BuildText},
+    {kTypeLwpolyline, "LWPOLYLINE", BuildLwpolyline},
+};
+
+const DecodedKind* KindOf(std::uint16_t type) {
+    for (const DecodedKind& kind : kKinds) {
+        if (kind.type == type) return &kind;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
-bool DecodedToEntity(std::uint16_t type) {
-    switch (type) {
-        case kTypeLine:
-        case kTypeCircle:
-        case kTypeArc:
-        case kTypeText:
-        case kTypeLwpolyline: return true;
-        default: return false;
-    }
-}
+bool DecodedToEntity(std::uint16_t type) { return KindOf(type) != nullptr; }
 
 std::string_view DecodedEntityTypeGroup(std::uint16_t type) {
     static const auto groups = [] {
-        std::array<std::string, 5> written;
-        const std::uint16_t types[] = {kTypeLine, kTypeCircle, kTypeArc, kTypeText, kTypeLwpolyline};
-        for (std::size_t i = 0; i < written.size(); ++i) DxfGroupWriter(written[i]).ascii(0, DxfNameOf(types[i]));
+        std::array<std::string, std::size(kKinds)> written;
+        for (std::size_t i = 0; i < written.size(); ++i) DxfGroupWriter(written[i]).ascii(0, kKinds[i].dxfName);
         return written;
     }();
-    switch (type) {
-        case kTypeLine: return groups[0];
-        case kTypeCircle: return groups[1];
-        case kTypeArc: return groups[2];
-        case kTypeText: return groups[3];
-        default: return groups[4];
-    }
+    const DecodedKind* kind = KindOf(type);
+    return kind ? std::string_view(groups[kind - kKinds]) : std::string_view();
 }
 
 DecodedObject DecodeToEntity(const DecodeContext& context, std::uint64_t offset, std::uint64_t listedHandle,
@@ -220,7 +220,8 @@ DecodedObject DecodeToEntity(const DecodeContext& context, std::uint64_t offset,
     DecodedObject out;
     try {
         ObjectStreams s = OpenObject(*context.file, offset, context.text, true);
-        if (s.handle != listedHandle || !DecodedToEntity(s.type)) Decline();
+        const DecodedKind* kind = KindOf(s.type);
+        if (s.handle != listedHandle || !kind) Decline();
         out.listed = true;
         out.type = s.type;
         out.crcFailed = s.crcFailed;
@@ -229,13 +230,7 @@ DecodedObject DecodeToEntity(const DecodeContext& context, std::uint64_t offset,
         Decoding x(context, s, out, noGroups);
         x.ReadObjectHeader(true);
         x.ReadEntityHandles();
-        switch (s.type) {
-            case kTypeLine: entity = BuildLine(x, target); break;
-            case kTypeCircle: entity = BuildCircle(x, target, false); break;
-            case kTypeArc: entity = BuildCircle(x, target, true); break;
-            case kTypeText: entity = BuildText(x, target); break;
-            default: entity = BuildLwpolyline(x, target); break;
-        }
+        entity = kind->build(x, target, *kind);
         // The state the reader leaves an object it filled in: not marked as changed.
         entity->clearModified();
         for (const std::uint64_t reactor : x.reactors) {

@@ -1,6 +1,7 @@
 #include "platform/drawingsdk/io/dxf/dxf_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <unordered_map>
 
@@ -57,6 +58,14 @@ bool parseObjectNumber(std::string_view text, size_t& out) {
     if (i == 0) return false;
     out = value;
     return true;
+}
+
+// A run of prebuilt entities: the number of its first and how many follow in turn, "first count".
+bool parseRun(std::string_view text, size_t& first, size_t& count) {
+    const size_t space = text.find(' ');
+    return space != std::string_view::npos && parseObjectNumber(text.substr(0, space), first) &&
+           parseObjectNumber(text.substr(space + 1), count) && count > 0 &&
+           text.find_first_not_of("0123456789", space + 1) == std::string_view::npos;
 }
 
 using ClassMap = std::unordered_map<std::string_view, OdRxClass*>;
@@ -427,7 +436,7 @@ private:
 
     OdDbEntityPtr prebuiltEntity(OdDbDxfObjectHeader& header) {
         OdDbObjectPtr object = takePrebuilt(header);
-        if (object && !object->isKindOf(OdDbEntity::desc())) fail(L"a damaged object reference");
+        if (object && !kindsOf(*object).entity) fail(L"a damaged object reference");
         return OdDbEntityPtr(static_cast<OdDbEntity*>(object.get()));
     }
 
@@ -445,6 +454,29 @@ private:
         OdDbObjectPtr object = prebuilt_->take(index, header, ctx_);
         if (!object) fail(L"a damaged object reference");
         return object;
+    }
+
+    // True when an entity's type group `name` starts a run of prebuilt entities, which its
+    // next group gives; the run's entities come next.
+    bool startsRun(std::string_view name) {
+        if (!prebuilt_ || name != kDxfPrebuiltRunName) return false;
+        const auto mark = in_->mark();
+        OdDbDxfGroup g;
+        if (in_->read(g) && g.code == kDxfPrebuiltGroupCode && parseRun(g.text, runNext_, runLeft_)) return true;
+        in_->restore(mark);
+        return false;
+    }
+
+    // The next entity of the run being read, if any. A run's entities are taken in turn, none
+    // followed by a sequence.
+    OdDbEntityPtr nextOfRun(OdDbDxfObjectHeader& header) {
+        if (runLeft_ == 0) return {};
+        --runLeft_;
+        OdDbObjectPtr object = prebuilt_->take(runNext_++, header, ctx_);
+        if (!object) fail(L"a damaged object reference");
+        const ClassKinds& kinds = kindsOf(*object);
+        if (!kinds.entity || kinds.heavyPolyline || kinds.blockReference) fail(L"a damaged object reference");
+        return OdDbEntityPtr(static_cast<OdDbEntity*>(object.get()));
     }
 
     // Reads one entity (with the vertices, attributes and SEQEND that follow it) and returns it
@@ -514,9 +546,9 @@ private:
 
     // VERTEX entities after a POLYLINE, ATTRIB entities after an INSERT, each ended by SEQEND.
     void readSequence(OdDbEntity* parent, const OdDbObjectId& parentId) {
-        auto* poly = parent->isKindOf(OdDbHeavyPolyline::desc()) ? static_cast<OdDbHeavyPolyline*>(parent) : nullptr;
-        auto* insert =
-            parent->isKindOf(OdDbBlockReference::desc()) ? static_cast<OdDbBlockReference*>(parent) : nullptr;
+        const ClassKinds& kinds = kindsOf(*parent);
+        auto* poly = kinds.heavyPolyline ? static_cast<OdDbHeavyPolyline*>(parent) : nullptr;
+        auto* insert = kinds.blockReference ? static_cast<OdDbBlockReference*>(parent) : nullptr;
         if (!poly && !insert) return;
         const char* child = poly ? "VERTEX" : "ATTRIB";
         auto isChild = [&](const DxfParallelEntities::Built& b) {
@@ -566,6 +598,25 @@ private:
         }
     }
 
+    // What the reader asks of an object's class, answered once for each class met: a drawing's
+    // entities are of a few classes.
+    struct ClassKinds {
+        const OdRxClass* cls = nullptr;
+        bool entity = false, heavyPolyline = false, blockReference = false;
+    };
+    const ClassKinds& kindsOf(const OdRxObject& object) {
+        const OdRxClass* cls = object.isA();
+        for (size_t i = 0; i < knownKinds_; ++i) {
+            if (kinds_[i].cls == cls) return kinds_[i];
+        }
+        ClassKinds& kinds = kinds_[knownKinds_ < kinds_.size() ? knownKinds_++ : kinds_.size() - 1];
+        kinds.cls = cls;
+        kinds.entity = cls && cls->isDerivedFrom(OdDbEntity::desc());
+        kinds.heavyPolyline = cls && cls->isDerivedFrom(OdDbHeavyPolyline::desc());
+        kinds.blockReference = cls && cls->isDerivedFrom(OdDbBlockReference::desc());
+        return kinds;
+    }
+
     static void appendChild(OdDbHeavyPolyline* poly, OdDbBlockReference* insert, const OdDbObjectId& id) {
         if (poly)
             poly->appendVertexId(id);
@@ -602,6 +653,13 @@ private:
             OdDbObjectId beginId = add(begin.get(), header, btr->objectId());
             OdDbObjectId endId;
             while (true) {
+                OdDbDxfObjectHeader built;
+                if (OdDbEntityPtr e = nextOfRun(built)) {
+                    OdDbObjectId fileOwner;
+                    placeEntity(e, built, fileOwner, btr->objectId());
+                    btr->appendEntityId(e->objectId());
+                    continue;
+                }
                 if (!in_->read(g_)) truncated(L"ENDBLK");
                 if (g_.code == 999) continue;
                 if (g_.code != 0) fail(L"a group 0 was expected");
@@ -614,6 +672,7 @@ private:
                 }
                 if (entityName == "ENDSEC" || entityName == "EOF" || entityName == "SECTION" || entityName == "BLOCK")
                     truncated(L"ENDBLK");
+                if (startsRun(entityName)) continue;
                 OdDbObjectId fileOwner;
                 OdDbEntityPtr e = readEntity(entityName, fileOwner, btr->objectId());
                 btr->appendEntityId(e->objectId());
@@ -645,12 +704,15 @@ private:
             OdDbObjectId fileOwner;
             OdDbDxfObjectHeader built;
             OdDbEntityPtr e = takeBuilt(built, [](const DxfParallelEntities::Built& b) { return !b.polyline; });
-            if (e)
+            if (!e) e = nextOfRun(built);
+            if (e) {
                 e = placeEntity(std::move(e), built, fileOwner, model);
-            else if (nextInSection(name))
+            } else if (nextInSection(name)) {
+                if (startsRun(name)) continue;
                 e = readEntity(name, fileOwner, model);
-            else
+            } else {
                 break;
+            }
             OdDbObjectId owner = e->readPaperSpaceFlag() ? paper : model;
             if (fileOwner != lastFileOwner || fileOwner.isNull()) {
                 auto btr = openAs<OdDbBlockTableRecord>(fileOwner);
@@ -734,6 +796,9 @@ private:
     size_t size_;
     DxfEntitySplit split_;
     std::unique_ptr<DxfParallelEntities> ahead_;
+    std::array<ClassKinds, 8> kinds_;
+    size_t knownKinds_ = 0;
+    size_t runNext_ = 0, runLeft_ = 0;  // the prebuilt entities of the run being read
     static constexpr size_t kReleaseStep = size_t(8) << 20;
     bool reserved_ = false;
     size_t released_ = 0;

@@ -10,7 +10,11 @@ struct OdDbDxfObjectHeader;
 // Entities and objects built before the reader reaches them (DWG decoding fills them on several
 // threads). In a stream read with them, an entity's or object's type group may be followed by a
 // group kDxfPrebuiltGroupCode whose text is an index here; that object takes the place of groups.
+// In the BLOCKS and ENTITIES sections, a type group kDxfPrebuiltRunName followed by such a group
+// whose text is "first count" stands for that many entities in turn from index first, none
+// followed by a sequence (vertices or attributes).
 inline constexpr int kDxfPrebuiltGroupCode = -5;
+inline constexpr char kDxfPrebuiltRunName[] = "*PREBUILT_RUN";
 class OdDbDxfPrebuiltObjects {
 public:
     virtual ~OdDbDxfPrebuiltObjects() = default;

@@ -261,11 +261,40 @@ private:
         }
     }
 
+    // Built entities of the kinds built from their decoded values, none with a sequence after it,
+    // taken in turn: one run names them all, by the number of the first and how many.
+    struct Run {
+        std::size_t first = 0, count = 0;
+    };
+    void EndRun(Run& run) {
+        if (run.count == 0) return;
+        constexpr std::size_t kDigits = std::numeric_limits<std::size_t>::digits10 + 1;
+        char text[2 * kDigits + 1];
+        char* const space = std::to_chars(text, text + kDigits, run.first).ptr;
+        space[0] = ' ';
+        char* const end = std::to_chars(space + 1, text + sizeof text, run.count).ptr;
+        w_.ascii(0, kDxfPrebuiltRunName);
+        w_.ascii(kDxfPrebuiltGroupCode, std::string_view(text, static_cast<std::size_t>(end - text)));
+        run = {};
+    }
+
     void Contents(std::uint64_t owner, const std::vector<std::uint64_t>& order) {
         std::int16_t viewports = 0;
+        Run run;
         auto place = [&](const DecodedObject& e) {
             const std::size_t index = static_cast<std::size_t>(&e - objects_.data());
             if (emitted_[index]) return;
+            if (e.built && DecodedToEntity(e.type) && !(e.details && e.details->seqend != 0)) {
+                emitted_[index] = true;
+                if (run.count != 0 && run.first + run.count == index) {
+                    ++run.count;
+                } else {
+                    EndRun(run);
+                    run = {index, 1};
+                }
+                return;
+            }
+            EndRun(run);
             const std::size_t at = w_.buffer().size();
             EmitEntry(e);
             // Viewports are numbered in their layout's order, the sheet's own view first.
@@ -294,6 +323,7 @@ private:
                 if (!IsSubEntity(objects_[i].type)) place(objects_[i]);
             }
         }
+        EndRun(run);
     }
 
     void SubEntities(const DecodedObject& parent) {

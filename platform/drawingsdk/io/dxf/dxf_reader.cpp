@@ -498,11 +498,12 @@ private:
         return placeEntity(std::move(entity), header, fileOwner, owner);
     }
 
+    // An entity of a run leads no sequence: nothing after it is looked at.
     OdDbEntityPtr placeEntity(OdDbEntityPtr entity, const OdDbDxfObjectHeader& header, OdDbObjectId& fileOwner,
-                              const OdDbObjectId& owner) {
+                              const OdDbObjectId& owner, bool ofRun = false) {
         fileOwner = header.owner;
         OdDbObjectId id = add(entity.get(), header, owner);
-        readSequence(entity.get(), id);
+        if (!ofRun) readSequence(entity.get(), id);
         progress();
         return entity;
     }
@@ -656,7 +657,7 @@ private:
                 OdDbDxfObjectHeader built;
                 if (OdDbEntityPtr e = nextOfRun(built)) {
                     OdDbObjectId fileOwner;
-                    placeEntity(e, built, fileOwner, btr->objectId());
+                    placeEntity(e, built, fileOwner, btr->objectId(), true);
                     btr->appendEntityId(e->objectId());
                     continue;
                 }
@@ -704,9 +705,10 @@ private:
             OdDbObjectId fileOwner;
             OdDbDxfObjectHeader built;
             OdDbEntityPtr e = takeBuilt(built, [](const DxfParallelEntities::Built& b) { return !b.polyline; });
-            if (!e) e = nextOfRun(built);
             if (e) {
                 e = placeEntity(std::move(e), built, fileOwner, model);
+            } else if ((e = nextOfRun(built))) {
+                e = placeEntity(std::move(e), built, fileOwner, model, true);
             } else if (nextInSection(name)) {
                 if (startsRun(name)) continue;
                 e = readEntity(name, fileOwner, model);

@@ -31,6 +31,7 @@ public:
         header.hasHandle = true;
         return std::exchange(lines_[index], OdDbObjectPtr());
     }
+    size_t count() const override { return lines_.size(); }
 
 private:
     std::vector<OdDbObjectPtr> lines_;

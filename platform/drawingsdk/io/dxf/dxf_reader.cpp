@@ -695,12 +695,11 @@ private:
         if (!ahead_) reserveObjects();
         // Entities built ahead or before the read come fast: model space makes room for as many as
         // the section could hold at once instead of growing by copies (room never filled is never
-        // touched), until room made ready for it comes. A prebuilt entity takes at least its type
-        // group and its number's group.
-        constexpr size_t kLeastPrebuiltEntityBytes = 10;
+        // touched), until room made ready for it comes. Runs of prebuilt entities take a few bytes
+        // however long: the prebuilt objects say how many there can be.
         const size_t rest = size_ - in_->offset();
         if (OdSmartPtr<OdDbBlockTableRecord> space = ahead_ || prebuilt_ ? openAs<OdDbBlockTableRecord>(model) : nullptr)
-            space->reserveEntities(ahead_ ? DxfParallelEntities::mostEntities(rest) : rest / kLeastPrebuiltEntityBytes);
+            space->reserveEntities(ahead_ ? DxfParallelEntities::mostEntities(rest) : prebuilt_->count());
         while (true) {
             OdDbObjectId fileOwner;
             OdDbDxfObjectHeader built;

@@ -21,6 +21,8 @@ public:
     // The object of an index, filled as its groups would fill it at this point of the read
     // (context resolves what it names), and its header.
     virtual OdDbObjectPtr take(size_t index, OdDbDxfObjectHeader& header, OdDbDxfReadContext& context) = 0;
+    // The number of indexes: no stream read with them names more entities.
+    virtual size_t count() const = 0;
 };
 
 // Fills the database; failures raise OdError describing the fault and where it is. Large text

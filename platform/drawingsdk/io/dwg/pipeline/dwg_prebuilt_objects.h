@@ -32,6 +32,7 @@ public:
     DecodedEntityTarget& TargetFor(unsigned thread) override;
     bool KeepDecoded(std::size_t number, OdDbObjectPtr entity, const OdDbDxfObjectHeader& header) override;
     OdDbObjectPtr take(size_t index, OdDbDxfObjectHeader& header, OdDbDxfReadContext& context) override;
+    size_t count() const override { return places_.size(); }
 
     // Records by their name's key (OdDbSymbolTable::nameKey), the first of a name winning as in
     // the tables the reader fills.

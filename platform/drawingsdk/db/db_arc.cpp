@@ -14,7 +14,7 @@ const OdDbClassFields& OdDbArc::classFields() {
 }
 
 OdGeCircArc3d OdDbArc::geometry() const {
-    return OdGeCircArc3d::fromOcs(m_center, m_normal, m_radius, m_startAngle, m_endAngle);
+    return OdGeCircArc3d::fromOcs(m_center, rareValues().normal, m_radius, m_startAngle, m_endAngle);
 }
 
 OdResult OdDbArc::getArea(double& area) const { return OdDbCurve::getArea(area); }

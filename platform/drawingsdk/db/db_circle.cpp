@@ -17,19 +17,20 @@ const OdDbClassFields& OdDbCircle::classFields() {
     static const OdDbClassFields fields =
         OdDbClassFields::derive(&OdDbCurve::classFields(), "CIRCLE",
                                 {{"AcDbCircle",
-                                  {ODDB_FIELD(OdDbCircle, m_thickness, "thickness", 39, kDouble, {}, kOpt),
+                                  {ODDB_RARE_FIELD(thickness, "thickness", 39, kDouble, {}, kOpt),
                                    ODDB_FIELD(OdDbCircle, m_center, "center", 10, kPoint3d),
                                    ODDB_FIELD(OdDbCircle, m_radius, "radius", 40, kDouble),
-                                   ODDB_FIELD(OdDbCircle, m_normal, "extrusion", 210, kVector3d, kZ, kOpt)}}});
+                                   ODDB_RARE_FIELD(normal, "extrusion", 210, kVector3d, kZ, kOpt)}}});
     return fields;
 }
 
 void OdDbCircle::setCenter(const OdGePoint3d& c) {
     assertWriteEnabled();
-    m_center = odDbIsIdentityNormal(m_normal) ? c : OdGeMatrix3d::planeToWorld(m_normal).inverse() * c;
+    const OdGeVector3d& n = rareValues().normal;
+    m_center = odDbIsIdentityNormal(n) ? c : OdGeMatrix3d::planeToWorld(n).inverse() * c;
 }
 
-OdGeCircArc3d OdDbCircle::geometry() const { return OdGeCircArc3d::fromOcs(m_center, m_normal, m_radius); }
+OdGeCircArc3d OdDbCircle::geometry() const { return OdGeCircArc3d::fromOcs(m_center, rareValues().normal, m_radius); }
 
 OdResult OdDbCircle::getArea(double& area) const {
     area = OdaPI * m_radius * m_radius;
@@ -42,7 +43,7 @@ void OdDbCircle::getSamplePoints(double tol, std::vector<OdGePoint3d>& points) c
 
 OdResult OdDbCircle::getGeomExtents(OdGeExtents3d& extents) const {
     if (!std::isfinite(m_radius)) return eInvalidInput;
-    if (isClosed() && odDbIsIdentityNormal(m_normal)) {
+    if (isClosed() && odDbIsIdentityNormal(rareValues().normal)) {
         // A whole circle in the drawing plane: the centre plus or minus the radius, as the axis extremes give it.
         const OdGePoint3d& c = m_center;
         extents =
@@ -62,10 +63,10 @@ OdResult OdDbCircle::getGeomExtentsTransformed(const OdGeMatrix3d& xform, OdGeEx
 
 OdResult OdDbCircle::transformBy(const OdGeMatrix3d& xform) {
     OdGePoint3d c = xform * center();
-    OdGeVector3d n = (xform * m_normal).normal();
+    OdGeVector3d n = (xform * normal()).normal();
     assertWriteEnabled();
     m_radius *= xform.scale();
-    m_normal = n;
+    setRareValue(&OdDbRareValues::normal, n);
     m_center = odDbIsIdentityNormal(n) ? c : OdGeMatrix3d::planeToWorld(n).inverse() * c;
     return eOk;
 }

@@ -13,15 +13,15 @@ class OdDbCircle : public OdDbCurve {
         assertWriteEnabled();
         m_radius = r;
     }
-    OdGeVector3d normal() const { return m_normal; }
+    OdGeVector3d normal() const { return rareValues().normal; }
     void setNormal(const OdGeVector3d& n) {
         assertWriteEnabled();
-        m_normal = n;
+        setRareValue(&OdDbRareValues::normal, n);
     }
-    double thickness() const { return m_thickness; }
+    double thickness() const { return rareValues().thickness; }
     void setThickness(double t) {
         assertWriteEnabled();
-        m_thickness = t;
+        setRareValue(&OdDbRareValues::thickness, t);
     }
     bool isClosed() const override { return true; }
     OdResult getArea(double& area) const override;
@@ -34,7 +34,6 @@ class OdDbCircle : public OdDbCurve {
 
 protected:
     OdGePoint3d m_center;  // in the object coordinate system, as files store it
-    double m_radius = 0, m_thickness = 0;
-    OdGeVector3d m_normal = OdGeVector3d::kZAxis;
+    double m_radius = 0;   // normal and thickness are among the rare values
 };
 using OdDbCirclePtr = OdSmartPtr<OdDbCircle>;

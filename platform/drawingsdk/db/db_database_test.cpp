@@ -106,14 +106,16 @@ TEST(DbDatabase, RoomMadeElsewhereKeepsTheObjectsAndEntitiesAddedBeforeIt) {
         OdDbDatabase::ObjectOrder objectRoom;
         objectRoom.reserve(before + room);
         db->useObjectRoom(std::move(objectRoom));
-        std::vector<OdDbObjectId> entityRoom;
+        OdDbBlockTableRecord::EntityIds entityRoom;
         entityRoom.reserve(room);
         space->useEntityRoom(std::move(entityRoom));
         append(100);
         std::vector<OdDbObjectId> order;
         db->forEachObject([&](const OdDbObjectId& id) { order.push_back(id); });
         EXPECT_EQ(order, expected) << room;
-        EXPECT_EQ(space->entityIds(), std::vector<OdDbObjectId>(expected.begin() + before, expected.end())) << room;
+        EXPECT_EQ(std::vector<OdDbObjectId>(space->entityIds().begin(), space->entityIds().end()),
+                  std::vector<OdDbObjectId>(expected.begin() + before, expected.end()))
+            << room;
     }
 }
 

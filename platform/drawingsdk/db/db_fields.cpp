@@ -113,9 +113,9 @@ int OdDbClassFields::subclassIndex(std::string_view marker, int from) const {
     return -1;
 }
 
-bool odDbReadField(OdDbObject* object, const OdDbField& f, int component, const OdDbDxfGroup& g,
-                   OdDbDxfReadContext& context) {
-    void* p = f.address(object);
+namespace {
+
+bool readValue(void* p, const OdDbField& f, int component, const OdDbDxfGroup& g, OdDbDxfReadContext& context) {
     bool isText = g.type == OdDxfType::kString || g.type == OdDxfType::kHandle || g.type == OdDxfType::kBinary;
     switch (f.type) {
         case OdDbFieldType::kDouble:
@@ -200,6 +200,21 @@ bool odDbReadField(OdDbObject* object, const OdDbField& f, int component, const 
             return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool odDbReadField(OdDbObject* object, const OdDbField& f, int component, const OdDbDxfGroup& g,
+                   OdDbDxfReadContext& context) {
+    if (!f.store) return readValue(f.address(object), f, component, g, context);
+    // A rare value (numbers and vectors only): read into a copy, so that a file that gives the
+    // default makes no room for it.
+    double copy[3] = {};
+    const bool vector = f.type == OdDbFieldType::kVector3d || f.type == OdDbFieldType::kPoint3d;
+    std::memcpy(copy, f.value(object), (vector ? 3 : 1) * sizeof(double));
+    if (!readValue(copy, f, component, g, context)) return false;
+    f.store(object, copy);
+    return true;
 }
 
 void odDbWriteField(OdDbObject* object, const OdDbField& f, OdDbDxfFiler& filer) {

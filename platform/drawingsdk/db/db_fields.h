@@ -54,6 +54,9 @@ struct OdDbField {
     void* (*address)(OdDbObject*);      // where a value read is stored
     const void* (*value)(const OdDbObject*);  // the value to write or show
     double dflt[3];
+    // A value the object keeps beside itself only when it is not the default (db_object.h's rare
+    // values) has no address: a value read goes into a copy of the value, handed over here.
+    void (*store)(OdDbObject*, const void*) = nullptr;
 };
 
 template <class Object, auto Member>

@@ -13,9 +13,9 @@ const OdDbClassFields& OdDbLine::classFields() {
     static const OdDbClassFields fields = OdDbClassFields::derive(
         &OdDbCurve::classFields(), "LINE",
         {{"AcDbLine",
-          {ODDB_FIELD(OdDbLine, m_thickness, "thickness", 39, kDouble, {}, kOpt),
+          {ODDB_RARE_FIELD(thickness, "thickness", 39, kDouble, {}, kOpt),
            ODDB_FIELD(OdDbLine, m_start, "start", 10, kPoint3d), ODDB_FIELD(OdDbLine, m_end, "end", 11, kPoint3d),
-           ODDB_FIELD(OdDbLine, m_normal, "extrusion", 210, kVector3d, kZ, kOpt)}}});
+           ODDB_RARE_FIELD(normal, "extrusion", 210, kVector3d, kZ, kOpt)}}});
     return fields;
 }
 
@@ -44,6 +44,6 @@ OdResult OdDbLine::transformBy(const OdGeMatrix3d& xform) {
     assertWriteEnabled();
     m_start = xform * m_start;
     m_end = xform * m_end;
-    m_normal = (xform * m_normal).normal();
+    setRareValue(&OdDbRareValues::normal, (xform * normal()).normal());
     return eOk;
 }

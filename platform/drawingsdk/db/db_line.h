@@ -15,15 +15,15 @@ class OdDbLine : public OdDbCurve {
         assertWriteEnabled();
         m_end = p;
     }
-    double thickness() const { return m_thickness; }
+    double thickness() const { return rareValues().thickness; }
     void setThickness(double t) {
         assertWriteEnabled();
-        m_thickness = t;
+        setRareValue(&OdDbRareValues::thickness, t);
     }
-    OdGeVector3d normal() const { return m_normal; }
+    OdGeVector3d normal() const { return rareValues().normal; }
     void setNormal(const OdGeVector3d& n) {
         assertWriteEnabled();
-        m_normal = n;
+        setRareValue(&OdDbRareValues::normal, n);
     }
     void getSamplePoints(double, std::vector<OdGePoint3d>& points) const override;
     OdResult getGeomExtents(OdGeExtents3d& extents) const override;
@@ -31,8 +31,6 @@ class OdDbLine : public OdDbCurve {
     OdResult transformBy(const OdGeMatrix3d& xform) override;
 
 private:
-    OdGePoint3d m_start, m_end;
-    double m_thickness = 0;
-    OdGeVector3d m_normal = OdGeVector3d::kZAxis;
+    OdGePoint3d m_start, m_end;  // thickness and normal are among the rare values
 };
 using OdDbLinePtr = OdSmartPtr<OdDbLine>;

@@ -1,5 +1,7 @@
 #include "platform/drawingsdk/db/db_object.h"
 
+#include <cstring>
+
 #include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/rx/rx_class.h"
@@ -99,6 +101,23 @@ const OdDbObjectId& OdDbObject::rareId(RareId which) const {
 }
 
 OdDbObjectId& OdDbObject::rareIdForWrite(RareId which) { return extras().rareIds[static_cast<int>(which)]; }
+
+template <class T>
+void OdDbObject::setRare(T OdDbRareValues::*member, const T& value) {
+    std::unique_ptr<OdDbRareValues>* values = extras_ ? &extras_->rareValues.value : nullptr;
+    if (!values || !*values) {
+        if (std::memcmp(&value, &(kRareDefaults.*member), sizeof(T)) == 0) return;
+        values = &extras().rareValues.value;
+        *values = std::make_unique<OdDbRareValues>();
+    }
+    (**values).*member = value;
+}
+
+void OdDbObject::setRareValue(double OdDbRareValues::*member, double value) { setRare(member, value); }
+
+void OdDbObject::setRareValue(OdGeVector3d OdDbRareValues::*member, const OdGeVector3d& value) {
+    setRare(member, value);
+}
 
 OdDbObjectId OdDbObject::extensionDictionary() const { return extras_ ? extras_->xdictionary : OdDbObjectId(); }
 

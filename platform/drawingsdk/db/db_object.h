@@ -3,7 +3,9 @@
 // extension dictionary, extended data, and the groups kept for what its class does not describe.
 
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/drawingsdk/db/db_fields.h"
 #include "platform/drawingsdk/db/db_memory.h"
@@ -13,6 +15,19 @@
 class OdDbDatabase;
 
 class OdDbDxfReadContext;
+
+// Values of planar entities that nearly all of them leave at their defaults: the normal of their
+// plane, thickness, elevation, a text's oblique angle, a polyline's constant width. An object
+// keeps them beside itself, with its other rare parts, only once one is set away from its
+// default, so that the objects themselves stay small.
+struct OdDbRareValues {
+    OdGeVector3d normal{0, 0, 1};
+    double thickness = 0, elevation = 0, oblique = 0, constantWidth = 0;
+
+    // Carved beside the objects, like them.
+    static void* operator new(std::size_t size) { return odDbAllocObject(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { odDbFreeObject(p, size); }
+};
 
 class OdDbObject : public OdRxObject {
     ODRX_DECLARE_MEMBERS(OdDbObject);
@@ -84,6 +99,14 @@ class OdDbObject : public OdRxObject {
     OdDbStub* stub() const { return stub_; }
     void setXDictionary(const OdDbObjectId& id);
     void clearModified() { modified_ = false; }
+    // The rare values as set, else their defaults. Setting one makes room for them only when it
+    // differs from its default, bit for bit (a negative zero is kept as given); callers record
+    // the change for undo themselves.
+    const OdDbRareValues& rareValues() const {
+        return extras_ && extras_->rareValues.value ? *extras_->rareValues.value : kRareDefaults;
+    }
+    void setRareValue(double OdDbRareValues::*member, double value);
+    void setRareValue(OdGeVector3d OdDbRareValues::*member, const OdGeVector3d& value);
 
 protected:
     OdDbObject() = default;
@@ -97,14 +120,25 @@ protected:
     OdDbObjectId& rareIdForWrite(RareId which);
 
 private:
+    static constexpr OdDbRareValues kRareDefaults{};
+    // The rare values, copied with the object.
+    struct RareValuesCopy {
+        std::unique_ptr<OdDbRareValues> value;
+        RareValuesCopy() = default;
+        RareValuesCopy(const RareValuesCopy& other)
+            : value(other.value ? std::make_unique<OdDbRareValues>(*other.value) : nullptr) {}
+    };
     struct Extras {
         std::vector<OdDbObjectId> reactors;
         OdDbObjectId xdictionary;
         OdDbObjectId rareIds[static_cast<int>(RareId::kCount)];
         OdDbKeptGroups kept;
         OdDbKeptGroups xdata;
+        RareValuesCopy rareValues;
     };
     Extras& extras();
+    template <class T>
+    void setRare(T OdDbRareValues::*member, const T& value);
 
     OdDbStub* stub_ = nullptr;
     OdDbObjectId owner_;
@@ -114,6 +148,27 @@ private:
     bool undoDisabled_ = false;
 };
 using OdDbObjectPtr = OdSmartPtr<OdDbObject>;
+
+// A field of the rare values: ODDB_RARE_FIELD(thickness, "thickness", 39, kDouble, {}, kFieldOptional),
+// with the same optional default, flags and first version as ODDB_FIELD.
+template <auto Member>
+const void* odDbRareFieldValue(const OdDbObject* object) {
+    return &(object->rareValues().*Member);
+}
+template <auto Member>
+void odDbRareFieldStore(OdDbObject* object, const void* value) {
+    using Value = std::remove_cvref_t<decltype(std::declval<OdDbRareValues>().*Member)>;
+    object->setRareValue(Member, *static_cast<const Value*>(value));
+}
+template <auto Member>
+OdDbField odDbRareField(const char* name, int16_t code, OdDbFieldType type, std::array<double, 3> dflt = {0, 0, 0},
+                        uint8_t flags = kFieldAlways, OdDb::DwgVersion minVersion = OdDb::kDHL_Unknown) {
+    OdDbField field = odDbField<nullptr, &odDbRareFieldValue<Member>>(name, code, type, dflt, flags, minVersion);
+    field.store = &odDbRareFieldStore<Member>;
+    return field;
+}
+#define ODDB_RARE_FIELD(member, name, code, type, ...) \
+    odDbRareField<&OdDbRareValues::member>(name, code, OdDbFieldType::type, ##__VA_ARGS__)
 
 // Resolves what a DXF file names: handles to ids, record names to table records.
 class OdDbDxfReadContext {

@@ -23,10 +23,10 @@ const OdDbClassFields& OdDbPolyline::classFields() {
         OdDbClassFields::derive(&OdDbCurve::classFields(), "LWPOLYLINE",
                                 {{"AcDbPolyline",
                                   {ODDB_FIELD(OdDbPolyline, m_flags, "flags", 70, kInt16),
-                                   ODDB_FIELD(OdDbPolyline, m_constantWidth, "const_width", 43, kDouble, {}, kOpt),
-                                   ODDB_FIELD(OdDbPolyline, m_elevation, "elevation", 38, kDouble, {}, kOpt),
-                                   ODDB_FIELD(OdDbPolyline, m_thickness, "thickness", 39, kDouble, {}, kOpt),
-                                   ODDB_FIELD(OdDbPolyline, m_normal, "extrusion", 210, kVector3d, kZ, kOpt)}}});
+                                   ODDB_RARE_FIELD(constantWidth, "const_width", 43, kDouble, {}, kOpt),
+                                   ODDB_RARE_FIELD(elevation, "elevation", 38, kDouble, {}, kOpt),
+                                   ODDB_RARE_FIELD(thickness, "thickness", 39, kDouble, {}, kOpt),
+                                   ODDB_RARE_FIELD(normal, "extrusion", 210, kVector3d, kZ, kOpt)}}});
     return fields;
 }
 
@@ -139,11 +139,12 @@ OdResult OdDbPolyline::getGeomExtents(OdGeExtents3d& extents) const {
     if (m_points.empty() ||
         std::any_of(m_shapes.begin(), m_shapes.end(), [](const Shape& shape) { return shape.bulge != 0; }))
         return OdDbCurve::getGeomExtents(extents);
-    bool identity = odDbIsIdentityNormal(m_normal);
-    OdGeMatrix3d toWorld = identity ? OdGeMatrix3d() : OdGeMatrix3d::planeToWorld(m_normal);
+    const OdDbRareValues& rare = rareValues();
+    bool identity = odDbIsIdentityNormal(rare.normal);
+    OdGeMatrix3d toWorld = identity ? OdGeMatrix3d() : OdGeMatrix3d::planeToWorld(rare.normal);
     OdGeExtents3d e;
     for (const OdGePoint2d& p : m_points) {
-        OdGePoint3d q(p.x, p.y, m_elevation);
+        OdGePoint3d q(p.x, p.y, rare.elevation);
         e.addPoint(identity ? q : toWorld * q);
     }
     extents = e;
@@ -152,16 +153,17 @@ OdResult OdDbPolyline::getGeomExtents(OdGeExtents3d& extents) const {
 
 OdResult OdDbPolyline::getGeomExtentsTransformed(const OdGeMatrix3d& xform, OdGeExtents3d& extents) const {
     if (m_points.empty()) return eNotApplicable;
-    const OdGeMatrix3d toWorld = xform * OdGeMatrix3d::planeToWorld(m_normal);
+    const OdDbRareValues& rare = rareValues();
+    const OdGeMatrix3d toWorld = xform * OdGeMatrix3d::planeToWorld(rare.normal);
     OdGeExtents3d e;
     const size_t n = m_points.size();
     for (size_t i = 0; i < n; ++i) {
         const OdGePoint2d& p = m_points[i];
-        e.addPoint(toWorld * OdGePoint3d(p.x, p.y, m_elevation));
+        e.addPoint(toWorld * OdGePoint3d(p.x, p.y, rare.elevation));
         if (i + 1 == n && !isClosed()) break;
         OdGeBulgeArc arc;
         if (i < m_shapes.size() && odgeBulgeToArc(p, m_points[(i + 1) % n], m_shapes[i].bulge, arc))
-            e.addExt(OdGeCircArc3d(OdGePoint3d(arc.center.x, arc.center.y, m_elevation), OdGeVector3d::kZAxis,
+            e.addExt(OdGeCircArc3d(OdGePoint3d(arc.center.x, arc.center.y, rare.elevation), OdGeVector3d::kZAxis,
                                    OdGeVector3d::kXAxis, arc.radius, arc.startAngle, arc.endAngle)
                          .extentsAfter(toWorld));
     }
@@ -182,10 +184,11 @@ void OdDbPolyline::getSamplePoints(double tol, std::vector<OdGePoint3d>& points)
         odgeAppendBulgeSegment(m_points[i], m_points[(i + 1) % n], bulge, t, flat);
     }
     if (isClosed() && flat.size() > 1) flat.pop_back();  // the start point again
-    bool identity = odDbIsIdentityNormal(m_normal);
-    OdGeMatrix3d toWorld = identity ? OdGeMatrix3d() : OdGeMatrix3d::planeToWorld(m_normal);
+    const OdDbRareValues& rare = rareValues();
+    bool identity = odDbIsIdentityNormal(rare.normal);
+    OdGeMatrix3d toWorld = identity ? OdGeMatrix3d() : OdGeMatrix3d::planeToWorld(rare.normal);
     for (const auto& p : flat) {
-        OdGePoint3d q(p.x, p.y, m_elevation);
+        OdGePoint3d q(p.x, p.y, rare.elevation);
         points.push_back(identity ? q : toWorld * q);
     }
 }

@@ -26,13 +26,25 @@ class OdDbPolyline : public OdDbCurve {
         assertWriteEnabled();
         m_flags = closed ? (m_flags | 1) : (m_flags & ~1);
     }
-    double elevation() const { return m_elevation; }
-    double constantWidth() const { return m_constantWidth; }
-    double thickness() const { return m_thickness; }
-    OdGeVector3d normal() const { return m_normal; }
+    double elevation() const { return rareValues().elevation; }
+    void setElevation(double z) {
+        assertWriteEnabled();
+        setRareValue(&OdDbRareValues::elevation, z);
+    }
+    double constantWidth() const { return rareValues().constantWidth; }
+    void setConstantWidth(double w) {
+        assertWriteEnabled();
+        setRareValue(&OdDbRareValues::constantWidth, w);
+    }
+    double thickness() const { return rareValues().thickness; }
+    void setThickness(double t) {
+        assertWriteEnabled();
+        setRareValue(&OdDbRareValues::thickness, t);
+    }
+    OdGeVector3d normal() const { return rareValues().normal; }
     void setNormal(const OdGeVector3d& n) {
         assertWriteEnabled();
-        m_normal = n;
+        setRareValue(&OdDbRareValues::normal, n);
     }
     OdResult getArea(double& area) const override;
     void getSamplePoints(double chordTolerance, std::vector<OdGePoint3d>& points) const override;
@@ -54,8 +66,6 @@ private:
 
     std::vector<OdGePoint2d, OdDbObjectAllocator<OdGePoint2d>> m_points;
     std::vector<Shape, OdDbObjectAllocator<Shape>> m_shapes;  // empty, or one per point
-    double m_constantWidth = 0, m_elevation = 0, m_thickness = 0;
-    OdGeVector3d m_normal = OdGeVector3d::kZAxis;
-    int16_t m_flags = 0;
+    int16_t m_flags = 0;  // constant width, elevation, thickness and normal are among the rare values
 };
 using OdDbPolylinePtr = OdSmartPtr<OdDbPolyline>;

@@ -210,7 +210,7 @@ OdDbObjectId OdDbBlockTableRecord::appendOdDbEntity(OdDbEntity* entity) {
     return id;
 }
 
-void OdDbBlockTableRecord::useEntityRoom(std::vector<OdDbObjectId> room) {
+void OdDbBlockTableRecord::useEntityRoom(EntityIds room) {
     if (room.capacity() <= m_entities.size()) return;
     room.assign(m_entities.begin(), m_entities.end());
     m_entities.swap(room);
@@ -239,7 +239,7 @@ void OdDbBlockTableRecord::getBlockReferenceIds(std::vector<OdDbObjectId>& ids, 
 }
 
 OdDbObjectIteratorPtr OdDbBlockTableRecord::newIterator(bool atBeginning, bool skipErased) const {
-    OdDbObjectIteratorPtr it = odDbCreateIdIterator(m_entities);
+    OdDbObjectIteratorPtr it = odDbCreateIdIterator({m_entities.begin(), m_entities.end()});
     it->start(atBeginning, skipErased);
     return it;
 }

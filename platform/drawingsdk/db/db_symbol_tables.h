@@ -4,6 +4,7 @@
 
 #include <unordered_map>
 
+#include "platform/drawingsdk/db/db_allocators.h"
 #include "platform/drawingsdk/db/db_entity.h"
 #include "platform/drawingsdk/db/db_object_iterator.h"
 
@@ -87,7 +88,10 @@ class OdDbBlockTableRecord : public OdDbSymbolTableRecord {
     // Appends the entity to the database (when not in it yet) and to this block.
     OdDbObjectId appendOdDbEntity(OdDbEntity* entity);
     OdDbObjectIteratorPtr newIterator(bool atBeginning = true, bool skipErased = true) const;
-    const std::vector<OdDbObjectId>& entityIds() const { return m_entities; }
+    // The entities in their order, in the database's list memory: a space of many entities gets
+    // huge pages as its list is written.
+    using EntityIds = std::vector<OdDbObjectId, OdDbListAllocator<OdDbObjectId>>;
+    const EntityIds& entityIds() const { return m_entities; }
     // The block references of this block, in database order; without directOnly also the
     // references of every block holding one of them, and so on outwards.
     void getBlockReferenceIds(std::vector<OdDbObjectId>& ids, bool directOnly = true) const;
@@ -137,13 +141,13 @@ class OdDbBlockTableRecord : public OdDbSymbolTableRecord {
     void reserveEntities(size_t count) { m_entities.reserve(m_entities.size() + count); }
     // Room for the entities a reader appends next, made on another thread with its pages
     // present; it takes over the entities appended so far when it holds more than they do.
-    void useEntityRoom(std::vector<OdDbObjectId> room);
+    void useEntityRoom(EntityIds room);
     void setBlockData(const OdGePoint3d& origin, int16_t flags, const OdString& path, const OdString& description);
     // Makes the BLOCK and ENDBLK objects of a block created in memory.
     void ensureBlockBeginEnd();
 
 private:
-    std::vector<OdDbObjectId> m_entities;
+    EntityIds m_entities;
     OdDbObjectId m_layout, m_begin, m_end;
     OdGePoint3d m_origin;
     OdString m_path, m_description;

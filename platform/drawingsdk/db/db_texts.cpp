@@ -24,17 +24,17 @@ const OdDbClassFields& OdDbText::textBaseFields() {
     static const OdDbClassFields fields = OdDbClassFields::derive(
         &OdDbEntity::classFields(), "",
         {{"AcDbText",
-          {ODDB_FIELD(OdDbText, m_thickness, "thickness", 39, kDouble, {}, kOpt),
+          {ODDB_RARE_FIELD(thickness, "thickness", 39, kDouble, {}, kOpt),
            ODDB_FIELD(OdDbText, m_position, "insert", 10, kPoint3d),
            ODDB_FIELD(OdDbText, m_height, "height", 40, kDouble), ODDB_FIELD(OdDbText, m_text, "text", 1, kString),
            ODDB_FIELD(OdDbText, m_rotation, "rotation", 50, kAngle, {}, kOpt),
            ODDB_FIELD(OdDbText, m_widthFactor, "width", 41, kDouble, {1, 0, 0}, kOpt),
-           ODDB_FIELD(OdDbText, m_oblique, "oblique", 51, kAngle, {}, kOpt),
+           ODDB_RARE_FIELD(oblique, "oblique", 51, kAngle, {}, kOpt),
            ODDB_FIELD(OdDbText, m_style, "style", 7, kTextStyle, {}, kOpt),
            ODDB_FIELD(OdDbText, m_generation, "text_generation_flag", 71, kInt16, {}, kOpt),
            ODDB_FIELD(OdDbText, m_horzMode, "halign", 72, kInt16, {}, kOpt),
            ODDB_FIELD(OdDbText, m_alignment, "align_point", 11, kPoint3d, {}, kOpt),
-           ODDB_FIELD(OdDbText, m_normal, "extrusion", 210, kVector3d, kZ, kOpt)}}});
+           ODDB_RARE_FIELD(normal, "extrusion", 210, kVector3d, kZ, kOpt)}}});
     return fields;
 }
 
@@ -69,7 +69,8 @@ std::array<OdGePoint3d, 4> OdDbText::boxCorners() const {
     }
     double y0 = m_vertMode == OdDb::kTextTop ? -h : m_vertMode == OdDb::kTextVertMid ? -h / 2 : 0;
     std::array<OdGePoint3d, 4> corners;
-    if (odDbIsIdentityNormal(m_normal)) {
+    const OdGeVector3d& n = rareValues().normal;
+    if (odDbIsIdentityNormal(n)) {
         // The corners rotated in the drawing plane, summed in the order the general transform sums them.
         double c = std::cos(m_rotation), s = std::sin(m_rotation);
         for (int i = 0; i < 4; ++i) {
@@ -77,7 +78,7 @@ std::array<OdGePoint3d, 4> OdDbText::boxCorners() const {
             corners[i] = {c * x - s * y + anchor.x, s * x + c * y + anchor.y, anchor.z};
         }
     } else {
-        OdGeMatrix3d m = OdGeMatrix3d::planeToWorld(m_normal) * OdGeMatrix3d::translation(anchor.asVector()) *
+        OdGeMatrix3d m = OdGeMatrix3d::planeToWorld(n) * OdGeMatrix3d::translation(anchor.asVector()) *
                          OdGeMatrix3d::rotation(m_rotation, OdGeVector3d::kZAxis);
         for (int i = 0; i < 4; ++i) corners[i] = m * OdGePoint3d(x0 + (i & 1 ? w : 0), y0 + (i & 2 ? h : 0), 0);
     }

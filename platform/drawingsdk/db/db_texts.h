@@ -39,7 +39,11 @@ class OdDbText : public OdDbEntity {
         assertWriteEnabled();
         m_widthFactor = w;
     }
-    double oblique() const { return m_oblique; }
+    double oblique() const { return rareValues().oblique; }
+    void setOblique(double a) {
+        assertWriteEnabled();
+        setRareValue(&OdDbRareValues::oblique, a);
+    }
     OdDbObjectId textStyle() const { return m_style; }
     void setTextStyle(const OdDbObjectId& style) {
         assertWriteEnabled();
@@ -57,11 +61,15 @@ class OdDbText : public OdDbEntity {
     }
     bool isMirroredInX() const { return (m_generation & 2) != 0; }
     bool isMirroredInY() const { return (m_generation & 4) != 0; }
-    double thickness() const { return m_thickness; }
-    OdGeVector3d normal() const { return m_normal; }
+    double thickness() const { return rareValues().thickness; }
+    void setThickness(double t) {
+        assertWriteEnabled();
+        setRareValue(&OdDbRareValues::thickness, t);
+    }
+    OdGeVector3d normal() const { return rareValues().normal; }
     void setNormal(const OdGeVector3d& n) {
         assertWriteEnabled();
-        m_normal = n;
+        setRareValue(&OdDbRareValues::normal, n);
     }
     // Rough extents from height, length and alignment (exact extents come from the text layout).
     OdResult getGeomExtents(OdGeExtents3d& extents) const override;
@@ -77,10 +85,9 @@ protected:
     static const OdDbClassFields& textBaseFields();
     OdGePoint3d m_position, m_alignment;
     OdString m_text;
-    double m_height = 0, m_rotation = 0, m_widthFactor = 1, m_oblique = 0, m_thickness = 0;
+    double m_height = 0, m_rotation = 0, m_widthFactor = 1;  // oblique, thickness and normal are among the rare values
     OdDbObjectId m_style;
     int16_t m_generation = 0, m_horzMode = 0, m_vertMode = 0;
-    OdGeVector3d m_normal = OdGeVector3d::kZAxis;
 };
 using OdDbTextPtr = OdSmartPtr<OdDbText>;
 

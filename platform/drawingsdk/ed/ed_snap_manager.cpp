@@ -191,7 +191,7 @@ void OdBaseSnapManager::collectBlockCenters(const OdDbBlockTableRecord& block, c
                                             int depth) {
     // the block's own list, not an iterator's copy of it: a space of many entities would take
     // fresh memory for the copy, and only the first few centres are wanted
-    const std::vector<OdDbObjectId>& ids = block.entityIds();
+    const OdDbBlockTableRecord::EntityIds& ids = block.entityIds();
     for (std::size_t i = 0; i < ids.size() && centerHistory_.size() < kMaxLoadedCenters; ++i) {
         if (ids[i].isErased() || !ids[i].isValid()) continue;
         OdDbEntityPtr entity = OdDbEntity::cast(ids[i].openObject().get());

@@ -46,8 +46,8 @@ struct OdGePoint2d {
 
 struct OdGeVector3d {
     double x = 0, y = 0, z = 0;
-    OdGeVector3d() = default;
-    OdGeVector3d(double xx, double yy, double zz) : x(xx), y(yy), z(zz) {}
+    constexpr OdGeVector3d() = default;
+    constexpr OdGeVector3d(double xx, double yy, double zz) : x(xx), y(yy), z(zz) {}
     double length() const { return std::sqrt(x * x + y * y + z * z); }
     OdGeVector3d normal() const {
         double l = length();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <atomic>
+#include <span>
 
 #include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_entity.h"
@@ -23,7 +24,7 @@ constexpr std::size_t kParallelEntities = 20000;
 constexpr std::size_t kSampleShare = 16;
 constexpr std::size_t kSampledRun = 4096;
 
-void drawRange(const std::vector<OdDbObjectId>& ids, std::size_t from, std::size_t to, OdGiWorldDraw& wd,
+void drawRange(std::span<const OdDbObjectId> ids, std::size_t from, std::size_t to, OdGiWorldDraw& wd,
                OdGsDbDrawContext& ctx) {
     for (std::size_t i = from; i < to; ++i) {
         OdSmartPtr<OdDbEntity> entity = OdDbEntity::cast(ids[i].openObject().get());
@@ -39,7 +40,7 @@ void drawRange(const std::vector<OdDbObjectId>& ids, std::size_t from, std::size
 
 // Draws a run of entities into a list that makes room for all of them once the first of them
 // have shown what they take: growing by doubling costs fresh memory again at every step.
-void drawSlice(const std::vector<OdDbObjectId>& ids, std::size_t from, std::size_t to, OdGiWorldDraw& wd,
+void drawSlice(std::span<const OdDbObjectId> ids, std::size_t from, std::size_t to, OdGiWorldDraw& wd,
                OdGsDbDrawContext& ctx) {
     wd.displayList().reserve(to - from);
     const std::size_t sample = to - from >= kSampledRun ? from + (to - from) / kSampleShare : to;
@@ -52,7 +53,7 @@ void drawSlice(const std::vector<OdDbObjectId>& ids, std::size_t from, std::size
 // (empty when there is none): by the handle the table gives each in place of its own, so that
 // what was brought to the front (a wipeout, a filled area) covers what it should.
 std::vector<OdDbObjectId> reorderedEntities(const OdDbBlockTableRecord& record) {
-    const std::vector<OdDbObjectId>& ids = record.entityIds();
+    const OdDbBlockTableRecord::EntityIds& ids = record.entityIds();
     OdSmartPtr<OdDbDictionary> dictionary = OdDbDictionary::cast(record.extensionDictionary().openObject().get());
     OdDbObjectPtr table = dictionary ? dictionary->getAt(L"ACAD_SORTENTS").openObject() : OdDbObjectPtr();
     if (!table) return {};
@@ -89,7 +90,8 @@ public:
         OdSmartPtr<OdDbBlockTableRecord> record = OdDbBlockTableRecord::cast(block_.openObject().get());
         if (!record) return false;
         const std::vector<OdDbObjectId> reordered = reorderedEntities(*record);
-        const std::vector<OdDbObjectId>& ids = reordered.empty() ? record->entityIds() : reordered;
+        const std::span<const OdDbObjectId> ids =
+            reordered.empty() ? std::span<const OdDbObjectId>(record->entityIds()) : reordered;
         const unsigned threads = std::min(8u, odrxUsableProcessors());
         if (ids.size() < kParallelEntities || threads < 2) {
             drawSlice(ids, 0, ids.size(), *wd, *ctx);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,9 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/drawingsdk/db/db_test_support.h"
+#include "platform/drawingsdk/db/db_arc.h"
 #include "platform/drawingsdk/db/db_block_reference.h"
 #include "platform/drawingsdk/db/db_dictionary.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
+#include "platform/drawingsdk/db/db_line.h"
 #include "platform/drawingsdk/db/db_polyline.h"
 #include "platform/drawingsdk/db/db_proxy_entity.h"
 #include "platform/drawingsdk/db/db_texts.h"
@@ -278,6 +281,88 @@ TEST(DxfRead, LightweightPolylineVerticesKeepTheirOwnWidthsBulgesAndIds) {
         EXPECT_EQ(edited->getBulgeAt(i), bulges[i]);
         EXPECT_EQ(edited->vertexAt(i).startWidth, i == 0 ? 0.25 : 0);
     }
+}
+
+// Normals, thicknesses, elevations, oblique angles and constant widths, which entities keep
+// beside themselves only when not at their defaults, read, copy and save as given, and defaults
+// a file writes out make no room for them.
+TEST(DxfRead, PlaneValuesReadCopyAndSaveAsGiven) {
+    struct Plane {
+        OdGeVector3d normal{0, 0, 1};
+        double thickness = 0, elevation = 0, oblique = 0, constantWidth = 0;
+    };
+    auto planeOf = [](const OdDbObject* o) {
+        Plane p;
+        if (auto* line = dynamic_cast<const OdDbLine*>(o)) {
+            p.normal = line->normal();
+            p.thickness = line->thickness();
+        } else if (auto* circle = dynamic_cast<const OdDbCircle*>(o)) {
+            p.normal = circle->normal();
+            p.thickness = circle->thickness();
+        } else if (auto* text = dynamic_cast<const OdDbText*>(o)) {
+            p.normal = text->normal();
+            p.thickness = text->thickness();
+            p.oblique = text->oblique();
+        } else if (auto* polyline = dynamic_cast<const OdDbPolyline*>(o)) {
+            p.normal = polyline->normal();
+            p.thickness = polyline->thickness();
+            p.elevation = polyline->elevation();
+            p.constantWidth = polyline->constantWidth();
+        }
+        return p;
+    };
+    const std::string dxf =
+        "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1032\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+        // Defaults written out.
+        "0\nLINE\n5\n101\n8\n0\n39\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n210\n0\n220\n0\n230\n1\n"
+        // A negative zero, and a normal whose first two components leave it at the default.
+        "0\nLINE\n5\n102\n8\n0\n39\n-0.0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n210\n0\n220\n0\n230\n-1\n"
+        "0\nCIRCLE\n5\n103\n8\n0\n39\n2\n10\n1\n20\n2\n30\n3\n40\n5\n210\n0.6\n220\n0\n230\n0.8\n"
+        "0\nARC\n5\n104\n8\n0\n10\n1\n20\n2\n30\n0\n40\n5\n210\n0\n220\n0\n230\n-1\n50\n10\n51\n80\n"
+        "0\nTEXT\n5\n105\n8\n0\n39\n1\n10\n0\n20\n0\n30\n0\n40\n2.5\n1\nabc\n51\n15\n210\n0\n220\n0\n230\n-1\n"
+        "0\nLWPOLYLINE\n5\n106\n8\n0\n90\n2\n70\n0\n43\n0.5\n38\n3\n39\n1\n10\n0\n20\n0\n10\n1\n20\n0\n"
+        "210\n0\n220\n0\n230\n-1\n"
+        "0\nENDSEC\n0\nEOF\n";
+    const std::pair<uint64_t, Plane> expected[] = {
+        {0x101, {}},
+        {0x102, {{0, 0, -1}}},
+        {0x103, {{0.6, 0, 0.8}, 2}},
+        {0x104, {{0, 0, -1}}},
+        {0x105, {{0, 0, -1}, 1, 0, 15 * OdaPI / 180}},
+        {0x106, {{0, 0, -1}, 1, 3, 0, 0.5}},
+    };
+    auto check = [&](OdDbDatabase* db) {
+        for (const auto& [handle, plane] : expected) {
+            SCOPED_TRACE(handle);
+            OdDbObjectPtr o = db->getOdDbObjectId(OdDbHandle(handle)).openObject();
+            ASSERT_TRUE(o);
+            const OdDbObjectPtr copy(o->cloneState());  // as undo keeps it
+            for (const OdDbObject* object : {o.get(), copy.get()}) {
+                const Plane p = planeOf(object);
+                EXPECT_EQ(p.normal, plane.normal);
+                EXPECT_EQ(p.thickness, plane.thickness);
+                EXPECT_EQ(p.elevation, plane.elevation);
+                EXPECT_DOUBLE_EQ(p.oblique, plane.oblique);
+                EXPECT_EQ(p.constantWidth, plane.constantWidth);
+            }
+        }
+    };
+    OdDbDatabasePtr db = readText(dxf);
+    check(db.get());
+    auto line = [&](uint64_t handle) {
+        return OdDbLine::cast(db->getOdDbObjectId(OdDbHandle(handle)).openObject().get());
+    };
+    EXPECT_EQ(&line(0x101)->rareValues(), &OdDbLine::createObject()->rareValues());
+    EXPECT_TRUE(std::signbit(line(0x102)->thickness()));
+    check(readText(write(db.get(), OdDb::kDxf, OdDb::vAC32)).get());
+    for (OdDb::DwgVersion v : {OdDb::vAC15, OdDb::vAC32}) check(readText(write(db.get(), OdDb::kDwg, v)).get());
+
+    // Set back to the default, a value reads as the default again.
+    OdDbLinePtr edited = line(0x102);
+    edited->setNormal(OdGeVector3d::kZAxis);
+    edited->setThickness(0);
+    EXPECT_EQ(edited->normal(), OdGeVector3d::kZAxis);
+    EXPECT_FALSE(std::signbit(edited->thickness()));
 }
 
 // Hostile and broken inputs end in OdError with a description, or in a recovered drawing.

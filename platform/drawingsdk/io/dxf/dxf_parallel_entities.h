@@ -16,6 +16,7 @@
 
 #include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/db/db_entity.h"
+#include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/io/dxf/dxf_text_codec.h"
 
 // How the entities are shared out: the bytes of a piece, and the threads (0: one for each
@@ -100,7 +101,7 @@ private:
     // Room for the database's order of objects and for the space's entities, each once a
     // thread made it (its flag set) and until the reader takes it.
     OdDbDatabase::ObjectOrder objectRoom_;
-    std::vector<OdDbObjectId> entityRoom_;
+    OdDbBlockTableRecord::EntityIds entityRoom_;
     std::atomic<bool> objectRoomReady_{false}, entityRoomReady_{false};
     std::atomic<size_t> sectionEnd_;
     std::atomic<bool> stop_{false};

@@ -57,7 +57,7 @@ TEST(DxfPrebuiltRuns, RunsTakeTheirEntitiesInTurnBetweenOthers) {
         built);
     OdSmartPtr<OdDbBlockTableRecord> model = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject().get());
     ASSERT_TRUE(model);
-    const std::vector<OdDbObjectId>& ids = model->entityIds();
+    const auto& ids = model->entityIds();
     ASSERT_EQ(ids.size(), 6u);
     OdSmartPtr<OdDbPoint> point = OdDbPoint::cast(ids[0].openObject().get());
     ASSERT_TRUE(point);

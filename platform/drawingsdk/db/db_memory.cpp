@@ -42,15 +42,17 @@ constexpr std::size_t kRegion = std::size_t(64) << 20;
 //
 // The region is backed with pages a whole huge page at a time, in one call by one thread:
 // threads that fault on the same huge page side by side each have the kernel make and zero a
-// huge page, and all but one are thrown away. A thread that takes a stretch backs the huge page
-// after the one being carved, outside the lock, so that the others go on carving meanwhile and
+// huge page, and all but one are thrown away. A thread that takes one of the last stretches of a
+// huge page backs the next one outside the lock, so that the others go on carving meanwhile and
 // mostly find their next stretch backed already. Unused memory past the pages backed is never
 // touched.
 constexpr std::size_t kStretch = std::size_t(64) << 10;
 constexpr std::size_t kRegionHugePages = kRegion / kHugePage;
 static_assert(kHugePage % kStretch == 0, "a stretch lies in one huge page");
 static_assert(kRegionHugePages <= 64, "one bit for each huge page of a region");
-constexpr std::size_t kPagesAhead = 1;
+// The next huge page is backed once this much of the one being carved is left: enough for a
+// stretch for each of a few threads, so that backing it ahead costs little memory.
+constexpr std::size_t kBackAhead = 8 * kStretch;
 
 // Backs [begin, end) with pages in one call instead of a page fault for each 4 KB the caller
 // touches first. In memory advised for huge pages this brings in whole huge pages, which the
@@ -158,8 +160,10 @@ struct Depot {
         const std::size_t page = pageOf(b);
         while (claimed <= b) backNextPage(lock);
         pageBacked.wait(lock, [&] { return regionBegin != begin || isBacked(page); });
-        // The pages after this one, for the stretches that come next.
-        if (regionBegin == begin && claimed < regionEnd && pageOf(claimed) <= page + kPagesAhead) backNextPage(lock);
+        // The page after this one, for the stretches that come next.
+        const std::size_t left = kHugePage - static_cast<std::size_t>(b - regionBegin) % kHugePage;
+        if (regionBegin == begin && left <= kBackAhead && claimed < regionEnd && pageOf(claimed) == page + 1)
+            backNextPage(lock);
         return {b, b + kStretch};
     }
 };

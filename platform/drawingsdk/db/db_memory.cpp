@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -36,12 +37,22 @@ constexpr std::size_t kRegion = std::size_t(64) << 20;
 
 // Objects are carved from stretches of a region that all threads share, front to back, so
 // that memory in use stays in as few huge pages as possible: a thread takes the next stretch
-// when its own is used up. The region is backed with pages one huge page at a time, in one call
-// and by one thread, when the first stretch in it is taken: threads that fault on the same huge
-// page side by side each have the kernel make and zero a huge page, and all but one are thrown
-// away. Unused memory past the last huge page backed is never touched. Stretches are small, so
-// that the ends the threads have not used yet cost little memory.
+// when its own is used up. Stretches are small, so that the ends the threads have not used yet
+// cost little memory.
+//
+// The region is backed with pages a whole huge page at a time, in one call by one thread:
+// threads that fault on the same huge page side by side each have the kernel make and zero a
+// huge page, and all but one are thrown away. A thread that takes one of the last stretches of a
+// huge page backs the next one outside the lock, so that the others go on carving meanwhile and
+// mostly find their next stretch backed already. Unused memory past the pages backed is never
+// touched.
 constexpr std::size_t kStretch = std::size_t(64) << 10;
+constexpr std::size_t kRegionHugePages = kRegion / kHugePage;
+static_assert(kHugePage % kStretch == 0, "a stretch lies in one huge page");
+static_assert(kRegionHugePages <= 64, "one bit for each huge page of a region");
+// The next huge page is backed once this much of the one being carved is left: enough for a
+// stretch for each of a few threads, so that backing it ahead costs little memory.
+constexpr std::size_t kBackAhead = 8 * kStretch;
 
 // Backs [begin, end) with pages in one call instead of a page fault for each 4 KB the caller
 // touches first. In memory advised for huge pages this brings in whole huge pages, which the
@@ -97,34 +108,63 @@ struct FreeList {
 // What threads share: memory of threads that ended, and the region stretches come from.
 struct Depot {
     std::mutex mutex;
+    std::condition_variable pageBacked;
     FreeList free[kClasses] = {};
     std::vector<std::pair<char*, char*>> spare;  // unused ends of the stretches of threads that ended
-    char* region = nullptr;
+    char* regionBegin = nullptr;
+    char* region = nullptr;  // where the next stretch starts
     char* regionEnd = nullptr;
-    char* backed = nullptr;  // the region is backed with pages up to here
+    // The region's huge pages before `claimed` are backed, or being backed by a thread outside
+    // the lock; `backed` has a bit for each of them that is done.
+    char* claimed = nullptr;
+    std::uint64_t backed = 0;
+    unsigned backing = 0;  // threads backing pages outside the lock
 
-    // A stretch, backed with pages (caller holds the mutex).
-    std::pair<char*, char*> stretch() {
+    std::size_t pageOf(const char* p) const { return static_cast<std::size_t>(p - regionBegin) / kHugePage; }
+    bool isBacked(std::size_t page) const { return (backed >> page) & 1; }
+
+    // Backs the next huge page not claimed yet, outside the lock.
+    void backNextPage(std::unique_lock<std::mutex>& lock) {
+        char* page = claimed;
+        claimed += kHugePage;
+        ++backing;
+        lock.unlock();
+        populate(page, page + kHugePage);
+        lock.lock();
+        --backing;
+        // The region is only replaced once no thread backs a page of it.
+        backed |= std::uint64_t(1) << pageOf(page);
+        pageBacked.notify_all();
+    }
+
+    // A stretch, backed with pages (`lock` holds the mutex; it is let go while pages are backed).
+    std::pair<char*, char*> stretch(std::unique_lock<std::mutex>& lock) {
         if (!spare.empty()) {
             auto range = spare.back();
             spare.pop_back();
             return range;
         }
-        if (region == regionEnd) {
-            region = backed = static_cast<char*>(odDbMapAligned(kRegion));
+        while (region == regionEnd) {
+            if (backing) {
+                pageBacked.wait(lock);
+                continue;
+            }
+            regionBegin = region = claimed = static_cast<char*>(odDbMapAligned(kRegion));
             regionEnd = region + kRegion;
+            backed = 0;
             adviseHugePages(region, kRegion);
         }
-        char* b = region;
+        char* const b = region;
         region += kStretch;
-        if (region > backed) {
-            // Up to the end of the huge page the stretch ends in.
-            const auto end = reinterpret_cast<std::uintptr_t>(region);
-            char* to = region + ((kHugePage - end % kHugePage) % kHugePage);
-            populate(backed, to);
-            backed = to;
-        }
-        return {b, region};
+        const char* const begin = regionBegin;
+        const std::size_t page = pageOf(b);
+        while (claimed <= b) backNextPage(lock);
+        pageBacked.wait(lock, [&] { return regionBegin != begin || isBacked(page); });
+        // The page after this one, for the stretches that come next.
+        const std::size_t left = kHugePage - static_cast<std::size_t>(b - regionBegin) % kHugePage;
+        if (regionBegin == begin && left <= kBackAhead && claimed < regionEnd && pageOf(claimed) == page + 1)
+            backNextPage(lock);
+        return {b, b + kStretch};
     }
 };
 
@@ -173,11 +213,11 @@ void* allocSlow(Cache& c, std::size_t cls) {
     Depot& d = depot();
     std::pair<char*, char*> fresh;
     {
-        std::lock_guard<std::mutex> lock(d.mutex);
+        std::unique_lock<std::mutex> lock(d.mutex);
         if (c.ended) {
             // The thread is ending: its cache is gone, work on the depot directly.
             if (void* p = d.free[cls].pop()) return p;
-            auto [b, e] = d.stretch();
+            auto [b, e] = d.stretch(lock);
             if (e - b > static_cast<std::ptrdiff_t>(bytes)) d.spare.emplace_back(b + bytes, e);
             return b;
         }
@@ -185,7 +225,7 @@ void* allocSlow(Cache& c, std::size_t cls) {
             c.free[cls].take(d.free[cls]);
             return c.free[cls].pop();
         }
-        fresh = d.stretch();
+        fresh = d.stretch(lock);
     }
     // What was left of the last stretch is smaller than the object and stays unused.
     c.bump = fresh.first + bytes;
@@ -262,13 +302,15 @@ std::size_t odDbObjectBytesAllocatedByThisThread() { return t_cache.allocated; }
 void odDbReleaseUnusedObjectMemory() noexcept {
     if (!kPooled) return;
     Depot& d = depot();
-    std::lock_guard<std::mutex> lock(d.mutex);
+    std::unique_lock<std::mutex> lock(d.mutex);
+    d.pageBacked.wait(lock, [&] { return d.backing == 0; });
     if (d.region == d.regionEnd) return;
     // Stretches are handed out whole pages at a time: the region goes on at a page boundary.
-    const auto from = reinterpret_cast<std::uintptr_t>(d.region);
-    const std::uintptr_t to = (from + kHugePage - 1) & ~(kHugePage - 1);
-    if (to > from) ::madvise(d.region, to - from, MADV_DONTNEED);
-    d.backed = d.region;
+    if (d.claimed > d.region) ::madvise(d.region, static_cast<std::size_t>(d.claimed - d.region), MADV_DONTNEED);
+    // The huge page the region goes on in is backed again, in 4 KB pages, where it was given back.
+    const std::size_t page = d.pageOf(d.region);
+    d.claimed = d.regionBegin + page * kHugePage;
+    d.backed &= (std::uint64_t(1) << page) - 1;
 }
 
 void odDbFreeObject(void* p, std::size_t size) noexcept {

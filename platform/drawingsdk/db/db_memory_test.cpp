@@ -180,6 +180,40 @@ TEST(DbMemory, ObjectsSurviveTheUnusedEndBeingGivenBack) {
     for (unsigned char* p : objects) odDbFreeObject(p, 248);
 }
 
+// Many threads carving at once past the end of a region, while the pages ahead are backed, and
+// again after the unused end was given back: no two objects share bytes and none is lost.
+TEST(DbMemory, ThreadsCarvingPastTheEndOfARegionKeepTheirObjectsWhole) {
+    constexpr int kThreads = 8;
+    constexpr std::size_t kSize = 1000, kEach = 9000;  // 72 MB in all: more than one region
+    std::vector<std::vector<unsigned char*>> made(kThreads);
+    auto carve = [&](std::size_t count) {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                for (std::size_t i = 0; i < count; ++i) {
+                    auto* p = static_cast<unsigned char*>(odDbAllocObject(kSize));
+                    std::memset(p, static_cast<int>((made[t].size() * kThreads + t) % 251), kSize);
+                    made[t].push_back(p);
+                }
+            });
+        }
+        for (std::thread& th : threads) th.join();
+    };
+    carve(kEach);
+    odDbReleaseUnusedObjectMemory();
+    carve(kEach / 10);
+    for (int t = 0; t < kThreads; ++t) {
+        for (std::size_t i = 0; i < made[t].size(); ++i) {
+            const auto want = static_cast<unsigned char>((i * kThreads + t) % 251);
+            ASSERT_TRUE(std::all_of(made[t][i], made[t][i] + kSize, [want](unsigned char c) { return c == want; }))
+                << "thread " << t << " object " << i << " was overwritten";
+        }
+    }
+    for (const auto& objects : made) {
+        for (unsigned char* p : objects) odDbFreeObject(p, kSize);
+    }
+}
+
 // An array made ready on one thread serves one allocation of its size on another: zeroed and
 // whole, never twice, and never one of another size.
 TEST(DbMemory, LargeArraysMadeReadyServeOneArrayOfTheirSize) {

@@ -495,6 +495,8 @@ void NameBlocks(DecodeContext& context, const ObjectLocations& entries, FirstPas
 // Hands the objects' bytes back as the decoding passes them (db_mapped_input.h): once every
 // object before a chunk is decoded and none from it on starts earlier, the bytes before the
 // first of them are done with. Handle order is mostly file order, so memory falls steadily.
+// Each step gives back only the pages the step before did not, and outside the lock: the
+// kernel's work for it would keep every thread that finishes a chunk meanwhile waiting.
 class PassedInput {
 public:
     PassedInput(const ByteView& bytes, const ObjectLocations& entries)
@@ -508,23 +510,37 @@ public:
         }
     }
     void ChunkDone(std::size_t begin) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        done_[begin / kParallelChunk] = true;
-        while (passed_ < done_.size() && done_[passed_]) ++passed_;
-        const std::uint64_t upTo = passed_ < done_.size() ? firstStart_[passed_] : bytes_.size;
-        if (upTo < released_ + kStep && upTo < bytes_.size) return;
-        released_ = std::min<std::uint64_t>(upTo, bytes_.size);
-        odDbDoneWithInput(bytes_.data, static_cast<std::size_t>(released_));
+        std::uint64_t from = 0, to = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_[begin / kParallelChunk] = true;
+            while (passed_ < done_.size() && done_[passed_]) ++passed_;
+            const std::uint64_t upTo = passed_ < done_.size() ? firstStart_[passed_] : bytes_.size;
+            if (upTo < released_ + kStep && upTo < bytes_.size) return;
+            from = released_;
+            // Steps end on a page, so that the pages between two steps go with the first.
+            released_ = upTo < bytes_.size ? PageStart(upTo) : bytes_.size;
+            to = released_;
+        }
+        if (to > from) odDbDoneWithInput(bytes_.data + from, static_cast<std::size_t>(to - from));
     }
 
 private:
     static constexpr std::uint64_t kStep = std::uint64_t(1) << 20;
+    static constexpr std::uintptr_t kPage = 4096;
+    // The offset of the start of the page `offset` lies in, or 0 when that is before the bytes.
+    std::uint64_t PageStart(std::uint64_t offset) const {
+        const auto data = reinterpret_cast<std::uintptr_t>(bytes_.data);
+        const std::uintptr_t page = (data + offset) & ~(kPage - 1);
+        return page > data ? page - data : 0;
+    }
+
     const ByteView& bytes_;
     std::mutex mutex_;
     std::vector<bool> done_;
     std::vector<std::uint64_t> firstStart_;  // the first byte any object from the chunk on starts at
     std::size_t passed_ = 0;
-    std::uint64_t released_ = 0;
+    std::uint64_t released_ = 0;  // bytes before this were given back
 };
 
 // A built object keeps only its type group in its arena, which is at its end: one copy of each

@@ -202,10 +202,23 @@ void DxfParallelEntities::dropTaken() {
     const size_t taken = taken_.load(std::memory_order_acquire) & ~kStopped;
     for (size_t piece = dropped_.load(std::memory_order_relaxed); piece < taken;) {
         if (!dropped_.compare_exchange_weak(piece, piece + 1, std::memory_order_relaxed)) continue;
-        std::vector<Built>().swap(pieces_[piece].built);
+        std::vector<Built> list = std::exchange(pieces_[piece].built, {});
+        list.clear();
+        if (list.capacity()) {
+            std::lock_guard<std::mutex> lock(spareMutex_);
+            spareLists_.push_back(std::move(list));
+        }
         OdDbDatabase::dropStubs(std::exchange(pieces_[piece].stubs, {}));
         ++piece;
     }
+}
+
+std::vector<DxfParallelEntities::Built> DxfParallelEntities::spareList() {
+    std::lock_guard<std::mutex> lock(spareMutex_);
+    if (spareLists_.empty()) return {};
+    std::vector<Built> list = std::move(spareLists_.back());
+    spareLists_.pop_back();
+    return list;
 }
 
 bool DxfParallelEntities::buildNext(Context& context) {
@@ -298,7 +311,9 @@ void DxfParallelEntities::buildPiece(size_t piece, Context& context) {
     OdDbDxfGroup g;
     std::string name;
     try {
-        built.reserve((to - from) / 128);
+        // Room for a piece a little longer than most, so that a list used before serves any.
+        built = spareList();
+        built.reserve(std::max(to - from, pieceBytes_ + pieceBytes_ / 8) / 128);
         while (!stop_.load(std::memory_order_relaxed)) {
             const DxfGroupReader::Mark start = in.nextGroup();
             if (start.pos >= to || !in.read(g)) break;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -77,6 +78,7 @@ private:
     void prepareRoom(List& room, std::atomic<bool>& ready, size_t held);
     void useReady(Piece& piece);
     void dropTaken();
+    std::vector<Built> spareList();
 
     OdDbDatabase& database_;
     OdDbObjectId space_;
@@ -94,6 +96,9 @@ private:
     static constexpr size_t kStopped = size_t(1) << (sizeof(size_t) * 8 - 1);
     std::atomic<size_t> taken_{0};
     std::atomic<size_t> dropped_{0};
+    // The emptied lists of freed pieces, for pieces still to be built: their pages are present.
+    std::mutex spareMutex_;
+    std::vector<std::vector<Built>> spareLists_;
     // The objects the database will hold, as the first thread guessed once it had made the
     // handle table's memory ready for them; 0 until then, and once the reader made room.
     size_t objectsBefore_;

@@ -68,7 +68,7 @@ public:
 };
 
 struct DwgReadOptions {
-    unsigned threads = 0;  // 0: one per processor, at most 8, fewer for small drawings
+    unsigned threads = 0;  // 0: one per processor, at most 4, fewer for small drawings
     DwgObjectBuilder* builder = nullptr;
     // Progress in percent; called from the reading thread only.
     std::function<void(int percent)> progress;

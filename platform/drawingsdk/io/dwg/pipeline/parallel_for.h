@@ -16,13 +16,15 @@ namespace dwgio {
 constexpr std::size_t kCacheLineSize = 64;
 
 // The number of threads DWG reading uses for `objects` objects: `requested`, or one per
-// processor the process may use, at most 8, and no more than gives each a few thousand objects. A thread that starts
+// processor the process may use, at most 4, and no more than gives each a few thousand objects. A thread that starts
 // costs more than decoding a few hundred objects: it takes fresh memory of its own for them.
+// Past four threads a read takes no less time: the threads fault in fresh pages and grow their
+// heaps under the one lock of the process's memory map, and only spend more processor time.
 inline unsigned ReadingThreads(unsigned requested, std::size_t objects) {
     if (requested) return requested;
     constexpr std::size_t kObjectsPerThread = 4096;
     const std::size_t useful = std::max<std::size_t>(1, objects / kObjectsPerThread);
-    return static_cast<unsigned>(std::min<std::size_t>({8, odrxUsableProcessors(), useful}));
+    return static_cast<unsigned>(std::min<std::size_t>({4, odrxUsableProcessors(), useful}));
 }
 
 // Indices go to the threads in chunks of this many, in increasing order.

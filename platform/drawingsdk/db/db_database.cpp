@@ -483,9 +483,9 @@ OdGeExtents3d OdDbDatabase::modelSpaceExtents() const {
     // taken and given back.
     const OdRxClass* const entity = OdDbEntity::desc();
     for (const OdDbObjectId& id : ms->entityIds()) {
-        const OdDbStub* stub = id.stub();
-        if (!stub || !stub->object || stub->erased() || !stub->object->isKindOf(entity)) continue;
-        const auto* ent = static_cast<const OdDbEntity*>(stub->object);
+        const OdDbObject* object = id.objectInPlace();
+        if (!object || !object->isKindOf(entity)) continue;
+        const auto* ent = static_cast<const OdDbEntity*>(object);
         OdGeExtents3d e;
         if (ent->visibility() == OdDb::kVisible && ent->getGeomExtents(e) == eOk) ext.addExt(e);
     }

@@ -12,9 +12,7 @@ ODRX_CONS_DEFINE_MEMBERS(OdResBuf, OdRxObject, OdResBuf, L"", L"")
 const OdDbObjectId OdDbObjectId::kNull;
 
 OdDbObjectPtr OdDbObjectId::openObject(OdDb::OpenMode, bool openErased) const {
-    if (!stub_ || !stub_->object) return {};
-    if (stub_->erased() && !openErased) return {};
-    return OdDbObjectPtr(stub_->object);
+    return OdDbObjectPtr(objectInPlace(openErased));
 }
 
 OdDbObjectPtr OdDbObjectId::safeOpenObject(OdDb::OpenMode mode, bool openErased) const {

@@ -48,6 +48,11 @@ public:
     OdDbHandle getHandle() const { return stub_ ? stub_->handle : OdDbHandle(); }
     OdDbDatabase* database() const { return stub_ ? stub_->database() : nullptr; }
 
+    // The object as openObject finds it, without a reference taken: for loops that only read
+    // objects their database keeps meanwhile.
+    OdDbObject* objectInPlace(bool openErased = false) const {
+        return stub_ && stub_->object && (openErased || !stub_->erased()) ? stub_->object : nullptr;
+    }
     // The object, or null when the id is null, dangling, or erased (unless openErased).
     OdDbObjectPtr openObject(OdDb::OpenMode mode = OdDb::kForRead, bool openErased = false) const;
     // As openObject, but raises OdError (eNullObjectId, eInvalidHandle or eWasErased) instead of null.

@@ -20,7 +20,7 @@ packages=(
   xdg-utils shared-mime-info
   libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev libharfbuzz-dev libjpeg-dev
   # test peers and checkers
-  libcpp-httplib-dev xvfb xauth xclip python3-ezdxf python3-pil poppler-utils librsvg2-bin nodejs
+  libcpp-httplib-dev xvfb xauth xclip openbox python3-ezdxf python3-pil poppler-utils librsvg2-bin nodejs
   # the second renderer of side-by-side pictures (ezdxf's drawing add-on)
   python3-matplotlib
   # the batch benchmark's peer

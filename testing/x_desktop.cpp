@@ -152,17 +152,69 @@ std::vector<std::string> XDesktop::WindowStates(unsigned long window) {
     return names;
 }
 
-std::vector<unsigned long> XDesktop::StackingOrder() {
+namespace {
+
+std::vector<Window> ChildrenOf(Display* display, Window window) {
     Window root;
     Window parent;
     Window* children = nullptr;
     unsigned count = 0;
-    std::vector<unsigned long> order;
-    if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
-        order.assign(children, children + count);
+    std::vector<Window> found;
+    if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+        found.assign(children, children + count);
         if (children) XFree(children);
     }
+    return found;
+}
+
+// The program's window a window manager's frame holds (the one it marks with WM_STATE), or the
+// window itself when it is not a frame.
+Window ClientIn(Display* display, Window window) {
+    const Atom state = XInternAtom(display, "WM_STATE", False);
+    std::vector<Window> level{window};
+    for (int depth = 0; depth < 4 && !level.empty(); ++depth) {
+        std::vector<Window> next;
+        for (const Window candidate : level) {
+            int count = 0;
+            Atom* properties = XListProperties(display, candidate, &count);
+            const bool client = properties && std::find(properties, properties + count, state) != properties + count;
+            if (properties) XFree(properties);
+            if (client) return candidate;
+            for (const Window child : ChildrenOf(display, candidate)) next.push_back(child);
+        }
+        level = std::move(next);
+    }
+    return window;
+}
+
+}  // namespace
+
+std::vector<unsigned long> XDesktop::StackingOrder() {
+    IgnoreWindowErrors ignore(display_);  // windows may go while they are looked at
+    std::vector<unsigned long> order;
+    for (const Window top : ChildrenOf(display_, DefaultRootWindow(display_))) order.push_back(ClientIn(display_, top));
     return order;
+}
+
+bool XDesktop::WindowManagerRunning() {
+    IgnoreWindowErrors ignore(display_);
+    // The window a window manager names on the root window names itself as well while it lives.
+    auto check = [&](Window window) -> Window {
+        Atom type;
+        int format;
+        unsigned long length;
+        unsigned long remaining;
+        unsigned char* value = nullptr;
+        Window named = 0;
+        if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                               XA_WINDOW, &type, &format, &length, &remaining, &value) == Success &&
+            value && length == 1 && format == 32)
+            named = static_cast<Window>(*reinterpret_cast<unsigned long*>(value));
+        if (value) XFree(value);
+        return named;
+    };
+    const Window named = check(DefaultRootWindow(display_));
+    return named && check(named) == named;
 }
 
 unsigned long XDesktop::ShownWindowTitled(const std::string& title) {

@@ -55,8 +55,11 @@ public:
     // Where a window is on the screen (its client area), or all zero for an unknown window.
     ScreenRect Geometry(unsigned long window);
     unsigned long Root();
-    // The windows of the screen's top level, bottom first.
+    // The windows of the screen's top level, bottom first (under a window manager, the programs'
+    // windows in its frames).
     std::vector<unsigned long> StackingOrder();
+    // Whether a window manager runs on the screen.
+    bool WindowManagerRunning();
     // The names of the atoms of the window's _NET_WM_STATE ("_NET_WM_STATE_SKIP_TASKBAR", …),
     // which tell a taskbar and a window manager how to treat it.
     std::vector<std::string> WindowStates(unsigned long window);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/win32/message_loop.h"
+#include "platform/win32/monitor.h"
 #include "platform/win32/remote_window_bridge.h"
 #include "platform/win32/thread_id.h"
 #include "platform/win32/window.h"
@@ -178,6 +179,15 @@ void NotifyLostInput(const LostInput& lost) {
 
 LPARAM ClientSize(const RECT& rect) { return MAKELPARAM(rect.right - rect.left, rect.bottom - rect.top); }
 
+// A maximised window fills the work area (the screen less the desktop's panels) of its monitor.
+RECT MaximisedArea(HWND hwnd) {
+    MONITORINFO info;
+    if (!GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &info)) {
+        return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    }
+    return info.rcWork;
+}
+
 }  // namespace
 
 namespace velmora::win32::detail {
@@ -209,6 +219,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
     WPARAM size_kind = SIZE_RESTORED;
     RECT rect;
     LostInput lost;
+    const RECT work = command == SW_SHOWMAXIMIZED ? MaximisedArea(hwnd) : RECT{};
     {
         auto& world = World();
         std::lock_guard lock(world.mutex);
@@ -256,7 +267,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
         if (window->parent || window->message_only) activate = deactivate = false;
         if ((style & WS_MAXIMIZE) && !(old_style & WS_MAXIMIZE) && !window->parent) {
             window->normal_rect = window->rect;
-            window->rect = RECT{0, 0, world.screen.cx, world.screen.cy};
+            window->rect = work;
         } else if (!(style & WS_MAXIMIZE) && (old_style & WS_MAXIMIZE) && !window->parent) {
             window->rect = window->normal_rect;
         }

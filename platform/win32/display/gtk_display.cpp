@@ -101,6 +101,9 @@ struct NativeWindow {
     GtkWidget* widget = nullptr;
     RECT requested;         // the geometry last asked of the desktop
     bool awaiting = false;  // the desktop has not confirmed `requested` yet
+    guint settle = 0;       // reads the geometry the desktop settled on, while awaiting
+    bool restore_pending = false;  // `requested` is asked once the window manager has restored it
+    bool layered = false;  // drawn through its pixels' alpha (WS_EX_LAYERED)
     BYTE alpha = 255;  // the pixels' alpha factor of a layered window
     BYTE opacity = 255;  // the desktop's opacity of any other window
     DWORD size_state = 0;  // WS_MINIMIZE and WS_MAXIMIZE as last asked of or told by the desktop
@@ -148,6 +151,9 @@ POINT RootPoint(double x, double y) {
 
 class GtkDisplay final : public DisplayLink {
     static constexpr guint kMoveWatchMs = 30;
+    // How long the desktop has to answer a geometry asked of it, after the request or its last
+    // report, before the window takes where the desktop has put it instead.
+    static constexpr guint kSettleMs = 250;
 
 public:
     explicit GtkDisplay(DWORD thread_id) : thread_id_(thread_id) {
@@ -182,6 +188,7 @@ public:
         auto it = windows_.find(hwnd);
         if (it == windows_.end()) return;
         GtkWidget* widget = it->second.widget;
+        if (it->second.settle) g_source_remove(it->second.settle);
         windows_.erase(it);
         min_sizes_.erase(hwnd);
         if (focused_ == widget) {
@@ -197,6 +204,13 @@ public:
         if (it == windows_.end()) return;
         gtk_widget_queue_draw_area(it->second.widget, area.left, area.top, area.right - area.left,
                                    area.bottom - area.top);
+        if (gdk_screen_is_composited(gdk_screen_get_default())) return;
+        // Translucent windows above show this one's picture through them.
+        for (HWND above : OrderedTopLevels()) {
+            if (above == hwnd) break;
+            const NativeWindow& native = windows_.at(above);
+            if (native.layered && gtk_widget_get_visible(native.widget)) gtk_widget_queue_draw(native.widget);
+        }
     }
 
     void ShowCursor(HCURSOR cursor) override {
@@ -228,10 +242,16 @@ public:
 
     void SetMinTrackSize(HWND hwnd, SIZE size) override {
         min_sizes_[hwnd] = size;
-        if (auto it = windows_.find(hwnd); it != windows_.end()) ApplyMinSize(it->second.widget, size);
+        if (auto it = windows_.find(hwnd); it != windows_.end()) ApplyMinSize(hwnd, it->second.widget, size);
     }
 
-    static void ApplyMinSize(GtkWidget* widget, SIZE size) {
+    // A smaller screen than the window's least size wins: the window still fits its work area.
+    static void ApplyMinSize(HWND hwnd, GtkWidget* widget, SIZE size) {
+        MONITORINFO monitor;
+        if (GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor)) {
+            size.cx = std::min(size.cx, monitor.rcWork.right - monitor.rcWork.left);
+            size.cy = std::min(size.cy, monitor.rcWork.bottom - monitor.rcWork.top);
+        }
         GdkGeometry geometry{};
         geometry.min_width = static_cast<gint>(size.cx);
         geometry.min_height = static_cast<gint>(size.cy);
@@ -290,8 +310,11 @@ private:
     // Monitors as the desktop lays them out; the DPI is the font DPI the desktop asks for
     // (Xft.dpi) times the scaling factor it gives its programs.
     static void ReadMonitors() {
+        // The screen spans the monitors. GDK keeps the root window's size in the units of the
+        // scale it started with, which at 200 % is half the screen.
         GdkWindow* root = gdk_get_default_root_window();
-        velmora::win32::SetScreenSize(gdk_window_get_width(root), gdk_window_get_height(root));
+        SIZE screen{gdk_window_get_width(root), gdk_window_get_height(root)};
+        SIZE spanned{0, 0};
         GdkDisplay* display = gdk_display_get_default();
         gint font_dpi = -1;
         g_object_get(gtk_settings_get_default(), "gtk-xft-dpi", &font_dpi, nullptr);
@@ -309,7 +332,11 @@ private:
             layout.dpi = static_cast<UINT>((font_dpi > 0 ? font_dpi / 1024 : USER_DEFAULT_SCREEN_DPI) * scale);
             layout.primary = gdk_monitor_is_primary(monitor) || (i == 0 && !gdk_display_get_primary_monitor(display));
             monitors.push_back(layout);
+            spanned.cx = std::max(spanned.cx, layout.monitor.right);
+            spanned.cy = std::max(spanned.cy, layout.monitor.bottom);
         }
+        if (!monitors.empty()) screen = spanned;
+        velmora::win32::SetScreenSize(screen.cx, screen.cy);
         velmora::win32::SetMonitors(std::move(monitors));
     }
 
@@ -342,6 +369,7 @@ private:
         native.widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         GtkWidget* widget = native.widget;
         g_object_set_data(G_OBJECT(widget), "velmora-hwnd", hwnd);
+        g_object_set_data(G_OBJECT(widget), "velmora-display", this);
         gtk_widget_set_app_paintable(widget, TRUE);
         if (state.ex_style & WS_EX_LAYERED) {
             if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(widget))) {
@@ -371,7 +399,7 @@ private:
         g_signal_connect(widget, "notify::scale-factor", G_CALLBACK(&GtkDisplay::OnScaleChanged), this);
         ReceiveFileDrops(widget);
         native.dpi = GetDpiForWindow(hwnd);
-        if (auto least = min_sizes_.find(hwnd); least != min_sizes_.end()) ApplyMinSize(widget, least->second);
+        if (auto least = min_sizes_.find(hwnd); least != min_sizes_.end()) ApplyMinSize(hwnd, widget, least->second);
         return native;
     }
 
@@ -394,16 +422,24 @@ private:
         auto owner = windows_.find(state.owner);
         gtk_window_set_transient_for(window, owner == windows_.end() ? nullptr : GTK_WINDOW(owner->second.widget));
 
+        // A window manager places a window it maximises or restores itself: asking a geometry
+        // meanwhile would fight it. The restored geometry is asked once it has restored.
+        const bool maximise_changes =
+            (state.style & WS_VISIBLE) && (state.style & WS_MAXIMIZE) != (native.size_state & WS_MAXIMIZE);
         if (!SameRect(native.requested, state.rect)) {
             native.requested = state.rect;
             native.awaiting = true;
-            gtk_window_move(window, state.rect.left, state.rect.top);
-            gtk_window_resize(window, std::max<LONG>(1, state.rect.right - state.rect.left),
-                              std::max<LONG>(1, state.rect.bottom - state.rect.top));
+            if (maximise_changes && DesktopMaximises(native.widget)) {
+                native.restore_pending = !(state.style & WS_MAXIMIZE);
+            } else {
+                AskGeometry(native);
+            }
+            AwaitSettling(native);
         }
         // A layered window fades through its pixels' alpha (seen without a compositor too);
         // any other through the desktop's opacity of the window.
         const bool layered = state.ex_style & WS_EX_LAYERED;
+        native.layered = layered;
         const BYTE alpha = layered ? static_cast<BYTE>(state.alpha * state.fade / 255) : 255;
         if (native.alpha != alpha) {
             native.alpha = alpha;
@@ -546,10 +582,37 @@ private:
         return static_cast<HWND>(g_object_get_data(G_OBJECT(widget), "velmora-hwnd"));
     }
 
+    // Without a compositor the desktop shows a window's pixels as they are: the see-through
+    // parts of a translucent window (a modal mask, a dialog's shadow) would show black. They show
+    // the pictures of our windows below them instead, so a mask shades its owner and a shadow
+    // darkens the window it falls on; where none of ours is below, they stay dark.
+    void DrawOurWindowsBelow(HWND hwnd, cairo_t* cr) const {
+        RECT own;
+        if (!GetWindowRect(hwnd, &own)) return;
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        const std::vector<HWND> order = OrderedTopLevels();  // top first
+        if (std::find(order.begin(), order.end(), hwnd) == order.end()) return;
+        for (auto below = order.rbegin(); *below != hwnd; ++below) {
+            RECT place;
+            if (!gtk_widget_get_visible(windows_.at(*below).widget) || !GetWindowRect(*below, &place)) continue;
+            cairo_surface_t* pixels = ExistingWindowSurface(*below);
+            if (!pixels) continue;
+            cairo_set_source_surface(cr, pixels, place.left - own.left, place.top - own.top);
+            cairo_paint(cr);
+            cairo_surface_destroy(pixels);
+        }
+    }
+
     static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, GtkDisplay* self) {
         HWND hwnd = HandleOf(widget);
         auto it = self->windows_.find(hwnd);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        if (it != self->windows_.end() && it->second.layered && !gdk_screen_is_composited(gtk_widget_get_screen(widget))) {
+            self->DrawOurWindowsBelow(hwnd, cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        }
         cairo_surface_t* pixels = ExistingWindowSurface(hwnd);
         if (pixels) {
             cairo_set_source_surface(cr, pixels, 0, 0);
@@ -581,18 +644,75 @@ private:
         const RECT actual{x, y, x + event->width, y + event->height};
         NativeWindow& native = it->second;
         if (native.awaiting) {
-            if (SameRect(actual, native.requested)) native.awaiting = false;
+            // Reports from before the request may still come; the last one is what counts.
+            if (SameRect(actual, native.requested)) {
+                native.awaiting = false;
+            } else {
+                AwaitSettling(native);
+            }
             return FALSE;
         }
-        if (SameRect(actual, native.requested)) return FALSE;
-        // Moved or sized by the user through the window manager.
+        TakeDesktopGeometry(hwnd, native, actual);
+        return FALSE;
+    }
+
+    static void AskGeometry(NativeWindow& native) {
+        const RECT& rect = native.requested;
+        GtkWindow* window = GTK_WINDOW(native.widget);
+        gtk_window_move(window, rect.left, rect.top);
+        gtk_window_resize(window, std::max<LONG>(1, rect.right - rect.left), std::max<LONG>(1, rect.bottom - rect.top));
+    }
+
+    // Whether a window manager runs that maximises windows (without one a window is sized to the
+    // work area like any other geometry).
+    static bool DesktopMaximises(GtkWidget* widget) {
+#ifdef GDK_WINDOWING_X11
+        GdkScreen* screen = gtk_widget_get_screen(widget);
+        if (GDK_IS_X11_SCREEN(screen))
+            return gdk_x11_screen_supports_net_wm_hint(screen,
+                                                       gdk_atom_intern_static_string("_NET_WM_STATE_MAXIMIZED_HORZ"));
+#endif
+        (void)widget;
+        return true;
+    }
+
+    // A window manager may place a window elsewhere than asked (a restored window where it was
+    // before it was maximised, a maximised one within the work area), or not move it at all:
+    // once the desktop has been quiet for a moment, the window is where the desktop shows it.
+    static void AwaitSettling(NativeWindow& native) {
+        if (native.settle) g_source_remove(native.settle);
+        native.settle = g_timeout_add(kSettleMs, &GtkDisplay::OnSettled, native.widget);
+    }
+
+    static gboolean OnSettled(gpointer data) {
+        auto* widget = static_cast<GtkWidget*>(data);
+        auto* self = static_cast<GtkDisplay*>(g_object_get_data(G_OBJECT(widget), "velmora-display"));
+        const HWND hwnd = HandleOf(widget);
+        auto it = self->windows_.find(hwnd);
+        if (it == self->windows_.end()) return G_SOURCE_REMOVE;
+        NativeWindow& native = it->second;
+        native.settle = 0;
+        native.awaiting = false;
+        GdkWindow* window = gtk_widget_get_window(widget);
+        if (!window || !gtk_widget_get_visible(widget)) return G_SOURCE_REMOVE;
+        gint x = 0;
+        gint y = 0;
+        gdk_window_get_origin(window, &x, &y);
+        const RECT actual{x, y, x + gdk_window_get_width(window), y + gdk_window_get_height(window)};
+        self->TakeDesktopGeometry(hwnd, native, actual);
+        return G_SOURCE_REMOVE;
+    }
+
+    // The desktop moved or sized the window (the user through the window manager, or the
+    // window manager's own placement): the window takes that geometry.
+    static void TakeDesktopGeometry(HWND hwnd, NativeWindow& native, const RECT& actual) {
+        if (SameRect(actual, native.requested)) return;
         native.requested = actual;
         RunOnNextPass([hwnd, actual] {
             SetWindowPos(hwnd, nullptr, actual.left, actual.top, actual.right - actual.left, actual.bottom - actual.top,
                          SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         });
-        return FALSE;
     }
 
     // The user maximised, minimised or restored the window through the desktop.
@@ -604,6 +724,11 @@ private:
         DWORD size_state = 0;
         if (now & GDK_WINDOW_STATE_ICONIFIED) size_state |= WS_MINIMIZE;
         if (now & GDK_WINDOW_STATE_MAXIMIZED) size_state |= WS_MAXIMIZE;
+        if (!(size_state & WS_MAXIMIZE) && it->second.restore_pending) {
+            it->second.restore_pending = false;
+            AskGeometry(it->second);
+            AwaitSettling(it->second);
+        }
         if (size_state == it->second.size_state) return FALSE;
         it->second.size_state = size_state;
         const int command = (size_state & WS_MINIMIZE)   ? SW_MINIMIZE

@@ -1,9 +1,16 @@
 #include "platform/soui/caption.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <string_view>
 
 #include "platform/soui/attribute_text.h"
+#include "platform/soui/chrome_tab_ctrl.h"
 #include "platform/soui/host_wnd.h"
+#include "platform/soui/icon_wnd.h"
+#include "platform/soui/image_wnd.h"
+#include "platform/soui/static_text.h"
 #include "platform/win32/display.h"
 #include "platform/win32/message_loop.h"
 #include "platform/win32/window.h"
@@ -16,10 +23,26 @@ namespace {
 // double-click stays a double-click).
 constexpr LONG kDragThreshold = 3;
 
+// Elements that only show something and do nothing when clicked.
+bool OnlyShows(const SWindow& element) {
+    static constexpr std::wstring_view kShowing[] = {SWindow::kClassName, SStatic::kClassName, SImageWnd::kClassName,
+                                                     SIconWnd::kClassName, SChromeTabCtrl::kClassName};
+    const std::wstring_view name = element.GetObjectClass();
+    return std::find(std::begin(kShowing), std::end(kShowing), name) != std::end(kShowing);
+}
+
 }  // namespace
 
 bool SCaption::IsClass(std::wstring_view class_name) const {
     return EqualsNoCase(class_name, kClassName) || SWindow::IsClass(class_name);
+}
+
+SWindow* SCaption::HitTest(CPoint point) {
+    SWindow* hit = SWindow::HitTest(point);
+    for (SWindow* element = hit; element && element != this; element = element->GetParent()) {
+        if (!OnlyShows(*element)) return hit;  // in a control
+    }
+    return hit ? this : nullptr;
 }
 
 void SCaption::OnLButtonDown(UINT, CPoint point) {
@@ -59,7 +82,7 @@ void SCaption::OnLButtonDblClk(UINT, CPoint) {
     if (!host || !host->GetHwnd()) return;
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(host->GetHwnd(), GWL_STYLE));
     if ((style & WS_THICKFRAME) && (style & WS_MAXIMIZEBOX)) {
-        ::ShowWindow(host->GetHwnd(), IsZoomed(host->GetHwnd()) ? SW_RESTORE : SW_MAXIMIZE);
+        SendMessageW(host->GetHwnd(), WM_SYSCOMMAND, IsZoomed(host->GetHwnd()) ? SC_RESTORE : SC_MAXIMIZE, 0);
     }
 }
 

@@ -11,6 +11,9 @@ SDropDownWnd::~SDropDownWnd() {
 
 int SDropDownWnd::Run(HWND owner_hwnd, const CRect& screen_rect) {
     if (!Open(owner_hwnd, screen_rect)) return IDCANCEL;
+    // The pop-up takes the mouse: one run from a click's handler (a list row's button) would
+    // otherwise leave it with whatever held it for the click, which then saw every move and press.
+    if (::GetCapture()) ::ReleaseCapture();
     loop_.AddMessageFilter(this);
     if (!ended_) loop_.Run();
     loop_.RemoveMessageFilter(this);

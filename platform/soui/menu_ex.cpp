@@ -7,6 +7,7 @@
 #include "platform/soui/menu_ex_item.h"
 #include "platform/soui/menu_ex_root.h"
 #include "platform/win32/message_loop.h"
+#include "platform/win32/monitor.h"
 #include "platform/win32/window.h"
 
 namespace SOUI {
@@ -96,15 +97,19 @@ void SMenuEx2::OnCreateDropDown(SDropDownWnd& drop_down) {
     if (!drop_down.CreateChildren(xml_)) return;
     SWindow* root = drop_down.GetChild(0);
     root->SetAttribute(L"pos", L"0,0,-0,-0", true);
-    // The menu takes the size its items ask for and stays on the screen.
+    // The menu takes the size its items ask for and stays within the work area of the monitor
+    // it opens on; a sub-menu without room on the right opens on its parent's left.
     RECT at;
     GetWindowRect(drop_down.GetHwnd(), &at);
-    const int screen_w = GetSystemMetrics(SM_CXSCREEN), screen_h = GetSystemMetrics(SM_CYSCREEN);
-    const CSize size = root->GetDesiredSize(screen_w, screen_h);
-    int x = at.left, y = at.top;
-    if (x + size.cx > screen_w)
-        x = std::max(0, static_cast<int>(parent_ ? at.left - size.cx - parent_width_ : screen_w - size.cx));
-    if (y + size.cy > screen_h) y = std::max(0, static_cast<int>(screen_h - size.cy));
+    MONITORINFO monitor;
+    GetMonitorInfoW(MonitorFromPoint(POINT{at.left, at.top}, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& area = monitor.rcWork;
+    const CSize size = root->GetDesiredSize(area.right - area.left, area.bottom - area.top);
+    LONG x = at.left, y = at.top;
+    if (x + size.cx > area.right) x = parent_ ? at.left - size.cx - parent_width_ : area.right - size.cx;
+    if (y + size.cy > area.bottom) y = area.bottom - size.cy;
+    x = std::max(area.left, x);
+    y = std::max(area.top, y);
     SetWindowPos(drop_down.GetHwnd(), nullptr, x, y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     if (!parent_) root->SetFocus();
 }

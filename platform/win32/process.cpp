@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -14,7 +15,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "platform/win32/command_line.h"
 #include "platform/win32/kernel_object.h"
@@ -33,7 +37,9 @@ int PidfdSignal(int pidfd, int signal) {
     return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0));
 }
 
-// Children whose handles were closed before they ended; reaped later so they leave no zombie.
+// Children whose handles were closed before they ended (a web page's opener, a folder shown in
+// the file manager): a thread of the reaper's own waits for them and reaps each as it ends, so
+// none stays behind as a zombie while the program runs on.
 class OrphanReaper {
 public:
     static OrphanReaper& Instance() {
@@ -42,27 +48,45 @@ public:
     }
     void Adopt(int pidfd) {
         std::lock_guard lock(mutex_);
-        pidfds_.push_back(pidfd);
-        SweepLocked();
-    }
-    void Sweep() {
-        std::lock_guard lock(mutex_);
-        SweepLocked();
+        adopted_.push_back(pidfd);
+        if (!started_) {
+            started_ = true;
+            std::thread([this] { Run(); }).detach();
+        }
+        const std::uint64_t one = 1;
+        [[maybe_unused]] auto written = ::write(wake_, &one, sizeof one);
     }
 
 private:
-    void SweepLocked() {
-        std::erase_if(pidfds_, [](int pidfd) {
-            siginfo_t info{};
-            if (::waitid(P_PIDFD, static_cast<id_t>(pidfd), &info, WEXITED | WNOHANG) == 0 && info.si_pid == 0) {
-                return false;
+    OrphanReaper() : wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+    void Run() {
+        std::vector<int> waiting;
+        for (;;) {
+            {
+                std::lock_guard lock(mutex_);
+                waiting.insert(waiting.end(), adopted_.begin(), adopted_.end());
+                adopted_.clear();
             }
-            ::close(pidfd);
-            return true;
-        });
+            std::vector<pollfd> watched{{wake_, POLLIN, 0}};
+            for (const int pidfd : waiting) watched.push_back({pidfd, POLLIN, 0});
+            if (::poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR) return;
+            std::uint64_t count;
+            [[maybe_unused]] auto drained = ::read(wake_, &count, sizeof count);
+            std::erase_if(waiting, [](int pidfd) {
+                siginfo_t info{};
+                if (::waitid(P_PIDFD, static_cast<id_t>(pidfd), &info, WEXITED | WNOHANG) == 0 && info.si_pid == 0)
+                    return false;
+                ::close(pidfd);
+                return true;
+            });
+        }
     }
+
+    const int wake_;
     std::mutex mutex_;
-    std::vector<int> pidfds_;
+    std::vector<int> adopted_;
+    bool started_ = false;
 };
 
 class ProcessObject : public KernelObject {
@@ -222,8 +246,6 @@ std::optional<std::string> FindProgram(const std::wstring& wide_name) {
 }
 
 HANDLE SpawnProcess(const SpawnRequest& request, DWORD* pid_out) {
-    OrphanReaper::Instance().Sweep();
-
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (request.standard) {

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "platform/win32/command_line.h"
 #include "platform/win32/job_object.h"
@@ -160,6 +165,44 @@ TEST_F(ShellExecuteTest, WebAddressAndExistingFileGoToTheOpener) {
         ASSERT_TRUE(ShellExecuteExW(&info));
         EXPECT_EQ(Opened(info.hProcess), expected);
     }
+}
+
+// The states of this process's children ('Z': ended but not reaped).
+std::vector<char> ChildStates() {
+    std::vector<char> states;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // pid (name) state ppid …; the name may hold spaces and parentheses.
+        const auto after_name = line.rfind(')');
+        if (after_name == std::string::npos) continue;
+        std::istringstream rest(line.substr(after_name + 1));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == ::getpid()) states.push_back(state);
+    }
+    return states;
+}
+
+// Pages and folders are opened without waiting for the opener: it is reaped when it ends, with
+// nothing else started after it.
+TEST_F(ShellExecuteTest, AnOpenerNobodyWaitsForLeavesNoZombie) {
+    ASSERT_GT(reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", L"https://example.com", nullptr, nullptr, 1)),
+              32);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto running = [] {
+        const auto states = ChildStates();
+        return std::any_of(states.begin(), states.end(), [](char state) { return state != 'Z'; });
+    };
+    while ((running() || !std::filesystem::exists(environment_.root() / "opened")) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(std::filesystem::exists(environment_.root() / "opened")) << "the opener did not run";
+    while (!ChildStates().empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(ChildStates().empty()) << "the opener stays behind as a zombie";
 }
 
 TEST_F(ShellExecuteTest, OtherSchemesMissingFilesAndOtherVerbsAreRefused) {

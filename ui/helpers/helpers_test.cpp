@@ -231,6 +231,10 @@ TEST_F(Texts, ShortenedTextsFitTheirWidthAndKeepWhatFits) {
             EXPECT_TRUE(middle.empty());
         }
     }
+    // Names alike but for their end stay apart when shortened.
+    const SOUI::CRect narrow(0, 0, 70, 20);
+    EXPECT_NE(ElideTextMiddle(L"example_drawing_2004.dwg", &window, narrow),
+              ElideTextMiddle(L"example_drawing_2018.dwg", &window, narrow));
     // An empty rectangle is the element's own content width.
     EXPECT_EQ(ElideTextEnd(&window, text, SOUI::CRect()), ElideTextEnd(&window, text, SOUI::CRect(0, 0, 400, 30)));
 }

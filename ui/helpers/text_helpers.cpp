@@ -51,16 +51,19 @@ std::wstring ElideTextMiddle(const std::wstring& text, const SOUI::SWindow* wind
     if (measurer.Width(text) < width) return text;
     const LONG dots = measurer.Width(kEllipsis);
     if (dots > width) return std::wstring();
-    const LONG half = (width - dots) / 2;
+    // The end gets two thirds of the room: similar names (plan_2004.dwg, plan_2018.dwg) differ
+    // towards their end far more often than at their beginning.
+    const LONG front_room = (width - dots) / 3;
+    const LONG back_room = width - dots - front_room;
     std::size_t front = 0;
     for (LONG used = 0; front < text.size(); ++front) {
         used += measurer.Width(text.substr(front, 1));
-        if (used > half) break;
+        if (used > front_room) break;
     }
     std::size_t back = text.size();
     for (LONG used = 0; back > front; --back) {
         used += measurer.Width(text.substr(back - 1, 1));
-        if (used > half) break;
+        if (used > back_room) break;
     }
     return text.substr(0, front) + kEllipsis + text.substr(back);
 }

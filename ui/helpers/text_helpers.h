@@ -18,5 +18,5 @@ SOUI::CSize MeasureWindowTextWrapped(const SOUI::SWindow* window, const std::wst
 // The text, or its beginning and "...", fitting the rectangle's width (an empty rectangle: the
 // element's content rectangle).
 std::wstring ElideTextEnd(const SOUI::SWindow* window, const std::wstring& text, const SOUI::CRect& rect);
-// The text, or its beginning, "..." and its end, fitting the rectangle's width.
+// The text, or its beginning, "..." and its end (the longer part), fitting the rectangle's width.
 std::wstring ElideTextMiddle(const std::wstring& text, const SOUI::SWindow* window, const SOUI::CRect& rect);

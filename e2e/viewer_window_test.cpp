@@ -1,0 +1,315 @@
+// The viewer's windows as a desktop user handles them, with and without a window manager:
+// maximise and restore through the caption's buttons and by a double-click on the caption, move
+// the main window and a dialog by their captions, work a list row's menu with the mouse, and
+// see the main window through a modal dialog's mask. Everything goes through XTest input on the
+// real Velmora program; every step leaves a screenshot in e2e-shots/viewer-window/<case>/.
+
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/viewer_user.h"
+#include "e2e/window_manager.h"
+#include "testing/samples.h"
+#include "testing/temp_environment.h"
+
+namespace velmora::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kProgram = std::string(VELMORA_PROGRAM_FOLDER) + "/Velmora";
+
+// The main window's caption at 100 %: 40 pixels high, its buttons from the right edge.
+constexpr int kCaptionY = 20;
+constexpr int kCloseWidth = 48;
+constexpr int kSizeButtonWidth = 44;  // minimise, maximise or restore
+constexpr int kMenuButtonWidth = 40;
+
+std::string CaseName() {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name)
+        if (c == '/') c = '-';
+    return name;
+}
+
+bool Near(int a, int b, int tolerance = 2) { return std::abs(a - b) <= tolerance; }
+
+bool SamePlace(const ScreenRect& a, const ScreenRect& b) {
+    return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.width, b.width) && Near(a.height, b.height);
+}
+
+std::string Describe(const ScreenRect& r) {
+    return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) + "+" +
+           std::to_string(r.y);
+}
+
+// Count of pixels in the region darker than `level` on every channel.
+int DarkPixels(const Pixels& pixels, const ScreenRect& region, int level) {
+    int dark = 0;
+    for (int y = std::max(0, region.y); y < std::min(pixels.height, region.y + region.height); ++y) {
+        for (int x = std::max(0, region.x); x < std::min(pixels.width, region.x + region.width); ++x) {
+            const std::uint32_t p = pixels.argb[static_cast<std::size_t>(y) * pixels.width + x];
+            const int red = (p >> 16) & 0xFF, green = (p >> 8) & 0xFF, blue = p & 0xFF;
+            if (red < level && green < level && blue < level) ++dark;
+        }
+    }
+    return dark;
+}
+
+// The viewer started on a desktop with or without a window manager (the case's parameter).
+class ViewerWindow : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (!user_.connected()) GTEST_SKIP() << "needs a desktop (run under xvfb-run)";
+        if (GetParam()) {
+            manager_ = std::make_unique<WindowManager>(user_.desktop(), shots_ / "openbox.log");
+            ASSERT_TRUE(manager_->running()) << "openbox did not start (setup.sh installs it)";
+        }
+    }
+    void TearDown() override {
+        if (viewer_ && viewer_->Running()) {
+            if (main_) user_.desktop().AskToClose(main_);
+            viewer_->Wait(30s);
+        }
+        viewer_.reset();
+        manager_.reset();
+    }
+
+    void Start(const std::vector<std::string>& arguments = {}) {
+        std::vector<std::string> command{kProgram};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        viewer_ = std::make_unique<ViewerProcess>(command, shots_ / "viewer.log");
+        main_ = user_.WaitForMainWindow(viewer_->pid());
+        ASSERT_NE(main_, 0u) << "the viewer showed no window";
+        user_.Settled();
+    }
+
+    // The main window's place once it satisfies the condition (or the last seen after the time-out).
+    ScreenRect WaitForPlace(const std::function<bool(const ScreenRect&)>& holds) {
+        ScreenRect place = user_.Geometry(main_);
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (!holds(place) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(50ms);
+            place = user_.Geometry(main_);
+        }
+        user_.Settled();
+        return user_.Geometry(main_);
+    }
+
+    // A drag that moves the window: the pointer goes to points of the screen, which the window
+    // then follows.
+    void DragWindow(unsigned long window, Spot from, int dx, int dy) {
+        const ScreenRect place = user_.Geometry(window);
+        const int x = place.x + from.x, y = place.y + from.y;
+        user_.desktop().MovePointer(x, y);
+        std::this_thread::sleep_for(60ms);
+        user_.desktop().Button(1, true);
+        for (int step = 1; step <= 12; ++step) {
+            user_.desktop().MovePointer(x + dx * step / 12, y + dy * step / 12);
+            std::this_thread::sleep_for(20ms);
+        }
+        user_.desktop().Button(1, false);
+    }
+
+    ScreenRect Screen() { return user_.Geometry(user_.desktop().Root()); }
+    bool Maximised(const ScreenRect& place) {
+        const ScreenRect screen = Screen();
+        return place.width == screen.width && place.height == screen.height;
+    }
+
+    Spot SizeButton(const ScreenRect& place) { return Spot{place.width - kCloseWidth - kSizeButtonWidth / 2, kCaptionY}; }
+    Spot MenuButton(const ScreenRect& place) {
+        return Spot{place.width - kCloseWidth - 2 * kSizeButtonWidth - kMenuButtonWidth / 2, kCaptionY};
+    }
+
+    // The main window brought to its restored size, wherever the viewer first showed it.
+    ScreenRect Restored() {
+        ScreenRect place = user_.Geometry(main_);
+        if (!Maximised(place)) return place;
+        user_.Click(main_, SizeButton(place));
+        return WaitForPlace([&](const ScreenRect& now) { return !Maximised(now); });
+    }
+
+    // Opens the main menu (☰) and gives its window, or 0.
+    unsigned long OpenMainMenu() {
+        const auto known = user_.WindowsOf(viewer_->pid());
+        user_.Click(main_, MenuButton(user_.Geometry(main_)));
+        const unsigned long menu = user_.WaitForNewWindow(viewer_->pid(), known, 10s);
+        if (menu) user_.Settled();
+        return menu;
+    }
+
+    testing::TempEnvironment environment_;
+    fs::path shots_ = ShotsFolder("viewer-window/" + CaseName());
+    DesktopUser user_{shots_};
+    std::unique_ptr<WindowManager> manager_;
+    std::unique_ptr<ViewerProcess> viewer_;
+    unsigned long main_ = 0;
+};
+
+TEST_P(ViewerWindow, MaximisedAndRestoredItComesBackAndClicksLandWhereThePointerIs) {
+    Start();
+    const ScreenRect restored = Restored();
+    user_.Shot("restored");
+
+    user_.Click(main_, SizeButton(restored));
+    const ScreenRect maximised = WaitForPlace([&](const ScreenRect& now) { return Maximised(now); });
+    user_.Shot("maximised");
+    EXPECT_TRUE(Maximised(maximised)) << "maximising left the window at " << Describe(maximised);
+
+    user_.Click(main_, SizeButton(maximised));
+    const ScreenRect back = WaitForPlace([&](const ScreenRect& now) { return SamePlace(now, restored); });
+    user_.Shot("restored-again");
+    EXPECT_TRUE(SamePlace(back, restored)) << "restored to " << Describe(back) << ", was " << Describe(restored);
+
+    // A click on the main menu's button opens the menu right below that button.
+    const unsigned long menu = OpenMainMenu();
+    ASSERT_NE(menu, 0u) << "the click on ☰ after restoring did not open the main menu";
+    user_.Shot("main-menu");
+    const ScreenRect at = user_.Geometry(menu);
+    const Spot button = MenuButton(back);
+    EXPECT_TRUE(at.y >= back.y + 30 && at.y <= back.y + 60) << "the menu opened at " << Describe(at);
+    EXPECT_TRUE(at.x <= back.x + button.x + 20 && at.x + at.width >= back.x + button.x - 20)
+        << "the menu opened at " << Describe(at) << ", away from its button";
+    user_.Press(XK_Escape);
+}
+
+TEST_P(ViewerWindow, MovesByItsCaptionAndADoubleClickThereMaximisesAndRestores) {
+    Start();
+    const ScreenRect restored = Restored();
+    // The empty part of the tab strip, in the middle of the caption.
+    const Spot caption{restored.width / 2, kCaptionY};
+    DragWindow(main_, caption, -90, 70);
+    const ScreenRect moved = WaitForPlace([&](const ScreenRect& now) { return now.y != restored.y; });
+    user_.Shot("moved-by-caption");
+    EXPECT_TRUE(Near(moved.x, restored.x - 90, 3) && Near(moved.y, restored.y + 70, 3))
+        << "dragging the caption left the window at " << Describe(moved) << " from " << Describe(restored);
+
+    user_.DoubleClick(main_, caption);
+    const ScreenRect maximised = WaitForPlace([&](const ScreenRect& now) { return Maximised(now); });
+    user_.Shot("caption-double-click");
+    EXPECT_TRUE(Maximised(maximised)) << "a double-click on the caption left the window at " << Describe(maximised);
+
+    user_.DoubleClick(main_, Spot{maximised.width / 2, kCaptionY});
+    const ScreenRect back = WaitForPlace([&](const ScreenRect& now) { return SamePlace(now, moved); });
+    user_.Shot("caption-double-click-again");
+    EXPECT_TRUE(SamePlace(back, moved)) << "a second double-click left the window at " << Describe(back);
+}
+
+TEST_P(ViewerWindow, ADialogMovesByItsTitleAndItsMaskShadesTheMainWindowWithoutHidingIt) {
+    Start();
+    const ScreenRect main = Restored();
+    // 通用设置, the main menu's first item, opens a modal dialog over a mask.
+    const unsigned long menu = OpenMainMenu();
+    ASSERT_NE(menu, 0u) << "the main menu did not open";
+    user_.Click(menu, Spot{60, 6 + 17});
+    const unsigned long dialog = user_.WaitForWindow("通用设置");
+    ASSERT_NE(dialog, 0u) << "the settings dialog did not open";
+    const Pixels shown = user_.Settled();
+    user_.Shot("settings-dialog", shown);
+
+    // The mask shades the main window: around the dialog it is darker but not black.
+    const ScreenRect box = user_.Geometry(dialog);
+    const ScreenRect left{main.x + 20, main.y + 100, std::max(0, box.x - main.x - 60), 300};
+    ASSERT_GT(left.width, 50) << "no room beside the dialog to look at the main window";
+    EXPECT_LT(DarkPixels(shown, left, 40), left.width * left.height / 10)
+        << "the mask blacks out the main window";
+
+    // Its title moves it: a press on the title text, not only on the strip beside it.
+    const Spot title{box.width / 3, 7 + 20};
+    DragWindow(dialog, title, 80, 50);
+    const ScreenRect moved = [&] {
+        ScreenRect now = user_.Geometry(dialog);
+        for (int tries = 0; tries < 100 && now.x == box.x; ++tries) {
+            std::this_thread::sleep_for(50ms);
+            now = user_.Geometry(dialog);
+        }
+        return now;
+    }();
+    user_.Shot("dialog-moved", user_.Settled());
+    EXPECT_TRUE(Near(moved.x, box.x + 80, 3) && Near(moved.y, box.y + 50, 3))
+        << "dragging the dialog's title left it at " << Describe(moved) << " from " << Describe(box);
+    user_.Press(XK_Escape);
+}
+
+TEST_P(ViewerWindow, ARowMenuOfTheReadHistoryFollowsTheMouseAndDoesWhatIsClicked) {
+    const fs::path drawing = environment_.root() / "plan.dwg";
+    fs::copy_file(testing::SamplesDir() / "corpus/example_2004.dwg", drawing);
+    Start({"doubleClickFile", drawing.string()});
+    Restored();
+    // The home page lists the drawing just opened.
+    user_.Click(main_, Spot{83, 23});
+    user_.Settled();
+    user_.Shot("home-with-history");
+
+    // The row's "···" button, at the end of its first row.
+    const auto known = user_.WindowsOf(viewer_->pid());
+    user_.Click(main_, Spot{1012, 231});
+    const unsigned long menu = user_.WaitForNewWindow(viewer_->pid(), known, 10s);
+    ASSERT_NE(menu, 0u) << "the row's menu did not open";
+    const Pixels opened = user_.Settled();
+    user_.Shot("row-menu", opened);
+
+    // 移除此记录, the third item, lights up under the pointer and is done when clicked.
+    const Spot remove{75, 6 + 32 + 32 + 7 + 16};
+    user_.Move(menu, remove);
+    const Pixels hovered = user_.Settled(&opened, 5s);
+    user_.Shot("row-menu-hover", hovered);
+    EXPECT_GT(ChangedPixels(opened, hovered, user_.Geometry(menu)), 200) << "the menu does not follow the pointer";
+    const auto before_question = user_.WindowsOf(viewer_->pid());
+    user_.Click(menu, remove);
+    EXPECT_TRUE(user_.WaitFor([&](const Pixels&) { return user_.desktop().ShownPixels(menu).empty(); }, 10s))
+        << "the menu stayed open";
+    // The viewer asks first; Enter answers 确定.
+    const unsigned long question = user_.WaitForNewWindow(viewer_->pid(), before_question, 10s);
+    ASSERT_NE(question, 0u) << "removing the row asked nothing";
+    user_.Shot("row-remove-question", user_.Settled());
+    user_.desktop().FocusWindow(question);
+    user_.Press(XK_Return);
+    user_.Shot("row-removed", user_.Settled());
+    user_.desktop().AskToClose(main_);
+    ASSERT_NE(viewer_->Wait(60s), -1) << "the viewer did not end";
+    EXPECT_TRUE(HistoryPaths(environment_.dataHome()).empty()) << "the row chosen to be removed is still in the history";
+}
+
+// At 200 % the main menu opens below its button at the screen's right edge, where a menu
+// measured against half the screen went to the middle.
+TEST_P(ViewerWindow, AtTwiceTheScaleTheMainMenuOpensBelowItsButton) {
+    setenv("GDK_SCALE", "2", 1);
+    Start();
+    unsetenv("GDK_SCALE");
+    // Twice as large as at 100 %, the window is larger than this screen: the desktop maximises it.
+    const ScreenRect screen = Screen();
+    user_.desktop().Maximise(main_, screen);
+    const ScreenRect place = WaitForPlace([&](const ScreenRect& now) { return Maximised(now); });
+    user_.Shot("main-window-200");
+    const Spot button{place.width - 2 * (kCloseWidth + 2 * kSizeButtonWidth + kMenuButtonWidth / 2), 2 * kCaptionY};
+    const auto known = user_.WindowsOf(viewer_->pid());
+    user_.Click(main_, button);
+    const unsigned long menu = user_.WaitForNewWindow(viewer_->pid(), known, 10s);
+    ASSERT_NE(menu, 0u) << "the main menu did not open";
+    user_.Shot("main-menu-200", user_.Settled());
+    const ScreenRect at = user_.Geometry(menu);
+    EXPECT_LE(at.x + at.width, screen.width) << "the menu leaves the screen: " << Describe(at);
+    EXPECT_GE(at.x + at.width, place.x + button.x - 40) << "the menu opened away from its button: " << Describe(at);
+    EXPECT_TRUE(at.y >= place.y + 60 && at.y <= place.y + 120) << "the menu opened at " << Describe(at);
+    user_.Press(XK_Escape);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, ViewerWindow, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "WithWindowManager" : "WithoutWindowManager");
+                         });
+
+}  // namespace
+}  // namespace velmora::e2e

@@ -587,19 +587,31 @@ private:
     // the pictures of our windows below them instead, so a mask shades its owner and a shadow
     // darkens the window it falls on; where none of ours is below, they stay dark.
     void DrawOurWindowsBelow(HWND hwnd, cairo_t* cr) const {
-        RECT own;
-        if (!GetWindowRect(hwnd, &own)) return;
+        // Where the desktop shows the windows, which a window manager may have placed otherwise
+        // than asked (it keeps a mask wider than the screen on the screen).
+        auto shown_at = [this](HWND window, POINT* origin) {
+            GtkWidget* widget = windows_.at(window).widget;
+            GdkWindow* native = gtk_widget_get_window(widget);
+            if (!native || !gtk_widget_get_visible(widget)) return false;
+            gint x = 0;
+            gint y = 0;
+            gdk_window_get_origin(native, &x, &y);
+            *origin = POINT{x, y};
+            return true;
+        };
+        POINT own;
+        if (!shown_at(hwnd, &own)) return;
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_paint(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         const std::vector<HWND> order = OrderedTopLevels();  // top first
         if (std::find(order.begin(), order.end(), hwnd) == order.end()) return;
         for (auto below = order.rbegin(); *below != hwnd; ++below) {
-            RECT place;
-            if (!gtk_widget_get_visible(windows_.at(*below).widget) || !GetWindowRect(*below, &place)) continue;
+            POINT place;
+            if (!shown_at(*below, &place)) continue;
             cairo_surface_t* pixels = ExistingWindowSurface(*below);
             if (!pixels) continue;
-            cairo_set_source_surface(cr, pixels, place.left - own.left, place.top - own.top);
+            cairo_set_source_surface(cr, pixels, place.x - own.x, place.y - own.y);
             cairo_paint(cr);
             cairo_surface_destroy(pixels);
         }

@@ -583,46 +583,49 @@ private:
     }
 
     // Without a compositor the desktop shows a window's pixels as they are: the see-through
-    // parts of a translucent window (a modal mask, a dialog's shadow) would show black. They show
-    // the pictures of our windows below them instead, so a mask shades its owner and a shadow
-    // darkens the window it falls on; where none of ours is below, they stay dark.
-    void DrawOurWindowsBelow(HWND hwnd, cairo_t* cr) const {
+    // parts of a translucent window (a modal mask, a dialog's shadow) over one of our windows
+    // would show black. They show the pictures of our windows below them instead, so a mask
+    // shades its owner and a shadow darkens the window it falls on. A window over none of ours
+    // keeps its own pixels. False when nothing of ours is below.
+    bool DrawOurWindowsBelow(HWND hwnd, cairo_t* cr) const {
         // Where the desktop shows the windows, which a window manager may have placed otherwise
         // than asked (it keeps a mask wider than the screen on the screen).
-        auto shown_at = [this](HWND window, POINT* origin) {
+        auto shown_at = [this](HWND window, GdkRectangle* place) {
             GtkWidget* widget = windows_.at(window).widget;
             GdkWindow* native = gtk_widget_get_window(widget);
             if (!native || !gtk_widget_get_visible(widget)) return false;
-            gint x = 0;
-            gint y = 0;
-            gdk_window_get_origin(native, &x, &y);
-            *origin = POINT{x, y};
+            gdk_window_get_origin(native, &place->x, &place->y);
+            place->width = gdk_window_get_width(native);
+            place->height = gdk_window_get_height(native);
             return true;
         };
-        POINT own;
-        if (!shown_at(hwnd, &own)) return;
+        GdkRectangle own;
+        const std::vector<HWND> order = OrderedTopLevels();  // top first
+        if (!shown_at(hwnd, &own) || std::find(order.begin(), order.end(), hwnd) == order.end()) return false;
+        std::vector<std::pair<cairo_surface_t*, GdkRectangle>> below;  // bottom first
+        for (auto window = order.rbegin(); *window != hwnd; ++window) {
+            GdkRectangle place;
+            if (!shown_at(*window, &place) || !gdk_rectangle_intersect(&place, &own, nullptr)) continue;
+            if (cairo_surface_t* pixels = ExistingWindowSurface(*window)) below.emplace_back(pixels, place);
+        }
+        if (below.empty()) return false;
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_paint(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        const std::vector<HWND> order = OrderedTopLevels();  // top first
-        if (std::find(order.begin(), order.end(), hwnd) == order.end()) return;
-        for (auto below = order.rbegin(); *below != hwnd; ++below) {
-            POINT place;
-            if (!shown_at(*below, &place)) continue;
-            cairo_surface_t* pixels = ExistingWindowSurface(*below);
-            if (!pixels) continue;
+        for (auto& [pixels, place] : below) {
             cairo_set_source_surface(cr, pixels, place.x - own.x, place.y - own.y);
             cairo_paint(cr);
             cairo_surface_destroy(pixels);
         }
+        return true;
     }
 
     static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, GtkDisplay* self) {
         HWND hwnd = HandleOf(widget);
         auto it = self->windows_.find(hwnd);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        if (it != self->windows_.end() && it->second.layered && !gdk_screen_is_composited(gtk_widget_get_screen(widget))) {
-            self->DrawOurWindowsBelow(hwnd, cr);
+        if (it != self->windows_.end() && it->second.layered &&
+            !gdk_screen_is_composited(gtk_widget_get_screen(widget)) && self->DrawOurWindowsBelow(hwnd, cr)) {
             cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         }
         cairo_surface_t* pixels = ExistingWindowSurface(hwnd);

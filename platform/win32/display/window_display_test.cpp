@@ -221,7 +221,7 @@ TEST_F(DesktopWindows, LayeredWindowKeepsPerPixelAlphaTimesItsConstantAlphaAndFa
             cairo_show_text(cr, "A normal window below the popup");
         }
     };
-    // Read before the popup covers it: the test's X server has no compositor to blend them.
+    // Read before the popup covers it.
     Pixels under;
     ASSERT_TRUE(PumpUntil([&] {
         under = CaptureWindow(below.xid());
@@ -251,17 +251,28 @@ TEST_F(DesktopWindows, LayeredWindowKeepsPerPixelAlphaTimesItsConstantAlphaAndFa
     };
     ASSERT_TRUE(ShownAt(popup, RECT{200, 150, 400, 270}));
 
-    auto alpha_at = [&](int x, int y) { return Pixels::Alpha(CaptureWindow(popup.xid()).At(x, y)); };
-    ASSERT_TRUE(PumpUntil([&] { return alpha_at(100, 10) == 204; }));
-    EXPECT_EQ(alpha_at(1, 1), 0);  // the rounded corner lets the window below show through
+    // The test's X server has no compositor: the popup shows the window below through its
+    // see-through parts itself, its blue (0.1, 0.3, 0.8) over the picture below at `cover`.
+    auto shows = [&](int x, int y, double cover) {
+        const std::uint32_t shown = CaptureWindow(popup.xid()).At(x, y);
+        const std::uint32_t behind = under.At(x + 160, y + 110);
+        auto channel = [&](int own, int below, int seen) {
+            return std::abs(seen - (own * cover + below * (1 - cover))) <= 3;
+        };
+        return channel(26, Pixels::Red(behind), Pixels::Red(shown)) &&
+               channel(77, Pixels::Green(behind), Pixels::Green(shown)) &&
+               channel(204, Pixels::Blue(behind), Pixels::Blue(shown));
+    };
+    ASSERT_TRUE(PumpUntil([&] { return shows(100, 10, 0.8); }));
+    EXPECT_TRUE(shows(1, 1, 0));  // the rounded corner lets the window below show through
 
     if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR")) {
-        CaptureWindow(popup.xid()).Over(under, 160, 110).SavePng(std::string(folder) + "/translucent-popup.png");
+        CaptureWindow(popup.xid()).SavePng(std::string(folder) + "/translucent-popup.png");
     }
 
     ASSERT_TRUE(SetLayeredWindowAttributes(popup.hwnd, 0, 128, LWA_ALPHA));
-    EXPECT_TRUE(PumpUntil([&] { return std::abs(alpha_at(100, 10) - 102) <= 1; }));
-    EXPECT_EQ(alpha_at(1, 1), 0);
+    EXPECT_TRUE(PumpUntil([&] { return shows(100, 10, 0.8 * 128 / 255); }));
+    EXPECT_TRUE(shows(1, 1, 0));
     EXPECT_FALSE(SetLayeredWindowAttributes(below.hwnd, 0, 128, LWA_ALPHA));  // not a layered window
 
     // A fade in starts the layered window's pixels transparent and ends at its own alpha; any
@@ -270,11 +281,11 @@ TEST_F(DesktopWindows, LayeredWindowKeepsPerPixelAlphaTimesItsConstantAlphaAndFa
     EXPECT_EQ(opacity(), std::nullopt);
     ASSERT_TRUE(AnimateWindow(popup.hwnd, 600000, AW_BLEND));  // slow enough to see its start
     ASSERT_TRUE(AnimateWindow(below.hwnd, 600000, AW_BLEND));
-    EXPECT_TRUE(PumpUntil([&] { return alpha_at(100, 10) == 0 && opacity() == 0UL; }));
+    EXPECT_TRUE(PumpUntil([&] { return shows(100, 10, 0) && opacity() == 0UL; }));
     ASSERT_TRUE(AnimateWindow(popup.hwnd, 80, AW_BLEND));
     ASSERT_TRUE(AnimateWindow(below.hwnd, 80, AW_BLEND));
     EXPECT_TRUE(PumpUntil([&] {
-        return WindowFadeAlpha(popup.hwnd) == 255 && std::abs(alpha_at(100, 10) - 102) <= 1 &&
+        return WindowFadeAlpha(popup.hwnd) == 255 && shows(100, 10, 0.8 * 128 / 255) &&
                opacity().value_or(0xFFFFFFFFUL) == 0xFFFFFFFFUL;
     }));
 }

@@ -116,8 +116,15 @@ TEST_P(MainWindowOnTheDesktop, HomePageWithThreeRecentDrawings) {
     // The caption's grey, the page's light ground and the white list card.
     EXPECT_EQ(shown.At(shown.width / 2, 5 * scale / 100), 0xFFE9ECF1u);
 
-    // The pointer over the close button and over a row: both answer.
+    // The pointer over the close button and over a row: both answer. A window larger than the
+    // screen (1280×800 at 200 %) may be fitted into it by the desktop: the pointer goes where the
+    // window settled.
     window.ShowWindow(SW_SHOWNORMAL);
+    PumpUntil([&] {
+        const RECT rect = ScreenRectOf(window.GetHwnd());
+        const auto seen = desktop.Geometry(velmora::win32::NativeWindowId(window.GetHwnd()));
+        return seen.width == rect.right - rect.left && seen.height == rect.bottom - rect.top;
+    });
     for (const wchar_t* name : {L"btn_close", L"btn_open_file"}) {
         const SOUI::CRect at = window.FindChildByName(name)->GetWindowRect();
         PostMessageW(window.GetHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM((at.left + at.right) / 2, (at.top + at.bottom) / 2));

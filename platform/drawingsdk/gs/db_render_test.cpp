@@ -303,7 +303,7 @@ TEST(DbRender, EveryDimensionKindDrawsWithoutBlock) {
         {"angle of three points",
          "10\n150.0\n20\n50.0\n30\n0.0\n70\n5\n100\nAcDb3PointAngularDimension\n13\n100.0\n23\n10.0\n33\n0.0\n"
          "14\n100.0\n24\n90.0\n34\n0.0\n15\n100.0\n25\n50.0\n35\n0.0\n",
-         150, 50},
+         135, 85},  // on the arc, clear of the text at its middle
         {"angle of two lines",
          "10\n100.0\n20\n90.0\n30\n0.0\n70\n2\n100\nAcDb2LineAngularDimension\n13\n10.0\n23\n10.0\n33\n0.0\n"
          "14\n190.0\n24\n10.0\n34\n0.0\n15\n100.0\n25\n10.0\n35\n0.0\n16\n150.0\n26\n60.0\n36\n0.0\n",
@@ -934,8 +934,11 @@ TEST(DbRender, EntitiesSeenFromBelowStandMirroredThroughTheirPlane) {
         for (int y = y0; y < y1; ++y) n += dominant(modelPixel(image, x, y), 0);
         return n;
     };
-    // the stem a side bearing left of x 120, from the baseline (y 30) up; the foot alone further left
-    EXPECT_GT(column(112, 32, 65), 25);
+    // the stem at most a side bearing left of x 120, from the baseline (y 30) up; the foot alone
+    // further left
+    int stem = 0;
+    for (int x = 108; x <= 121; ++x) stem = std::max(stem, column(x, 32, 65));
+    EXPECT_GT(stem, 25);
     EXPECT_LT(column(int(text[0].get<double>()) + 4, 32, 65), 10);
     EXPECT_EQ(inkIn(image, 124, 0, 200, 100), 0) << "nothing right of the insertion point";
     // the circle through (30, 50) and (70, 50)

@@ -362,17 +362,10 @@ void drawMTextBackground(const OdDbMText& mtext, const OdTextLayout& layout, dou
 
 void drawMText(const OdDbMText& mtext, OdGsDisplayList& list, OdGsDbDrawContext& ctx, const OdGsProjection& view) {
     OdMultiLineText t = mtextInStyle(mtext.contents().str(), mtext.textStyle(), mtext.textHeight(), ctx);
-    // plan views lay the text out by the world's x and y; others in its own plane, then project
-    const OdGeMatrix3d toPlane = view.isPlan() ? OdGeMatrix3d() : objectToWorld(mtext.normal()).inverse();
-    // A text saved without a direction vector on a plane seen from below (extrusion -z) runs along
-    // the world's x axis turned by its rotation, as its neighbours with a direction show it;
-    // through the plane's own axes it would land mirrored on the other side of its location.
-    const double r = mtext.rotation();
-    const OdGeVector3d n = mtext.normal();
-    const bool seenFromBelow = std::abs(n.x) < 1e-12 && std::abs(n.y) < 1e-12 && n.z < 0;
-    const OdGeVector3d worldDir =
-        seenFromBelow && !mtext.hasDirection() ? OdGeVector3d(std::cos(r), std::sin(r), 0) : mtext.direction();
-    const OdGeVector3d dir = toPlane * worldDir;
+    // The text is laid out in its own plane and carried onto the view through that plane, whose
+    // y axis is the normal across the text's direction: on a plane seen from below it is mirrored.
+    const OdGeMatrix3d toPlane = objectToWorld(mtext.normal()).inverse();
+    const OdGeVector3d dir = toPlane * mtext.direction();
     const OdGePoint3d location = toPlane * mtext.location();
     t.rotation = dir.isZeroLength() ? mtext.rotation() : std::atan2(dir.y, dir.x);
     t.width = mtext.width();
@@ -385,7 +378,8 @@ void drawMText(const OdDbMText& mtext, OdGsDisplayList& list, OdGsDbDrawContext&
     const OdTextLayout layout = layoutMultiLineText(t);
     if (!linkedColumn) drawMTextBackground(mtext, layout, t.height, t.rotation, list, ctx);
     list.addText(layout, {});
-    if (!view.isPlan()) list.transformSince(mark, view.ofObjectPlane(mtext.normal(), location.z));
+    if (!view.isPlan() || !upright(mtext.normal()))
+        list.transformSince(mark, view.ofObjectPlane(mtext.normal(), location.z));
 }
 
 std::vector<OdGePoint2d> hatchLoopPoints(const OdDbHatchLoop& loop) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -908,6 +909,78 @@ TEST(DbRender, TextSeenFromBelowWithoutDirectionRunsFromItsLocationAlongX) {
     ASSERT_TRUE(picture);
     EXPECT_GT(inkIn(picture, 201, 5, 395, 195), 200);
     EXPECT_EQ(inkIn(picture, 5, 5, 199, 195), 0);
+}
+
+// Texts hung from crosses at x 50, 150, 250 and 350 (y 50), one "L" per way of facing, each
+// top-left aligned at the cross: multi-line texts with a direction, multi-line texts without one,
+// single-line texts and attributes. A text's y axis is its plane's normal across its x axis, so
+// on a plane seen from below (extrusion -z) running +x it rises upside down, running -x it hangs
+// mirrored left of the cross. In every quadrant the L's stem stands against the cross's vertical
+// line and its foot lies away from the horizontal one; ezdxf puts each text in the same quadrant.
+TEST(DbRender, TextsOnPlanesSeenFromBelowLieMirroredWhereTheirPlanePutsThem) {
+    const char* name = "texts_seen_from_below.dxf";
+    enum Quadrant { kUpperLeft, kUpperRight, kLowerLeft, kLowerRight };
+    struct Column {
+        const char* kind;
+        int x;
+        std::vector<Quadrant> filled;
+    };
+    const Column columns[] = {
+        {"MTEXT", 50, {kLowerRight, kUpperLeft, kUpperRight, kLowerLeft}},  // +z, +z turned, -z, -z running -x
+        {"MTEXT", 150, {kLowerRight, kUpperRight}},                          // +z and -z without a direction
+        {"TEXT", 250, {kLowerRight, kUpperLeft, kUpperRight, kLowerLeft}},
+        {"ATTRIB", 350, {kLowerRight, kUpperLeft, kUpperRight, kLowerLeft}},
+    };
+    auto sides = [](Quadrant q) { return std::pair<int, int>{q == kUpperLeft || q == kLowerLeft ? -1 : 1,
+                                                             q == kUpperLeft || q == kUpperRight ? 1 : -1}; };
+
+    const auto rows = velmora::testing::EzdxfRows(
+        velmora::testing::SourceTree() / "platform/drawingsdk/gs/testdata/ezdxf_boxes.py",
+        {velmora::testing::SamplesDir("dxf") / name});
+    std::size_t row = 0;
+    for (const Column& column : columns) {
+        if (std::string(column.kind) == "ATTRIB") break;  // ezdxf boxes the reference as a whole
+        for (Quadrant q : column.filled) {
+            while (row < rows.size() && rows[row]["type"] != column.kind) ++row;
+            ASSERT_LT(row, rows.size()) << column.x;
+            const auto& box = rows[row++]["box"];
+            const auto [sx, sy] = sides(q);
+            EXPECT_NEAR((box[0].get<double>() + box[2].get<double>()) / 2, column.x + sx * 11.35, 1.0) << column.x;
+            EXPECT_NEAR((box[1].get<double>() + box[3].get<double>()) / 2, 50 + sy * 20.0, 1.0) << column.x;
+        }
+    }
+
+    Services services;
+    const OdGiRasterImagePtr image = setUp(readSample(services, name), 400, 100, false).render();
+    ASSERT_TRUE(image);
+    for (const Column& column : columns)
+        for (Quadrant q : {kUpperLeft, kUpperRight, kLowerLeft, kLowerRight}) {
+            const auto [sx, sy] = sides(q);
+            // black ink of the quadrant (the cross is grey), by distance from the cross's lines
+            int ink = 0, minAcross = 1000, maxAcross = 0, minUp = 1000, maxUp = 0;
+            double sumAcross = 0, sumUp = 0;
+            for (int across = 2; across < 48; ++across)
+                for (int up = 2; up < 48; ++up) {
+                    const std::uint32_t p = modelPixel(image, column.x + sx * across, 50 + sy * up);
+                    if (((p >> 16) & 0xFF) > 80 || ((p >> 8) & 0xFF) > 80 || (p & 0xFF) > 80) continue;
+                    ++ink;
+                    sumAcross += across;
+                    sumUp += up;
+                    minAcross = std::min(minAcross, across), maxAcross = std::max(maxAcross, across);
+                    minUp = std::min(minUp, up), maxUp = std::max(maxUp, up);
+                }
+            const bool filled =
+                std::find(column.filled.begin(), column.filled.end(), q) != column.filled.end();
+            SCOPED_TRACE(std::string(column.kind) + " at x " + std::to_string(column.x) + ", quadrant " +
+                         std::to_string(int(q)));
+            if (!filled) {
+                EXPECT_EQ(ink, 0);
+                continue;
+            }
+            ASSERT_GT(ink, 40);
+            EXPECT_LT(sumAcross / ink, (minAcross + maxAcross) / 2.0) << "the stem against the vertical line";
+            EXPECT_GT(sumUp / ink, (minUp + maxUp) / 2.0) << "the foot away from the horizontal line";
+        }
 }
 
 // A text and a circle on a plane seen from below (extrusion -z) stand where their object

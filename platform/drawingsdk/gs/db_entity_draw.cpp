@@ -39,6 +39,7 @@
 #include "platform/drawingsdk/ge/ge_fit_curve.h"
 #include "platform/drawingsdk/gs/entity_draw.h"
 #include "platform/drawingsdk/gs/gi_context_db.h"
+#include "platform/drawingsdk/gs/hatch_islands.h"
 #include "platform/drawingsdk/gs/hatch_pattern.h"
 #include "platform/drawingsdk/gs/image_loader.h"
 #include "platform/drawingsdk/gs/polyline_outline.h"
@@ -448,11 +449,13 @@ std::vector<OdGePoint2d> hatchLoopPoints(const OdDbHatchLoop& loop) {
 
 void drawHatch(const OdDbHatch& hatch, OdGsDisplayList& list, const OdGsProjection& view) {
     const OdAffine2d toWorld = view.ofObjectPlane(hatch.normal(), hatch.elevation());
-    std::vector<std::vector<OdGePoint2d>> loops;
+    std::vector<OdGsHatchBoundary> boundaries;
     for (const auto& loop : hatch.loops()) {
         auto pts = hatchLoopPoints(loop);
-        if (pts.size() >= 3) loops.push_back(std::move(pts));
+        if (pts.size() >= 3) boundaries.push_back({std::move(pts), (loop.type & 8) != 0});
     }
+    const std::vector<std::vector<OdGePoint2d>> loops =
+        odgsLoopsBoundingFill(boundaries, static_cast<OdGsIslandStyle>(std::clamp(int(hatch.hatchStyle()), 0, 2)));
     if (loops.empty()) return;
     auto toWorldLoops = [&]() {
         auto out = loops;

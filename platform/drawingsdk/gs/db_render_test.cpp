@@ -983,6 +983,30 @@ TEST(DbRender, TextsOnPlanesSeenFromBelowLieMirroredWhereTheirPlanePutsThem) {
         }
 }
 
+// Four red hatches a hundred units apart, each an outer square 0..90 with an island 15..75: the
+// first three hold a further island 30..60 and are of the island styles normal, outer and ignore;
+// the fourth, normal, has text boxes, one inside its island's hole and one in its fill.
+TEST(DbRender, HatchIslandStylesAndTextBoxesChooseWhatIsFilled) {
+    struct Probe {
+        int x, y;
+        bool filled;
+        const char* what;
+    };
+    const Probe probes[] = {
+        {7, 45, true, "normal: outer ring"},         {22, 45, false, "normal: island"},
+        {45, 45, true, "normal: inner island"},      {107, 45, true, "outer: outer ring"},
+        {122, 45, false, "outer: island"},           {145, 45, false, "outer: inner island"},
+        {207, 45, true, "ignore: outer ring"},       {222, 45, true, "ignore: island"},
+        {245, 45, true, "ignore: inner island"},     {307, 80, true, "text boxes: outer ring"},
+        {307, 45, false, "text boxes: box in fill"}, {322, 30, false, "text boxes: hole"},
+        {345, 45, false, "text boxes: box in hole"},
+    };
+    Services services;
+    const OdGiRasterImagePtr image = setUp(readSample(services, "hatch_island_styles.dxf"), 400, 100, false).render();
+    ASSERT_TRUE(image);
+    for (const Probe& p : probes) EXPECT_EQ(dominant(modelPixel(image, p.x, p.y + 5), 16), p.filled) << p.what;
+}
+
 // A text and a circle on a plane seen from below (extrusion -z) stand where their object
 // coordinates lie in the world, mirrored in x as ezdxf places them: the text reads backwards
 // from its insertion point, the stem of its "L" next to that point.

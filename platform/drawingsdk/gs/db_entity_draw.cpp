@@ -665,7 +665,10 @@ void drawDimension(const OdDbDimension& dim, OdGiWorldDraw& wd, OdGsDbDrawContex
 }
 
 void drawViewportFrame(const OdDbViewport& viewport, OdGsDisplayList& list, const OdGsProjection& view) {
-    // the outline of a floating viewport; what it shows is drawn by a view of its own
+    // the outline of a floating viewport; what it shows is drawn by a view of its own. One clipped
+    // by an entity is outlined by that entity alone, which draws itself.
+    const OdDbObjectId clip = viewport.nonRectClipEntityId();
+    if (!clip.isNull() && clip.openObject()) return;
     if (viewport.number() != 1 && viewport.width() > 0 && viewport.height() > 0) {
         const OdGePoint3d c = viewport.centerPoint();
         const double w = viewport.width() / 2, h = viewport.height() / 2;

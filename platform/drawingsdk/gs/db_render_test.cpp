@@ -1007,6 +1007,32 @@ TEST(DbRender, HatchIslandStylesAndTextBoxesChooseWhatIsFilled) {
     for (const Probe& p : probes) EXPECT_EQ(dominant(modelPixel(image, p.x, p.y + 5), 16), p.filled) << p.what;
 }
 
+// A sheet with two viewports of one size side by side: the left one plain, the right one clipped
+// by the ellipse inscribed in its rectangle. The left one's frame bounds the ink on the left; on
+// the right only the ellipse shows, so the rectangle's corners there stay blank.
+TEST(DbRender, ViewportClippedByAnEntityShowsOnlyItsOutline) {
+    Services services;
+    const OdGiRasterImagePtr image =
+        setUp(readSample(services, "viewport_clipped_by_ellipse.dxf"), 400, 200, true).render();
+    ASSERT_TRUE(image);
+    int left = 400, right = -1, top = 200, bottom = -1;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 400; ++x)
+            if (image->pixel(unsigned(x), unsigned(y)) != kWhite)
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+                bottom = std::max(bottom, y);
+    ASSERT_LT(left, right);
+    auto inkNear = [&](int x, int y) {
+        return inkIn(image, unsigned(std::max(0, x - 3)), unsigned(std::max(0, y - 3)), unsigned(std::min(400, x + 4)),
+                     unsigned(std::min(200, y + 4)));
+    };
+    EXPECT_GT(inkNear(left, top), 0);
+    EXPECT_GT(inkNear(left, bottom), 0);
+    EXPECT_EQ(inkNear(right, top), 0);
+    EXPECT_EQ(inkNear(right, bottom), 0);
+    EXPECT_GT(inkNear(right, (top + bottom) / 2), 0);  // the ellipse's end
+}
+
 // A text and a circle on a plane seen from below (extrusion -z) stand where their object
 // coordinates lie in the world, mirrored in x as ezdxf places them: the text reads backwards
 // from its insertion point, the stem of its "L" next to that point.

@@ -1033,6 +1033,25 @@ TEST(DbRender, ViewportClippedByAnEntityShowsOnlyItsOutline) {
     EXPECT_GT(inkNear(right, (top + bottom) / 2), 0);  // the ellipse's end
 }
 
+// Zoom to extents of references turned and unevenly scaled, mirrored, and nested (turned and
+// scaled at both levels) frames what they draw: as much blank on the left as on the right and
+// above as below, the drawing reaching the picture's margin in one direction.
+TEST(DbRender, ZoomExtentsOfTurnedReferencesFramesWhatTheyDraw) {
+    Services services;
+    const OdGiRasterImagePtr image = setUp(readSample(services, "turned_inserts.dxf"), 400, 300, true).render();
+    ASSERT_TRUE(image);
+    int left = 400, right = 400, top = 300, bottom = 300;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            if (image->pixel(unsigned(x), unsigned(y)) != kWhite)
+                left = std::min(left, x), right = std::min(right, 399 - x), top = std::min(top, y),
+                bottom = std::min(bottom, 299 - y);
+    ASSERT_LT(left, 400);
+    EXPECT_NEAR(left, right, 2);
+    EXPECT_NEAR(top, bottom, 2);
+    EXPECT_LE(std::min(left, top), 6);
+}
+
 // A text and a circle on a plane seen from below (extrusion -z) stand where their object
 // coordinates lie in the world, mirrored in x as ezdxf places them: the text reads backwards
 // from its insertion point, the stem of its "L" next to that point.

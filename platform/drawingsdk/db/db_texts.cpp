@@ -223,6 +223,12 @@ void OdDbMText::dxfOutXData(OdDbDxfFiler& filer) const {
 
 OdGeVector3d OdDbMText::direction() const {
     if (!m_xDirection.isZeroLength()) return m_xDirection.normal();
+    // On a plane seen from below (extrusion -z) a text saved without a direction runs along the
+    // world's x axis turned by its rotation, as its neighbours saved with one show; the plane's
+    // own x axis runs the other way.
+    const OdGeVector3d n = m_normal;
+    if (std::abs(n.x) < 1e-12 && std::abs(n.y) < 1e-12 && n.z < 0)
+        return {std::cos(m_rotation), std::sin(m_rotation), 0};
     OdGeMatrix3d m = OdGeMatrix3d::planeToWorld(m_normal);
     return m * OdGeVector3d(std::cos(m_rotation), std::sin(m_rotation), 0);
 }

@@ -39,6 +39,7 @@
 #include "platform/drawingsdk/ge/ge_fit_curve.h"
 #include "platform/drawingsdk/gs/entity_draw.h"
 #include "platform/drawingsdk/gs/gi_context_db.h"
+#include "platform/drawingsdk/gs/hatch_islands.h"
 #include "platform/drawingsdk/gs/hatch_pattern.h"
 #include "platform/drawingsdk/gs/image_loader.h"
 #include "platform/drawingsdk/gs/polyline_outline.h"
@@ -362,17 +363,10 @@ void drawMTextBackground(const OdDbMText& mtext, const OdTextLayout& layout, dou
 
 void drawMText(const OdDbMText& mtext, OdGsDisplayList& list, OdGsDbDrawContext& ctx, const OdGsProjection& view) {
     OdMultiLineText t = mtextInStyle(mtext.contents().str(), mtext.textStyle(), mtext.textHeight(), ctx);
-    // plan views lay the text out by the world's x and y; others in its own plane, then project
-    const OdGeMatrix3d toPlane = view.isPlan() ? OdGeMatrix3d() : objectToWorld(mtext.normal()).inverse();
-    // A text saved without a direction vector on a plane seen from below (extrusion -z) runs along
-    // the world's x axis turned by its rotation, as its neighbours with a direction show it;
-    // through the plane's own axes it would land mirrored on the other side of its location.
-    const double r = mtext.rotation();
-    const OdGeVector3d n = mtext.normal();
-    const bool seenFromBelow = std::abs(n.x) < 1e-12 && std::abs(n.y) < 1e-12 && n.z < 0;
-    const OdGeVector3d worldDir =
-        seenFromBelow && !mtext.hasDirection() ? OdGeVector3d(std::cos(r), std::sin(r), 0) : mtext.direction();
-    const OdGeVector3d dir = toPlane * worldDir;
+    // The text is laid out in its own plane and carried onto the view through that plane, whose
+    // y axis is the normal across the text's direction: on a plane seen from below it is mirrored.
+    const OdGeMatrix3d toPlane = objectToWorld(mtext.normal()).inverse();
+    const OdGeVector3d dir = toPlane * mtext.direction();
     const OdGePoint3d location = toPlane * mtext.location();
     t.rotation = dir.isZeroLength() ? mtext.rotation() : std::atan2(dir.y, dir.x);
     t.width = mtext.width();
@@ -385,7 +379,8 @@ void drawMText(const OdDbMText& mtext, OdGsDisplayList& list, OdGsDbDrawContext&
     const OdTextLayout layout = layoutMultiLineText(t);
     if (!linkedColumn) drawMTextBackground(mtext, layout, t.height, t.rotation, list, ctx);
     list.addText(layout, {});
-    if (!view.isPlan()) list.transformSince(mark, view.ofObjectPlane(mtext.normal(), location.z));
+    if (!view.isPlan() || !upright(mtext.normal()))
+        list.transformSince(mark, view.ofObjectPlane(mtext.normal(), location.z));
 }
 
 std::vector<OdGePoint2d> hatchLoopPoints(const OdDbHatchLoop& loop) {
@@ -454,11 +449,13 @@ std::vector<OdGePoint2d> hatchLoopPoints(const OdDbHatchLoop& loop) {
 
 void drawHatch(const OdDbHatch& hatch, OdGsDisplayList& list, const OdGsProjection& view) {
     const OdAffine2d toWorld = view.ofObjectPlane(hatch.normal(), hatch.elevation());
-    std::vector<std::vector<OdGePoint2d>> loops;
+    std::vector<OdGsHatchBoundary> boundaries;
     for (const auto& loop : hatch.loops()) {
         auto pts = hatchLoopPoints(loop);
-        if (pts.size() >= 3) loops.push_back(std::move(pts));
+        if (pts.size() >= 3) boundaries.push_back({std::move(pts), (loop.type & 8) != 0});
     }
+    const std::vector<std::vector<OdGePoint2d>> loops =
+        odgsLoopsBoundingFill(boundaries, static_cast<OdGsIslandStyle>(std::clamp(int(hatch.hatchStyle()), 0, 2)));
     if (loops.empty()) return;
     auto toWorldLoops = [&]() {
         auto out = loops;
@@ -668,7 +665,10 @@ void drawDimension(const OdDbDimension& dim, OdGiWorldDraw& wd, OdGsDbDrawContex
 }
 
 void drawViewportFrame(const OdDbViewport& viewport, OdGsDisplayList& list, const OdGsProjection& view) {
-    // the outline of a floating viewport; what it shows is drawn by a view of its own
+    // the outline of a floating viewport; what it shows is drawn by a view of its own. One clipped
+    // by an entity is outlined by that entity alone, which draws itself.
+    const OdDbObjectId clip = viewport.nonRectClipEntityId();
+    if (!clip.isNull() && clip.openObject()) return;
     if (viewport.number() != 1 && viewport.width() > 0 && viewport.height() > 0) {
         const OdGePoint3d c = viewport.centerPoint();
         const double w = viewport.width() / 2, h = viewport.height() / 2;

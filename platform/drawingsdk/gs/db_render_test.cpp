@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -303,7 +304,7 @@ TEST(DbRender, EveryDimensionKindDrawsWithoutBlock) {
         {"angle of three points",
          "10\n150.0\n20\n50.0\n30\n0.0\n70\n5\n100\nAcDb3PointAngularDimension\n13\n100.0\n23\n10.0\n33\n0.0\n"
          "14\n100.0\n24\n90.0\n34\n0.0\n15\n100.0\n25\n50.0\n35\n0.0\n",
-         150, 50},
+         135, 85},  // on the arc, clear of the text at its middle
         {"angle of two lines",
          "10\n100.0\n20\n90.0\n30\n0.0\n70\n2\n100\nAcDb2LineAngularDimension\n13\n10.0\n23\n10.0\n33\n0.0\n"
          "14\n190.0\n24\n10.0\n34\n0.0\n15\n100.0\n25\n10.0\n35\n0.0\n16\n150.0\n26\n60.0\n36\n0.0\n",
@@ -910,6 +911,147 @@ TEST(DbRender, TextSeenFromBelowWithoutDirectionRunsFromItsLocationAlongX) {
     EXPECT_EQ(inkIn(picture, 5, 5, 199, 195), 0);
 }
 
+// Texts hung from crosses at x 50, 150, 250 and 350 (y 50), one "L" per way of facing, each
+// top-left aligned at the cross: multi-line texts with a direction, multi-line texts without one,
+// single-line texts and attributes. A text's y axis is its plane's normal across its x axis, so
+// on a plane seen from below (extrusion -z) running +x it rises upside down, running -x it hangs
+// mirrored left of the cross. In every quadrant the L's stem stands against the cross's vertical
+// line and its foot lies away from the horizontal one; ezdxf puts each text in the same quadrant.
+TEST(DbRender, TextsOnPlanesSeenFromBelowLieMirroredWhereTheirPlanePutsThem) {
+    const char* name = "texts_seen_from_below.dxf";
+    enum Quadrant { kUpperLeft, kUpperRight, kLowerLeft, kLowerRight };
+    struct Column {
+        const char* kind;
+        int x;
+        std::vector<Quadrant> filled;
+    };
+    const Column columns[] = {
+        {"MTEXT", 50, {kLowerRight, kUpperLeft, kUpperRight, kLowerLeft}},  // +z, +z turned, -z, -z running -x
+        {"MTEXT", 150, {kLowerRight, kUpperRight}},                          // +z and -z without a direction
+        {"TEXT", 250, {kLowerRight, kUpperLeft, kUpperRight, kLowerLeft}},
+        {"ATTRIB", 350, {kLowerRight, kUpperLeft, kUpperRight, kLowerLeft}},
+    };
+    auto sides = [](Quadrant q) { return std::pair<int, int>{q == kUpperLeft || q == kLowerLeft ? -1 : 1,
+                                                             q == kUpperLeft || q == kUpperRight ? 1 : -1}; };
+
+    const auto rows = velmora::testing::EzdxfRows(
+        velmora::testing::SourceTree() / "platform/drawingsdk/gs/testdata/ezdxf_boxes.py",
+        {velmora::testing::SamplesDir("dxf") / name});
+    std::size_t row = 0;
+    for (const Column& column : columns) {
+        if (std::string(column.kind) == "ATTRIB") break;  // ezdxf boxes the reference as a whole
+        for (Quadrant q : column.filled) {
+            while (row < rows.size() && rows[row]["type"] != column.kind) ++row;
+            ASSERT_LT(row, rows.size()) << column.x;
+            const auto& box = rows[row++]["box"];
+            const auto [sx, sy] = sides(q);
+            EXPECT_NEAR((box[0].get<double>() + box[2].get<double>()) / 2, column.x + sx * 11.35, 1.0) << column.x;
+            EXPECT_NEAR((box[1].get<double>() + box[3].get<double>()) / 2, 50 + sy * 20.0, 1.0) << column.x;
+        }
+    }
+
+    Services services;
+    const OdGiRasterImagePtr image = setUp(readSample(services, name), 400, 100, false).render();
+    ASSERT_TRUE(image);
+    for (const Column& column : columns)
+        for (Quadrant q : {kUpperLeft, kUpperRight, kLowerLeft, kLowerRight}) {
+            const auto [sx, sy] = sides(q);
+            // black ink of the quadrant (the cross is grey), by distance from the cross's lines
+            int ink = 0, minAcross = 1000, maxAcross = 0, minUp = 1000, maxUp = 0;
+            double sumAcross = 0, sumUp = 0;
+            for (int across = 2; across < 48; ++across)
+                for (int up = 2; up < 48; ++up) {
+                    const std::uint32_t p = modelPixel(image, column.x + sx * across, 50 + sy * up);
+                    if (((p >> 16) & 0xFF) > 80 || ((p >> 8) & 0xFF) > 80 || (p & 0xFF) > 80) continue;
+                    ++ink;
+                    sumAcross += across;
+                    sumUp += up;
+                    minAcross = std::min(minAcross, across), maxAcross = std::max(maxAcross, across);
+                    minUp = std::min(minUp, up), maxUp = std::max(maxUp, up);
+                }
+            const bool filled =
+                std::find(column.filled.begin(), column.filled.end(), q) != column.filled.end();
+            SCOPED_TRACE(std::string(column.kind) + " at x " + std::to_string(column.x) + ", quadrant " +
+                         std::to_string(int(q)));
+            if (!filled) {
+                EXPECT_EQ(ink, 0);
+                continue;
+            }
+            ASSERT_GT(ink, 40);
+            EXPECT_LT(sumAcross / ink, (minAcross + maxAcross) / 2.0) << "the stem against the vertical line";
+            EXPECT_GT(sumUp / ink, (minUp + maxUp) / 2.0) << "the foot away from the horizontal line";
+        }
+}
+
+// Four red hatches a hundred units apart, each an outer square 0..90 with an island 15..75: the
+// first three hold a further island 30..60 and are of the island styles normal, outer and ignore;
+// the fourth, normal, has text boxes, one inside its island's hole and one in its fill.
+TEST(DbRender, HatchIslandStylesAndTextBoxesChooseWhatIsFilled) {
+    struct Probe {
+        int x, y;
+        bool filled;
+        const char* what;
+    };
+    const Probe probes[] = {
+        {7, 45, true, "normal: outer ring"},         {22, 45, false, "normal: island"},
+        {45, 45, true, "normal: inner island"},      {107, 45, true, "outer: outer ring"},
+        {122, 45, false, "outer: island"},           {145, 45, false, "outer: inner island"},
+        {207, 45, true, "ignore: outer ring"},       {222, 45, true, "ignore: island"},
+        {245, 45, true, "ignore: inner island"},     {307, 80, true, "text boxes: outer ring"},
+        {307, 45, false, "text boxes: box in fill"}, {322, 30, false, "text boxes: hole"},
+        {345, 45, false, "text boxes: box in hole"},
+    };
+    Services services;
+    const OdGiRasterImagePtr image = setUp(readSample(services, "hatch_island_styles.dxf"), 400, 100, false).render();
+    ASSERT_TRUE(image);
+    for (const Probe& p : probes) EXPECT_EQ(dominant(modelPixel(image, p.x, p.y + 5), 16), p.filled) << p.what;
+}
+
+// A sheet with two viewports of one size side by side: the left one plain, the right one clipped
+// by the ellipse inscribed in its rectangle. The left one's frame bounds the ink on the left; on
+// the right only the ellipse shows, so the rectangle's corners there stay blank.
+TEST(DbRender, ViewportClippedByAnEntityShowsOnlyItsOutline) {
+    Services services;
+    const OdGiRasterImagePtr image =
+        setUp(readSample(services, "viewport_clipped_by_ellipse.dxf"), 400, 200, true).render();
+    ASSERT_TRUE(image);
+    int left = 400, right = -1, top = 200, bottom = -1;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 400; ++x)
+            if (image->pixel(unsigned(x), unsigned(y)) != kWhite)
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+                bottom = std::max(bottom, y);
+    ASSERT_LT(left, right);
+    auto inkNear = [&](int x, int y) {
+        return inkIn(image, unsigned(std::max(0, x - 3)), unsigned(std::max(0, y - 3)), unsigned(std::min(400, x + 4)),
+                     unsigned(std::min(200, y + 4)));
+    };
+    EXPECT_GT(inkNear(left, top), 0);
+    EXPECT_GT(inkNear(left, bottom), 0);
+    EXPECT_EQ(inkNear(right, top), 0);
+    EXPECT_EQ(inkNear(right, bottom), 0);
+    EXPECT_GT(inkNear(right, (top + bottom) / 2), 0);  // the ellipse's end
+}
+
+// Zoom to extents of references turned and unevenly scaled, mirrored, and nested (turned and
+// scaled at both levels) frames what they draw: as much blank on the left as on the right and
+// above as below, the drawing reaching the picture's margin in one direction.
+TEST(DbRender, ZoomExtentsOfTurnedReferencesFramesWhatTheyDraw) {
+    Services services;
+    const OdGiRasterImagePtr image = setUp(readSample(services, "turned_inserts.dxf"), 400, 300, true).render();
+    ASSERT_TRUE(image);
+    int left = 400, right = 400, top = 300, bottom = 300;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            if (image->pixel(unsigned(x), unsigned(y)) != kWhite)
+                left = std::min(left, x), right = std::min(right, 399 - x), top = std::min(top, y),
+                bottom = std::min(bottom, 299 - y);
+    ASSERT_LT(left, 400);
+    EXPECT_NEAR(left, right, 2);
+    EXPECT_NEAR(top, bottom, 2);
+    EXPECT_LE(std::min(left, top), 6);
+}
+
 // A text and a circle on a plane seen from below (extrusion -z) stand where their object
 // coordinates lie in the world, mirrored in x as ezdxf places them: the text reads backwards
 // from its insertion point, the stem of its "L" next to that point.
@@ -934,8 +1076,11 @@ TEST(DbRender, EntitiesSeenFromBelowStandMirroredThroughTheirPlane) {
         for (int y = y0; y < y1; ++y) n += dominant(modelPixel(image, x, y), 0);
         return n;
     };
-    // the stem a side bearing left of x 120, from the baseline (y 30) up; the foot alone further left
-    EXPECT_GT(column(112, 32, 65), 25);
+    // the stem at most a side bearing left of x 120, from the baseline (y 30) up; the foot alone
+    // further left
+    int stem = 0;
+    for (int x = 108; x <= 121; ++x) stem = std::max(stem, column(x, 32, 65));
+    EXPECT_GT(stem, 25);
     EXPECT_LT(column(int(text[0].get<double>()) + 4, 32, 65), 10);
     EXPECT_EQ(inkIn(image, 124, 0, 200, 100), 0) << "nothing right of the insertion point";
     // the circle through (30, 50) and (70, 50)

@@ -344,21 +344,102 @@ void OdGsDisplayList::addImage(std::shared_ptr<cairo_surface_t> surface, const O
     push(OdGsPrimitiveKind::kImage, std::uint32_t(images_.size() - 1), 1);
 }
 
+namespace {
+
+constexpr int kMaxBoundedNesting = 16;
+
+bool turnsOrShears(const OdAffine2d& t) { return t.b != 0 || t.c != 0; }
+
+// The box of an instance's cells, seen through `outer`.
+OdGsBox instanceBox(const OdGsInstance& inst, const OdAffine2d& outer, int depth) {
+    const OdAffine2d through = inst.transform.then(outer);
+    const OdGsBox one = turnsOrShears(through) && depth < kMaxBoundedNesting
+                            ? inst.block->extentsThrough(through, depth + 1)
+                            : odgsTransformBox(inst.block->extents(), through);
+    OdGsBox box;
+    if (!one.valid()) return box;
+    const double c = std::cos(inst.rotation), s = std::sin(inst.rotation);
+    const double cx = (inst.columns - 1) * inst.columnSpacing, ry = (inst.rows - 1) * inst.rowSpacing;
+    for (const OdTextPoint corner : {OdTextPoint{0, 0}, OdTextPoint{cx, 0}, OdTextPoint{0, ry}, OdTextPoint{cx, ry}}) {
+        // the cell's offset on the instance's own plane, seen through `outer`
+        const double x = corner.x * c - corner.y * s, y = corner.x * s + corner.y * c;
+        const double dx = outer.a * x + outer.c * y, dy = outer.b * x + outer.d * y;
+        box.add(one.minX + dx, one.minY + dy);
+        box.add(one.maxX + dx, one.maxY + dy);
+    }
+    return box;
+}
+
+}  // namespace
+
+OdGsBox OdGsDisplayList::extentsThrough(const OdAffine2d& t, int depth) const {
+    OdGsBox out;
+    auto add = [&](const OdGePoint2d& p, double reach) {
+        const OdTextPoint q = t.apply({p.x, p.y});
+        out.add(q.x - reach, q.y - reach);
+        out.add(q.x + reach, q.y + reach);
+    };
+    for (const OdGsEntityRecord& e : entities_) {
+        // an entity kept out of the extents but for a point (a construction line) is left out
+        const OdGsBox& b = e.box;
+        if (!b.valid() || b.minX < extents_.minX || b.minY < extents_.minY || b.maxX > extents_.maxX ||
+            b.maxY > extents_.maxY)
+            continue;
+        for (std::uint32_t i = e.firstPrimitive; i < e.firstPrimitive + e.primitiveCount; ++i) {
+            const OdGsPrimitive& p = primitives_[i];
+            switch (p.kind) {
+                case OdGsPrimitiveKind::kPolyline:
+                case OdGsPrimitiveKind::kPoint:
+                    for (std::uint32_t j = p.first; j < p.first + p.count; ++j) add(points_[j], p.width / 2 * t.scale());
+                    break;
+                case OdGsPrimitiveKind::kArc: {
+                    const OdGsArc& a = arcs_[p.first];
+                    const OdTextPoint c = t.apply({a.center.x, a.center.y});
+                    const OdGsArc seen{{c.x, c.y},
+                                       {t.a * a.major.x + t.c * a.major.y, t.b * a.major.x + t.d * a.major.y},
+                                       {t.a * a.minor.x + t.c * a.minor.y, t.b * a.minor.x + t.d * a.minor.y},
+                                       a.start,
+                                       a.end};
+                    const OdGsBox arc = odgsArcBox(seen);
+                    const double reach = p.width / 2 * t.scale();
+                    if (arc.valid()) out.add({arc.minX - reach, arc.minY - reach, arc.maxX + reach, arc.maxY + reach});
+                    break;
+                }
+                case OdGsPrimitiveKind::kFill: {
+                    const OdGsFill& f = fills_[p.first];
+                    const std::uint32_t end = f.loopCount ? loopEnds_[f.firstLoop + f.loopCount - 1] : f.firstPoint;
+                    for (std::uint32_t j = f.firstPoint; j < end; ++j) add(points_[j], 0);
+                    break;
+                }
+                case OdGsPrimitiveKind::kText: {
+                    const OdGsText& text = texts_[p.first];
+                    out.add(odgsTransformBox({text.minCorner.x, text.minCorner.y, text.maxCorner.x, text.maxCorner.y},
+                                             textPlacements_[text.placement].then(t)));
+                    break;
+                }
+                case OdGsPrimitiveKind::kInstance:
+                    out.add(instanceBox(instances_[p.first], t, depth));
+                    break;
+                case OdGsPrimitiveKind::kImage:
+                    out.add(odgsTransformBox(b, t));
+                    break;
+            }
+        }
+    }
+    for (const auto& part : parts_)
+        if (part) out.add(part->extentsThrough(t, depth));
+    return out.valid() ? out : odgsTransformBox(extents_, t);
+}
+
 void OdGsDisplayList::addInstance(const OdGsInstance& instance) {
     if (!instance.block || instance.block->empty()) return;
     OdGsInstance inst = instance;
     inst.columns = std::clamp(inst.columns, 1, 100000);
     inst.rows = std::clamp(inst.rows, 1, 100000);
     if (double(inst.columns) * inst.rows > 1e6) inst.rows = std::max(1, int(1e6 / inst.columns));
-    const OdGsBox one = odgsTransformBox(instance.block->extents(), inst.transform);
-    if (!one.valid()) return;
-    const double c = std::cos(inst.rotation), s = std::sin(inst.rotation);
-    const double cx = (inst.columns - 1) * inst.columnSpacing, ry = (inst.rows - 1) * inst.rowSpacing;
-    for (const OdTextPoint corner : {OdTextPoint{0, 0}, OdTextPoint{cx, 0}, OdTextPoint{0, ry}, OdTextPoint{cx, ry}}) {
-        const double dx = corner.x * c - corner.y * s, dy = corner.x * s + corner.y * c;
-        grow(one.minX + dx, one.minY + dy);
-        grow(one.maxX + dx, one.maxY + dy);
-    }
+    const OdGsBox box = instanceBox(inst, {}, 0);
+    if (!box.valid()) return;
+    grow(box);
     instances_.push_back(std::move(inst));
     push(OdGsPrimitiveKind::kInstance, std::uint32_t(instances_.size() - 1), 1);
 }

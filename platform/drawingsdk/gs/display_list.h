@@ -223,6 +223,9 @@ public:
     // bands painted side by side do not wait on one another for each part's index.
     void buildIndexes(unsigned threads) const;
     OdGsBox extents() const { return extents_; }
+    // What the list draws seen through t: each primitive through t, which bounds it tighter than
+    // the list's box through t when t turns or shears it; nested instances likewise.
+    OdGsBox extentsThrough(const OdAffine2d& t, int depth = 0) const;
     bool empty() const { return entities_.empty() && parts_.empty(); }
 
 private:

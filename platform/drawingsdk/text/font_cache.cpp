@@ -33,6 +33,11 @@ std::string stem(const std::string& name) {
     return dot == std::string::npos ? base : base.substr(0, dot);
 }
 
+// A style's font or big font named without an extension is a shape font: its file is the .shx one.
+std::string withShapeExtension(const std::string& name) {
+    return lowerExtension(name).empty() ? name + ".shx" : name;
+}
+
 std::mutex& fontconfigMutex() {
     static std::mutex m;
     return m;
@@ -149,19 +154,22 @@ std::shared_ptr<const OdFont> OdFontCache::family(const std::string& familyName,
 OdFontSet OdFontCache::fontSet(const std::string& fontFile, const std::string& bigFontFile,
                                const OdFontFileFinder& finder) {
     OdFontSet set;
-    const bool shape = lowerExtension(fontFile) == "shx" || lowerExtension(fontFile).empty();
-    set.primary = font(fontFile.empty() ? std::string("txt.shx") : fontFile,
-                       shape ? OdFontFileHint::kFontFile : OdFontFileHint::kTrueTypeFontFile, finder);
-    if (!bigFontFile.empty()) set.bigFont = font(bigFontFile, OdFontFileHint::kCompiledShapeFile, finder);
+    const std::string file = fontFile.empty() ? std::string("txt.shx") : withShapeExtension(fontFile);
+    const bool shape = lowerExtension(file) == "shx";
+    set.primary = font(file, shape ? OdFontFileHint::kFontFile : OdFontFileHint::kTrueTypeFontFile, finder);
+    if (!bigFontFile.empty())
+        set.bigFont = font(withShapeExtension(bigFontFile), OdFontFileHint::kCompiledShapeFile, finder);
     set.bigFontCells = !bigFontFile.empty();
-    if (!set.primary && shape) set.primary = strokeFont(fontFile.empty() ? std::string("txt.shx") : fontFile);
+    if (!set.primary && shape) set.primary = strokeFont(file);
     if (!set.primary) set.primary = defaultFont();
     return set;
 }
 
 std::shared_ptr<const OdFont> OdFontCache::strokeFont(const std::string& shapeFontName) {
     std::lock_guard lock(mutex_);
-    for (const std::string& name : {stem(shapeFontName), std::string(kStandardStrokeFont)}) {
+    std::string own = stem(shapeFontName);
+    std::transform(own.begin(), own.end(), own.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    for (const std::string& name : {own, std::string(kStandardStrokeFont)}) {
         const std::string path = std::string(kStrokeFontFolder) + "/" + name + ".lff";
         if (name.empty() || !std::filesystem::is_regular_file(path)) continue;
         if (auto font = loadPath(path)) return font;

@@ -62,20 +62,32 @@ TEST(StrokeFont, DamagedLinesAndLoopsAreLeftOut) {
 
 // A style whose shape font is not on this machine is drawn in a single-stroke font, the one of
 // the same name when there is one; a missing TrueType font still gets an installed TrueType face.
+// A font named without an extension is a shape font: its .shx file is looked for, and when there
+// is none it is stood in for like any missing shape font, whatever family fontconfig would offer.
 TEST(StrokeFont, StandsInForAMissingShapeFont) {
     auto& cache = OdFontCache::instance();
-    const auto none = [](const std::string&, OdFontFileHint) { return std::string(); };
+    std::vector<std::string> asked;
+    const auto none = [&asked](const std::string& name, OdFontFileHint) {
+        asked.push_back(name);
+        return std::string();
+    };
     const struct {
         const char* file;
         const char* strokeFile;  // null: not a stroke font
-    } cases[] = {{"no_such_font_64.shx", "standard.lff"},
-                 {"romans.shx", "romans.lff"},
-                 {"", "standard.lff"},
-                 {"no_such_font_64.ttf", nullptr}};
+        const char* lookedFor;
+    } cases[] = {{"no_such_font_64.shx", "standard.lff", "no_such_font_64.shx"},
+                 {"romans.shx", "romans.lff", "romans.shx"},
+                 {"", "standard.lff", "txt.shx"},
+                 {"txt", "standard.lff", "txt.shx"},
+                 {"simplex", "simplex.lff", "simplex.shx"},
+                 {"SIMPLEX", "simplex.lff", "SIMPLEX.shx"},
+                 {"no_such_font_64.ttf", nullptr, "no_such_font_64.ttf"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
+        asked.clear();
         const OdFontSet set = cache.fontSet(c.file, "", none);
         ASSERT_TRUE(set.primary);
+        EXPECT_NE(std::find(asked.begin(), asked.end(), c.lookedFor), asked.end());
         EXPECT_EQ(set.primary->isShapeFont(), c.strokeFile != nullptr);
         if (c.strokeFile) {
             EXPECT_EQ(std::filesystem::path(set.primary->path()).filename(), c.strokeFile);
@@ -84,6 +96,12 @@ TEST(StrokeFont, StandsInForAMissingShapeFont) {
         ASSERT_TRUE(a);
         EXPECT_EQ(a->filled, c.strokeFile == nullptr);
     }
+    // so is a big font named without one: missing, its characters keep their cells
+    asked.clear();
+    const OdFontSet withBigFont = cache.fontSet("SIMPLEX", "GBCBIG", none);
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "GBCBIG.shx"), asked.end());
+    EXPECT_FALSE(withBigFont.bigFont);
+    EXPECT_TRUE(withBigFont.bigFontCells);
 }
 
 }  // namespace

@@ -130,8 +130,10 @@ OdTextLayout layoutSingleLineText(const OdSingleLineText& in, bool placeGlyphs) 
         y0 = v == V::kBottom ? descent * height : v == V::kMiddle ? -height / 2 : v == V::kTop ? -height : 0.0;
     }
 
-    // local (aligned) -> mirrored -> rotated -> placed
+    // local (aligned) -> mirrored -> rotated -> placed; a backward run between two points is
+    // turned end for end within them, so that it still spans them
     OdAffine2d place{in.backward ? -1.0 : 1.0, 0, 0, in.upsideDown ? -1.0 : 1.0, 0, 0};
+    if (fitted && in.backward) place = place.then(OdAffine2d::translation(pen * height * widthFactor, 0));
     place = place.then(OdAffine2d::rotation(rotation)).then(OdAffine2d::translation(anchor.x, anchor.y));
     out.lineHeight = height;
     if (placeGlyphs) out.glyphs.reserve(items.size());

@@ -76,6 +76,37 @@ TEST(SingleLineText, AlignmentsPlaceTheBoxAroundTheAnchor) {
     EXPECT_NEAR(wider.maxCorner.x - wider.minCorner.x, 2 * width, 1e-9);
 }
 
+// A backward or upside-down text between two points still spans them: its fitted run is turned
+// over within the span (backward: end for end; upside down: below the baseline), whichever way
+// the second point lies.
+TEST(SingleLineText, MirroredFittedTextsSpanTheirTwoPoints) {
+    struct Case {
+        bool backward, upsideDown;
+        double end;  // x of the second point; the first is the origin
+    };
+    const Case cases[] = {{true, false, 40}, {true, true, 40}, {false, true, 40}, {true, false, -40}, {true, true, -40}};
+    for (const auto mode : {OdTextHorizontalMode::kFit, OdTextHorizontalMode::kAligned})
+        for (const Case& c : cases) {
+            OdSingleLineText t = single(U"HELLO", mode);
+            t.alignmentPoint = {c.end, 0};
+            t.backward = c.backward;
+            t.upsideDown = c.upsideDown;
+            const OdTextLayout laid = layoutSingleLineText(t);
+            SCOPED_TRACE(std::to_string(int(mode)) + (c.backward ? " backward" : "") +
+                         (c.upsideDown ? " upside down" : "") + " to " + std::to_string(c.end));
+            ASSERT_FALSE(laid.glyphs.empty());
+            EXPECT_NEAR(laid.minCorner.x, std::min(0.0, c.end), 1e-6);
+            EXPECT_NEAR(laid.maxCorner.x, std::max(0.0, c.end), 1e-6);
+            // the letters stand on the side of the baseline the text's up (turned by the run) gives
+            const bool above = (c.end > 0) != c.upsideDown;
+            EXPECT_EQ(laid.maxCorner.y + laid.minCorner.y > 0, above);
+            // backward: the first letter at the second point's end, drawn mirrored
+            const OdAffine2d& first = laid.glyphs.front().transform;
+            EXPECT_EQ(std::abs(first.e - c.end) < std::abs(first.e), c.backward);
+            EXPECT_EQ(first.a * first.d - first.b * first.c < 0, c.backward != c.upsideDown);
+        }
+}
+
 TEST(SingleLineText, BadInputGivesNothing) {
     OdSingleLineText t = single(U"X");
     for (double h : {0.0, -1.0, double(NAN), double(INFINITY)}) {

@@ -242,13 +242,21 @@ TEST_F(RowsTest, EachRowShowsItsFileAndState) {
 }
 
 TEST_F(RowsTest, TypedPagesStayWithinTheFile) {
-    TypePage(0, L"txt_pagestart", L"20");
-    EXPECT_EQ(Row(0).firstPage, 5);
-    TypePage(0, L"txt_pagestart", L"0");
-    EXPECT_EQ(Row(0).firstPage, 1);
-    TypePage(0, L"txt_pageend", L"abc");
-    EXPECT_EQ(Row(0).lastPage, 1);
-    // First and last are not compared with each other.
+    const struct {
+        const wchar_t* edit;
+        const wchar_t* typed;
+        int page;
+    } cases[] = {
+        {L"txt_pagestart", L"20", 5},         {L"txt_pagestart", L"0", 1},
+        {L"txt_pageend", L"abc", 1},          {L"txt_pageend", L"4294967298", 5},
+        {L"txt_pagestart", L"-4294967295", 1}, {L"txt_pageend", L"99999999999999999999999", 5},
+        {L"txt_pagestart", L" 3", 3},
+    };
+    for (const auto& c : cases) {
+        TypePage(0, c.edit, c.typed);
+        EXPECT_EQ(c.edit == std::wstring(L"txt_pagestart") ? Row(0).firstPage : Row(0).lastPage, c.page) << W2Utf8(c.typed);
+    }
+    // First and last are not compared while typed; the conversion refuses such a range.
     TypePage(0, L"txt_pagestart", L"4");
     TypePage(0, L"txt_pageend", L"2");
     EXPECT_EQ(Row(0).firstPage, 4);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "convert/cnv_check.h"
 #include "convert/grey_image.h"
 #include "convert/output_files.h"
 #include "drawing/cad_data.h"
@@ -172,6 +173,11 @@ bool CConvertFile::WriteImage(CCadData& drawing, const std::wstring& output) {
 }
 
 bool CConvertFile::ConvertPdf(std::wstring& output) {
+    // A first page above the last one names no page at all.
+    if (options_.pageCount < 1) {
+        errorText_ = kReversedPageRangeText;
+        return false;
+    }
     CPDFImporter probe;
     if (!probe.Open(options_.sourcePath) || !IsRunning()) return false;
     if (options_.pdfMerge) {

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "convert/cnv_check.h"
 #include "convert/convert_test_support.h"
 #include "drawing/tangent/settings.h"
 #include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
@@ -213,14 +214,23 @@ TEST_F(ConvertTest, SplitPdfWritesOneDrawingPerPageInAFolderNamedAfterTheSource)
         EXPECT_EQ(EzdxfFacts(Out() / "five_pages" / (std::to_string(page) + ".dxf")).substr(0, 6), "AC1032");
 }
 
-TEST_F(ConvertTest, SplitWithoutPagesFailsAndLeavesNothing) {
-    CCnvOptions options = Options(kCnvPdf2Cad, Sample("convert/five_pages.pdf"), L"dwg");
-    options.fmtVal = 0;
-    options.fmtVer = 33;
-    options.pdfMerge = false;
-    options.pageCount = 0;
-    EXPECT_EQ(Convert(options).code, -1);
-    EXPECT_TRUE(OutputFiles().empty());
+TEST_F(ConvertTest, ARangeWithoutPagesIsRefusedWithAMessageAndLeavesNothing) {
+    // First page 4, last page 2 gives a count of -1; merged, it once converted 4 to the end.
+    for (const bool merge : {true, false}) {
+        for (const int count : {0, -1}) {
+            SCOPED_TRACE(::testing::Message() << "merge " << merge << ", count " << count);
+            CCnvOptions options = Options(kCnvPdf2Cad, Sample("convert/five_pages.pdf"), L"dwg");
+            options.fmtVal = 0;
+            options.fmtVer = 33;
+            options.pdfMerge = merge;
+            options.pageStart = 3;
+            options.pageCount = count;
+            const CConvertResult result = Convert(options);
+            EXPECT_EQ(result.code, -1);
+            EXPECT_EQ(result.errorText, kReversedPageRangeText);
+            EXPECT_TRUE(OutputFiles().empty());
+        }
+    }
 }
 
 TEST_F(ConvertTest, SplitKeepsWhatThePageFolderHeldBefore) {

@@ -245,6 +245,26 @@ TEST_F(ConvertTest, SplitKeepsWhatThePageFolderHeldBefore) {
     EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"five_pages", "five_pages/notes.txt"}));
 }
 
+TEST_F(ConvertTest, AFolderThatCannotBeWrittenIsNamedAsTheCause) {
+    // A file where the output folder should be: nothing can be made below it.
+    fs::create_directories(Out());
+    std::ofstream(Out() / "blocker") << "x";
+    const struct {
+        int mode;
+        const wchar_t* format;
+    } cases[] = {{kCnvCad2Pdf, L"pdf"}, {kCnvCad2Image, L"png"}, {kCnvCad2CadFormat, L"dxf"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(W2Utf8(c.format));
+        CCnvOptions options = Options(c.mode, ColouredDrawing(), c.format);
+        options.fmtVal = 1;
+        options.fmtVer = 33;
+        options.outDir = OutDir() + L"blocker/sub/";
+        const CConvertResult result = Convert(options);
+        EXPECT_EQ(result.code, -1);
+        EXPECT_EQ(result.errorText, L"输出文件夹不存在或无法创建");
+    }
+}
+
 TEST_F(ConvertTest, AStoppedJobLeavesNoOutput) {
     const std::wstring source = ColouredDrawing();
     // Before it ran: nothing is written and the output path stays empty.

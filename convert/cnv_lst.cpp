@@ -134,7 +134,7 @@ bool CCnvLst::OnRowButton(SOUI::EventArgs& args) {
     if (name == L"btn_control" && row->controlCallback) {
         row->controlCallback(row);
     } else if (name == L"btn_file" && row->revealCallback) {
-        row->revealCallback(row->sourcePath);
+        row->revealCallback(row->outputPath.empty() ? row->sourcePath : row->outputPath);
     } else if (name == L"btn_delete" && row->removeCallback) {
         row->removeCallback(row);  // may remove the row: not used afterwards
     }

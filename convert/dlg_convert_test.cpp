@@ -42,6 +42,13 @@ protected:
         ASSERT_NE(box, nullptr);
         box->SetCurSel(index);
     }
+    // Clicks the item in the combo's drop-down list, as a user does.
+    void Pick(const wchar_t* combo, int index) {
+        auto* box = dynamic_cast<SComboBase*>(PageElement(combo));
+        ASSERT_NE(box, nullptr);
+        box->GetListBox()->SetCurSel(index, true);
+        box->GetListBox()->FireCommand();
+    }
     void Click(SWindow* element) {
         ASSERT_NE(element, nullptr);
         element->FireCommand();
@@ -148,12 +155,13 @@ TEST_F(WindowTest, PageChoicesWriteTheModesOptions) {
     EXPECT_EQ(dynamic_cast<SComboBase*>(PageElement(L"cbx_fmt"))->GetCurSel(), 3);
     EXPECT_EQ(window_->Model(kCnvCad2CadFormat)->Options().fmtVal, 2);
 
-    // CAD version: choosing the format again starts at its oldest version.
+    // CAD version: picking the format, the one shown too, starts again at its oldest version.
     window_->SwitchMode(kCnvCad2CadVersion);
     Choose(L"cbx_ver", 4);
     EXPECT_EQ(window_->Model(kCnvCad2CadVersion)->Options().fmtVer, 31);
-    Choose(L"cbx_fmt", 0);
-    EXPECT_EQ(window_->Model(kCnvCad2CadVersion)->Options().fmtVer, 31);  // the same item: no change
+    Pick(L"cbx_fmt", 0);
+    EXPECT_EQ(window_->Model(kCnvCad2CadVersion)->Options().fmtVer, 23);
+    EXPECT_EQ(dynamic_cast<SComboBase*>(PageElement(L"cbx_ver"))->GetCurSel(), 0);
 
     // Output folder: beside the source hides the open-folder button; a chosen folder gets the
     // sub-folder; a cancelled pick keeps the choice.

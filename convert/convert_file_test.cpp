@@ -245,6 +245,22 @@ TEST_F(ConvertTest, SplitKeepsWhatThePageFolderHeldBefore) {
     EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"five_pages", "five_pages/notes.txt"}));
 }
 
+TEST_F(ConvertTest, DrawingsOfKindsWithoutExtentsOfTheirOwnGivePictures) {
+    // Each holds one kind that draws without a box of its own; an empty model space still fails.
+    for (const char* name : {"Helix", "Multiline", "RAY", "ConstructionLine"}) {
+        SCOPED_TRACE(name);
+        const CConvertResult result = Convert(Options(kCnvCad2Image, Sample((std::string("corpus/2018/") + name + ".dwg").c_str()), L"png"));
+        ASSERT_EQ(result.code, 0) << W2Utf8(result.errorText);
+        // Pillow: more than one colour, so something was drawn on the background.
+        EXPECT_EQ(Python("import sys\nfrom PIL import Image\n"
+                         "print(len(Image.open(sys.argv[1]).convert('RGB').getcolors(1 << 24)) > 1, end='')\n",
+                         {W2Utf8(result.outputPath)}),
+                  "True");
+    }
+    const CConvertResult empty = Convert(Options(kCnvCad2Image, Sample("corpus/2000/PolyLine2D.dxf"), L"png"));
+    EXPECT_EQ(empty.code, -1);
+}
+
 TEST_F(ConvertTest, AFolderThatCannotBeWrittenIsNamedAsTheCause) {
     // A file where the output folder should be: nothing can be made below it.
     fs::create_directories(Out());

@@ -10,6 +10,7 @@ const wchar_t kUnsupportedFormatText[] = L"不支持该文件格式！";
 const wchar_t kAlreadyListedText[] = L"文件已经存在！";
 const wchar_t kInvalidPdfText[] = L"无效的pdf文件";
 const wchar_t kUnknownErrorText[] = L"未知错误！";
+const wchar_t kReversedPageRangeText[] = L"起始页码大于结束页码，请修改页码范围";
 
 namespace {
 

@@ -33,6 +33,7 @@ extern const wchar_t kUnsupportedFormatText[];  // "不支持该文件格式！"
 extern const wchar_t kAlreadyListedText[];      // "文件已经存在！"
 extern const wchar_t kInvalidPdfText[];         // "无效的pdf文件"
 extern const wchar_t kUnknownErrorText[];       // "未知错误！"
+extern const wchar_t kReversedPageRangeText[];  // "起始页码大于结束页码，请修改页码范围"
 
 // Reads one file on the checker's worker; at the end of a run that was not stopped its result
 // goes to the checker's queue. A stopped task, or one that never ran, delivers nothing.

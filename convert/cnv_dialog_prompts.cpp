@@ -3,6 +3,7 @@
 #include "app/controller/dlg_importing.h"
 #include "app/controller/file_pick.h"
 #include "convert/cnv_batch_report.h"
+#include "foundation/folders.h"
 #include "mainwindow/dialogs/centred_dialog.h"
 #include "mainwindow/dialogs/dlg_tip_error.h"
 #include "platform/win32/clipboard.h"
@@ -16,10 +17,16 @@ namespace {
 // "导出成功": a fixed layout with nothing to fill in, shown centred on the conversion window.
 class SDlgConvertFinished final : public SOUI::SDlgCentred {
 public:
-    SDlgConvertFinished() : SOUI::SDlgCentred(L"LAYOUT:dlg_tip_convert_finish") {}
+    explicit SDlgConvertFinished(std::wstring line)
+        : SOUI::SDlgCentred(L"LAYOUT:dlg_tip_convert_finish"), line_(std::move(line)) {}
 
 protected:
-    void OnInitDialog() override {}
+    void OnInitDialog() override {
+        if (SOUI::SWindow* text = FindChildByName(L"txt_tip")) text->SetWindowText(line_);
+    }
+
+private:
+    std::wstring line_;
 };
 
 class CnvDialogPrompts final : public ICnvPrompts {
@@ -67,12 +74,14 @@ public:
         return summary.DoModal(owner) == 1;
     }
 
-    bool ShowFinished(HWND owner) override {
-        SDlgConvertFinished finished;
+    bool ShowFinished(HWND owner, const CnvBatchSummary& summary) override {
+        SDlgConvertFinished finished(FinishedLine(summary));
         return finished.DoModal(owner) == IDOK;
     }
 
     void OpenFolder(HWND owner, const std::wstring& folder) override {
+        // The output folder chosen but not written to yet opens as the empty folder it will be.
+        CreateDirectories(folder);
         ShellExecuteW(owner, L"open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     }
 

@@ -1,7 +1,6 @@
 #include "convert/cnv_lst.h"
 
-#include <cwchar>
-
+#include "convert/page_number.h"
 #include "convert/style_class.h"
 #include "foundation/format.h"
 #include "foundation/path_parts.h"
@@ -52,13 +51,6 @@ CCnvModel* CCnvLst::Row(int position) const {
 }
 
 std::wstring CCnvLst::GetColumnName(int column) const { return L"col" + std::to_wstring(column + 1); }
-
-int ClampTypedPage(const std::wstring& text, int pageTotal) {
-    int value = static_cast<int>(std::wcstol(text.c_str(), nullptr, 10));
-    if (value > pageTotal) value = pageTotal;
-    if (value < 1) value = 1;
-    return value;
-}
 
 void ShowRowState(SWindow* panel, const CCnvModel& row) {
     SWindow* progressCell = panel->FindChildByName(L"wnd_pgrs");
@@ -142,7 +134,7 @@ bool CCnvLst::OnRowButton(SOUI::EventArgs& args) {
     if (name == L"btn_control" && row->controlCallback) {
         row->controlCallback(row);
     } else if (name == L"btn_file" && row->revealCallback) {
-        row->revealCallback(row->sourcePath);
+        row->revealCallback(row->outputPath.empty() ? row->sourcePath : row->outputPath);
     } else if (name == L"btn_delete" && row->removeCallback) {
         row->removeCallback(row);  // may remove the row: not used afterwards
     }

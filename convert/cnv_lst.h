@@ -39,5 +39,3 @@ private:
 
 // Shows a row's state in its state cell: bar, percentage, done or failed mark, control button.
 void ShowRowState(SOUI::SWindow* panel, const CCnvModel& row);
-// The page number typed into a page edit, clamped to 1 ... the row's page total.
-int ClampTypedPage(const std::wstring& text, int pageTotal);

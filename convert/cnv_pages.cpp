@@ -154,23 +154,34 @@ void CUIPdf2Cad::Update(CCnvLst& list, CCnvOptions& options) {
 void CUICad2Ver::Init(std::shared_ptr<CCnvLst> list, CMdlCnv* model) {
     CCnvUI::Init(std::move(list), model);
     for (const CFileFormat& format : formats_) formatGroups_[format.extension].push_back(format);
+    // A pick in the format list is a choice even of the format shown, which changes no selection.
+    if (auto* formats = Find<SComboBase>(L"cbx_fmt")) {
+        formats->GetListBox()->GetEventSet().Subscribe(SOUI::EVT_CMD, [this, formats](SOUI::EventArgs&) {
+            if (TakeFormatGroup(formats->GetCurSel())) model_->RefreshUI();
+            return false;
+        });
+    }
+}
+
+bool CUICad2Ver::TakeFormatGroup(int index) {
+    // A format starts again at its group's first (oldest) version.
+    if (index < 0 || index >= static_cast<int>(formatGroups_.size())) return false;
+    auto group = formatGroups_.begin();
+    std::advance(group, index);
+    TakeFormat(model_->Options(), group->second.front());
+    if (auto* versions = Find<SComboBase>(L"cbx_ver")) {
+        versions->GetEventSet().Mute();
+        versions->ResetContent();
+        versions->GetEventSet().Unmute();
+    }
+    return true;
 }
 
 bool CUICad2Ver::OnEvent(SOUI::EventArgs& args) {
     if (OnCommonEvent(args)) return true;
     CCnvOptions& options = model_->Options();
     if (IsSelChange(args, L"cbx_fmt")) {
-        // A format starts again at its group's first (oldest) version.
-        auto group = formatGroups_.begin();
-        const int index = SelectedIndex(args);
-        if (index < 0 || index >= static_cast<int>(formatGroups_.size())) return true;
-        std::advance(group, index);
-        TakeFormat(options, group->second.front());
-        if (auto* versions = Find<SComboBase>(L"cbx_ver")) {
-            versions->GetEventSet().Mute();
-            versions->ResetContent();
-            versions->GetEventSet().Unmute();
-        }
+        if (!TakeFormatGroup(SelectedIndex(args))) return true;
     } else if (IsSelChange(args, L"cbx_ver")) {
         options.fmtVer = SelectedData(args);
     } else {

@@ -38,6 +38,9 @@ public:
     void Update(CCnvLst& list, CCnvOptions& options) override;
 
 private:
+    // The format group at the index with its first (oldest) version; false for no group.
+    bool TakeFormatGroup(int index);
+
     // The outputs by extension, keys in order.
     std::map<std::wstring, std::vector<CFileFormat>> formatGroups_;
 };

@@ -20,10 +20,16 @@ struct CnvBatchSummary {
     int started = 0;
     int succeeded = 0;
     int failed = 0;
+    // Rows whose conversion was stopped before it ended.
+    int stopped = 0;
     std::wstring lastOutputPath;
     std::vector<std::wstring> succeededFiles;
     CnvFailures failures;
 };
+
+// The finish dialog's line: "文件已全部转换完成" when no row was stopped, else how many were
+// converted and how many stopped.
+std::wstring FinishedLine(const CnvBatchSummary& summary);
 
 // The summary dialog's two uses.
 enum CnvSummaryKind : int { kSummaryAdding = 0, kSummaryConverting = 1 };
@@ -44,8 +50,8 @@ public:
     virtual void RunCheckProgress(HWND owner, ITask2UI& checker, int fileCount) = 0;
     // True when the user asks to open the output folder.
     virtual bool ShowFailures(HWND owner, const CnvFailures& failures, int fileCount, CnvSummaryKind kind) = 0;
-    // The finish dialog; true for "前往导出文件夹".
-    virtual bool ShowFinished(HWND owner) = 0;
+    // The finish dialog, saying what the batch did (FinishedLine); true for "前往导出文件夹".
+    virtual bool ShowFinished(HWND owner, const CnvBatchSummary& summary) = 0;
     virtual void OpenFolder(HWND owner, const std::wstring& folder) = 0;
     // One folder for the output, starting at `start`; empty when cancelled.
     virtual std::wstring PickOutputFolder(HWND owner, const std::wstring& start) = 0;

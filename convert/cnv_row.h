@@ -25,8 +25,10 @@ struct CCnvModel {
     int state = kRowWaiting;
     std::function<void(CCnvModel*)> controlCallback;
     std::function<bool(CCnvModel*)> removeCallback;
-    // Shows the file in the file manager.
+    // Shows a file in the file manager: the output once the row has one, else the source.
     std::function<void(const std::wstring&)> revealCallback;
+    // What the row's last successful conversion wrote (a split one: its last page).
+    std::wstring outputPath;
     int pageTotal = 0;
     int firstPage = 0;  // from 1
     int lastPage = 0;   // from 1

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "convert/cnv_check.h"
 #include "convert/grey_image.h"
 #include "convert/output_files.h"
 #include "drawing/cad_data.h"
@@ -97,6 +98,7 @@ int CConvertFile::Run() {
         result = false;
     }
     outputPath_ = output;
+    if (!result && IsRunning() && errorText_.empty()) errorText_ = OutputFolderProblem(options_.outDir);
     if (!result || !IsRunning()) RemoveOutput();
     code_ = IsRunning() ? (result ? 0 : -1) : -2;
     return result ? 1 : 0;
@@ -172,6 +174,11 @@ bool CConvertFile::WriteImage(CCadData& drawing, const std::wstring& output) {
 }
 
 bool CConvertFile::ConvertPdf(std::wstring& output) {
+    // A first page above the last one names no page at all.
+    if (options_.pageCount < 1) {
+        errorText_ = kReversedPageRangeText;
+        return false;
+    }
     CPDFImporter probe;
     if (!probe.Open(options_.sourcePath) || !IsRunning()) return false;
     if (options_.pdfMerge) {
@@ -187,10 +194,10 @@ bool CConvertFile::ConvertPdf(std::wstring& output) {
         SetProgress(100);
         return result;
     }
-    // One drawing per page, in a folder named after the source.
-    const std::wstring folder = options_.outDir + GetFileNamePart(options_.sourcePath, false) + L"/";
+    // One drawing per page, in a folder of its own named after the source: "name(1)" and so on
+    // when the name is taken, as for single files, so that no earlier output is replaced.
     RemoveFileW(output);
-    CreateDirectories(folder);
+    const std::wstring folder = MakeUniqueFolderPath(options_.outDir + GetFileNamePart(options_.sourcePath, false)) + L"/";
     const int pages = static_cast<int>(probe.GetPageCount());
     PageSplit split;
     split.firstPage = options_.pageStart;

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "convert/cnv_check.h"
 #include "convert/convert_test_support.h"
 #include "drawing/tangent/settings.h"
 #include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
@@ -213,14 +214,23 @@ TEST_F(ConvertTest, SplitPdfWritesOneDrawingPerPageInAFolderNamedAfterTheSource)
         EXPECT_EQ(EzdxfFacts(Out() / "five_pages" / (std::to_string(page) + ".dxf")).substr(0, 6), "AC1032");
 }
 
-TEST_F(ConvertTest, SplitWithoutPagesFailsAndLeavesNothing) {
-    CCnvOptions options = Options(kCnvPdf2Cad, Sample("convert/five_pages.pdf"), L"dwg");
-    options.fmtVal = 0;
-    options.fmtVer = 33;
-    options.pdfMerge = false;
-    options.pageCount = 0;
-    EXPECT_EQ(Convert(options).code, -1);
-    EXPECT_TRUE(OutputFiles().empty());
+TEST_F(ConvertTest, ARangeWithoutPagesIsRefusedWithAMessageAndLeavesNothing) {
+    // First page 4, last page 2 gives a count of -1; merged, it once converted 4 to the end.
+    for (const bool merge : {true, false}) {
+        for (const int count : {0, -1}) {
+            SCOPED_TRACE(::testing::Message() << "merge " << merge << ", count " << count);
+            CCnvOptions options = Options(kCnvPdf2Cad, Sample("convert/five_pages.pdf"), L"dwg");
+            options.fmtVal = 0;
+            options.fmtVer = 33;
+            options.pdfMerge = merge;
+            options.pageStart = 3;
+            options.pageCount = count;
+            const CConvertResult result = Convert(options);
+            EXPECT_EQ(result.code, -1);
+            EXPECT_EQ(result.errorText, kReversedPageRangeText);
+            EXPECT_TRUE(OutputFiles().empty());
+        }
+    }
 }
 
 TEST_F(ConvertTest, SplitKeepsWhatThePageFolderHeldBefore) {
@@ -233,6 +243,42 @@ TEST_F(ConvertTest, SplitKeepsWhatThePageFolderHeldBefore) {
     options.pageCount = 2;
     EXPECT_EQ(Convert(options, /*stopAfterRun=*/true).code, -2);
     EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"five_pages", "five_pages/notes.txt"}));
+}
+
+TEST_F(ConvertTest, DrawingsOfKindsWithoutExtentsOfTheirOwnGivePictures) {
+    // Each holds one kind that draws without a box of its own; an empty model space still fails.
+    for (const char* name : {"Helix", "Multiline", "RAY", "ConstructionLine"}) {
+        SCOPED_TRACE(name);
+        const CConvertResult result = Convert(Options(kCnvCad2Image, Sample((std::string("corpus/2018/") + name + ".dwg").c_str()), L"png"));
+        ASSERT_EQ(result.code, 0) << W2Utf8(result.errorText);
+        // Pillow: more than one colour, so something was drawn on the background.
+        EXPECT_EQ(Python("import sys\nfrom PIL import Image\n"
+                         "print(len(Image.open(sys.argv[1]).convert('RGB').getcolors(1 << 24)) > 1, end='')\n",
+                         {W2Utf8(result.outputPath)}),
+                  "True");
+    }
+    const CConvertResult empty = Convert(Options(kCnvCad2Image, Sample("corpus/2000/PolyLine2D.dxf"), L"png"));
+    EXPECT_EQ(empty.code, -1);
+}
+
+TEST_F(ConvertTest, AFolderThatCannotBeWrittenIsNamedAsTheCause) {
+    // A file where the output folder should be: nothing can be made below it.
+    fs::create_directories(Out());
+    std::ofstream(Out() / "blocker") << "x";
+    const struct {
+        int mode;
+        const wchar_t* format;
+    } cases[] = {{kCnvCad2Pdf, L"pdf"}, {kCnvCad2Image, L"png"}, {kCnvCad2CadFormat, L"dxf"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(W2Utf8(c.format));
+        CCnvOptions options = Options(c.mode, ColouredDrawing(), c.format);
+        options.fmtVal = 1;
+        options.fmtVer = 33;
+        options.outDir = OutDir() + L"blocker/sub/";
+        const CConvertResult result = Convert(options);
+        EXPECT_EQ(result.code, -1);
+        EXPECT_EQ(result.errorText, L"输出文件夹不存在或无法创建");
+    }
 }
 
 TEST_F(ConvertTest, AStoppedJobLeavesNoOutput) {

@@ -42,6 +42,13 @@ protected:
         ASSERT_NE(box, nullptr);
         box->SetCurSel(index);
     }
+    // Clicks the item in the combo's drop-down list, as a user does.
+    void Pick(const wchar_t* combo, int index) {
+        auto* box = dynamic_cast<SComboBase*>(PageElement(combo));
+        ASSERT_NE(box, nullptr);
+        box->GetListBox()->SetCurSel(index, true);
+        box->GetListBox()->FireCommand();
+    }
     void Click(SWindow* element) {
         ASSERT_NE(element, nullptr);
         element->FireCommand();
@@ -148,12 +155,13 @@ TEST_F(WindowTest, PageChoicesWriteTheModesOptions) {
     EXPECT_EQ(dynamic_cast<SComboBase*>(PageElement(L"cbx_fmt"))->GetCurSel(), 3);
     EXPECT_EQ(window_->Model(kCnvCad2CadFormat)->Options().fmtVal, 2);
 
-    // CAD version: choosing the format again starts at its oldest version.
+    // CAD version: picking the format, the one shown too, starts again at its oldest version.
     window_->SwitchMode(kCnvCad2CadVersion);
     Choose(L"cbx_ver", 4);
     EXPECT_EQ(window_->Model(kCnvCad2CadVersion)->Options().fmtVer, 31);
-    Choose(L"cbx_fmt", 0);
-    EXPECT_EQ(window_->Model(kCnvCad2CadVersion)->Options().fmtVer, 31);  // the same item: no change
+    Pick(L"cbx_fmt", 0);
+    EXPECT_EQ(window_->Model(kCnvCad2CadVersion)->Options().fmtVer, 23);
+    EXPECT_EQ(dynamic_cast<SComboBase*>(PageElement(L"cbx_ver"))->GetCurSel(), 0);
 
     // Output folder: beside the source hides the open-folder button; a chosen folder gets the
     // sub-folder; a cancelled pick keeps the choice.
@@ -242,13 +250,21 @@ TEST_F(RowsTest, EachRowShowsItsFileAndState) {
 }
 
 TEST_F(RowsTest, TypedPagesStayWithinTheFile) {
-    TypePage(0, L"txt_pagestart", L"20");
-    EXPECT_EQ(Row(0).firstPage, 5);
-    TypePage(0, L"txt_pagestart", L"0");
-    EXPECT_EQ(Row(0).firstPage, 1);
-    TypePage(0, L"txt_pageend", L"abc");
-    EXPECT_EQ(Row(0).lastPage, 1);
-    // First and last are not compared with each other.
+    const struct {
+        const wchar_t* edit;
+        const wchar_t* typed;
+        int page;
+    } cases[] = {
+        {L"txt_pagestart", L"20", 5},         {L"txt_pagestart", L"0", 1},
+        {L"txt_pageend", L"abc", 1},          {L"txt_pageend", L"4294967298", 5},
+        {L"txt_pagestart", L"-4294967295", 1}, {L"txt_pageend", L"99999999999999999999999", 5},
+        {L"txt_pagestart", L" 3", 3},
+    };
+    for (const auto& c : cases) {
+        TypePage(0, c.edit, c.typed);
+        EXPECT_EQ(c.edit == std::wstring(L"txt_pagestart") ? Row(0).firstPage : Row(0).lastPage, c.page) << W2Utf8(c.typed);
+    }
+    // First and last are not compared while typed; the conversion refuses such a range.
     TypePage(0, L"txt_pagestart", L"4");
     TypePage(0, L"txt_pageend", L"2");
     EXPECT_EQ(Row(0).firstPage, 4);

@@ -86,11 +86,15 @@ void CMdlCnv::OnDropFiles(HDROP drop) {
 
 void CMdlCnv::AddFiles(const std::vector<std::wstring>& paths) {
     if (paths.empty() || !checker_) return;
+    const std::uint64_t rowsBefore = list_->Rows().Size();
     checker_->AddFiles(paths);
     if (prompts_) prompts_->RunCheckProgress(ActivateOwner(), *checker_, static_cast<int>(paths.size()));
     if (!summary_.failures.empty()) {
-        if (prompts_)
-            prompts_->ShowFailures(ActivateOwner(), summary_.failures, static_cast<int>(paths.size()), kSummaryAdding);
+        // The rows added and the files refused: a cancelled check leaves the rest out of both.
+        std::size_t refused = 0;
+        for (const auto& [reason, files] : summary_.failures) refused += files.size();
+        const auto counted = static_cast<int>(list_->Rows().Size() - rowsBefore + refused);
+        if (prompts_) prompts_->ShowFailures(ActivateOwner(), summary_.failures, counted, kSummaryAdding);
         ResetBatch();
     }
     RefreshUI();
@@ -196,6 +200,7 @@ void CMdlCnv::ApplyConvertResult(const CConvertResult& result) {
                 row.state = kRowWaiting;
                 row.errorText.clear();
                 --summary_.started;
+                ++summary_.stopped;
             } else if (result.code != 0) {
                 row.state = kRowFailed;
                 row.errorText = result.errorText.empty() ? kUnknownErrorText : result.errorText;
@@ -205,6 +210,7 @@ void CMdlCnv::ApplyConvertResult(const CConvertResult& result) {
                 row.progress->store(100);
                 row.state = kRowSucceeded;
                 row.errorText.clear();
+                row.outputPath = result.outputPath;
                 summary_.succeededFiles.push_back(result.sourcePath);
                 summary_.lastOutputPath = result.outputPath;
                 ++summary_.succeeded;
@@ -216,12 +222,14 @@ void CMdlCnv::ApplyConvertResult(const CConvertResult& result) {
 }
 
 void CMdlCnv::EndBatch() {
+    // Over: a close request while the notice below is open finds nothing running.
+    running_ = false;
     // A batch whose every row was stopped converted nothing: nothing to announce.
     if (summary_.started > 0 && prompts_) {
         const HWND owner = ActivateOwner();
         bool openFolder = false;
         if (summary_.failures.empty()) {
-            openFolder = prompts_->ShowFinished(owner);
+            openFolder = prompts_->ShowFinished(owner, summary_);
         } else {
             openFolder = prompts_->ShowFailures(owner, summary_.failures, summary_.started, kSummaryConverting) &&
                          summary_.succeeded > 0;
@@ -230,7 +238,6 @@ void CMdlCnv::EndBatch() {
             prompts_->OpenFolder(owner, GetDirectoryPart(summary_.lastOutputPath));
         prompts_->ReportBatch(summary_, options_, GetPageId());
     }
-    running_ = false;
     ResetBatch();
 }
 

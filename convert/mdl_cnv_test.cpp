@@ -29,6 +29,7 @@ TEST_F(ModelTest, ABatchConvertsEveryRowAndEndsOnceWithTheFinishDialog) {
     EXPECT_EQ(States(*model), (std::vector<int>{kRowSucceeded, kRowSucceeded, kRowSucceeded}));
     EXPECT_EQ(model->List().Rows().At(2)->progress->load(), 100);
     EXPECT_EQ(prompts_->finished, 1);
+    EXPECT_EQ(prompts_->finishedLines, (std::vector<std::wstring>{L"文件已全部转换完成"}));
     EXPECT_TRUE(prompts_->failures.empty());
     // "前往导出文件夹" opens the folder of the last output.
     EXPECT_EQ(prompts_->openedFolders, (std::vector<std::wstring>{Utf82W(Out().string())}));
@@ -66,8 +67,13 @@ TEST_F(ModelTest, AStoppedBatchEndsOnceAfterEveryResultArrived) {
         EXPECT_TRUE(state == kRowWaiting || state == kRowSucceeded) << state;
         succeeded += state == kRowSucceeded;
     }
-    // Nothing was announced twice, and nothing is announced when nothing was converted.
+    // Nothing was announced twice, and nothing is announced when nothing was converted; what
+    // is announced says that the rest was stopped.
     EXPECT_EQ(prompts_->finished, succeeded > 0 ? 1 : 0);
+    if (succeeded > 0) {
+        EXPECT_EQ(prompts_->finishedLines.at(0),
+                  L"已转换文件" + std::to_wstring(succeeded) + L"个，其余" + std::to_wstring(4 - succeeded) + L"个已停止");
+    }
     EXPECT_TRUE(prompts_->failures.empty());
     EXPECT_EQ(static_cast<int>(OutputFiles().size()), succeeded);
     EXPECT_EQ(model->Summary().started, 0);
@@ -107,6 +113,44 @@ TEST_F(ModelTest, DuplicateAndUnsupportedFilesAreRefusedInOneSummary) {
     EXPECT_EQ(prompts_->failureKinds[0], kSummaryAdding);
     EXPECT_EQ(model->List().Rows().Size(), 1u);
     EXPECT_TRUE(model->Summary().failures.empty());
+}
+
+TEST_F(ModelTest, ACancelledCheckCountsTheRowsItAddedNotTheFilesGiven) {
+    auto model = MakeModel<CMdlCad2Pdf>();
+    std::vector<std::wstring> paths = Drawings({"a.dxf", "b.dxf", "c.dxf", "d.dxf", "e.dxf", "f.dxf"});
+    paths.insert(paths.begin(), OutDir() + L"notes.txt");
+    prompts_->cancelCheckAfter = 3;
+    model->AddFiles(paths);
+    ASSERT_EQ(prompts_->failures.size(), 1u);
+    const std::size_t refused = prompts_->failures[0].at(L"不支持该文件格式！").size();
+    // The dialog says "成功导入文件N个" with N = the count given less the failures.
+    EXPECT_EQ(prompts_->failureCounts[0] - static_cast<int>(refused), static_cast<int>(model->List().Rows().Size()));
+    EXPECT_LT(model->List().Rows().Size(), paths.size() - refused);
+}
+
+TEST_F(ModelTest, SameNamedPdfsSplitIntoOneFolderEachKeepTheirPages) {
+    auto model = MakeModel<CMdlPdf2Cad>();
+    model->Options().fmtStr = L"dxf";
+    model->Options().fmtVal = 1;
+    model->Options().pdfMerge = false;
+    std::vector<std::wstring> sources;
+    for (const char* folder : {"first", "second"}) {
+        const fs::path path = env_.tempDir() / folder / "doc.pdf";
+        fs::create_directories(path.parent_path());
+        fs::copy_file(W2Utf8(Sample(std::string(folder) == "first" ? "convert/five_pages.pdf" : "convert/plan.PDF")),
+                      path);
+        sources.push_back(Utf82W(path.string()));
+    }
+    model->AddFiles(sources);
+    ASSERT_EQ(model->List().Rows().Size(), 2u);
+    model->StartOrStopAll();
+    PumpUntil([&] { return !model->IsRunning(); });
+    EXPECT_EQ(States(*model), (std::vector<int>{kRowSucceeded, kRowSucceeded}));
+    EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"doc", "doc(1)", "doc(1)/1.dxf", "doc/1.dxf", "doc/2.dxf",
+                                                       "doc/3.dxf", "doc/4.dxf", "doc/5.dxf"}));
+    // Each row knows its own output, which its open-location button shows.
+    EXPECT_EQ(model->List().Rows().At(0)->outputPath, OutDir() + L"doc/5.dxf");
+    EXPECT_EQ(model->List().Rows().At(1)->outputPath, OutDir() + L"doc(1)/1.dxf");
 }
 
 TEST_F(ModelTest, ARowThatRunsIsNotStartedASecondTime) {

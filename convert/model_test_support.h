@@ -26,9 +26,17 @@ public:
     std::vector<std::wstring> PickFolderFiles(HWND) override { return picked; }
     std::vector<std::wstring> DroppedPaths(HDROP) override { return picked; }
     // As the progress dialog: one result a tick, until a tick takes nothing while no task is left.
+    // With cancelCheckAfter, cancels as the dialog's button does once that many were taken.
     void RunCheckProgress(HWND, ITask2UI& checker, int) override {
+        int taken = 0;
         for (;;) {
-            if (checker.TakeResults(1) == 0 && checker.TaskCount() == 0) break;
+            const std::size_t now = checker.TakeResults(1);
+            taken += static_cast<int>(now);
+            if (taken == cancelCheckAfter) {
+                checker.StopAll(false);
+                checker.ClearResults();
+            }
+            if (now == 0 && checker.TaskCount() == 0) break;
             std::this_thread::yield();
         }
     }
@@ -38,8 +46,9 @@ public:
         failureKinds.push_back(kind);
         return openFolder;
     }
-    bool ShowFinished(HWND) override {
+    bool ShowFinished(HWND, const CnvBatchSummary& summary) override {
         ++finished;
+        finishedLines.push_back(FinishedLine(summary));
         return openFolder;
     }
     void OpenFolder(HWND, const std::wstring& folder) override { openedFolders.push_back(folder); }
@@ -52,11 +61,13 @@ public:
     // Answers.
     bool confirm = true;
     bool openFolder = true;
+    int cancelCheckAfter = -1;
     std::vector<std::wstring> picked;
     std::wstring pickedFolder;
     // What was asked.
     int busyTips = 0;
     int finished = 0;
+    std::vector<std::wstring> finishedLines;
     std::vector<std::wstring> questions;
     std::vector<CnvFailures> failures;
     std::vector<int> failureCounts;

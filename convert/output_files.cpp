@@ -1,6 +1,8 @@
 #include "convert/output_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,24 +30,43 @@ bool CreateExclusive(const std::wstring& path) {
     return false;
 }
 
-}  // namespace
+bool CreateFolderExclusive(const std::wstring& path) { return ::mkdir(W2Utf8(path).c_str(), 0777) == 0; }
 
-std::wstring MakeUniqueFilePath(const std::wstring& path) {
+// The first of "<stem><tail>", "<stem>(1)<tail>", ... that `create` could make.
+std::wstring ReserveFreeName(const std::wstring& stem, const std::wstring& tail,
+                             bool (*create)(const std::wstring&)) {
     std::lock_guard<std::mutex> hold(NameLock());
-    const std::wstring folder = GetDirectoryPart(path);
-    const std::wstring name = GetFileNamePart(path, false);
-    const std::wstring extension = GetFileExtension(path);
-    std::wstring candidate = path;
+    std::wstring candidate = stem + tail;
     for (int n = 1;; ++n) {
         std::error_code error;
         // Another process may take a free name between the test and the creation: then the
         // next number is tried. A folder that cannot be written ends the search at once (the
         // write fails later and says so).
         if (!std::filesystem::exists(std::filesystem::path(W2Utf8(candidate)), error)) {
-            if (CreateExclusive(candidate) || errno != EEXIST) return candidate;
+            if (create(candidate) || errno != EEXIST) return candidate;
         }
-        candidate = folder + L"/" + name + L"(" + std::to_wstring(n) + L")." + extension;
+        candidate = stem + L"(" + std::to_wstring(n) + L")" + tail;
     }
+}
+
+}  // namespace
+
+std::wstring MakeUniqueFilePath(const std::wstring& path) {
+    const std::wstring extension = GetFileExtension(path);
+    return ReserveFreeName(GetDirectoryPart(path) + L"/" + GetFileNamePart(path, false),
+                           extension.empty() ? L"" : L"." + extension, CreateExclusive);
+}
+
+std::wstring MakeUniqueFolderPath(const std::wstring& path) { return ReserveFreeName(path, L"", CreateFolderExclusive); }
+
+std::wstring OutputFolderProblem(const std::wstring& folder) {
+    const std::string path = W2Utf8(folder);
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return L"输出文件夹不存在或无法创建";
+    if (::access(path.c_str(), W_OK | X_OK) != 0) return L"输出文件夹不可写";
+    struct statvfs space {};
+    if (::statvfs(path.c_str(), &space) == 0 && space.f_bavail == 0) return L"磁盘空间不足";
+    return {};
 }
 
 bool RemoveFileW(const std::wstring& path) {

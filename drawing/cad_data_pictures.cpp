@@ -53,6 +53,14 @@ private:
     bool started_ = false;
 };
 
+// Whether any view of the layout draws something: what the picture would show, whatever kind
+// draws it, model space through the sheet's viewports included.
+bool ShowsAnything(const OdGsDevice& device) {
+    for (int i = 0; i < device.numViews(); ++i)
+        if (device.viewAt(i)->showsAnything()) return true;
+    return false;
+}
+
 struct GdiplusSession {
     GdiplusSession() { Gdiplus::GdiplusStartup(&token, &input, nullptr); }
     ~GdiplusSession() { Gdiplus::GdiplusShutdown(token); }
@@ -64,14 +72,16 @@ struct GdiplusSession {
 
 std::shared_ptr<Gdiplus::Bitmap> CCadData::RenderToBitmap(SIZE size, uint32_t background, int framing) {
     try {
-        if (!ActiveLayoutExtents(database_.get()).isValidExtents())
-            throw OdError(OdString(L"the drawing's current layout is empty: there is nothing to make a picture of"));
         OdGsDevicePtr bitmapDevice = HostOf(*database_).gsBitmapDevice(nullptr, nullptr, 0);
         OdGiContextForDbDatabasePtr context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
         context->setDatabase(database_.get());
         OdGsLayoutHelperPtr device = OdDbGsManager::setupActiveLayoutViews(bitmapDevice.get(), context.get());
+        if (!ShowsAnything(*device))
+            throw OdError(OdString(L"the drawing's current layout is empty: there is nothing to make a picture of"));
 
-        const SIZE image = size.cx >= 1 && size.cy >= 1 ? size : GetExtentsSize(kFallbackWidth, kFallbackHeight);
+        SIZE image = size.cx >= 1 && size.cy >= 1 ? size : GetExtentsSize(kFallbackWidth, kFallbackHeight);
+        // What draws without a box of its own (rays, construction lines, ...) gives no size.
+        if (image.cx < 1 && image.cy < 1) image = SIZE{kFallbackWidth, kFallbackHeight};
         OdGsDCRect rect(OdGsDCPoint(0, image.cy), OdGsDCPoint(image.cx, 0));
         if (framing == 1) {
             device->onSize(rect);

@@ -2,15 +2,17 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
 #include "drawing/cad_data.h"
 #include "foundation/folder_entries.h"
+#include "foundation/natural_order.h"
 #include "foundation/native_path.h"
 #include "foundation/path_parts.h"
 #include "foundation/text_edit.h"
-#include "platform/win32/shell_execute.h"
+#include "platform/win32/shell_reveal.h"
 #include "platform/win32/window_constants.h"
 #include "ui/dialogs/dlg_file_save.h"
 #include "ui/dialogs/dlg_file_sel.h"
@@ -33,7 +35,10 @@ void CollectInto(const std::wstring& folder, std::vector<std::wstring>& files, s
     if (!FolderIdOf(folder, id) || !entered.insert(id).second) return;
     std::wstring prefix = folder;
     if (prefix.empty() || prefix.back() != L'/') prefix += L'/';
-    for (const std::wstring& name : ListFolder(folder)) {
+    // Listed by name, as the file manager shows them, not in the folder's own order.
+    std::vector<std::wstring> names = ListFolder(folder);
+    std::sort(names.begin(), names.end(), NaturalLess);
+    for (const std::wstring& name : names) {
         std::wstring path = prefix + name;
         FolderId child;
         if (FolderIdOf(path, child)) {
@@ -94,10 +99,7 @@ std::vector<std::wstring> GetDroppedPaths(const std::vector<std::wstring>& dropp
 }
 
 bool RevealInExplorer(const std::wstring& path) {
-    // The desktop's file manager opens the file's folder.
-    std::wstring folder = GetDirectoryPart(path);
-    ShellExecuteW(UiRegistry::Instance().GetTopWindow(), L"open", folder.c_str(), nullptr, nullptr,
-                  SW_SHOWNORMAL);
+    velmora::win32::RevealInFileManager(path);
     return true;
 }
 

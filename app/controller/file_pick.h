@@ -20,7 +20,7 @@ std::vector<std::wstring> SelectFolderFiles(HWND owner);
 void CollectFolderFiles(const std::wstring& folder, std::vector<std::wstring>& files);
 // The dropped paths with their folders expanded.
 std::vector<std::wstring> GetDroppedPaths(const std::vector<std::wstring>& dropped);
-// Opens the file manager at the file; true.
+// The file manager shows the file selected in its folder, or opens that folder; true.
 bool RevealInExplorer(const std::wstring& path);
 
 // Save results.

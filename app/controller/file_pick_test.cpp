@@ -37,8 +37,9 @@ private:
 
 class FilePick : public ControllerTest {};
 
-TEST_F(FilePick, FoldersAreCollectedDepthFirstAndALinkBackUpTheTreeIsEnteredOnce) {
-    std::ofstream(folder_ / "top.dxf") << "x";
+TEST_F(FilePick, FoldersAreCollectedDepthFirstByNameAndALinkBackUpTheTreeIsEnteredOnce) {
+    // Made in an order other than the names', so that the folder's own order shows.
+    for (const char* name : {"top.dxf", "f10.dxf", "F9.dxf", "f2.dxf"}) std::ofstream(folder_ / name) << "x";
     fs::create_directories(folder_ / "sub" / "deeper");
     std::ofstream(folder_ / "sub" / "in_sub.dwg") << "x";
     std::ofstream(folder_ / "sub" / "deeper" / "deep.txt") << "x";
@@ -47,16 +48,13 @@ TEST_F(FilePick, FoldersAreCollectedDepthFirstAndALinkBackUpTheTreeIsEnteredOnce
     fs::create_directory_symlink(folder_, folder_ / "sub" / "loop");
     fs::create_directory_symlink(folder_ / "sub", folder_ / "sub" / "deeper" / "up");
 
-    std::vector<std::wstring> files = GetDroppedPaths({WidePath(folder_), WidePath(folder_ / "top.dxf")});
-    std::vector<std::wstring> expected = {WidePath(folder_ / "top.dxf"), WidePath(folder_ / "sub" / "in_sub.dwg"),
-                                          WidePath(folder_ / "sub" / "deeper" / "deep.txt"),
-                                          WidePath(folder_ / "top.dxf")};
-    std::vector<std::wstring> from_folder(files.begin(), files.end() - 1);
-    std::sort(from_folder.begin(), from_folder.end());
-    std::vector<std::wstring> expected_from_folder(expected.begin(), expected.end() - 1);
-    std::sort(expected_from_folder.begin(), expected_from_folder.end());
-    EXPECT_EQ(from_folder, expected_from_folder);
-    EXPECT_EQ(files.back(), expected.back());  // a dropped file is taken as it is
+    const std::vector<std::wstring> files = GetDroppedPaths({WidePath(folder_), WidePath(folder_ / "top.dxf")});
+    EXPECT_EQ(files, (std::vector<std::wstring>{
+                         WidePath(folder_ / "f2.dxf"), WidePath(folder_ / "F9.dxf"), WidePath(folder_ / "f10.dxf"),
+                         WidePath(folder_ / "sub" / "deeper" / "deep.txt"), WidePath(folder_ / "sub" / "in_sub.dwg"),
+                         WidePath(folder_ / "top.dxf"),
+                         WidePath(folder_ / "top.dxf"),  // a dropped file is taken as it is
+                     }));
 }
 
 TEST_F(FilePick, TheFolderDialogCollectsEveryFileBelowTheChosenFolders) {

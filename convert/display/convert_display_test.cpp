@@ -177,7 +177,11 @@ TEST(ConvertFinishedNotice, OpensCentredOverItsOwnerWindow) {
     ASSERT_TRUE(owner);
 
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, TakeFinishedNotice);
-    EXPECT_FALSE(MakeCnvDialogPrompts()->ShowFinished(owner));  // closed: the folder is not opened
+    // The longer of its lines: a batch whose last row was stopped.
+    CnvBatchSummary stopped;
+    stopped.succeeded = 2;
+    stopped.stopped = 1;
+    EXPECT_FALSE(MakeCnvDialogPrompts()->ShowFinished(owner, stopped));  // closed: the folder is not opened
     KillTimer(nullptr, timer);
     ASSERT_TRUE(g_finished) << "the notice never showed";
     g_finishedScreen.SavePng((ShotFolder() / "convert-finished-over-owner.png").string());

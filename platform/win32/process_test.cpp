@@ -152,12 +152,15 @@ protected:
     std::filesystem::path opener_;
 };
 
-TEST_F(ShellExecuteTest, WebAddressAndExistingFileGoToTheOpener) {
+TEST_F(ShellExecuteTest, WebAddressExistingFileAndExistingFolderGoToTheOpener) {
     const auto document = environment_.root() / "plan.dwg";
     std::ofstream(document) << "x";
+    const auto folder = environment_.root() / "导出 $(touch x); 'a'";
+    std::filesystem::create_directory(folder);
     for (const auto& [target, expected] :
          {std::pair<std::wstring, std::string>{L"https://example.com/a?b=c d", "https://example.com/a?b=c d"},
-          {Utf8ToWide(document.string()), document.string()}}) {
+          {Utf8ToWide(document.string()), document.string()},
+          {Utf8ToWide(folder.string()), folder.string()}}) {
         SHELLEXECUTEINFOW info;
         info.fMask = SEE_MASK_NOCLOSEPROCESS;
         info.lpVerb = L"open";

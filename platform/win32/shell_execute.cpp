@@ -66,7 +66,9 @@ DWORD Execute(SHELLEXECUTEINFOW& info) {
     } else {
         const std::string path = AbsolutePath(WideToUtf8(file));
         struct stat status {};
-        if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return ERROR_FILE_NOT_FOUND;
+        // A folder opens in the desktop's file manager, as a document in its program.
+        if (::stat(path.c_str(), &status) != 0 || !(S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)))
+            return ERROR_FILE_NOT_FOUND;
         const auto opener = Opener();
         if (!opener) return ERROR_NO_ASSOCIATION;
         request.program = *opener;

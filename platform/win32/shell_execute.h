@@ -1,7 +1,8 @@
 #pragma once
 // The shell's "open": a program is started with the parameters (split by the Windows rules,
-// never by a shell); an http(s) address or an existing file goes to the desktop opener
-// (xdg-open). Other verbs, other address schemes and missing files are refused.
+// never by a shell); an http(s) address, an existing file or an existing folder goes to the
+// desktop opener (xdg-open), as one argument. Other verbs, other address schemes and missing
+// files are refused.
 
 #include <string>
 

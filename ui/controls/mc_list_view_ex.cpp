@@ -44,6 +44,7 @@ SMCListViewEx::~SMCListViewEx() {
     // The panels go with the base; nothing may point into them after this.
     capture_panel_ = nullptr;
     hover_row_ = -1;
+    key_row_ = -1;
 }
 
 bool SMCListViewEx::IsClass(std::wstring_view class_name) const {
@@ -77,6 +78,7 @@ bool SMCListViewEx::SetAdapter(std::shared_ptr<ILvAdapter> adapter) {
     // goes first.
     LeaveHover();
     capture_panel_ = nullptr;
+    key_row_ = -1;
     EndMarquee();
     drag_armed_ = false;
     return SMCListView::SetAdapter(std::move(adapter));
@@ -86,6 +88,8 @@ void SMCListViewEx::SetSel(int row, bool notify) {
     IMcAdapterEx* adapter = Adapter();
     if (!adapter || row >= adapter->getCount()) return;
     row = std::max(row, -1);
+    // The keys follow the selection to another row.
+    if (row != key_row_) key_row_ = -1;
     const int old = GetSel();
     adapter->SelSingle(row);
     SMCListView::SetSel(row, notify);
@@ -217,15 +221,18 @@ bool SMCListViewEx::ProcessSwndMessage(UINT message, WPARAM wparam, LPARAM lpara
     return true;
 }
 
+SItemPanel* SMCListViewEx::GetKeyPanel() const { return GetItemPanel(key_row_ >= 0 ? key_row_ : GetSel()); }
+
 bool SMCListViewEx::OnKeyMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
-    SItemPanel* selected = GetItemPanel(GetSel());
+    SItemPanel* target = GetKeyPanel();
     BOOL handled = FALSE;
     if (message != WM_KEYDOWN) {
-        if (selected) result = selected->SSendMessage(message, wparam, lparam, &handled);
+        if (target) result = target->SSendMessage(message, wparam, lparam, &handled);
         return handled;
     }
-    if (selected && want_tab_) {
-        result = selected->SSendMessage(message, wparam, lparam, &handled);
+    // A row whose element a press focused (an edit being typed into) sees its key-downs first.
+    if (target && (want_tab_ || key_row_ >= 0)) {
+        result = target->SSendMessage(message, wparam, lparam, &handled);
         if (handled) return true;
     }
     // Whether Esc and Enter close something is the owner's business.
@@ -323,7 +330,10 @@ void SMCListViewEx::TrackHover(SItemPanel* under, WPARAM keys, CPoint point) {
 void SMCListViewEx::ForwardToPanel(SItemPanel& panel, UINT message, WPARAM keys, CPoint point) {
     SWindow* element = panel.HitTest(point);
     if (!element) element = &panel;
-    if (IsButtonPress(message) && element->IsFocusable()) element->SetFocus();
+    if (IsButtonPress(message)) {
+        if (&panel != holder_) key_row_ = element->IsFocusable() ? panel.GetItemIndex() : -1;
+        if (element->IsFocusable()) element->SetFocus();
+    }
     element->SSendMessage(message, keys, MAKELPARAM(point.x, point.y));
     // An element that took the mouse holds it through the view, which keeps seeing the gesture.
     if (SHostWnd* host = GetContainer(); host && host->GetElementCapture() && host->GetElementCapture() != this) {
@@ -442,12 +452,12 @@ void SMCListViewEx::OnKillFocus() {
     if (IMcAdapterEx* adapter = Adapter(); had_marquee && adapter) adapter->SelEnd();
     capture_panel_ = nullptr;
     ReleaseCapture();
-    if (SItemPanel* selected = GetItemPanel(GetSel())) selected->GetFocusManager().StoreFocus();
+    if (SItemPanel* target = GetKeyPanel()) target->GetFocusManager().StoreFocus();
 }
 
 void SMCListViewEx::OnSetFocus() {
     SMCListView::OnSetFocus();
-    if (SItemPanel* selected = GetItemPanel(GetSel())) selected->GetFocusManager().RestoreFocus();
+    if (SItemPanel* target = GetKeyPanel()) target->GetFocusManager().RestoreFocus();
 }
 
 void SMCListViewEx::OnMouseLeave() {

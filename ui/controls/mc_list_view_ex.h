@@ -14,9 +14,10 @@
 //   template_holder child node: a row of its own (no data row), shown in the last slot in view
 //                   or right after the last row when they end sooner; the rows from that slot
 //                   on move one slot down. It is hovered and divided like a row.
-// Esc and Enter go to the owner; the wheel and the other key messages go to the selected row
-// first, within it to the element a press focused, which it keeps while the view is away. Tips
-// come from the hovered row's element.
+// Esc and Enter go to the owner; the wheel goes to the selected row first. The other key
+// messages go to the row whose element a press focused (key-downs too: an edit in a row takes
+// typed text, Backspace and the arrows), else to the selected row; within it to that element,
+// which it keeps while the view is away. Tips come from the hovered row's element.
 
 #include <cstdint>
 #include <memory>
@@ -49,6 +50,9 @@ public:
     // The row panel or placeholder under the pointer, or null.
     SItemPanel* GetHoverPanel() const;
     SItemPanel* GetCapturePanel() const { return capture_panel_; }
+    // The row panel the keys go to: the one whose element a press focused, else the selected
+    // one; null when neither.
+    SItemPanel* GetKeyPanel() const;
     // The placeholder row, or null without "template_holder".
     SItemPanel* GetHolderPanel() const { return holder_; }
     // The slot the placeholder stands in: -1 without one, 0 without an adapter.
@@ -128,6 +132,9 @@ private:
     // placeholder.
     static constexpr int kHolderHover = -2;
     int hover_row_ = -1;
+    // The row whose element the last press on a row focused, by index; -1 when that press
+    // focused nothing or the selection moved to another row since.
+    int key_row_ = -1;
     // The row panel whose element took the mouse at a press; the view holds the capture for it.
     SItemPanel* capture_panel_ = nullptr;
 

@@ -143,12 +143,17 @@ void OdGsView::fitOnPlane(const OdGsBox& box, double coefficient) {
     fieldHeight_ = h;
 }
 
-bool OdGsView::zoomExtents(double coefficient) {
+OdGsBox OdGsView::shownExtents() const {
     OdGsBox box;
     for (const auto& c : contents_) {
         if (!c.model || !c.model->isViewExtentsCalculationEnabled()) continue;
         if (auto list = c.model->displayList(c.drawable.get(), 0, this)) box.add(list->extents());
     }
+    return box;
+}
+
+bool OdGsView::zoomExtents(double coefficient) {
+    const OdGsBox box = shownExtents();
     if (!box.valid()) return false;
     fitOnPlane(box, coefficient);
     return true;

@@ -81,6 +81,9 @@ class OdGsView : public OdRxObject {
     void zoomExtents(const OdGePoint3d& minPt, const OdGePoint3d& maxPt, double coefficient = 1.0);
     // Fits everything the view shows; false when it shows nothing.
     bool zoomExtents(double coefficient = 1.0);
+    // Whether anything the view shows draws: every kind counts that draws, those without
+    // extents of their own too (rays, construction lines, multilines, helixes, ...).
+    bool showsAnything() const { return shownExtents().valid(); }
 
     // Viewport in normalised device coordinates (0..1, y up) or in device pixels.
     void setViewport(const OdGePoint2d& lowerLeft, const OdGePoint2d& upperRight);
@@ -160,6 +163,8 @@ class OdGsView : public OdRxObject {
     const std::vector<Content>& contents() const { return contents_; }
     // Device rectangle with min < max on both axes, as doubles.
     OdGsBox deviceRect() const;
+    // The extents on the view's plane of what its contents draw; invalid when nothing.
+    OdGsBox shownExtents() const;
 
 private:
     friend class OdGsDevice;

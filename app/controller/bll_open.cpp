@@ -8,8 +8,10 @@
 
 #include "app/controller/mgr_reader.h"
 #include "app/controller/file_pick.h"
+#include "app/core/toast_instance.h"
 #include "platform/win32/message_loop.h"
 #include "commands/console/cad_console.h"
+#include "ui/framework/toast.h"
 #include "ui/framework/ui_registry.h"
 
 int CBllMain::OpenFilesByDialog() {
@@ -124,6 +126,8 @@ void CBllMain::OnTangentResult(const std::shared_ptr<CMgrReadResult>& result) {
         } else {
             status->tangent_state = kTangentFailed;
             status->error = result->message;
+            // Told where the offer was; the drawing stays as it is.
+            if (ToastInstance().GetHwnd()) ToastInstance().Show(result->message, L"");
         }
     }
     RefreshPage(kPageViewer);

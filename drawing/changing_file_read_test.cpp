@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include <unistd.h>
+
 #include "drawing/cad_data.h"
 #include "drawing/oda_mgr.h"
 #include "foundation/text_conversion.h"
@@ -71,10 +73,11 @@ TEST(ChangingFileRead, ADrawingRewrittenWhileReadIsReadWholeOrFailsWithAReason) 
     };
     for (const auto& reader : readers) {
         SCOPED_TRACE(reader.how);
-        // Another program cuts the file short and writes it again, over and over.
+        // Another program cuts the file short and writes it again, over and over, for as long as
+        // this test runs.
         velmora::testing::ChildProcess rewriter(
-            "/bin/sh", {"-c", "while :; do truncate -s 4096 \"$1\"; cat \"$2\" > \"$1\"; done", "rewriter",
-                        drawing.string(), source.string()});
+            "/bin/sh", {"-c", "while kill -0 \"$3\" 2>/dev/null; do truncate -s 4096 \"$1\"; cat \"$2\" > \"$1\"; done",
+                        "rewriter", drawing.string(), source.string(), std::to_string(::getpid())});
         int whole = 0, refused = 0;
         for (int i = 0; i < 12; ++i) {
             std::wstring error;

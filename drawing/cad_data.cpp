@@ -135,15 +135,25 @@ void CCadData::ImportPdf(const std::wstring& path, const ProgressFunction& progr
 
 void CCadData::ConvertToT3(const std::wstring& path, const ProgressFunction& progress,
                            const TangentConverterFactory& converterFactory) {
+    conversionError_.clear();
     const std::wstring cached = MakeTangentTempPath(path);
-    if (cached.empty()) return;
+    if (cached.empty()) {
+        conversionError_ = L"没有可写入转换结果的文件夹";
+        return;
+    }
     if (!FileExists(cached)) {
         CreateDirectories(GetDirectoryPart(cached));
         // Without a factory (batch conversion) the TCP service converts.
         std::unique_ptr<ITangent2T3> converter(converterFactory ? converterFactory() : new CTangent2T3ByZR());
-        if (converter) {
-            converter->Init([&](int value) { return progress(20 + value * 60 / 100); });
-            converter->Convert(path, cached);
+        bool stopped = false;
+        const auto report = [&](int value) {
+            stopped = !progress(20 + value * 60 / 100);
+            return !stopped;
+        };
+        if (!converter || converter->Init(report) != 0) {
+            conversionError_ = L"转换服务不可用";
+        } else if (converter->Convert(path, cached) != 0 || !FileExists(cached)) {
+            conversionError_ = stopped ? L"转换已取消" : L"转换服务没有返回转换结果，请检查网络后重试";
         }
     }
     progress(80);
@@ -152,8 +162,9 @@ void CCadData::ConvertToT3(const std::wstring& path, const ProgressFunction& pro
         try {
             OdDbDatabasePtr converted = g_OdaMgr.readFile(OdString(cached), true, true, Oda::kShareDenyNo, OdString());
             database_ = converted;
-        } catch (const OdError&) {
+        } catch (const OdError& error) {
             RemoveFile(cached);
+            conversionError_ = L"转换结果无法读取：" + error.description().str();
         }
     }
     progress(100);

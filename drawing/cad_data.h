@@ -29,7 +29,8 @@ public:
     bool ReadDrawingFile(const std::wstring& path);
     // PDF through the PDF import; otherwise the plain read, the scan for Tangent objects and,
     // for a drawing that has them, the conversion into the cached T3 copy, which is then read.
-    // progress gets 0 to 100 and must be set; converters come from the factory.
+    // progress gets 0 to 100 and must be set; converters come from the factory. A conversion
+    // that gives no readable copy leaves the drawing as read and says why (GetConversionError).
     bool OpenDrawing(const std::wstring& path, const ProgressFunction& progress,
                      const TangentConverterFactory& converterFactory);
     // A new empty drawing (default content).
@@ -40,6 +41,8 @@ public:
     std::wstring GetFilePath() const { return requestedPath_; }
     std::wstring GetReadPath() const { return readPath_; }
     std::wstring GetErrorText() const { return errorText_; }
+    // Why the last conversion into the T3 copy gave none; empty when it did, or none was tried.
+    const std::wstring& GetConversionError() const { return conversionError_; }
     bool IsTangent() const { return tangent_; }
     bool IsConvertedCopy() const { return readPath_ != requestedPath_; }
     bool IsModified() const { return modified_; }
@@ -99,6 +102,7 @@ private:
     std::wstring requestedPath_;
     std::wstring readPath_;
     std::wstring errorText_;
+    std::wstring conversionError_;
     std::vector<std::wstring> saveWarnings_;
     OdDbDatabasePtr database_;
 };

@@ -92,6 +92,7 @@ TEST_F(CadDataTest, TangentDrawingIsConvertedThroughTheFactory) {
     EXPECT_TRUE(data.IsTangent());
     EXPECT_FALSE(data.IsConvertedCopy());
     EXPECT_FALSE(HasTangentObjects(data.GetDatabase()));
+    EXPECT_EQ(data.GetConversionError(), L"");
     const std::wstring cached = MakeTangentTempPath(drawing);
     EXPECT_TRUE(fs::exists(W2Utf8(cached)));
 
@@ -124,9 +125,50 @@ TEST_F(CadDataTest, WithoutAFactoryTheTcpServiceIsAskedAndAFailureKeepsTheDrawin
     EXPECT_TRUE(data.IsTangent());
     EXPECT_TRUE(HasTangentObjects(data.GetDatabase()));
     EXPECT_FALSE(fs::exists(W2Utf8(MakeTangentTempPath(drawing))));
+    EXPECT_NE(data.GetConversionError(), L"");
     ASSERT_FALSE(reported_.empty());
     EXPECT_EQ(reported_.front(), 20);
     EXPECT_EQ(reported_.back(), 100);
+}
+
+// A converter that fails one way or another.
+class FailingConverter : public ITangent2T3 {
+public:
+    FailingConverter(int init, int convert, const char* writes) : init_(init), convert_(convert), writes_(writes) {}
+    int32_t Init(ProgressFunction) override { return init_; }
+    int Convert(const std::wstring&, const std::wstring& target) override {
+        if (writes_) std::ofstream(W2Utf8(target)) << writes_;
+        return convert_;
+    }
+
+private:
+    int init_, convert_;
+    const char* writes_;
+};
+
+// A conversion that gives no readable copy leaves the drawing as it was read and says why.
+TEST_F(CadDataTest, AConversionThatGivesNothingSaysWhy) {
+    const struct {
+        const char* what;
+        int init, convert;
+        const char* writes;
+        std::wstring cause;
+    } cases[] = {
+        {"converter not ready", -1, -1, nullptr, L"转换服务不可用"},
+        {"service failed", 0, -1, nullptr, L"转换服务没有返回转换结果"},
+        {"success said, nothing written", 0, 0, nullptr, L"转换服务没有返回转换结果"},
+        {"no drawing written", 0, 0, "not a drawing", L"转换结果无法读取"},
+    };
+    const std::wstring drawing = write("wall.dxf", kTangentDxf);
+    for (const auto& c : cases) {
+        CCadData data;
+        ASSERT_TRUE(data.OpenDrawing(drawing, recorder(), [&] { return new FailingConverter(c.init, c.convert, c.writes); }))
+            << c.what;
+        EXPECT_TRUE(data.IsTangent()) << c.what;
+        EXPECT_TRUE(HasTangentObjects(data.GetDatabase())) << c.what << ": the drawing read was not kept";
+        EXPECT_TRUE(data.GetConversionError().starts_with(c.cause)) << c.what << ": " << W2Utf8(data.GetConversionError());
+        EXPECT_FALSE(fs::exists(W2Utf8(MakeTangentTempPath(drawing)))) << c.what;
+    }
 }
 
 TEST_F(CadDataTest, BadCachedCopyIsRemovedAndTheDrawingRead) {

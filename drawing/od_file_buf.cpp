@@ -7,7 +7,6 @@
 
 #include "platform/drawingsdk/rx/rx_system_services.h"
 #include "platform/win32/file_api.h"
-#include "platform/win32/file_mapping.h"
 #include "platform/win32/format_message.h"
 
 namespace {
@@ -187,19 +186,19 @@ void OdRdFileBuf::open(const OdString& fileName, uint32_t shareMode, uint32_t ac
     if (accessMode & Oda::kFileWrite) throw OdError_FileException(eCantOpenFile, fileName);
     OdBaseFileBuf::open(fileName, shareMode, accessMode, disposition);
     if (disposition != OPEN_EXISTING && disposition != OPEN_ALWAYS) return;
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(handle(), &size)) return;
-    mappedSize_ = static_cast<uint64_t>(size.QuadPart);
-    mapping_ = CreateFileMappingW(handle(), nullptr, PAGE_READONLY, 0, 0, nullptr);
-    if (!mapping_) return;
-    view_ = static_cast<const uint8_t*>(MapViewOfFile(mapping_, FILE_MAP_READ, 0, 0, 0));
+    try {
+        copy_ = std::make_unique<OdDbFileCopy>(fileName);
+    } catch (...) {
+        OdBaseFileBuf::close();
+        throw;
+    }
+    view_ = copy_->data();
+    mappedSize_ = view_ ? copy_->size() : 0;
 }
 
 void OdRdFileBuf::unmap() {
-    if (view_) UnmapViewOfFile(view_);
-    if (mapping_) CloseHandle(mapping_);
+    copy_.reset();
     view_ = nullptr;
-    mapping_ = nullptr;
     mappedSize_ = 0;
     mappedPosition_ = 0;
 }

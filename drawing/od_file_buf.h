@@ -1,10 +1,13 @@
 #pragma once
-// The drawing kernel's file streams of this host: the read stream maps an existing file whole
-// and serves reads from memory; the write stream collects small writes in an 8192-byte buffer.
+// The drawing kernel's file streams of this host: the read stream copies an existing file whole
+// into memory and serves reads from there (a copy, not a mapping: a file another program cuts
+// short while it is read must fail the read, not end the program); the write stream collects small writes in an 8192-byte buffer.
 // Both open through the Windows file API, so share modes hold against other processes.
 
 #include <cstdint>
+#include <memory>
 
+#include "platform/drawingsdk/db/db_file_copy.h"
 #include "platform/drawingsdk/rx/stream_buf.h"
 #include "platform/win32/kernel_types.h"
 
@@ -63,11 +66,11 @@ public:
     OdRdFileBuf() = default;
     ~OdRdFileBuf() override;
     // Write access raises OdError_FileException 48. An existing file (open existing or open
-    // always) is mapped whole; a file that cannot be mapped, an empty one among them, is read
-    // directly.
+    // always) is copied whole; an empty one is read directly. A file that changes while it is
+    // copied raises OdError (53).
     void open(const OdString& fileName, uint32_t shareMode, uint32_t accessMode, uint32_t disposition) override;
     void close() override;
-    bool isMapped() const { return view_ != nullptr; }
+    bool isInMemory() const { return view_ != nullptr; }
 
     bool isEof() override;
     uint64_t tell() override;
@@ -78,15 +81,15 @@ public:
     void putByte(uint8_t value) override;
     void putBytes(const void* buffer, uint32_t count) override;
     void truncate() override;
-    // From the mapped view the position does not change.
+    // From the copy the position does not change.
     void copyDataTo(OdStreamBuf* destination, uint64_t start = 0, uint64_t end = 0) override;
-    // The rest of the mapped view; null for a file read directly.
+    // The rest of the copy; null for a file read directly.
     const uint8_t* bytesInMemory(uint64_t& size) override;
 
 private:
     void unmap();
 
-    HANDLE mapping_ = nullptr;
+    std::unique_ptr<OdDbFileCopy> copy_;
     const uint8_t* view_ = nullptr;
     uint64_t mappedSize_ = 0;
     uint64_t mappedPosition_ = 0;

@@ -113,10 +113,10 @@ TEST_F(FileBufTest, ShareModesHoldAgainstAnotherProcess) {
     writer.Wait();
 }
 
-TEST_F(FileBufTest, MappedReadStreamServesReadsAndSeeksFromMemory) {
+TEST_F(FileBufTest, ReadStreamServesReadsAndSeeksFromItsCopy) {
     writeFile("data.bin", "0123456789");
     auto stream = openRead(path("data.bin"));
-    ASSERT_TRUE(stream->isMapped());
+    ASSERT_TRUE(stream->isInMemory());
     EXPECT_EQ(stream->length(), 10u);
     EXPECT_EQ(stream->fileName(), path("data.bin"));
     EXPECT_EQ(stream->getByte(), '0');
@@ -152,7 +152,7 @@ TEST_F(FileBufTest, MappedReadStreamServesReadsAndSeeksFromMemory) {
 TEST_F(FileBufTest, EmptyAndNewFilesAreReadDirectly) {
     writeFile("empty.dwg", "");
     auto empty = openRead(path("empty.dwg"));
-    EXPECT_FALSE(empty->isMapped());
+    EXPECT_FALSE(empty->isInMemory());
     EXPECT_TRUE(empty->isEof());
     EXPECT_EQ(codeOf([&] { empty->getByte(); }), eEndOfFile);
     uint64_t size = 1;
@@ -160,7 +160,7 @@ TEST_F(FileBufTest, EmptyAndNewFilesAreReadDirectly) {
     EXPECT_EQ(size, 0u);
 
     auto created = openRead(path("new.dwg"), Oda::kOpenAlways);
-    EXPECT_FALSE(created->isMapped());
+    EXPECT_FALSE(created->isInMemory());
     EXPECT_TRUE(fs::exists(env_.tempDir() / "new.dwg"));
     EXPECT_EQ(created->length(), 0u);
 }

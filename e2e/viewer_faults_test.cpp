@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -288,6 +289,84 @@ TEST_F(ViewerFaults, TheDrawingBeyondTheLastTheViewerHoldsIsRefusedWithAMessage)
     const std::vector<std::string> history = HistoryPaths(environment_.dataHome());
     EXPECT_EQ(std::set<std::string>(history.begin(), history.end()), opened);
     EXPECT_EQ(Bytes(one_more), Bytes(sample));
+}
+
+TEST_F(ViewerFaults, ADrawingCutShortByAnotherProgramWhileReadLeavesTheViewerRunning) {
+    // A drawing large enough to take a while to read, opened first beside it, and the large one
+    // cut short and written again by another program while the viewer reads it.
+    const fs::path kept = folder_ / "kept.dxf";
+    fs::copy_file(testing::SamplesDir("dxf") / "AC1003_LINE_Example.dxf", kept);
+    user_.Shot("first-open", HandOver(kept));
+    const fs::path large = folder_ / "large.dxf";
+    {
+        std::ofstream out(large, std::ios::binary);
+        out << "0\nSECTION\n2\nENTITIES\n";
+        for (int i = 0; i < 400000; ++i)
+            out << "0\nLINE\n8\n0\n10\n" << i << "\n20\n0\n30\n0\n11\n" << i << "\n21\n5\n31\n0\n";
+        out << "0\nENDSEC\n0\nEOF\n";
+    }
+    fs::copy_file(large, folder_ / "whole.dxf");
+    ViewerProcess second({kProgram, "doubleClickFile", large.string()}, shots_ / "second.log");
+    EXPECT_EQ(second.Wait(60s), 0);
+    testing::ChildProcess rewriter("/bin/sh", {"-c", "for i in 1 2 3 4 5 6 7 8; do truncate -s 4096 \"$1\"; cat \"$2\" > \"$1\"; done",
+                                               "rewriter", large.string(), (folder_ / "whole.dxf").string()});
+    EXPECT_EQ(rewriter.Wait(60s), std::optional<int>(0));
+    user_.Shot("read-while-rewritten", user_.Settled(nullptr, 60s));
+    // Read as it was when the viewer took it, or refused with a message that says why.
+    if (const unsigned long summary = user_.WaitForWindow(kSummaryTitle, 60s)) {
+        user_.Shot("refused-while-rewritten", user_.Settled());
+        user_.desktop().AskToClose(summary);
+    }
+    user_.Shot("after-the-read", user_.Settled());
+    ASSERT_TRUE(viewer_->Running()) << "the viewer ended while the drawing changed under it";
+    EXPECT_EQ(Close(), 0);
+    // The drawing opened before is still listed; the other either opened or was refused.
+    const std::vector<std::string> history = HistoryPaths(environment_.dataHome());
+    EXPECT_NE(std::find(history.begin(), history.end(), kept.string()), history.end());
+}
+
+TEST_F(ViewerFaults, DrawingsHandedOverAtOnceOpenEachOnceUpToTheLimit) {
+    // A file manager opening several selected drawings starts one second program per drawing,
+    // all at the same moment. Each is opened once; beyond the twenty-one the viewer holds, the
+    // rest are refused with one message, and every second start ends.
+    const fs::path sample = testing::SamplesDir("dxf") / "AC1003_LINE_Example.dxf";
+    for (const int count : {3, 30}) {
+        SCOPED_TRACE(count);
+        const fs::path batch = folder_ / ("at-once-" + std::to_string(count));
+        fs::create_directories(batch);
+        std::set<std::string> handed;
+        std::vector<std::unique_ptr<ViewerProcess>> seconds;
+        for (int i = 1; i <= count; ++i) {
+            const fs::path drawing = batch / ("p" + std::to_string(100 + i).substr(1) + ".dxf");
+            fs::copy_file(sample, drawing);
+            handed.insert(drawing.string());
+        }
+        for (const std::string& drawing : handed) {
+            seconds.push_back(std::make_unique<ViewerProcess>(
+                std::vector<std::string>{kProgram, "doubleClickFile", drawing},
+                shots_ / ("second-" + fs::path(drawing).stem().string() + ".log")));
+        }
+        for (auto& second : seconds) EXPECT_EQ(second->Wait(120s), 0) << "a second start did not hand over and end";
+        if (count > 21) {
+            const unsigned long summary = user_.WaitForWindow(kSummaryTitle, 120s);
+            ASSERT_NE(summary, 0u) << "the drawings beyond the limit were refused without a word";
+            user_.Shot("handed-over-" + std::to_string(count) + "-summary", user_.Settled());
+            user_.desktop().AskToClose(summary);
+        }
+        EXPECT_TRUE(user_.WaitFor([&](const Pixels&) { return user_.WindowsOf(viewer_->pid(), main_).empty(); }, 120s))
+            << "opening the handed-over drawings did not end";
+        user_.Shot("handed-over-" + std::to_string(count), user_.Settled());
+        ASSERT_TRUE(viewer_->Running());
+
+        EXPECT_EQ(Close(), 0);
+        const std::vector<std::string> history = HistoryPaths(environment_.dataHome());
+        const std::set<std::string> opened(history.begin(), history.end());
+        EXPECT_EQ(history.size(), static_cast<std::size_t>(std::min(count, 21)));
+        EXPECT_EQ(opened.size(), history.size());
+        EXPECT_TRUE(std::includes(handed.begin(), handed.end(), opened.begin(), opened.end()));
+        fs::remove(environment_.dataHome() / "Velmora" / "cache_read_history.json");
+        Start();
+    }
 }
 
 TEST_F(ViewerFaults, KilledWhileSavingLeavesTheDrawingWholeAndStartsAgain) {

@@ -43,6 +43,7 @@ bool SendArgumentHandOver(HWND window, const std::vector<std::wstring>& argument
 
 std::optional<std::vector<std::wstring>> ReceivedArgumentHandOver(const COPYDATASTRUCT* data) {
     if (!data || data->dwData != kArgumentHandOverTag || (data->cbData && !data->lpData)) return std::nullopt;
+    if (data->cbData > kMaxArgumentHandOverBytes) return std::nullopt;
     const std::wstring text = velmora::win32::Utf16LeToWide(data->lpData, data->cbData);
     std::vector<std::wstring> arguments;
     std::size_t start = 0;

@@ -26,6 +26,8 @@ static_assert(sizeof(CopyDataRecord) == 536, "the record's size tells it apart")
 constexpr int kCopyDataRunDialogScript = 20000;
 constexpr int kCopyDataBottomBarScript = 20002;
 constexpr ULONG_PTR kArgumentHandOverTag = 0x720;
+// A hand-over holds a verb and a path or token: a larger record is refused unread.
+constexpr DWORD kMaxArgumentHandOverBytes = 64 * 1024;
 
 // False without a window, or when the receiver answers 0. Blocks until the receiver is done.
 bool SendCopyData(const void* data, DWORD size, HWND window, WPARAM wparam);
@@ -38,5 +40,5 @@ const CopyDataRecord* ReceivedCopyDataRecord(const COPYDATASTRUCT* data);
 std::string ArgumentHandOverBytes(const std::vector<std::wstring>& arguments);
 bool SendArgumentHandOver(HWND window, const std::vector<std::wstring>& arguments);
 // The arguments up to the first empty one, read no further than the record's size; nullopt when
-// the message is not a hand-over.
+// the message is not a hand-over or is larger than any hand-over (kMaxArgumentHandOverBytes).
 std::optional<std::vector<std::wstring>> ReceivedArgumentHandOver(const COPYDATASTRUCT* data);

@@ -5,7 +5,13 @@
 #include <optional>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "foundation/file_replace.h"
 #include "foundation/ini_document.h"
@@ -61,13 +67,79 @@ private:
 
 bool HasLineBreak(LPCWSTR text) { return std::wstring_view(text).find_first_of(L"\r\n") != std::wstring_view::npos; }
 
+// The file as its directory entry names it now: a replaced or rewritten file differs.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const FileIdentity& other) const {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+std::optional<FileIdentity> IdentityOf(const std::string& native) {
+    struct stat st;
+    if (stat(native.c_str(), &st) != 0) return std::nullopt;
+    return FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+// A settings file this large is damaged (settings take a few kilobytes): it is set aside as
+// "<file>.bad", unread, and the settings are their defaults until something is written.
+constexpr off_t kMaxSettingsFileBytes = off_t(4) << 20;
+
+bool SetAsideIfOversized(const std::string& native, const FileIdentity& identity) {
+    if (identity.size <= kMaxSettingsFileBytes) return false;
+    rename(native.c_str(), (native + ".bad").c_str());
+    return true;
+}
+
+// The parsed files, each kept while it stays the same file: a run of reads parses a file once.
+class ParsedFiles {
+public:
+    static ParsedFiles& Instance() {
+        static ParsedFiles* files = new ParsedFiles;  // readers may run while the program ends
+        return *files;
+    }
+
+    std::shared_ptr<const IniDocument> Get(const std::string& native) {
+        std::optional<FileIdentity> identity = IdentityOf(native);
+        if (!identity) return nullptr;
+        std::lock_guard lock(mutex_);
+        if (SetAsideIfOversized(native, *identity)) {
+            parsed_.erase(native);
+            return nullptr;
+        }
+        if (auto it = parsed_.find(native); it != parsed_.end() && it->second.identity == *identity)
+            return it->second.document;
+        const auto bytes = ReadFileBytes(native);
+        if (!bytes) return nullptr;
+        auto document = std::make_shared<const IniDocument>(IniDocument::FromBytes(*bytes));
+        // Kept only when the file did not change while it was read.
+        if (IdentityOf(native) == identity) parsed_[native] = {*identity, document};
+        return document;
+    }
+
+private:
+    struct Parsed {
+        FileIdentity identity;
+        std::shared_ptr<const IniDocument> document;
+    };
+    std::mutex mutex_;
+    std::map<std::string, Parsed> parsed_;
+};
+
 std::optional<std::wstring> Lookup(LPCWSTR section, LPCWSTR key, LPCWSTR file) {
     if (!section || !key || !file) return std::nullopt;
     const std::string native = NativePath(file);
     if (native.empty()) return std::nullopt;
-    const auto bytes = ReadFileBytes(native);
-    if (!bytes) return std::nullopt;
-    return IniDocument::FromBytes(*bytes).Get(section, key);
+    const std::shared_ptr<const IniDocument> document = ParsedFiles::Instance().Get(native);
+    if (!document) return std::nullopt;
+    return document->Get(section, key);
 }
 
 }  // namespace
@@ -127,7 +199,11 @@ BOOL ChangeValue(LPCWSTR section, LPCWSTR key, const ProfileValueChange& change,
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    std::optional<std::string> bytes = ReadFileBytes(native);
+    std::optional<std::string> bytes;
+    if (const auto identity = IdentityOf(native); !identity || !SetAsideIfOversized(native, *identity))
+        bytes = ReadFileBytes(native);
+    else
+        bytes.emplace();
     if (!bytes) {
         if (errno != ENOENT) {
             SetLastError(errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_INVALID_FUNCTION);

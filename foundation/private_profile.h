@@ -3,7 +3,10 @@
 // values are trimmed and lose one pair of enclosing quotes when read. A file that starts with
 // the UTF-16LE byte-order mark stays UTF-16LE; other existing files are code page 936 text; a
 // file the writer creates is UTF-16LE. Writes replace the file through a temporary file under
-// a lock, so concurrent writers (also in other processes) lose nothing.
+// a lock, so concurrent writers (also in other processes) lose nothing. A file is parsed once
+// while it stays the same file (reads of many keys do not each read it again); a file larger
+// than settings ever are (4 MB) is damaged: it is set aside as "<file>.bad" and its keys read
+// as missing.
 
 #include <functional>
 #include <optional>

@@ -124,6 +124,13 @@ TEST(CopyDataTest, HandOverIsReadNoFurtherThanItsSize) {
     EXPECT_EQ(ReceivedArgumentHandOver(&data), (std::vector<std::wstring>{L"a"}));
     data.dwData = 0;
     EXPECT_FALSE(ReceivedArgumentHandOver(&data));
+
+    // A record larger than any hand-over is refused before it is read.
+    const std::string huge = ArgumentHandOverBytes({L"doubleClickFile", std::wstring(kMaxArgumentHandOverBytes / 2, L'a')});
+    data.dwData = kArgumentHandOverTag;
+    data.lpData = const_cast<char*>(huge.data());
+    data.cbData = static_cast<DWORD>(huge.size());
+    EXPECT_FALSE(ReceivedArgumentHandOver(&data));
 }
 
 }  // namespace

@@ -21,6 +21,10 @@ class CMgrHistory;
 struct CMgrReadResult;
 
 // The main window (tabs, caption and bottom parts, the two page parts).
+// Posted to the main window, which answers it with CBllMain::HandleCommandVerb: the queued
+// hand-overs run from the window's own loop.
+constexpr UINT kMsgRunVerbs = 1345;
+
 class IMainWindow {
 public:
     virtual ~IMainWindow() = default;

@@ -33,7 +33,7 @@ CBllMain::CBllMain()
 CBllMain::~CBllMain() {
     RemoveShortcutHook();
     pages_.clear();
-    args_.clear();
+    hand_overs_.clear();
     open_list_.Clear();
     options_.reset();
     history_.reset();
@@ -84,7 +84,7 @@ void CBllMain::Start(const std::vector<std::wstring>& args) {
             if (viewer_page_) viewer_page_->Create(main_window_.get(), main_window_->FindPart(L"part_funtion"));
         }
     }
-    if (args.size() > 1) SetCommandArgs(args);
+    QueueCommandArgs(args);
     SelectPage(-1);
 }
 

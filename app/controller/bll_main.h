@@ -5,6 +5,7 @@
 // UI thread only.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "app/controller/open_drawing_list.h"
 #include "app/controller/option_common.h"
 #include "app/controller/prompts.h"
+#include "app/controller/read_result.h"
 #include "foundation/state_util.h"
 #include "platform/win32/base_types.h"
 
@@ -74,8 +76,14 @@ public:
     IMainWindow* GetMainWindow() const { return main_window_.get(); }
 
     // Command-line verbs: "doubleClickFile" <path>, "previewcad" <token>, "commonset" <token>.
-    void SetCommandArgs(const std::vector<std::wstring>& args);
-    const std::vector<std::wstring>& GetCommandArgs() const { return args_; }
+    // Each start's or hand-over's arguments wait in a queue of their own (fewer than two are
+    // dropped) until HandleCommandVerb runs them in order of arrival.
+    void QueueCommandArgs(const std::vector<std::wstring>& args);
+    const std::deque<std::vector<std::wstring>>& QueuedCommandArgs() const { return hand_overs_; }
+    // Runs the queued verbs. Drawings handed over while a batch is being opened join that batch;
+    // everything else waits while a batch or anything modal is open, and runs once it is over
+    // (the main window is sent kMsgRunVerbs then), so no dialog ever acts on a drawing that
+    // changed under it and no batch opens inside another.
     void HandleCommandVerb();
     // The paths of the hand-off file named by the token (16 letters or digits; anything else
     // gives an empty list and touches no file), which is deleted afterwards.
@@ -110,9 +118,15 @@ private:
         int delivered = 0;
         bool ended = false;
     };
+    ReadCallback DeliverTo(const std::shared_ptr<Batch>& batch);
     // Reads the paths as one batch under the progress dialog; the batch once it is over.
     std::shared_ptr<Batch> ReadBatch(const std::vector<std::wstring>& paths);
     int OpenBatch(const std::vector<std::wstring>& paths);
+    // The drawings a queued verb opens: none for verbs that open nothing.
+    std::vector<std::wstring> PathsToOpen(const std::vector<std::wstring>& args);
+    void RunVerb(const std::vector<std::wstring>& args);
+    // kMsgRunVerbs to the main window once nothing modal is open.
+    void RunVerbsWhenNoDialogs();
     void OnReadResult(Batch& batch, const std::shared_ptr<CMgrReadResult>& result);
     void OnTangentResult(const std::shared_ptr<CMgrReadResult>& result);
     void CancelTangentAction(const std::wstring& path);
@@ -130,7 +144,10 @@ private:
     std::shared_ptr<CMgrReader> reader_;
     std::shared_ptr<CMgrHistory> history_;
     std::unique_ptr<COptionCommon> options_;
-    std::vector<std::wstring> args_;
+    std::deque<std::vector<std::wstring>> hand_overs_;
+    // The batch whose progress dialog runs now; hand-overs join it.
+    std::shared_ptr<Batch> open_batch_;
+    bool verbs_wait_for_dialogs_ = false;
     std::int32_t page_id_ = kPageHome;
     std::unique_ptr<IMainWindow> main_window_;
     std::unique_ptr<IConvertWindow> convert_window_;

@@ -18,6 +18,7 @@
 #include "platform/win32/input.h"
 #include "platform/win32/message_clock.h"
 #include "platform/win32/window_store.h"
+#include "ui/framework/ui_registry.h"
 
 namespace {
 
@@ -213,12 +214,88 @@ TEST_F(Controller, VerbsAndTheHandOffFile) {
         bll->CloseDrawing(-1);
         log.options_dialogs = 0;
         if (c.args.size() > 1 && c.args[1] == token) WriteHandOff(token, c.hand_off);
-        bll->SetCommandArgs(c.args);
+        bll->QueueCommandArgs(c.args);
         bll->HandleCommandVerb();
         EXPECT_EQ(OpenPaths(), c.opened) << NativePath(c.args[0]);
         EXPECT_EQ(log.options_dialogs, c.options_dialogs) << NativePath(c.args[0]);
         EXPECT_FALSE(fs::exists(NativeFsPath(CBllMain::HandOffFolder() + token)));
     }
+}
+
+// Each hand-over keeps its own arguments. Drawings handed over while a batch is being opened
+// join it (one already being read is refused once, as open); other verbs, and whatever comes
+// after them, wait until the batch is over, and everything waits while a dialog is open.
+TEST_F(Controller, HandOversJoinTheOpenBatchOrWaitUntilNothingModalIsOpen) {
+    const std::wstring a = Drawing("a.dxf"), b = Drawing("b.dxf"), c = Drawing("c.dxf"), d = Drawing("d.dxf");
+    const std::wstring token = L"Ab3dEf7hIj9kLm0p";
+    WriteHandOff(token, {});
+    const std::vector<std::vector<std::wstring>> arriving = {
+        {L"doubleClickFile", b}, {L"doubleClickFile", a}, {L"commonset", token}, {L"doubleClickFile", c},
+        {L"doubleClickFile", b}};
+    std::vector<int> options_while_reading;
+    bll->GetReader().SetBatchRunner([&](ITask2UI& source, int) {
+        if (options_while_reading.empty()) {
+            // They arrive while the first batch's dialog runs; its loop answers the posts.
+            for (const auto& args : arriving) {
+                bll->QueueCommandArgs(args);
+                PostMessageW(bll->GetMainWindow()->GetHwnd(), kMsgRunVerbs, 0, 0);
+            }
+            velmora::win32::testing::PumpPending();
+            EXPECT_EQ(bll->QueuedCommandArgs().size(), 3u) << "only the drawings before the other verb join";
+        }
+        DrainBatch(source);
+        options_while_reading.push_back(log.options_dialogs);
+    });
+    bll->QueueCommandArgs({L"doubleClickFile", a});
+    bll->HandleCommandVerb();
+    velmora::win32::testing::PumpPending();
+    EXPECT_EQ(OpenPaths(), (std::vector<std::wstring>{a, b, c}));
+    EXPECT_EQ(options_while_reading, (std::vector<int>{0, 1, 1})) << "the options ran inside a batch";
+    EXPECT_EQ(log.options_dialogs, 1);
+    EXPECT_TRUE(log.summaries.empty()) << "a drawing already open is no failure";
+    EXPECT_TRUE(bll->QueuedCommandArgs().empty());
+
+    // A dialog in front: the hand-over waits, so the dialog keeps the drawing it was opened for,
+    // and runs once the dialog has ended.
+    struct Modal : IDlgRecall {
+        INT_PTR Recall() override { return DLG_RET_CANCEL; }
+        HWND GetHwnd() override { return nullptr; }
+    } modal;
+    UiRegistry::Instance().PushDialog(&modal);
+    bll->QueueCommandArgs({L"doubleClickFile", d});
+    PostMessageW(bll->GetMainWindow()->GetHwnd(), kMsgRunVerbs, 0, 0);
+    velmora::win32::testing::PumpPending();
+    EXPECT_EQ(OpenPaths(), (std::vector<std::wstring>{a, b, c}));
+    EXPECT_EQ(bll->GetOpenList().GetCurrent(), 1) << "the drawing under the dialog changed";
+    UiRegistry::Instance().PopDialog(&modal);
+    velmora::win32::testing::PumpPending();
+    EXPECT_EQ(OpenPaths(), (std::vector<std::wstring>{a, b, c, d}));
+}
+
+// Thirty drawings handed over at once: the first opens a batch, the rest join it; twenty-one
+// open, each once, the nine beyond are refused for the limit, and the one summary counts all.
+TEST_F(Controller, ThirtyHandOversOpenTwentyOneAndSayWhatHappenedToTheRest) {
+    std::vector<std::wstring> paths;
+    for (int i = 0; i < 30; ++i) paths.push_back(Drawing("h" + std::to_string(i) + ".dxf"));
+    bool joined = false;
+    bll->GetReader().SetBatchRunner([&](ITask2UI& source, int) {
+        if (!joined) {
+            joined = true;
+            for (std::size_t i = 1; i < paths.size(); ++i) {
+                bll->QueueCommandArgs({L"doubleClickFile", paths[i]});
+                PostMessageW(bll->GetMainWindow()->GetHwnd(), kMsgRunVerbs, 0, 0);
+            }
+            velmora::win32::testing::PumpPending();
+        }
+        DrainBatch(source);
+    });
+    bll->QueueCommandArgs({L"doubleClickFile", paths[0]});
+    bll->HandleCommandVerb();
+    EXPECT_EQ(OpenPaths(), std::vector<std::wstring>(paths.begin(), paths.begin() + 21));
+    ASSERT_EQ(log.summaries.size(), 1u);
+    EXPECT_EQ(log.summaries[0].second, 30);
+    EXPECT_EQ(log.summaries[0].first,
+              (FailedFileMap{{L"超过可创建页面数！", std::vector<std::wstring>(paths.begin() + 21, paths.end())}}));
 }
 
 TEST_F(Controller, ShortcutsActOnKeyDownWhileOurWindowIsInFront) {

@@ -2,9 +2,16 @@
 // batch; the Tangent conversion of the current drawing.
 
 #include "app/controller/bll_main.h"
+
+#include <algorithm>
+#include <utility>
+
 #include "app/controller/mgr_reader.h"
 #include "app/controller/file_pick.h"
+#include "app/core/toast_instance.h"
+#include "platform/win32/message_loop.h"
 #include "commands/console/cad_console.h"
+#include "ui/framework/toast.h"
 #include "ui/framework/ui_registry.h"
 
 int CBllMain::OpenFilesByDialog() {
@@ -20,12 +27,21 @@ int CBllMain::OpenDroppedFiles(const std::vector<std::wstring>& dropped) {
     return OpenBatch(paths);
 }
 
+ReadCallback CBllMain::DeliverTo(const std::shared_ptr<Batch>& batch) {
+    return [this, batch](std::shared_ptr<CMgrReadResult> result) { OnReadResult(*batch, result); };
+}
+
 std::shared_ptr<CBllMain::Batch> CBllMain::ReadBatch(const std::vector<std::wstring>& paths) {
     auto batch = std::make_shared<Batch>();
-    reader_->ReadList(paths, [this, batch](std::shared_ptr<CMgrReadResult> result) { OnReadResult(*batch, result); });
+    reader_->ReadList(paths, DeliverTo(batch));
+    std::shared_ptr<Batch> outer = std::exchange(open_batch_, batch);
     reader_->StartDelivery(static_cast<int>(paths.size()));
+    open_batch_ = outer;
     batch->ended = true;
     open_list_.SetOpenDone(true);
+    // Hand-overs that could not join (another verb came first) wait for the batch to end.
+    HWND main = main_window_ ? main_window_->GetHwnd() : nullptr;
+    if (!hand_overs_.empty() && main) PostMessageW(main, kMsgRunVerbs, 0, 0);
     return batch;
 }
 
@@ -38,16 +54,23 @@ int CBllMain::OpenBatch(const std::vector<std::wstring>& paths) {
 
 bool CBllMain::OpenFile(const std::wstring& path) {
     std::shared_ptr<Batch> batch = ReadBatch({path});
-    ShowFailures(batch->failures, 1);
+    // Drawings handed over meanwhile joined the batch and count in its total.
+    ShowFailures(batch->failures, batch->delivered);
     SelectPage(open_list_.IndexOfPath(path));
-    return batch->failures.empty();
+    for (const auto& [message, paths] : batch->failures) {
+        if (std::find(paths.begin(), paths.end(), path) != paths.end()) return false;
+    }
+    return true;
 }
 
 void CBllMain::OnReadResult(Batch& batch, const std::shared_ptr<CMgrReadResult>& result) {
     if (result->code == kReadStopped) return;
     if (result->code == kReadAlreadyOpen) {
-        history_->Add(result->path);
-        SelectPage(open_list_.IndexOfPath(result->path));
+        // A drawing still being read is selected when its own result comes.
+        if (const std::int32_t index = open_list_.IndexOfPath(result->path); index >= 0) {
+            history_->Add(result->path);
+            SelectPage(index);
+        }
     } else if (result->code != kReadOk) {
         if (!batch.ended) batch.failures[result->message].push_back(result->path);
     } else {
@@ -103,6 +126,8 @@ void CBllMain::OnTangentResult(const std::shared_ptr<CMgrReadResult>& result) {
         } else {
             status->tangent_state = kTangentFailed;
             status->error = result->message;
+            // Told where the offer was; the drawing stays as it is.
+            if (ToastInstance().GetHwnd()) ToastInstance().Show(result->message, L"");
         }
     }
     RefreshPage(kPageViewer);

@@ -16,8 +16,10 @@
 #include "foundation/path_queries.h"
 #include "foundation/sys_special_folder.h"
 #include "platform/win32/input.h"
+#include "platform/win32/message_loop.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_constants.h"
+#include "ui/framework/ui_registry.h"
 
 namespace {
 
@@ -47,30 +49,64 @@ std::wstring CBllMain::HandOffFolder() {
     return folder + L"Velmora/temp/";
 }
 
-void CBllMain::SetCommandArgs(const std::vector<std::wstring>& args) {
-    if (args.size() >= 2) {
-        args_ = args;
-    } else {
-        args_.clear();
-    }
+void CBllMain::QueueCommandArgs(const std::vector<std::wstring>& args) {
+    if (args.size() >= 2) hand_overs_.push_back(args);
 }
 
 void CBllMain::HandleCommandVerb() {
-    if (args_.size() < 2) return;
-    const std::wstring verb = args_[0];
-    const std::wstring operand = args_[1];
-    std::vector<std::wstring> list = ReadPathListFile(operand);
+    while (!hand_overs_.empty()) {
+        std::vector<std::wstring> args = hand_overs_.front();
+        if (open_batch_ && (args[0] == L"doubleClickFile" || args[0] == L"previewcad")) {
+            hand_overs_.pop_front();
+            reader_->JoinBatch(PathsToOpen(args), DeliverTo(open_batch_));
+            continue;
+        }
+        if (open_batch_ || UiRegistry::Instance().HasOpenDialogs()) {
+            // The batch posts the verbs again when it ends.
+            if (!open_batch_) RunVerbsWhenNoDialogs();
+            return;
+        }
+        hand_overs_.pop_front();
+        RunVerb(args);
+    }
+}
+
+void CBllMain::RunVerbsWhenNoDialogs() {
+    if (verbs_wait_for_dialogs_) return;
+    verbs_wait_for_dialogs_ = true;
+    // The registry outlives the controller: the controller alive then is asked.
+    UiRegistry::Instance().WhenNoDialogs([] {
+        CBllMain* controller = instance_;
+        if (!controller) return;
+        controller->verbs_wait_for_dialogs_ = false;
+        if (IMainWindow* main = controller->main_window_.get(); main && main->GetHwnd())
+            PostMessageW(main->GetHwnd(), kMsgRunVerbs, 0, 0);
+    });
+}
+
+std::vector<std::wstring> CBllMain::PathsToOpen(const std::vector<std::wstring>& args) {
+    if (args[0] == L"doubleClickFile") return {args[1]};
+    if (args[0] != L"previewcad") return {};
+    // An empty or unreadable hand-off file opens nothing; of a list, the first.
+    std::vector<std::wstring> list = ReadPathListFile(args[1]);
+    if (list.size() > 1) list.resize(1);
+    return list;
+}
+
+void CBllMain::RunVerb(const std::vector<std::wstring>& args) {
+    const std::wstring& verb = args[0];
     HWND main = main_window_ ? main_window_->GetHwnd() : nullptr;
-    if (verb == L"doubleClickFile") {
-        OpenFile(operand);
-        if (main) ActivateWindow(main, nullptr);
-    } else if (verb == L"previewcad") {
-        // An empty or unreadable hand-off file opens nothing.
-        if (!list.empty()) OpenFile(list.front());
+    if (verb == L"doubleClickFile" || verb == L"previewcad") {
+        const std::vector<std::wstring> paths = PathsToOpen(args);
+        if (!paths.empty()) OpenFile(paths.front());
         if (main) ActivateWindow(main, nullptr);
     } else if (verb == L"commonset") {
+        // The token names a hand-off file nobody reads here; it goes all the same.
+        ReadPathListFile(args[1]);
         if (main) ActivateWindow(main, nullptr);
         if (parts_) parts_->RunOptionsDialog(*options_, 0, 0);
+    } else {
+        ReadPathListFile(args[1]);
     }
 }
 

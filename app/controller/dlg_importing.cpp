@@ -62,6 +62,13 @@ void SDlgImporting::Tick() {
     }
 }
 
+void SDlgImporting::Expect(int more) {
+    count_ += more;
+    if (cancel_button_ && running_) cancel_button_->SetVisible(count_ > 1, true);
+    UpdateText();
+    FitAndPlace();
+}
+
 void SDlgImporting::Cancel() {
     if (!running_) return;
     source_->StopAll(false);

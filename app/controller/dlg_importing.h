@@ -24,6 +24,8 @@ public:
     void Tick();
     // Stops the source's tasks and drops its waiting results; the ticks go on until it is empty.
     void Cancel();
+    // More results to wait for: files joined to the batch while it runs.
+    void Expect(int more);
     std::int64_t Taken() const { return taken_; }
     bool IsRunning() const { return running_; }
 

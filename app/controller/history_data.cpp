@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <unordered_map>
 
 #include "app/core/file_size_text.h"
 #include "foundation/format.h"
@@ -62,6 +63,20 @@ void CHistoryData::Remove(const std::wstring& path) {
 }
 
 void CHistoryData::Clear() { rows_.clear(); }
+
+void CHistoryData::Assign(std::vector<std::shared_ptr<CHistory>> rows) {
+    rows_.clear();
+    rows_.reserve(rows.size());
+    std::unordered_map<std::wstring, std::size_t> row_of;
+    for (std::shared_ptr<CHistory>& entry : rows) {
+        const auto [at, added] = row_of.try_emplace(entry->path, rows_.size());
+        if (added) {
+            rows_.push_back(std::move(entry));
+        } else {
+            rows_[at->second] = std::move(entry);
+        }
+    }
+}
 
 void CHistoryData::getView(int position, SOUI::SWindow* item, pugi::xml_node xml_template) {
     if (row_view_) row_view_(position, item, xml_template);

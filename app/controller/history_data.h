@@ -44,6 +44,9 @@ public:
     // Nothing when the path is not listed.
     void Remove(const std::wstring& path);
     void Clear();
+    // Replaces every row: each path once, in the place of its first row, with the entry of its
+    // last (as Add one by one would, in linear time).
+    void Assign(std::vector<std::shared_ptr<CHistory>> rows);
 
     // How the list view's rows are filled (set by the page that shows the list).
     void SetRowView(RowView view) { row_view_ = std::move(view); }
@@ -60,7 +63,9 @@ private:
 };
 
 // The read history: every entry, most recent first, and the entries the home page's filter
-// shows. Loaded from its file when made, written back when destroyed. UI thread only.
+// shows. Loaded from its file when made, written back when destroyed; a file that could not be
+// read wholly is first set aside as "<file>.bad" (what could be read of it is kept), so that the
+// write never replaces it. UI thread only.
 class CMgrHistory {
 public:
     // The file in the data folder.
@@ -85,6 +90,8 @@ public:
     bool Remove(const std::wstring& path);
 
 private:
+    void SetAside();
+
     std::wstring file_path_;
     std::shared_ptr<CHistoryData> all_ = std::make_shared<CHistoryData>();
     std::shared_ptr<CHistoryData> filtered_ = std::make_shared<CHistoryData>();

@@ -1,26 +1,22 @@
 #include <json/json.h>
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "app/core/data_folder.h"
 #include "app/controller/history_data.h"
+#include "app/controller/history_file.h"
 #include "foundation/file_read_write_bytes.h"
 #include "foundation/file_replace.h"
 #include "foundation/json_cpp_writer.h"
+#include "foundation/native_path.h"
 #include "foundation/path_queries.h"
 #include "foundation/text_conversion.h"
 
 namespace {
 
 constexpr const wchar_t* kHistoryFileName = L"cache_read_history.json";
-
-// A member as text: strings as they are, numbers and booleans as their text; arrays, objects
-// and missing members give the empty text.
-std::wstring MemberText(const Json::Value& object, const char* name) {
-    const Json::Value& value = object[name];
-    if (value.isNull() || value.isArray() || value.isObject()) return {};
-    return CvtUtf8ToW(value.asString());
-}
 
 }  // namespace
 
@@ -31,34 +27,30 @@ CMgrHistory::CMgrHistory(std::wstring file_path) : file_path_(std::move(file_pat
 CMgrHistory::~CMgrHistory() { Save(); }
 
 bool CMgrHistory::Load() {
+    if (GetFileLength(file_path_) > static_cast<std::int64_t>(kMaxHistoryFileBytes)) {
+        SetAside();
+        return false;
+    }
     CFileReadWriteBytes file;
     const char* bytes = file.ReadAll(file_path_);
     if (!bytes) return false;
-    std::string_view data(bytes, static_cast<std::size_t>(file.GetSize()));
-    // Written by another editor with a byte-order mark: not ours.
-    if (data.size() >= 2 && ((data[0] == '\xFF' && data[1] == '\xFE') || (data[0] == '\xFE' && data[1] == '\xFF')))
-        return false;
-    std::wstring text = Utf16LeToW(data);
-    text = text.substr(0, text.find(L'\0'));
-    std::string utf8 = CvtWToUtf8(text);
-
-    Json::Value root;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    if (!reader->parse(utf8.data(), utf8.data() + utf8.size(), &root, &errors)) return false;
-    if (!root.isArray()) return true;
-    for (const Json::Value& element : root) {
-        if (!element.isObject()) continue;
-        auto entry = std::make_shared<CHistory>();
-        entry->path = MemberText(element, "path");
-        entry->name = MemberText(element, "name");
-        entry->size = MemberText(element, "size");
-        entry->read_time = MemberText(element, "readTime");
-        if (!PathExists(entry->path)) continue;
-        all_->Add(entry->path, entry);
+    HistoryFileText read = ReadHistoryFileText(std::string_view(bytes, static_cast<std::size_t>(file.GetSize())));
+    if (read.damaged) SetAside();
+    std::vector<std::shared_ptr<CHistory>> rows;
+    rows.reserve(read.entries.size());
+    for (HistoryFileEntry& entry : read.entries) {
+        if (!PathExists(entry.path)) continue;
+        rows.push_back(std::make_shared<CHistory>(
+            CHistory{std::move(entry.path), std::move(entry.name), std::move(entry.size), std::move(entry.read_time)}));
     }
-    return true;
+    all_->Assign(std::move(rows));
+    return !read.damaged || all_->GetCount() > 0;
+}
+
+void CMgrHistory::SetAside() {
+    // The file goes aside whole, for the user to recover; the history starts again beside it.
+    std::error_code error;
+    std::filesystem::rename(NativeFsPath(file_path_), NativeFsPath(file_path_ + L".bad"), error);
 }
 
 bool CMgrHistory::Save() {

@@ -2,11 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "app/controller/history_data.h"
+#include "app/controller/history_file.h"
 #include "foundation/native_path.h"
 #include "foundation/text_conversion.h"
 #include "testing/run_command.h"
+#include "testing/samples.h"
 #include "testing/temp_environment.h"
 
 namespace {
@@ -67,7 +70,7 @@ TEST_F(ReadHistory, ChineseAndSupplementaryCharactersSurviveASaveAndALoad) {
     EXPECT_EQ(loaded.All()->GetItem(1)->read_time, TodayString());
 }
 
-TEST_F(ReadHistory, FilesThatAreNotOursLoadNothingAndOddElementsAreHandled) {
+TEST_F(ReadHistory, OddElementsAreHandled) {
     const std::wstring a = File(L"a.dxf");
     const std::wstring b = File(L"b.dxf");
     const std::wstring entry_a = L"{\"path\":" + Json(a) + L",\"name\":\"a.dxf\",\"size\":12,\"readTime\":\"x\"}";
@@ -77,8 +80,6 @@ TEST_F(ReadHistory, FilesThatAreNotOursLoadNothingAndOddElementsAreHandled) {
         std::vector<std::wstring> paths;
     } cases[] = {
         {"empty history", WToUtf16Le(L"null"), {}},
-        {"with a byte-order mark", "\xFF\xFE" + WToUtf16Le(L"[" + entry_a + L"]"), {}},
-        {"UTF-8 text", W2Utf8(L"[" + entry_a + L"]"), {}},
         {"a number for the size, a text that is not an object",
          WToUtf16Le(L"[" + entry_a + L",\"stray\"]"), {a}},
         {"a path listed twice keeps the first place",
@@ -92,10 +93,67 @@ TEST_F(ReadHistory, FilesThatAreNotOursLoadNothingAndOddElementsAreHandled) {
         EXPECT_EQ(LoadedPaths(), c.paths) << c.what;
     }
     // The number was read as its text; the array member as empty.
-    WriteHistory(cases[3].bytes);
+    WriteHistory(cases[1].bytes);
     EXPECT_EQ(CMgrHistory(WidePath(history_path_)).All()->GetItem(0)->size, L"12");
-    WriteHistory(cases[6].bytes);
+    WriteHistory(cases[4].bytes);
     EXPECT_EQ(CMgrHistory(WidePath(history_path_)).All()->GetItem(0)->name, L"");
+}
+
+// Histories written by other editors are read; one that cannot be read wholly is set aside as
+// it was (and what could be read of it is kept); none is written over with an empty history.
+TEST_F(ReadHistory, OtherFormsAreReadAndADamagedFileIsSetAsideWhole) {
+    const std::wstring a = File(L"a.dxf");
+    const std::wstring b = File(L"b.dxf");
+    const auto entry = [](const std::wstring& path) {
+        return L"{\"name\":\"x\",\"path\":" + Json(path) + L",\"readTime\":\"2024-01-02\",\"size\":\"1B\"}";
+    };
+    const std::wstring two = L"[\n\t" + entry(a) + L",\n\t" + entry(b) + L"\n]\n";
+    std::string nested;
+    {
+        std::ifstream in(velmora::testing::SamplesDir() / "fuzz/app_read_history/nesting-1001-uncaught-runtime-error.json",
+                         std::ios::binary);
+        nested.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(nested.empty());
+    }
+    const std::string ours = WToUtf16Le(two);
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::wstring> paths;
+        bool set_aside;
+    } cases[] = {
+        {"ours", ours, {a, b}, false},
+        {"UTF-16 with a byte-order mark", "\xFF\xFE" + ours, {a, b}, false},
+        {"UTF-8", W2Utf8(two), {a, b}, false},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + W2Utf8(two), {a, b}, false},
+        {"cut inside the second entry", ours.substr(0, ours.size() - 40), {a}, true},
+        {"cut after the first entry's comma", WToUtf16Le(L"[" + entry(a) + L","), {a}, true},
+        {"cut inside the first entry", ours.substr(0, 30), {}, true},
+        {"not JSON", WToUtf16Le(L"]]]{"), {}, true},
+        {"not a list", WToUtf16Le(L"{\"path\":1}"), {}, true},
+        {"nested 1001 deep", nested, {}, true},
+        {"empty history", WToUtf16Le(L"null"), {}, false},
+    };
+    const fs::path aside = env_.root() / "cache_read_history.json.bad";
+    for (const auto& c : cases) {
+        fs::remove(aside);
+        WriteHistory(c.bytes);
+        EXPECT_EQ(LoadedPaths(), c.paths) << c.what;  // loaded, then saved at its end
+        EXPECT_EQ(fs::exists(aside), c.set_aside) << c.what;
+        if (c.set_aside && fs::exists(aside)) {
+            std::ifstream in(aside, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), c.bytes) << c.what;
+        }
+        // What was read is kept: the next start reads it again, from our own form.
+        EXPECT_EQ(LoadedPaths(), c.paths) << c.what;
+    }
+
+    // Too large to be a history: set aside unread.
+    fs::remove(aside);
+    WriteHistory(ours);
+    fs::resize_file(history_path_, kMaxHistoryFileBytes + 1);
+    EXPECT_EQ(LoadedPaths(), std::vector<std::wstring>{});
+    EXPECT_EQ(fs::file_size(aside), kMaxHistoryFileBytes + 1);
 }
 
 TEST_F(ReadHistory, RemovingTakesThePathFromBothListsAndAFailedSaveSaysSo) {

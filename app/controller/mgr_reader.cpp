@@ -1,5 +1,7 @@
 #include "app/controller/mgr_reader.h"
 
+#include <utility>
+
 #include "app/controller/dlg_importing.h"
 #include "app/controller/open_drawing_list.h"
 #include "app/controller/read_task.h"
@@ -29,21 +31,27 @@ CMgrReader::~CMgrReader() {
 
 void CMgrReader::Read(const std::wstring& path, ReadCallback callback) {
     if (!PathExists(path)) {
-        Refuse(path, kReadFailed, L"文件不存在！");
+        Refuse(path, kReadFailed, L"文件不存在！", std::move(callback));
     } else if (list_->Count() + TaskCount() >= kMaxDrawings) {  // open, queued, read or waiting
-        Refuse(path, kReadFailed, L"超过可创建页面数！");
+        Refuse(path, kReadFailed, L"超过可创建页面数！", std::move(callback));
     } else if (!extensions_.contains(ChangeCaseW(GetFileExtension(path), true))) {
-        Refuse(path, kReadFailed, L"不支持该文件格式！");
-    } else if (list_->FindByPath(path)) {
-        Refuse(path, kReadAlreadyOpen, L"文件已经存在！");
+        Refuse(path, kReadFailed, L"不支持该文件格式！", std::move(callback));
+    } else if (list_->FindByPath(path) || reading_.contains(path)) {
+        Refuse(path, kReadAlreadyOpen, L"文件已经存在！", std::move(callback));
     } else {
+        reading_.insert(path);
+        callbacks_[path + kReadKey] = std::move(callback);
         AddReadTask(path, path, false, nullptr);
     }
-    callbacks_[path + kReadKey] = std::move(callback);
 }
 
 void CMgrReader::ReadList(const std::vector<std::wstring>& paths, const ReadCallback& callback) {
     for (const std::wstring& path : paths) Read(path, callback);
+}
+
+void CMgrReader::JoinBatch(const std::vector<std::wstring>& paths, const ReadCallback& callback) {
+    ReadList(paths, callback);
+    if (batch_dialog_) batch_dialog_->Expect(static_cast<int>(paths.size()));
 }
 
 void CMgrReader::ReadTangent(const std::wstring& path, const std::shared_ptr<COpenendStatus>& status,
@@ -73,19 +81,24 @@ void CMgrReader::AddReadTask(const std::wstring& key, const std::wstring& path, 
     // The sink holds the queue, not the reader: a task released late still has somewhere to go.
     task->sink = [queue = queue_](std::shared_ptr<CMgrReadResult> result) {
         std::lock_guard lock(queue->lock);
-        queue->results.push_back(std::move(result));
+        queue->results.push_back({std::move(result), nullptr});
         --queue->unqueued;
     };
     AddTask(key, std::move(task), false);
 }
 
-void CMgrReader::Refuse(const std::wstring& path, std::int32_t code, const std::wstring& message) {
+void CMgrReader::Refuse(const std::wstring& path, std::int32_t code, const std::wstring& message,
+                        ReadCallback callback) {
     auto result = std::make_shared<CMgrReadResult>();
     result->code = code;
     result->path = path;
     result->message = message;
     std::lock_guard lock(queue_->lock);
-    queue_->results.push_back(std::move(result));
+    queue_->results.push_back({std::move(result), std::move(callback)});
+}
+
+void CMgrReader::Release(const Waiting& waiting) {
+    if (!waiting.callback && !waiting.result->tangent) reading_.erase(waiting.result->path);
 }
 
 std::size_t CMgrReader::ResultCount() {
@@ -94,16 +107,20 @@ std::size_t CMgrReader::ResultCount() {
 }
 
 std::size_t CMgrReader::TakeResults(std::size_t max) {
-    std::vector<std::shared_ptr<CMgrReadResult>> taken;
+    std::vector<Waiting> taken;
     {
         std::lock_guard lock(queue_->lock);
         std::size_t n = std::min(max, queue_->results.size());
         taken.assign(queue_->results.begin(), queue_->results.begin() + static_cast<std::ptrdiff_t>(n));
         queue_->results.erase(queue_->results.begin(), queue_->results.begin() + static_cast<std::ptrdiff_t>(n));
     }
-    for (const auto& result : taken) {
-        auto it = callbacks_.find(result->path + (result->tangent ? kTangentKey : kReadKey));
-        if (it != callbacks_.end()) {
+    for (const Waiting& waiting : taken) {
+        const std::shared_ptr<CMgrReadResult>& result = waiting.result;
+        Release(waiting);
+        if (waiting.callback) {
+            waiting.callback(result);
+        } else if (auto it = callbacks_.find(result->path + (result->tangent ? kTangentKey : kReadKey));
+                   it != callbacks_.end()) {
             // A copy: the callback may register a new one under the same key meanwhile.
             ReadCallback callback = it->second;
             callback(result);
@@ -114,8 +131,12 @@ std::size_t CMgrReader::TakeResults(std::size_t max) {
 }
 
 void CMgrReader::ClearResults() {
-    std::lock_guard lock(queue_->lock);
-    queue_->results.clear();
+    std::vector<Waiting> dropped;
+    {
+        std::lock_guard lock(queue_->lock);
+        dropped.swap(queue_->results);
+    }
+    for (const Waiting& waiting : dropped) Release(waiting);
 }
 
 std::size_t CMgrReader::TaskCount() {
@@ -132,7 +153,9 @@ void CMgrReader::StartDelivery(int count) {
             batch_runner_(*this, count);
         } else {
             SDlgImporting dialog(this, count);
+            SDlgImporting* outer = std::exchange(batch_dialog_, &dialog);
             dialog.DoModalOnTopWindow();
+            batch_dialog_ = outer;
         }
         return;
     }

@@ -1,8 +1,8 @@
 #pragma once
 // The reading queue: every drawing the viewer opens passes through it. Admission tests run on
 // the UI thread; admitted paths are read one after another on one worker; every outcome, refused
-// or read, waits in a locked queue until the UI thread drains it and hands it to the callback
-// registered for its path.
+// or read, waits in a locked queue until the UI thread drains it and hands it to its callback: a
+// refusal to the callback it was asked with, a read to the one registered for its path.
 
 #include <cstdint>
 #include <map>
@@ -20,6 +20,7 @@
 #include "foundation/wnd2msg.h"
 
 class COpenDrawingList;
+class SDlgImporting;
 struct COpenendStatus;
 
 class CMgrReader : public CTaskManager, public ITask2UI, public SWnd2Msg {
@@ -36,9 +37,13 @@ public:
     ~CMgrReader() override;
 
     // Admission tests, then a queued read or a refusal waiting in the queue. The callback gets
-    // the result at the next drain, never during this call.
+    // the result at the next drain, never during this call. A path that is open, queued, being
+    // read or whose result waits is refused as already open.
     void Read(const std::wstring& path, ReadCallback callback);
     void ReadList(const std::vector<std::wstring>& paths, const ReadCallback& callback);
+    // Reads joined to the batch whose progress dialog runs now: it waits for these as well and
+    // counts them in its total.
+    void JoinBatch(const std::vector<std::wstring>& paths, const ReadCallback& callback);
     // Queues a Tangent re-read of an open drawing; progress goes into the status's counter.
     void ReadTangent(const std::wstring& path, const std::shared_ptr<COpenendStatus>& status, ReadCallback callback);
     void CancelTangent(const std::wstring& path);
@@ -65,14 +70,21 @@ protected:
 private:
     // The waiting results, shared with the tasks' sinks, and the tasks made whose result is not
     // queued yet (a task leaves the task manager's list before its result arrives).
+    struct Waiting {
+        std::shared_ptr<CMgrReadResult> result;
+        // A refusal's own callback; empty for a task's result, which goes by its path.
+        ReadCallback callback;
+    };
     struct ResultQueue {
         std::mutex lock;
-        std::vector<std::shared_ptr<CMgrReadResult>> results;
+        std::vector<Waiting> results;
         std::size_t unqueued = 0;
     };
 
     void OnTimer(UINT_PTR id);
-    void Refuse(const std::wstring& path, std::int32_t code, const std::wstring& message);
+    void Refuse(const std::wstring& path, std::int32_t code, const std::wstring& message, ReadCallback callback);
+    // The result has left the queue: its path may be read again.
+    void Release(const Waiting& waiting);
     void AddReadTask(const std::wstring& key, const std::wstring& path, bool tangent,
                      std::shared_ptr<std::atomic<int>> progress);
 
@@ -80,6 +92,10 @@ private:
     IAppParts* parts_ = nullptr;
     BatchRunner batch_runner_;
     std::map<std::wstring, ReadCallback> callbacks_;
+    // Paths admitted for reading whose result has not been taken yet.
+    std::set<std::wstring> reading_;
+    // The progress dialog of the batch being delivered; null outside StartDelivery.
+    SDlgImporting* batch_dialog_ = nullptr;
     std::set<std::wstring> extensions_;
     std::shared_ptr<ResultQueue> queue_ = std::make_shared<ResultQueue>();
 };

@@ -105,25 +105,33 @@ TEST_F(ReadingQueue, AnOpenPathIsRefusedExactlyAndWaitingResultsCountTowardTheLi
     EXPECT_EQ(seen[20].message, L"超过可创建页面数！");
 }
 
-TEST_F(ReadingQueue, AListNamingOnePathTwiceDeliversOneReadAndNoEmptySuccess) {
+TEST_F(ReadingQueue, APathQueuedOrBeingReadIsRefusedOnceAsOpenToItsOwnCallback) {
     const std::wstring plan = Drawing("twice.dxf");
-    std::vector<std::shared_ptr<CMgrReadResult>> all;
-    reader.ReadList({plan, plan}, [&](std::shared_ptr<CMgrReadResult> r) { all.push_back(r); });
+    // The same path in one list, and again from a second caller while the first read is still
+    // queued: one read, delivered to the first caller; each later request refused as open, to
+    // the caller that made it.
+    std::vector<std::shared_ptr<CMgrReadResult>> first, second;
+    reader.ReadList({plan, plan}, [&](std::shared_ptr<CMgrReadResult> r) { first.push_back(r); });
+    reader.Read(plan, [&](std::shared_ptr<CMgrReadResult> r) { second.push_back(r); });
     DrainBatch(reader);
-    // The second request is dropped by the task manager: it reports itself stopped, with its
-    // path, instead of an empty code-0 result.
-    int reads = 0, stopped = 0;
-    for (const auto& r : all) {
-        EXPECT_EQ(r->path, plan);
-        if (r->code == kReadOk) {
-            ++reads;
-            EXPECT_TRUE(r->drawing);
-        }
-        if (r->code == kReadStopped) ++stopped;
-    }
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_EQ(second.size(), 1u);
+    int reads = 0;
+    for (const auto& r : first) reads += r->code == kReadOk && r->drawing;
     EXPECT_EQ(reads, 1);
-    EXPECT_EQ(stopped, 1);
+    for (const auto& r : {first[0]->code == kReadOk ? first[1] : first[0], second[0]}) {
+        EXPECT_EQ(r->path, plan);
+        EXPECT_EQ(r->code, kReadAlreadyOpen);
+        EXPECT_EQ(r->message, L"文件已经存在！");
+    }
     EXPECT_EQ(reader.ResultCount(), 0u);
+
+    // Once its result was taken the path may be read again (it was not kept as open here).
+    first.clear();
+    reader.Read(plan, [&](std::shared_ptr<CMgrReadResult> r) { first.push_back(r); });
+    DrainBatch(reader);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0]->code, kReadOk);
 }
 
 TEST_F(ReadingQueue, PdfInCapitalsIsImportedAndStoppedTasksReportTheirPaths) {

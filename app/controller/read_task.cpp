@@ -74,6 +74,11 @@ void CReadTask::ReadInto(CMgrReadResult& result) {
     result.code = read ? kReadOk : kReadFailed;
     std::wstring error = data->GetErrorText();
     result.message = error.empty() ? kUnknownError : error;
+    // A conversion asked for that gave nothing fails, with its cause: the drawing open stays.
+    if (tangent && read && data->IsTangent() && !data->GetConversionError().empty()) {
+        result.code = kReadFailed;
+        result.message = L"转换失败：" + data->GetConversionError();
+    }
 }
 
 bool CReadTask::Stop() {

@@ -97,4 +97,25 @@ TEST(NamedIdsTest, EveryElementTheCodeAsksForIsInALayout) {
     }
 }
 
+// Each resource name the code can hand to the kit names a resource the viewer has: one of its
+// resource index (or of the kit's system resources, which it also loads).
+TEST(NamedIdsTest, EveryResourceNameNamesAResourceOfTheViewer) {
+    const fs::path source = VELMORA_SOURCE_DIR;
+    std::set<std::string> resources;
+    for (const char* index : {"resources/viewer/uires.idx", "resources/viewer/system/uires.idx"}) {
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_file((source / index).c_str())) << index;
+        for (pugi::xml_node type : document.child("resource").children()) {
+            for (pugi::xml_node file : type.children("file"))
+                resources.insert(std::string(type.name()) + ":" + file.attribute("name").value());
+        }
+    }
+    const std::string header = ReadText(source / "app/core/resource_names.h");
+    const std::regex name(R"rx(L"([A-Z]+:[^"]+)")rx");
+    int names = 0;
+    for (std::sregex_iterator it(header.begin(), header.end(), name), end; it != end; ++it, ++names)
+        EXPECT_TRUE(resources.count((*it)[1])) << (*it)[1] << " names no resource of the viewer";
+    EXPECT_GT(names, 0);
+}
+
 }  // namespace

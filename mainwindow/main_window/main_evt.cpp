@@ -149,7 +149,7 @@ void SMainEvt::OnKeyDown(WPARAM wparam, LPARAM lparam) {
 bool SMainEvt::OnCopyData(HWND hwnd, LPARAM lparam) {
     const auto arguments = ReceivedArgumentHandOver(reinterpret_cast<const COPYDATASTRUCT*>(lparam));
     if (!arguments) return false;
-    Controller().SetCommandArgs(*arguments);
+    Controller().QueueCommandArgs(*arguments);
     // The second instance waits in its send until this handler returns: the verbs (which may
     // read drawings and show dialogs) run once it has been answered.
     PostMessageW(hwnd, kMsgRunVerbs, 0, 0);

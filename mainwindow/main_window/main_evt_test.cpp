@@ -54,7 +54,8 @@ TEST_F(MainWindowMessages, HandedOverArgumentsRunAfterTheSenderIsAnswered) {
     const std::vector<std::wstring> arguments{L"/opt/Velmora/Velmora", L"doubleClickFile", L"/home/u/一层平面图.dxf"};
     ASSERT_TRUE(SendArgumentHandOver(window.GetHwnd(), arguments));
     EXPECT_EQ(window.verb_runs, before) << "the verbs ran inside the sender's call";
-    EXPECT_EQ(CBllMain::Instance()->GetCommandArgs(), arguments);
+    ASSERT_FALSE(CBllMain::Instance()->QueuedCommandArgs().empty());
+    EXPECT_EQ(CBllMain::Instance()->QueuedCommandArgs().back(), arguments);
     velmora::win32::testing::PumpPending();
     EXPECT_EQ(window.verb_runs, before + 1);
 }

@@ -1,13 +1,14 @@
 #pragma once
 // The messages and commands that pass between the main window and its two bars.
 
+#include "app/controller/app_windows.h"
 #include "platform/win32/base_types.h"
 
-// The start-up chain: the caption's post-start step (handed back to the caption), start-up done
-// (posted by the caption), and the command-line verbs (posted by the window to itself).
+// The start-up chain: the caption's post-start step (handed back to the caption) and start-up
+// done (posted by the caption); the command-line verbs follow (kMsgRunVerbs, posted by the
+// window to itself).
 constexpr UINT kMsgCaptionPostStart = 1154;
 constexpr UINT kMsgStartupDone = 1165;
-constexpr UINT kMsgRunVerbs = 1345;
 // A page of the service asks for the login page; wParam the page's mode.
 constexpr UINT kMsgReLogin = 1166;
 

@@ -1,6 +1,7 @@
 #include "ui/framework/ui_registry.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/win32/window.h"
 
@@ -31,8 +32,19 @@ INT_PTR UiRegistry::PopDialog(IDlgRecall* dialog) {
         const HWND hwnd = (*it)->GetHwnd();
         if (hwnd && IsWindow(hwnd)) (*it)->Recall();
     }
-    if (dialogs_.empty()) EnableOwners(true);
+    if (dialogs_.empty()) {
+        EnableOwners(true);
+        for (const auto& action : std::exchange(when_no_dialogs_, {})) action();
+    }
     return DLG_RET_CANCEL;
+}
+
+void UiRegistry::WhenNoDialogs(std::function<void()> action) {
+    if (dialogs_.empty()) {
+        action();
+    } else {
+        when_no_dialogs_.push_back(std::move(action));
+    }
 }
 
 INT_PTR UiRegistry::RecallAll() {

@@ -3,6 +3,7 @@
 // dialogs, the colour chooser), the owner windows kept disabled while anything modal is open,
 // and the main window. UI thread only.
 
+#include <functional>
 #include <vector>
 
 #include "platform/win32/window_types.h"
@@ -35,6 +36,10 @@ public:
     INT_PTR RecallAll();
     bool IsOnStack(const IDlgRecall* dialog) const;
     bool HasOpenDialogs() const { return !dialogs_.empty(); }
+    // Runs the action now when nothing modal is open, else once the stack next empties (after
+    // the owners are enabled again). It runs inside the ending dialog's teardown: an action that
+    // opens something modal should post itself instead of running there.
+    void WhenNoDialogs(std::function<void()> action);
 
     // The owner for new dialogs and toasts: the newest shown dialog, else the last shown owner
     // window, else the shown main window, else the desktop window. Never null.
@@ -57,5 +62,6 @@ private:
     // Not owned: each entry pops itself before its run returns.
     std::vector<IDlgRecall*> dialogs_;
     std::vector<HWND> owners_;
+    std::vector<std::function<void()>> when_no_dialogs_;
     HWND main_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/controller/app_windows.h"
+#include "app/controller/bll_main.h"
 #include "app/controller/open_drawing_list.h"
 #include "app/controller/prompts.h"
 #include "platform/win32/test_window.h"
@@ -46,7 +47,12 @@ public:
 
 private:
     PartsLog& log_;
-    velmora::win32::testing::Procedure procedure_ = [](HWND h, UINT m, WPARAM w, LPARAM l) {
+    // Answers the verbs' message as the real main window does.
+    velmora::win32::testing::Procedure procedure_ = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == kMsgRunVerbs) {
+            CBllMain::Instance()->HandleCommandVerb();
+            return 0;
+        }
         return DefWindowProcW(h, m, w, l);
     };
     HWND hwnd_ = nullptr;

@@ -1,13 +1,6 @@
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <optional>
-
 #include "platform/drawingsdk/db/db_dimension_block.h"
 #include "platform/drawingsdk/db/db_host_app_services.h"
-#include "platform/drawingsdk/db/db_mapped_input.h"
+#include "platform/drawingsdk/db/db_file_copy.h"
 
 namespace {
 
@@ -32,55 +25,6 @@ void readBytes(OdDbDatabase& db, const uint8_t* data, size_t size) {
     if (meter) services->releaseProgressMeter(meter);
 }
 
-// A file mapped for reading; read() falls back to copying when mapping fails.
-class MappedFile {
-public:
-    explicit MappedFile(const OdString& name) {
-        std::string path = name.toUtf8();
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) {
-            if (errno == ENOENT) throw OdError_FileNotFound(name);
-            throw OdError_FileException(eCantOpenFile, name);
-        }
-        struct stat st;
-        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) throw OdError_FileException(eCantOpenFile, name);
-        size_ = static_cast<size_t>(st.st_size);
-        if (size_ == 0) return;
-        // Mapped in one go: a page fault per page costs more than reading it.
-        void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_, 0);
-        if (p == MAP_FAILED) {
-            copy_.resize(size_);
-            size_t done = 0;
-            while (done < size_) {
-                ssize_t n = ::read(fd_, copy_.data() + done, size_ - done);
-                if (n <= 0) throw OdError_FileException(eFileInternalErr, name);
-                done += static_cast<size_t>(n);
-            }
-            data_ = copy_.data();
-        } else {
-            map_ = p;
-            data_ = static_cast<const uint8_t*>(p);
-            ::madvise(p, size_, MADV_SEQUENTIAL);
-            registered_.emplace(data_, size_);
-        }
-    }
-    ~MappedFile() {
-        registered_.reset();
-        if (map_) ::munmap(map_, size_);
-        if (fd_ >= 0) ::close(fd_);
-    }
-    const uint8_t* data() const { return data_; }
-    size_t size() const { return size_; }
-
-private:
-    int fd_ = -1;
-    void* map_ = nullptr;
-    const uint8_t* data_ = nullptr;
-    size_t size_ = 0;
-    std::vector<uint8_t> copy_;
-    std::optional<OdDbMappedInput> registered_;
-};
-
 }  // namespace
 
 void OdDbDatabase::readFile(OdStreamBuf* stream, bool, const OdString&) {
@@ -100,7 +44,7 @@ void OdDbDatabase::readFile(OdStreamBuf* stream, bool, const OdString&) {
 
 void OdDbDatabase::readFile(const OdString& fileName) {
     if (fileName.isEmpty()) throw OdError(eNoFileName);
-    MappedFile file(fileName);
+    const OdDbFileCopy file(fileName);
     fileName_ = fileName;
     readBytes(*this, file.data(), file.size());
 }

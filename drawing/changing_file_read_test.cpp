@@ -1,0 +1,100 @@
+// Drawings rewritten by another program while they are read: a program saving over the file,
+// a copy or a sync tool cuts it short and writes it again. Each read gives the drawing as it was,
+// whole, or a read failure that says so; none ends the process.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <unistd.h>
+
+#include "drawing/cad_data.h"
+#include "drawing/oda_mgr.h"
+#include "foundation/text_conversion.h"
+#include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "testing/child_process.h"
+#include "testing/temp_environment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLines = 200000;
+
+// A drawing of many lines, large enough that reading it takes a while.
+void WriteLines(const fs::path& path) {
+    std::ofstream out(path, std::ios::binary);
+    out << "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < kLines; ++i)
+        out << "0\nLINE\n8\n0\n10\n" << i << "\n20\n0\n30\n0\n11\n" << i << "\n21\n5\n31\n0\n";
+    out << "0\nENDSEC\n0\nEOF\n";
+}
+
+int ModelSpaceEntities(const OdDbDatabasePtr& db) {
+    OdDbObjectPtr object = db->getModelSpaceId().openObject();
+    auto* space = dynamic_cast<OdDbBlockTableRecord*>(object.get());
+    return space ? static_cast<int>(space->entityIds().size()) : -1;
+}
+
+TEST(ChangingFileRead, ADrawingRewrittenWhileReadIsReadWholeOrFailsWithAReason) {
+    g_OdaMgr.Init();
+    velmora::testing::TempEnvironment env;
+    const fs::path source = env.tempDir() / "source.dxf";
+    const fs::path drawing = env.tempDir() / "plan.dxf";
+    WriteLines(source);
+    fs::copy_file(source, drawing);
+
+    // The viewer and the batch conversion read through the host's file stream; the benchmark
+    // and the kernel's own callers by name.
+    const struct {
+        const char* how;
+        std::function<OdDbDatabasePtr(std::wstring& error)> read;
+    } readers[] = {
+        {"viewer",
+         [&](std::wstring& error) {
+             CCadData data;
+             if (!data.ReadDrawingFile(Utf82W(drawing.string()))) error = data.GetErrorText();
+             return data.GetDatabase();
+         }},
+        {"kernel",
+         [&](std::wstring& error) {
+             OdDbDatabasePtr db = g_OdaMgr.createDatabase(false);
+             try {
+                 db->readFile(OdString(Utf82W(drawing.string())));
+             } catch (const OdError& e) {
+                 error = e.description().str();
+                 return OdDbDatabasePtr();
+             }
+             return db;
+         }},
+    };
+    for (const auto& reader : readers) {
+        SCOPED_TRACE(reader.how);
+        // Another program cuts the file short and writes it again, over and over, for as long as
+        // this test runs.
+        velmora::testing::ChildProcess rewriter(
+            "/bin/sh", {"-c", "while kill -0 \"$3\" 2>/dev/null; do truncate -s 4096 \"$1\"; cat \"$2\" > \"$1\"; done",
+                        "rewriter", drawing.string(), source.string(), std::to_string(::getpid())});
+        int whole = 0, refused = 0;
+        for (int i = 0; i < 12; ++i) {
+            std::wstring error;
+            const OdDbDatabasePtr db = reader.read(error);
+            if (db) {
+                EXPECT_EQ(ModelSpaceEntities(db), kLines) << "a read that succeeded gave part of the drawing";
+                ++whole;
+            } else {
+                EXPECT_FALSE(error.empty()) << "a failed read said nothing";
+                ++refused;
+            }
+        }
+        rewriter.Kill();
+        rewriter.Wait();
+        EXPECT_EQ(whole + refused, 12);
+    }
+    g_OdaMgr.Uninit();
+}
+
+}  // namespace

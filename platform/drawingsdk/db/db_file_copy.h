@@ -1,0 +1,30 @@
+#pragma once
+// A file's bytes read into the process's own memory for a reader. A mapping of the file itself
+// would end the program (SIGBUS) when another program truncates or rewrites the file while it
+// is read; a copy cannot change under the reader. A file that changes while it is copied (it
+// ends early, or its size or times move) is refused with an OdError, never read half old and
+// half new.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/drawingsdk/rx/od_string.h"
+
+class OdDbFileCopy {
+public:
+    // Throws OdError_FileNotFound, OdError_FileException (eCantOpenFile) for what cannot be
+    // opened as a regular file, and OdError (eFileAccessErr) when the file changed or a read
+    // failed.
+    explicit OdDbFileCopy(const OdString& fileName);
+    ~OdDbFileCopy();
+    OdDbFileCopy(const OdDbFileCopy&) = delete;
+    OdDbFileCopy& operator=(const OdDbFileCopy&) = delete;
+
+    // Null for an empty file.
+    const uint8_t* data() const { return data_; }
+    size_t size() const { return size_; }
+
+private:
+    uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+};

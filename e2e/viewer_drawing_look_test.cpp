@@ -161,5 +161,73 @@ TEST_F(ViewerDrawingLook, WhiteContentAndMarkupsStayVisibleOnEveryBackgroundInEv
     blackOnWhite("white-at-the-next-start", user_.Screen());
 }
 
+// What each command shows once the pointer has moved on from its last click, before the next.
+struct Preview {
+    const char* command;
+    // the clicks, as fractions of the drawing's part of the window, then where the pointer moves
+    std::vector<std::pair<double, double>> points;
+    // a place the preview passes through that nothing else drawn there reaches (the rubber band
+    // from the last click to the pointer included), as a fraction of the drawing's part
+    std::pair<double, double> drawnAt;
+    // whether the points are reached with the left button held (free hand)
+    bool dragged = false;
+};
+
+TEST_F(ViewerDrawingLook, EveryTrackerDrawsFollowingThePointer) {
+    StartWithDrawing();
+    const std::vector<Preview> previews = {
+        {"line", {{0.6, 0.3}, {0.85, 0.55}}, {0.725, 0.425}},
+        {"polyline", {{0.6, 0.3}, {0.85, 0.55}}, {0.725, 0.425}},
+        // the box's corner away from both points
+        {"rect", {{0.6, 0.3}, {0.85, 0.55}}, {0.85, 0.3}},
+        // the circle's side away from the rubber band of its radius
+        {"circle", {{0.7, 0.45}, {0.85, 0.45}}, {0.55, 0.45}},
+        // the dimension line along the pointer, away from it
+        {"measure", {{0.6, 0.3}, {0.85, 0.3}, {0.75, 0.5}}, {0.65, 0.5}},
+        // the area's translucent fill, inside its outline
+        {"area", {{0.6, 0.3}, {0.85, 0.3}, {0.8, 0.6}}, {0.75, 0.4}},
+        // the text right of the pointer
+        {"text", {{0.75, 0.5}}, {0.77, 0.49}},
+        {"free", {{0.6, 0.3}, {0.7, 0.5}, {0.85, 0.55}}, {0.775, 0.525}, true},
+    };
+    const ScreenRect place = user_.Geometry(main_);
+    for (const Preview& preview : previews) {
+        SCOPED_TRACE(preview.command);
+        user_.Click(main_, ToolbarButton(user_, main_, preview.command));
+        if (std::string(preview.command) == "text") {
+            const unsigned long dialog = user_.WaitForWindow("文字内容编辑");
+            ASSERT_NE(dialog, 0u) << "the text dialog did not open";
+            user_.Settled();
+            user_.Click(dialog, Spot{230, 197});
+            user_.Settled();
+            user_.TypeSlowly("Preview");
+            user_.Click(dialog, Spot{398, 327});
+            ASSERT_TRUE(user_.WaitWindowGone("文字内容编辑"));
+        }
+        std::vector<Spot> spots;
+        for (const auto& [x, y] : preview.points) spots.push_back(InDrawing(x, y));
+        const Spot pointer = spots.back();
+        spots.pop_back();
+        for (std::size_t i = 0; i < spots.size(); ++i) {
+            if (preview.dragged) {
+                user_.Move(main_, spots[i]);
+                if (i == 0) user_.desktop().Button(1, true);
+            } else {
+                user_.Click(main_, spots[i]);
+            }
+        }
+        const Pixels before = user_.Settled();
+        user_.Move(main_, pointer);
+        const Pixels after = user_.Settled(&before, 10s);
+        user_.Shot(std::string(preview.command) + "-following", after);
+        const Spot drawn = InDrawing(preview.drawnAt.first, preview.drawnAt.second);
+        EXPECT_GT(ChangedPixels(before, after, ScreenRect{place.x + drawn.x - 20, place.y + drawn.y - 15, 40, 30}), 8)
+            << "nothing follows the pointer";
+        if (preview.dragged) user_.desktop().Button(1, false);
+        user_.Press(XK_Escape);
+        user_.Settled();
+    }
+}
+
 }  // namespace
 }  // namespace velmora::e2e

@@ -27,8 +27,7 @@ void COdaRender::SetupDevice(OdDbDatabasePtr database, const RECT& client, HWND 
     device_->properties()->putAt(
         L"WindowHDC",
         OdRxVariantValue::createObject(OdVariant(static_cast<int64_t>(reinterpret_cast<std::intptr_t>(dc_)))).get());
-    device_->setBackgroundColor(background_);
-    device_->setLogicalPalette(odcmAcadPalette(device_->getBackgroundColor()), 256);
+    SetColours(*device_);
     context_.setDatabase(database.get(), true);
     context_.enableGsModel(true);
     device_ = OdGsDevicePtr(OdDbGsManager::setupActiveLayoutViews(device_, &context_).get());
@@ -69,9 +68,17 @@ OdGsViewPtr COdaRender::GetActiveSpaceView() const {
     return GetActiveView();
 }
 
+void COdaRender::SetColours(OdGsDevice& device) const {
+    device.setBackgroundColor(background_);
+    device.setLogicalPalette(odcmAcadPalette(device.getBackgroundColor()), 256);
+}
+
 void COdaRender::SetBackgroundColor(ODCOLORREF color) {
     background_ = color;
-    if (device_) device_->setBackgroundColor(color);
+    if (!device_) return;
+    // colour 7, the viewport borders and whatever is drawn in them follow the background at once
+    SetColours(*device_);
+    if (OdDbDatabase* database = context_.getDatabase()) SetViewportBorders(database->tileMode(), device_.get());
 }
 
 void COdaRender::OnSize(const RECT& client) {

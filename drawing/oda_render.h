@@ -27,6 +27,7 @@ public:
     // The view that shows the space work goes into: view 0, or on a sheet whose floating
     // viewport is active, the view of that viewport, which follows view 0. The device must exist.
     OdGsViewPtr GetActiveSpaceView() const;
+    // Also gives the device the palette for the new background, so that colour 7 stays visible.
     void SetBackgroundColor(ODCOLORREF color);
     ODCOLORREF GetBackgroundColor() const { return background_; }
     void OnSize(const RECT& client);
@@ -45,6 +46,8 @@ public:
 
 private:
     void ReleaseDevice();
+    // The held background and the palette made for it.
+    void SetColours(OdGsDevice& device) const;
 
     OdStaticRxObject<OdGiContextForDbDatabase> context_;
     OdGsDevicePtr device_;

@@ -33,19 +33,8 @@ using namespace std::chrono_literals;
 
 const std::string kProgram = std::string(VELMORA_PROGRAM_FOLDER) + "/Velmora";
 
-// The viewer page's toolbar, left to right, as its buttons are labelled.
-// "zoom" is the last zoom's icon over the zoom menu's "全图 ▾", which opens 全图/放大/缩小.
-const std::vector<std::string> kToolbar = {"file",   "open",  "save",  "print",  "zoom",     "pan",  "layers", "measure",
-                                           "area",   "dimset", "scale", "line",  "rect",     "polyline", "free", "circle",
-                                           "text",   "delete", "undo",  "redo",  "search",   "convert"};
-// Rows of the caption bar, the toolbar (its icons; the names are below them) and the layout
-// bar, from the window's top or bottom.
+// The caption bar's tabs.
 constexpr int kTabsY = 23;
-constexpr int kToolbarTop = 54;
-constexpr int kToolbarHeight = 24;
-constexpr int kToolbarNamesY = 79;
-constexpr int kLayoutBarFromBottom = 26;
-constexpr int kLayoutBarHeight = 20;
 // The first drawing's tab and the distance between tabs.
 constexpr int kFirstTabX = 176;
 constexpr int kTabStep = 190;
@@ -93,34 +82,16 @@ protected:
     // as a window manager keeps a window on the screen.
     void Start() {
         viewer_ = std::make_unique<ViewerProcess>(std::vector<std::string>{kProgram}, shots_ / "viewer.log");
-        main_ = user_.WaitForMainWindow(viewer_->pid());
+        main_ = PlaceMainWindow(user_, viewer_->pid());
         ASSERT_NE(main_, 0u) << "the viewer showed no window";
-        const ScreenRect place = user_.Geometry(main_);
-        user_.desktop().Unmaximise(main_, ScreenRect{0, 0, place.width, place.height});
-        user_.Settled();
     }
 
-    Spot Toolbar(const std::string& name) {
-        // Read once the toolbar shows whole: on a busy machine a closing box may still cover it.
-        std::vector<int> centres;
-        user_.WaitFor(
-            [&](const Pixels&) {
-                centres = ButtonCentres(user_.desktop().ShownPixels(main_), kToolbarTop, kToolbarHeight);
-                return centres.size() == kToolbar.size();
-            },
-            30s);
-        const auto at = std::find(kToolbar.begin(), kToolbar.end(), name) - kToolbar.begin();
-        EXPECT_EQ(centres.size(), kToolbar.size()) << "the toolbar's buttons changed: update kToolbar";
-        if (static_cast<std::size_t>(at) >= centres.size()) return {};
-        return Spot{centres[static_cast<std::size_t>(at)], kToolbarTop + kToolbarHeight / 2};
-    }
+    Spot Toolbar(const std::string& name) { return ToolbarButton(user_, main_, name); }
 
     Spot LayoutButton(std::size_t index) {
-        const Pixels window = user_.desktop().ShownPixels(main_);
-        const int top = window.height - kLayoutBarFromBottom;
-        const std::vector<int> centres = ButtonCentres(window, top, kLayoutBarHeight);
-        EXPECT_GT(centres.size(), index + 1) << "the layout bar shows fewer layouts";
-        return Spot{index < centres.size() ? centres[index] : 0, top + kLayoutBarHeight / 2};
+        const std::vector<Spot> buttons = BottomBarButtons(user_, main_);
+        EXPECT_GT(buttons.size(), index + 1) << "the layout bar shows fewer layouts";
+        return index < buttons.size() ? buttons[index] : Spot{};
     }
 
     // 全图 from the zoom menu: the whole drawing.

@@ -109,11 +109,8 @@ protected:
     // Starts the viewer and waits for its settled main window at the screen's top left.
     void Start() {
         viewer_ = std::make_unique<ViewerProcess>(std::vector<std::string>{kProgram}, shots_ / "viewer.log");
-        main_ = user_.WaitForMainWindow(viewer_->pid());
+        main_ = PlaceMainWindow(user_, viewer_->pid());
         ASSERT_NE(main_, 0u) << "the viewer showed no window";
-        const ScreenRect place = user_.Geometry(main_);
-        user_.desktop().Unmaximise(main_, ScreenRect{0, 0, place.width, place.height});
-        user_.Settled();
     }
 
     // A file manager drags the paths onto the middle of the main window and drops them there;
@@ -141,10 +138,7 @@ protected:
 
     // Hands the drawing over as a file manager does and waits for what the screen shows then.
     Pixels HandOver(const fs::path& drawing) {
-        const Pixels before = user_.Screen();
-        ViewerProcess second({kProgram, "doubleClickFile", drawing.string()}, shots_ / "second.log");
-        EXPECT_EQ(second.Wait(60s), 0) << "the second start did not hand over and end";
-        return user_.Settled(&before, 60s);
+        return HandOverDrawing(user_, kProgram, drawing, shots_ / "second.log");
     }
 
     // Something new on the screen beside the main window: a message or a dialog of the viewer.

@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -336,6 +337,51 @@ std::vector<int> ButtonCentres(const Pixels& window, int top, int height, int ga
     }
     close();
     return centres;
+}
+
+unsigned long PlaceMainWindow(DesktopUser& user, pid_t viewer) {
+    const unsigned long main = user.WaitForMainWindow(viewer);
+    if (main == 0) return 0;
+    const ScreenRect place = user.Geometry(main);
+    user.desktop().Unmaximise(main, ScreenRect{0, 0, place.width, place.height});
+    user.Settled();
+    return main;
+}
+
+Pixels HandOverDrawing(DesktopUser& user, const std::string& program, const fs::path& drawing, const fs::path& log) {
+    const Pixels before = user.Screen();
+    ViewerProcess second({program, "doubleClickFile", drawing.string()}, log);
+    EXPECT_EQ(second.Wait(std::chrono::seconds(60)), 0) << "the second start did not hand over and end";
+    return user.Settled(&before, std::chrono::seconds(60));
+}
+
+const std::vector<std::string> kViewerToolbar = {
+    "file", "open", "save",     "print", "zoom",   "pan",  "layers", "measure", "area", "dimset", "scale",
+    "line", "rect", "polyline", "free",  "circle", "text", "delete", "undo",    "redo", "search", "convert"};
+
+Spot ToolbarButton(DesktopUser& user, unsigned long main, const std::string& name) {
+    std::vector<int> centres;
+    user.WaitFor(
+        [&](const Pixels&) {
+            centres = ButtonCentres(user.desktop().ShownPixels(main), kToolbarTop, kToolbarHeight);
+            return centres.size() == kViewerToolbar.size();
+        },
+        std::chrono::seconds(30));
+    const auto at = std::find(kViewerToolbar.begin(), kViewerToolbar.end(), name) - kViewerToolbar.begin();
+    EXPECT_EQ(centres.size(), kViewerToolbar.size()) << "the toolbar's buttons changed: update kViewerToolbar";
+    if (static_cast<std::size_t>(at) >= centres.size()) return {};
+    return Spot{centres[static_cast<std::size_t>(at)], kToolbarTop + kToolbarHeight / 2};
+}
+
+std::vector<Spot> BottomBarButtons(DesktopUser& user, unsigned long main) {
+    // The bar's buttons, from the window's bottom.
+    constexpr int kFromBottom = 26;
+    constexpr int kHeight = 20;
+    const Pixels window = user.desktop().ShownPixels(main);
+    const int top = window.height - kFromBottom;
+    std::vector<Spot> buttons;
+    for (int x : ButtonCentres(window, top, kHeight)) buttons.push_back(Spot{x, top + kHeight / 2});
+    return buttons;
 }
 
 }  // namespace velmora::e2e

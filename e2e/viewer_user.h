@@ -72,7 +72,8 @@ public:
     Pixels Screen();
     Pixels Settled(const Pixels* from = nullptr, std::chrono::seconds timeout = std::chrono::seconds(30));
     // Waits until the condition holds on the screen; false after the time-out.
-    bool WaitFor(const std::function<bool(const Pixels&)>& holds, std::chrono::seconds timeout = std::chrono::seconds(30));
+    bool WaitFor(const std::function<bool(const Pixels&)>& holds,
+                 std::chrono::seconds timeout = std::chrono::seconds(30));
 
     // Input at a point of a window.
     void Move(unsigned long window, Spot at);
@@ -103,6 +104,15 @@ private:
     int taken_ = 0;
 };
 
+// Waits for the viewer's settled main window and moves it to the screen's top left, as a window
+// manager keeps a window on the screen; 0 when the viewer shows no window.
+unsigned long PlaceMainWindow(DesktopUser& user, pid_t viewer);
+// Hands the drawing over to the running viewer as a file manager does: a second start of the
+// program with "doubleClickFile", expected to end at once; what the screen shows once it has
+// changed and settled.
+Pixels HandOverDrawing(DesktopUser& user, const std::string& program, const std::filesystem::path& drawing,
+                       const std::filesystem::path& log);
+
 // Folder for a test's screenshots: VELMORA_SCREENSHOT_DIR/<name> when set, else the build's
 // e2e-shots/<name>; emptied first.
 std::filesystem::path ShotsFolder(const std::string& name);
@@ -124,5 +134,20 @@ namespace velmora::e2e {
 // (top, top + height) of the picture holding ink (pixels far from the bar's own colour, taken at
 // its right end), runs closer than `gap` joined, thin runs (dividers) left out.
 std::vector<int> ButtonCentres(const Pixels& window, int top, int height, int gap = 7);
+
+// The viewer page's toolbar, left to right, as its buttons are labelled.
+// "zoom" is the last zoom's icon over the zoom menu's "全图 ▾", which opens 全图/放大/缩小.
+extern const std::vector<std::string> kViewerToolbar;
+// Rows of the viewer page's toolbar (its icons; the names are below them), from the window's top.
+constexpr int kToolbarTop = 54;
+constexpr int kToolbarHeight = 24;
+constexpr int kToolbarNamesY = 79;
+// The middle of the named toolbar button of the viewer page the main window shows, read once
+// the toolbar shows whole (on a busy machine a closing box may still cover it); a failed
+// expectation and {} when it never does.
+Spot ToolbarButton(DesktopUser& user, unsigned long main, const std::string& name);
+// The middles of the buttons of the viewer page's bottom bar, left to right: one per layout,
+// then 背景色 (the background colour).
+std::vector<Spot> BottomBarButtons(DesktopUser& user, unsigned long main);
 
 }  // namespace velmora::e2e

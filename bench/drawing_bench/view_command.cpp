@@ -14,6 +14,7 @@
 
 #include "bench/drawing_bench/json_line.h"
 #include "bench/drawing_bench/size_option.h"
+#include "commands/markup/line_tracker.h"
 #include "drawing/cad_console_base.h"
 #include "drawing/cad_view.h"
 #include "drawing/oda_mgr.h"
@@ -65,6 +66,28 @@ ViewFrames ReplayViewSession(CCadView& view, int width, int height) {
     return frames;
 }
 
+std::vector<double> ReplayLineTracker(CCadView& view, int width, int height) {
+    OdGsViewPtr shown = view.GetRender().GetActiveView();
+    OdDbDatabase* database = view.GetRender().GetContext().getDatabase();
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->setDatabaseDefaults(database);
+    const OdGePoint3d start = view.ScreenToWorld(POINT{width / 4, height / 2});
+    line->setStartPoint(start);
+    line->setEndPoint(start);
+    LineTracker tracker(database, line);
+    tracker.addDrawables(shown.get());
+    std::vector<double> frames;
+    for (int i = 1; i <= 30; ++i) {
+        const auto begin = std::chrono::steady_clock::now();
+        tracker.setValue(view.SnapPoint(view.ScreenToWorld(POINT{width / 4 + i * width / 60, height / 2 - i * 5})));
+        PostMessageW(view.GetHwnd(), WM_PAINT, 0, 0);
+        PumpQueued();
+        frames.push_back(msSince(begin));
+    }
+    tracker.removeDrawables(shown.get());
+    return frames;
+}
+
 int viewCommand(int argc, char** argv) {
     if (argc < 3) return 2;
     const std::string file = argv[2];
@@ -87,11 +110,15 @@ int viewCommand(int argc, char** argv) {
         if (view.IsSetUp()) {
             PumpQueued();
             const ViewFrames frames = ReplayViewSession(view, width, height);
+            const std::vector<double> tracker = ReplayLineTracker(view, width, height);
             std::printf(
-                "{\"file\": \"%s\", \"size\": \"%dx%d\", \"first_picture_ms\": %.3f, \"read_ms\": %.3f, \"pan_median_ms\": %.3f, "
-                "\"pan_worst_ms\": %.3f, \"zoom_median_ms\": %.3f, \"zoom_worst_ms\": %.3f, \"peak_kb\": %ld}\n",
+                "{\"file\": \"%s\", \"size\": \"%dx%d\", \"first_picture_ms\": %.3f, \"read_ms\": %.3f, "
+                "\"pan_median_ms\": %.3f, "
+                "\"pan_worst_ms\": %.3f, \"zoom_median_ms\": %.3f, \"zoom_worst_ms\": %.3f, \"tracker_median_ms\": "
+                "%.3f, "
+                "\"tracker_worst_ms\": %.3f, \"peak_kb\": %ld}\n",
                 file.c_str(), width, height, firstPicture, readMs, Median(frames.pans), Worst(frames.pans),
-                Median(frames.zooms), Worst(frames.zooms), PeakMemoryKb());
+                Median(frames.zooms), Worst(frames.zooms), Median(tracker), Worst(tracker), PeakMemoryKb());
         } else {
             const std::wstring error = console.GetCadData()->GetErrorText();
             std::fprintf(stderr, "drawing-bench: %s\n",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/trackers/overlay_model.h"
 #include "platform/drawingsdk/gs/gi_context_db.h"
 #include "platform/drawingsdk/gs/gs_view.h"
 
@@ -32,8 +33,13 @@ TransientEntities::~TransientEntities() {
 
 void TransientEntities::add(OdGsView* view, OdDbEntity* entity) {
     if (!view || !entity) return;
+    if (!model_) {
+        model_ = CreateOverlayModel(view->device());
+        // the layers and linetypes the entities name are this context's
+        if (model_) model_->setPaintStyle(context_->paintStyle());
+    }
     OdGiDrawablePtr drawable = OdRxObjectImpl<EntityDrawable>::createObject(entity, context_);
-    view->add(drawable.get(), nullptr);
+    view->add(drawable.get(), model_.get());
     shown_.push_back({view, entity, drawable});
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // Entities that are not in the drawing yet, shown in a view while a command places them: each
-// is drawn as the drawing would draw it, without a model, until it is taken out again.
+// is drawn as the drawing would draw it, in the trackers' direct model over the drawing, anew at
+// every update (so it follows what the command changes), until it is taken out again.
 
 #include <memory>
 #include <vector>
 
 #include "platform/drawingsdk/db/db_entity.h"
 #include "platform/drawingsdk/gs/gi_drawable.h"
+#include "platform/drawingsdk/gs/gs_model.h"
 
 class OdGsDbDrawContext;
 
@@ -28,5 +30,7 @@ private:
         OdGiDrawablePtr drawable;
     };
     std::shared_ptr<OdGsDbDrawContext> context_;
+    // made from the first view's device, with the paint style of the context
+    OdGsModelPtr model_;
     std::vector<Shown> shown_;
 };

@@ -251,21 +251,7 @@ void OdGsCairoPainter::drawList(const OdGsDisplayList& list, const OdAffine2d& t
 template <class F>
 void OdGsCairoPainter::forEachVisible(const OdGsDisplayList& list, const OdAffine2d& toDevice, F&& f) const {
     // the part of the list that can colour pixels of the clip, in its own coordinates
-    const OdGsBox local = odgsTransformBox(reach_, toDevice.inverse());
-    const auto& entities = list.entities();
-    const OdGsBox all = list.extents();
-    const bool everything = all.valid() && local.minX <= all.minX && local.minY <= all.minY && local.maxX >= all.maxX &&
-                            local.maxY >= all.maxY;
-    if (everything) {
-        for (const auto& e : entities) f(list, e);
-    } else if (entities.size() > 32) {
-        for (std::uint32_t i : list.index().query(local)) f(list, entities[i]);
-    } else {
-        for (const auto& e : entities)
-            if (e.box.intersects(local)) f(list, e);
-    }
-    for (const auto& part : list.parts())
-        if (part->extents().intersects(local)) forEachVisible(*part, toDevice, f);
+    odgsForEachRecordMeeting(list, odgsTransformBox(reach_, toDevice.inverse()), f);
 }
 
 void OdGsCairoPainter::drawRecord(const OdGsDisplayList& list, const OdGsEntityRecord& record,

@@ -304,6 +304,27 @@ void odgsForEachRecord(const OdGsDisplayList& list, F&& f) {
         if (part) odgsForEachRecord(*part, f);
 }
 
+// Calls f(list, record) for the entities of the list and of its parts that may meet the box (in
+// the list's coordinates), in drawing order: every entity of a list the box holds whole, those its
+// index finds in a larger list, skipping parts the box misses.
+template <class F>
+void odgsForEachRecordMeeting(const OdGsDisplayList& list, const OdGsBox& box, F&& f) {
+    const auto& entities = list.entities();
+    const OdGsBox all = list.extents();
+    const bool everything =
+        all.valid() && box.minX <= all.minX && box.minY <= all.minY && box.maxX >= all.maxX && box.maxY >= all.maxY;
+    if (everything) {
+        for (const auto& e : entities) f(list, e);
+    } else if (entities.size() > 32) {
+        for (std::uint32_t i : list.index().query(box)) f(list, entities[i]);
+    } else {
+        for (const auto& e : entities)
+            if (e.box.intersects(box)) f(list, e);
+    }
+    for (const auto& part : list.parts())
+        if (part && part->extents().intersects(box)) odgsForEachRecordMeeting(*part, box, f);
+}
+
 // Extents of an arc (exact for circles, sampled for ellipses) and of a transformed box.
 OdGsBox odgsArcBox(const OdGsArc& arc);
 OdGsBox odgsTransformBox(const OdGsBox& box, const OdAffine2d& t);

@@ -191,13 +191,18 @@ void OdGsLayoutHelper::update(OdGsDCRect* rect) {
     device_->eraseAllViews();
     for (int i = 0; i < numViews(); ++i) device_->addView(viewAt(i));
     device_->onSize(outputRect());
-    // colours set on this device after its setup win; otherwise the device keeps its own, which
-    // its owner may have changed since
+    // colours set on this device since they were last handed on win; otherwise the device keeps
+    // its own, which its owner may have changed since
     int n = 0;
     const ODCOLORREF* palette = getLogicalPalette(n);
-    if (getBackgroundColor() != adoptedBackground_) device_->setBackgroundColor(getBackgroundColor());
-    if (!std::equal(palette, palette + n, adoptedPalette_.begin(), adoptedPalette_.end()))
+    if (getBackgroundColor() != forwardedBackground_) {
+        forwardedBackground_ = getBackgroundColor();
+        device_->setBackgroundColor(forwardedBackground_);
+    }
+    if (!std::equal(palette, palette + n, forwardedPalette_.begin(), forwardedPalette_.end())) {
+        forwardedPalette_.assign(palette, palette + n);
         device_->setLogicalPalette(palette, n);
+    }
     device_->setLineweightDisplay(lineweightDisplay());
     device_->update(rect);
     // the views stay this device's
@@ -218,9 +223,9 @@ OdGsLayoutHelperPtr OdDbGsManager::setupActiveLayoutViews(OdGsDevice* device, Od
     int n = 0;
     const ODCOLORREF* palette = device->getLogicalPalette(n);
     helper->setLogicalPalette(palette, n);
-    helper->adoptedBackground_ = helper->getBackgroundColor();
+    helper->forwardedBackground_ = helper->getBackgroundColor();
     palette = helper->getLogicalPalette(n);
-    helper->adoptedPalette_.assign(palette, palette + n);
+    helper->forwardedPalette_.assign(palette, palette + n);
     helper->model_ = device->createModel();
     helper->model_->setPaintStyle(drawContext->paintStyle());
     helper->context_ = drawContext;

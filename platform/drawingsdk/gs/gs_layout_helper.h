@@ -56,8 +56,9 @@ private:
     std::shared_ptr<OdGsDbDrawContext> context_;
     std::vector<ViewportLink> viewports_;
     bool paper_ = false;
-    ODCOLORREF adoptedBackground_ = 0;
-    std::vector<ODCOLORREF> adoptedPalette_;
+    // the colours the underlying device was last given (at setup: those it had)
+    ODCOLORREF forwardedBackground_ = 0;
+    std::vector<ODCOLORREF> forwardedPalette_;
 };
 using OdGsLayoutHelperPtr = OdSmartPtr<OdGsLayoutHelper>;
 

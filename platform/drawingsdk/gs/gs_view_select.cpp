@@ -242,7 +242,10 @@ std::vector<Hit> hitsOf(const OdGsView& view, const std::vector<OdGePoint2d>& de
         if (!content.model || content.model->renderType() == OdGsModel::kDirect) continue;
         auto list = content.model->displayList(content.drawable.get(), 0, &view);
         if (!list) continue;
-        odgsForEachRecord(*list, [&](const OdGsDisplayList& owner, const OdGsEntityRecord& record) {
+        // only the entities near the region: a pick under the cursor of a large drawing must not
+        // look at each of its entities
+        const OdGsBox near = odgsTransformBox(regionBox, worldToDevice.inverse());
+        odgsForEachRecordMeeting(*list, near, [&](const OdGsDisplayList& owner, const OdGsEntityRecord& record) {
             if (!odgsTransformBox(record.box, worldToDevice).intersects(regionBox)) return;
             std::vector<Leaf> leaves;
             gatherLeaves(owner, record, OdAffine2d(), worldToDevice, {}, 0, leaves);

@@ -35,3 +35,11 @@ private:
 
 // Writes text for a file before AC1021: characters outside ASCII become \U+XXXX.
 void dxfEscapeNonAscii(std::string_view utf8, std::string& out);
+
+// Control characters in a value of a text file, which has one value a line, go in caret
+// notation: "^J" for a line feed, "^M" for a carriage return, "^ " for a caret itself.
+// The encoded text in out; the number of line breaks (CR LF counting once) it holds.
+int dxfCaretEncode(std::string_view text, std::string& out);
+// The text with caret notation undone (a caret before anything else stays as it is); views into
+// text are returned unchanged when it holds no caret.
+std::string_view dxfCaretDecode(std::string_view text, std::string& out);

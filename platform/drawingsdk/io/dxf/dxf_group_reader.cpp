@@ -232,7 +232,7 @@ bool DxfAsciiGroupReader::readNext(OdDbDxfGroup& g) {
         case OdDxfType::kString: {
             // Structure names keep no padding ("  0\nSECTION  "), texts keep theirs.
             const std::string_view value = nextLine();
-            g.text = dxfCaretDecode(decodeText(code == 0 || code == 9 || code == 100 ? trim(value) : value), caret_);
+            g.text = decodeText(code == 0 || code == 9 || code == 100 ? trim(value) : value);
             break;
         }
     }

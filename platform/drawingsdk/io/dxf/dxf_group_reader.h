@@ -78,8 +78,6 @@ private:
     bool quickCode(int& code);
     template <class Number>
     bool quickNumber(Number& out);
-
-    std::string caret_;
 };
 
 class DxfBinaryGroupReader : public DxfGroupReader {

@@ -181,9 +181,7 @@ int dxfCaretEncode(std::string_view text, std::string& out) {
     int breaks = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '^') {
-            out += "^ ";
-        } else if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
             out += '^';
             out += static_cast<char>(c + 0x40);
             if (c == '\n' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++breaks;
@@ -192,22 +190,4 @@ int dxfCaretEncode(std::string_view text, std::string& out) {
         }
     }
     return breaks;
-}
-
-std::string_view dxfCaretDecode(std::string_view text, std::string& out) {
-    if (text.find('^') == std::string_view::npos) return text;
-    out.clear();
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-        if (text[i] == '^' && next == ' ') {
-            out += '^';
-            ++i;
-        } else if (text[i] == '^' && next >= '@' && next <= '_') {
-            out += static_cast<char>(next - 0x40);
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }

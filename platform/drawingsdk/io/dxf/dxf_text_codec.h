@@ -37,9 +37,6 @@ private:
 void dxfEscapeNonAscii(std::string_view utf8, std::string& out);
 
 // Control characters in a value of a text file, which has one value a line, go in caret
-// notation: "^J" for a line feed, "^M" for a carriage return, "^ " for a caret itself.
-// The encoded text in out; the number of line breaks (CR LF counting once) it holds.
+// notation ("^J" for a line feed, "^M" for a carriage return), which programs reading such
+// files decode; the encoded text in out; the number of line breaks (CR LF counting once).
 int dxfCaretEncode(std::string_view text, std::string& out);
-// The text with caret notation undone (a caret before anything else stays as it is); views into
-// text are returned unchanged when it holds no caret.
-std::string_view dxfCaretDecode(std::string_view text, std::string& out);

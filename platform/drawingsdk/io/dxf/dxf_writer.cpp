@@ -121,7 +121,7 @@ public:
         writeCode(code);
         std::string_view text = encode(withParagraphBreaks(code, utf8));
         // A control character inside a value would end it early or be lost.
-        if (std::any_of(text.begin(), text.end(), [](char c) { return c == '^' || (c >= 0 && c < 0x20 && c != '\t'); })) {
+        if (std::any_of(text.begin(), text.end(), [](char c) { return c >= 0 && c < 0x20 && c != '\t'; })) {
             if (dxfCaretEncode(text, caret_) > 0) countBroken();
             sink_.put(caret_);
         } else {

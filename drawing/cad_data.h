@@ -71,6 +71,9 @@ public:
     bool SaveAs(const std::wstring& path, OdDb::SaveType type, OdDb::DwgVersion version);
     // The kernel's warnings of the last save ("2 ACAD_TABLE saved as block references ..."),
     // empty when it kept everything.
+    // SaveAs after which the drawing is the file written: its path, and the type and version
+    // Save writes from then on.
+    bool SaveAsNewFile(const std::wstring& path, OdDb::SaveType type, OdDb::DwgVersion version);
     const std::vector<std::wstring>& GetSaveWarnings() const { return saveWarnings_; }
 
     // Framing modes of the pictures: 1 fits the extents into the picture, 2 fits them to its

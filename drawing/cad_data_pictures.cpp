@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "drawing/cad_data.h"
+#include "foundation/path_parts.h"
 #include "drawing/layout_extents.h"
 #include "drawing/oda_mgr.h"
 #include "platform/drawingsdk/gs/gs_layout_helper.h"
@@ -137,6 +138,8 @@ bool CCadData::Print(HWND owner, SIZE size, uint32_t background, int framing) {
     dialog.Flags = PD_RETURNDC;
     dialog.nFromPage = dialog.nToPage = dialog.nMinPage = dialog.nMaxPage = 1;
     dialog.nCopies = 1;
+    const std::wstring document = GetFileNamePart(requestedPath_, false);
+    dialog.lpszDocName = document.c_str();
     // Only a failure leaves an error text: a cancelled dialog is no failure.
     errorText_.clear();
     if (PrintDlgW(&dialog) == 0 || dialog.hDC == nullptr) {

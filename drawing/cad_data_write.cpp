@@ -34,6 +34,14 @@ bool CCadData::SaveAs(const std::wstring& path, OdDb::SaveType type, OdDb::DwgVe
     return false;
 }
 
+bool CCadData::SaveAsNewFile(const std::wstring& path, OdDb::SaveType type, OdDb::DwgVersion version) {
+    if (!SaveAs(path, type, version)) return false;
+    requestedPath_ = path;
+    readPath_ = path;
+    database_->setOriginalFile(type, version);
+    return true;
+}
+
 bool CCadData::ExportPdf(const std::wstring& path, SIZE pageSize) {
     try {
         CPDFExporter exporter;

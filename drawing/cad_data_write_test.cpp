@@ -150,6 +150,70 @@ std::string Said(const CCadData& data) {
     return out;
 }
 
+// Line breaks in texts survive a DXF save: a multi-line text's become paragraph breaks, a
+// one-line text's caret notation in text DXF, in old and new versions; ezdxf reads the same
+// texts back, and the warnings name what was written differently.
+TEST_F(CadDataWriteTest, LineBreaksInTextsSurviveADxfSave) {
+    OdSmartPtr<OdDbBlockTableRecord> model = data_.GetDatabase()->getModelSpaceId().safeOpenObject();
+    OdSmartPtr<OdDbMText> label = OdDbMText::createObject();
+    label->setContents(L"面积: 12.5\r\n周长: 14\n三");
+    model->appendOdDbEntity(label.get());
+    for (const wchar_t* line : {L"上\n下", L"x\r\n"}) {
+        OdSmartPtr<OdDbText> text = OdDbText::createObject();
+        text->setTextString(line);
+        model->appendOdDbEntity(text.get());
+    }
+    const struct {
+        OdDb::SaveType type;
+        OdDb::DwgVersion version;
+        const char* name;
+        const char* warnings;
+    } cases[] = {
+        {OdDb::kDxf, OdDb::vAC15, "r2000.dxf",
+         "line breaks in 1 MTEXT written as paragraph breaks (\\P)\nline breaks in 2 TEXT written as ^J (caret notation)\n"},
+        {OdDb::kDxf, OdDb::vAC32, "r2018.dxf",
+         "line breaks in 1 MTEXT written as paragraph breaks (\\P)\nline breaks in 2 TEXT written as ^J (caret notation)\n"},
+        {OdDb::kDxb, OdDb::vAC32, "binary.dxf", "line breaks in 1 MTEXT written as paragraph breaks (\\P)\n"},
+    };
+    std::vector<std::string> files;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path target = out_ / c.name;
+        ASSERT_TRUE(data_.SaveAs(Utf82W(target.string()), c.type, c.version)) << W2Utf8(data_.GetErrorText());
+        std::string said = Said(data_);
+        EXPECT_NE(said.find(c.warnings), std::string::npos) << said;
+        files.push_back(target.string());
+
+        // This reader keeps the caret notation as it is written (tolerances hold "^J" of their own).
+        const bool binary = c.type == OdDb::kDxb;
+        CCadData back;
+        Open(back, Utf82W(target.string()));
+        size_t entities = 0;
+        EXPECT_EQ(ModelSpaceTexts(back.GetDatabase(), entities),
+                  (binary ? std::vector<std::wstring>{L"门窗 Doors", L"上\n下", L"x\r\n"}
+                         : std::vector<std::wstring>{L"门窗 Doors", L"上^J下", L"x^M^J"}));
+        OdSmartPtr<OdDbBlockTableRecord> read = back.GetDatabase()->getModelSpaceId().safeOpenObject();
+        std::wstring contents;
+        for (OdDbObjectIteratorPtr it = read->newIterator(); !it->done(); it->step())
+            if (auto mtext = OdDbMText::cast(it->entity().get())) contents = mtext->contents().c_str();
+        EXPECT_EQ(contents, L"面积: 12.5\\P周长: 14\\P三");
+    }
+    const std::string seen = drawing_test::RunEzdxf(env_.tempDir(), R"(
+import re
+from ezdxf.tools.text import caret_decode
+for path in sys.argv[1:]:
+    msp = ezdxf.readfile(path).modelspace()
+    if path.endswith('binary.dxf'):  # its values hold their breaks as they are
+        caret_decode = lambda t: t
+    unescape = lambda t: re.sub(r'\\U\+([0-9A-Fa-f]{4})', lambda m: chr(int(m.group(1), 16)), t)
+    print([unescape(e.plain_text()) for e in msp if e.dxftype() == 'MTEXT'],
+          [unescape(caret_decode(e.dxf.text)) for e in msp if e.dxftype() == 'TEXT'])
+)",
+                                                    files);
+    const std::string expected = "['面积: 12.5\\n周长: 14\\n三'] ['门窗 Doors', '上\\n下', 'x\\r\\n']\n";
+    EXPECT_EQ(seen, expected + expected + expected);
+}
+
 // A save that cannot keep everything succeeds and says what it left out; the next save that
 // keeps everything says nothing.
 TEST_F(CadDataWriteTest, SavesReturnWhatTheyLeftOut) {

@@ -31,6 +31,12 @@ bool IsRegularFile(const std::wstring& path) {
     return StatPath(path, info) && S_ISREG(info.st_mode);
 }
 
+bool IsSameFile(const std::wstring& first, const std::wstring& second) {
+    struct stat one {};
+    struct stat two {};
+    return StatPath(first, one) && StatPath(second, two) && one.st_dev == two.st_dev && one.st_ino == two.st_ino;
+}
+
 bool IsReadOnly(const std::wstring& path) {
     struct stat info {};
     if (!StatPath(path, info)) return false;

@@ -8,6 +8,8 @@ bool PathExists(const std::wstring& path);
 bool IsDirectory(const std::wstring& path);
 // A plain file (not a folder, device, socket or pipe).
 bool IsRegularFile(const std::wstring& path);
+// Both paths lead to one existing file (links followed, so "a/../b" and a link to b are b).
+bool IsSameFile(const std::wstring& first, const std::wstring& second);
 // The path exists and its owner or this process may not write to it.
 bool IsReadOnly(const std::wstring& path);
 // The file can be opened, for reading and writing or for reading only, with no sharing: no other

@@ -125,18 +125,18 @@ int CBllMain::Quit() {
 }
 
 bool CBllMain::SaveBeforeClosingAll() {
-    switch (Prompts().AskSave()) {
+    std::vector<std::wstring> unsaved;
+    for (std::size_t i = 0; i < open_list_.Count(); ++i) {
+        auto data = open_list_.At(static_cast<std::int32_t>(i))->GetCadData();
+        if (data->IsModified()) unsaved.push_back(data->GetFilePath());
+    }
+    switch (Prompts().AskSave(unsaved)) {
         case kSaveAnswerSave:
             break;
         case kSaveAnswerCancel:
             return false;
         default:
             return true;
-    }
-    std::vector<std::wstring> unsaved;
-    for (std::size_t i = 0; i < open_list_.Count(); ++i) {
-        auto data = open_list_.At(static_cast<std::int32_t>(i))->GetCadData();
-        if (data->IsModified()) unsaved.push_back(data->GetFilePath());
     }
     if (open_list_.SaveAllModified()) return true;
     // Only those still modified were not saved.
@@ -189,7 +189,11 @@ int CBllMain::CloseDrawing(std::int32_t index) {
         std::shared_ptr<CCadData> data = open_list_.At(index)->GetCadData();
         std::wstring path = data->GetFilePath();
         if (data->IsModified()) {
-            int answer = Prompts().AskSave();
+            // The question is asked over the drawing it is about.
+            const std::int32_t shown = open_list_.GetCurrent();
+            if (shown != index) SelectPage(index);
+            const int answer = Prompts().AskSave({path});
+            if (shown != index) SelectPage(shown);
             if (answer == kSaveAnswerCancel) return kBllRefused;
             if (answer == kSaveAnswerSave && SaveInPlaceOrAs(*data) != kSaveDone) {
                 // A failed or cancelled save keeps the drawing open with its changes.

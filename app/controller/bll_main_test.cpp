@@ -146,6 +146,26 @@ TEST_F(Controller, AModifiedDrawingClosesOnlyWhenItsChangesAreSavedOrGivenUp) {
     EXPECT_EQ(fs::last_write_time(NativeFsPath(other)), written);
 }
 
+// The save question names the drawings it is about, and closing a tab in the background shows
+// that tab while asking; the tab that was shown comes back after the answer.
+TEST_F(Controller, TheSaveQuestionNamesItsDrawingsAndShowsTheTab) {
+    const std::vector<std::wstring> paths = OpenDrawings(3);
+    for (int i : {1, 2}) bll->GetOpenList().At(i)->GetCadData()->SetModified(true);
+    bll->SelectPage(0);
+    std::vector<std::int32_t> shown;
+    prompts->while_asking_save = [&] { shown.push_back(bll->GetOpenList().GetCurrent()); };
+    prompts->save_answer = kSaveAnswerCancel;
+    EXPECT_EQ(bll->CloseDrawing(2), kBllRefused);
+    EXPECT_EQ(bll->GetOpenList().GetCurrent(), 0);
+    prompts->save_answer = kSaveAnswerDiscard;
+    EXPECT_EQ(bll->CloseDrawing(2), 0);
+    EXPECT_EQ(bll->GetOpenList().GetCurrent(), 0);
+    EXPECT_EQ(bll->CloseDrawing(-1), 0);
+    EXPECT_EQ(prompts->save_questions,
+              (std::vector<std::vector<std::wstring>>{{paths[2]}, {paths[2]}, {paths[1]}}));
+    EXPECT_EQ(shown, (std::vector<std::int32_t>{2, 2, 0}));
+}
+
 TEST_F(Controller, ABatchFilesFailuresByReasonAndSelectsWhatIsAlreadyOpen) {
     const std::wstring open = OpenDrawings(1)[0];
     const std::wstring fresh = Drawing("fresh.dxf");

@@ -109,20 +109,24 @@ int SaveInPlaceOrAs(CCadData& data) {
 }
 
 int SaveAsDialog(CCadData& data) {
-    std::vector<CFileFormat> formats = GetSaveAsFormats(GetFormatTable());
+    const std::vector<CFileFormat> formats = GetSaveAsFormats(GetFormatTable());
+    const auto format_at = [&formats](UINT index) -> const CFileFormat& {
+        return formats[index >= 1 && index <= formats.size() ? index - 1 : 0];
+    };
     CDlgFileSave dialog;
     for (const CFileFormat& format : formats) dialog.AddFileType(format.description, L"*." + format.extension);
     dialog.SetFolder(GetDirectoryPart(data.GetFilePath()));
     dialog.SetFileName(GetFileNamePart(data.GetFilePath(), false));
-    dialog.DoModal(UiRegistry::Instance().GetTopWindow());
-    std::wstring path = dialog.GetPath();
-    if (path.empty()) return kSaveCancelled;
-    UINT index = dialog.GetFilterIndex();
-    if (index < 1 || index > formats.size()) index = 1;
-    const CFileFormat& format = formats[index - 1];
     // The typed extension must be the format's exactly; "plan.DXF" becomes "plan.DXF.dxf".
-    if (GetFileExtension(path) != format.extension) path += L"." + format.extension;
-    bool saved = data.SaveAs(path, static_cast<OdDb::SaveType>(format.save_type),
-                             static_cast<OdDb::DwgVersion>(format.version));
+    dialog.SetNamingRule([&format_at](const std::wstring& chosen, UINT index) {
+        const std::wstring& extension = format_at(index).extension;
+        return GetFileExtension(chosen) == extension ? chosen : chosen + L"." + extension;
+    });
+    dialog.DoModal(UiRegistry::Instance().GetTopWindow());
+    const std::wstring& path = dialog.GetPath();
+    if (path.empty()) return kSaveCancelled;
+    const CFileFormat& format = format_at(dialog.GetFilterIndex());
+    bool saved = data.SaveAsNewFile(path, static_cast<OdDb::SaveType>(format.save_type),
+                                    static_cast<OdDb::DwgVersion>(format.version));
     return saved ? kSaveDone : kSaveFailed;
 }

@@ -31,5 +31,5 @@ constexpr int kSaveCancelled = 102;
 // In place when the drawing knows its own file type, else through the save dialog.
 int SaveInPlaceOrAs(CCadData& data);
 // The save dialog over the writable formats; the chosen type's extension is added when the typed
-// name does not end in it exactly.
+// name does not end in it exactly. Once saved, the drawing is the new file.
 int SaveAsDialog(CCadData& data);

@@ -97,14 +97,18 @@ TEST_F(FilePick, SaveAsAddsTheChosenTypesExtensionUnlessTypedExactly) {
         const char* typed;
         const char* written;
     } cases[] = {{"plan", "plan.dxf"}, {"plan.DXF", "plan.DXF.dxf"}, {"exact.dxf", "exact.dxf"}};
+    // Each save as makes the drawing the file written, whose name the next one offers.
+    std::wstring offered = L"source";
     for (const auto& c : cases) {
         const fs::path typed = folder_ / c.typed;
         ScriptedFileDialogs dialogs(
             [&](const FileDialogRequest&) { return FileDialogAnswer{{WidePath(typed)}, 8}; });
         EXPECT_EQ(SaveAsDialog(data), kSaveDone) << c.typed;
         EXPECT_EQ(dialogs.last.types.size(), 18u);
-        EXPECT_EQ(dialogs.last.fileName, L"source");
+        EXPECT_EQ(dialogs.last.fileName, offered);
         const fs::path written = folder_ / c.written;
+        EXPECT_EQ(data.GetFilePath(), WidePath(written));
+        offered = WidePath(written.stem());
         ASSERT_TRUE(fs::exists(written)) << c.written;
         auto version = velmora::testing::RunCommand(
             {"/usr/bin/python3", "-c", "import ezdxf,sys; d=ezdxf.readfile(sys.argv[1]); print(d.dxfversion)", written.string()});

@@ -1,6 +1,8 @@
 #include "app/controller/prompts.h"
 
+#include "foundation/path_parts.h"
 #include "ui/framework/dlg_base.h"
+#include "ui/helpers/file_name_fitting.h"
 #include "ui/framework/message_dialog.h"
 #include "ui/helpers/window_helpers.h"
 #include "platform/win32/window_constants.h"
@@ -11,7 +13,8 @@ namespace {
 // question must never throw the changes away.
 class SDlgTipSave final : public SOUI::SDlgBase {
 public:
-    SDlgTipSave() : SOUI::SDlgBase(L"LAYOUT:dlg_tip_save") {}
+    explicit SDlgTipSave(const std::vector<std::wstring>& paths)
+        : SOUI::SDlgBase(L"LAYOUT:dlg_tip_save"), paths_(paths) {}
 
     BOOL ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override {
         if (message == WM_CLOSE) {
@@ -22,7 +25,10 @@ public:
         const BOOL handled = SOUI::SDlgBase::ProcessWindowMessage(hwnd, message, wparam, lparam, result);
         // The kit's dialog opens where it was made (the screen's corner); the question belongs
         // over the window whose drawing it is about.
-        if (message == WM_INITDIALOG) CentreWindowOnOwner(GetHwnd());
+        if (message == WM_INITDIALOG) {
+            ShowNames();
+            CentreWindowOnOwner(GetHwnd());
+        }
         return handled;
     }
 
@@ -34,12 +40,34 @@ protected:
         }
         return SOUI::SDlgBase::OnUnhandledKey(key);
     }
+
+private:
+    // The most names listed; more are counted.
+    static constexpr std::size_t kMostNames = 6;
+
+    // One name a line, a long one shortened in its middle to the dialog's width.
+    void ShowNames() {
+        SOUI::SWindow* names = FindChildByName(L"txt_drawings");
+        if (!names) return;
+        UpdateLayout();
+        std::wstring text;
+        for (std::size_t i = 0; i < paths_.size() && i < kMostNames; ++i) {
+            if (!text.empty()) text += L'\n';
+            text += FitFileNameToWindow(names, GetFileNameOfPath(paths_[i], false), 0);
+        }
+        if (paths_.size() > kMostNames) text += L"\n等 " + std::to_wstring(paths_.size()) + L" 个文件";
+        names->SetWindowText(text);
+        names->SetVisible(!text.empty(), true);
+        UpdateLayout();
+    }
+
+    std::vector<std::wstring> paths_;
 };
 
 class DialogPrompts final : public IControllerPrompts {
 public:
-    int AskSave() override {
-        SDlgTipSave dialog;
+    int AskSave(const std::vector<std::wstring>& paths) override {
+        SDlgTipSave dialog(paths);
         return static_cast<int>(dialog.DoModalOnTopWindow());
     }
 

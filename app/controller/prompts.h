@@ -14,8 +14,9 @@ constexpr int kSaveAnswerCancel = 8;
 class IControllerPrompts {
 public:
     virtual ~IControllerPrompts() = default;
-    // "是否需要保存文件？" with "保存" (1), "不保存" (2) and "取消" (8, also the close button and Esc).
-    virtual int AskSave() = 0;
+    // "是否需要保存文件？" over the names of the drawings it is about, with "保存" (1), "不保存" (2)
+    // and "取消" (8, also the close button and Esc).
+    virtual int AskSave(const std::vector<std::wstring>& paths) = 0;
     // A command is running on the current drawing.
     virtual void TellEditing() = 0;
     // "是否从列表中移除该文件？"; true for "确定".

@@ -178,7 +178,15 @@ void SMainUI::FitTabTitles(const COpenDrawingList& list) {
     if (!tabs_) return;
     const int count = std::min(tabs_->GetTabCount(), static_cast<int>(list.Count()));
     for (int i = 0; i < count; ++i) {
+        // A drawing saved under another name takes its new name here.
+        const std::wstring path = DrawingPath(list, i);
+        const std::wstring name = GetFileNameOfPath(path, false);
         SOUI::SChromeTab* tab = tabs_->GetTab(i);
-        tab->SetWindowText(FitTabTitle(*tab, GetFileNameOfPath(DrawingPath(list, i), false)));
+        tab->SetWindowText(FitTabTitle(*tab, name));
+        tab->SetAttribute(L"tip", path);
+        if (opened_list_ && i < opened_list_->GetCount() && opened_list_->GetLBText(i) != name) {
+            opened_list_->DeleteString(i);
+            opened_list_->InsertItem(i, name, 0, 0);
+        }
     }
 }

@@ -47,6 +47,11 @@ void ControllerPageHost::ForgetRecentFile(const std::wstring& path) { CBllMain::
 
 void ControllerPageHost::ShowConvertWindow() { CBllMain::Instance()->ShowConvertWindow(); }
 
+void ControllerPageHost::FollowSavedAs(CCadConsole& console) {
+    history_.Add(console.GetCadData()->GetFilePath());
+    if (IMainWindow* window = CBllMain::Instance()->GetMainWindow()) window->SyncTabs(list_);
+}
+
 void ControllerPageHost::ShowToast(const std::wstring& text) { ToastInstance().Show(text, L""); }
 
 void ControllerPageHost::ReportFunctionClick(int id) { StatParams::Instance().ReportFunctionClick(id); }

@@ -23,6 +23,7 @@ public:
     std::vector<std::wstring> RecentFiles() override;
     void ForgetRecentFile(const std::wstring& path) override;
     void ShowConvertWindow() override;
+    void FollowSavedAs(CCadConsole& console) override;
     void ShowToast(const std::wstring& text) override;
     void ReportFunctionClick(int id) override;
     void ReportRenderTime(CCadConsole& console, int milliseconds) override;

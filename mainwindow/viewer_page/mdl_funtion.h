@@ -18,6 +18,7 @@
 #include "mainwindow/viewer_page/viewer_page_host.h"
 
 class CCadConsole;
+class CCadData;
 class CCadView;
 
 // The page's window side, told to show what changed.
@@ -99,6 +100,9 @@ private:
     int ShowDimensionOptions();
     int ScaleByKnownLength();
     void RunPendingSave();
+    // Runs the save on the console's drawing, lets the tab and history follow a new file and
+    // tells the outcome; the save's result.
+    int TellSaveResult(CCadConsole& console, int (*save)(CCadData&));
 
     std::unique_ptr<IViewerPageHost> ownedHost_;
     IViewerPageHost& host_;

@@ -38,7 +38,7 @@ SIZE ViewSize(const CCadView* view) {
 }
 
 // Asks where to write the drawing as one of the types; empty when cancelled. The path carries
-// the chosen type's extension.
+// the chosen type's extension and is never the drawing's own file.
 std::wstring AskOutputPath(const CCadData& data, const std::vector<std::wstring>& extensions) {
     CDlgFileSave dialog;
     for (const std::wstring& extension : extensions)
@@ -46,14 +46,24 @@ std::wstring AskOutputPath(const CCadData& data, const std::vector<std::wstring>
     const std::wstring drawing = data.GetFilePath();
     dialog.SetFolder(GetDirectoryPart(drawing));
     dialog.SetFileName(GetFileNamePart(drawing, false));
+    dialog.SetNamingRule([&extensions](const std::wstring& chosen, UINT index) {
+        return OutputPathWithType(chosen, extensions[index >= 1 && index <= extensions.size() ? index - 1 : 0]);
+    });
+    dialog.SetProtectedFile(drawing);
     dialog.DoModal(UiRegistry::Instance().GetTopWindow());
-    if (dialog.GetPath().empty()) return {};
-    const UINT index = dialog.GetFilterIndex();
-    const std::wstring& type = extensions[index >= 1 && index <= extensions.size() ? index - 1 : 0];
-    return OutputPathWithType(dialog.GetPath(), type);
+    return dialog.GetPath();
 }
 
 }  // namespace
+
+int CMdlFuntion::TellSaveResult(CCadConsole& console, int (*save)(CCadData&)) {
+    CCadData& data = *console.GetCadData();
+    const std::wstring before = data.GetFilePath();
+    const int result = save(data);
+    if (result == kSaveDone && data.GetFilePath() != before) host_.FollowSavedAs(console);
+    if (result != kSaveCancelled) host_.ShowToast(result == kSaveDone ? kSavedText : kSaveFailedText);
+    return result;
+}
 
 int CMdlFuntion::SaveCurrentDrawing() {
     host_.ReportFunctionClick(kSaveEvent);
@@ -66,9 +76,7 @@ int CMdlFuntion::SaveCurrentDrawing() {
         ExecuteCommand(ViewerCommandId::kCancel, 0);
         return kSaveDone;
     }
-    const int result = SaveInPlaceOrAs(*console->GetCadData());
-    if (result != kSaveCancelled) host_.ShowToast(result == kSaveDone ? kSavedText : kSaveFailedText);
-    return result;
+    return TellSaveResult(*console, SaveInPlaceOrAs);
 }
 
 void CMdlFuntion::RunPendingSave() {
@@ -81,9 +89,7 @@ int CMdlFuntion::SaveAs() {
     host_.ReportFunctionClick(kSaveAsEvent);
     CCadConsole* console = Console();
     if (!console) return kSaveFailed;
-    const int result = SaveAsDialog(*console->GetCadData());
-    if (result != kSaveCancelled) host_.ShowToast(result == kSaveDone ? kSavedText : kSaveFailedText);
-    return result;
+    return TellSaveResult(*console, SaveAsDialog);
 }
 
 int CMdlFuntion::Print() {

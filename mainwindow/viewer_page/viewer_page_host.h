@@ -39,6 +39,10 @@ public:
     virtual void ForgetRecentFile(const std::wstring& path) = 0;
     virtual void ShowConvertWindow() = 0;
 
+    // The drawing was saved under another name and is that file now: its tab and the read
+    // history follow it.
+    virtual void FollowSavedAs(CCadConsole& console) = 0;
+
     // A text for the user that needs no decision ("保存成功！"); already translated.
     virtual void ShowToast(const std::wstring& text) = 0;
     // The usage event of a page function (command ids, and 23 to 27 for print, save, save as,

@@ -1,10 +1,13 @@
 #include "platform/gdiplus/print_dialog.h"
 
+#include <filesystem>
 #include <mutex>
 
 #include "platform/gdiplus/display/gtk_print_dialog.h"
 #include "platform/win32/debug_output.h"
 #include "platform/win32/dialog_seam.h"
+#include "platform/win32/shell_folders.h"
+#include "platform/win32/wide_text.h"
 
 namespace velmora::gdiplus {
 namespace {
@@ -19,6 +22,20 @@ PrintDialogResponder SetPrintDialogResponder(PrintDialogResponder responder) {
     std::lock_guard lock(g_mutex);
     std::swap(responder, g_responder);
     return responder;
+}
+
+std::wstring DefaultPrintFile(const PRINTDLGW& request) {
+    wchar_t folder[MAX_PATH] = {};
+    std::wstring where;
+    for (const int csidl : {CSIDL_PERSONAL, CSIDL_PROFILE}) {
+        if (SUCCEEDED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, folder)) &&
+            std::filesystem::is_directory(velmora::win32::WideToUtf8(folder))) {
+            where = folder;
+            break;
+        }
+    }
+    const std::wstring name = request.lpszDocName && *request.lpszDocName ? request.lpszDocName : L"output";
+    return where + L"/" + name + L".pdf";
 }
 
 }  // namespace velmora::gdiplus

@@ -44,6 +44,8 @@ struct PRINTDLGW {
     LPCWSTR lpSetupTemplateName = nullptr;
     HANDLE hPrintTemplate = nullptr;
     HANDLE hSetupTemplate = nullptr;
+    // This stand-in's own: the document's name, which print to file offers as the file's.
+    LPCWSTR lpszDocName = nullptr;
 };
 using LPPRINTDLGW = PRINTDLGW*;
 
@@ -53,6 +55,10 @@ BOOL PrintDlgW(LPPRINTDLGW dialog);
 DWORD CommDlgExtendedError();
 
 namespace velmora::gdiplus {
+
+// The file print to file offers: the document's name as a PDF in the user's documents folder (in
+// the home folder while that folder is missing), never in the program's working folder.
+std::wstring DefaultPrintFile(const PRINTDLGW& request);
 
 struct PrintDialogAnswer {
     bool print = false;  // false: cancelled

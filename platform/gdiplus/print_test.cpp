@@ -9,6 +9,7 @@
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/gdiplus/print_dialog.h"
 #include "platform/win32/test_window.h"
+#include "platform/win32/wide_text.h"
 #include "testing/run_command.h"
 #include "testing/temp_environment.h"
 
@@ -167,4 +168,25 @@ TEST(PrintDialog, AFailedFileJobLeavesNoFile) {
     EXPECT_FALSE(PrintRedSquare(dc, target.wstring().c_str()));
     EXPECT_FALSE(fs::exists(target));
     DeleteDC(dc);
+}
+
+// Print to file offers the document's name in the documents folder, never the working folder.
+TEST(PrintDialog, PrintToFileOffersTheDocumentsFolder) {
+    velmora::testing::TempEnvironment env;
+    const std::wstring home = velmora::win32::Utf8ToWide(env.home().string());
+    PRINTDLGW request;
+    const struct {
+        bool documents;
+        const wchar_t* name;
+        std::wstring offered;
+    } cases[] = {
+        {false, L"示例2018", home + L"/示例2018.pdf"},
+        {true, L"示例2018", home + L"/Documents/示例2018.pdf"},
+        {true, nullptr, home + L"/Documents/output.pdf"},
+    };
+    for (const auto& c : cases) {
+        if (c.documents) fs::create_directories(env.home() / "Documents");
+        request.lpszDocName = c.name;
+        EXPECT_EQ(velmora::gdiplus::DefaultPrintFile(request), c.offered);
+    }
 }

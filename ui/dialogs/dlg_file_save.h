@@ -1,7 +1,11 @@
 #pragma once
 // CDlgFileSave: the shell's save dialog for one run. While it is shown it stands on the UI
-// registry, which can close it from outside.
+// registry, which can close it from outside. With a naming rule it answers with the file that
+// will really be written and checks that file, not the typed name: an existing file is taken
+// only when the user answers the replace question, a protected file never; otherwise the dialog
+// opens again where the user left it.
 
+#include <functional>
 #include <string>
 
 #include "platform/win32/file_dialog.h"
@@ -16,6 +20,11 @@ public:
     CDlgFileSave& AddFileType(const std::wstring& name, const std::wstring& pattern);
     CDlgFileSave& SetFolder(const std::wstring& folder);
     CDlgFileSave& SetFileName(const std::wstring& name);
+    // The file written for the chosen path and 1-based type (such as the type's extension added).
+    using NamingRule = std::function<std::wstring(const std::wstring& chosen, UINT type_index)>;
+    CDlgFileSave& SetNamingRule(NamingRule rule);
+    // A file the answer may never be (the drawing an export is made from); needs a naming rule.
+    CDlgFileSave& SetProtectedFile(const std::wstring& path);
     // DLG_RET_OK with the path, DLG_RET_EMPTY when the dialog gave an empty one, DLG_RET_CANCEL
     // when cancelled or recalled.
     INT_PTR DoModal(HWND owner);
@@ -27,6 +36,13 @@ public:
     HWND GetHwnd() override { return nullptr; }
 
 private:
+    // One showing of the shell dialog.
+    INT_PTR ShowOnce(HWND owner);
+    // Whether the final path may be written; asks or tells the user when it is taken.
+    bool MayWrite(HWND owner) const;
+
+    NamingRule naming_rule_;
+    std::wstring protected_file_;
     UINT type_index_ = 0;
     std::wstring path_;
     bool recalled_ = false;

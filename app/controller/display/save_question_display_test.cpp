@@ -84,7 +84,7 @@ TEST_F(SaveQuestionOnTheDesktop, EnterSavesWhileEscAndClosingTheWindowCancel) {
         step.act = c.act;
         g_step = &step;
         const UINT_PTR timer = SetTimer(nullptr, 0, 20, Act);
-        EXPECT_EQ(prompts->AskSave(), c.answer) << c.how;
+        EXPECT_EQ(prompts->AskSave({L"/home/user/图纸/示例2018.dwg"}), c.answer) << c.how;
         KillTimer(nullptr, timer);
         g_step = nullptr;
         ASSERT_TRUE(step.done) << c.how;
@@ -118,7 +118,7 @@ TEST_F(SaveQuestionOnTheDesktop, OpensCentredOverItsOwnerWindow) {
     };
     g_step = &step;
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, Act);
-    EXPECT_EQ(MakeDialogPrompts()->AskSave(), kSaveAnswerCancel);
+    EXPECT_EQ(MakeDialogPrompts()->AskSave({L"/home/user/示例2018.dwg"}), kSaveAnswerCancel);
     KillTimer(nullptr, timer);
     g_step = nullptr;
     UiRegistry::Instance().SetMainWnd(nullptr);

@@ -2,6 +2,7 @@
 // Stand-ins for the windows, pages and dialogs of later folders, recording what the controller
 // asked of them, and prompts that answer as a test says.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -117,7 +118,11 @@ struct FakePrompts : IControllerPrompts {
     int told_editing = 0;
     bool remove_answer = true;
     std::vector<std::wstring> not_saved;
-    int AskSave() override {
+    std::vector<std::vector<std::wstring>> save_questions;
+    std::function<void()> while_asking_save;
+    int AskSave(const std::vector<std::wstring>& paths) override {
+        save_questions.push_back(paths);
+        if (while_asking_save) while_asking_save();
         ++asked_save;
         return save_answer;
     }

@@ -2,11 +2,13 @@
 // up, undone and redone, another layout shown, the drawing exported as PNG and PDF; with
 // pictures of the page, of the toolbar while the command waits and of the prompt.
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "app/controller/open_drawing_list.h"
@@ -217,6 +219,60 @@ TEST_P(ViewerPageDisplayTest, MarkupUndoLayoutAndExportOnTheDesktop) {
     window->SetCurrent(0);
     EXPECT_TRUE(papers->GetChild(1)->IsChecked());  // the first drawing's Layout1 again
     EXPECT_EQ(papers->GetChildrenCount(), 3u);
+}
+
+// The picture export's name, typed without its extension, leads to an existing file: the
+// desktop's question names that file over the page; "否" keeps it (the save dialog opens again,
+// here cancelled), "是" replaces it.
+TEST_P(ViewerPageDisplayTest, TheReplaceQuestionOnTheDesktop) {
+    UiRegistry::Instance().SetMainWnd(window->Hwnd());
+    velmora::testing::XDesktop desktop;
+    ASSERT_TRUE(desktop.connected());
+    const fs::path existing = env.tempDir() / "plan.png";
+    std::ofstream(existing) << "kept";
+    std::deque<std::optional<velmora::win32::FileDialogAnswer>> answers;
+    const auto previous = velmora::win32::SetFileDialogResponder([&](const velmora::win32::FileDialogRequest&) {
+        auto next = answers.front();
+        answers.pop_front();
+        return next;
+    });
+    static std::function<void()> tick;
+    int shown = 0;
+    for (const bool replace : {false, true}) {
+        answers = {velmora::win32::FileDialogAnswer{{(env.tempDir() / "plan").wstring()}, 1}, std::nullopt};
+        bool answered = false;
+        tick = [&] {
+            const unsigned long box = desktop.ShownWindowTitled("确认另存为");
+            if (!box || answered || ++shown % 4 != 0) return;  // drawn by the fourth tick
+            if (!replace) {
+                const auto where = desktop.Geometry(box);
+                velmora::testing::CaptureScreen(0, 0, std::max(1100, where.x + where.width + 40),
+                                                std::max(700, where.y + where.height + 40))
+                    .SavePng((ShotFolder() / ("replace-question-" + std::to_string(GetParam()) + ".png")).string());
+            }
+            answered = true;
+            if (replace) {
+                desktop.Key(XK_Alt_L, true);
+                desktop.Key(XK_y, true);
+                desktop.Key(XK_y, false);
+                desktop.Key(XK_Alt_L, false);
+            } else {
+                desktop.Key(XK_Return, true);  // the default button: 否
+                desktop.Key(XK_Return, false);
+            }
+        };
+        const UINT_PTR timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) { tick(); });
+        window->Module().SaveImage();
+        KillTimer(nullptr, timer);
+        tick = nullptr;
+        EXPECT_TRUE(answered);
+        EXPECT_TRUE(answers.empty() == !replace) << replace;
+        const auto kind = velmora::testing::RunCommand({"file", "--brief", existing.string()}).output;
+        EXPECT_EQ(kind.find("PNG image data") != std::string::npos, replace) << kind;
+    }
+    velmora::win32::SetFileDialogResponder(previous);
+    EXPECT_EQ(window->Host().toasts, std::vector<std::wstring>{L"保存成功！"});
+    UiRegistry::Instance().SetMainWnd(nullptr);
 }
 
 // The page's scale dialog and file menu as the user sees them.

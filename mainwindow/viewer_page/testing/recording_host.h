@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "commands/console/cad_console.h"
+#include "drawing/cad_data.h"
 #include "mainwindow/viewer_page/mdl_funtion.h"
 
 class RecordingHost : public IViewerPageHost {
@@ -43,6 +45,8 @@ public:
     std::vector<std::wstring> RecentFiles() override { return recent; }
     void ForgetRecentFile(const std::wstring& path) override { std::erase(recent, path); }
     void ShowConvertWindow() override {}
+    std::vector<std::wstring> savedAs;
+    void FollowSavedAs(CCadConsole& console) override { savedAs.push_back(console.GetCadData()->GetFilePath()); }
     void ShowToast(const std::wstring& text) override { toasts.push_back(text); }
     void ReportFunctionClick(int id) override { events.push_back(id); }
     std::vector<CCadConsole*> rendered;

@@ -12,6 +12,7 @@ namespace velmora::gdiplus::detail {
 namespace {
 
 using velmora::win32::Utf8ToWide;
+using velmora::win32::WideToUtf8;
 
 // What the dialog's printer and settings say, in the printing stand-in's terms.
 PrinterSetup SetupOf(GtkPrintUnixDialog* dialog) {
@@ -48,12 +49,15 @@ std::optional<PrintDialogAnswer> RunDesktopPrintDialog(const PRINTDLGW& request)
         gtk_print_unix_dialog_set_manual_capabilities(
             unix_dialog,
             static_cast<GtkPrintCapabilities>(GTK_PRINT_CAPABILITY_COPIES | GTK_PRINT_CAPABILITY_GENERATE_PDF));
-        if (request.nCopies > 1) {
-            GtkPrintSettings* settings = gtk_print_settings_new();
-            gtk_print_settings_set_n_copies(settings, request.nCopies);
-            gtk_print_unix_dialog_set_settings(unix_dialog, settings);
-            g_object_unref(settings);
+        GtkPrintSettings* settings = gtk_print_settings_new();
+        if (request.nCopies > 1) gtk_print_settings_set_n_copies(settings, request.nCopies);
+        if (gchar* uri = g_filename_to_uri(WideToUtf8(DefaultPrintFile(request)).c_str(), nullptr, nullptr)) {
+            gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+            gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+            g_free(uri);
         }
+        gtk_print_unix_dialog_set_settings(unix_dialog, settings);
+        g_object_unref(settings);
         gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
         const LRESULT accepted = velmora::win32::detail::RunModal(
             GTK_DIALOG(dialog), [](gint response) -> std::optional<LRESULT> { return response == GTK_RESPONSE_OK; },

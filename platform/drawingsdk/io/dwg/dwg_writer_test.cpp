@@ -499,7 +499,8 @@ TEST(DwgWriter, ThumbnailIsSavedInEveryVersion) {
             const int code = v >= OdDb::vAC27 ? 6 : 2;
             const dwgio::DwgReadResult file = dwgio::ReadDwgAsDxf(bytes.data(), bytes.size());
             EXPECT_EQ(PreviewImageCodes(file.preview), (std::vector<int>{1, code}));
-            EXPECT_TRUE(dwgio::ThumbnailBitmap(*ReadBack(services, bytes)) == (code == 6 ? viaPng : bitmap));
+            EXPECT_TRUE(dwgio::ThumbnailBitmap(*ReadBack(services, bytes)) ==
+                        (code == 6 ? viaPng : dwgio::SmallPreviewBitmap(bitmap)));
             written.push_back(env.tempDir() /
                               (fs::path(name).stem().string() + std::to_string(written.size()) + ".dwg"));
             std::ofstream(written.back(), std::ios::binary)
@@ -520,6 +521,45 @@ TEST(DwgWriter, ThumbnailIsSavedInEveryVersion) {
         EXPECT_EQ(views[i].objects, objects[i]);
         EXPECT_EQ(views[i].previewType, codes[i]);
         EXPECT_GT(views[i].previewSize, 100u);
+    }
+}
+
+// A drawing read with a large PNG thumbnail goes to the versions that carry a bitmap with a small
+// 8-bit one, not with its pixels at full size and depth; the independent reader finds it.
+TEST(DwgWriter, BitmapPreviewsAreSmallAndEightBit) {
+    velmora::testing::TempEnvironment env;
+    Services services;
+    OdDbDatabasePtr db =
+        dbtest::ReadDrawingFile(services, velmora::testing::SourceTree() / "testdata/corpus/example_2018.dwg");
+    ASSERT_GT(dwgio::ThumbnailBitmap(*db).size(), 200'000u);  // the PNG image as 24-bit pixels
+    const auto le = [](const std::string& b, std::size_t at, int bytes) {
+        std::uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i) v = v << 8 | static_cast<std::uint8_t>(b[at + i]);
+        return v;
+    };
+    std::vector<fs::path> written;
+    for (OdDb::DwgVersion v : {OdDb::vAC15, OdDb::vAC18, OdDb::vAC21, OdDb::vAC24}) {
+        SCOPED_TRACE(odDbVersionName(v));
+        const std::vector<std::uint8_t> bytes = Saved(*db, v);
+        const std::string kept = dwgio::ThumbnailBitmap(*ReadBack(services, bytes));
+        ASSERT_GT(kept.size(), 40u);
+        EXPECT_EQ(le(kept, 14, 2), 8u);  // bits a pixel
+        EXPECT_LE(le(kept, 4, 4), 256u);
+        EXPECT_LE(le(kept, 8, 4), 192u);
+        EXPECT_LE(kept.size(), 40u + 1024u + 256u * 192u);
+        // The drawing's look survives: the preview decodes as a picture.
+        EXPECT_FALSE(dwgio::PngFromBitmap(kept).empty());
+        written.push_back(env.tempDir() / (std::string(odDbVersionName(v)) + ".dwg"));
+        std::ofstream(written.back(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    if (auto why = dwgio::testing::IndependentDwgReaderMissing(); !why.empty()) GTEST_SKIP() << why;
+    for (const auto& view : dwgio::testing::ReadWithIndependentDwgReader(written)) {
+        SCOPED_TRACE(view.file);
+        EXPECT_EQ(view.failure, "");
+        EXPECT_EQ(view.previewType, 2);
+        EXPECT_GT(view.previewSize, 1000u);
+        EXPECT_LE(view.previewSize, 60'000u);
     }
 }
 

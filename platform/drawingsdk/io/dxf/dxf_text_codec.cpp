@@ -175,3 +175,19 @@ void dxfEscapeNonAscii(std::string_view utf8, std::string& out) {
         }
     }
 }
+
+int dxfCaretEncode(std::string_view text, std::string& out) {
+    out.clear();
+    int breaks = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
+            out += '^';
+            out += static_cast<char>(c + 0x40);
+            if (c == '\n' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++breaks;
+        } else {
+            out += c;
+        }
+    }
+    return breaks;
+}

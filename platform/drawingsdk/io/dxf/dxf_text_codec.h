@@ -35,3 +35,8 @@ private:
 
 // Writes text for a file before AC1021: characters outside ASCII become \U+XXXX.
 void dxfEscapeNonAscii(std::string_view utf8, std::string& out);
+
+// Control characters in a value of a text file, which has one value a line, go in caret
+// notation ("^J" for a line feed, "^M" for a carriage return), which programs reading such
+// files decode; the encoded text in out; the number of line breaks (CR LF counting once).
+int dxfCaretEncode(std::string_view text, std::string& out);

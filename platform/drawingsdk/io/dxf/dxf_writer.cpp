@@ -1,7 +1,9 @@
 #include "platform/drawingsdk/io/dxf/dxf_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -49,7 +51,44 @@ public:
     FilerBase(Sink& sink, OdDb::DwgVersion version) : sink_(sink), version_(version) {}
     OdDb::DwgVersion dwgVersion() const override { return version_; }
 
+    // What the line breaks in values became, for the save's warnings.
+    void warnLineBreaks(OdDbDatabase& database) const {
+        if (!database.appServices()) return;
+        for (const auto& [kind, count] : brokenValues_) {
+            const bool mtext = kind == "MTEXT";
+            database.appServices()->warning(
+                "DXF", OdString::fromUtf8("line breaks in " + std::to_string(count) + " " + kind + " written as " +
+                                          (mtext ? "paragraph breaks (\\P)" : "^J (caret notation)")));
+        }
+    }
+
 protected:
+    // A multi-line text's contents hold their line breaks as paragraph breaks.
+    std::string_view withParagraphBreaks(int code, std::string_view utf8) {
+        if (code == 0) kind_ = utf8;
+        if (kind_ != "MTEXT" || (code != 1 && code != 3) || utf8.find_first_of("\r\n") == std::string_view::npos)
+            return utf8;
+        paragraphs_.clear();
+        for (size_t i = 0; i < utf8.size(); ++i) {
+            if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
+            if (utf8[i] == '\r' || utf8[i] == '\n')
+                paragraphs_ += "\\P";
+            else
+                paragraphs_ += utf8[i];
+        }
+        countBroken();
+        return paragraphs_;
+    }
+    void countBroken() {
+        // One count per object, however many of its values hold breaks.
+        if (countedObject_ == objectsStarted_) return;
+        countedObject_ = objectsStarted_;
+        ++brokenValues_[kind_];
+    }
+    void startGroup(int code) {
+        if (code == 0) ++objectsStarted_;
+    }
+
     // Text in the file's encoding: UTF-8 from AC1021 on, escapes before.
     std::string_view encode(std::string_view utf8) {
         if (version_ >= OdDb::vAC21) return utf8;
@@ -63,6 +102,13 @@ protected:
     Sink& sink_;
     OdDb::DwgVersion version_;
     std::string text_;
+
+private:
+    std::string kind_;  // of the object being written
+    std::string paragraphs_;
+    std::map<std::string, int> brokenValues_;  // objects by kind
+    size_t objectsStarted_ = 0;
+    size_t countedObject_ = 0;
 };
 
 class AsciiFiler : public FilerBase {
@@ -71,14 +117,13 @@ public:
         : FilerBase(sink, version), precision_(precision >= 1 && precision < 17 ? precision : 0) {}
 
     void wrString(int code, std::string_view utf8) override {
+        startGroup(code);
         writeCode(code);
-        std::string_view text = encode(utf8);
-        // A line break inside a value would end it early.
-        if (text.find_first_of("\r\n") != std::string_view::npos) {
-            std::string clean(text);
-            for (auto& c : clean)
-                if (c == '\r' || c == '\n') c = ' ';
-            sink_.put(clean);
+        std::string_view text = encode(withParagraphBreaks(code, utf8));
+        // A control character inside a value would end it early or be lost.
+        if (std::any_of(text.begin(), text.end(), [](char c) { return c >= 0 && c < 0x20 && c != '\t'; })) {
+            if (dxfCaretEncode(text, caret_) > 0) countBroken();
+            sink_.put(caret_);
         } else {
             sink_.put(text);
         }
@@ -125,14 +170,16 @@ private:
         sink_.put(buf, static_cast<size_t>(r.ptr - buf + 1));
     }
     int precision_;
+    std::string caret_;
 };
 
 class BinaryFiler : public FilerBase {
 public:
     BinaryFiler(Sink& sink, OdDb::DwgVersion version) : FilerBase(sink, version) {}
     void wrString(int code, std::string_view utf8) override {
+        startGroup(code);
         writeCode(code);
-        std::string_view text = encode(utf8);
+        std::string_view text = encode(withParagraphBreaks(code, utf8));
         size_t zero = text.find('\0');
         if (zero != std::string_view::npos) text = text.substr(0, zero);
         sink_.put(text);
@@ -519,9 +566,11 @@ void odDxfWrite(OdDbDatabase& database, OdStreamBuf& stream, bool binary, OdDb::
         sink.put(kDxfBinarySentinel, kDxfBinarySentinelSize);
         BinaryFiler filer(sink, version);
         writeDxf(database, filer, version);
+        filer.warnLineBreaks(database);
     } else {
         AsciiFiler filer(sink, version, precision);
         writeDxf(database, filer, version);
+        filer.warnLineBreaks(database);
     }
     sink.flush();
 }

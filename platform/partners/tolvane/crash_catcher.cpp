@@ -12,6 +12,7 @@
 
 #include "platform/partners/common/data_folder.h"
 #include "platform/partners/tolvane/signal_safe_text.h"
+#include "platform/win32/program_version.h"
 
 namespace velmora::tolvane {
 namespace {
@@ -33,6 +34,10 @@ const CaughtSignal* FindSignal(int number) {
     }
     return nullptr;
 }
+
+// How long the observers may take inside the handler: one that blocks (on a lock the crashed
+// thread held, say) cannot keep a crashed process alive.
+constexpr unsigned kObserverSeconds = 1;
 
 // Big enough for the record writer and the observers' first steps after a stack overflow.
 constexpr std::size_t kAlternateStackSize = 256 * 1024;
@@ -156,6 +161,8 @@ int CrashCatcher::WriteRecord(int signal, void* address, char* path, std::size_t
     head.Append(program_.c_str());
     head.Append("\nversion: ");
     head.Append(version_.c_str());
+    head.Append("\ncode: ");
+    head.AppendHex(caught ? caught->code : 0);
     head.Append("\nbacktrace:\n");
     WriteText(fd, head);
     void* frames[64];
@@ -187,6 +194,16 @@ void CrashCatcher::Catch(int signal, void* address, void* context) {
     text.AppendHex(reinterpret_cast<std::uintptr_t>(address));
     text.Append(written ? ", record " : ", no record written");
     if (written) text.Append(path);
+    // An alarm that nothing handles ends the process.
+    struct sigaction alarmDefault {};
+    alarmDefault.sa_handler = SIG_DFL;
+    ::sigemptyset(&alarmDefault.sa_mask);
+    ::sigaction(SIGALRM, &alarmDefault, nullptr);
+    sigset_t alarmOnly;
+    ::sigemptyset(&alarmOnly);
+    ::sigaddset(&alarmOnly, SIGALRM);
+    ::sigprocmask(SIG_UNBLOCK, &alarmOnly, nullptr);
+    ::alarm(kObserverSeconds);
     for (auto& slot : observers_) {
         if (CDumpCatchObserverBase* observer = slot.load()) observer->OnCatch(&pointers, text.c_str());
     }

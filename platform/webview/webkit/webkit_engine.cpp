@@ -400,11 +400,27 @@ private:
 
     static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, WebKitPage* page) {
         if (event != WEBKIT_LOAD_FINISHED || page->failed_) return;
+        if (AnsweredWithError(view)) {
+            // The server's error page is no page of the service: a failed load, as without network.
+            page->failed_ = true;
+            page->succeeded_ = false;
+            page->events_.OnLoadFailed(page->Url());
+            return;
+        }
         page->succeeded_ = true;
         // The finish is told once the page's size is known, so the owner can size itself to it.
         webkit_web_view_evaluate_javascript(
             view, "[document.documentElement.scrollWidth, document.documentElement.scrollHeight]", -1, nullptr, nullptr,
             nullptr, &WebKitPage::OnContentSize, page);
+    }
+
+    // True when the page came over HTTP with a status other than 2xx (a page of another kind,
+    // such as a file or an inline page, has no status).
+    static bool AnsweredWithError(WebKitWebView* view) {
+        WebKitWebResource* resource = webkit_web_view_get_main_resource(view);
+        WebKitURIResponse* response = resource ? webkit_web_resource_get_response(resource) : nullptr;
+        const guint status = response ? webkit_uri_response_get_status_code(response) : 0;
+        return status != 0 && (status < 200 || status >= 300);
     }
 
     static void OnContentSize(GObject* view, GAsyncResult* result, gpointer data) {

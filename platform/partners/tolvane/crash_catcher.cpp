@@ -56,8 +56,8 @@ void WriteAll(int fd, const char* text, std::size_t size) {
 
 void WriteText(int fd, const SignalSafeText& text) { WriteAll(fd, text.c_str(), text.size()); }
 
-// Ends the process with the signal's own status, as if no handler had been installed.
-[[noreturn]] void DieWith(int signal) {
+// The signal takes its default action again and reaches this thread.
+void RestoreDefault(int signal) {
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     ::sigemptyset(&fallback.sa_mask);
@@ -66,6 +66,11 @@ void WriteText(int fd, const SignalSafeText& text) { WriteAll(fd, text.c_str(), 
     ::sigemptyset(&unblock);
     ::sigaddset(&unblock, signal);
     ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+}
+
+// Ends the process with the signal's own status, as if no handler had been installed.
+[[noreturn]] void DieWith(int signal) {
+    RestoreDefault(signal);
     ::raise(signal);
     ::_exit(128 + signal);  // only reached when the signal could not end the process
 }
@@ -195,14 +200,7 @@ void CrashCatcher::Catch(int signal, void* address, void* context) {
     text.Append(written ? ", record " : ", no record written");
     if (written) text.Append(path);
     // An alarm that nothing handles ends the process.
-    struct sigaction alarmDefault {};
-    alarmDefault.sa_handler = SIG_DFL;
-    ::sigemptyset(&alarmDefault.sa_mask);
-    ::sigaction(SIGALRM, &alarmDefault, nullptr);
-    sigset_t alarmOnly;
-    ::sigemptyset(&alarmOnly);
-    ::sigaddset(&alarmOnly, SIGALRM);
-    ::sigprocmask(SIG_UNBLOCK, &alarmOnly, nullptr);
+    RestoreDefault(SIGALRM);
     ::alarm(kObserverSeconds);
     for (auto& slot : observers_) {
         if (CDumpCatchObserverBase* observer = slot.load()) observer->OnCatch(&pointers, text.c_str());

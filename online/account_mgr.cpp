@@ -1,8 +1,8 @@
 #include "online/account_mgr.h"
 
-#include <cstdlib>
 #include <cwctype>
 
+#include "app/startup/service_settings.h"
 #include "foundation/text_conversion.h"
 #include "online/page_json.h"
 #include "online/stat_params.h"
@@ -13,14 +13,6 @@ namespace {
 
 std::unique_ptr<CBLLAccountMgr> manager;
 bool identityGiven = false;
-
-// The feedback server and the key its pages are signed with; settings of the deployment, read
-// from the environment so no key is built into the program.
-std::wstring Setting(const char* name, const wchar_t* fallback) {
-    const char* value = std::getenv(name);
-    if (!value || !*value) return fallback;
-    return Utf82W(value);
-}
 
 std::wstring Text(const wchar_t* text) { return text ? text : L""; }
 
@@ -152,8 +144,10 @@ std::wstring CBLLAccountMgr::GetFeedbackUrl() const {
     std::wstring session = Text(GetReporter()->GetSessionId());
     if (session.empty()) session = L"isNothing";
     const std::wstring json = FeedbackPageJson(UserId(), SOUI::GetThemeName(), session);
-    const std::wstring base = Setting("VELMORA_FEEDBACK_BASE", L"https://feedback.velmora.cn/");
-    const std::wstring key = Setting("VELMORA_FEEDBACK_KEY", L"");
-    return Text(GetUrlBuilder()->BuildSignedUrl(json.c_str(), L"QuestionAdvice/questionAdvice?", base.c_str(),
-                                                key.c_str()));
+    const ServiceSettings settings = ReadServiceSettings(GetConfigPath());
+    const wchar_t* path = L"QuestionAdvice/questionAdvice?";
+    const wchar_t* base = settings.feedbackServiceUrl.c_str();
+    // Without a key the page goes unsigned: a signature with no key would prove nothing.
+    if (settings.feedbackKey.empty()) return Text(GetUrlBuilder()->BuildUrl(json.c_str(), path, base));
+    return Text(GetUrlBuilder()->BuildSignedUrl(json.c_str(), path, base, settings.feedbackKey.c_str()));
 }

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -133,6 +135,31 @@ TEST_F(AccountManagerTest, UsageEventsReachTheServiceThroughTheReporter) {
     StatParams::Instance().ReportFunctionClick(24);
     EXPECT_TRUE(delivered.wait());
     service->reportCallback = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The feedback page's address and key are settings of config.ini, like the other services': with
+// a key the page is signed with it, without one it goes unsigned.
+TEST_F(AccountManagerTest, TheFeedbackPageTakesItsAddressAndKeyFromTheSettings) {
+    CBLLAccountMgr& manager = CBLLAccountMgr::Instance();
+    const std::string config = W2Utf8(manager.GetConfigPath());
+    const std::string saved = [&] {
+        std::ifstream file(config);
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    }();
+    std::ofstream(config) << "[SERVICE]\nFeedbackServiceUrl=https://fb.example/\n";
+    const std::wstring unsigned_ = manager.GetFeedbackUrl();
+    EXPECT_EQ(unsigned_.rfind(L"https://fb.example/QuestionAdvice/questionAdvice?", 0), 0u) << W2Utf8(unsigned_);
+    EXPECT_EQ(unsigned_.find(L"sign="), std::wstring::npos) << W2Utf8(unsigned_);
+
+    std::ofstream(config) << "[SERVICE]\nFeedbackServiceUrl=https://fb.example/\nFeedbackKey=Secret28LettersAndDigits0000\n";
+    const std::wstring signed_ = manager.GetFeedbackUrl();
+    EXPECT_EQ(signed_.rfind(L"https://fb.example/QuestionAdvice/questionAdvice?", 0), 0u) << W2Utf8(signed_);
+    EXPECT_NE(signed_.find(L"&sign="), std::wstring::npos) << W2Utf8(signed_);
+    std::ofstream(config) << saved;
 }
 
 }  // namespace

@@ -237,7 +237,10 @@ void SDlgWke::ShowLoadingBox(bool show) {
 
 void SDlgWke::ShowLoading(bool show) {
     ShowLoadingBox(show);
-    if (show) ResizeTo(140, 140, true);
+    if (show) {
+        ResizeTo(140, 140, true);
+        CentreOnParent();
+    }
     if (wke_test_) wke_test_->SetAttribute(L"size", show ? L"0,0" : L"-2,-2");
     loading_shown_ = show;
 }

@@ -176,6 +176,18 @@ TEST_F(WkeDialogTest, PageCodesEndTheDialogOrSwitchItsPage) {
     SDlgWke::RegisterPath() = L"Index/UserLogin/DoRegister?";
 }
 
+// While its page loads, the loading box sits in the middle of the screen (there is no parent).
+TEST_F(WkeDialogTest, TheLoadingBoxIsCentred) {
+    Run(kWkeLogin, [&](auto& dialog) {
+        RECT box{};
+        ::GetWindowRect(dialog.GetHwnd(), &box);
+        EXPECT_EQ(box.right - box.left, 140 + 14);
+        EXPECT_EQ((box.left + box.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2);
+        EXPECT_EQ((box.top + box.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
+        dialog.EndDialog(0);
+    });
+}
+
 TEST_F(WkeDialogTest, AFailedLoadShowsTheErrorBoxAndALoadedPageItsContentSize) {
     Run(kWkeAbout, [&](auto& dialog) {
         Page().FailLoad();

@@ -1,8 +1,8 @@
 #pragma once
-// The crash catcher's binding and the observer it calls when the viewer crashes. Both live from
-// the start-up to the end of the teardown; the library stays loaded until the process ends.
+// The crash catcher's binding, the observer it calls when the viewer crashes, and the crash
+// report sent at the next start. The binding and the observer live from the start-up to the end
+// of the teardown; the library stays loaded until the process ends.
 
-#include <atomic>
 #include <map>
 #include <string>
 
@@ -21,27 +21,31 @@ private:
     IBLLDumpCatchMgrExportInterface* exportInterface_ = nullptr;
 };
 
-// The observer registered with the catcher: after a crash it posts one report per run to the
-// crash-log server as a form (exception, mcode, uid, vform) and shows the server's reply.
-// The server's address is the setting VELMORA_CRASH_REPORT_URL (https verified; the setting
-// VELMORA_CA_FILE adds a certificate authority).
+// The observer registered with the catcher. The catcher calls it inside the signal handler of a
+// crash, where the crashed thread may hold any lock (the account library's, the allocator's):
+// it does nothing there. The catcher's record of the crash is the report; the next start sends
+// it (ReportEarlierCrash).
 class CBLLDumpCatchUpload : public CDumpCatchObserverBase {
 public:
-    int OnCatch(EXCEPTION_POINTERS* exception, const char* text) override;
-    void SetUserInfo(const char* versionInfo, const char* userId, const char* machineCode) override;
-
-    int UploadCount() const { return uploads_; }
-    const std::map<std::string, std::string>& Fields() const { return fields_; }
-
-private:
-    void TakeAccountValues();
-
-    std::atomic<int> uploads_{0};  // a crash on two threads at once still posts once
-    std::map<std::string, std::string> fields_;
+    int OnCatch(EXCEPTION_POINTERS*, const char*) override { return 1; }
+    void SetUserInfo(const char*, const char*, const char*) override {}
 };
 
 // Registers the observer with the catcher's manager when the binding has one; false otherwise.
 bool RegisterCrashObserver(const CTolvaneDll& binding, CBLLDumpCatchUpload& observer);
+
+// After a crash of an earlier run: posts the newest crash record not yet reported (in the data
+// folder's "crash" folder) to the crash-log server as a form (exception, mcode, uid, vform,
+// the values of the account manager of this run) and shows the server's reply, or why the
+// report could not be sent, in a message box. Every record found counts as reported after it
+// (renamed to "….sent.txt"), so a crash is reported once. The server's address is the setting
+// VELMORA_CRASH_REPORT_URL (https verified; the setting VELMORA_CA_FILE adds a certificate
+// authority). False when there was nothing to report.
+bool ReportEarlierCrash();
+
+// The form's exception text for a crash record named `fileName`: the crash, the crash-log
+// server's exception line, then the record with the user's home folder written as "~".
+std::string CrashExceptionText(const std::string& record, const std::string& fileName);
 
 // The form body: each field as name=value in name order, joined by '&', names and values
 // percent-encoded so a '&' or '=' in the crash text stays inside its field.

@@ -20,6 +20,7 @@ void CViewerParts::StartCrashCatcher() {
     // included, so the observer is never destroyed.
     static auto* observer = new CBLLDumpCatchUpload();
     RegisterCrashObserver(*crashCatcher_, *observer);
+    ReportEarlierCrash();
 }
 
 void CViewerParts::StopCrashCatcher() { crashCatcher_.reset(); }

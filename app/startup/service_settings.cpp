@@ -8,6 +8,7 @@ constexpr wchar_t kLocalAppService[] = L"https://127.0.0.1/";
 constexpr wchar_t kLocalWebService[] = L"https://127.0.0.1/";
 constexpr wchar_t kLocalOfficialSite[] = L"https://127.0.0.1/CAD";
 constexpr wchar_t kLocalAdvertService[] = L"https://127.0.0.1/";
+constexpr wchar_t kLocalFeedbackService[] = L"https://127.0.0.1/";
 
 bool IsHttps(const std::wstring& address) { return address.starts_with(L"https://") && address.size() > 8; }
 
@@ -38,6 +39,8 @@ ServiceSettings ReadServiceSettings(const std::wstring& configIni) {
     const std::wstring site = ini.GetString(L"OfficialSiteUrl", L"");
     settings.officialSiteUrl = IsHttps(site) ? site : kLocalOfficialSite;
     settings.advertServiceUrl = BaseAddress(ini.GetString(L"AdvertServiceUrl", L""), kLocalAdvertService);
+    settings.feedbackServiceUrl = BaseAddress(ini.GetString(L"FeedbackServiceUrl", L""), kLocalFeedbackService);
+    settings.feedbackKey = ini.GetString(L"FeedbackKey", L"");
     return settings;
 }
 

@@ -13,13 +13,16 @@ struct ServiceSettings {
     std::wstring webServiceUrl;    // "WebServiceUrl": base address of the second web service
     std::wstring officialSiteUrl;  // "OfficialSiteUrl": the official web site's "/CAD" page
     std::wstring advertServiceUrl;  // "AdvertServiceUrl": base address of the advert service
+    std::wstring feedbackServiceUrl;  // "FeedbackServiceUrl": base address of the feedback pages
+    std::wstring feedbackKey;  // "FeedbackKey": the key the feedback pages are signed with, else empty
 };
 
 inline constexpr wchar_t kServiceSection[] = L"SERVICE";
 
 // Reads the settings from the file. An address must be https (a base address gets its closing
 // '/'); one that is missing or not https takes the local default, and so does a key that is not
-// 32 letters and digits (it becomes empty).
+// 32 letters and digits (it becomes empty). Without a feedback key the feedback page is not
+// signed.
 ServiceSettings ReadServiceSettings(const std::wstring& configIni);
 
 // What the viewer tells the account component about itself, in the order of its initialisation

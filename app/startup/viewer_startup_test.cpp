@@ -164,16 +164,19 @@ TEST(ViewerStartupTest, ServiceAddressesAndKeyComeFromTheConfigFile) {
         const char* content;
         ServiceSettings expected;
     } cases[] = {
-        {"", {L"", L"https://127.0.0.1/", L"https://127.0.0.1/", L"https://127.0.0.1/CAD", L"https://127.0.0.1/"}},
+        {"", {L"", L"https://127.0.0.1/", L"https://127.0.0.1/", L"https://127.0.0.1/CAD", L"https://127.0.0.1/",
+              L"https://127.0.0.1/", L""}},
         {"[SERVICE]\nAppKey=0123456789abcdef0123456789ABCDEF\nAppServiceUrl=https://api.example.org\n"
          "WebServiceUrl=https://web.example.org/v2/\nOfficialSiteUrl=https://www.example.org/CAD\n"
-         "AdvertServiceUrl=https://ad.example.org\n",
+         "AdvertServiceUrl=https://ad.example.org\nFeedbackServiceUrl=https://fb.example.org\nFeedbackKey=k3y\n",
          {L"0123456789abcdef0123456789ABCDEF", L"https://api.example.org/", L"https://web.example.org/v2/",
-          L"https://www.example.org/CAD", L"https://ad.example.org/"}},
+          L"https://www.example.org/CAD", L"https://ad.example.org/", L"https://fb.example.org/", L"k3y"}},
         // Plain http, other schemes and a malformed key fall back to the local defaults.
         {"[SERVICE]\nAppKey=short\nAppServiceUrl=http://api.example.org/\nWebServiceUrl=file:///etc/\n"
-         "OfficialSiteUrl=javascript:alert(1)\nAdvertServiceUrl=http://ad.example.org/\n",
-         {L"", L"https://127.0.0.1/", L"https://127.0.0.1/", L"https://127.0.0.1/CAD", L"https://127.0.0.1/"}},
+         "OfficialSiteUrl=javascript:alert(1)\nAdvertServiceUrl=http://ad.example.org/\n"
+         "FeedbackServiceUrl=http://fb.example.org/\n",
+         {L"", L"https://127.0.0.1/", L"https://127.0.0.1/", L"https://127.0.0.1/CAD", L"https://127.0.0.1/",
+          L"https://127.0.0.1/", L""}},
     };
     for (const auto& c : cases) {
         std::ofstream(ini, std::ios::trunc) << c.content;
@@ -183,6 +186,8 @@ TEST(ViewerStartupTest, ServiceAddressesAndKeyComeFromTheConfigFile) {
         EXPECT_EQ(settings.webServiceUrl, c.expected.webServiceUrl) << c.content;
         EXPECT_EQ(settings.officialSiteUrl, c.expected.officialSiteUrl) << c.content;
         EXPECT_EQ(settings.advertServiceUrl, c.expected.advertServiceUrl) << c.content;
+        EXPECT_EQ(settings.feedbackServiceUrl, c.expected.feedbackServiceUrl) << c.content;
+        EXPECT_EQ(settings.feedbackKey, c.expected.feedbackKey) << c.content;
         const AccountIdentity identity = MakeAccountIdentity(L"/cfg.ini", settings);
         EXPECT_EQ(identity[5], settings.appKey);
         EXPECT_EQ(identity[10], settings.appKey);

@@ -4,13 +4,14 @@
 #include "foundation/text_conversion.h"
 #include "foundation/wide_json.h"
 #include "mainwindow/main_window/main_window_messages.h"
-#include "mainwindow/main_window/version_code.h"
 #include "mainwindow/main_window/web_address.h"
+#include "online/version_compare.h"
 #include "platform/partners/morvane_export.h"
 #include "platform/soui/host_wnd.h"
 #include "platform/webview/web_engine.h"
 #include "platform/webview/wke.h"
 #include "platform/win32/message_loop.h"
+#include "platform/win32/program_version.h"
 #include "ui/controls/wke_webkit.h"
 #include "ui/framework/theme.h"
 
@@ -39,10 +40,10 @@ void SPartBottom::OnInit() {
     if (site_button_) site_button_->GetEventSet().Subscribe(SOUI::EVT_CMD, this, &SPartBottom::OnWebClick);
     if (service_button_) service_button_->GetEventSet().Subscribe(SOUI::EVT_CMD, this, &SPartBottom::OnCustomerClick);
     if (update_button_) update_button_->GetEventSet().Subscribe(SOUI::EVT_CMD, this, &SPartBottom::OnUpdateClick);
-    if (version_) version_->SetWindowText(std::wstring(L"版本号：v") + kVersionText);
+    if (version_) version_->SetWindowText(L"版本号：v" VELMORA_VERSION);
     if (update_button_) {
         const std::wstring latest = account_.config ? Text(account_.config->GetLatestVersion()) : std::wstring();
-        update_button_->SetVisible(IsNewerVersion(latest, kVersionCode));
+        update_button_->SetVisible(CompareVersions(latest, L"" VELMORA_VERSION) > 0);
     }
     ui_built_ = true;
 }

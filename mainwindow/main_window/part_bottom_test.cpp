@@ -15,6 +15,7 @@
 #include "platform/win32/message_clock.h"
 #include "platform/win32/message_loop.h"
 #include "platform/win32/program_folder.h"
+#include "platform/win32/program_version.h"
 #include "platform/win32/remote_windows.h"
 #include "platform/win32/wide_text.h"
 #include "testing/child_process.h"
@@ -74,11 +75,12 @@ protected:
 // The update button shows exactly when the service names a newer version than this build's.
 TEST_F(BottomBar, OffersTheUpdateOnlyForANewerVersionAndShowsItsOwn) {
     for (const auto& [latest, shown] : std::vector<std::pair<std::wstring, bool>>{
-             {L"235", false}, {L"236", true}, {L"3", false}, {L"", false}, {L"2350", true}}) {
+             {L"2.3.5", false}, {L"2.3.6", true}, {L"2.10", true}, {L"1.2.0", false}, {L"2.3.5.0", false},
+             {L"", false}, {L"3", true}}) {
         account.latest_version = latest;
         Show(false);
         EXPECT_EQ(Visible(L"btn_update"), shown) << velmora::win32::WideToUtf8(latest);
-        EXPECT_EQ(window->FindChildByName(L"version")->GetWindowText(), L"版本号：v2.3.5");
+        EXPECT_EQ(window->FindChildByName(L"version")->GetWindowText(), L"版本号：v" VELMORA_VERSION);
         window->DestroyWindow();
     }
 }

@@ -75,7 +75,7 @@ void SPartCaption::PostStart() {
     splash.SetProgress(80);
     splash.SetProgress(100);
     EndSplashAndShow();
-    if (account_.check_for_update && account_.check_for_update(GetDesktopWindow(), false)) {
+    if (account_.check_for_update && account_.check_for_update(MainHwnd(), false)) {
         closing_for_update_ = true;
         PostMessageW(MainHwnd(), WM_CLOSE, 0, 0);
         UiRegistry::Instance().MakeDialogsTopmost();

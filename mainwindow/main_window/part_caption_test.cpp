@@ -139,6 +139,9 @@ TEST_P(CaptionStartup, DrivesTheSplashThenShowsTheWindowAndReportsDone) {
     EXPECT_EQ(account.started_with, window.GetHwnd());
     EXPECT_EQ(account.login_starts, 1);
     EXPECT_EQ(account.update_checks, c.account_started ? std::vector<bool>{false} : std::vector<bool>{});
+    // Its question belongs to the main window, so it stays above it when a hand-over raises it.
+    EXPECT_EQ(account.update_owners,
+              c.account_started ? std::vector<HWND>{window.GetHwnd()} : std::vector<HWND>{});
     if (c.updater_starts) {
         // Closing for an update asks nothing.
         EXPECT_EQ(window.GetCaptionPart()->ConfirmClose(true), 1);

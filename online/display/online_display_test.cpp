@@ -3,6 +3,7 @@
 // online-<dialog>-<scale>.png.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -56,6 +57,8 @@ void LetItPaint() {
 }
 
 int g_scale = 100;
+// The status the local account service answers its sign-in page with.
+std::atomic<int> g_signInStatus{200};
 
 // The sign-in page of a local account service, over plain HTTP so the real engine shows it.
 constexpr char kSignInPage[] = R"(<!DOCTYPE html><html><head><meta charset="utf-8"><style>
@@ -87,7 +90,9 @@ std::string AccountServiceBase() {
     static velmora::testing::LocalHttpServer* server = [] {
         auto* local = new velmora::testing::LocalHttpServer();
         local->routes().Get("/Index/UserLogin/DoMergeLogin", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(kSignInPage, "text/html; charset=utf-8");
+            response.status = g_signInStatus;
+            response.set_content(response.status == 200 ? kSignInPage : "<html><body>Internal Server Error</body></html>",
+                                 "text/html; charset=utf-8");
         });
         local->start();
         velmora::win32::SetProgramFolderForTesting(VELMORA_PARTNER_DIR);
@@ -181,6 +186,25 @@ TEST_P(OnlineOnTheDesktop, TheSignInPageFromTheAccountService) {
         d.EndDialog(0);
     };
     dialog.DoModal(nullptr);
+}
+
+// The service answers with its own error page (status 500): the box shows its error view, with
+// its buttons and close button, as for a page that could not be reached.
+TEST_P(OnlineOnTheDesktop, AnErrorPageOfTheServiceIsAFailedLoad) {
+    velmora::webview::UseEngine(nullptr);
+    ASSERT_TRUE(SWkeWebkit::InitEngine()) << "the engine library is built into " << VELMORA_PARTNER_DIR;
+    g_signInStatus = 500;
+    testing::Scripted<SDlgWke> dialog;
+    dialog.SetMode(kWkeLogin);
+    dialog.on_run = [&](auto& d) {
+        EXPECT_TRUE(PumpUntil([&] { return d.FindChildByName(L"wnd_error")->IsVisible(true); }))
+            << "the error page showed as a loaded page";
+        LetItPaint();
+        Save(d.GetHwnd(), "http-500", GetParam());
+        d.EndDialog(0);
+    };
+    dialog.DoModal(nullptr);
+    g_signInStatus = 200;
 }
 
 // The desktop's scale changes while the sign-in page shows (100 % to 200 % or back): the box

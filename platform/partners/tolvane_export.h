@@ -3,7 +3,9 @@
 // (no arguments), which returns the export interface; its dump-catch manager installs the crash
 // handlers when the first observer registers. On a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
 // SIGABRT) it writes a crash record into the data folder, calls each observer's OnCatch on the
-// crashing thread, and lets the process end with the signal.
+// crashing thread, and lets the process end with the signal. The record ("crash/crash-<time>-
+// <process>.txt") holds lines "signal:", "address:", "process:", "time:", "program:",
+// "version:", "code:" (the exception code below) and then the backtrace.
 
 #include <cstdint>
 
@@ -27,7 +29,9 @@ struct EXCEPTION_POINTERS {
 class CDumpCatchObserverBase {
 public:
     // A crash: the exception (null record when unknown) and the catcher's text (the path of the
-    // crash record and the signal). Runs inside the signal handler; returns 1.
+    // crash record and the signal). Runs inside the signal handler, so it may do only
+    // async-signal-safe work (no locks, no allocation, no network, no windows); an observer that
+    // has not returned after a second ends with the process. Returns 1.
     virtual int OnCatch(EXCEPTION_POINTERS* exception, const char* text) = 0;
     virtual ~CDumpCatchObserverBase() = default;
     // Version information, user id and machine code of the running program.

@@ -40,9 +40,9 @@ DisplayLink* DisplayOfThisThread();
 // DisplayOfThisThread() after.
 DisplayLink* ConnectDisplay();
 
-// Called before the screen is measured (its size, monitors, DPI): the process's main thread joins
-// the desktop, when one is present, so that what it reads before its first window is the
-// desktop's and not the default. Other threads read what is known.
+// Called before the screen is measured (its size, monitors, DPI) or a message box is shown: the
+// process's main thread joins the desktop, when one is present, so that what it reads or shows
+// before its first window is the desktop's and not the default. Other threads read what is known.
 void JoinDisplayToMeasure();
 
 // The top-level window of hwnd follows its new state on screen, when the thread has a display.

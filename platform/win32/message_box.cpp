@@ -6,6 +6,7 @@
 #include "platform/win32/debug_output.h"
 #include "platform/win32/desktop_dialogs.h"
 #include "platform/win32/dialog_seam.h"
+#include "platform/win32/display_link.h"
 #include "platform/win32/window.h"
 
 namespace {
@@ -40,14 +41,11 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     const std::wstring body = text ? text : L"";
     const std::wstring title = caption ? caption : L"Error";
     const velmora::win32::detail::DisabledOwner modal(owner);
-    int answer;
-    if (responder) {
-        answer = responder(owner, body, title, type);
-    } else if (auto shown = velmora::win32::detail::RunDesktopMessageBox(owner, body, title, type)) {
-        answer = *shown;
-    } else {
-        answer = velmora::win32::DefaultMessageBoxAnswer(type);
-        OutputDebugStringW((L"MessageBox [" + title + L"] " + body + L"\n").c_str());
-    }
-    return answer;
+    if (responder) return responder(owner, body, title, type);
+    // A box may come before the first window (a library missing at start): the main thread joins
+    // the desktop for it, as for the first window.
+    velmora::win32::detail::JoinDisplayToMeasure();
+    if (auto shown = velmora::win32::detail::RunDesktopMessageBox(owner, body, title, type)) return *shown;
+    OutputDebugStringW((L"MessageBox [" + title + L"] " + body + L"\n").c_str());
+    return velmora::win32::DefaultMessageBoxAnswer(type);
 }

@@ -68,8 +68,9 @@ public:
         link.start_login = [this] { ++login_starts; };
         link.make_advert_bridge = make_advert_bridge;
         link.logout = [this] { ++logouts; };
-        link.check_for_update = [this](HWND, bool tell) {
+        link.check_for_update = [this](HWND owner, bool tell) {
             update_checks.push_back(tell);
+            update_owners.push_back(owner);
             return updater_starts;
         };
         return link;
@@ -78,7 +79,7 @@ public:
     std::wstring user_id = L"u1";
     std::wstring login_type = L"1";
     std::wstring display_id = L"U-7781";
-    std::wstring latest_version = L"235";
+    std::wstring latest_version = L"2.3.5";
     bool logged_in = false;
     bool updater_starts = false;
     bool start_result = true;
@@ -90,6 +91,7 @@ public:
     std::map<std::wstring, std::wstring> values;
     int logouts = 0;
     std::vector<bool> update_checks;
+    std::vector<HWND> update_owners;  // the window each check's question belongs to
     std::vector<std::wstring> services;
 };
 

@@ -12,6 +12,7 @@ struct Transfer {
     const HttpRequest* request;
     HttpResult* result;
     bool sinkFailed = false;
+    bool tooLarge = false;
 };
 
 std::size_t Receive(char* data, std::size_t size, std::size_t count, void* context) {
@@ -20,6 +21,10 @@ std::size_t Receive(char* data, std::size_t size, std::size_t count, void* conte
     if (transfer->request->sink) {
         if (!transfer->sinkFailed && !transfer->request->sink(data, bytes)) transfer->sinkFailed = true;
         return transfer->sinkFailed ? 0 : bytes;
+    }
+    if (transfer->result->body.size() + bytes > kMaxReplyBytes) {
+        transfer->tooLarge = true;
+        return 0;
     }
     transfer->result->body.append(data, bytes);
     return bytes;
@@ -67,7 +72,7 @@ HttpResult PerformHttp(const HttpRequest& request) {
 
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, request.url.rfind("https://", 0) == 0 ? "https" : "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -102,6 +107,8 @@ HttpResult PerformHttp(const HttpRequest& request) {
         result.ok = true;
     } else if (result.cancelled) {
         result.error = "cancelled";
+    } else if (transfer.tooLarge) {
+        result.error = "the reply is too large";
     } else if (transfer.sinkFailed) {
         result.error = "the received data could not be stored";
     } else {

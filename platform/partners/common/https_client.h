@@ -2,7 +2,8 @@
 // The small HTTP(S) client of the partner libraries and sibling programs, over libcurl: only
 // http and https addresses (redirects included), peers verified against the system's trusted
 // certificates (or the file named by VELMORA_CA_FILE, for a deployment behind its own
-// authority), every transfer bounded by a time-out and cancellable from another thread.
+// authority), every transfer bounded by a time-out and cancellable from another thread. A
+// request to an https address is never redirected to plain http.
 
 #include <atomic>
 #include <chrono>
@@ -12,6 +13,9 @@
 #include <vector>
 
 namespace velmora::partners {
+
+// The largest reply a request takes into memory: a longer one fails as soon as it passes this.
+inline constexpr std::size_t kMaxReplyBytes = std::size_t{1} << 20;
 
 struct HttpRequest {
     std::string url;
@@ -24,7 +28,8 @@ struct HttpRequest {
     std::chrono::seconds stallTime = std::chrono::seconds(30);
     // Set from any thread to end the transfer.
     const std::atomic<bool>* cancel = nullptr;
-    // Download mode: the body goes to `sink` as it arrives instead of into the result.
+    // Download mode: the body goes to `sink` as it arrives instead of into the result (and is
+    // not bounded by kMaxReplyBytes; the sink bounds it).
     std::function<bool(const char* data, std::size_t size)> sink;
     // First byte to ask for (a Range request); 0 for the whole resource.
     std::uint64_t resumeFrom = 0;

@@ -1,11 +1,11 @@
 #include "platform/partners/kestrin/advert_manager.h"
 
 #include <ctime>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/partners/common/data_folder.h"
 #include "platform/partners/common/desktop_open.h"
+#include "platform/partners/common/event_lines.h"
 #include "platform/win32/wide_text.h"
 
 namespace velmora::kestrin {
@@ -13,6 +13,9 @@ namespace {
 
 std::string Utf8(const wchar_t* text) { return text ? win32::WideToUtf8(text) : std::string(); }
 std::wstring Wide(const std::string& text) { return win32::Utf8ToWide(text); }
+
+// The events kept for the service; the oldest go first past this.
+constexpr std::size_t kMaxEventFileBytes = 256 * 1024;
 
 }  // namespace
 
@@ -73,7 +76,7 @@ void AdvertManager::RunReports() {
 
 void AdvertManager::Record(const std::string& line) {
     std::lock_guard lock(mutex_);
-    std::ofstream(partners::DataFolder() + "kestrin_events.json", std::ios::app) << line << "\n";
+    partners::AppendEventLine(partners::DataFolder() + "kestrin_events.json", line, kMaxEventFileBytes);
 }
 
 }  // namespace velmora::kestrin

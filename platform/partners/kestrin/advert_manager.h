@@ -1,7 +1,8 @@
 #pragma once
 // The advert manager: binds the page's functions when the viewer's bridge registers, reports
 // the advert status to it from a thread of its own, and records the user and the clicks in
-// "kestrin_events.json" in the data folder (one JSON object a line). A click on an advert
+// "kestrin_events.json" in the data folder (one JSON object a line; the user's alone, the oldest
+// lines dropped past 256 KiB). A click on an advert
 // whose target is a web address opens it in the browser.
 //
 // Status texts are fixed words, safe inside the bridge's script: "ready" once the callback is

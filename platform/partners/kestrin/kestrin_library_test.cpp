@@ -93,6 +93,32 @@ TEST_F(KestrinTest, BindsThePageOnTheCallersThreadAndReportsStatusFromItsOwn) {
     EXPECT_EQ(lines[1]["detail"], "banner");
 }
 
+// A file left readable by others and grown large by earlier runs: the next event makes it the
+// user's alone and cuts it back, keeping the newest lines whole.
+TEST_F(KestrinTest, TheEventFileIsPrivateAndBounded) {
+    const auto path = environment_.dataHome() / "Velmora/kestrin_events.json";
+    std::filesystem::create_directories(path.parent_path());
+    {
+        std::ofstream old(path);
+        for (int i = 0; i < 20000; ++i) old << R"({"event":"click","id":"ad-)" << i << R"("})" << "\n";
+    }
+    std::filesystem::permissions(path, std::filesystem::perms(0644));
+    ASSERT_TRUE(library_.ok());
+    IBLLAdvertiseMgr* manager = library_.Export<GetBLLAdvertiseMgrFn>("getBLLAdvertiseMgrDLL")();
+    manager->SetUserId(L"u42");
+    library_.Export<ReleaseBLLAdvertiseMgrFn>("releaseBLLAdvertiseMgrDLL")();
+
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_LE(std::filesystem::file_size(path), 256u * 1024);
+    std::ifstream events(path);
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(events, line);) lines.push_back(nlohmann::json::parse(line));
+    ASSERT_GT(lines.size(), 1000u);
+    EXPECT_EQ(lines[lines.size() - 2]["id"], "ad-19999");
+    EXPECT_EQ(lines.back()["id"], "u42");
+}
+
 TEST_F(KestrinTest, TheSecondFactoryMakesSeparateManagersThatOnlyItsReleaseEnds) {
     ASSERT_TRUE(library_.ok());
     IBLLAdvertiseMgr* main = library_.Export<GetBLLAdvertiseMgrFn>("getBLLAdvertiseMgrDLL")();

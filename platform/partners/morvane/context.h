@@ -8,6 +8,7 @@
 
 #include "platform/partners/morvane/state_file.h"
 #include "platform/win32/base_types.h"
+#include "platform/win32/program_version.h"
 
 namespace velmora::morvane {
 

@@ -4,8 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -13,6 +15,7 @@
 #include "platform/partners/morvane_export.h"
 #include "platform/partners/partner_library.h"
 #include "platform/win32/program_folder.h"
+#include "platform/win32/program_version.h"
 #include "platform/win32/test_window.h"
 #include "platform/win32/wide_text.h"
 #include "testing/local_http_server.h"
@@ -128,6 +131,98 @@ TEST_F(MorvaneTest, AFailedLoadKeepsTheLastConfigurationOrTheDefaultsAsAsked) {
     EXPECT_EQ(Text(config->GetReportSwitch()), "0");
     EXPECT_FALSE(config->IsAdvertEnabled());
     EXPECT_EQ(config->GetValue(L"ForceUpdate"), nullptr);
+}
+
+std::string Nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(MorvaneTest, AnUnusableConfigReplyIsRefusedAndTheLastConfigurationStaysInForce) {
+    const std::string tooLarge =
+        R"({"latest_version": "9.9.9", "values": {"pad": ")" + std::string(std::size_t{2} << 20, 'x') + "\"}}";
+    const std::string tooDeep = R"({"latest_version": "9.9.9", "values": )" + Nested(200000) + "}";
+    std::string reply = kConfig;
+    server_.routes().Get("/Index/Config/client", [&reply](const httplib::Request&, httplib::Response& response) {
+        response.set_content(reply, "application/json");
+    });
+    server_.start();
+    Open();
+    ASSERT_TRUE(LoadConfig());
+    for (const std::string& unusable : {tooLarge, tooDeep}) {
+        SCOPED_TRACE(unusable.size());
+        reply = unusable;
+        EXPECT_FALSE(LoadConfig());
+        Restart();
+        EXPECT_EQ(Text(root_->GetServerConfig()->GetLatestVersion()), "1.2.0");
+        EXPECT_LT(std::filesystem::file_size(DataFolder() / "morvane.json"), 4096u);
+    }
+}
+
+TEST_F(MorvaneTest, AConfigDeepAndWideWithinTheBoundsIsKeptAtItsOwnSize) {
+    // 60 levels around 100,000 numbers: indented, the state file would be a hundred times larger.
+    std::string list(60, '[');
+    for (int i = 0; i < 100000; ++i) list += i ? ",0" : "0";
+    list += std::string(60, ']');
+    const std::string reply = R"({"latest_version": "1.3.0", "values": {"list": )" + list + "}}";
+    server_.routes().Get("/Index/Config/client", [&reply](const httplib::Request&, httplib::Response& response) {
+        response.set_content(reply, "application/json");
+    });
+    server_.start();
+    Open();
+    ASSERT_TRUE(LoadConfig());
+    EXPECT_LT(std::filesystem::file_size(DataFolder() / "morvane.json"), reply.size() + 4096);
+    Restart();
+    EXPECT_EQ(Text(root_->GetServerConfig()->GetLatestVersion()), "1.3.0");
+    EXPECT_FALSE(std::filesystem::exists(DataFolder() / "morvane.json.bad"));
+}
+
+TEST_F(MorvaneTest, ASlowServiceIsGivenUpOnAfterAFewSeconds) {
+    server_.routes().Get("/Index/Config/client", [this](const httplib::Request&, httplib::Response& response) {
+        server_.holdUntilReleased();
+        response.set_content(kConfig, "application/json");
+    });
+    server_.start();
+    Open();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(LoadConfig());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));  // not the transfer's 20 s
+    server_.release();
+}
+
+struct DamagedFile {
+    const char* name;
+    std::string content;
+};
+
+TEST_F(MorvaneTest, DamagedStateFilesAreSetAsideNotOverwritten) {
+    const DamagedFile cases[] = {
+        {"morvane.json", Nested(100000)},
+        {"morvane.json", "{\"user_id\": \"u4"},
+        {"morvane.json", "[1, 2]"},
+        {"morvane.json", "{\"pad\": \"" + std::string(std::size_t{9} << 20, 'x') + "\"}"},
+        {"morvane_reports.json", "[" + Nested(100000) + "]"},
+        {"morvane_reports.json", "[{\"kind\": \"1\""},
+        {"morvane_reports.json", "{}"},
+    };
+    for (const auto& damaged : cases) {
+        SCOPED_TRACE(std::string(damaged.name) + ": " + damaged.content.substr(0, 40));
+        std::filesystem::remove_all(DataFolder());
+        std::filesystem::create_directories(DataFolder());
+        std::ofstream(DataFolder() / damaged.name, std::ios::binary) << damaged.content;
+        Open();
+        root_->GetUserInfo()->SetUserId(L"u42", true);
+        root_->GetReporter()->Send(L"1", L"{}");
+        EXPECT_EQ(Text(root_->GetUserInfo()->GetUserId()), "u42");
+        EXPECT_EQ(ReadAll(DataFolder() / (std::string(damaged.name) + ".bad")), damaged.content);
+        EXPECT_EQ(nlohmann::json::parse(ReadAll(DataFolder() / "morvane_reports.json")).size(), 1u);
+        Restart();
+        EXPECT_EQ(Text(root_->GetUserInfo()->GetUserId()), "u42");
+        root_->Release();
+        root_ = nullptr;
+    }
 }
 
 TEST_F(MorvaneTest, AServiceWhoseCertificateIsNotTrustedIsNotBelieved) {
@@ -257,6 +352,11 @@ TEST_F(MorvaneTest, UsageRecordsArePostedSignedAndThoseNotSentSurviveARestart) {
     reporter->SetAppKey(L"K3y");
     reporter->Start();
     ASSERT_TRUE(delivered.wait());
+    // Delivered records are gone from the queue kept on disk once the answer is read.
+    const auto queued = [this] { return nlohmann::json::parse(ReadAll(DataFolder() / "morvane_reports.json"), nullptr, false); };
+    for (int tries = 0; tries < 200 && queued() != nlohmann::json::array(); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(queued(), nlohmann::json::array());
     reporter->Stop();
 
     const auto request = server_.requests().at(0);
@@ -273,38 +373,45 @@ TEST_F(MorvaneTest, UsageRecordsArePostedSignedAndThoseNotSentSurviveARestart) {
          "import hmac,hashlib,sys; print(hmac.new(b'K3y', sys.argv[1].encode(), hashlib.sha256).hexdigest())",
          request.body});
     EXPECT_EQ(request.get_header_value("X-Velmora-Signature") + "\n", checked.output);
-
-    // Delivered records are gone from the queue kept on disk.
-    std::ifstream queue(DataFolder() / "morvane_reports.json");
-    EXPECT_EQ(nlohmann::json::parse(queue), nlohmann::json::array());
 }
 
-TEST_F(MorvaneTest, ReleasingTheLibraryCancelsAPostTheServiceHoldsBack) {
-    velmora::testing::Event arrived;
-    server_.routes().Post("/svc/report", [this, &arrived](const httplib::Request&, httplib::Response& response) {
-        arrived.set();
+TEST_F(MorvaneTest, StoppingTheReporterOrReleasingTheLibraryCancelsAPostTheServiceHoldsBack) {
+    velmora::testing::Event arrived[2];
+    std::atomic<int> posts{0};
+    server_.routes().Post("/svc/report", [&](const httplib::Request&, httplib::Response& response) {
+        if (const int post = posts++; post < 2) arrived[post].set();
         server_.holdUntilReleased();
         response.set_content("{}", "application/json");
     });
     server_.start();
-    Open();
-    root_->GetReporter()->Start();
-    root_->GetReporter()->Send(L"1", L"{}");
-    ASSERT_TRUE(arrived.wait());
+    for (const bool release : {false, true}) {
+        SCOPED_TRACE(release ? "release" : "stop");
+        Open();
+        root_->GetReporter()->Start();
+        root_->GetReporter()->Send(L"1", L"{}");
+        ASSERT_TRUE(arrived[release].wait());
 
-    velmora::testing::Event released;
-    std::thread closing([&] {
-        root_->Release();
+        velmora::testing::Event closed;
+        std::thread closing([&] {
+            if (release) {
+                root_->Release();
+                root_ = nullptr;
+            } else {
+                root_->GetReporter()->Stop();
+            }
+            closed.set();
+        });
+        // Well before the transfer's own time-out: closing does not wait for the service.
+        EXPECT_TRUE(closed.wait(std::chrono::seconds(10)));
+        closing.join();
+        // The record was not delivered, so it is still queued for the next start.
+        std::ifstream queue(DataFolder() / "morvane_reports.json");
+        EXPECT_EQ(nlohmann::json::parse(queue).size(), 1u);
+        std::filesystem::remove(DataFolder() / "morvane_reports.json");
+        if (root_) root_->Release();
         root_ = nullptr;
-        released.set();
-    });
-    // Well before the transfer's own time-out: the release does not wait for the service.
-    EXPECT_TRUE(released.wait(std::chrono::seconds(10)));
-    closing.join();
+    }
     server_.release();
-    // The record was not delivered, so it is still queued for the next start.
-    std::ifstream queue(DataFolder() / "morvane_reports.json");
-    EXPECT_EQ(nlohmann::json::parse(queue).size(), 1u);
 }
 
 }  // namespace

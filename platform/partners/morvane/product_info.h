@@ -1,7 +1,7 @@
 #pragma once
 // The product's identity as the account library reports it.
-//   version:      the build's version ("1.0.0.1")
-//   version info: the product codes and the version joined by '-' ("235-001-262-1.0.0.1")
+//   version:      the build's version (program_version.h, "2.3.5")
+//   version info: the product codes and the version joined by '-' ("235-001-262-2.3.5")
 //   machine code: see Context::MachineCode
 
 #include "platform/partners/morvane/context.h"

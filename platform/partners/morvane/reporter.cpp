@@ -3,10 +3,10 @@
 #include <openssl/rand.h>
 
 #include <ctime>
-#include <fstream>
-#include <sstream>
+#include <vector>
 
 #include "platform/partners/common/atomic_file.h"
+#include "platform/partners/common/bounded_json.h"
 #include "platform/partners/common/https_client.h"
 #include "platform/partners/morvane/url_rules.h"
 
@@ -15,6 +15,10 @@ namespace {
 
 constexpr auto kRetryPause = std::chrono::seconds(60);
 constexpr std::size_t kMaxQueued = 1000;  // the oldest records go first when the service stays away
+// A usage record is small; text beyond this is no record and is not queued.
+constexpr std::size_t kMaxRecordBytes = 64 * 1024;
+// The queue and the record add two levels to the nesting of a record's data.
+constexpr int kMaxRecordDepth = partners::kKeptFileBounds.depth - 2;
 
 std::string NewSessionId() {
     unsigned char bytes[16] = {};
@@ -31,10 +35,8 @@ Reporter::Reporter(Context& context) : context_(context), sessionId_(NewSessionI
 Reporter::~Reporter() { Stop(); }
 
 void Reporter::ReloadQueue() {
-    std::ifstream file(QueuePath(context_));
-    std::stringstream text;
-    text << file.rdbuf();
-    const nlohmann::json saved = nlohmann::json::parse(text.str(), nullptr, false);
+    const nlohmann::json saved =
+        partners::ReadKeptJsonFile(QueuePath(context_), [](const nlohmann::json& value) { return value.is_array(); });
     std::lock_guard lock(mutex_);
     queue_.clear();
     if (saved.is_array()) {
@@ -42,10 +44,23 @@ void Reporter::ReloadQueue() {
     }
 }
 
-void Reporter::SaveQueue() const {
-    nlohmann::json records = nlohmann::json::array();
-    for (const auto& record : queue_) records.push_back(record);
-    partners::WriteFileAtomically(QueuePath(context_), records.dump() + "\n");
+void Reporter::SaveQueue() {
+    // The newest records that fit the file's bound; older ones are dropped.
+    std::vector<std::string> kept;
+    std::size_t bytes = 3;  // "[]\n"
+    for (auto record = queue_.rbegin(); record != queue_.rend(); ++record) {
+        std::string text = record->dump();
+        bytes += text.size() + 1;
+        if (bytes > partners::kKeptFileBounds.bytes) break;
+        kept.push_back(std::move(text));
+    }
+    queue_.erase(queue_.begin(), queue_.end() - static_cast<std::ptrdiff_t>(kept.size()));
+    std::string file = "[";
+    for (auto text = kept.rbegin(); text != kept.rend(); ++text) {
+        if (file.size() > 1) file += ',';
+        file += *text;
+    }
+    partners::WriteFileAtomically(QueuePath(context_), file + "]\n");
 }
 
 void Reporter::SetAppKey(const wchar_t* key) {
@@ -62,6 +77,7 @@ void Reporter::Start() {
     std::lock_guard lock(mutex_);
     if (running_) return;
     running_ = true;
+    cancelPost_ = false;
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -71,13 +87,16 @@ void Reporter::Stop() {
         if (!running_) return;
         running_ = false;
     }
+    cancelPost_ = true;  // a post under way ends now; its records stay queued
     changed_.notify_all();
     thread_.join();
 }
 
 void Reporter::Send(const wchar_t* kind, const wchar_t* json) {
-    nlohmann::json data = nlohmann::json::parse(Utf8(json), nullptr, false);
-    if (data.is_discarded()) data = Utf8(json);
+    const std::string text = Utf8(json);
+    if (text.size() > kMaxRecordBytes) return;
+    nlohmann::json data = partners::ParseBoundedJson(text, {kMaxRecordBytes, kMaxRecordDepth});
+    if (data.is_discarded()) data = text;
     nlohmann::json record = {{"kind", Utf8(kind)}, {"data", std::move(data)},
                              {"time", static_cast<std::int64_t>(std::time(nullptr))}};
     {
@@ -114,7 +133,7 @@ bool Reporter::PostQueue(std::unique_lock<std::mutex>& lock) {
     request.method = "POST";
     request.body = body.dump();
     request.headers = {"Content-Type: application/json", "X-Velmora-Signature: " + HmacSha256Hex(appKey_, request.body)};
-    request.cancel = &context_.cancel;
+    request.cancel = &cancelPost_;
 
     lock.unlock();
     const partners::HttpResult result = partners::PerformHttp(request);

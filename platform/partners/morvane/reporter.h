@@ -1,13 +1,16 @@
 #pragma once
 // Usage records: Send queues a record at once (in memory and in "morvane_reports.json" in the
-// data folder, so records not yet delivered survive a restart); while started, a thread of the
+// data folder, so records not yet delivered survive a restart; a damaged file is set aside as
+// "morvane_reports.json.bad"); while started, a thread of the
 // reporter posts the queue to the service ("report" under the service base address) and drops
 // what the service accepted. A failed post is tried again after a pause, or at the next Send.
+// Stop ends a post under way at once; records it did not deliver stay queued.
 //
 // Wire form: POST, body {"app_id": ..., "session_id": ..., "records": [{"kind", "data",
 // "time"}, ...]}, header "X-Velmora-Signature: " + HMAC-SHA256 of the body keyed with the app
 // key (the key itself never leaves the machine).
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -38,7 +41,7 @@ public:
 private:
     void Run();
     bool PostQueue(std::unique_lock<std::mutex>& lock);
-    void SaveQueue() const;
+    void SaveQueue();
 
     Context& context_;
     const std::string sessionId_;
@@ -50,6 +53,7 @@ private:
     std::uint64_t sends_ = 0;  // records queued so far; a new one ends the pause after a failure
     int option_ = 0;
     bool running_ = false;
+    std::atomic<bool> cancelPost_{false};  // set by Stop
     std::thread thread_;
 };
 

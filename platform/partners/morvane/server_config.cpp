@@ -1,8 +1,17 @@
 #include "platform/partners/morvane/server_config.h"
 
+#include <algorithm>
+
+#include "platform/partners/common/bounded_json.h"
 #include "platform/partners/common/https_client.h"
 
 namespace velmora::morvane {
+namespace {
+
+// The start-up waits for the configuration: a slow service is given up on after this.
+constexpr auto kConfigWait = std::chrono::seconds(5);
+
+}  // namespace
 
 nlohmann::json ServerConfig::Config() const {
     nlohmann::json config = context_.state.Value("server_config");
@@ -52,8 +61,14 @@ bool ServerConfig::Load(const wchar_t* url) {
     partners::HttpRequest request;
     request.url = Utf8(url);
     request.cancel = &context_.cancel;
+    request.connectTimeout = std::min<std::chrono::milliseconds>(request.connectTimeout, kConfigWait);
+    request.timeout = kConfigWait;
     const partners::HttpResult result = partners::PerformHttp(request);
-    nlohmann::json config = result.ok ? nlohmann::json::parse(result.body, nullptr, false) : nlohmann::json();
+    return Take(result.ok ? result.body : std::string());
+}
+
+bool ServerConfig::Take(std::string_view reply) {
+    nlohmann::json config = partners::ParseBoundedJson(reply);
     if (config.is_object()) {
         context_.state.Set("server_config", std::move(config));
         return true;

@@ -5,10 +5,12 @@
 // Wire form (every member optional):
 //   {"latest_version": "1.2.0", "account_ui": 1, "advert": 0, "report_switch": "1",
 //    "official_site": "https://host/CAD", "values": {"ForceUpdate": "0", "jcurl": "https://..."}}
-// Without a configuration the account area is shown, adverts and reports are off and no
+// A reply that is not such an object, or passes the bounds of a reply (bounded_json.h), is no
+// configuration. Without a configuration the account area is shown, adverts and reports are off and no
 // newer version is known.
 
 #include <map>
+#include <string_view>
 
 #include "platform/partners/morvane/context.h"
 #include "platform/partners/morvane/wide_slot.h"
@@ -27,10 +29,15 @@ public:
     bool IsAdvertEnabled() override;
     const wchar_t* GetReportSwitch() override;
     const wchar_t* GetValue(const wchar_t* name) override;
+    // Fetches the configuration, waiting a few seconds at most.
     bool Load(const wchar_t* url) override;
     // True: a failed load keeps the configuration last received; false: it falls back to the
     // defaults above.
     void SetLoadOption(bool keepLastOnFailure) override { keepLastOnFailure_ = keepLastOnFailure; }
+
+    // Takes the service's reply as the configuration, as Load does: false (and the fallback
+    // above) when it is not a JSON object within the bounds of a reply.
+    bool Take(std::string_view reply);
 
 private:
     nlohmann::json Config() const;

@@ -1,20 +1,17 @@
 #include "platform/partners/morvane/state_file.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/partners/common/atomic_file.h"
+#include "platform/partners/common/bounded_json.h"
 
 namespace velmora::morvane {
 
 void StateFile::Open(const std::string& folder) {
     std::lock_guard lock(mutex_);
     folder_ = folder;
-    std::ifstream file(folder_ + "morvane.json");
-    std::stringstream text;
-    text << file.rdbuf();
-    nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
-    state_ = parsed.is_object() ? parsed : nlohmann::json::object();
+    nlohmann::json kept = partners::ReadKeptJsonFile(folder_ + "morvane.json", [](const nlohmann::json& value) {
+        return value.is_object();
+    });
+    state_ = kept.is_object() ? std::move(kept) : nlohmann::json::object();
 }
 
 std::string StateFile::Text(const std::string& name) const {
@@ -45,7 +42,9 @@ void StateFile::Set(const std::string& name, nlohmann::json value) {
 
 void StateFile::Save() const {
     if (folder_.empty()) return;
-    partners::WriteFileAtomically(folder_ + "morvane.json", state_.dump(2) + "\n");
+    // Never a file the next start would refuse as damaged: such a change lasts for this run only.
+    const std::string text = state_.dump() + "\n";
+    if (text.size() <= partners::kKeptFileBounds.bytes) partners::WriteFileAtomically(folder_ + "morvane.json", text);
 }
 
 }  // namespace velmora::morvane

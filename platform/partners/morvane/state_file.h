@@ -2,6 +2,8 @@
 // The account library's state: one JSON object in "morvane.json" in the data folder, read when
 // the folder is set and written after every change (temporary file, flush, rename), so a
 // failed write never replaces good state. Thread-safe.
+// A state file that is damaged (too large, nested too deep, not a JSON object) is set aside as
+// "morvane.json.bad" and the state starts empty.
 
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -11,7 +13,7 @@ namespace velmora::morvane {
 
 class StateFile {
 public:
-    // Reads the state of this folder (ending with '/'); a missing or unreadable file gives an
+    // Reads the state of this folder (ending with '/'); a missing or damaged file gives an
     // empty state.
     void Open(const std::string& folder);
     const std::string& folder() const { return folder_; }

@@ -12,6 +12,7 @@
 
 #include "platform/partners/common/data_folder.h"
 #include "platform/partners/tolvane/signal_safe_text.h"
+#include "platform/win32/program_version.h"
 
 namespace velmora::tolvane {
 namespace {
@@ -34,6 +35,10 @@ const CaughtSignal* FindSignal(int number) {
     return nullptr;
 }
 
+// How long the observers may take inside the handler: one that blocks (on a lock the crashed
+// thread held, say) cannot keep a crashed process alive.
+constexpr unsigned kObserverSeconds = 1;
+
 // Big enough for the record writer and the observers' first steps after a stack overflow.
 constexpr std::size_t kAlternateStackSize = 256 * 1024;
 // Kept for the life of the process (and reachable, so leak checkers know it is not lost).
@@ -51,8 +56,8 @@ void WriteAll(int fd, const char* text, std::size_t size) {
 
 void WriteText(int fd, const SignalSafeText& text) { WriteAll(fd, text.c_str(), text.size()); }
 
-// Ends the process with the signal's own status, as if no handler had been installed.
-[[noreturn]] void DieWith(int signal) {
+// The signal takes its default action again and reaches this thread.
+void RestoreDefault(int signal) {
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     ::sigemptyset(&fallback.sa_mask);
@@ -61,6 +66,11 @@ void WriteText(int fd, const SignalSafeText& text) { WriteAll(fd, text.c_str(), 
     ::sigemptyset(&unblock);
     ::sigaddset(&unblock, signal);
     ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+}
+
+// Ends the process with the signal's own status, as if no handler had been installed.
+[[noreturn]] void DieWith(int signal) {
+    RestoreDefault(signal);
     ::raise(signal);
     ::_exit(128 + signal);  // only reached when the signal could not end the process
 }
@@ -156,6 +166,8 @@ int CrashCatcher::WriteRecord(int signal, void* address, char* path, std::size_t
     head.Append(program_.c_str());
     head.Append("\nversion: ");
     head.Append(version_.c_str());
+    head.Append("\ncode: ");
+    head.AppendHex(caught ? caught->code : 0);
     head.Append("\nbacktrace:\n");
     WriteText(fd, head);
     void* frames[64];
@@ -187,6 +199,9 @@ void CrashCatcher::Catch(int signal, void* address, void* context) {
     text.AppendHex(reinterpret_cast<std::uintptr_t>(address));
     text.Append(written ? ", record " : ", no record written");
     if (written) text.Append(path);
+    // An alarm that nothing handles ends the process.
+    RestoreDefault(SIGALRM);
+    ::alarm(kObserverSeconds);
     for (auto& slot : observers_) {
         if (CDumpCatchObserverBase* observer = slot.load()) observer->OnCatch(&pointers, text.c_str());
     }

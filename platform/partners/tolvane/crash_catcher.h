@@ -1,7 +1,8 @@
 #pragma once
 // The dump-catch manager: signal handlers for the fatal signals, run on an alternate stack, that
 // write one crash record into the data folder's "crash" subfolder with async-signal-safe calls
-// only, call the registered observers, and then let the process end with the signal.
+// only, call the registered observers (for a second at most), and then let the process end with
+// the signal.
 
 #include <atomic>
 #include <string>

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/program_version.h"
 #include "testing/child_process.h"
 #include "testing/temp_environment.h"
 #include "testing/sanitizers.h"
@@ -75,7 +77,7 @@ TEST_P(CrashCatcherTest, ACrashLeavesOneRecordCallsTheObserverOnceAndEndsWithThe
     const std::string record = ReadFile(records[0]);
     EXPECT_THAT(record, StartsWith("signal: " + std::to_string(crash.signal) + " (" + crash.name + ")\naddress: 0x"));
     EXPECT_THAT(record, HasSubstr("\nprogram: " + velmora::testing::ChildHelperPath() + "\n"));
-    EXPECT_THAT(record, HasSubstr("\nversion: " VELMORA_VERSION "\n"));
+    EXPECT_THAT(record, HasSubstr("\nversion: " VELMORA_VERSION "\ncode: " + std::string(crash.code) + "\n"));
     // The backtrace names the crashing program's frames.
     const auto backtrace = record.substr(record.find("backtrace:\n"));
     EXPECT_THAT(backtrace, HasSubstr("tolvane_crash_child("));
@@ -98,6 +100,16 @@ TEST(CrashCatcherObserverTest, AnObserverThatCrashesTooEndsTheProcessWithoutASec
     EXPECT_EQ(run.status, 128 + SIGSEGV);
     ASSERT_EQ(run.lines.size(), 2u);
     EXPECT_THAT(run.lines[1], StartsWith("caught 0x40000015 SIGABRT"));
+    EXPECT_EQ(CrashRecords(environment).size(), 1u);
+}
+
+TEST(CrashCatcherObserverTest, AnObserverThatNeverReturnsCannotKeepTheCrashedProcessAlive) {
+    if (velmora::testing::kUnderSanitizers) GTEST_SKIP() << "the sanitizers catch a crash before the crash catcher does and end the process their own way";
+    velmora::testing::TempEnvironment environment;
+    const auto start = std::chrono::steady_clock::now();
+    const ChildRun run = RunCrashingChild({VELMORA_TOLVANE_LIBRARY, "segv", "observer-hangs"});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(run.status, 128 + SIGALRM);
     EXPECT_EQ(CrashRecords(environment).size(), 1u);
 }
 

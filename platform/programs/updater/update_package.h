@@ -6,14 +6,16 @@
 //    "size": 12345}
 // The package is stored in the data folder's "updates" folder under the last segment of its
 // address. Its bytes arrive in "<name>.part", which a later attempt continues (an HTTP range
-// request); only a package whose SHA-256 matches the manifest is kept, under its own name. The
-// package is never opened or run here.
+// request); only a package whose SHA-256 matches the manifest is kept, under its own name. A
+// download that grows past the manifest's size (or 4 GiB without one) is stopped and discarded.
+// The package is never opened or run here.
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/programs/updater/update_options.h"
 
@@ -28,7 +30,11 @@ struct UpdateManifest {
     std::string fileName;  // from the url
 };
 
-// Nullopt with the reason when the manifest cannot be had or is not sound.
+// The manifest in a reply; nullopt when it is not sound: beyond the bounds of a reply, a member
+// of the wrong type, a required member missing, no https address, no plain file name at its end.
+std::optional<UpdateManifest> ParseManifest(std::string_view text);
+
+// Nullopt with the reason, for the user, when the manifest cannot be had or is not sound.
 std::optional<UpdateManifest> FetchManifest(const UpdateOptions& options, std::string& error);
 
 struct DownloadResult {

@@ -119,7 +119,7 @@ TEST_F(UpdatePackageTest, ADamagedPackageIsNotKept) {
     served_[1000] ^= 0x55;
     const DownloadResult result = DownloadPackage(Manifest(), folder_, {});
     EXPECT_FALSE(result.ok);
-    EXPECT_THAT(result.error, HasSubstr("checksum"));
+    EXPECT_THAT(result.error, HasSubstr("校验值不符"));
     EXPECT_TRUE(fs::is_empty(folder_));
 }
 
@@ -131,18 +131,37 @@ TEST_F(UpdatePackageTest, AnUnsoundManifestIsRefused) {
         R"({"url": ")" + url + R"(", "sha256": ")" + sha256_ + "\"}",
         R"({"version": "1.2.0", "url": ")" + server_.url("/pkg/..") + R"(", "sha256": ")" + sha256_ + "\"}",
         "not json",
+        // Members of the wrong type, sizes no package has, and nesting no manifest has.
+        R"({"version": 5, "url": ")" + url + R"(", "sha256": ")" + sha256_ + "\"}",
+        R"({"version": "1.2.0", "url": 1, "sha256": ")" + sha256_ + "\"}",
+        R"({"version": "1.2.0", "url": ")" + url + R"(", "sha256": ")" + sha256_ + R"(", "notes": ["a"]})",
+        R"({"version": "1.2.0", "url": ")" + url + R"(", "sha256": ")" + sha256_ + R"(", "size": 1e30})",
+        R"({"version": "1.2.0", "url": ")" + url + R"(", "sha256": ")" + sha256_ + R"(", "size": -5})",
+        R"({"version": "1.2.0", "url": ")" + url + R"(", "sha256": ")" + sha256_ + R"(", "size": 12.5})",
+        R"({"version": "1.2.0", "url": ")" + url + R"(", "sha256": ")" + sha256_ + R"(", "size": "300000"})",
+        R"({"version": "1.2.0", "url": ")" + url + R"(", "sha256": ")" + sha256_ + R"(", "x": )" +
+            std::string(100000, '[') + std::string(100000, ']') + "}",
     };
     for (const auto& text : manifests) {
         SCOPED_TRACE(text);
         manifest_ = text;
         std::string error;
         EXPECT_FALSE(FetchManifest(options_, error));
-        EXPECT_THAT(error, HasSubstr("incomplete"));
+        EXPECT_EQ(error, "更新服务的回复不完整或有误");
     }
     options_.serviceBase = server_.url("/elsewhere/");
     std::string error;
     EXPECT_FALSE(FetchManifest(options_, error));
-    EXPECT_THAT(error, HasSubstr("cannot be had"));
+    EXPECT_EQ(error, "无法连接更新服务");
+}
+
+TEST_F(UpdatePackageTest, ADownloadLongerThanTheManifestSaysIsStoppedAndDiscarded) {
+    const UpdateManifest manifest = Manifest();
+    served_ = package_ + std::string(std::size_t{4} << 20, 'x');
+    const DownloadResult result = DownloadPackage(manifest, folder_, {});
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, "下载的内容比更新包应有的大小更大，已丢弃");
+    EXPECT_TRUE(fs::is_empty(folder_));
 }
 
 TEST_F(UpdatePackageTest, ACancelledWaitKeepsTheVerifiedPackageForTheNextAttempt) {

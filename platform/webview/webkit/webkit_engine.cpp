@@ -4,7 +4,10 @@
 // drawing keeps the page inside the kit's clipping, rounded corners and translucency, which a
 // native child window over the element would escape.
 
+#include <fcntl.h>
 #include <gtk/gtk.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
@@ -400,11 +403,27 @@ private:
 
     static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, WebKitPage* page) {
         if (event != WEBKIT_LOAD_FINISHED || page->failed_) return;
+        if (AnsweredWithError(view)) {
+            // The server's error page is no page of the service: a failed load, as without network.
+            page->failed_ = true;
+            page->succeeded_ = false;
+            page->events_.OnLoadFailed(page->Url());
+            return;
+        }
         page->succeeded_ = true;
         // The finish is told once the page's size is known, so the owner can size itself to it.
         webkit_web_view_evaluate_javascript(
             view, "[document.documentElement.scrollWidth, document.documentElement.scrollHeight]", -1, nullptr, nullptr,
             nullptr, &WebKitPage::OnContentSize, page);
+    }
+
+    // True when the page came over HTTP with a status other than 2xx (a page of another kind,
+    // such as a file or an inline page, has no status).
+    static bool AnsweredWithError(WebKitWebView* view) {
+        WebKitWebResource* resource = webkit_web_view_get_main_resource(view);
+        WebKitURIResponse* response = resource ? webkit_web_resource_get_response(resource) : nullptr;
+        const guint status = response ? webkit_uri_response_get_status_code(response) : 0;
+        return status != 0 && (status < 200 || status >= 300);
     }
 
     static void OnContentSize(GObject* view, GAsyncResult* result, gpointer data) {
@@ -473,6 +492,19 @@ private:
         return pages;
     }
 
+    // The cookies and the page data hold the user's sign-in: the cookie file (made here, so the
+    // engine opens it as it is) and the data folder are the user's alone, also when an earlier
+    // run left them open to others.
+    static void KeepPrivate(const std::string& cookieFile, const std::string& dataFolder) {
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(cookieFile).parent_path(), error);
+        if (::mkdir(dataFolder.c_str(), 0700) != 0) ::chmod(dataFolder.c_str(), 0700);
+        const int fd = ::open(cookieFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) return;
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
+
     // One context per place of the pages' data, shared by every page of the process that keeps
     // its data there: a cookie one page sets (a sign-in) reaches the others at once. Without a
     // cookie file the pages share a context that keeps nothing. Contexts live as long as the
@@ -488,6 +520,7 @@ private:
             const std::filesystem::path storage(settings.local_storage_file.empty() ? settings.cookie_file
                                                                                     : settings.local_storage_file);
             const std::string folder = (storage.parent_path() / "webdata").string();
+            KeepPrivate(settings.cookie_file, folder);
             WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
                 "base-data-directory", folder.c_str(), "base-cache-directory", folder.c_str(), nullptr);
             webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data),

@@ -7,16 +7,19 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "foundation/sys_special_folder.h"
 #include "platform/soui/host_wnd.h"
 #include "platform/soui/render_target.h"
 #include "platform/soui/testing/kit_fixture.h"
 #include "platform/webview/web_engine.h"
 #include "platform/win32/display.h"
 #include "platform/win32/program_folder.h"
+#include "platform/win32/wide_text.h"
 #include "platform/win32/win32.h"
 #include "testing/local_http_server.h"
 #include "testing/x_desktop.h"
@@ -244,6 +247,12 @@ TEST(WebViewOnTheDesktop, TwoLiveViewsShareCookiesAndTheRealEngineTakesModifiers
             return calls.count > 0 ? calls.args.at(1) : std::wstring(L"<no answer>");
         };
 
+        // The cookie file holding it and the pages' data are the user's alone.
+        const std::filesystem::path cookies = velmora::win32::WideToUtf8(GetCommonAppDataDir()) + "/Velmora/cookie.dat";
+        EXPECT_EQ(std::filesystem::status(cookies).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        EXPECT_EQ(std::filesystem::status(cookies.parent_path() / "webdata").permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_all);
         // A sign-in cookie set in one view is in the other at once.
         wkeRunJSW(signin->GetWebView(), L"document.cookie = 'login_token=a1b2; path=/';");
         EXPECT_TRUE(RunUntil([&] { return ask(advert, L"document.cookie").find(L"login_token=a1b2") != std::wstring::npos; },

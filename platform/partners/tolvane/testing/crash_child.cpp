@@ -1,6 +1,7 @@
 // A program that loads the crash catcher given on its command line, registers an observer that
 // reports each OnCatch on standard output, and then crashes in the way its second argument
-// names. With a third argument "observer-crashes" the observer crashes too.
+// names. With a third argument "observer-crashes" the observer crashes too; with
+// "observer-hangs" it never returns.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 namespace {
 
 bool g_observerCrashes = false;
+bool g_observerHangs = false;
 
 class PrintingObserver final : public CDumpCatchObserverBase {
 public:
@@ -27,6 +29,7 @@ public:
         const int size = std::snprintf(line, sizeof line, "caught 0x%08x %s\n", code, text);
         if (size > 0) [[maybe_unused]] auto written = ::write(1, line, static_cast<size_t>(size));
         if (g_observerCrashes) *static_cast<volatile int*>(nullptr) = 1;
+        while (g_observerHangs) ::pause();
         return 1;
     }
     void SetUserInfo(const char* version, const char*, const char* machine) override {
@@ -68,6 +71,7 @@ void CrashBy(const std::string& how) {
 int main(int argc, char** argv) {
     if (argc < 3) return 2;
     g_observerCrashes = argc > 3 && std::strcmp(argv[3], "observer-crashes") == 0;
+    g_observerHangs = argc > 3 && std::strcmp(argv[3], "observer-hangs") == 0;
     void* library = ::dlopen(argv[1], RTLD_NOW);
     if (!library) return 3;
     auto getExport = reinterpret_cast<GetBLLDumpCatchMgrExportInterfaceFn>(::dlsym(library, kTolvaneRootExport));

@@ -6,8 +6,6 @@
 #include <string_view>
 
 std::wstring odUtf8ToWide(std::string_view utf8);
-// U+DC80..U+DCFF, the system layer's form of a byte of a file name that is not UTF-8, become
-// that byte again, so that such a name still names its file.
 std::string odWideToUtf8(std::wstring_view wide);
 void odAppendUtf8(std::string& out, char32_t ch);
 

@@ -32,7 +32,7 @@ TEST(WideTextTest, BytesThatAreNotUtf8MapBackToThemselvesAndShowReadably) {
         const char* name;
         std::string bytes;
         std::wstring wide;
-        std::string shown;
+        std::string shown;  // runs valid in code page 936 read as it, other bytes as U+FFFD
     };
     const Case cases[] = {
         {"a GBK file name", "\xb2\xe2\xca\xd4.dwg", L"\xDCB2\xDCE2\xDCCA\xDCD4.dwg", "\xE6\xB5\x8B\xE8\xAF\x95.dwg"},
@@ -45,8 +45,8 @@ TEST(WideTextTest, BytesThatAreNotUtf8MapBackToThemselvesAndShowReadably) {
          L"a\xDCFF"
          L"b\xDCE7\xDC9C",
          "a\xEF\xBF\xBD"
-         "b\xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"an overlong form", "\xc0\xaf", L"\xDCC0\xDCAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+         "b\xE9\x90\xAA"},
+        {"an overlong form", "\xc0\xaf", L"\xDCC0\xDCAF", "\xE8\x9C\xA1"},
         {"UTF-8 beside it", "\xe5\x9b\xbe/\xb2\xe2", L"图/\xDCB2\xDCE2", "\xE5\x9B\xBE/\xE6\xB5\x8B"},
     };
     for (const Case& c : cases) {

@@ -15,11 +15,13 @@ int HexValue(char c) {
     return -1;
 }
 
-// The bytes of a path with its escapes undone; nothing for a broken escape or one of NUL or '/'.
+// The bytes of a path with its escapes undone; nothing for a broken escape, one of NUL or '/',
+// or a control character written as it is.
 std::optional<std::string> Unescaped(std::string_view path) {
     std::string bytes;
     bytes.reserve(path.size());
     for (std::size_t i = 0; i < path.size(); ++i) {
+        if (static_cast<unsigned char>(path[i]) < 0x20 || path[i] == 0x7F) return std::nullopt;
         if (path[i] != '%') {
             bytes += path[i];
             continue;

@@ -2,7 +2,7 @@
 // The files named by a dropped "text/uri-list": one URI a line (CR LF or LF), lines starting with
 // '#' are comments. Only file URIs of this machine ("file:///path", "file://localhost/path")
 // name files; their escapes (%XX) give the name's bytes, which Utf8ToWide keeps whatever they
-// are. A URI that escapes a NUL or a '/' names no file.
+// are. A URI that escapes a NUL or a '/', or holds a control character, names no file.
 
 #include <string>
 #include <string_view>

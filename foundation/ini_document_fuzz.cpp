@@ -12,14 +12,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     velmora::ini::IniDocument document = velmora::ini::IniDocument::FromBytes(before);
     const auto kept = document.Get(L"APP", L"key");
     document.Set(L"APP", L"written", L"值");
-    // A value that is itself quoted loses its quotes on every read, by the lookup rules.
+    // A value that is itself quoted loses its quotes on every read, by the lookup rules; one read
+    // with U+FFFD for bytes that did not decode cannot give those bytes back.
     const bool quoted =
         kept && kept->size() >= 2 && (kept->front() == L'"' || kept->front() == L'\'') && kept->back() == kept->front();
-    if (kept && !quoted) document.Set(L"APP", L"copy", *kept);
+    const bool copied = kept && !quoted && kept->find(L'\uFFFD') == std::wstring::npos;
+    if (copied) document.Set(L"APP", L"copy", *kept);
     const auto after = velmora::ini::IniDocument::FromBytes(document.ToBytes());
     const auto back = after.Get(L"APP", L"written");
     if (!back || *back != L"值") std::abort();
     if (after.Get(L"APP", L"key") != kept) std::abort();
-    if (kept && !quoted && after.Get(L"APP", L"copy") != kept) std::abort();
+    if (copied && after.Get(L"APP", L"copy") != kept) std::abort();
     return 0;
 }

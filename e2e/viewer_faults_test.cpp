@@ -264,10 +264,10 @@ TEST_F(ViewerFaults, DrawingsNamedInAnotherCodePageOpenByNameAndByDropAndAreReme
     fs::copy_file(testing::SamplesDir("dxf") / "AC1003_LINE_Example.dxf", dropped);
     const auto others = user_.WindowsOf(viewer_->pid(), main_);
 
-    user_.Shot("handed-over", HandOver(handed));
     ASSERT_TRUE(DropOnMainWindow({dropped})) << "the home page refused the dragged drawing";
     EXPECT_TRUE(DragEnded());
     user_.Shot("dropped", user_.Settled());
+    user_.Shot("handed-over", HandOver(handed));
     EXPECT_EQ(user_.WindowsOf(viewer_->pid(), main_), others) << "the viewer said something (a drawing not opened?)";
 
     EXPECT_EQ(Close(), 0);

@@ -1,8 +1,9 @@
 // Faults a user meets, met as a user meets them (a damaged drawing, a PDF named in capitals, a
 // drawing deleted while open, the disk full while saving, a dropped folder that leads back into
-// itself, one drawing more than the viewer holds, the viewer killed while it saves): each gives
-// the user something to read on the screen (a screenshot shows it), the viewer stays usable or
-// starts again, and no file the user had is changed or left broken.
+// itself, drawings whose names are not UTF-8, one drawing more than the viewer holds, the viewer
+// killed while it saves): each gives the user something to read on the screen (a screenshot
+// shows it), the viewer stays usable or starts again, and no file the user had is changed or
+// left broken.
 // Drawings reach the viewer as a file manager hands them over (a second start with
 // "doubleClickFile") or drags them onto the home page. Screenshots in
 // e2e-shots/viewer-faults/<test>/ of the build.
@@ -247,6 +248,30 @@ TEST_F(ViewerFaults, ADroppedFolderThatLeadsBackIntoItselfOpensEachDrawingOnce) 
     EXPECT_EQ(std::set<std::string>(history.begin(), history.end()),
               (std::set<std::string>{(dropped / "line.dxf").string(), (dropped / "sub" / "plan.dwg").string()}));
     EXPECT_EQ(history.size(), 2u);
+}
+
+TEST_F(ViewerFaults, DrawingsNamedInAnotherCodePageOpenByNameAndByDropAndAreRemembered) {
+    // Names as archives made on Windows leave them: code page 936 bytes, not UTF-8 ("测试", and
+    // "图纸测试", whose first two characters happen to be valid UTF-8 as well).
+    const fs::path handed = folder_ / "\xb2\xe2\xca\xd4.dwg";
+    const fs::path dropped = folder_ / "\xcd\xbc\xd6\xbd\xb2\xe2\xca\xd4.dxf";
+    fs::copy_file(testing::SamplesDir("corpus") / "example_2004.dwg", handed);
+    fs::copy_file(testing::SamplesDir("dxf") / "AC1003_LINE_Example.dxf", dropped);
+    const auto others = user_.WindowsOf(viewer_->pid(), main_);
+
+    ASSERT_TRUE(DropOnMainWindow({dropped})) << "the home page refused the dragged drawing";
+    EXPECT_TRUE(DragEnded());
+    user_.Shot("dropped", user_.Settled());
+    user_.Shot("handed-over", HandOver(handed));
+    EXPECT_EQ(user_.WindowsOf(viewer_->pid(), main_), others) << "the viewer said something (a drawing not opened?)";
+
+    EXPECT_EQ(Close(), 0);
+    const std::vector<std::string> history = HistoryPaths(environment_.dataHome());
+    EXPECT_EQ(std::set<std::string>(history.begin(), history.end()),
+              (std::set<std::string>{handed.string(), dropped.string()}));
+    // The home page lists them by their names.
+    Start();
+    user_.Shot("history", user_.Settled());
 }
 
 TEST_F(ViewerFaults, TheDrawingBeyondTheLastTheViewerHoldsIsRefusedWithAMessage) {

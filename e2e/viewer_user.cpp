@@ -271,12 +271,14 @@ std::vector<std::string> HistoryPaths(const fs::path& data_home) {
     testing::CommandOptions options;
     options.timeout = std::chrono::seconds(60);
     const std::string listed =
-        testing::RunCommand({"/usr/bin/python3", "-c",
-                             "import json, sys\n"
-                             "text = open(sys.argv[1], 'rb').read().decode('utf-16-le').split('\\0')[0]\n"
-                             "for entry in json.loads(text) or []: sys.stdout.buffer.write((entry['path'] + '\\n').encode())\n",
-                             file.string()},
-                            options)
+        testing::RunCommand(
+            {"/usr/bin/python3", "-c",
+             "import json, sys\n"
+             "text = open(sys.argv[1], 'rb').read().decode('utf-16-le', 'surrogatepass').split('\\0')[0]\n"
+             "for entry in json.loads(text) or []:\n"
+             "    sys.stdout.buffer.write((entry['path'] + '\\n').encode('utf-8', 'surrogateescape'))\n",
+             file.string()},
+            options)
             .output;
     std::vector<std::string> paths;
     std::size_t start = 0;

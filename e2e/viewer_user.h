@@ -118,7 +118,8 @@ Pixels HandOverDrawing(DesktopUser& user, const std::string& program, const std:
 std::filesystem::path ShotsFolder(const std::string& name);
 
 // The paths of the viewer's read history, newest first, as its file in the user's data folder
-// holds them (UTF-16 JSON, read by Python's own decoders); empty when there is none.
+// holds them (UTF-16 JSON, read by Python's own decoders; a name's bytes that are not UTF-8 are
+// kept there as Python keeps them, U+DC80..U+DCFF); empty when there is none.
 std::vector<std::string> HistoryPaths(const std::filesystem::path& data_home);
 
 // Pixels of a region differing between two pictures of the same size.

@@ -83,6 +83,8 @@ bool CFileIni::WriteString(const wchar_t* key, const wchar_t* text) const {
 }
 
 bool CFileIni::WriteString(const wchar_t* key, const std::wstring& text) const {
+    // The writer takes text up to its first NUL: a value holding one is refused, not cut.
+    if (text.find(L'\0') != std::wstring::npos) return false;
     return WriteString(key, text.c_str());
 }
 

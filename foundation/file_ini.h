@@ -34,6 +34,7 @@ public:
     bool GetLong(const wchar_t* key, int32_t& value) const;
 
     bool WriteString(const wchar_t* key, const wchar_t* text) const;
+    // False, leaving the file alone, for text holding a NUL (which a read returns whole).
     bool WriteString(const wchar_t* key, const std::wstring& text) const;
     bool WriteInt(const wchar_t* key, int value) const;
     bool WriteInt(const wchar_t* key, unsigned value) const;

@@ -91,11 +91,15 @@ TEST_F(FileIniTest, AUtf16FileCutInsideACharacterKeepsItsBytesAndTheValueWritten
         const char* name;
         std::string before;
     };
-    const std::string stray = "`";  // half of a UTF-16 code unit at the end
+    // Each ends in half of a UTF-16 code unit.
     const Case cases[] = {
-        {"only the half unit", "\xFF\xFE" "A"},
-        {"lines before it", Utf16File(L"Zs]\r\n=val\r\n") + stray},
-        {"its section before it", Utf16File(L"[APP]\r\nkey=1\r\n") + stray},
+        {"only the half unit",
+         "\xFF\xFE"
+         "A"},
+        {"lines before it", Utf16File(L"Zs]\r\n=val\r\n") + "`"},
+        {"its section before it", Utf16File(L"[APP]\r\nkey=1\r\n") + "`"},
+        {"half a bracket after its section", Utf16File(L"[APP]\r\n") + "["},
+        {"half an equals sign after a key", Utf16File(L"[APP]\r\nadded") + "="},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,6 +178,7 @@ TEST_F(FileIniTest, RefusedWritesLeaveTheFileAlone) {
     const std::string before = ReadBytes(path);
     EXPECT_FALSE(ini.WriteString(L"k", L"v\r\n[injected]\r\nx=1"));
     EXPECT_FALSE(ini.WriteString(L"a=b", L"v"));
+    EXPECT_FALSE(ini.WriteString(L"k", std::wstring(L"v\0w", 3)));
     chmod(path.c_str(), 0444);
     if (access(path.c_str(), W_OK) != 0) {  // root may write anyway
         EXPECT_FALSE(ini.WriteString(L"k", L"w"));

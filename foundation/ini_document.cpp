@@ -10,6 +10,7 @@ constexpr std::string_view kUtf16Bom = "\xFF\xFE";
 constexpr const wchar_t* kBlanks = L" \t\r\n";
 constexpr std::string_view kLineEnd8 = "\r\n";
 constexpr std::string_view kLineEnd16 = std::string_view("\r\0\n\0", 4);
+constexpr char kStrayByteCompletion = '\xD8';
 
 std::wstring Trim(std::wstring_view text) {
     const size_t first = text.find_first_not_of(kBlanks);
@@ -54,20 +55,32 @@ IniDocument IniDocument::FromBytes(std::string_view bytes) {
     return document;
 }
 
-std::wstring IniDocument::Decode(std::string_view bytes) const {
-    if (encoding_ == Encoding::Utf16Le) return Utf16LeToW(bytes);
-    // Decoded piecewise: the system code page conversion stops at NUL bytes.
-    std::wstring text;
-    for (size_t start = 0; start <= bytes.size();) {
-        const size_t nul = std::min(bytes.find('\0', start), bytes.size());
-        text += Acsi2W(bytes.substr(start, nul - start));
+namespace {
+
+// Converts the text between NULs one piece at a time and keeps each NUL: the system code page
+// conversions stop at the first one.
+template <class Out, class In, class Convert>
+Out ConvertAroundNuls(In text, Convert convert) {
+    Out out;
+    for (size_t start = 0; start <= text.size();) {
+        const size_t nul = std::min(text.find(typename In::value_type{}, start), text.size());
+        out += convert(text.substr(start, nul - start));
+        if (nul < text.size()) out += typename Out::value_type{};
         start = nul + 1;
     }
-    return text;
+    return out;
+}
+
+}  // namespace
+
+std::wstring IniDocument::Decode(std::string_view bytes) const {
+    if (encoding_ == Encoding::Utf16Le) return Utf16LeToW(bytes);
+    return ConvertAroundNuls<std::wstring>(bytes, [](std::string_view piece) { return Acsi2W(piece); });
 }
 
 std::string IniDocument::Encode(std::wstring_view text) const {
-    return encoding_ == Encoding::Utf16Le ? WToUtf16Le(text) : W2Acsi(text);
+    if (encoding_ == Encoding::Utf16Le) return WToUtf16Le(text);
+    return ConvertAroundNuls<std::string>(text, [](std::wstring_view piece) { return W2Acsi(piece); });
 }
 
 std::string IniDocument::ToBytes() const {
@@ -77,9 +90,12 @@ std::string IniDocument::ToBytes() const {
         const Line& line = lines_[i];
         bytes += line.changed ? Encode(line.text) : line.bytes;
         const bool followed = !line.ending.empty() || line.changed || i + 1 < lines_.size();
-        // A UTF-16 file that ends inside a code unit keeps its stray byte, completed with a zero
-        // byte once something follows it, so that what follows stays readable.
-        if (encoding_ == Encoding::Utf16Le && bytes.size() % 2 == 1 && followed) bytes += '\0';
+        // A UTF-16 file that ends inside a code unit keeps its stray byte, completed once something
+        // follows it, so that what follows stays readable. The completing byte makes the unit a
+        // high surrogate, which the line end after it leaves unpaired: the unit still reads as the
+        // replacement character the stray byte read as, and never as a bracket or an equals sign
+        // that would move the lines after it into another section or key.
+        if (encoding_ == Encoding::Utf16Le && bytes.size() % 2 == 1 && followed) bytes += kStrayByteCompletion;
         // A line written here, or one that a line now follows, needs an end of its own.
         if (!line.ending.empty()) {
             bytes += line.ending;

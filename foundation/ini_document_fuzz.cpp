@@ -1,5 +1,5 @@
-// libFuzzer entry: any bytes given as an INI file read, and a value written into them reads
-// back, with every byte the file held before kept in front of it.
+// libFuzzer entry: any bytes given as an INI file read; a value written into them reads back,
+// a key read before the write reads the same after it, and a value read is written back whole.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,10 +10,18 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string before(reinterpret_cast<const char*>(data), size);
     velmora::ini::IniDocument document = velmora::ini::IniDocument::FromBytes(before);
-    document.Get(L"APP", L"key");
+    const auto kept = document.Get(L"APP", L"key");
     document.Set(L"APP", L"written", L"值");
-    const std::string after = document.ToBytes();
-    const auto back = velmora::ini::IniDocument::FromBytes(after).Get(L"APP", L"written");
+    // A value that is itself quoted loses its quotes on every read, by the lookup rules; one read
+    // with U+FFFD for bytes that did not decode cannot give those bytes back.
+    const bool quoted =
+        kept && kept->size() >= 2 && (kept->front() == L'"' || kept->front() == L'\'') && kept->back() == kept->front();
+    const bool copied = kept && !quoted && kept->find(L'\uFFFD') == std::wstring::npos;
+    if (copied) document.Set(L"APP", L"copy", *kept);
+    const auto after = velmora::ini::IniDocument::FromBytes(document.ToBytes());
+    const auto back = after.Get(L"APP", L"written");
     if (!back || *back != L"值") std::abort();
+    if (after.Get(L"APP", L"key") != kept) std::abort();
+    if (copied && after.Get(L"APP", L"copy") != kept) std::abort();
     return 0;
 }

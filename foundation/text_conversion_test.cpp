@@ -42,28 +42,30 @@ TEST(TextConversion, StopsAtEmbeddedNul) {
     EXPECT_EQ(W2Acsi(std::wstring(L"中\0x", 3)), "\xD6\xD0");
 }
 
-TEST(TextConversion, InvalidUtf8BecomesReplacementWithoutOverrun) {
+TEST(TextConversion, InvalidUtf8BytesAreKeptAsEscapesWithoutOverrun) {
     struct Case {
         std::string in;
-        std::wstring out;
+        std::wstring out;  // each byte that does not decode as U+DC80..U+DCFF
     };
     const Case cases[] = {
         {"a\x80"
          "b",
-         L"a\xFFFD"
-         "b"},                    // stray continuation byte
-        {"\xE4\xB8", L"\xFFFD"},  // truncated at the end of the buffer
+         L"a\xDC80"
+         "b"},                             // stray continuation byte
+        {"\xE4\xB8", L"\xDCE4\xDCB8"},  // truncated at the end of the buffer
         {"\xE4\xB8"
          "x",
-         L"\xFFFD"
-         "x"},                                              // truncated before an ASCII byte
-        {"\xC0\xAF", L"\xFFFD\xFFFD"},                      // overlong form
-        {"\xED\xA0\x80", L"\xFFFD\xFFFD\xFFFD"},            // encoded surrogate
-        {"\xF4\x90\x80\x80", L"\xFFFD\xFFFD\xFFFD\xFFFD"},  // above U+10FFFF
-        {"\xF0\x9F\x98\x80", L"\x1F600"},                   // four-byte form
+         L"\xDCE4\xDCB8"
+         "x"},                                                     // truncated before an ASCII byte
+        {"\xC0\xAF", L"\xDCC0\xDCAF"},                            // overlong form
+        {"\xED\xA0\x80", L"\xDCED\xDCA0\xDC80"},                 // encoded surrogate
+        {"\xF4\x90\x80\x80", L"\xDCF4\xDC90\xDC80\xDC80"},      // above U+10FFFF
+        {"\xF0\x9F\x98\x80", L"\x1F600"},                          // four-byte form
+        {"\xEF\xBF\xBD", L"\xFFFD"},                               // a replacement character itself
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CvtUtf8ToW(c.in), c.out) << c.in;
+        EXPECT_EQ(CvtWToUtf8(c.out), c.in);
         // Only a view of the first bytes: nothing behind it may be read.
         EXPECT_EQ(CvtUtf8ToW(std::string_view(c.in).substr(0, 1)).size(), 1u);
     }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "foundation/text_conversion.h"
+#include "platform/win32/wide_text.h"
 
 CWideJson::CWideJson(bool arrayKind)
     : value_(arrayKind ? nlohmann::json::array() : nlohmann::json::object()), arrayKind_(arrayKind) {}
@@ -11,9 +12,16 @@ void CWideJson::CheckObject() const {
     if (arrayKind_) throw std::logic_error("No Is ObjJson");
 }
 
-void CWideJson::Set(const std::wstring& name, const std::wstring& value) { Set(W2Utf8(name), W2Utf8(value)); }
+namespace {
 
-void CWideJson::Set(const std::string& name, const std::wstring& value) { Set(name, W2Utf8(value)); }
+// JSON text is Unicode: a file name's bytes that are not UTF-8 are written as what they show as.
+std::string JsonText(const std::wstring& text) { return velmora::win32::WideToDisplayUtf8(text); }
+
+}  // namespace
+
+void CWideJson::Set(const std::wstring& name, const std::wstring& value) { Set(JsonText(name), JsonText(value)); }
+
+void CWideJson::Set(const std::string& name, const std::wstring& value) { Set(name, JsonText(value)); }
 
 void CWideJson::Set(const std::string& name, const std::string& value) {
     CheckObject();

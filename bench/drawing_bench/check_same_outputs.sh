@@ -6,7 +6,8 @@
 # BEFORE_RENDER_ARGS / AFTER_RENDER_ARGS add arguments to either side's render (a build from
 # before `render --redraw` existed painted its picture after a pan there and back: compare it
 # with AFTER_RENDER_ARGS=--redraw).
-# Without drawings: the shared sample drawings and the repository's testdata folders.
+# Without drawings: the shared sample drawings (../shared/samples beside the project) and the
+# repository's testdata folders.
 # Prints one line per difference and a summary; exits 1 when anything differs or a drawing's
 # check did not run to its end.
 set -uo pipefail
@@ -14,7 +15,11 @@ before="$1" after="$2"
 shift 2
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$here/../.."
-[ $# -gt 0 ] || set -- /work/shared/samples "$root/testdata" "$root/platform/drawingsdk"
+if [ $# -eq 0 ]; then
+  for folder in "$root/../shared/samples" "$root/testdata" "$root/platform/drawingsdk"; do
+    [ -d "$folder" ] && set -- "$@" "$folder"
+  done
+fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 find "$@" \( -iname '*.dwg' -o -iname '*.dxf' \) -not -path '*/build/*' -not -path '*/fuzz/*' | sort >"$work/list"

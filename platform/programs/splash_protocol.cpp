@@ -31,15 +31,24 @@ std::optional<SplashCommand> ParseSplashLine(std::string_view line) {
 }
 
 std::vector<SplashCommand> SplashLineReader::Feed(std::string_view bytes) {
-    pending_.append(bytes);
     std::vector<SplashCommand> commands;
-    std::size_t start = 0;
-    for (std::size_t end; (end = pending_.find('\n', start)) != std::string::npos; start = end + 1) {
-        if (auto command = ParseSplashLine(std::string_view(pending_).substr(start, end - start))) {
-            commands.push_back(std::move(*command));
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        const std::string_view piece = bytes.substr(0, end);
+        if (!overlong_ && pending_.size() + piece.size() > kSplashLineLimit) {
+            overlong_ = true;
+            pending_.clear();
+            pending_.shrink_to_fit();
         }
+        if (!overlong_) pending_.append(piece);
+        if (end == std::string_view::npos) break;
+        if (!overlong_) {
+            if (auto command = ParseSplashLine(pending_)) commands.push_back(std::move(*command));
+        }
+        pending_.clear();
+        overlong_ = false;
+        bytes.remove_prefix(end + 1);
     }
-    pending_.erase(0, start);
     return commands;
 }
 

@@ -7,8 +7,9 @@
 //       "progress:N"   N decimal, 0..100 (other values are clamped)
 //       "state:TEXT"   the state line to show
 //       "exit:"        end now
-//   Lines may arrive split or several in one read. Anything else is ignored. The splash ends by
-//   itself when the connection drops or the viewer's process ends.
+//   Lines may arrive split or several in one read. Anything else is ignored, as is a line longer
+//   than kSplashLineLimit bytes. The splash ends by itself when the connection drops or the
+//   viewer's process ends.
 
 #include <optional>
 #include <string>
@@ -31,13 +32,18 @@ struct SplashCommand {
 // One line without its '\n'; nullopt for a line that is none of the three.
 std::optional<SplashCommand> ParseSplashLine(std::string_view line);
 
-// Collects bytes as they arrive and hands out the commands of the complete lines.
+// The longest line read, its '\n' not counted: far more than any command needs.
+inline constexpr std::size_t kSplashLineLimit = 4096;
+
+// Collects bytes as they arrive and hands out the commands of the complete lines. Each byte is
+// looked at once, and at most kSplashLineLimit bytes of an unfinished line are kept.
 class SplashLineReader {
 public:
     std::vector<SplashCommand> Feed(std::string_view bytes);
 
 private:
-    std::string pending_;
+    std::string pending_;    // the start of a line not ended yet
+    bool overlong_ = false;  // the line not ended yet is past the limit: skipped to its end
 };
 
 }  // namespace velmora::programs

@@ -57,5 +57,21 @@ TEST(SplashProtocol, LinesSplitOrJoinedAcrossReadsComeOutWholeAndInOrder) {
     EXPECT_EQ(commands[2].kind, Kind::Exit);
 }
 
+TEST(SplashProtocol, ALineWithoutEndIsSkippedInOnePassAndWhatFollowsItIsRead) {
+    // 64 MB in the pipe's reads of 1 KB: kept whole and searched again on every read, it took
+    // minutes and 64 MB; past the limit it is skipped to its end.
+    SplashLineReader reader;
+    const std::string read(1024, 'x');
+    EXPECT_TRUE(reader.Feed("state:").empty());
+    for (int i = 0; i < 64 * 1024; ++i) ASSERT_TRUE(reader.Feed(read).empty());
+    auto commands = reader.Feed("\nprogress:40\nstate:" + std::string(kSplashLineLimit - 6, 'y') + "\n");
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].progress, 40);
+    EXPECT_EQ(commands[1].state.size(), kSplashLineLimit - 6);
+    commands = reader.Feed("state:" + std::string(kSplashLineLimit - 5, 'z') + "\nexit:\n");
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].kind, Kind::Exit);
+}
+
 }  // namespace
 }  // namespace velmora::programs

@@ -34,6 +34,25 @@ TEST(UpdaterLaunch, ParametersAreKeyQuotedValuePairsInKeyOrderThatTheUpdaterRead
     EXPECT_EQ(read->viewerPid, 4321);
 }
 
+TEST(UpdaterLaunch, BackslashesEndingAValueReachTheUpdaterWhole) {
+    for (const wchar_t* folder : {L"D:\\Velmora data\\", L"\\\\", L"a\\b"}) {
+        auto options = kOptions;
+        options[L"/inipath"] = folder;
+        const auto parameters = UpdaterParameters(options);
+        ASSERT_TRUE(parameters);
+        std::vector<std::string> arguments;
+        for (const auto& argument : win32::SplitCommandLine(L"QmUp " + *parameters)) {
+            arguments.push_back(win32::WideToUtf8(argument));
+        }
+        arguments.erase(arguments.begin());
+        std::string error;
+        const auto read = ParseUpdateOptions(arguments, error);
+        ASSERT_TRUE(read) << error;
+        EXPECT_EQ(read->iniPath, win32::WideToUtf8(folder));
+        EXPECT_EQ(read->viewerPid, 4321);
+    }
+}
+
 TEST(UpdaterLaunch, AValueWithAQuoteNeverReachesTheUpdater) {
     for (const wchar_t* value : {L"1.0\" /urlbasemain=\"https://evil.example/", L"a\nb", L"\""}) {
         auto options = kOptions;

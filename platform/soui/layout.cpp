@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace SOUI {
 
@@ -15,18 +16,22 @@ void ForVisibleChildren(SWindow& parent, F&& f) {
     }
 }
 
-int Axis(SWindow& child, const SLayoutSize& size, int offered, bool horizontal, int width, int height) {
+// The size along one axis that needs no measuring, or nothing.
+std::optional<int> FixedAxis(SWindow& child, const SLayoutSize& size, int offered) {
     if (size.IsFill()) return std::max(0, offered);
     if (size.IsSpecified()) return child.LengthToPixels(size);
-    const CSize desired = child.GetDesiredSize(width, height);
-    return horizontal ? desired.cx : desired.cy;
+    return std::nullopt;
 }
 
 }  // namespace
 
 CSize ChildSize(SWindow& child, int width, int height) {
     const LayoutParam& p = child.GetLayoutParam();
-    return CSize(Axis(child, p.width, width, true, width, height), Axis(child, p.height, height, false, width, height));
+    const std::optional<int> cx = FixedAxis(child, p.width, width), cy = FixedAxis(child, p.height, height);
+    if (cx && cy) return CSize(*cx, *cy);
+    // Measured once for both axes: measuring per axis doubled the work at every level of nesting.
+    const CSize desired = child.GetDesiredSize(width, height);
+    return CSize(cx.value_or(desired.cx), cy.value_or(desired.cy));
 }
 
 // --- anchor ----------------------------------------------------------------------------------

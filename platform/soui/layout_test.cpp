@@ -118,5 +118,32 @@ TEST_F(Layouts, WrapSizesFollowTheContent) {
     EXPECT_EQ(RectOf(host, L"row"), CRect(23, 17, 73, 37));
 }
 
+TEST_F(Layouts, NestedWrapSizesAreMeasuredOnceALevelAndNestingIsBounded) {
+    // Windows nested `levels` deep below the root, each as large as what it holds. Measured twice
+    // a level, 20 levels took seconds; thousands overflowed the stack.
+    auto nested = [](int levels) {
+        std::string layout = R"(<SOUI width="-1" height="-1"><root>)";
+        for (int i = 0; i < levels; ++i) layout += "<window>";
+        layout += R"(<window name="inner" size="3,4"/>)";
+        for (int i = 0; i < levels; ++i) layout += "</window>";
+        return layout + "</root></SOUI>";
+    };
+    files.Add("LAYOUT", "deepest", nested(98));
+    files.Add("LAYOUT", "deeper", nested(99));
+    KitApp kit(files);
+    SHostWnd deepest(L"deepest");
+    ASSERT_TRUE(deepest.Create(nullptr)) << SApplication::Get().LastError();
+    RECT window;
+    GetWindowRect(deepest.GetHwnd(), &window);
+    EXPECT_EQ(window.right - window.left, 3);
+    EXPECT_EQ(window.bottom - window.top, 4);
+    EXPECT_EQ(RectOf(deepest, L"inner"), CRect(0, 0, 3, 4));
+
+    SHostWnd deeper(L"deeper");
+    EXPECT_FALSE(deeper.Create(nullptr));
+    EXPECT_NE(SApplication::Get().LastError().find(L"nested more than 100 deep"), std::wstring::npos)
+        << SApplication::Get().LastError();
+}
+
 }  // namespace
 }  // namespace SOUI

@@ -4,6 +4,7 @@
 
 #include "platform/soui/attribute_text.h"
 #include "platform/soui/text_format.h"
+#include "platform/win32/wide_text.h"
 
 namespace SOUI {
 
@@ -23,7 +24,9 @@ PangoLayout* TextLayoutCache::Get(const SStringW& text, const SFontDesc& font, i
                                   int height) {
     const bool wraps = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
     if (!wraps || !(format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS))) height = 0;
-    const std::string utf8 = ToUtf8(text);
+    // Shown text must be valid UTF-8: a name's bytes that are not are shown as what they most
+    // likely are.
+    const std::string utf8 = velmora::win32::WideToDisplayUtf8(text);
     std::string key = utf8;
     key += '\0';
     key += ToUtf8(font.face);

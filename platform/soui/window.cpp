@@ -214,6 +214,10 @@ bool SWindow::CreateChildren(pugi::xml_node node, const SXmlSource* source) {
 
 namespace {
 
+// The deepest a layout's elements may be nested, far beyond what a window needs: building,
+// measuring, laying out and painting recurse once for each level.
+constexpr int kMaxNesting = 100;
+
 // The layouts whose includes are being built on this thread, outermost first.
 thread_local std::vector<const SXmlSource*> t_including;
 
@@ -234,8 +238,15 @@ bool IsBeingIncluded(const SXmlSource* source) {
 bool SWindow::BuildChildren(pugi::xml_node node, const SXmlSource* source) {
     SApplication& app = SApplication::Get();
     auto where = [&](pugi::xml_node n) { return source ? source->Where(n) : std::wstring(L"<markup>"); };
+    int depth = 1;
+    for (const SWindow* w = parent_; w; w = w->parent_) ++depth;
     for (const auto& child : node.children()) {
         if (child.type() != pugi::node_element || TakeChildNode(child)) continue;
+        if (depth >= kMaxNesting) {
+            app.SetLastError(where(child) + L": elements are nested more than " + std::to_wstring(kMaxNesting) +
+                             L" deep");
+            return false;
+        }
         const std::wstring tag = FromUtf8(child.name());
         if (EqualsNoCase(tag, L"include")) {
             const std::wstring src = FromUtf8(child.attribute("src").value());

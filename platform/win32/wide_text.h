@@ -9,13 +9,20 @@
 
 namespace velmora::win32 {
 
-// Each invalid sequence (its longest valid start) becomes U+FFFD; a surrogate pair held in two
-// wide units is joined.
+// Linux names are bytes that are mostly, not always, UTF-8 (a name from an archive made on
+// Windows is often in its Chinese code page). Each byte that is not part of valid UTF-8 becomes
+// one unpaired surrogate U+DC80..U+DCFF, which WideToUtf8 turns back into that byte, so that
+// every name maps back to the same bytes. A surrogate pair held in two wide units is joined;
+// other unpaired surrogates become U+FFFD.
 std::wstring Utf8ToWide(std::string_view text);
 std::string WideToUtf8(std::wstring_view text);
+// Valid UTF-8 for showing: runs of escaped bytes read as code page 936 where they are valid in
+// it, each byte U+FFFD where not.
+std::string WideToDisplayUtf8(std::wstring_view text);
 
+// Escaped bytes of names (U+DC80..U+DCFF) travel as those units; other unpaired surrogates
+// become U+FFFD; an odd last byte is ignored.
 std::string WideToUtf16Le(std::wstring_view text);
-// Unpaired surrogates become U+FFFD; an odd last byte is ignored.
 std::wstring Utf16LeToWide(const void* bytes, std::size_t size);
 
 // Length of a NUL-terminated wide text, 0 for null.

@@ -84,6 +84,12 @@ void odAppendUtf8(std::string& out, char32_t ch) {
 std::string odWideToUtf8(std::wstring_view wide) {
     std::string out;
     out.reserve(wide.size());
-    for (wchar_t ch : wide) odAppendUtf8(out, static_cast<char32_t>(ch));
+    for (wchar_t ch : wide) {
+        // The system layer carries a file name's byte that is not UTF-8 as U+DC80..U+DCFF.
+        if (ch >= 0xDC80 && ch <= 0xDCFF)
+            out.push_back(static_cast<char>(ch - 0xDC00));
+        else
+            odAppendUtf8(out, static_cast<char32_t>(ch));
+    }
     return out;
 }

@@ -1,7 +1,6 @@
 #include "platform/programs/splash/splash_options.h"
 
-#include <charconv>
-
+#include "platform/programs/process_id.h"
 #include "platform/win32/program_folder.h"
 #include "platform/win32/wide_text.h"
 
@@ -21,13 +20,12 @@ std::optional<SplashOptions> ParseSplashOptions(const std::vector<std::string>& 
     }
     SplashOptions options;
     options.pipeName = win32::Utf8ToWide(*pipe);
-    long value = 0;
-    if (!pid || std::from_chars(pid->data(), pid->data() + pid->size(), value).ptr != pid->data() + pid->size() ||
-        value <= 0) {
+    const std::optional<pid_t> viewer = pid ? ParseProcessId(*pid) : std::nullopt;
+    if (!viewer) {
         error = "missing or malformed --pid";
         return std::nullopt;
     }
-    options.viewerPid = static_cast<pid_t>(value);
+    options.viewerPid = *viewer;
     if (!folder || folder->empty()) {
         error = "missing --resoure_dir";
         return std::nullopt;

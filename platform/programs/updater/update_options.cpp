@@ -1,7 +1,8 @@
 #include "platform/programs/updater/update_options.h"
 
-#include <charconv>
 #include <map>
+
+#include "platform/programs/process_id.h"
 
 namespace velmora::programs {
 namespace {
@@ -41,13 +42,12 @@ std::optional<UpdateOptions> ParseUpdateOptions(const std::vector<std::string>& 
     options.serviceBase = values["/urlbasemain"];
     options.versionInfo = values["/verinfo"];
     const std::string& pid = values["/ppid"];
-    long number = 0;
-    const auto [end, failure] = std::from_chars(pid.data(), pid.data() + pid.size(), number);
-    if (failure != std::errc() || end != pid.data() + pid.size() || number <= 0) {
+    const std::optional<pid_t> viewer = ParseProcessId(pid);
+    if (!viewer) {
         error = "/ppid is not a process id: " + pid;
         return std::nullopt;
     }
-    options.viewerPid = static_cast<pid_t>(number);
+    options.viewerPid = *viewer;
     if (options.appFile.front() != '/') {
         error = "/appfile is not an absolute path: " + options.appFile;
         return std::nullopt;

@@ -32,6 +32,7 @@ TEST(UpdateOptions, RefusesMissingOrUnsoundValues) {
         {"/ppid", "", "missing /ppid"},
         {"/ppid", "/ppid=12x", "not a process id"},
         {"/ppid", "/ppid=-3", "not a process id"},
+        {"/ppid", "/ppid=4294967338", "not a process id"},  // 42 once wrapped to 32 bits
         {"/appfile", "/appfile=Velmora", "not an absolute path"},
         {"/urlbasemain", "/urlbasemain=http://app.example/", "not an https address"},
         {"/urlbasemain", "/urlbasemain=file:///etc/", "not an https address"},

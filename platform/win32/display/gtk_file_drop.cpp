@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/win32/desktop_clipboard.h"
 #include "platform/win32/drag_session.h"
 #include "platform/win32/message_loop.h"
+#include "platform/win32/uri_list.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/window.h"
 
@@ -76,12 +78,11 @@ GdkAtom WantedTarget(GdkDragContext* context) {
 
 DraggedContent ContentOf(GtkSelectionData* data) {
     DraggedContent content;
-    if (std::unique_ptr<gchar*, void (*)(gchar**)> uris{gtk_selection_data_get_uris(data), &g_strfreev}) {
-        for (gchar** uri = uris.get(); *uri; ++uri) {
-            if (gchar* path = g_filename_from_uri(*uri, nullptr, nullptr)) {
-                content.files.push_back(Utf8ToWide(path));
-                g_free(path);
-            }
+    if (gtk_selection_data_get_target(data) == gdk_atom_intern_static_string("text/uri-list")) {
+        const guchar* list = gtk_selection_data_get_data(data);
+        const gint length = gtk_selection_data_get_length(data);
+        if (list && length > 0) {
+            content.files = FilesOfUriList(std::string_view(reinterpret_cast<const char*>(list), length));
         }
     } else if (guchar* text = gtk_selection_data_get_text(data)) {
         content.text = Utf8ToWide(reinterpret_cast<const char*>(text));

@@ -98,6 +98,6 @@ const ObjectLocation* ObjectMap::Find(std::uint64_t handle) const {
     return it != entries_.end() && it->handle == handle ? &*it : nullptr;
 }
 
-std::uint64_t ObjectMap::MaxHandle() const { return entries_.empty() ? 0 : entries_.back().handle; }
+std::uint64_t ObjectMap::MaxHandle() const { return entries_.empty() ? 0 : std::uint64_t{entries_.back().handle}; }
 
 }  // namespace dwgio

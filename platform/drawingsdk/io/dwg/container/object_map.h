@@ -2,6 +2,7 @@
 // The handle map: every object's handle and where its data starts in the objects stream.
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -10,9 +11,24 @@
 
 namespace dwgio {
 
+// A 64-bit handle stored at 4-byte alignment. It is read and written only by value, so no
+// reference to a misaligned 64-bit integer can be bound to it.
+class StoredHandle {
+public:
+    StoredHandle(std::uint64_t value = 0) { std::memcpy(bytes_, &value, sizeof value); }  // NOLINT: converts
+    operator std::uint64_t() const {                                                      // NOLINT: converts
+        std::uint64_t value;
+        std::memcpy(&value, bytes_, sizeof value);
+        return value;
+    }
+
+private:
+    alignas(4) unsigned char bytes_[8];
+};
+
 // 12 bytes, one for each object: offsets are 32-bit, which caps the objects section at 4 GB.
-struct [[gnu::packed, gnu::aligned(4)]] ObjectLocation {
-    std::uint64_t handle;
+struct ObjectLocation {
+    StoredHandle handle;
     std::uint32_t offset;
 };
 static_assert(sizeof(ObjectLocation) == 12, "one for each object: keep it small");

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Builds the tree with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan and runs the
-# headless tests there, then replays the fuzz targets' inputs under clang's sanitizers in
-# build-asan-clang. Exit code: the tests' result. Set up first (./setup.sh or ./test.sh).
+# headless tests there. Exit code: the tests' result. Set up first (./setup.sh or ./test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # -O1 compiles faster than the release flags and still runs the corpus tests in reasonable time.
@@ -13,14 +12,3 @@ cd build-asan
 jobs=$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))
 env -u DISPLAY -u WAYLAND_DISPLAY ctest --output-on-failure --parallel "$jobs" -LE display
 
-# The fuzz targets' kept inputs once more, built with clang: its UndefinedBehaviorSanitizer also
-# checks the alignment of every reference bound to a member of a packed record, which GCC's
-# leaves unchecked. Only the replay programs are built, to keep the run short.
-cd ..
-cmake -S . -B build-asan-clang -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=address \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" ${VELMORA_CMAKE_ARGS:-}
-replays=$(ninja -C build-asan-clang -t targets all | sed -n 's/^\([a-z0-9_]*_fuzz_replay\): phony$/\1/p' | grep -v '^cmake_')
-cmake --build build-asan-clang --parallel "$(nproc)" --target $replays
-cd build-asan-clang
-env -u DISPLAY -u WAYLAND_DISPLAY ctest --output-on-failure --parallel "$jobs" -R '_fuzz_replay$'

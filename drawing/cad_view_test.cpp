@@ -25,13 +25,15 @@ constexpr RECT kViewRect{0, 0, 320, 240};
 
 LPARAM Point(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
 
-// Channels of the two frames that differ by more than rounding.
+// Channels of the two frames that differ by more than the edge shading of a thin line: a line
+// drawn across the seam of two bands is shaded up to about 20 levels differently there, while a
+// misplaced strip differs by the full contrast of what it shows.
 int DifferentChannels(const OdGiRasterImage& a, const OdGiRasterImage& b) {
     int different = 0;
     for (unsigned y = 0; y < a.pixelHeight(); ++y)
         for (unsigned x = 0; x < a.pixelWidth(); ++x)
             for (int shift : {0, 8, 16})
-                different += std::abs(int((a.pixel(x, y) >> shift) & 0xFF) - int((b.pixel(x, y) >> shift) & 0xFF)) > 2;
+                different += std::abs(int((a.pixel(x, y) >> shift) & 0xFF) - int((b.pixel(x, y) >> shift) & 0xFF)) > 32;
     return different;
 }
 

@@ -72,9 +72,10 @@ TEST_F(Popup, ShowsTheFileNameInTheCornerAboveEverythingWithoutTakingTheFocus) {
         CMainDlg popup;
         Show(popup);
         const std::wstring shown = popup.FindChildByName(L"txt_filename")->GetWindowText();
-        EXPECT_EQ(shown.rfind(L"总平面布置图", 0), 0u) << velmora::win32::WideToUtf8(shown);
+        // Shortened in the middle, the end (where similar names differ) given the larger part.
+        EXPECT_EQ(shown.rfind(L"总平面", 0), 0u) << velmora::win32::WideToUtf8(shown);
         EXPECT_NE(shown.find(L"..."), std::wstring::npos);
-        EXPECT_EQ(shown.substr(shown.size() - 4), L".dwg");
+        EXPECT_EQ(shown.substr(shown.size() - 7), L"最终稿.dwg");
         EXPECT_EQ(popup.FindChildByName(L"txt_title")->GetWindowText(), L"VelmoraCAD看图-收到CAD文件");
 
         MONITORINFO monitor;

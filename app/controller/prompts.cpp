@@ -5,6 +5,7 @@
 #include "ui/helpers/file_name_fitting.h"
 #include "ui/framework/message_dialog.h"
 #include "ui/helpers/window_helpers.h"
+#include "platform/win32/window.h"
 #include "platform/win32/window_constants.h"
 
 namespace {
@@ -58,6 +59,10 @@ private:
         if (paths_.size() > kMostNames) text += L"\n等 " + std::to_wstring(paths_.size()) + L" 个文件";
         names->SetWindowText(text);
         names->SetVisible(!text.empty(), true);
+        // The dialog took its height before it had names to show: it grows by their lines.
+        const LONG width = GetClientRect().Width();
+        const SOUI::CSize fitted = GetDesiredSize(width, GetSystemMetrics(SM_CYSCREEN));
+        SetWindowPos(GetHwnd(), nullptr, 0, 0, width, fitted.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         UpdateLayout();
     }
 

@@ -108,6 +108,12 @@ void CMgrCnvIn::ClearResults() {
     results_.clear();
 }
 
-std::size_t CMgrCnvIn::TaskCount() { return CTaskManager::TaskCount(); }
+// Results not yet taken count as work left: a task that ends between a look at the results and a
+// look at the tasks must not let the progress dialog close over its result.
+std::size_t CMgrCnvIn::TaskCount() {
+    const std::size_t running = CTaskManager::TaskCount();
+    std::lock_guard<std::mutex> hold(queueLock_);
+    return running + results_.size();
+}
 
 bool CMgrCnvIn::StopAll(bool wait) { return CTaskManager::StopAll(wait); }

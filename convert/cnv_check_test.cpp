@@ -81,16 +81,20 @@ TEST_F(CheckTest, PdfFilesAreReadAsPdfWhateverTheCaseOfTheirExtension) {
     EXPECT_EQ(byPath[Sample("convert/broken.pdf")].message, L"无效的pdf文件");
 }
 
-TEST_F(CheckTest, AResultIsQueuedBeforeItsTaskLeavesTheChecker) {
-    // A drain that sees no task left must also see every result: none may arrive later.
+TEST_F(CheckTest, AResultIsQueuedBeforeItsTaskLeavesTheCheckerAndCountsAsWorkLeftUntilTaken) {
+    // A drain that sees no work left must have taken every result: a drain that looked at the
+    // results just before the last task ended, and at the work just after, would otherwise close
+    // over a result nobody takes.
     CMgrCnvIn checker(&rows_, {L"dxf"});
     const std::wstring drawing = ColouredDrawing();
     for (int round = 0; round < 20; ++round) {
         rows_.Clear();
         checker.AddFile(drawing);
-        while (checker.TaskCount() != 0) std::this_thread::yield();
+        while (checker.CTaskManager::TaskCount() != 0) std::this_thread::yield();
         EXPECT_EQ(checker.ResultCount(), 1u) << round;
-        checker.ClearResults();
+        EXPECT_EQ(checker.TaskCount(), 1u) << round;
+        EXPECT_EQ(checker.TakeResults(1), 1u) << round;
+        EXPECT_EQ(checker.TaskCount(), 0u) << round;
     }
 }
 

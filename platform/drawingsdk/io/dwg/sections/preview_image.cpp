@@ -122,6 +122,25 @@ std::vector<std::uint8_t> PreviewBlock(const std::string& bitmap, DwgVersion ver
     return out;
 }
 
+namespace {
+
+// A bitmap's info header: uncompressed, one plane, `colours` entries in its colour table.
+void LeInfoHeader(std::string& out, int width, int height, int bits, std::size_t imageBytes, std::uint32_t colours) {
+    Le(out, kInfoHeaderSize, 4);
+    Le(out, static_cast<std::uint32_t>(width), 4);
+    Le(out, static_cast<std::uint32_t>(height), 4);
+    Le(out, 1, 2);  // planes
+    Le(out, static_cast<std::uint32_t>(bits), 2);
+    Le(out, 0, 4);  // not compressed
+    Le(out, static_cast<std::uint32_t>(imageBytes), 4);
+    Le(out, 0, 4);
+    Le(out, 0, 4);
+    Le(out, colours, 4);
+    Le(out, 0, 4);
+}
+
+}  // namespace
+
 std::string BitmapFromPng(const std::uint8_t* data, std::size_t size) {
     static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (size < sizeof kSignature || !std::equal(kSignature, kSignature + sizeof kSignature, data)) return {};
@@ -139,17 +158,7 @@ std::string BitmapFromPng(const std::uint8_t* data, std::size_t size) {
     const std::size_t rowBytes = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t(3);
     std::string out;
     out.reserve(kInfoHeaderSize + rowBytes * height);
-    Le(out, kInfoHeaderSize, 4);
-    Le(out, static_cast<std::uint32_t>(width), 4);
-    Le(out, static_cast<std::uint32_t>(height), 4);
-    Le(out, 1, 2);   // planes
-    Le(out, 24, 2);  // bits a pixel
-    Le(out, 0, 4);   // not compressed
-    Le(out, static_cast<std::uint32_t>(rowBytes * height), 4);
-    Le(out, 0, 4);
-    Le(out, 0, 4);
-    Le(out, 0, 4);  // no colour table
-    Le(out, 0, 4);
+    LeInfoHeader(out, width, height, 24, rowBytes * height, 0);
     for (int y = height - 1; y >= 0; --y) {
         const guchar* row = pixels + static_cast<std::size_t>(y) * stride;
         for (int x = 0; x < width; ++x) {
@@ -192,17 +201,7 @@ std::string SmallPreviewBitmap(const std::string& bitmap) {
     const guchar* pixels = gdk_pixbuf_get_pixels(image.get());
     const std::size_t rowBytes = (static_cast<std::size_t>(sw) + 3) & ~std::size_t(3);
     std::string out;
-    Le(out, kInfoHeaderSize, 4);
-    Le(out, static_cast<std::uint32_t>(sw), 4);
-    Le(out, static_cast<std::uint32_t>(sh), 4);
-    Le(out, 1, 2);  // planes
-    Le(out, 8, 2);  // bits a pixel
-    Le(out, 0, 4);  // not compressed
-    Le(out, static_cast<std::uint32_t>(rowBytes * sh), 4);
-    Le(out, 0, 4);
-    Le(out, 0, 4);
-    Le(out, 256, 4);  // colours in the table
-    Le(out, 0, 4);
+    LeInfoHeader(out, sw, sh, 8, rowBytes * sh, 256);
     for (int i = 0; i < 256; ++i) {
         const Rgb c = PaletteColour(i);
         out.push_back(static_cast<char>(c.b));

@@ -172,7 +172,7 @@ void InjectMouseMove(POINT screen) {
     for (auto& delivery : deliveries) Deliver(delivery);
 }
 
-void InjectMouseButton(MouseButton button, bool down, POINT screen) {
+void InjectMouseButton(MouseButton button, bool down, POINT screen, std::optional<std::uint64_t> input_ms) {
     static constexpr struct {
         int vk;
         UINT down, up, double_click;
@@ -191,17 +191,18 @@ void InjectMouseButton(MouseButton button, bool down, POINT screen) {
         if (target) {
             UINT message = down ? info.down : info.up;
             if (down) {
-                const std::uint64_t now = GetMessageClock()->NowMs();
+                const std::uint64_t now = input_ms ? *input_ms : GetMessageClock()->NowMs();
                 auto& last = world.last_click;
                 const bool double_click = (target->window_class->style & CS_DBLCLKS) && last.hwnd == target->handle &&
-                                          last.button_down == info.down && now - last.time <= kDoubleClickMs &&
+                                          last.button_down == info.down && last.input_time == input_ms.has_value() &&
+                                          now - last.time <= kDoubleClickMs &&
                                           std::labs(screen.x - last.pt.x) <= kDoubleClickSlop &&
                                           std::labs(screen.y - last.pt.y) <= kDoubleClickSlop;
                 if (double_click) {
                     message = info.double_click;
                     last = ClickMemory{};  // a third click starts over
                 } else {
-                    last = ClickMemory{target->handle, info.down, now, screen};
+                    last = ClickMemory{target->handle, info.down, now, input_ms.has_value(), screen};
                 }
             }
             QueuedMessage queued = InputMessage(target->handle, message, MouseKeyBits(world.async_keys),

@@ -4,6 +4,8 @@
 // end feed input through them.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/win32/window_constants.h"
@@ -22,7 +24,11 @@ enum class MouseButton { kLeft, kRight, kMiddle };
 
 // Input goes to the capture window, else to the window under the point; disabled windows get none.
 void InjectMouseMove(POINT screen);
-void InjectMouseButton(MouseButton button, bool down, POINT screen);
+// `input_ms` is when the press happened by the input source's own clock (a display server's event
+// time): double clicks are told by the time between the presses themselves, however late they are
+// handled. Without it the message clock's time of handling counts.
+void InjectMouseButton(MouseButton button, bool down, POINT screen,
+                       std::optional<std::uint64_t> input_ms = std::nullopt);
 // Wheel input goes to the focus window, else to the window under the point.
 void InjectMouseWheel(int delta, POINT screen);
 // Key input passes the low-level keyboard hooks first (a hook may swallow it), then goes to the

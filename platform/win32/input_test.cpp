@@ -143,6 +143,28 @@ TEST_F(InputTest, DoubleClickNeedsTheClassStyleAndQuickCloseClicks) {
     EXPECT_EQ(downs, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN, WM_LBUTTONDOWN}));
 }
 
+// Presses that carry the time they happened are told apart by that time, not by when they are
+// handled: a busy program still sees a quick double click, and two slow clicks handled together
+// stay two clicks.
+TEST_F(InputTest, DoubleClickCountsTheTimeBetweenThePressesThemselves) {
+    ScopedVirtualClock clock;
+    auto click = [](POINT p, std::uint64_t at) {
+        InjectMouseButton(MouseButton::kLeft, true, p, at);
+        InjectMouseButton(MouseButton::kLeft, false, p, at + 30);
+    };
+    click(POINT{200, 200}, 5000);
+    clock.Advance(2000);  // handled late
+    click(POINT{200, 200}, 5150);
+    click(POINT{200, 200}, 7000);
+    click(POINT{200, 200}, 7600);  // handled at once, but slow by the input's own clock
+    PumpPending();
+    std::vector<UINT> downs;
+    for (auto& r : received_) {
+        if (r.message != WM_LBUTTONUP) downs.push_back(r.message);
+    }
+    EXPECT_EQ(downs, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN, WM_LBUTTONDOWN}));
+}
+
 TEST_F(InputTest, KeyStateFollowsTheMessagesTakenAndKeysTranslateToCharacters) {
     SetFocus(top_);
     InjectKey(VK_CONTROL, true);

@@ -68,6 +68,7 @@ struct ClickMemory {
     HWND hwnd = nullptr;
     UINT button_down = 0;
     std::uint64_t time = 0;
+    bool input_time = false;  // `time` is the input's own, not the message clock's
     POINT pt;
 };
 

@@ -63,6 +63,7 @@ OdDbFileCopy::OdDbFileCopy(const OdString& fileName) {
         }
         struct stat after;
         if (::fstat(fd.get(), &after) != 0 || !SameFile(before, after)) Changed();
+        passed_.emplace(data_, size_);
     } catch (...) {
         ::munmap(data_, odDbHugePages(size_));
         throw;
@@ -70,5 +71,6 @@ OdDbFileCopy::OdDbFileCopy(const OdString& fileName) {
 }
 
 OdDbFileCopy::~OdDbFileCopy() {
+    passed_.reset();
     if (data_) ::munmap(data_, odDbHugePages(size_));
 }

@@ -3,11 +3,14 @@
 // would end the program (SIGBUS) when another program truncates or rewrites the file while it
 // is read; a copy cannot change under the reader. A file that changes while it is copied (it
 // ends early, or its size or times move) is refused with an OdError, never read half old and
-// half new.
+// half new. The reader gives back the pages it has passed (odDbDoneWithInput), so that the
+// copy does not stay in memory beside everything read from it.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
+#include "platform/drawingsdk/db/db_mapped_input.h"
 #include "platform/drawingsdk/rx/od_string.h"
 
 class OdDbFileCopy {
@@ -27,4 +30,5 @@ public:
 private:
     uint8_t* data_ = nullptr;
     size_t size_ = 0;
+    std::optional<OdDbMappedInput> passed_;
 };

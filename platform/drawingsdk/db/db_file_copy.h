@@ -16,8 +16,8 @@
 class OdDbFileCopy {
 public:
     // Throws OdError_FileNotFound, OdError_FileException (eCantOpenFile) for what cannot be
-    // opened as a regular file, and OdError (eFileAccessErr) when the file changed or a read
-    // failed.
+    // opened as a regular file, OdError_FileException (eFileAccessErr) when a read failed, and
+    // OdError with the user's text "文件已损坏或正在被修改" when the file changed meanwhile.
     explicit OdDbFileCopy(const OdString& fileName);
     ~OdDbFileCopy();
     OdDbFileCopy(const OdDbFileCopy&) = delete;

@@ -1,17 +1,21 @@
-// A file's copy for a reader: the pages the reader has passed leave memory.
+// A file's copy for a reader: the pages the reader has passed leave memory, and a file that
+// another program changes while it is copied is refused with a reason the user can read.
 #include "platform/drawingsdk/db/db_file_copy.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/drawingsdk/db/db_mapped_input.h"
+#include "platform/drawingsdk/rx/od_error.h"
 #include "testing/memory_mapping.h"
 
 namespace {
@@ -67,6 +71,32 @@ TEST(DbFileCopy, TheCopyGivesBackThePagesItsReaderHasPassedAndKeepsTheRest) {
         << before << " KB resident before, " << after << " after";
     EXPECT_EQ(std::vector<uint8_t>(copy.data() + passed, copy.data() + kSize),
               std::vector<uint8_t>(pattern.begin() + passed, pattern.end()));
+}
+
+TEST(DbFileCopy, AFileChangedWhileItIsCopiedIsRefusedWithTheUsersReason) {
+    const TempFile file;
+    ASSERT_EQ(::truncate(file.path(), kSize), 0);
+    // Another program cuts the file short and lets it grow again, over and over.
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        while (!done.load()) {
+            (void)::truncate(file.path(), 4096);
+            (void)::truncate(file.path(), kSize);
+        }
+    });
+    int refused = 0;
+    for (int i = 0; i < 20; ++i) {
+        try {
+            const OdDbFileCopy copy(file.name());
+            EXPECT_TRUE(copy.size() == kSize || copy.size() == 4096) << copy.size();
+        } catch (const OdError& e) {
+            EXPECT_EQ(e.description().str(), std::wstring(L"文件已损坏或正在被修改"));
+            ++refused;
+        }
+    }
+    done.store(true);
+    other.join();
+    EXPECT_GT(refused, 0) << "no copy saw the file change";
 }
 
 }  // namespace

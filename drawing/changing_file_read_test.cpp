@@ -45,7 +45,6 @@ TEST(ChangingFileRead, ADrawingRewrittenWhileReadIsReadWholeOrFailsWithAReason) 
     const fs::path source = env.tempDir() / "source.dxf";
     const fs::path drawing = env.tempDir() / "plan.dxf";
     WriteLines(source);
-    fs::copy_file(source, drawing);
 
     // The viewer and the batch conversion read through the host's file stream; the benchmark
     // and the kernel's own callers by name.
@@ -73,6 +72,14 @@ TEST(ChangingFileRead, ADrawingRewrittenWhileReadIsReadWholeOrFailsWithAReason) 
     };
     for (const auto& reader : readers) {
         SCOPED_TRACE(reader.how);
+        // As it was before another program touched it.
+        fs::copy_file(source, drawing, fs::copy_options::overwrite_existing);
+        {
+            std::wstring error;
+            const OdDbDatabasePtr db = reader.read(error);
+            ASSERT_TRUE(db) << "the drawing did not read while nothing changed it: " << W2Utf8(error);
+            EXPECT_EQ(ModelSpaceEntities(db), kLines);
+        }
         // Another program cuts the file short and writes it again, over and over, for as long as
         // this test runs.
         velmora::testing::ChildProcess rewriter(

@@ -32,10 +32,8 @@ bool SameFile(const struct stat& a, const struct stat& b) {
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-[[noreturn]] void Changed() {
-    throw OdError(eFileAccessErr,
-                  OdString(L"the file was changed by another program while it was read; open it again once it is saved"));
-}
+// The user reads this as the reason the drawing did not open.
+[[noreturn]] void Changed() { throw OdError(OdString(L"文件已损坏或正在被修改")); }
 
 }  // namespace
 
@@ -63,6 +61,7 @@ OdDbFileCopy::OdDbFileCopy(const OdString& fileName) {
         }
         struct stat after;
         if (::fstat(fd.get(), &after) != 0 || !SameFile(before, after)) Changed();
+        passed_.emplace(data_, size_);
     } catch (...) {
         ::munmap(data_, odDbHugePages(size_));
         throw;
@@ -70,5 +69,6 @@ OdDbFileCopy::OdDbFileCopy(const OdString& fileName) {
 }
 
 OdDbFileCopy::~OdDbFileCopy() {
+    passed_.reset();
     if (data_) ::munmap(data_, odDbHugePages(size_));
 }

@@ -3,18 +3,21 @@
 // would end the program (SIGBUS) when another program truncates or rewrites the file while it
 // is read; a copy cannot change under the reader. A file that changes while it is copied (it
 // ends early, or its size or times move) is refused with an OdError, never read half old and
-// half new.
+// half new. The reader gives back the pages it has passed (odDbDoneWithInput), so that the
+// copy does not stay in memory beside everything read from it.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
+#include "platform/drawingsdk/db/db_mapped_input.h"
 #include "platform/drawingsdk/rx/od_string.h"
 
 class OdDbFileCopy {
 public:
     // Throws OdError_FileNotFound, OdError_FileException (eCantOpenFile) for what cannot be
-    // opened as a regular file, and OdError (eFileAccessErr) when the file changed or a read
-    // failed.
+    // opened as a regular file, OdError_FileException (eFileAccessErr) when a read failed, and
+    // OdError with the user's text "文件已损坏或正在被修改" when the file changed meanwhile.
     explicit OdDbFileCopy(const OdString& fileName);
     ~OdDbFileCopy();
     OdDbFileCopy(const OdDbFileCopy&) = delete;
@@ -27,4 +30,5 @@ public:
 private:
     uint8_t* data_ = nullptr;
     size_t size_ = 0;
+    std::optional<OdDbMappedInput> passed_;
 };

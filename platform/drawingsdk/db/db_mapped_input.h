@@ -1,14 +1,17 @@
 #pragma once
-// Files that readers read mapped into memory. A reader that is done with part of its input says
-// so; when that part lies in a file mapped for reading, its whole pages leave the process's
-// memory (the file is still there: a look at them again reads them back), so that a large file
-// does not stay in memory beside everything read from it. Input that is not a mapped file (a
-// copy in memory, a stream decoded from another format) is left as it is.
+// Input that readers read from a mapping of its own: a file mapped for reading, or a file's copy
+// in anonymous memory. A reader that is done with part of its input says so; when that part lies
+// in registered input, its whole pages leave the process's memory, so that a large file does not
+// stay in memory beside everything read from it. A mapped file's pages read back the same when
+// looked at again; a copy's read back as zeros, so a reader says so only of bytes it will not
+// read again. Input that is not registered (a stream decoded from another format) is left as it
+// is.
 
 #include <cstddef>
 #include <cstdint>
 
-// Registers a read-only private mapping of a file for as long as it lives.
+// Registers a read-only private mapping of a file, or a private copy of one, for as long as it
+// lives.
 class OdDbMappedInput {
 public:
     OdDbMappedInput(const uint8_t* data, size_t size);
@@ -21,5 +24,6 @@ private:
     size_t size_;
 };
 
-// The reader will not need these bytes of its input soon. Any thread may call it.
+// The reader is done with these bytes of its input: it will not read them again. Any thread may
+// call it.
 void odDbDoneWithInput(const uint8_t* begin, size_t size) noexcept;

@@ -1,5 +1,5 @@
 // A reader done with part of its input: a mapped file's pages leave memory and read back the
-// same, anything else stays as it is.
+// same; input that is not registered stays as it is.
 #include "platform/drawingsdk/db/db_mapped_input.h"
 
 #include "testing/memory_mapping.h"
@@ -66,7 +66,7 @@ TEST(DbMappedInput, AMappedFileGivesBackThePagesReadAndReadsThemAgainUnchanged) 
     ::munmap(map, kSize);
 }
 
-TEST(DbMappedInput, InputThatIsNoMappedFileStaysAsItIs) {
+TEST(DbMappedInput, InputThatIsNotRegisteredStaysAsItIs) {
     const std::vector<uint8_t> pattern = Pattern();
     // Anonymous memory, which a page given back would leave zeroed.
     void* copy = ::mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

@@ -11,7 +11,6 @@
 
 #include "platform/drawingsdk/db/db_dxf_object_io.h"
 #include "platform/drawingsdk/db/db_heavy_polyline.h"
-#include "platform/drawingsdk/db/db_mapped_input.h"
 #include "platform/drawingsdk/db/db_memory.h"
 #include "platform/drawingsdk/db/db_proxy_entity.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
@@ -370,8 +369,6 @@ void DxfParallelEntities::buildPiece(size_t piece, Context& context) {
     } catch (...) {
         // A fault of the file: the reader reports it when it gets there.
     }
-    // The reader passes over these bytes without reading them again.
-    odDbDoneWithInput(data_ + from, to - from);
     // Stubs for the entities, and a few for what the reader adds among them; without them it
     // makes its own.
     constexpr size_t kSpareStubs = 16;

@@ -216,8 +216,8 @@ private:
     // One step of the meter per hundredth of the file; a read that succeeds ends at the hundredth
     // step, also when its last part (objects, the end of the file) reports none.
     void progress() {
-        // What lies well behind the reader is not read again: a mapped file's pages of it leave
-        // memory (a group read back after a look ahead is close behind).
+        // What lies well behind the reader is not read again: its pages leave memory (a group
+        // read back after a look ahead is close behind).
         if (in_->offset() >= released_ + kReleaseStep) {
             // From a page before where the last release stopped: it let go of whole pages only.
             const size_t from = released_ - std::min<size_t>(released_, 4096);

@@ -26,7 +26,7 @@ const OdDbClassFields& OdDbText::textBaseFields() {
         {{"AcDbText",
           {ODDB_RARE_FIELD(thickness, "thickness", 39, kDouble, {}, kOpt),
            ODDB_FIELD(OdDbText, m_position, "insert", 10, kPoint3d),
-           ODDB_FIELD(OdDbText, m_height, "height", 40, kDouble), ODDB_FIELD(OdDbText, m_text, "text", 1, kString),
+           ODDB_FIELD(OdDbText, m_height, "height", 40, kDouble), ODDB_FIELD(OdDbText, m_text, "text", 1, kString, {}, kFieldOneLine),
            ODDB_FIELD(OdDbText, m_rotation, "rotation", 50, kAngle, {}, kOpt),
            ODDB_FIELD(OdDbText, m_widthFactor, "width", 41, kDouble, {1, 0, 0}, kOpt),
            ODDB_RARE_FIELD(oblique, "oblique", 51, kAngle, {}, kOpt),

@@ -60,21 +60,21 @@ std::string written(OdDbDatabase& db, OdDb::SaveType type, OdDb::DwgVersion vers
 
 TEST(DxfOneLineText, BreaksAndCaretsComeBackFromEveryFileKind) {
     const std::string kValues[] = {
-        "上\n下",      // a line break, the way a label from a measurement holds it
-        "x\r\n",       // CR LF at the end
-        "\r",          // a lone carriage return
-        "x^2",         // a caret before a character caret notation does not use
-        "a^Jb",        // the characters caret notation writes for a line break
-        "^",           // a caret at the end
-        "^ ",          // what caret notation writes for a caret
-        "\t^@^\n^^",   // a tab, carets in a row
+        "上\n下",     // a line break, the way a label from a measurement holds it
+        "x\r\n",      // CR LF at the end
+        "\r",         // a lone carriage return
+        "x^2",        // a caret before a character caret notation does not use
+        "a^Jb",       // the characters caret notation writes for a line break
+        "^",          // a caret at the end
+        "^ ",         // what caret notation writes for a caret
+        "\t^@^\n^^",  // a tab, carets in a row
     };
     const struct {
         OdDb::SaveType type;
         OdDb::DwgVersion version;
         const char* name;
     } kFiles[] = {
-        {OdDb::kDxf, OdDb::vAC15, "r2000.dxf"}, {OdDb::kDxf, OdDb::vAC32, "r2018.dxf"},
+        {OdDb::kDxf, OdDb::vAC15, "r2000.dxf"},  {OdDb::kDxf, OdDb::vAC32, "r2018.dxf"},
         {OdDb::kDxb, OdDb::vAC32, "binary.dxf"}, {OdDb::kDwg, OdDb::vAC15, "r2000.dwg"},
         {OdDb::kDwg, OdDb::vAC32, "r2018.dwg"},
     };

@@ -151,8 +151,8 @@ std::string Said(const CCadData& data) {
 }
 
 // Line breaks in texts survive a DXF save: a multi-line text's become paragraph breaks, a
-// one-line text's caret notation in text DXF, in old and new versions; ezdxf reads the same
-// texts back, and the warnings name what was written differently.
+// one-line text's caret notation, in text and binary DXF, old and new versions; this reader and
+// ezdxf read the same texts back, and the warnings name what was written differently.
 TEST_F(CadDataWriteTest, LineBreaksInTextsSurviveADxfSave) {
     OdSmartPtr<OdDbBlockTableRecord> model = data_.GetDatabase()->getModelSpaceId().safeOpenObject();
     OdSmartPtr<OdDbMText> label = OdDbMText::createObject();
@@ -173,7 +173,8 @@ TEST_F(CadDataWriteTest, LineBreaksInTextsSurviveADxfSave) {
          "line breaks in 1 MTEXT written as paragraph breaks (\\P)\nline breaks in 2 TEXT written as ^J (caret notation)\n"},
         {OdDb::kDxf, OdDb::vAC32, "r2018.dxf",
          "line breaks in 1 MTEXT written as paragraph breaks (\\P)\nline breaks in 2 TEXT written as ^J (caret notation)\n"},
-        {OdDb::kDxb, OdDb::vAC32, "binary.dxf", "line breaks in 1 MTEXT written as paragraph breaks (\\P)\n"},
+        {OdDb::kDxb, OdDb::vAC32, "binary.dxf",
+         "line breaks in 1 MTEXT written as paragraph breaks (\\P)\nline breaks in 2 TEXT written as ^J (caret notation)\n"},
     };
     std::vector<std::string> files;
     for (const auto& c : cases) {
@@ -184,14 +185,11 @@ TEST_F(CadDataWriteTest, LineBreaksInTextsSurviveADxfSave) {
         EXPECT_NE(said.find(c.warnings), std::string::npos) << said;
         files.push_back(target.string());
 
-        // This reader keeps the caret notation as it is written (tolerances hold "^J" of their own).
-        const bool binary = c.type == OdDb::kDxb;
         CCadData back;
         Open(back, Utf82W(target.string()));
         size_t entities = 0;
         EXPECT_EQ(ModelSpaceTexts(back.GetDatabase(), entities),
-                  (binary ? std::vector<std::wstring>{L"门窗 Doors", L"上\n下", L"x\r\n"}
-                         : std::vector<std::wstring>{L"门窗 Doors", L"上^J下", L"x^M^J"}));
+                  (std::vector<std::wstring>{L"门窗 Doors", L"上\n下", L"x\r\n"}));
         OdSmartPtr<OdDbBlockTableRecord> read = back.GetDatabase()->getModelSpaceId().safeOpenObject();
         std::wstring contents;
         for (OdDbObjectIteratorPtr it = read->newIterator(); !it->done(); it->step())
@@ -203,8 +201,6 @@ import re
 from ezdxf.tools.text import caret_decode
 for path in sys.argv[1:]:
     msp = ezdxf.readfile(path).modelspace()
-    if path.endswith('binary.dxf'):  # its values hold their breaks as they are
-        caret_decode = lambda t: t
     unescape = lambda t: re.sub(r'\\U\+([0-9A-Fa-f]{4})', lambda m: chr(int(m.group(1), 16)), t)
     print([unescape(e.plain_text()) for e in msp if e.dxftype() == 'MTEXT'],
           [unescape(caret_decode(e.dxf.text)) for e in msp if e.dxftype() == 'TEXT'])

@@ -3,18 +3,14 @@
 #include <cstring>
 
 #include "foundation/text_conversion.h"
+#include "platform/win32/hex_digit.h"
 
 namespace {
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+using velmora::win32::HexDigitValue;
 
 bool IsEscapeAt(std::string_view text, size_t i) {
-    return text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0;
+    return text[i] == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 && HexDigitValue(text[i + 2]) >= 0;
 }
 
 bool IsOneOf(unsigned char c, const char* set) { return c != 0 && std::strchr(set, c) != nullptr; }
@@ -60,7 +56,7 @@ std::string Decode(std::string_view text, EscapeOptions options) {
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (IsEscapeAt(text, i)) {
-            const auto value = static_cast<unsigned char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            const auto value = static_cast<unsigned char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2]));
             const bool keep = IsAsciiAlnum(value) || IsOneOf(value, "!$&'()*,-./:;=?@_") ||
                               (options.keepPlusAndEscapedPercent && (value == '+' || value == '%'));
             if (keep) {

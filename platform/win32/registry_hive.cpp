@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "platform/win32/file_replace.h"
+#include "platform/win32/hex_digit.h"
 #include "platform/win32/user_folders.h"
 #include "platform/win32/wide_text.h"
 
@@ -47,13 +48,6 @@ std::string Escape(std::string_view bytes) {
     return out;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 bool Unescape(std::string_view token, std::string& out) {
     if (token.empty() || token[0] != ':') return false;
     out.clear();
@@ -63,8 +57,8 @@ bool Unescape(std::string_view token, std::string& out) {
             continue;
         }
         if (i + 2 >= token.size()) return false;
-        const int high = HexDigit(token[i + 1]);
-        const int low = HexDigit(token[i + 2]);
+        const int high = HexDigitValue(token[i + 1]);
+        const int low = HexDigitValue(token[i + 2]);
         if (high < 0 || low < 0) return false;
         out += static_cast<char>(high * 16 + low);
         i += 2;
@@ -76,8 +70,8 @@ bool UnHex(std::string_view token, std::string& out) {
     if (token.empty() || token[0] != ':' || (token.size() - 1) % 2 != 0) return false;
     out.clear();
     for (std::size_t i = 1; i < token.size(); i += 2) {
-        const int high = HexDigit(token[i]);
-        const int low = HexDigit(token[i + 1]);
+        const int high = HexDigitValue(token[i]);
+        const int low = HexDigitValue(token[i + 1]);
         if (high < 0 || low < 0) return false;
         out += static_cast<char>(high * 16 + low);
     }

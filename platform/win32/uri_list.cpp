@@ -3,17 +3,11 @@
 #include <cctype>
 #include <optional>
 
+#include "platform/win32/hex_digit.h"
 #include "platform/win32/wide_text.h"
 
 namespace velmora::win32 {
 namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // The bytes of a path with its escapes undone; nothing for a broken escape, one of NUL or '/',
 // or a control character written as it is.
@@ -26,8 +20,8 @@ std::optional<std::string> Unescaped(std::string_view path) {
             bytes += path[i];
             continue;
         }
-        const int high = i + 2 < path.size() ? HexValue(path[i + 1]) : -1;
-        const int low = high >= 0 ? HexValue(path[i + 2]) : -1;
+        const int high = i + 2 < path.size() ? HexDigitValue(path[i + 1]) : -1;
+        const int low = high >= 0 ? HexDigitValue(path[i + 2]) : -1;
         if (low < 0) return std::nullopt;
         const char byte = static_cast<char>(high * 16 + low);
         if (byte == '\0' || byte == '/') return std::nullopt;

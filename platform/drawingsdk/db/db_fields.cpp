@@ -6,6 +6,7 @@
 
 #include "platform/drawingsdk/db/cm_color.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "platform/drawingsdk/db/dxf_caret_notation.h"
 
 namespace {
 
@@ -144,7 +145,10 @@ bool readValue(void* p, const OdDbField& f, int component, const OdDbDxfGroup& g
             return true;
         case OdDbFieldType::kString:
             if (!isText) return false;
-            *static_cast<OdString*>(p) = OdString(g.text);
+            if ((f.flags & kFieldOneLine) && g.text.find('^') != std::string_view::npos)
+                *static_cast<OdString*>(p) = OdString(std::string_view(odDbCaretDecoded(std::string(g.text))));
+            else
+                *static_cast<OdString*>(p) = OdString(g.text);
             return true;
         case OdDbFieldType::kPoint2d:
         case OdDbFieldType::kPoint3d:
@@ -259,7 +263,10 @@ void odDbWriteField(OdDbObject* object, const OdDbField& f, OdDbDxfFiler& filer)
         case OdDbFieldType::kString: {
             const OdString& s = *static_cast<const OdString*>(p);
             if (optional && s.isEmpty()) return;
-            filer.wrString(f.code, s);
+            if (f.flags & kFieldOneLine)
+                filer.wrOneLineText(f.code, s.toUtf8());
+            else
+                filer.wrString(f.code, s);
             return;
         }
         case OdDbFieldType::kPoint2d: {

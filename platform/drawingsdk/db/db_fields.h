@@ -43,6 +43,7 @@ enum OdDbFieldFlags : uint8_t {
     kFieldAlways = 0,
     kFieldOptional = 1,  // written only when it differs from its default
     kFieldNoZ = 2,       // a point written without its z
+    kFieldOneLine = 4,   // a text in caret notation in its groups (control characters, carets)
 };
 
 struct OdDbField {

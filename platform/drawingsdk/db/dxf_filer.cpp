@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <string>
+
+#include "platform/drawingsdk/db/dxf_caret_notation.h"
 
 namespace {
 
@@ -90,4 +93,8 @@ void OdDbDxfFiler::wrKept(const OdDbKeptGroup& g) {
         case OdDxfType::kInt64: wrInt64(g.code, g.integer); break;
         case OdDxfType::kBool: wrBool(g.code, g.integer != 0); break;
     }
+}
+
+void OdDbDxfFiler::wrOneLineText(int code, std::string_view utf8) {
+    wrString(code, std::string_view(odDbCaretEncoded(std::string(utf8))));
 }

@@ -64,6 +64,9 @@ public:
     virtual void wrInt64(int code, int64_t value) = 0;
     virtual void wrBool(int code, bool value) = 0;
     virtual void wrBinaryHex(int code, std::string_view hex) = 0;
+    // A text that must stay on one line (a TEXT's, ATTRIB's or ATTDEF's value): its groups hold
+    // it in caret notation, as files do, whatever the filer writes to.
+    virtual void wrOneLineText(int code, std::string_view utf8);
 
     void wrString(int code, const OdString& text) { wrString(code, std::string_view(text.toUtf8())); }
     void wrHandle(int code, OdDbHandle handle) { wrString(code, std::string_view(handle.ascii())); }

@@ -14,12 +14,12 @@
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/db/db_texts.h"
 #include "platform/drawingsdk/db/db_vertex.h"
+#include "platform/drawingsdk/db/dxf_caret_notation.h"
 #include "platform/drawingsdk/io/common/data_store.h"
 #include "platform/drawingsdk/io/common/modeler_data.h"
 #include "platform/drawingsdk/io/dwg/dwg_save_test_support.h"
 #include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
 #include "platform/drawingsdk/io/ezdxf_rows.h"
-#include "platform/drawingsdk/io/dwg/objects/encode_helpers.h"
 #include "testing/samples.h"
 #include "testing/temp_environment.h"
 
@@ -93,11 +93,11 @@ std::string modelerText(OdDb3dSolid& solid, bool binary) {
     bool open = false;
     for (const OdDbKeptGroup& g : solid.keptGroups()) {
         if (g.code != 1 && g.code != 3) continue;
-        if (g.code == 1 && open) text += dwgio::CaretDecoded(line) + '\n', line.clear();
+        if (g.code == 1 && open) text += odDbCaretDecoded(line) + '\n', line.clear();
         line += g.text;
         open = true;
     }
-    if (open) return odDbFlippedModelerText(text + dwgio::CaretDecoded(line) + '\n');
+    if (open) return odDbFlippedModelerText(text + odDbCaretDecoded(line) + '\n');
     for (const auto& section : solid.database()->keptSections()) {
         if (section.name != "ACDSDATA") continue;
         for (const dwgio::DsRecord& r : dwgio::DataStoreFromGroups(section.groups).records)

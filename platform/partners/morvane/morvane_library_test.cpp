@@ -261,6 +261,29 @@ TEST_F(MorvaneTest, PageAddressesCarryTheJsonMembersSortedAndEncoded) {
     }
 }
 
+// Values nested deeper than any page takes, or more of them than any address holds, are no
+// values: the page opens without them, signed or not, and nothing runs out of stack.
+TEST_F(MorvaneTest, HostileValuesOpenThePageWithoutThem) {
+    Open();
+    const std::size_t levels = 300000;
+    const struct {
+        const char* what;
+        std::string json;
+    } cases[] = {
+        {"nested", "{\"u_id\":" + std::string(levels, '[') + std::string(levels, ']') + "}"},
+        {"oversized", "{\"u_id\":\"" + std::string(std::size_t{1} << 20, 'x') + "\"}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring json = Utf8ToWide(c.json);
+        EXPECT_EQ(Text(root_->GetUrlBuilder()->BuildUrl(json.c_str(), L"page?", L"https://app.example/")),
+                  "https://app.example/page?");
+        EXPECT_EQ(Text(root_->GetUrlBuilder()->BuildSignedUrl(json.c_str(), L"page?", L"https://fb.example/",
+                                                              L"Secret28LettersAndDigits0000")),
+                  "https://fb.example/page?");
+    }
+}
+
 TEST_F(MorvaneTest, ASignedAddressCarriesAnHmacSha256OfItsQuery) {
     Open();
     const std::string url = Text(root_->GetUrlBuilder()->BuildSignedUrl(

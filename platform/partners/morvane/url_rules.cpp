@@ -6,6 +6,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "platform/partners/common/bounded_json.h"
 #include "platform/partners/common/percent_encode.h"
 
 namespace velmora::morvane {
@@ -34,8 +35,9 @@ std::string Join(const std::string& base, const std::string& path, const std::st
     return url + query;
 }
 
+// The host's values within the bounds of outside JSON: beyond them the text is no object.
 Json ParseObject(const std::string& json) {
-    Json parsed = Json::parse(json, nullptr, false);
+    Json parsed = partners::ParseBoundedJson(json);
     return parsed.is_object() ? parsed : Json();
 }
 

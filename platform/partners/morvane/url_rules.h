@@ -7,7 +7,8 @@
 //           member gives its text, any other member its compact JSON text.
 //   The query follows the path directly when the path ends with '?' or '&'; otherwise '?' (or
 //   '&' when the path already holds a '?') is put between them.
-//   A text that is not a JSON object gives base + path alone: the page opens without values.
+//   A text that is not a JSON object, or passes the bounds of outside JSON (size and nesting,
+//   bounded_json.h), gives base + path alone: the page opens without values.
 //
 //   BuildSignedUrl(json, path, base, key, time) adds the member "timestamp" (seconds since
 //   1970, decimal) to the object, builds the query as above, and appends "&sign=" followed by

@@ -420,7 +420,9 @@ private:
 
     void Apply(NativeWindow& native, const WindowState& state) {
         GtkWindow* window = GTK_WINDOW(native.widget);
-        const std::string title = velmora::win32::WideToUtf8(state.text);
+        // The name as the window shows it: X takes only valid UTF-8, and a file name in another
+        // code page holds its bytes as escapes.
+        const std::string title = velmora::win32::WideToDisplayUtf8(state.text);
         if (title != (gtk_window_get_title(window) ? gtk_window_get_title(window) : "")) {
             gtk_window_set_title(window, title.c_str());
         }

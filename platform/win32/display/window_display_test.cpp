@@ -15,6 +15,7 @@
 
 #include "platform/win32/display/display_fixture.h"
 #include "platform/win32/monitor.h"
+#include "platform/win32/wide_text.h"
 #include "testing/child_process.h"
 #include "testing/window_pixels.h"
 
@@ -86,6 +87,15 @@ TEST_F(DesktopWindows, WindowsAppearWhereTheyArePutAndReadTheirGeometryBackExact
 
     // What the window painted is what the screen shows.
     ASSERT_TRUE(PumpUntil([&] { return CaptureScreen(60, 60, 1, 1).At(0, 0) == 0xFF336699u; }));
+}
+
+// A drawing's name in another code page, its bytes kept as escapes in the wide text, shows in the
+// title as the tab shows it: X takes a window's name only as valid UTF-8.
+TEST_F(DesktopWindows, ATitleNamingAFileInAnotherCodePageShowsItReadably) {
+    DesktopWindow window(0, WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 120, 400, 320}, 0xFF336699);
+    const std::wstring title = Utf8ToWide("\xB2\xE2\xCA\xD4.dwg - Velmora");  // 测试 in code page 936
+    ASSERT_TRUE(SetWindowTextW(window.hwnd, title.c_str()));
+    EXPECT_TRUE(PumpUntil([&] { return desktop.ShownWindowTitled("测试.dwg - Velmora") != 0; }));
 }
 
 // Children paint into their top-level window's pixels: a parent repainting all of itself must

@@ -61,3 +61,7 @@ void DxfLeftOutReferences::wrBinaryHex(int code, std::string_view hex) {
     flushLabel();
     out_.wrBinaryHex(code, hex);
 }
+void DxfLeftOutReferences::wrOneLineText(int code, std::string_view utf8) {
+    flushLabel();
+    out_.wrOneLineText(code, utf8);
+}

@@ -23,6 +23,7 @@ public:
     void wrInt64(int code, int64_t value) override;
     void wrBool(int code, bool value) override;
     void wrBinaryHex(int code, std::string_view hex) override;
+    void wrOneLineText(int code, std::string_view utf8) override;
     // Writes a label held back in case a left-out reference followed it.
     void flushLabel();
 

@@ -50,6 +50,11 @@ class FilerBase : public OdDbDxfFiler {
 public:
     FilerBase(Sink& sink, OdDb::DwgVersion version) : sink_(sink), version_(version) {}
     OdDb::DwgVersion dwgVersion() const override { return version_; }
+    // The line breaks of a one-line text go in caret notation in text and binary files alike.
+    void wrOneLineText(int code, std::string_view utf8) override {
+        if (utf8.find_first_of("\r\n") != std::string_view::npos) countBroken();
+        OdDbDxfFiler::wrOneLineText(code, utf8);
+    }
 
     // What the line breaks in values became, for the save's warnings.
     void warnLineBreaks(OdDbDatabase& database) const {
@@ -263,6 +268,7 @@ public:
     void wrInt64(int code, int64_t value) override { out_.wrInt64(code, value); }
     void wrBool(int code, bool value) override { out_.wrBool(code, value); }
     void wrBinaryHex(int code, std::string_view hex) override { out_.wrBinaryHex(code, hex); }
+    void wrOneLineText(int code, std::string_view utf8) override { out_.wrOneLineText(code, utf8); }
 
 protected:
     OdDbDxfFiler& out_;

@@ -1,6 +1,7 @@
 // Geographic locations in DWG bit order, written as their DXF groups.
 #include <vector>
 
+#include "platform/drawingsdk/db/dxf_caret_notation.h"
 #include "platform/drawingsdk/io/common/dwg_read_error.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
@@ -60,7 +61,7 @@ bool DecodeGeoData(Decoding& x) {
     w.integer(294, seaLevelCorrection ? 1 : 0);
     w.real(142, seaLevelElevation);
     w.real(143, projectionRadius);
-    const std::wstring caret = CaretEncoded(definition);
+    const std::wstring caret = odDbCaretEncoded(definition);
     std::size_t at = 0;
     for (; caret.size() - at > kGeoDataDefinitionChunk; at += kGeoDataDefinitionChunk)
         w.text(kGeoDataDefinitionChunkCode, std::wstring_view(caret).substr(at, kGeoDataDefinitionChunk));

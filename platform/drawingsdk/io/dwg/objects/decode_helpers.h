@@ -1,7 +1,6 @@
 #pragma once
 // Small steps many decoders take: checking a count read from the file against the bits left,
-// writing a point group, reading the list of sub-entities an entity owns, the caret form of
-// control characters.
+// writing a point group, reading the list of sub-entities an entity owns.
 
 #include <algorithm>
 #include <cstdint>
@@ -37,26 +36,6 @@ inline void ReadOwnedList(Decoding& x, std::uint32_t owned) {
         x.H();
     }
     x.out.more().seqend = x.H();
-}
-
-// DXF carries control characters of such texts as a caret and a letter ("^J" for a new line)
-// and a caret itself as "^ ".
-template <class String>
-String CaretEncoded(const String& text) {
-    String out;
-    out.reserve(text.size());
-    for (auto c : text) {
-        if (c == '^') {
-            out += '^';
-            out += ' ';
-        } else if (c >= 0 && c < 0x20) {
-            out += '^';
-            out += static_cast<typename String::value_type>(c + 0x40);
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 }  // namespace dwgio

@@ -1,4 +1,5 @@
 // Regions, solids and bodies: their modeler data in DWG bit order, written as their DXF groups.
+#include "platform/drawingsdk/db/dxf_caret_notation.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/common/modeler_data.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
@@ -146,7 +147,7 @@ void WriteModelerPart(Decoding& x, const char* dxfType, ModelerPart& part) {
         if (end == std::string::npos) end = data.size();
         std::string_view raw(data.data() + pos, end - pos);
         if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-        const std::string encoded = CaretEncoded(std::string(raw));
+        const std::string encoded = odDbCaretEncoded(std::string(raw));
         std::string_view line(encoded);
         int code = 1;
         do {

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "platform/drawingsdk/db/db_texts.h"
+#include "platform/drawingsdk/db/dxf_caret_notation.h"
 #include "platform/drawingsdk/io/dwg/objects/common_entity_fields.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
@@ -60,7 +61,7 @@ void WriteText(Decoding& x, const TextFields& t, const char* subclass) {
     x.OptionalReal(Field<T, "thickness">, t.thickness);
     w.point(Field<T, "insert">.code, t.insertion.x, t.insertion.y, t.elevation);
     w.real(Field<T, "height">.code, t.height);
-    w.text(Field<T, "text">.code, t.text);
+    w.text(Field<T, "text">.code, odDbCaretEncoded(t.text));
     x.OptionalAngle(Field<T, "rotation">, t.rotation);
     x.OptionalReal(Field<T, "width">, t.widthFactor);
     x.OptionalAngle(Field<T, "oblique">, t.oblique);

@@ -1,5 +1,6 @@
 // TOLERANCE entities in DWG bit order, written as their DXF groups.
 #include "platform/drawingsdk/db/db_fcf.h"
+#include "platform/drawingsdk/db/dxf_caret_notation.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/decode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
@@ -24,7 +25,7 @@ bool DecodeTolerance(Decoding& x) {
     using F = OdDbFcf;
     x.WriteName(Field<F, "dimstyle">.code, style);
     WritePoint(w, Field<F, "insert">.code, insertion);
-    w.text(Field<F, "content">.code, CaretEncoded(text));
+    w.text(Field<F, "content">.code, odDbCaretEncoded(text));
     x.OptionalPoint(Field<F, "extrusion">, normal);
     x.OptionalPoint(Field<F, "x_axis_vector">, direction);
     return true;

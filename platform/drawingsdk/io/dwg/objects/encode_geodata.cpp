@@ -1,4 +1,5 @@
 // Geographic locations in DWG bit order, taken from their DXF groups.
+#include "platform/drawingsdk/db/dxf_caret_notation.h"
 #include "platform/drawingsdk/io/dwg/container/bit_writer.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
@@ -40,7 +41,7 @@ std::uint16_t EncodeGeoData(Encoding& x, std::uint16_t type) {
     std::string definition;
     for (const CapturedGroup& g : v)
         if (g.code == kGeoDataDefinitionChunkCode || g.code == kGeoDataDefinitionLastCode) definition += g.text;
-    x.T(CaretDecoded(odUtf8ToWide(definition)));
+    x.T(odDbCaretDecoded(odUtf8ToWide(definition)));
     for (int code : {302, 305, 306, 307}) x.T(v.Text(code));
     w.BL(static_cast<std::int32_t>(points));
     for (std::size_t i = 0; i < points; ++i) {

@@ -1,6 +1,6 @@
 #pragma once
 // Small steps many encoders take: the default normal, a text's style, the sub-entities an entity
-// owns, DXF's caret form of control characters.
+// owns.
 
 #include <cstdint>
 
@@ -31,30 +31,6 @@ inline void WriteOwnedList(Encoding& x) {
         x.H(4, x.place.owned.empty() ? 0 : x.place.owned.back());
     }
     x.H(3, x.place.seqend);
-}
-
-// The inverse of DXF's caret form of control characters ("^J" a new line, "^ " a caret).
-template <class String>
-String CaretDecoded(const String& text) {
-    String out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = text[i];
-        if (c != '^' || i + 1 == text.size()) {
-            out += c;
-            continue;
-        }
-        const auto n = text[++i];
-        if (n == ' ')
-            out += '^';
-        else if (n >= 0x40 && n < 0x60)
-            out += static_cast<typename String::value_type>(n - 0x40);
-        else {
-            out += c;
-            out += n;
-        }
-    }
-    return out;
 }
 
 }  // namespace dwgio

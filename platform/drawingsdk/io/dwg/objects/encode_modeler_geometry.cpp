@@ -1,4 +1,5 @@
 // Regions, solids and bodies: their modeler data in DWG bit order, taken from their DXF groups.
+#include "platform/drawingsdk/db/dxf_caret_notation.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
@@ -44,11 +45,11 @@ void EncodeModelerPart(Encoding& x) {
     bool open = false;
     for (const CapturedGroup* g = m.begin(); g != m.end(); ++g) {
         if (g->code != 1 && g->code != 3) continue;
-        if (g->code == 1 && open) data += CaretDecoded(line) + '\n', line.clear();
+        if (g->code == 1 && open) data += odDbCaretDecoded(line) + '\n', line.clear();
         line += g->text;
         open = true;
     }
-    if (open) data += CaretDecoded(line) + '\n';
+    if (open) data += odDbCaretDecoded(line) + '\n';
     // Data in the data store (AC1027+) is marked by the object header's bit alone: the entity then
     // leaves out whether it has data and in which format.
     const bool inStore = x.ctx.dataStoreHandles.count(x.handle) != 0;

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "platform/drawingsdk/db/db_texts.h"
+#include "platform/drawingsdk/db/dxf_caret_notation.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_state.h"
 #include "platform/drawingsdk/io/dwg/objects/encode_helpers.h"
 #include "platform/drawingsdk/io/dwg/objects/kind_codecs.h"
@@ -45,7 +46,7 @@ void TextFields(Encoding& x, const OdDbField& verticalField) {
     if (!(flags & 0x08)) w.RD(rotation);
     w.RD(t.Real(Field<T, "height">));
     if (!(flags & 0x10)) w.RD(width);
-    x.T(t.Text(Field<T, "text">));
+    x.T(odDbCaretDecoded(t.Text(Field<T, "text">)));
     if (!(flags & 0x20)) w.BS(static_cast<std::int16_t>(generation));
     if (!(flags & 0x40)) w.BS(static_cast<std::int16_t>(horizontal));
     if (!(flags & 0x80)) w.BS(static_cast<std::int16_t>(vertical));

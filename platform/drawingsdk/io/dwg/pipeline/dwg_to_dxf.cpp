@@ -508,6 +508,11 @@ public:
                 first = std::min<std::uint64_t>(first, entries[i].offset);
             firstStart_[c] = first;
         }
+        // What lies before the first object and after the last (in a file that keeps its objects
+        // in its own bytes: the header, the classes, the preview, the object map) is read again
+        // after the objects: it stays.
+        released_ = done_.empty() ? bytes.size : firstStart_[0];
+        for (const auto& entry : entries) lastStart_ = std::max<std::uint64_t>(lastStart_, entry.offset);
     }
     void ChunkDone(std::size_t begin) {
         std::uint64_t from = 0, to = 0;
@@ -515,11 +520,12 @@ public:
             std::lock_guard<std::mutex> lock(mutex_);
             done_[begin / kParallelChunk] = true;
             while (passed_ < done_.size() && done_[passed_]) ++passed_;
-            const std::uint64_t upTo = passed_ < done_.size() ? firstStart_[passed_] : bytes_.size;
-            if (upTo < released_ + kStep && upTo < bytes_.size) return;
+            const bool all = passed_ == done_.size();
+            const std::uint64_t upTo = all ? lastStart_ : firstStart_[passed_];
+            if (upTo < released_ + kStep && !all) return;
             from = released_;
             // Steps end on a page, so that the pages between two steps go with the first.
-            released_ = upTo < bytes_.size ? PageStart(upTo) : bytes_.size;
+            released_ = std::max(released_, PageStart(upTo));
             to = released_;
         }
         if (to > from) odDbDoneWithInput(bytes_.data + from, static_cast<std::size_t>(to - from));
@@ -540,7 +546,8 @@ private:
     std::vector<bool> done_;
     std::vector<std::uint64_t> firstStart_;  // the first byte any object from the chunk on starts at
     std::size_t passed_ = 0;
-    std::uint64_t released_ = 0;  // bytes before this were given back
+    std::uint64_t lastStart_ = 0;  // where the last object starts
+    std::uint64_t released_ = 0;  // the objects' bytes before this were given back
 };
 
 // A built object keeps only its type group in its arena, which is at its end: one copy of each

@@ -361,6 +361,9 @@ void drawMTextBackground(const OdDbMText& mtext, const OdTextLayout& layout, dou
         for (const auto& box : boxes) list.addPolyline(box, true);
 }
 
+// The flow direction of a multi-line text written in columns of stacked characters.
+constexpr int kFlowTopToBottom = 3;
+
 void drawMText(const OdDbMText& mtext, OdGsDisplayList& list, OdGsDbDrawContext& ctx, const OdGsProjection& view) {
     OdMultiLineText t = mtextInStyle(mtext.contents().str(), mtext.textStyle(), mtext.textHeight(), ctx);
     // The text is laid out in its own plane and carried onto the view through that plane, whose
@@ -373,6 +376,7 @@ void drawMText(const OdDbMText& mtext, OdGsDisplayList& list, OdGsDbDrawContext&
     t.attachment = mtext.attachment();
     t.lineSpacingFactor = mtext.lineSpacingFactor();
     t.location = {location.x, location.y};
+    t.topToBottom = mtext.flowDirection() == kFlowTopToBottom;
     const OdGsDisplayList::Mark mark = list.mark();
     t.columns = mtext.columns();
     const bool linkedColumn = asLinkedColumn(mtext, ctx, t.columns);

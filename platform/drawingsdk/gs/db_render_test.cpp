@@ -1090,6 +1090,41 @@ TEST(DbRender, EntitiesSeenFromBelowStandMirroredThroughTheirPlane) {
             << x;
 }
 
+// A text written top to bottom (flow direction 3) at (50, 90), top left attached: its first line,
+// red, stacks its five letters downwards from there in a tall narrow column; its second line,
+// blue, is the next column, as the columns of the sample drawings' own frames stand: right of the
+// first, from the same top.
+TEST(DbRender, TextWrittenTopToBottomStacksItsLettersInColumns) {
+    Services services;
+    OdDbDatabasePtr db = dbtest::ReadDrawingFile(
+        services, velmora::testing::SourceTree() / "platform/drawingsdk/gs/testdata/mtext_top_to_bottom.dxf");
+    const OdGiRasterImagePtr image = setUp(db, 300, 200, true).render();
+    ASSERT_TRUE(image);
+    struct Box {
+        int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+    };
+    auto inkOf = [&](int shift) {
+        Box b;
+        for (unsigned y = 0; y < 200; ++y)
+            for (unsigned x = 0; x < 300; ++x)
+                if (dominant(image->pixel(x, y), shift))
+                    b.left = std::min(b.left, int(x)), b.right = std::max(b.right, int(x)),
+                    b.top = std::min(b.top, int(y)), b.bottom = std::max(b.bottom, int(y));
+        return b;
+    };
+    const Box first = inkOf(16), second = inkOf(0);
+    ASSERT_GE(first.right, first.left);
+    ASSERT_GE(second.right, second.left);
+    const int firstHeight = first.bottom - first.top, firstWidth = first.right - first.left;
+    const int secondHeight = second.bottom - second.top, secondWidth = second.right - second.left;
+    EXPECT_GT(firstHeight, 4 * firstWidth) << "five letters stacked in a narrow column";
+    EXPECT_GT(secondHeight, 2 * secondWidth) << "three letters stacked";
+    EXPECT_GT(firstHeight, secondHeight * 4 / 3);
+    EXPECT_GT(second.left, first.right) << "the second column right of the first";
+    EXPECT_LT(second.left - first.right, 2 * firstWidth) << "the next column, not far beyond";
+    EXPECT_NEAR(second.top, first.top, 4) << "both columns start at the top";
+}
+
 // A camera east of the origin looking west (screen x = world y, screen y = world z, the view's
 // depth = world x) with front and back clipping planes 90 and 110 units away: only what lies
 // between world x -10 and 10 is drawn. Each drawing holds lines that cross, lie before or lie

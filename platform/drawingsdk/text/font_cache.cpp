@@ -1,12 +1,11 @@
 #include "platform/drawingsdk/text/font_cache.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 
 #include "platform/drawingsdk/text/cell_width_font.h"
+#include "platform/drawingsdk/text/font_match.h"
 #include "platform/drawingsdk/text/shx_font.h"
 #include "platform/drawingsdk/text/stroke_font.h"
 #include "platform/drawingsdk/text/truetype_font.h"
@@ -36,11 +35,6 @@ std::string stem(const std::string& name) {
 // A style's font or big font named without an extension is a shape font: its file is the .shx one.
 std::string withShapeExtension(const std::string& name) {
     return lowerExtension(name).empty() ? name + ".shx" : name;
-}
-
-std::mutex& fontconfigMutex() {
-    static std::mutex m;
-    return m;
 }
 
 }  // namespace
@@ -99,28 +93,19 @@ std::shared_ptr<const OdFont> OdFontCache::loadPath(const std::string& path) {
 }
 
 std::shared_ptr<const OdFont> OdFontCache::fontconfigMatch(const std::string& pattern) {
-    std::string file;
-    int index = 0;
-    {
-        std::lock_guard lock(fontconfigMutex());
-        FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
-        if (!pat) return nullptr;
-        FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-        FcDefaultSubstitute(pat);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(nullptr, pat, &result);
-        FcPatternDestroy(pat);
-        if (!match) return nullptr;
-        FcChar8* path = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) file = reinterpret_cast<char*>(path);
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        FcPatternDestroy(match);
+    // weighing fontconfig's whole list of substitutes takes a while: once per pattern
+    if (auto it = byPattern_.find(pattern); it != byPattern_.end()) return it->second;
+    std::shared_ptr<const OdFont> font;
+    if (const std::optional<OdFontFace> face = odMatchFontFace(pattern)) {
+        const std::string key = face->file + "#" + std::to_string(face->index);
+        if (auto it = byPath_.find(key); it != byPath_.end()) {
+            font = it->second;
+        } else {
+            font = OdTrueTypeFont::load(face->file, face->index);
+            byPath_[key] = font;
+        }
     }
-    if (file.empty()) return nullptr;
-    const std::string key = file + "#" + std::to_string(index);
-    if (auto it = byPath_.find(key); it != byPath_.end()) return it->second;
-    std::shared_ptr<const OdFont> font = OdTrueTypeFont::load(file, index);
-    byPath_[key] = font;
+    byPattern_[pattern] = font;
     return font;
 }
 

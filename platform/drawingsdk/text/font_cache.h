@@ -62,6 +62,7 @@ private:
     std::mutex mutex_;
     std::map<std::string, std::shared_ptr<const OdFont>> byPath_;
     std::map<std::string, std::shared_ptr<const OdFont>> byRequest_;
+    std::map<std::string, std::shared_ptr<const OdFont>> byPattern_;  // fontconfig's answers
     std::shared_ptr<const OdFont> default_;
     std::shared_ptr<const OdFont> cjk_;
     std::shared_ptr<const OdFont> cjkCells_;

@@ -508,6 +508,65 @@ void addColumnFrames(OdTextLayout& out, const OdMultiLineText& text, const OdCol
     }
 }
 
+// Texts written top to bottom: every character in a cell of its own, centred across its column
+// and stacked down it; a line is a column, the next one right of it, as the sample drawings'
+// own frames place them. Cells and columns are measured in text heights from those frames.
+constexpr double kStackedCell = 7.0 / 6.0;
+constexpr double kColumnPitch = 1.3;
+
+// The length of each item down its column.
+void measureStacked(std::vector<Item>& items, const std::vector<Style>& styles, double baseHeight) {
+    for (auto& item : items) {
+        const double cell = kStackedCell * styles[item.style].height;
+        item.width = item.kind == ItemKind::kBreak ? 0.0 : item.kind == ItemKind::kTab ? 4 * baseHeight : cell;
+    }
+}
+
+void layoutTopToBottom(OdTextLayout& out, std::vector<Item>& items, const std::vector<Style>& styles,
+                       const std::vector<Paragraph>& paragraphs, const OdMultiLineText& text) {
+    measureStacked(items, styles, text.height);
+    const double refLength = std::isfinite(text.width) && text.width > 0 ? text.width : 0.0;
+    const std::vector<Line> lines = breakLines(items, styles, paragraphs, refLength);
+    const int attachment = std::clamp(text.attachment, 1, 9);
+    const int column = (attachment - 1) % 3, row = (attachment - 1) / 3;
+    const double spacing = text.lineSpacingFactor > 0 ? std::min(text.lineSpacingFactor, 4.0) : 1.0;
+    const double pitch = kColumnPitch * spacing * text.height;
+    const double cellWidth = text.height * (text.widthFactor > 0 ? text.widthFactor : 1.0);
+    double length = 0;
+    for (const auto& line : lines) length = std::max(length, line.width);
+    const double boxWidth = pitch * double(lines.size() - 1) + cellWidth;
+    const double left = -boxWidth * column / 2.0, top = length * row / 2.0;
+    const OdAffine2d place =
+        OdAffine2d::rotation(text.rotation).then(OdAffine2d::translation(text.location.x, text.location.y));
+    out.lineHeight = text.height;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const double x = left + pitch * double(i);
+        double y = top;
+        for (std::size_t k = lines[i].first; k < lines[i].last; ++k) {
+            const Item& item = items[k];
+            const Style& style = styles[item.style];
+            if (item.kind == ItemKind::kChar) {
+                out.lineHeight = std::max(out.lineHeight, style.height);
+                double advance = 0.0;
+                const OdGlyph* g = style.fonts.glyphOrSubstitute(item.ch, advance);
+                const double glyphWidth = advance * style.height * style.widthFactor;
+                const double base = y - style.height;  // the character's top at its cell's top
+                if (g && !g->contours.empty())
+                    out.glyphs.push_back({g,
+                                          glyphFrame(style.height, style.widthFactor, style.oblique,
+                                                     x + (cellWidth - glyphWidth) / 2, base)
+                                              .then(place),
+                                          style.color, item.ch});
+                out.addBox(place, x, y - item.width, x + cellWidth, y);
+            }
+            y -= item.width;
+        }
+    }
+    const double bottom = top - length;
+    out.frames.push_back({place.apply({left, bottom}), place.apply({left + boxWidth, bottom}),
+                          place.apply({left + boxWidth, top}), place.apply({left, top})});
+}
+
 }  // namespace
 
 OdTextLayout layoutMultiLineText(const OdMultiLineText& text) {
@@ -520,6 +579,10 @@ OdTextLayout layoutMultiLineText(const OdMultiLineText& text) {
     std::vector<Item>& items = parser.items;
     const std::vector<Style>& styles = parser.styles_;
     if (items.empty()) return out;
+    if (text.topToBottom) {
+        layoutTopToBottom(out, items, styles, parser.paragraphs_, text);
+        return out;
+    }
     measure(items, styles, text.height);
     const bool inColumns = text.columns.active();
     const double refWidth = inColumns                                     ? text.columns.width

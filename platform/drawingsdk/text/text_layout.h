@@ -86,6 +86,9 @@ struct OdMultiLineText {
     OdTextPoint location;
     OdInlineFontResolver fontResolver;
     OdDbMTextColumns columns;  // none: one column of the reference width
+    // Written top to bottom: each line a column of stacked characters, as long as the reference
+    // width at most, the columns side by side from the location's side (columns are ignored).
+    bool topToBottom = false;
 };
 
 // Frame of one glyph: text units scaled by height and width factor, slanted, moved to (x, y).

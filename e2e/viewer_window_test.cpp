@@ -282,6 +282,47 @@ TEST_P(ViewerWindow, ARowMenuOfTheReadHistoryFollowsTheMouseAndDoesWhatIsClicked
     EXPECT_TRUE(HistoryPaths(environment_.dataHome()).empty()) << "the row chosen to be removed is still in the history";
 }
 
+// A button clicked with the mouse shows no focus frame; once the keyboard moves the focus, the
+// focused button shows one, until the next click.
+TEST_P(ViewerWindow, FocusFramesShowOnlyAfterKeyboardUse) {
+    Start();
+    Restored();
+    const unsigned long menu = OpenMainMenu();
+    ASSERT_NE(menu, 0u) << "the main menu did not open";
+    user_.Click(menu, Spot{60, 6 + 17});  // 通用设置
+    const unsigned long dialog = user_.WaitForWindow("通用设置");
+    ASSERT_NE(dialog, 0u) << "the settings dialog did not open";
+    user_.Settled();
+    // 标注设置, the second page button on the dialog's left, and its place on the screen.
+    const Spot pageButton{72, 118};
+    const auto buttonArea = [&] {
+        const ScreenRect box = user_.Geometry(dialog);
+        return ScreenRect{box.x + 7, box.y + 100, 130, 36};
+    };
+    const auto clickedAway = [&](const std::string& step) {
+        user_.Click(dialog, pageButton);
+        user_.Move(dialog, Spot{300, 20});  // the pointer's hover off the button
+        const Pixels shown = user_.Settled();
+        user_.Shot(step, shown);
+        return shown;
+    };
+    const Pixels clicked = clickedAway("clicked");
+    // Shift+Tab and Tab: the focus leaves the button and comes back to it. The keys go to the
+    // dialog, where a window manager may still be settling the keyboard after the click.
+    user_.desktop().FocusWindow(dialog);
+    user_.Chord(XK_Shift_L, XK_Tab);
+    user_.Settled();
+    user_.Press(XK_Tab);
+    const Pixels keyed = user_.Settled();
+    user_.Shot("tabbed-back", keyed);
+    const int frame = 2 * (130 + 36) - 16;  // the frame 2 pixels inside the button
+    EXPECT_GT(ChangedPixels(clicked, keyed, buttonArea()), frame / 2)
+        << "the keyboard's focus looks as a click's: a frame after the click, or none after Tab";
+    const Pixels clickedAgain = clickedAway("clicked-again");
+    EXPECT_LT(ChangedPixels(clicked, clickedAgain, buttonArea()), frame / 4) << "a click left the focus frame";
+    user_.Press(XK_Escape);
+}
+
 // At 200 % the main menu opens below its button at the screen's right edge, where a menu
 // measured against half the screen went to the middle.
 TEST_P(ViewerWindow, AtTwiceTheScaleTheMainMenuOpensBelowItsButton) {

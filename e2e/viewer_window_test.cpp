@@ -301,6 +301,7 @@ TEST_P(ViewerWindow, FocusFramesShowOnlyAfterKeyboardUse) {
     };
     const auto clickedAway = [&](const std::string& step) {
         user_.Click(dialog, pageButton);
+        user_.Settled();
         user_.Move(dialog, Spot{300, 20});  // the pointer's hover off the button
         const Pixels shown = user_.Settled();
         user_.Shot(step, shown);

@@ -282,6 +282,86 @@ TEST_P(ViewerWindow, ARowMenuOfTheReadHistoryFollowsTheMouseAndDoesWhatIsClicked
     EXPECT_TRUE(HistoryPaths(environment_.dataHome()).empty()) << "the row chosen to be removed is still in the history";
 }
 
+// A button clicked with the mouse shows no focus frame; once the keyboard moves the focus, the
+// focused button shows one, until the next click.
+TEST_P(ViewerWindow, FocusFramesShowOnlyAfterKeyboardUse) {
+    Start();
+    Restored();
+    const unsigned long menu = OpenMainMenu();
+    ASSERT_NE(menu, 0u) << "the main menu did not open";
+    user_.Click(menu, Spot{60, 6 + 17});  // 通用设置
+    const unsigned long dialog = user_.WaitForWindow("通用设置");
+    ASSERT_NE(dialog, 0u) << "the settings dialog did not open";
+    user_.Settled();
+    // 标注设置, the second page button on the dialog's left, and its place on the screen.
+    const Spot pageButton{72, 118};
+    const auto buttonArea = [&] {
+        const ScreenRect box = user_.Geometry(dialog);
+        return ScreenRect{box.x + 7, box.y + 100, 130, 36};
+    };
+    const auto clickedAway = [&](const std::string& step) {
+        user_.Click(dialog, pageButton);
+        user_.Settled();
+        user_.Move(dialog, Spot{300, 20});  // the pointer's hover off the button
+        const Pixels shown = user_.Settled();
+        user_.Shot(step, shown);
+        return shown;
+    };
+    const Pixels clicked = clickedAway("clicked");
+    // Shift+Tab and Tab: the focus leaves the button and comes back to it. The keys go to the
+    // dialog, where a window manager may still be settling the keyboard after the click.
+    user_.desktop().FocusWindow(dialog);
+    user_.Chord(XK_Shift_L, XK_Tab);
+    user_.Settled();
+    user_.Press(XK_Tab);
+    const Pixels keyed = user_.Settled();
+    user_.Shot("tabbed-back", keyed);
+    const int frame = 2 * (130 + 36) - 16;  // the frame 2 pixels inside the button
+    EXPECT_GT(ChangedPixels(clicked, keyed, buttonArea()), frame / 2)
+        << "the keyboard's focus looks as a click's: a frame after the click, or none after Tab";
+    const Pixels clickedAgain = clickedAway("clicked-again");
+    EXPECT_LT(ChangedPixels(clicked, clickedAgain, buttonArea()), frame / 4) << "a click left the focus frame";
+    user_.Press(XK_Escape);
+}
+
+// Twenty-one drawings named alike but for their numbers (p01.dxf ... p21.dxf): the tabs, narrow
+// now, still tell them apart. The strip of tabs compared with itself one tab further on (the
+// distance at which it matches best: the tabs' frames and close buttons repeat) differs in the
+// titles, where names shortened to the same text were the same.
+TEST_P(ViewerWindow, AlikeNamesStayApartInTheirTabs) {
+    Start();
+    for (int i = 1; i <= 21; ++i) {
+        const fs::path drawing = environment_.root() / ((i < 10 ? "p0" : "p") + std::to_string(i) + ".dxf");
+        fs::copy_file(testing::SamplesDir("dxf") / "white_content_and_sheet.dxf", drawing);
+        HandOverDrawing(user_, kProgram, drawing, shots_ / "second.log");
+        ASSERT_TRUE(user_.WaitWindowGone("正在打开", 120s)) << "opening " << drawing << " did not end";
+    }
+    const Pixels shown = user_.Settled();
+    user_.Shot("tabs", shown);
+    // The titles' band of the caption, from the first tab after 首页 over four tabs of the
+    // strip's inactive ones (the last opened, on the right, is the active one).
+    const ScreenRect place = user_.Geometry(main_);
+    const int top = place.y + 8, height = 24, left = place.x + 110;
+    const auto differing = [&](int shift, int width) {
+        int count = 0;
+        for (int y = top; y < top + height; ++y) {
+            for (int x = left; x < left + width; ++x) {
+                const std::size_t at = static_cast<std::size_t>(y) * shown.width + x;
+                count += shown.argb[at] != shown.argb[at + shift];
+            }
+        }
+        return count;
+    };
+    int pitch = 0;
+    for (int shift = 40, least = -1; shift <= 200; ++shift) {
+        const int count = differing(shift, 2 * 40);
+        if (least < 0 || count < least) least = count, pitch = shift;
+    }
+    ASSERT_LT(left + 5 * pitch, place.x + place.width) << "the tabs are wider than expected: " << pitch;
+    EXPECT_GT(differing(pitch, 4 * pitch), 60)
+        << "tabs one after another show the same title (a tab every " << pitch << " pixels)";
+}
+
 // At 200 % the main menu opens below its button at the screen's right edge, where a menu
 // measured against half the screen went to the middle.
 TEST_P(ViewerWindow, AtTwiceTheScaleTheMainMenuOpensBelowItsButton) {

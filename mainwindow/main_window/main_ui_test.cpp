@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "mainwindow/main_window/testing/viewer_ui_kit.h"
 #include "platform/soui/chrome_tab_ctrl.h"
 #include "platform/soui/tab_ctrl.h"
@@ -149,6 +151,22 @@ TEST_F(MainWindowTabs, TitlesAreFittedToTheirTabs) {
     window.SyncTabs(drawings.list);
     EXPECT_EQ(tabs->GetTab(5)->GetWindowText(), L"*");
     EXPECT_EQ(tabs->GetTab(5)->GetToolTipText(), drawings.PathOf(L"图3.dxf"));
+}
+
+// Twenty-one drawings named alike but for the number before the extension: every tab with room
+// for a title still tells its drawing apart, each title its own and holding the number.
+TEST_F(MainWindowTabs, AlikeNamesStayApartInNarrowTabs) {
+    for (int i = 1; i <= 21; ++i) drawings.Open((i < 10 ? L"p0" : L"p") + std::to_wstring(i) + L".dxf");
+    window.SyncTabs(drawings.list);
+    std::set<std::wstring> titles;
+    for (int i = 0; i < 21; ++i) {
+        const std::wstring title = tabs->GetTab(i)->GetWindowText();
+        if (title == L"*") continue;  // a sliver of a tab, beyond the strip's room
+        const std::wstring number = (i < 9 ? L"0" : L"") + std::to_wstring(i + 1);
+        EXPECT_NE(title.find(number), std::wstring::npos) << velmora::win32::WideToUtf8(title);
+        EXPECT_TRUE(titles.insert(title).second) << "two tabs show " << velmora::win32::WideToUtf8(title);
+    }
+    EXPECT_GE(titles.size(), 10u) << "too few tabs show a title";
 }
 
 }  // namespace

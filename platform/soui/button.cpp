@@ -46,7 +46,7 @@ void SButton::DrawDefaultFace(SRenderTarget& rt) {
 
 void SButton::OnPaint(SRenderTarget& rt) {
     SWindow::OnPaint(rt);
-    if (IsFocused()) DrawFocus(rt);
+    if (ShowsFocusFrame()) DrawFocus(rt);
 }
 
 void SButton::DrawFocus(SRenderTarget& rt) {

@@ -34,6 +34,23 @@ void RegisterHostClass(const std::wstring& name, WNDPROC proc) {
     RegisterClassExW(&window_class);
 }
 
+bool IsModifierKey(UINT key) {
+    switch (key) {
+        case VK_SHIFT:
+        case VK_CONTROL:
+        case VK_MENU:
+        case VK_LSHIFT:
+        case VK_RSHIFT:
+        case VK_LCONTROL:
+        case VK_RCONTROL:
+        case VK_LMENU:
+        case VK_RMENU:
+        case VK_LWIN:
+        case VK_RWIN: return true;
+        default: return false;
+    }
+}
+
 }  // namespace
 
 SHostWnd::SHostWnd(std::wstring layout) : layout_name_(std::move(layout)) {}
@@ -456,6 +473,7 @@ void SHostWnd::RouteMouse(UINT message, WPARAM wparam, LPARAM lparam) {
     SWindow* under = HitTest(point);
     if (message == WM_MOUSEMOVE) UpdateHover(capture_ ? (under == capture_ ? capture_ : nullptr) : under);
     SWindow* target = capture_ ? capture_ : under;
+    if (IsButtonPress(message)) ShowFocusFrames(false);
     if (target && !target->IsDisabled(true)) {
         if (IsButtonPress(message) && target->IsFocusable()) focus_.SetFocusedElement(target);
         target->SSendMessage(message, wparam, lparam);
@@ -476,8 +494,17 @@ void SHostWnd::RouteWheel(WPARAM wparam, LPARAM lparam) {
     }
 }
 
+void SHostWnd::ShowFocusFrames(bool shown) {
+    if (focus_frames_shown_ == shown) return;
+    focus_frames_shown_ = shown;
+    // the focused element may sit in a focus scope of its own (a list's row): all is drawn anew
+    Invalidate();
+}
+
 bool SHostWnd::RouteKey(UINT message, WPARAM wparam, LPARAM lparam) {
     const auto key = static_cast<UINT>(wparam);
+    // as on the desktop: a key, not a modifier held for a click, shows where the focus is
+    if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && !IsModifierKey(key)) ShowFocusFrames(true);
     SWindow* focused = focus_.GetFocusedElement();
     if (message == WM_CHAR || message == WM_KEYUP || message == WM_SYSKEYUP) {
         BOOL handled = FALSE;

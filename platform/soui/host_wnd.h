@@ -74,6 +74,9 @@ public:
     void RenderTo(SRenderTarget& rt, const CRect& dirty);
 
     SFocusManager& GetFocusManager() { return focus_; }
+    // Whether focused elements draw their focus frame: only once the keyboard has been used in
+    // the window, until the next press of a mouse button there.
+    bool ShowsFocusFrames() const { return focus_frames_shown_; }
     SAcceleratorMgr& GetAcceleratorMgr() { return accelerators_; }
     IToolTip* GetToolTip() const { return tooltip_; }
     // Puts `tooltip` in place of the host's tooltip, as a filter of `loop`; the previous one
@@ -128,6 +131,7 @@ private:
     void UpdateTip(CPoint point);
     void DropTip();
     bool RouteKey(UINT message, WPARAM wparam, LPARAM lparam);
+    void ShowFocusFrames(bool shown);
     bool OnSetCursor(LPARAM lparam);
     // Tells the window system the minimum size, so that the user's drags stop there.
     void TellMinSize();
@@ -150,6 +154,7 @@ private:
     SWindow* hover_ = nullptr;
     SWindow* capture_ = nullptr;
     SFocusManager focus_{*this};
+    bool focus_frames_shown_ = false;
     SAcceleratorMgr accelerators_;
     IToolTip* tooltip_ = nullptr;
     class SMessageLoop* tooltip_loop_ = nullptr;

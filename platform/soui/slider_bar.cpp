@@ -105,7 +105,7 @@ void SSliderBar::OnPaint(SRenderTarget& rt) {
         inner.DeflateRect(RECT{ring, ring, ring, ring});
         rt.FillRoundRect(inner, CSize(inner.Width() / 2, inner.Height() / 2), palette::kWhite);
     }
-    if (IsFocused()) {
+    if (ShowsFocusFrame()) {
         CRect frame = thumb;
         frame.InflateRect(RECT{2, 2, 2, 2});
         rt.DrawRectangle(frame, palette::kAccent);

@@ -56,7 +56,7 @@ void SToggleButton::OnPaint(SRenderTarget& rt) {
         rt.SelectFont(GetFont(), GetScale());
         rt.DrawText(GetWindowText(), GetTextRect(), GetTextFormat(), GetTextColor());
     }
-    if (IsFocused()) DrawFocus(rt);
+    if (ShowsFocusFrame()) DrawFocus(rt);
 }
 
 void SToggleButton::DrawFocus(SRenderTarget& rt) {

@@ -783,6 +783,10 @@ bool SWindow::IsFocused() const {
     const SFocusManager* scope = FocusScope();
     return scope && scope->GetFocusedElement() == this;
 }
+bool SWindow::ShowsFocusFrame() const {
+    const SHostWnd* host = GetContainer();
+    return host && host->ShowsFocusFrames() && IsFocused();
+}
 bool SWindow::IsFocusable() const { return focusable_ && IsVisible(true) && !IsDisabled(true); }
 
 const wchar_t* SWindow::GetCursorName(CPoint) const { return cursor_.c_str(); }

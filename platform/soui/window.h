@@ -175,6 +175,8 @@ public:
     void SetFocus();
     void KillFocus();
     bool IsFocused() const;
+    // Focused, in a window whose keyboard use shows focus frames.
+    bool ShowsFocusFrame() const;
     // The focus manager of an element that keeps the focus among its descendants itself (a
     // list's row whose list hands it its keys); null for the others.
     virtual SFocusManager* GetOwnFocusManager() { return nullptr; }

@@ -225,7 +225,9 @@ TEST_F(Texts, ShortenedTextsFitTheirWidthAndKeepWhatFits) {
             const std::size_t dots = middle.find(L"...");
             ASSERT_NE(dots, std::wstring::npos) << w.width;
             EXPECT_EQ(text.rfind(middle.substr(0, dots), 0), 0u);
-            EXPECT_TRUE(text.ends_with(middle.substr(dots + 3))) << w.width;
+            // the name's end, or where an extension alone would follow the dots, the end before it
+            const std::wstring tail = middle.substr(dots + 3);
+            EXPECT_TRUE(text.ends_with(tail) || text.substr(0, text.rfind(L'.')).ends_with(tail)) << w.width;
         } else {
             EXPECT_TRUE(end.empty());
             EXPECT_TRUE(middle.empty());

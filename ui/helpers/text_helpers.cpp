@@ -44,15 +44,21 @@ std::wstring ElideTextEnd(const SOUI::SWindow* window, const std::wstring& text,
     return ui_helpers::ElideEnd(measurer, text, AvailableWidth(*window, rect));
 }
 
-std::wstring ElideTextMiddle(const std::wstring& text, const SOUI::SWindow* window, const SOUI::CRect& rect) {
-    if (!window) return text;
-    TextMeasurer measurer(*window);
-    const LONG width = AvailableWidth(*window, rect);
-    if (measurer.Width(text) < width) return text;
+namespace {
+
+// Where a file name's extension (".dwg") starts; npos when it has none.
+std::size_t ExtensionStart(const std::wstring& text) {
+    constexpr std::size_t kLongestExtension = 5;
+    const std::size_t dot = text.rfind(L'.');
+    if (dot == std::wstring::npos || dot == 0 || text.size() - dot - 1 > kLongestExtension) return std::wstring::npos;
+    const std::size_t separator = text.find_last_of(L"/\\ ");
+    return separator != std::wstring::npos && separator > dot ? std::wstring::npos : dot;
+}
+
+// The text with "..." in its middle, the end taking two thirds of the width: similar names
+// (plan_2004.dwg, plan_2018.dwg) differ towards their end far more often than at their beginning.
+std::wstring SplitMiddle(TextMeasurer& measurer, const std::wstring& text, LONG width, std::size_t* back_start) {
     const LONG dots = measurer.Width(kEllipsis);
-    if (dots > width) return std::wstring();
-    // The end gets two thirds of the room: similar names (plan_2004.dwg, plan_2018.dwg) differ
-    // towards their end far more often than at their beginning.
     const LONG front_room = (width - dots) / 3;
     const LONG back_room = width - dots - front_room;
     std::size_t front = 0;
@@ -65,5 +71,25 @@ std::wstring ElideTextMiddle(const std::wstring& text, const SOUI::SWindow* wind
         used += measurer.Width(text.substr(back - 1, 1));
         if (used > back_room) break;
     }
+    *back_start = back;
     return text.substr(0, front) + kEllipsis + text.substr(back);
+}
+
+}  // namespace
+
+std::wstring ElideTextMiddle(const std::wstring& text, const SOUI::SWindow* window, const SOUI::CRect& rect) {
+    if (!window) return text;
+    TextMeasurer measurer(*window);
+    const LONG width = AvailableWidth(*window, rect);
+    if (measurer.Width(text) < width) return text;
+    if (measurer.Width(kEllipsis) > width) return std::wstring();
+    std::size_t back = 0;
+    const std::wstring shortened = SplitMiddle(measurer, text, width, &back);
+    // An extension alone after the dots tells none of p01.dxf ... p21.dxf apart: in so little
+    // room it gives way to the end of the name before it.
+    const std::size_t extension = ExtensionStart(text);
+    if (extension == std::wstring::npos || back < extension) return shortened;
+    const std::wstring stem = text.substr(0, extension);
+    if (measurer.Width(stem + kEllipsis) <= width) return stem + kEllipsis;
+    return SplitMiddle(measurer, stem, width, &back);
 }

@@ -19,4 +19,6 @@ SOUI::CSize MeasureWindowTextWrapped(const SOUI::SWindow* window, const std::wst
 // element's content rectangle).
 std::wstring ElideTextEnd(const SOUI::SWindow* window, const std::wstring& text, const SOUI::CRect& rect);
 // The text, or its beginning, "..." and its end (the longer part), fitting the rectangle's width.
+// Where only a file name's extension would be left after "...", the name before the extension
+// is shortened in its place ("p01..." for p01.dxf).
 std::wstring ElideTextMiddle(const std::wstring& text, const SOUI::SWindow* window, const SOUI::CRect& rect);

@@ -344,6 +344,30 @@ TEST_F(ViewerFaults, ADrawingCutShortByAnotherProgramWhileReadLeavesTheViewerRun
     EXPECT_NE(std::find(history.begin(), history.end(), kept.string()), history.end());
 }
 
+// A drawing with Tangent objects offers their conversion; with no converter at hand the
+// conversion fails: the offer goes, the user is told why, and the drawing stays open as it was.
+TEST_F(ViewerFaults, ATangentConversionThatFailsSaysWhyAndKeepsTheDrawing) {
+    const fs::path drawing = folder_ / "wall_tangent.dxf";
+    fs::copy_file(testing::SamplesDir("convert") / "wall_tangent.dxf", drawing);
+    const std::string before = Bytes(drawing);
+    user_.Shot("opened", HandOver(drawing));
+    const unsigned long offer = user_.WaitForWindow("重要提示");
+    ASSERT_NE(offer, 0u) << "the drawing's Tangent objects were not offered for conversion";
+    user_.Shot("offer", user_.Settled());
+    // 转换, at the offer's bottom right.
+    const ScreenRect box = user_.Geometry(offer);
+    user_.Click(offer, Spot{box.width - 71, box.height - 40});
+    EXPECT_TRUE(user_.WaitWindowGone("重要提示")) << "the offer stayed after the conversion";
+    // The conversion's progress, until the converter is found missing.
+    EXPECT_TRUE(user_.WaitWindowGone("天正转换", 60s)) << "the conversion did not end";
+    user_.Shot("conversion-failed", user_.Settled());
+    ASSERT_TRUE(viewer_->Running());
+    EXPECT_EQ(Close(), 0);
+    EXPECT_EQ(Bytes(drawing), before) << "the failed conversion changed the drawing";
+    const std::vector<std::string> history = HistoryPaths(environment_.dataHome());
+    EXPECT_NE(std::find(history.begin(), history.end(), drawing.string()), history.end());
+}
+
 TEST_F(ViewerFaults, DrawingsHandedOverAtOnceOpenEachOnceUpToTheLimit) {
     // A file manager opening several selected drawings starts one second program per drawing,
     // all at the same moment. Each is opened once; beyond the twenty-one the viewer holds, the

@@ -231,27 +231,12 @@ public:
         if (focused_ == it->second.widget) gtk_im_context_set_cursor_location(input_method_, &*it->second.caret);
     }
 
-    // A press on a caption hands the window to the desktop only once the pointer has moved past
-    // the drag threshold with the button held, as the desktop's own title bars do: a click or a
-    // double-click there stays with the window, whose second press the desktop would otherwise
-    // take while it still held the pointer for a move.
+    // Starts from the press that is still held; the desktop then keeps the pointer, and its
+    // release, until the window is put down, so the button is watched to see the move end.
     void BeginMoveDrag(HWND hwnd, POINT at) override {
         auto it = windows_.find(hwnd);
         if (it == windows_.end() || !gtk_widget_get_visible(it->second.widget)) return;
-        pending_move_ = PendingMove{hwnd, at};
-    }
-
-    // The move starts from the press; the desktop then keeps the pointer, and its release, until
-    // the window is put down, so the button is watched to see the move end.
-    void StartPendingMove(POINT now, guint32 time) {
-        gint threshold = 8;
-        g_object_get(gtk_settings_get_default(), "gtk-dnd-drag-threshold", &threshold, nullptr);
-        if (std::abs(now.x - pending_move_->from.x) <= threshold && std::abs(now.y - pending_move_->from.y) <= threshold)
-            return;
-        const PendingMove move = *std::exchange(pending_move_, std::nullopt);
-        auto it = windows_.find(move.hwnd);
-        if (it == windows_.end() || !gtk_widget_get_visible(it->second.widget)) return;
-        gtk_window_begin_move_drag(GTK_WINDOW(it->second.widget), 1, move.from.x, move.from.y, time);
+        gtk_window_begin_move_drag(GTK_WINDOW(it->second.widget), 1, at.x, at.y, last_press_time_);
         if (!move_watch_) move_watch_ = g_timeout_add(kMoveWatchMs, &GtkDisplay::WatchMove, this);
     }
 
@@ -824,10 +809,8 @@ private:
         return G_SOURCE_REMOVE;
     }
 
-    static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, GtkDisplay* self) {
-        const POINT at = RootPoint(event->x_root, event->y_root);
-        if (self->pending_move_ && (event->state & GDK_BUTTON1_MASK)) self->StartPendingMove(at, event->time);
-        velmora::win32::InjectMouseMove(at);
+    static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, GtkDisplay*) {
+        velmora::win32::InjectMouseMove(RootPoint(event->x_root, event->y_root));
         return TRUE;
     }
 
@@ -843,9 +826,8 @@ private:
         // Double clicks are recognised from single presses, as for every other input source.
         if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return TRUE;
         if (event->type == GDK_BUTTON_PRESS) self->last_press_time_ = event->time;
-        if (event->type == GDK_BUTTON_RELEASE && event->button == 1) {
-            self->pending_move_.reset();  // a click on the caption, not a move
-            if (self->move_watch_) g_source_remove(std::exchange(self->move_watch_, 0));  // the desktop let it through
+        if (event->type == GDK_BUTTON_RELEASE && event->button == 1 && self->move_watch_) {
+            g_source_remove(std::exchange(self->move_watch_, 0));  // the desktop let the release through
         }
         MouseButton button;
         switch (event->button) {
@@ -996,11 +978,6 @@ private:
     std::wstring committed_;
     guint32 last_press_time_ = GDK_CURRENT_TIME;
     guint move_watch_ = 0;
-    struct PendingMove {
-        HWND hwnd;
-        POINT from;
-    };
-    std::optional<PendingMove> pending_move_;  // a caption pressed, the pointer not yet moved away
     std::map<HWND, NativeWindow> windows_;
     std::map<HWND, SIZE> min_sizes_;  // asked before or after the window's native window exists
     std::vector<HWND> stacked_;

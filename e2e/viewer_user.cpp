@@ -178,6 +178,8 @@ void DesktopUser::DoubleClick(unsigned long window, Spot at) {
     Move(window, at);
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     desktop_.Click(1);
+    // A hand's double click: the presses a moment apart, well within the double-click time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(90));
     desktop_.Click(1);
 }
 

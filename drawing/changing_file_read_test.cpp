@@ -80,11 +80,15 @@ TEST(ChangingFileRead, ADrawingRewrittenWhileReadIsReadWholeOrFailsWithAReason) 
             ASSERT_TRUE(db) << "the drawing did not read while nothing changed it: " << W2Utf8(error);
             EXPECT_EQ(ModelSpaceEntities(db), kLines);
         }
-        // Another program cuts the file short and writes it again, over and over, for as long as
-        // this test runs.
+        // Another program cuts the file short and writes it again, over and over, until it is told
+        // to stop or this test ends. Told, it ends after a whole rewrite: killed, a truncate or cat
+        // it had started would go on and cut the next case's copy short.
+        const fs::path stop = env.tempDir() / "stop";
         velmora::testing::ChildProcess rewriter(
-            "/bin/sh", {"-c", "while kill -0 \"$3\" 2>/dev/null; do truncate -s 4096 \"$1\"; cat \"$2\" > \"$1\"; done",
-                        "rewriter", drawing.string(), source.string(), std::to_string(::getpid())});
+            "/bin/sh",
+            {"-c",
+             "while [ ! -e \"$4\" ] && kill -0 \"$3\" 2>/dev/null; do truncate -s 4096 \"$1\"; cat \"$2\" > \"$1\"; done",
+             "rewriter", drawing.string(), source.string(), std::to_string(::getpid()), stop.string()});
         int whole = 0, refused = 0;
         for (int i = 0; i < 12; ++i) {
             std::wstring error;
@@ -97,8 +101,9 @@ TEST(ChangingFileRead, ADrawingRewrittenWhileReadIsReadWholeOrFailsWithAReason) 
                 ++refused;
             }
         }
-        rewriter.Kill();
+        std::ofstream{stop};
         rewriter.Wait();
+        fs::remove(stop);
         EXPECT_EQ(whole + refused, 12);
     }
     g_OdaMgr.Uninit();

@@ -158,8 +158,14 @@ struct Depot {
         region += kStretch;
         const char* const begin = regionBegin;
         const std::size_t page = pageOf(b);
-        while (claimed <= b) backNextPage(lock);
-        pageBacked.wait(lock, [&] { return regionBegin != begin || isBacked(page); });
+        // Giving the unused end back may forget this page while another thread backs it: then
+        // it is claimed again, by whichever waiting thread sees that first.
+        while (regionBegin == begin && !isBacked(page)) {
+            if (claimed <= b)
+                backNextPage(lock);
+            else
+                pageBacked.wait(lock);
+        }
         // The page after this one, for the stretches that come next.
         const std::size_t left = kHugePage - static_cast<std::size_t>(b - regionBegin) % kHugePage;
         if (regionBegin == begin && left <= kBackAhead && claimed < regionEnd && pageOf(claimed) == page + 1)

@@ -9,6 +9,8 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -211,6 +213,39 @@ TEST(DbMemory, ThreadsCarvingPastTheEndOfARegionKeepTheirObjectsWhole) {
     }
     for (const auto& objects : made) {
         for (unsigned char* p : objects) odDbFreeObject(p, kSize);
+    }
+}
+
+// The unused end given back while other threads carve: a thread waiting for the page its
+// stretch lies in to be backed, when the giving back forgot that page, backs it itself instead
+// of waiting for good.
+TEST(DbMemory, ThreadsCarvingWhileTheUnusedEndIsGivenBackAllGoOn) {
+    constexpr int kThreads = 6;
+    constexpr std::size_t kSize = 1000, kEach = 20000;
+    std::atomic<int> carving{kThreads};
+    std::vector<std::vector<void*>> made(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (std::size_t i = 0; i < kEach; ++i) made[t].push_back(odDbAllocObject(kSize));
+            --carving;
+        });
+    }
+    std::thread releaser([&] {
+        while (carving > 0) odDbReleaseUnusedObjectMemory();
+    });
+    // A thread left waiting never ends: say so rather than hang the run.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (carving > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (carving > 0) {
+        ADD_FAILURE() << carving << " threads still wait for memory";
+        std::_Exit(1);
+    }
+    for (std::thread& th : threads) th.join();
+    releaser.join();
+    for (const auto& objects : made) {
+        for (void* p : objects) odDbFreeObject(p, kSize);
     }
 }
 

@@ -2,10 +2,12 @@
 // in colour 7 (white on the black background) and the user's own markups stay visible on every
 // background colour the user picks with 背景色, at once, in the model and on a sheet, again after
 // going back to black, and at the next start; and every drawing and measuring command shows what
-// it will place following the pointer from the first click on, before the last.
+// it will place following the pointer from the first click on, before the last; and with more
+// layouts than the bottom bar holds, the ones past its right edge scroll into reach.
 // The drawing (testdata dxf/white_content_and_sheet.dxf): a frame, a filled square and a text in
-// colour 7, a red circle, and a sheet whose viewport shows them. Screenshots in
-// e2e-shots/drawing-look/<test>/ of the build.
+// colour 7, a red circle, and a sheet whose viewport shows them; for the layouts,
+// dxf/thirty_layouts.dxf: a frame in the model and thirty sheets, all empty but the last, which
+// holds a red disc. Screenshots in e2e-shots/drawing-look/<test>/ of the build.
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/viewer_user.h"
@@ -40,8 +43,6 @@ class ViewerDrawingLook : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!user_.connected()) GTEST_SKIP() << "needs a desktop (run under xvfb-run)";
-        fs::create_directories(drawing_.parent_path());
-        fs::copy_file(testing::SamplesDir("dxf") / "white_content_and_sheet.dxf", drawing_);
     }
     void TearDown() override {
         if (!viewer_ || !viewer_->Running()) return;
@@ -49,12 +50,15 @@ protected:
         viewer_->Wait(30s);
     }
 
-    // Starts the viewer and hands it the drawing.
-    void StartWithDrawing() {
+    // Starts the viewer and hands it a copy of the drawing (of testdata's dxf folder).
+    void StartWithDrawing(const std::string& name = "white_content_and_sheet.dxf") {
+        const fs::path drawing = environment_.root() / "drawings" / name;
+        fs::create_directories(drawing.parent_path());
+        if (!fs::exists(drawing)) fs::copy_file(testing::SamplesDir("dxf") / name, drawing);
         viewer_ = std::make_unique<ViewerProcess>(std::vector<std::string>{kProgram}, shots_ / "viewer.log");
         main_ = PlaceMainWindow(user_, viewer_->pid());
         ASSERT_NE(main_, 0u) << "the viewer showed no window";
-        HandOverDrawing(user_, kProgram, drawing_, shots_ / "second.log");
+        HandOverDrawing(user_, kProgram, drawing, shots_ / "second.log");
         EXPECT_TRUE(user_.WaitWindowGone("正在打开", 120s)) << "opening the drawing did not end";
         user_.Settled();
     }
@@ -69,11 +73,16 @@ protected:
         const ScreenRect place = user_.Geometry(main_);
         return Spot{2 + int(x * (place.width - 4)), 100 + int(y * (place.height - 140))};
     }
+    // The band of the layout buttons and their scroll bar at the window's bottom, on the screen.
+    ScreenRect LayoutBand() {
+        const ScreenRect place = user_.Geometry(main_);
+        const int height = 26 + kLayoutScrollBar;
+        return ScreenRect{place.x, place.y + place.height - height, place.width * 3 / 4, height};
+    }
     // Pixels near the colour in the drawing's part of the window.
     int Near(std::uint32_t rgb, const Pixels& screen) { return PixelsNear(screen, DrawingArea(), rgb, 60); }
 
     testing::TempEnvironment environment_;
-    fs::path drawing_ = environment_.root() / "drawings" / "white_content_and_sheet.dxf";
     std::unique_ptr<ViewerProcess> viewer_;
     unsigned long main_ = 0;
     fs::path shots_ =
@@ -227,6 +236,55 @@ TEST_F(ViewerDrawingLook, EveryTrackerDrawsFollowingThePointer) {
         user_.Press(XK_Escape);
         user_.Settled();
     }
+}
+
+TEST_F(ViewerDrawingLook, LayoutsPastTheBottomBarsRightEdgeScrollIntoReach) {
+    StartWithDrawing("thirty_layouts.dxf");
+    const Pixels opened = user_.Screen();
+    user_.Shot("opened", opened);
+    const std::vector<Spot> first = BottomBarButtons(user_, main_, true);
+    ASSERT_GE(first.size(), 3u) << "the bottom bar shows no layout buttons above a scroll bar";
+    ASSERT_LT(first.size() - 1, std::size_t{31}) << "all 31 layouts fit: the drawing has too few to test";
+
+    // The wheel over the buttons moves them; at the end, more turns move nothing.
+    const Spot overButtons{first.front().x + 40, first.front().y};
+    user_.Wheel(main_, overButtons, true, 3);
+    const Pixels scrolled = user_.Settled(&opened, 5s);
+    user_.Shot("scrolled-a-little", scrolled);
+    EXPECT_GT(ChangedPixels(opened, scrolled, LayoutBand()), 200) << "the wheel does not scroll the layout buttons";
+    user_.Wheel(main_, overButtons, true, 60);
+    // the button now under the pointer lights up once the pointer moves
+    const Spot nudged{overButtons.x + 1, overButtons.y};
+    user_.Move(main_, nudged);
+    const Pixels atEnd = user_.Settled();
+    user_.Shot("scrolled-to-the-end", atEnd);
+    user_.Wheel(main_, nudged, true, 5);
+    EXPECT_LT(ChangedPixels(atEnd, user_.Settled(), LayoutBand()), 20) << "the layout buttons scroll past their end";
+
+    // Back to the start through the scroll bar's left arrow, held.
+    const ScreenRect band = LayoutBand();
+    const ScreenRect place = user_.Geometry(main_);
+    const Spot leftArrow{6 + kLayoutScrollBar / 2, place.height - 2 - kLayoutScrollBar / 2 - 1};
+    user_.desktop().MovePointer(place.x + leftArrow.x, place.y + leftArrow.y);
+    user_.desktop().Button(1, true);
+    std::this_thread::sleep_for(3s);
+    user_.desktop().Button(1, false);
+    const Pixels back = user_.Settled(&atEnd, 10s);
+    user_.Shot("back-at-the-start", back);
+    EXPECT_LT(ChangedPixels(opened, back, ScreenRect{band.x, band.y, band.width, band.height - kLayoutScrollBar}), 200)
+        << "the scroll bar's arrow does not bring the first layout buttons back";
+
+    // To the end again: the last layout button now shown is the last sheet's, whose red disc
+    // fills the drawing.
+    user_.Wheel(main_, overButtons, true, 60);
+    const Pixels again = user_.Settled(&back, 10s);
+    const std::vector<Spot> last = BottomBarButtons(user_, main_, true);
+    ASSERT_GE(last.size(), 2u);
+    user_.Click(main_, last[last.size() - 2]);
+    const Pixels lastSheet = user_.Settled(&again, 30s);
+    user_.Shot("last-sheet", lastSheet);
+    EXPECT_GT(Near(0xFF0000, lastSheet), DrawingArea().width * DrawingArea().height / 20)
+        << "the last layout button does not show the last sheet";
 }
 
 }  // namespace

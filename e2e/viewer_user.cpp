@@ -377,12 +377,12 @@ Spot ToolbarButton(DesktopUser& user, unsigned long main, const std::string& nam
     return Spot{centres[static_cast<std::size_t>(at)], kToolbarTop + kToolbarHeight / 2};
 }
 
-std::vector<Spot> BottomBarButtons(DesktopUser& user, unsigned long main) {
+std::vector<Spot> BottomBarButtons(DesktopUser& user, unsigned long main, bool scrolling) {
     // The bar's buttons, from the window's bottom.
     constexpr int kFromBottom = 26;
     constexpr int kHeight = 20;
     const Pixels window = user.desktop().ShownPixels(main);
-    const int top = window.height - kFromBottom;
+    const int top = window.height - kFromBottom - (scrolling ? kLayoutScrollBar : 0);
     std::vector<Spot> buttons;
     for (int x : ButtonCentres(window, top, kHeight)) buttons.push_back(Spot{x, top + kHeight / 2});
     return buttons;

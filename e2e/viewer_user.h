@@ -147,8 +147,11 @@ constexpr int kToolbarNamesY = 79;
 // the toolbar shows whole (on a busy machine a closing box may still cover it); a failed
 // expectation and {} when it never does.
 Spot ToolbarButton(DesktopUser& user, unsigned long main, const std::string& name);
-// The middles of the buttons of the viewer page's bottom bar, left to right: one per layout,
-// then 背景色 (the background colour).
-std::vector<Spot> BottomBarButtons(DesktopUser& user, unsigned long main);
+// The middles of the buttons of the viewer page's bottom bar, left to right: one per layout
+// shown, then 背景色 (the background colour). With more layouts than fit, a scroll bar runs
+// below the layout buttons and the bar stands higher by its thickness.
+std::vector<Spot> BottomBarButtons(DesktopUser& user, unsigned long main, bool scrolling = false);
+// The thickness of the layout buttons' scroll bar.
+constexpr int kLayoutScrollBar = 10;
 
 }  // namespace velmora::e2e

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/own_screen.h"
 #include "e2e/viewer_user.h"
 #include "e2e/window_manager.h"
 #include "testing/samples.h"
@@ -386,10 +387,47 @@ TEST_P(ViewerWindow, AtTwiceTheScaleTheMainMenuOpensBelowItsButton) {
     user_.Press(XK_Escape);
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktop, ViewerWindow, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "WithWindowManager" : "WithoutWindowManager");
-                         });
+std::string DesktopName(const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "WithWindowManager" : "WithoutWindowManager";
+}
+
+// A laptop's screen, less tall than the main window's own size: first in, so that the viewer
+// and the desktop's user meet on it.
+class LaptopScreen {
+protected:
+    OwnScreen screen_{1366, 768, "/dev/null"};
+};
+
+class ViewerOnALaptop : public LaptopScreen, public ViewerWindow {};
+
+// The window gives way to the screen: it starts maximised there, and restored and maximised
+// again through its caption it stays on it whole.
+TEST_P(ViewerOnALaptop, TheMainWindowFitsTheScreenRestoredAndMaximised) {
+    ASSERT_TRUE(screen_.running()) << "no screen of its own (Xvfb)";
+    Start();
+    const ScreenRect screen = Screen();
+    ASSERT_EQ(screen.height, 768);
+    const ScreenRect started = user_.Geometry(main_);
+    user_.Shot("started");
+    EXPECT_TRUE(Maximised(started)) << "started, the window is at " << Describe(started);
+    const auto fits = [&](const ScreenRect& place) {
+        return place.x >= 0 && place.y >= 0 && place.x + place.width <= screen.width &&
+               place.y + place.height <= screen.height;
+    };
+    const ScreenRect restored = Restored();
+    user_.Shot("restored");
+    EXPECT_FALSE(Maximised(restored)) << "the caption's button did not restore the window";
+    EXPECT_TRUE(fits(restored)) << "restored, the window is at " << Describe(restored);
+
+    user_.Click(main_, SizeButton(restored));
+    const ScreenRect maximised = WaitForPlace([&](const ScreenRect& now) { return Maximised(now); });
+    user_.Shot("maximised");
+    EXPECT_TRUE(Maximised(maximised)) << "maximised, the window is at " << Describe(maximised);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, ViewerOnALaptop, ::testing::Values(false, true), DesktopName);
+
+INSTANTIATE_TEST_SUITE_P(Desktop, ViewerWindow, ::testing::Values(false, true), DesktopName);
 
 }  // namespace
 }  // namespace velmora::e2e

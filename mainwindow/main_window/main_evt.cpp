@@ -35,13 +35,14 @@ HWND SMainEvt::Create() {
     const RECT& work = monitor.rcWork;
     const HWND hwnd = SOUI::SHostWnd::Create(nullptr, WS_POPUP | WS_CLIPCHILDREN, 0, work.left, work.top, 0, 0);
     if (!hwnd) return nullptr;
-    // Centred on the work area at the size the layout gives.
+    // Centred on the work area at the size the layout gives, or as large as a smaller work
+    // area allows.
     RECT rect;
     ::GetWindowRect(hwnd, &rect);
-    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    SetWindowPos(hwnd, nullptr, work.left + std::max(0, (work.right - work.left - width) / 2),
-                 work.top + std::max(0, (work.bottom - work.top - height) / 2), 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const int width = std::min<int>(rect.right - rect.left, work.right - work.left);
+    const int height = std::min<int>(rect.bottom - rect.top, work.bottom - work.top);
+    SetWindowPos(hwnd, nullptr, work.left + (work.right - work.left - width) / 2,
+                 work.top + (work.bottom - work.top - height) / 2, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageW(hwnd, WM_INITDIALOG, 0, 0);
     return hwnd;
 }
@@ -57,6 +58,8 @@ BOOL SMainEvt::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wparam, LPAR
         case WM_INITDIALOG:
             InitUI();
             ui_built_ = true;
+            // Shown while it was built (maximised on a small screen), it missed its first sizes.
+            ShowSizeButtons(IsZoomed(hwnd));
             break;
         case WM_CLOSE: OnClose(); return TRUE;
         case WM_SIZE:
@@ -94,21 +97,21 @@ void SMainEvt::OnCreate(HWND hwnd) {
 void SMainEvt::OnClose() { Controller().Quit(); }
 
 void SMainEvt::OnSize(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
-    SOUI::SWindow* max = FindChildByName(L"btn_max");
-    SOUI::SWindow* restore = FindChildByName(L"btn_restore");
-    if (!max || !restore) return;
-    if (wparam == kSizeMaximized) {
-        restore->SetVisible(true);
-        max->SetVisible(false);
-    } else if (wparam == kSizeRestored) {
-        restore->SetVisible(false);
-        max->SetVisible(true);
-    }
+    if (!FindChildByName(L"btn_max") || !FindChildByName(L"btn_restore")) return;
+    if (wparam == kSizeMaximized || wparam == kSizeRestored) ShowSizeButtons(wparam == kSizeMaximized);
     SMainUI::ProcessWindowMessage(hwnd, message, wparam, lparam, result);
     UpdateLayout();
     SMainUI::SyncTabs(Controller().GetOpenList());
     if (IBllMdl* page = Controller().CurrentModule()) page->Refresh();
     result = 0;
+}
+
+void SMainEvt::ShowSizeButtons(bool maximised) {
+    SOUI::SWindow* max = FindChildByName(L"btn_max");
+    SOUI::SWindow* restore = FindChildByName(L"btn_restore");
+    if (!max || !restore) return;
+    restore->SetVisible(maximised);
+    max->SetVisible(!maximised);
 }
 
 void SMainEvt::OnCommand(WPARAM wparam) {

@@ -39,6 +39,8 @@ private:
     void OnCreate(HWND hwnd);
     void OnClose();
     void OnSize(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result);
+    // The caption offers to restore a maximised window and to maximise any other.
+    void ShowSizeButtons(bool maximised);
     void OnCommand(WPARAM wparam);
     void OnKeyDown(WPARAM wparam, LPARAM lparam);
     bool OnCopyData(HWND hwnd, LPARAM lparam);

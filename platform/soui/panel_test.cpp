@@ -13,12 +13,18 @@ using testing::KitHostTest;
 using testing::ResourceFiles;
 using velmora::win32::testing::PumpPending;
 
-constexpr char kLayout[] = R"(<SOUI size="300,200"><root>
-    <scrollview name="view" pos="0,0,200,100" viewSize="-1,1000" sbWid="10" scrollSpeed="25">
+constexpr char kLayout[] = R"(<SOUI size="300,300"><root>
+    <scrollview name="view" pos="0,0,200,100" viewSize="-2,1000" sbWid="10" scrollSpeed="25">
       <window name="top" pos="0,0,-0,@20"/>
       <window name="deep" pos="0,500,-0,@20"/>
     </scrollview>
-    <scrollview name="fits" pos="0,100,200,200" viewSize="-1,50"/>
+    <scrollview name="fits" pos="0,100,200,200" viewSize="-2,50"/>
+    <window pos="0,200,300,-0" layout="vbox">
+      <window name="row" size="-2,-1" layout="hbox">
+        <scrollview name="strip" size="0,-1" weight="1" layout="hbox" viewSize="-1,-2" sbEnable="horizontal" sbWid="10"/>
+        <window size="40,20"/>
+      </window>
+    </window>
   </root></SOUI>)";
 
 class Panels : public KitHostTest {
@@ -87,6 +93,32 @@ TEST_F(Panels, DraggingTheThumbTracksAndClickingTheRailPages) {
     Post(WM_LBUTTONDOWN, MK_LBUTTON, 195, bar.bottom - 5);  // the line-down arrow
     Post(WM_LBUTTONUP, 0, 195, bar.bottom - 5);
     EXPECT_EQ(View().GetScrollPos(true), 825);
+}
+
+// A strip of buttons as wide as they are: once they no longer fit, the bar shows below them and
+// the strip grows by its thickness; the wheel then scrolls it sideways, to its last button.
+TEST_F(Panels, AStripFittedToItsChildrenScrollsSidewaysOnceTheyDoNotFit) {
+    auto& strip = *host.FindChildByName2<SScrollView>(L"strip");
+    const auto add = [&](int count) {
+        for (int i = 0; i < count; ++i) strip.CreateChildren(L"<window size=\"50,20\"/>");
+        host.UpdateLayout();
+        host.UpdateLayout();  // the row follows the strip's new height
+    };
+    add(5);
+    EXPECT_FALSE(strip.HasScrollBar(false));
+    EXPECT_EQ(Rect(L"row").Height(), 20);
+    add(2);  // 350 pixels in a strip of 260
+    ASSERT_TRUE(strip.HasScrollBar(false));
+    EXPECT_EQ(Rect(L"row").Height(), 30);
+    EXPECT_EQ(strip.GetViewSize(), CSize(350, 20));
+    EXPECT_EQ(strip.GetChild(0)->GetWindowRect(), CRect(0, 200, 50, 220));
+    RECT window;
+    GetWindowRect(host.GetHwnd(), &window);
+    velmora::win32::InjectMouseWheel(-5 * WHEEL_DELTA, POINT{window.left + 100, window.top + 210});
+    PumpPending();
+    host.UpdateLayout();
+    EXPECT_EQ(strip.GetScrollPos(false), 90);
+    EXPECT_EQ(strip.GetChild(6)->GetWindowRect(), CRect(210, 200, 260, 220));
 }
 
 TEST_F(Panels, AttributesAreCheckedAndTheBarsCanBeTurnedOff) {

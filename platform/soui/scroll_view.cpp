@@ -1,5 +1,7 @@
 #include "platform/soui/scroll_view.h"
 
+#include <algorithm>
+
 #include "platform/soui/application.h"
 #include "platform/soui/attribute_text.h"
 
@@ -31,20 +33,43 @@ void SScrollView::SetViewSize(SLayoutSize width, SLayoutSize height) {
 }
 
 CSize SScrollView::GetViewSize() const {
-    // An axis that follows the panel takes what the other axis's bar leaves.
+    // An axis that follows the panel takes what the other axis's bar leaves; one that fits the
+    // children is at least as large.
     const CRect shown = GetViewRect();
-    auto axis = [&](const SLayoutSize& size, int own) { return size.IsSpecified() ? LengthToPixels(size) : own; };
-    return CSize(axis(view_width_, shown.Width()), axis(view_height_, shown.Height()));
+    auto axis = [&](const SLayoutSize& size, int fitted, int own) {
+        if (size.IsWrap()) return std::max(fitted, own);
+        return size.IsSpecified() ? LengthToPixels(size) : own;
+    };
+    return CSize(axis(view_width_, fitted_.cx, shown.Width()), axis(view_height_, fitted_.cy, shown.Height()));
+}
+
+CSize SScrollView::GetDesiredSize(int parent_width, int parent_height) {
+    CSize size = SPanel::GetDesiredSize(parent_width, parent_height);
+    const LayoutParam& own = GetLayoutParam();
+    if (own.width.IsWrap() && HasScrollBar(true)) size.cx += GetSbWidth();
+    if (own.height.IsWrap() && HasScrollBar(false)) size.cy += GetSbWidth();
+    return size;
+}
+
+CSize SScrollView::OwnViewExtent() {
+    if (view_width_.IsWrap() || view_height_.IsWrap()) {
+        const CRect client = GetClientRect();
+        fitted_ = MeasureChildren(client.Width(), client.Height());
+    }
+    auto axis = [&](const SLayoutSize& size, int fitted) {
+        if (size.IsWrap()) return fitted;
+        return size.IsSpecified() ? LengthToPixels(size) : 0;
+    };
+    return CSize(axis(view_width_, fitted_.cx), axis(view_height_, fitted_.cy));
 }
 
 void SScrollView::UpdateScrollBars() {
     const CRect client = GetClientRect();
     const int sb = GetSbWidth();
-    auto fixed = [&](const SLayoutSize& size) { return size.IsSpecified() ? LengthToPixels(size) : 0; };
-    const int width = fixed(view_width_), height = fixed(view_height_);
-    bool need_v = IsScrollBarEnabled(true) && height > client.Height();
-    const bool need_h = IsScrollBarEnabled(false) && width > client.Width() - (need_v ? sb : 0);
-    need_v = IsScrollBarEnabled(true) && height > client.Height() - (need_h ? sb : 0);
+    const CSize own = OwnViewExtent();
+    bool need_v = IsScrollBarEnabled(true) && own.cy > client.Height();
+    const bool need_h = IsScrollBarEnabled(false) && own.cx > client.Width() - (need_v ? sb : 0);
+    need_v = IsScrollBarEnabled(true) && own.cy > client.Height() - (need_h ? sb : 0);
     ShowScrollBar(SSB_VERT, need_v);
     ShowScrollBar(SSB_HORZ, need_h);
     const CRect shown = GetViewRect();

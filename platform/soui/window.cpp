@@ -665,6 +665,8 @@ CSize SWindow::GetContentSize(int width_hint) {
     return measure.target().MeasureText(text_, text_format_, width_hint);
 }
 
+CSize SWindow::MeasureChildren(int width, int height) { return layout_->MeasureChildren(*this, width, height); }
+
 CSize SWindow::GetDesiredSize(int parent_width, int parent_height) {
     const CRect outer = rect_;
     const CRect content = GetContentRect();

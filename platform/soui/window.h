@@ -224,6 +224,8 @@ protected:
     virtual void OnEraseBkgnd(SRenderTarget& rt);
     // The size of the content without padding or margin, for wrap sizes.
     virtual CSize GetContentSize(int width_hint);
+    // The room the children ask for when offered `width` × `height`.
+    CSize MeasureChildren(int width, int height);
     // Where the children are laid out (the content rectangle; a scrolled view is larger), and
     // where a child is drawn and hit (the window rectangle; a panel leaves out its scroll bars).
     virtual CRect GetChildrenLayoutRect() { return GetContentRect(); }

@@ -737,11 +737,17 @@ private:
         HWND hwnd = HandleOf(widget);
         auto it = self->windows_.find(hwnd);
         if (it == self->windows_.end()) return FALSE;
-        const GdkWindowState now = event->new_window_state;
-        DWORD size_state = 0;
-        if (now & GDK_WINDOW_STATE_ICONIFIED) size_state |= WS_MINIMIZE;
-        if (now & GDK_WINDOW_STATE_MAXIMIZED) size_state |= WS_MAXIMIZE;
-        if (!(size_state & WS_MAXIMIZE) && it->second.restore_pending) {
+        // Only what the desktop changed counts: a report of the focus alone says nothing of a
+        // maximise asked while the window was being shown (and never done without a window
+        // manager, where the window already fills the work area).
+        const GdkWindowState now = event->new_window_state, changed = event->changed_mask;
+        DWORD size_state = it->second.size_state;
+        const auto take = [&](GdkWindowState bit, DWORD style) {
+            if (changed & bit) size_state = (now & bit) ? (size_state | style) : (size_state & ~style);
+        };
+        take(GDK_WINDOW_STATE_ICONIFIED, WS_MINIMIZE);
+        take(GDK_WINDOW_STATE_MAXIMIZED, WS_MAXIMIZE);
+        if ((changed & GDK_WINDOW_STATE_MAXIMIZED) && !(size_state & WS_MAXIMIZE) && it->second.restore_pending) {
             it->second.restore_pending = false;
             AskGeometry(it->second);
             AwaitSettling(it->second);

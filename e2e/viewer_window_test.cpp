@@ -54,6 +54,30 @@ std::string Describe(const ScreenRect& r) {
            std::to_string(r.y);
 }
 
+// The caption's 首页 tab, at the desktop's scale in %.
+Spot HomeTab(int scale) { return Spot{83 * scale / 100, 23 * scale / 100}; }
+
+// The home page's list of drawings read, in a main window of this place at this scale: its
+// left and right edges, and the middle of its first row.
+struct HistoryList {
+    int left = 0;
+    int right = 0;
+    int firstRowY = 0;
+};
+HistoryList HistoryListIn(const ScreenRect& place, int scale) {
+    // The window's frame (1 pixel at 100 %) and the page's margins (28) on either side.
+    const int side = 29 * scale / 100;
+    return HistoryList{side, place.width - side, 231 * scale / 100};
+}
+
+// The "···" of the first row: 8 pixels into the last column, which takes 64 of the layout's
+// 1024 column pixels from the list's width.
+Spot FirstRowMenuButton(const ScreenRect& place, int scale) {
+    const HistoryList list = HistoryListIn(place, scale);
+    const int last_column = (list.right - list.left) * 64 / 1024;
+    return Spot{list.right - last_column + 23 * scale / 100, list.firstRowY};
+}
+
 // Count of pixels in the region darker than `level` on every channel.
 int DarkPixels(const Pixels& pixels, const ScreenRect& region, int level) {
     int dark = 0;
@@ -78,12 +102,18 @@ protected:
         }
     }
     void TearDown() override {
+        Stop();
+        manager_.reset();
+    }
+
+    // Asks the viewer to close and waits until it has ended.
+    void Stop() {
         if (viewer_ && viewer_->Running()) {
             if (main_) user_.desktop().AskToClose(main_);
             viewer_->Wait(30s);
         }
         viewer_.reset();
-        manager_.reset();
+        main_ = 0;
     }
 
     void Start(const std::vector<std::string>& arguments = {}) {
@@ -92,6 +122,26 @@ protected:
         viewer_ = std::make_unique<ViewerProcess>(command, shots_ / "viewer.log");
         main_ = user_.WaitForMainWindow(viewer_->pid());
         ASSERT_NE(main_, 0u) << "the viewer showed no window";
+        user_.Settled();
+    }
+
+    // Started on a desktop that scales its programs by `scale` %; at 200 % the window, twice as
+    // large as at 100 %, is larger than this screen, and the desktop maximises it.
+    void StartAtScale(int scale, const std::vector<std::string>& arguments) {
+        if (scale != 100) setenv("GDK_SCALE", std::to_string(scale / 100).c_str(), 1);
+        Start(arguments);
+        unsetenv("GDK_SCALE");
+        if (scale == 100) return;
+        user_.desktop().Maximise(main_, Screen());
+        WaitForPlace([&](const ScreenRect& now) { return Maximised(now); });
+    }
+
+    // Starts the viewer on a drawing and waits until it shows the drawing's page.
+    void StartOnADrawing(int scale) {
+        const fs::path drawing = environment_.root() / "plan.dwg";
+        if (!fs::exists(drawing)) fs::copy_file(testing::SamplesDir() / "corpus/example_2004.dwg", drawing);
+        StartAtScale(scale, {"doubleClickFile", drawing.string()});
+        ASSERT_TRUE(user_.WaitWindowGone("正在打开", 120s)) << "opening " << drawing << " did not end";
         user_.Settled();
     }
 
@@ -249,13 +299,13 @@ TEST_P(ViewerWindow, ARowMenuOfTheReadHistoryFollowsTheMouseAndDoesWhatIsClicked
     Start({"doubleClickFile", drawing.string()});
     Restored();
     // The home page lists the drawing just opened.
-    user_.Click(main_, Spot{83, 23});
+    user_.Click(main_, HomeTab(100));
     user_.Settled();
     user_.Shot("home-with-history");
 
     // The row's "···" button, at the end of its first row.
     const auto known = user_.WindowsOf(viewer_->pid());
-    user_.Click(main_, Spot{1012, 231});
+    user_.Click(main_, FirstRowMenuButton(user_.Geometry(main_), 100));
     const unsigned long menu = user_.WaitForNewWindow(viewer_->pid(), known, 10s);
     ASSERT_NE(menu, 0u) << "the row's menu did not open";
     const Pixels opened = user_.Settled();
@@ -366,13 +416,9 @@ TEST_P(ViewerWindow, AlikeNamesStayApartInTheirTabs) {
 // At 200 % the main menu opens below its button at the screen's right edge, where a menu
 // measured against half the screen went to the middle.
 TEST_P(ViewerWindow, AtTwiceTheScaleTheMainMenuOpensBelowItsButton) {
-    setenv("GDK_SCALE", "2", 1);
-    Start();
-    unsetenv("GDK_SCALE");
-    // Twice as large as at 100 %, the window is larger than this screen: the desktop maximises it.
+    StartAtScale(200, {});
     const ScreenRect screen = Screen();
-    user_.desktop().Maximise(main_, screen);
-    const ScreenRect place = WaitForPlace([&](const ScreenRect& now) { return Maximised(now); });
+    const ScreenRect place = user_.Geometry(main_);
     user_.Shot("main-window-200");
     const Spot button{place.width - 2 * (kCloseWidth + 2 * kSizeButtonWidth + kMenuButtonWidth / 2), 2 * kCaptionY};
     const auto known = user_.WindowsOf(viewer_->pid());
@@ -385,6 +431,101 @@ TEST_P(ViewerWindow, AtTwiceTheScaleTheMainMenuOpensBelowItsButton) {
     EXPECT_GE(at.x + at.width, place.x + button.x - 40) << "the menu opened away from its button: " << Describe(at);
     EXPECT_TRUE(at.y >= place.y + 60 && at.y <= place.y + 120) << "the menu opened at " << Describe(at);
     user_.Press(XK_Escape);
+}
+
+// The home page's list of drawings read shares the window's width out over its columns in the
+// proportions of its layout: in a 1024×768 window (without a window manager, which keeps the
+// window at its least size, 1280×800) and at 200 % on this screen, the row's "···" shows in the
+// list's last column with nothing to scroll sideways, and the band under the pointer lights the
+// row up to the list's right edge.
+TEST_P(ViewerWindow, TheReadHistoryFitsTheWindowAndItsRowsLightUpWhole) {
+    for (const int scale : {100, 200}) {
+        SCOPED_TRACE("at " + std::to_string(scale) + " %");
+        const auto px = [scale](int length) { return length * scale / 100; };
+        StartOnADrawing(scale);
+        if (HasFatalFailure()) return;
+        if (scale == 100) {
+            const ScreenRect restored = Restored();
+            if (!GetParam()) {
+                user_.desktop().Unmaximise(main_, ScreenRect{restored.x, restored.y, 1024, 768});
+                WaitForPlace([](const ScreenRect& now) { return now.width == 1024 && now.height == 768; });
+            }
+        }
+        const ScreenRect place = user_.Geometry(main_);
+        user_.Click(main_, HomeTab(scale));
+        const Pixels plain = user_.Settled();
+        const std::string name = std::to_string(place.width) + "x" + std::to_string(place.height) + "-" +
+                                 std::to_string(scale);
+        user_.Shot("home-" + name, plain);
+
+        const HistoryList list = HistoryListIn(place, scale);
+        const Spot dots = FirstRowMenuButton(place, scale);
+        EXPECT_GT(PixelsNear(user_.desktop().ShownPixels(main_), ScreenRect{dots.x - px(12), dots.y - px(8), px(24), px(16)},
+                             0x5c6370, 40),
+                  px(4) * px(4) / 4)
+            << "no ··· in the list's last column of a window at " << Describe(place);
+
+        user_.Move(main_, Spot{place.width / 2, list.firstRowY});
+        user_.Shot("home-row-hovered-" + name, user_.Settled(&plain, 5s));
+        // Above the row's "···", which a narrow last column may reach into.
+        const ScreenRect end{list.right - px(12), list.firstRowY - px(19), px(8), px(5)};
+        EXPECT_EQ(PixelsNear(user_.desktop().ShownPixels(main_), end, 0xf2f6fd, 3), end.width * end.height)
+            << "the hovered row's band stops short of the list's right edge in a window at " << Describe(place);
+        Stop();
+    }
+}
+
+// A sub-menu opens beside its item, not over its menu: 最近打开 of the viewer page's file menu
+// opens on the menu's right, and on its left where the screen ends on the right, leaving the
+// menu's other items (保存（Ctrl+S）below it) in view; at 100 % and 200 %.
+TEST_P(ViewerWindow, ASubMenuOpensBesideItsMenu) {
+    struct Case {
+        int scale;
+        bool nearTheScreensRightEdge;
+    };
+    for (const Case& each : {Case{100, false}, Case{100, true}, Case{200, false}}) {
+        const std::string name = std::to_string(each.scale) + (each.nearTheScreensRightEdge ? "-right-edge" : "");
+        SCOPED_TRACE(name);
+        const auto px = [&each](int length) { return length * each.scale / 100; };
+        StartOnADrawing(each.scale);
+        if (HasFatalFailure()) return;
+        const ScreenRect screen = Screen();
+        if (each.scale == 100) {
+            const ScreenRect restored = Restored();
+            if (each.nearTheScreensRightEdge) {
+                // The file button, at the toolbar's left end, a little left of the screen's edge.
+                const int x = screen.width - 300;
+                user_.desktop().Unmaximise(main_, ScreenRect{x, restored.y, restored.width, restored.height});
+                WaitForPlace([x](const ScreenRect& now) { return now.x == x; });
+            }
+        }
+        const std::vector<int> buttons =
+            ButtonCentres(user_.desktop().ShownPixels(main_), px(kToolbarTop), px(kToolbarHeight));
+        ASSERT_FALSE(buttons.empty()) << "the drawing's page shows no toolbar";
+        const auto known = user_.WindowsOf(viewer_->pid());
+        user_.Click(main_, Spot{buttons.front(), px(kToolbarTop + kToolbarHeight / 2)});
+        const unsigned long menu = user_.WaitForNewWindow(viewer_->pid(), known, 10s);
+        ASSERT_NE(menu, 0u) << "the file menu did not open";
+        user_.Settled();
+        const auto shown = user_.WindowsOf(viewer_->pid());
+        user_.Move(menu, Spot{px(60), px(16 + 32)});  // 最近打开, the second item
+        const unsigned long sub = user_.WaitForNewWindow(viewer_->pid(), shown, 10s);
+        ASSERT_NE(sub, 0u) << "最近打开 opened nothing";
+        user_.Shot("file-menu-" + name, user_.Settled());
+
+        const ScreenRect parent = user_.Geometry(menu), beside = user_.Geometry(sub);
+        const bool room_on_the_right = parent.x + parent.width + beside.width <= screen.width;
+        EXPECT_EQ(room_on_the_right, !each.nearTheScreensRightEdge) << "the menu at " << Describe(parent);
+        if (room_on_the_right) {
+            EXPECT_GE(beside.x, parent.x + parent.width - px(2))
+                << "the sub-menu at " << Describe(beside) << " covers its menu at " << Describe(parent);
+        } else {
+            EXPECT_LE(beside.x + beside.width, parent.x + px(2))
+                << "the sub-menu at " << Describe(beside) << " covers its menu at " << Describe(parent);
+        }
+        user_.Press(XK_Escape);
+        Stop();
+    }
 }
 
 std::string DesktopName(const ::testing::TestParamInfo<bool>& info) {

@@ -10,8 +10,34 @@
 
 namespace SOUI {
 
+namespace {
+
+// The menu's column: its elements one under another, and every item across the column's whole
+// width, however short its text: an item lights up, and its sub-menu opens, at the menu's edge.
+class MenuColumnLayout final : public ILayout {
+public:
+    void LayoutChildren(SWindow& parent, const CRect& content) override {
+        column_.LayoutChildren(parent, content);
+        for (std::size_t i = 0; i < parent.GetChildrenCount(); ++i) {
+            if (auto* item = dynamic_cast<SMenuExItem2*>(parent.GetChild(i))) {
+                const CRect placed = item->GetWindowRect();
+                const RECT extend = item->GetLayoutParam().ExtendPixels(item->GetScale());
+                item->Move(CRect(content.left + extend.left, placed.top, content.right - extend.right, placed.bottom));
+            }
+        }
+    }
+    CSize MeasureChildren(SWindow& parent, int width, int height) override {
+        return column_.MeasureChildren(parent, width, height);
+    }
+
+private:
+    SLinearLayout column_{true};
+};
+
+}  // namespace
+
 SMenuExRoot2::SMenuExRoot2() {
-    SetLayout(std::make_unique<SLinearLayout>(true));
+    SetLayout(std::make_unique<MenuColumnLayout>());
     SetAttribute(L"focusable", L"1", true);
     SetAttribute(L"padding", L"2", true);
 }

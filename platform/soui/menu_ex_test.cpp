@@ -80,8 +80,14 @@ TEST_F(Menus, KeysMoveOverEnabledItemsAndEscapeDismisses) {
 
 TEST_F(Menus, ASubMenuOpensBesideItsItemAndItsItemsAreChosen) {
     POINT at{};
+    std::vector<LONG> right_edges;
     InputScript script;
-    script.Then([&] { InjectMouseMove(ItemCentre(menu, 2)); })
+    script
+        .Then([&] {
+            // Every item spans the menu, whatever the length of its text.
+            for (const int id : {1, 2, 3}) right_edges.push_back(menu.GetMenuRoot()->FindChildByID(id)->GetWindowRect().right);
+        })
+        .Then([&] { InjectMouseMove(ItemCentre(menu, 2)); })
         .Then([&] {
             // The sub-menu's window is the one under its first item now.
             RECT parent;
@@ -91,6 +97,9 @@ TEST_F(Menus, ASubMenuOpensBesideItsItemAndItsItemsAreChosen) {
         .Then([&] { QueueClick(at); });
     script.Start();
     EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 10, 10, host.GetHwnd()), 22);
+    ASSERT_EQ(right_edges.size(), 3u);
+    EXPECT_EQ(right_edges[0], right_edges[1]);
+    EXPECT_EQ(right_edges[1], right_edges[2]);
 }
 
 // A list in a sub-menu: its selection reaches the menu's event handler, which ends the menu

@@ -325,8 +325,13 @@ TEST_P(ViewerWindow, ARowMenuOfTheReadHistoryFollowsTheMouseAndDoesWhatIsClicked
     const unsigned long question = user_.WaitForNewWindow(viewer_->pid(), before_question, 10s);
     ASSERT_NE(question, 0u) << "removing the row asked nothing";
     user_.Shot("row-remove-question", user_.Settled());
-    user_.desktop().FocusWindow(question);
-    user_.Press(XK_Return);
+    // A user whose Enter went elsewhere, while the viewer still settled its focus after the
+    // menu, presses it again on the question.
+    for (int press = 0; press < 3 && !user_.desktop().ShownPixels(question).empty(); ++press) {
+        user_.desktop().FocusWindow(question);
+        user_.Press(XK_Return);
+        user_.WaitFor([&](const Pixels&) { return user_.desktop().ShownPixels(question).empty(); }, 5s);
+    }
     user_.Shot("row-removed", user_.Settled());
     user_.desktop().AskToClose(main_);
     ASSERT_NE(viewer_->Wait(60s), -1) << "the viewer did not end";

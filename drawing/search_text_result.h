@@ -7,21 +7,30 @@
 
 #include "platform/drawingsdk/db/db_object_id.h"
 #include "platform/drawingsdk/ge/ge_point.h"
+#include "platform/win32/base_types.h"
 
 class CCadData;
 class CCadView;
+class OdGeExtents3d;
 class OdDbEntity;
 class OdDbViewport;
 
 struct SearchTextResult {
-    SearchTextResult(std::wstring foundText, const OdDbEntity& entity, const OdDbViewport* parentViewport);
+    // `extents`: the entity's as drawn, invalid when it has none.
+    SearchTextResult(std::wstring foundText, const OdDbEntity& entity, const OdGeExtents3d& extents,
+                     const OdDbViewport* parentViewport);
 
     // Centres view 0 of the set-up view on the hit and zooms it so that the hit is 50 pixels
-    // high. A hit inside a block is placed by the first reference to that block in the active
-    // space (its position only). A hit without extents, or a view without a device, is left
-    // alone; a hit without height keeps the scale. Raises the kernel's error when the entity can
-    // no longer be opened as an entity.
+    // high, or less where its whole length would not fit the view otherwise. A hit inside a
+    // block is placed by the first reference to that block in the active space (its position
+    // only). A hit without extents, or a view without a device, is left alone; a hit without
+    // height keeps the scale. Raises the kernel's error when the entity can no longer be opened
+    // as an entity.
     void ZoomTo(CCadView* view, CCadData* data) const;
+    // The same beside `cover`, a window over the view in the view's client coordinates (empty
+    // for none): the hit is centred in, and fits, the part of the view left clear that shows it
+    // largest.
+    void ZoomTo(CCadView* view, CCadData* data, const RECT& cover) const;
 
     std::wstring text;
     OdDbObjectId entityId;

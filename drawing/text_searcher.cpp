@@ -6,6 +6,7 @@
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/db/db_texts.h"
 #include "platform/drawingsdk/db/db_viewport.h"
+#include "platform/drawingsdk/gs/entity_draw.h"
 
 namespace {
 
@@ -45,10 +46,10 @@ void ViewportWindow(const OdDbViewport& viewport, OdGePoint3d& lower, OdGePoint3
 
 }  // namespace
 
-SearchTextResult::SearchTextResult(std::wstring foundText, const OdDbEntity& entity, const OdDbViewport* parentViewport)
+SearchTextResult::SearchTextResult(std::wstring foundText, const OdDbEntity& entity, const OdGeExtents3d& extents,
+                                   const OdDbViewport* parentViewport)
     : text(std::move(foundText)), entityId(entity.objectId()) {
-    OdGeExtents3d extents;
-    if (entity.getGeomExtents(extents) == eOk) {
+    if (extents.isValidExtents()) {
         minPoint = extents.minPoint();
         maxPoint = extents.maxPoint();
     }
@@ -74,6 +75,7 @@ void CTextSearcher::SearchText(std::vector<SearchTextResult>& results, OdDbDatab
     searchText_ = matchCase ? text : Lowered(text);
     results.clear();
     openBlocks_.clear();
+    drawContext_ = std::make_shared<OdGsDbDrawContext>(database.get());
 
     OdSmartPtr<OdDbBlockTableRecord> start = GetShownSpaceId(database.get()).safeOpenObject();
     SearchBlock(*start, nullptr, results);
@@ -102,6 +104,18 @@ void CTextSearcher::SearchBlock(const OdDbBlockTableRecord& block, const OdDbVie
         if (OdDbEntityPtr entity = it->entity()) SearchEntity(*entity, parentViewport, results);
 }
 
+OdGeExtents3d CTextSearcher::DrawnExtents(const OdDbEntity& entity) {
+    OdGeExtents3d extents;
+    // Texts are measured as laid out in their styles' fonts: a single-line text keeps no size of
+    // its own, and a multi-line text's kept height need not be that of its lines.
+    if (const auto* single = dynamic_cast<const OdDbText*>(&entity); single && drawContext_)
+        if (odgsTextExtents(*single, *drawContext_, extents)) return extents;
+    if (const auto* multi = dynamic_cast<const OdDbMText*>(&entity); multi && drawContext_)
+        if (odgsTextExtents(*multi, *drawContext_, extents)) return extents;
+    if (entity.getGeomExtents(extents) != eOk) return OdGeExtents3d();
+    return extents;
+}
+
 bool CTextSearcher::Matches(const std::wstring& text) const {
     return wholeText_ ? text == searchText_ : text.find(searchText_) != std::wstring::npos;
 }
@@ -119,7 +133,7 @@ void CTextSearcher::SearchEntity(const OdDbEntity& entity, const OdDbViewport* p
     }
     if (isText) {
         if (!matchCase_) text = Lowered(std::move(text));
-        if (Matches(text)) results.emplace_back(std::move(text), entity, parentViewport);
+        if (Matches(text)) results.emplace_back(std::move(text), entity, DrawnExtents(entity), parentViewport);
     } else if (const auto* dimension = dynamic_cast<const OdDbDimension*>(&entity)) {
         SearchBlockId(dimension->dimBlockId(), parentViewport, results);
     } else if (const auto* reference = dynamic_cast<const OdDbBlockReference*>(&entity)) {

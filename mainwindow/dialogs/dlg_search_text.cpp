@@ -101,7 +101,7 @@ bool SDlgSearchText::OnFireEvent(EventArgs& args) {
         }
     }
     if (args.GetID() == EVT_LV_SELCHANGED && name == L"lst_data" && list_) {
-        adapter_->ShowHit(list_->GetSel());
+        adapter_->ShowHit(list_->GetSel(), GetHwnd());
         return true;
     }
     if (args.GetID() == EVT_CMD && (name == L"chk_wrap_world" || name == L"chk_big_small")) {

@@ -37,11 +37,19 @@ bool CAdtrSearch::Search(const std::wstring& text, bool whole_word, bool match_c
     return true;
 }
 
-bool CAdtrSearch::ShowHit(int index) {
+bool CAdtrSearch::ShowHit(int index, HWND cover) {
     if (!console_) return false;
     if (index >= 0 && index < getCount()) {
+        CCadView* view = console_->GetView();
+        RECT covered{};
+        if (view && cover && ::IsWindowVisible(cover) && ::GetWindowRect(cover, &covered)) {
+            // into the view's client coordinates
+            POINT corners[2] = {{covered.left, covered.top}, {covered.right, covered.bottom}};
+            for (POINT& corner : corners) ::ScreenToClient(view->GetHwnd(), &corner);
+            covered = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+        }
         try {
-            hits_[static_cast<std::size_t>(index)].ZoomTo(console_->GetView(), console_->GetCadData().get());
+            hits_[static_cast<std::size_t>(index)].ZoomTo(view, console_->GetCadData().get(), covered);
         } catch (const OdError&) {
             // the text was erased since the search: the view stays where it is
         }

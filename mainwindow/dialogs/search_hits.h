@@ -18,9 +18,9 @@ public:
     // Replaces the hits with those of the console's drawing; false without a console. The list
     // is not told.
     bool Search(const std::wstring& text, bool whole_word, bool match_case);
-    // Zooms the view to the hit (an index outside the hits zooms nowhere) and redraws; false
-    // without a console.
-    bool ShowHit(int index);
+    // Zooms the view to the hit (an index outside the hits zooms nowhere), clear of the window
+    // `cover` where it lies over the view, and redraws; false without a console.
+    bool ShowHit(int index, HWND cover = nullptr);
     const std::vector<SearchTextResult>& Hits() const { return hits_; }
 
     int getCount() override { return static_cast<int>(hits_.size()); }

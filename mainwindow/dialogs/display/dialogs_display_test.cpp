@@ -3,6 +3,8 @@
 // saved there as dialogs-<dialog>-<scale>.png.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "app/controller/option_common.h"
+#include "drawing/view_transforms.h"
 #include "mainwindow/dialogs/dlg_option_common.h"
 #include "mainwindow/dialogs/dlg_option_layer.h"
 #include "mainwindow/dialogs/dlg_option_text.h"
@@ -102,7 +105,8 @@ protected:
         }
         screen = shown.Over(screen, rect.left, rect.top);
         if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR")) {
-            EXPECT_TRUE(screen.SavePng(std::string(folder) + "/dialogs-" + c.name + "-" + std::to_string(scale) + ".png"));
+            EXPECT_TRUE(
+                screen.SavePng(std::string(folder) + "/dialogs-" + c.name + "-" + std::to_string(scale) + ".png"));
         }
     }
     template <class D>
@@ -138,7 +142,8 @@ TEST_P(DialogsOnTheDesktop, TheLayerList) {
         d.UpdateLayout();
         auto* list = d.FindChildByName2<SMCListViewEx>(L"lst_layers");
         const CRect button = list->GetItemPanel(2)->FindChildByName(L"wnd_visible")->GetWindowRect();
-        SendMessageW(d.GetHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2));
+        SendMessageW(d.GetHwnd(), WM_MOUSEMOVE, 0,
+                     MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2));
     });
 }
 
@@ -160,8 +165,9 @@ TEST_P(DialogsOnTheDesktop, TheCommonOptionsDimensionPage) {
 
 TEST_P(DialogsOnTheDesktop, TheTextOptions) {
     // Several lines, one long enough to wrap, with the caret at the end.
-    TextMarkupSettings settings{L"主卧室 3.6m × 4.2m\n南向飘窗，窗台高 0.45m，窗外为阳台，栏杆高 1.1m，地面铺防滑地砖。\n卫生间",
-                                L"宋体", 350, true, 0x00C08020};
+    TextMarkupSettings settings{
+        L"主卧室 3.6m × 4.2m\n南向飘窗，窗台高 0.45m，窗外为阳台，栏杆高 1.1m，地面铺防滑地砖。\n卫生间", L"宋体", 350,
+        true, 0x00C08020};
     testing::Scripted<SDlgOptionText> dialog(console, &settings);
     ShootModal<SDlgOptionText>(dialog, {"text-options", 461, 366}, [&](SDlgOptionText& d) {
         auto* edit = d.FindChildByName2<SRichEdit>(L"edit_txt");
@@ -180,8 +186,10 @@ std::pair<int, int> InkRows(const Pixels& picture, const CRect& rect) {
     for (int y = rect.top; y < rect.bottom; ++y) {
         for (int x = rect.left; x < rect.right; ++x) {
             const std::uint32_t pixel = picture.At(x, y);
-            if (std::abs(Pixels::Red(pixel) - Pixels::Red(paper)) + std::abs(Pixels::Green(pixel) - Pixels::Green(paper)) +
-                    std::abs(Pixels::Blue(pixel) - Pixels::Blue(paper)) > 150) {
+            if (std::abs(Pixels::Red(pixel) - Pixels::Red(paper)) +
+                    std::abs(Pixels::Green(pixel) - Pixels::Green(paper)) +
+                    std::abs(Pixels::Blue(pixel) - Pixels::Blue(paper)) >
+                150) {
                 if (rows.first < 0) rows.first = y;
                 rows.second = y;
                 break;
@@ -227,6 +235,61 @@ TEST_P(DialogsOnTheDesktop, TheSearchPopup) {
         PostMessageW(p.GetHwnd(), WM_CLOSE, 0, 0);
     };
     popup.Run(console, tabs);
+    tab_view.AttachConsole(nullptr);
+    owner.DestroyWindow();
+}
+
+TEST_P(DialogsOnTheDesktop, TheSearchPopupShowsALongHitWholeBesideIt) {
+    // One text far longer than the view is wide at a hit's usual fifty pixels.
+    auto long_text = std::make_shared<CCadConsole>();
+    Open(*long_text->GetCadData(), MakeDrawing("long_text.dxf", R"(
+doc = ezdxf.new('R2010')
+msp = doc.modelspace()
+msp.add_lwpolyline([(0, 0), (400, 0), (400, 300), (0, 300)], close=True)
+msp.add_text('总平面图 北区住宅楼一层平面布置图 比例1:100 图号A-101', dxfattribs={'height': 5}).set_placement((20, 200))
+doc.saveas(sys.argv[1])
+)"));
+    SHostWnd owner(L"LAYOUT:test_owner");
+    ASSERT_TRUE(owner.Create(nullptr, WS_POPUP | WS_VISIBLE, 0, 20, 20, 0, 0));
+    owner.UpdateLayout();
+    SWindow* tabs = owner.FindChildByName(L"oda_tabctrl");
+    CCadView tab_view;
+    ASSERT_TRUE(tab_view.Create(owner.GetHwnd(), WS_CHILD | WS_VISIBLE, tabs->GetWindowRect()));
+    tab_view.AttachConsole(long_text.get());
+    PumpUntil([&] { return tab_view.IsSetUp(); });
+    tab_view.ZoomExtents(true);
+    testing::Scripted<SDlgSearchText> popup;
+    popup.on_run = [&](testing::Scripted<SDlgSearchText>& p) {
+        p.FindChildByName(L"edit_srch_txt")->SetFocus();
+        for (wchar_t c : std::wstring(L"北区")) SendMessageW(p.GetHwnd(), WM_CHAR, c, 0);
+        ASSERT_EQ(p.Adapter()->Hits().size(), 1u);
+        p.FindChildByName2<SListView>(L"lst_data")->SetSel(0, true);
+        p.UpdateLayout();
+        Shoot(p.GetHwnd(), nullptr, {"search-long-hit", 461, 372}, owner.GetHwnd());
+        // The hit's box on the screen: inside the view, and clear of the popup where the popup
+        // leaves room to read it (at 200 % the popup covers nearly all of this small view).
+        const SearchTextResult& hit = p.Adapter()->Hits()[0];
+        OdGsViewPtr view0 = tab_view.GetRender().GetActiveView();
+        POINT corners[2];
+        for (int i = 0; i < 2; ++i) {
+            const OdGePoint2d at = WorldToScreen(*view0, i ? hit.maxPoint : hit.minPoint);
+            corners[i] = POINT{static_cast<LONG>(std::lround(at.x)), static_cast<LONG>(std::lround(at.y))};
+            ClientToScreen(tab_view.GetHwnd(), &corners[i]);
+        }
+        const CRect shown(std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+                          std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y));
+        const CRect view_rect = ScreenRectOf(tab_view.GetHwnd());
+        EXPECT_TRUE(view_rect.left <= shown.left && shown.right <= view_rect.right && view_rect.top <= shown.top &&
+                    shown.bottom <= view_rect.bottom)
+            << "the hit runs out of the view";
+        EXPECT_GE(shown.Height(), 16) << "the hit is too small to read";
+        if (GetParam() == 100) {
+            EXPECT_TRUE(shown.Intersect(ScreenRectOf(p.GetHwnd())).IsRectEmpty()) << "the hit lies under the popup";
+            EXPECT_GT(shown.Width(), view_rect.Width() / 2) << "the hit was made smaller than it need be";
+        }
+        PostMessageW(p.GetHwnd(), WM_CLOSE, 0, 0);
+    };
+    popup.Run(long_text, tabs);
     tab_view.AttachConsole(nullptr);
     owner.DestroyWindow();
 }

@@ -22,6 +22,7 @@
 #include "platform/drawingsdk/db/db_mleader.h"
 #include "platform/drawingsdk/db/db_mline.h"
 #include "platform/drawingsdk/db/db_modeler_geometry.h"
+#include "platform/drawingsdk/db/db_ocs.h"
 #include "platform/drawingsdk/db/db_point.h"
 #include "platform/drawingsdk/db/db_polyline.h"
 #include "platform/drawingsdk/db/db_proxy_entity.h"
@@ -292,26 +293,12 @@ double textHeight(double height, const OdGsDbDrawContext::TextStyle& style) {
     return style.fixedHeight > 0 ? style.fixedHeight : 2.5;
 }
 
-// A single-line text showing the given string in the text's place and style, laid out in its
-// object coordinates and carried onto the view through its plane.
+// A single-line text showing the given string in its place and style, carried onto the view
+// through its plane.
 void drawTextAs(const OdDbText& text, const std::wstring& string, OdGsDisplayList& list, OdGsDbDrawContext& ctx,
                 const OdGsProjection& view) {
-    const auto& style = ctx.textStyle(text.textStyle());
-    OdSingleLineText t;
-    t.text.assign(string.begin(), string.end());
-    t.fonts = style.fonts;
-    t.height = textHeight(text.height(), style);
-    t.widthFactor = text.widthFactor() > 0 ? text.widthFactor() : style.widthFactor;
-    t.oblique = text.oblique() != 0 ? text.oblique() : style.oblique;
-    t.rotation = text.rotation();
-    t.horizontalMode = static_cast<OdTextHorizontalMode>(text.horizontalMode());
-    t.verticalMode = static_cast<OdTextVerticalMode>(text.verticalMode());
-    t.position = {text.position().x, text.position().y};
-    t.alignmentPoint = {text.alignmentPoint().x, text.alignmentPoint().y};
-    t.backward = text.isMirroredInX();
-    t.upsideDown = text.isMirroredInY();
     const OdAffine2d toView = view.ofObjectPlane(text.normal(), text.position().z);
-    list.addText(t, toView);
+    list.addText(odgsSingleLineText(text, string, ctx), toView);
 }
 
 void drawText(const OdDbText& text, OdGiWorldDraw& wd, OdGsDbDrawContext& ctx) {
@@ -364,10 +351,10 @@ void drawMTextBackground(const OdDbMText& mtext, const OdTextLayout& layout, dou
 // The flow direction of a multi-line text written in columns of stacked characters.
 constexpr int kFlowTopToBottom = 3;
 
-void drawMText(const OdDbMText& mtext, OdGsDisplayList& list, OdGsDbDrawContext& ctx, const OdGsProjection& view) {
+// A multi-line text in its style, laid out in its own plane, whose y axis is the normal across
+// the text's direction (on a plane seen from below it is mirrored); `elevation` is the plane's.
+OdMultiLineText mtextInItsPlane(const OdDbMText& mtext, OdGsDbDrawContext& ctx, double& elevation) {
     OdMultiLineText t = mtextInStyle(mtext.contents().str(), mtext.textStyle(), mtext.textHeight(), ctx);
-    // The text is laid out in its own plane and carried onto the view through that plane, whose
-    // y axis is the normal across the text's direction: on a plane seen from below it is mirrored.
     const OdGeMatrix3d toPlane = objectToWorld(mtext.normal()).inverse();
     const OdGeVector3d dir = toPlane * mtext.direction();
     const OdGePoint3d location = toPlane * mtext.location();
@@ -377,14 +364,22 @@ void drawMText(const OdDbMText& mtext, OdGsDisplayList& list, OdGsDbDrawContext&
     t.lineSpacingFactor = mtext.lineSpacingFactor();
     t.location = {location.x, location.y};
     t.topToBottom = mtext.flowDirection() == kFlowTopToBottom;
-    const OdGsDisplayList::Mark mark = list.mark();
     t.columns = mtext.columns();
+    elevation = location.z;
+    return t;
+}
+
+// Laid out in its plane and carried onto the view through that plane.
+void drawMText(const OdDbMText& mtext, OdGsDisplayList& list, OdGsDbDrawContext& ctx, const OdGsProjection& view) {
+    double elevation = 0;
+    OdMultiLineText t = mtextInItsPlane(mtext, ctx, elevation);
+    const OdGsDisplayList::Mark mark = list.mark();
     const bool linkedColumn = asLinkedColumn(mtext, ctx, t.columns);
     const OdTextLayout layout = layoutMultiLineText(t);
     if (!linkedColumn) drawMTextBackground(mtext, layout, t.height, t.rotation, list, ctx);
     list.addText(layout, {});
     if (!view.isPlan() || !upright(mtext.normal()))
-        list.transformSince(mark, view.ofObjectPlane(mtext.normal(), location.z));
+        list.transformSince(mark, view.ofObjectPlane(mtext.normal(), elevation));
 }
 
 std::vector<OdGePoint2d> hatchLoopPoints(const OdDbHatchLoop& loop) {
@@ -904,4 +899,47 @@ void odgsDrawEntity(const OdDbEntity& entity, OdGiWorldDraw& wd, OdGsDbDrawConte
     list.setTraits(ctx.traitsOf(entity));
     draw(entity, wd, ctx);
     list.endEntity();
+}
+
+OdSingleLineText odgsSingleLineText(const OdDbText& text, const std::wstring& string, OdGsDbDrawContext& ctx) {
+    const auto& style = ctx.textStyle(text.textStyle());
+    OdSingleLineText t;
+    t.text.assign(string.begin(), string.end());
+    t.fonts = style.fonts;
+    t.height = textHeight(text.height(), style);
+    t.widthFactor = text.widthFactor() > 0 ? text.widthFactor() : style.widthFactor;
+    t.oblique = text.oblique() != 0 ? text.oblique() : style.oblique;
+    t.rotation = text.rotation();
+    t.horizontalMode = static_cast<OdTextHorizontalMode>(text.horizontalMode());
+    t.verticalMode = static_cast<OdTextVerticalMode>(text.verticalMode());
+    t.position = {text.position().x, text.position().y};
+    t.alignmentPoint = {text.alignmentPoint().x, text.alignmentPoint().y};
+    t.backward = text.isMirroredInX();
+    t.upsideDown = text.isMirroredInY();
+    return t;
+}
+
+bool odgsTextExtents(const OdDbText& text, OdGsDbDrawContext& ctx, OdGeExtents3d& extents) {
+    const OdTextLayout layout = layoutSingleLineText(odgsSingleLineText(text, text.textString().str(), ctx), false);
+    if (layout.empty()) return false;
+    OdGeExtents3d box;
+    const double z = text.position().z;
+    for (const double x : {layout.minCorner.x, layout.maxCorner.x})
+        for (const double y : {layout.minCorner.y, layout.maxCorner.y})
+            box.addPoint(odDbOcsToWorld(text.normal(), OdGePoint3d(x, y, z)));
+    extents = box;
+    return true;
+}
+
+bool odgsTextExtents(const OdDbMText& mtext, OdGsDbDrawContext& ctx, OdGeExtents3d& extents) {
+    double elevation = 0;
+    const OdTextLayout layout = layoutMultiLineText(mtextInItsPlane(mtext, ctx, elevation));
+    if (layout.empty()) return false;
+    OdGeExtents3d box;
+    const OdGeMatrix3d toWorld = objectToWorld(mtext.normal());
+    for (const double x : {layout.minCorner.x, layout.maxCorner.x})
+        for (const double y : {layout.minCorner.y, layout.maxCorner.y})
+            box.addPoint(toWorld * OdGePoint3d(x, y, elevation));
+    extents = box;
+    return true;
 }

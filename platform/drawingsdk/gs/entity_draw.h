@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/drawingsdk/ge/ge_extents.h"
 #include "platform/drawingsdk/ge/ge_point.h"
 #include "platform/drawingsdk/gs/gi_context_db.h"
 
@@ -15,6 +16,8 @@ class OdDbEntity;
 class OdDbFcf;
 class OdDbMLeader;
 class OdDbMline;
+class OdDbMText;
+class OdDbText;
 
 // The plane of an entity with the given extrusion, seen from above: object coordinates to
 // world x and y (z dropped, as a plan view shows it).
@@ -37,6 +40,13 @@ struct OdGsMTextRequest {
     OdGePoint2d location;
 };
 OdTextLayout odgsLayoutMText(const OdGsMTextRequest& request, OdGsDbDrawContext& ctx);
+
+// A single-line text showing the given string in its place and style, in its object plane.
+OdSingleLineText odgsSingleLineText(const OdDbText& text, const std::wstring& string, OdGsDbDrawContext& ctx);
+// The box the characters of a single- or multi-line text fill as it is drawn, in world
+// coordinates; false when it shows nothing.
+bool odgsTextExtents(const OdDbText& text, OdGsDbDrawContext& ctx, OdGeExtents3d& extents);
+bool odgsTextExtents(const OdDbMText& mtext, OdGsDbDrawContext& ctx, OdGeExtents3d& extents);
 
 // The traits with a dimension style's colour for one of its parts (0: by block, 256: by layer).
 OdGsTraits odgsTraitsInDimColor(OdGsTraits traits, int color);

@@ -12,16 +12,21 @@
 class CCadData;
 class CCadView;
 class OdGeExtents3d;
+class OdGsDbDrawContext;
 class OdDbEntity;
 class OdDbViewport;
 
-struct SearchTextResult {
-    // `extents`: the entity's as drawn, invalid when it has none.
-    SearchTextResult(std::wstring foundText, const OdDbEntity& entity, const OdGeExtents3d& extents,
-                     const OdDbViewport* parentViewport);
+// The extents of a hit's entity, on the sheet when found through `parentViewport`; with
+// `measure`, texts are measured as laid out in their styles' fonts (the hit's own extents are
+// the entity's kept ones, quick to take for every hit). Invalid when it has none.
+OdGeExtents3d SearchHitExtents(const OdDbEntity& entity, const OdDbViewport* parentViewport,
+                               OdGsDbDrawContext* measure);
 
-    // Centres view 0 of the set-up view on the hit and zooms it so that the hit is 50 pixels
-    // high, or less where its whole length would not fit the view otherwise. A hit inside a
+struct SearchTextResult {
+    SearchTextResult(std::wstring foundText, const OdDbEntity& entity, const OdDbViewport* parentViewport);
+
+    // Centres view 0 of the set-up view on the hit, measured as drawn, and zooms it so that the
+    // hit is 50 pixels high, or less where its whole length would not fit the view otherwise. A hit inside a
     // block is placed by the first reference to that block in the active space (its position
     // only). A hit without extents, or a view without a device, is left alone; a hit without
     // height keeps the scale. Raises the kernel's error when the entity can no longer be opened

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "drawing/active_space.h"
@@ -10,6 +11,8 @@
 #include "platform/drawingsdk/db/db_block_reference.h"
 #include "platform/drawingsdk/db/db_entity.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
+#include "platform/drawingsdk/db/db_viewport.h"
+#include "platform/drawingsdk/gs/gi_context_db.h"
 #include "platform/win32/window.h"
 
 namespace {
@@ -64,10 +67,18 @@ void SearchTextResult::ZoomTo(CCadView* view, CCadData* data, const RECT& cover)
     const OdDbObjectId activeSpace = GetShownSpaceId(data->GetDatabase().get());
     OdDbEntityPtr entity = entityId.safeOpenObject();
 
-    const OdGePoint2d p1 = WorldToScreen(*view0, minPoint);
-    const OdGePoint2d p2 = WorldToScreen(*view0, maxPoint);
-    OdGePoint3d target(minPoint.x + (maxPoint.x - minPoint.x) * 0.5, minPoint.y + (maxPoint.y - minPoint.y) * 0.5,
-                       minPoint.z + (maxPoint.z - minPoint.z) * 0.5);
+    // The hit as drawn, where it can be measured so.
+    OdGePoint3d low = minPoint, high = maxPoint;
+    const OdSmartPtr<OdDbViewport> viewport =
+        viewportId.isValid() ? OdDbViewport::cast(viewportId.openObject().get()) : OdSmartPtr<OdDbViewport>();
+    const auto measure = std::make_shared<OdGsDbDrawContext>(data->GetDatabase().get());
+    if (const OdGeExtents3d drawn = SearchHitExtents(*entity, viewport.get(), measure.get()); drawn.isValidExtents()) {
+        low = drawn.minPoint();
+        high = drawn.maxPoint();
+    }
+    const OdGePoint2d p1 = WorldToScreen(*view0, low);
+    const OdGePoint2d p2 = WorldToScreen(*view0, high);
+    OdGePoint3d target(low.x + (high.x - low.x) * 0.5, low.y + (high.y - low.y) * 0.5, low.z + (high.z - low.z) * 0.5);
     if (entity->ownerId() != activeSpace) {
         OdDbBlockTableRecordPtr owner = OdDbBlockTableRecord::cast(entity->ownerId().openObject().get());
         std::vector<OdDbObjectId> references;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "drawing/drawing_test_support.h"
 #include "drawing/search_text_result.h"
 #include "drawing/view_transforms.h"
 #include "platform/drawingsdk/db/db_entity.h"
+#include "platform/drawingsdk/gs/gi_context_db.h"
 #include "platform/drawingsdk/rx/od_error.h"
 
 namespace {
@@ -32,14 +34,21 @@ doc.saveas(sys.argv[1])
         ShowView(view, console);
     }
 
-    // Where the middle of the hit's extents (moved by `offset`) lands, and how high the hit is,
-    // in device pixels.
+    // The hit's extents as drawn.
+    OdGeExtents3d Drawn(const SearchTextResult& hit) {
+        const auto measure = std::make_shared<OdGsDbDrawContext>(console.GetCadData()->GetDatabase().get());
+        return SearchHitExtents(*OdDbEntityPtr(hit.entityId.safeOpenObject()), nullptr, measure.get());
+    }
+
+    // Where the middle of the hit as drawn (moved by `offset`) lands, and how high it is, in
+    // device pixels.
     void Measure(const SearchTextResult& hit, OdGeVector3d offset, OdGePoint2d& middle, double& height) {
         OdGsViewPtr view0 = view->GetRender().GetActiveView();
-        const OdGePoint3d mid((hit.minPoint.x + hit.maxPoint.x) / 2 + offset.x,
-                              (hit.minPoint.y + hit.maxPoint.y) / 2 + offset.y, 0);
+        const OdGeExtents3d drawn = Drawn(hit);
+        const OdGePoint3d mid((drawn.minPoint().x + drawn.maxPoint().x) / 2 + offset.x,
+                              (drawn.minPoint().y + drawn.maxPoint().y) / 2 + offset.y, 0);
         middle = WorldToScreen(*view0, mid);
-        height = std::fabs(WorldToScreen(*view0, hit.maxPoint).y - WorldToScreen(*view0, hit.minPoint).y);
+        height = std::fabs(WorldToScreen(*view0, drawn.maxPoint()).y - WorldToScreen(*view0, drawn.minPoint()).y);
     }
 
     CCadConsoleBase console;
@@ -89,7 +98,8 @@ TEST_F(SearchTextZoomTest, FramesTheWholeHitInThePartAWindowOverTheViewLeavesCle
         view->ZoomExtents(false);
         hits[0].ZoomTo(view.get(), console.GetCadData().get(), c.cover);
         OdGsViewPtr view0 = view->GetRender().GetActiveView();
-        const OdGePoint2d a = WorldToScreen(*view0, hits[0].minPoint), b = WorldToScreen(*view0, hits[0].maxPoint);
+        const OdGeExtents3d drawn = Drawn(hits[0]);
+        const OdGePoint2d a = WorldToScreen(*view0, drawn.minPoint()), b = WorldToScreen(*view0, drawn.maxPoint());
         const RECT shown{int(std::floor(std::min(a.x, b.x))), int(std::floor(std::min(a.y, b.y))),
                          int(std::ceil(std::max(a.x, b.x))), int(std::ceil(std::max(a.y, b.y)))};
         EXPECT_GE(shown.left, 0);

@@ -46,15 +46,20 @@ void ViewportWindow(const OdDbViewport& viewport, OdGePoint3d& lower, OdGePoint3
 
 }  // namespace
 
-SearchTextResult::SearchTextResult(std::wstring foundText, const OdDbEntity& entity, const OdGeExtents3d& extents,
-                                   const OdDbViewport* parentViewport)
-    : text(std::move(foundText)), entityId(entity.objectId()) {
-    if (extents.isValidExtents()) {
-        minPoint = extents.minPoint();
-        maxPoint = extents.maxPoint();
+OdGeExtents3d SearchHitExtents(const OdDbEntity& entity, const OdDbViewport* parentViewport,
+                               OdGsDbDrawContext* measure) {
+    OdGeExtents3d extents;
+    bool found = false;
+    // Texts are measured as laid out in their styles' fonts: a single-line text keeps no size of
+    // its own, and a multi-line text's kept height need not be that of its lines.
+    if (measure) {
+        if (const auto* single = dynamic_cast<const OdDbText*>(&entity))
+            found = odgsTextExtents(*single, *measure, extents);
+        else if (const auto* multi = dynamic_cast<const OdDbMText*>(&entity))
+            found = odgsTextExtents(*multi, *measure, extents);
     }
-    if (!parentViewport) return;
-    viewportId = parentViewport->objectId();
+    if (!found && (entity.getGeomExtents(extents) != eOk || !extents.isValidExtents())) return OdGeExtents3d();
+    if (!parentViewport) return extents;
     // From model space onto the sheet: the viewport's scale about its view's lower-left corner.
     OdGePoint3d lower, upper;
     ViewportWindow(*parentViewport, lower, upper);
@@ -63,9 +68,20 @@ SearchTextResult::SearchTextResult(std::wstring foundText, const OdDbEntity& ent
     OdGeExtents3d frame;
     parentViewport->getGeomExtents(frame);
     const OdGePoint3d origin = frame.minPoint();
-    for (OdGePoint3d* corner : {&minPoint, &maxPoint})
-        *corner = OdGePoint3d(origin.x + (corner->x - lower.x) * scale, origin.y + (corner->y - lower.y) * scale,
-                              origin.z + corner->z * scale);
+    const auto onSheet = [&](const OdGePoint3d& p) {
+        return OdGePoint3d(origin.x + (p.x - lower.x) * scale, origin.y + (p.y - lower.y) * scale,
+                           origin.z + p.z * scale);
+    };
+    return OdGeExtents3d(onSheet(extents.minPoint()), onSheet(extents.maxPoint()));
+}
+
+SearchTextResult::SearchTextResult(std::wstring foundText, const OdDbEntity& entity, const OdDbViewport* parentViewport)
+    : text(std::move(foundText)), entityId(entity.objectId()) {
+    if (parentViewport) viewportId = parentViewport->objectId();
+    const OdGeExtents3d extents = SearchHitExtents(entity, parentViewport, nullptr);
+    if (!extents.isValidExtents()) return;
+    minPoint = extents.minPoint();
+    maxPoint = extents.maxPoint();
 }
 
 void CTextSearcher::SearchText(std::vector<SearchTextResult>& results, OdDbDatabasePtr database,
@@ -75,7 +91,6 @@ void CTextSearcher::SearchText(std::vector<SearchTextResult>& results, OdDbDatab
     searchText_ = matchCase ? text : Lowered(text);
     results.clear();
     openBlocks_.clear();
-    drawContext_ = std::make_shared<OdGsDbDrawContext>(database.get());
 
     OdSmartPtr<OdDbBlockTableRecord> start = GetShownSpaceId(database.get()).safeOpenObject();
     SearchBlock(*start, nullptr, results);
@@ -104,18 +119,6 @@ void CTextSearcher::SearchBlock(const OdDbBlockTableRecord& block, const OdDbVie
         if (OdDbEntityPtr entity = it->entity()) SearchEntity(*entity, parentViewport, results);
 }
 
-OdGeExtents3d CTextSearcher::DrawnExtents(const OdDbEntity& entity) {
-    OdGeExtents3d extents;
-    // Texts are measured as laid out in their styles' fonts: a single-line text keeps no size of
-    // its own, and a multi-line text's kept height need not be that of its lines.
-    if (const auto* single = dynamic_cast<const OdDbText*>(&entity); single && drawContext_)
-        if (odgsTextExtents(*single, *drawContext_, extents)) return extents;
-    if (const auto* multi = dynamic_cast<const OdDbMText*>(&entity); multi && drawContext_)
-        if (odgsTextExtents(*multi, *drawContext_, extents)) return extents;
-    if (entity.getGeomExtents(extents) != eOk) return OdGeExtents3d();
-    return extents;
-}
-
 bool CTextSearcher::Matches(const std::wstring& text) const {
     return wholeText_ ? text == searchText_ : text.find(searchText_) != std::wstring::npos;
 }
@@ -133,7 +136,7 @@ void CTextSearcher::SearchEntity(const OdDbEntity& entity, const OdDbViewport* p
     }
     if (isText) {
         if (!matchCase_) text = Lowered(std::move(text));
-        if (Matches(text)) results.emplace_back(std::move(text), entity, DrawnExtents(entity), parentViewport);
+        if (Matches(text)) results.emplace_back(std::move(text), entity, parentViewport);
     } else if (const auto* dimension = dynamic_cast<const OdDbDimension*>(&entity)) {
         SearchBlockId(dimension->dimBlockId(), parentViewport, results);
     } else if (const auto* reference = dynamic_cast<const OdDbBlockReference*>(&entity)) {

@@ -4,7 +4,6 @@
 // floating viewport shows it. Without match case only A-Z fold to a-z: other letters (Ä and ä,
 // Cyrillic) keep their case and Chinese texts compare unchanged.
 
-#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -12,7 +11,6 @@
 #include "drawing/search_text_result.h"
 #include "platform/drawingsdk/db/db_database.h"
 #include "platform/drawingsdk/db/db_viewport.h"
-#include "platform/drawingsdk/gs/gi_context_db.h"
 
 class CTextSearcher {
 public:
@@ -30,14 +28,10 @@ private:
                        std::vector<SearchTextResult>& results);
     void SearchThroughViewport(const OdDbViewport& viewport, std::vector<SearchTextResult>& results);
     bool Matches(const std::wstring& text) const;
-    // The entity's extents as drawn; invalid when it has none.
-    OdGeExtents3d DrawnExtents(const OdDbEntity& entity);
 
     std::wstring searchText_;
     bool wholeText_ = false;
     bool matchCase_ = false;
     // Blocks on the way down: a block that (through others) references itself is not entered again.
     std::unordered_set<OdDbObjectId> openBlocks_;
-    // The text styles' fonts, for the boxes of single-line texts.
-    std::shared_ptr<OdGsDbDrawContext> drawContext_;
 };

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "drawing/view_transforms.h"
+#include "platform/drawingsdk/gs/gi_context_db.h"
 #include "mainwindow/dialogs/testing/dialogs_app.h"
 #include "mainwindow/dialogs/testing/layered_drawing.h"
 #include "platform/soui/host_wnd.h"
@@ -57,12 +60,16 @@ protected:
         }
         return rows;
     }
-    // Where the hit's middle lands in the view, and how high the hit is there, in pixels.
-    void HitOnScreen(const SearchTextResult& hit, OdGePoint2d& middle, double& height) {
+    // Where the hit as drawn lies in the view, in pixels.
+    RECT HitOnScreen(const SearchTextResult& hit) {
         OdGsViewPtr view0 = view->GetRender().GetActiveView();
-        middle = WorldToScreen(*view0, OdGePoint3d((hit.minPoint.x + hit.maxPoint.x) / 2,
-                                                   (hit.minPoint.y + hit.maxPoint.y) / 2, 0));
-        height = std::fabs(WorldToScreen(*view0, hit.maxPoint).y - WorldToScreen(*view0, hit.minPoint).y);
+        const auto measure = std::make_shared<OdGsDbDrawContext>(console->GetCadData()->GetDatabase().get());
+        const OdGeExtents3d drawn =
+            SearchHitExtents(*OdDbEntityPtr(hit.entityId.safeOpenObject()), nullptr, measure.get());
+        const OdGePoint2d a = WorldToScreen(*view0, drawn.minPoint()), b = WorldToScreen(*view0, drawn.maxPoint());
+        return RECT{static_cast<LONG>(std::floor(std::min(a.x, b.x))),
+                    static_cast<LONG>(std::floor(std::min(a.y, b.y))), static_cast<LONG>(std::ceil(std::max(a.x, b.x))),
+                    static_cast<LONG>(std::ceil(std::max(a.y, b.y)))};
     }
     SWindow* Tabs() { return owner.FindChildByName(L"oda_tabctrl"); }
 
@@ -82,8 +89,7 @@ TEST_F(SearchPopup, OpensEmptyAndSearchesOnEveryKeystrokeAndOption) {
         {"one character", [](Popup& p) { Type(p, L"卧"); }, {L"1 卧室", L"2 主卧室 卧室"}},
         {"two characters", [](Popup& p) { Type(p, L"室"); }, {L"1 卧室", L"2 主卧室 卧室"}},
         {"whole word", [](Popup& p) { testing::Click(p, L"chk_wrap_world"); }, {L"1 卧室"}},
-        {"whole word off", [](Popup& p) { testing::Click(p, L"chk_wrap_world"); },
-         {L"1 卧室", L"2 主卧室 卧室"}},
+        {"whole word off", [](Popup& p) { testing::Click(p, L"chk_wrap_world"); }, {L"1 卧室", L"2 主卧室 卧室"}},
         {"other text, any case",
          [](Popup& p) {
              Erase(p, 2);
@@ -104,7 +110,8 @@ TEST_F(SearchPopup, OpensEmptyAndSearchesOnEveryKeystrokeAndOption) {
     int searches = 0;
     popup.on_run = [&](Popup& p) {
         edit_at_start = p.FindChildByName(L"edit_srch_txt")->GetWindowText();
-        boxes_at_start = p.FindChildByName(L"chk_wrap_world")->IsChecked() || p.FindChildByName(L"chk_big_small")->IsChecked();
+        boxes_at_start =
+            p.FindChildByName(L"chk_wrap_world")->IsChecked() || p.FindChildByName(L"chk_big_small")->IsChecked();
         for (const auto& step : steps) {
             const int paints = PaintsAfterPumping();
             step.act(p);
@@ -127,8 +134,7 @@ TEST_F(SearchPopup, OpensEmptyAndSearchesOnEveryKeystrokeAndOption) {
 TEST_F(SearchPopup, ChoosingAHitZoomsToItAndTheArrowsMoveOn) {
     Popup popup;
     std::vector<int> chosen;
-    std::vector<double> heights;
-    std::vector<OdGePoint2d> middles;
+    std::vector<RECT> shown;
     popup.on_run = [&](Popup& p) {
         Type(p, L"卧室");
         auto* list = p.FindChildByName2<SListView>(L"lst_data");
@@ -138,21 +144,21 @@ TEST_F(SearchPopup, ChoosingAHitZoomsToItAndTheArrowsMoveOn) {
         for (UINT key : {0u, static_cast<UINT>(VK_UP), static_cast<UINT>(VK_UP), static_cast<UINT>(VK_DOWN)}) {
             if (key) Key(p, key);
             chosen.push_back(list->GetSel());
-            OdGePoint2d middle;
-            double height = 0;
-            HitOnScreen(p.Adapter()->Hits()[static_cast<std::size_t>(list->GetSel())], middle, height);
-            middles.push_back(middle);
-            heights.push_back(height);
+            shown.push_back(HitOnScreen(p.Adapter()->Hits()[static_cast<std::size_t>(list->GetSel())]));
         }
         SetFocus(p.GetHwnd());
         Key(p, VK_ESCAPE);
     };
     popup.Run(console, Tabs());
     EXPECT_EQ(chosen, (std::vector<int>{1, 0, 0, 1}));
-    for (std::size_t i = 0; i < middles.size(); ++i) {
-        EXPECT_NEAR(middles[i].x, 160, 1) << i;
-        EXPECT_NEAR(middles[i].y, 120, 1) << i;
-        EXPECT_NEAR(heights[i], 50, 0.5) << i;
+    // Each chosen hit shows whole in the 320 x 240 view, readable and at most fifty pixels high
+    // (where it lies beside the popup is the zoom's own test).
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const RECT& r = shown[i];
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= 320 && r.bottom <= 240)
+            << i << ": " << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+        EXPECT_GE(r.bottom - r.top, 16) << i;
+        EXPECT_LE(r.bottom - r.top, 51) << i;
     }
     EXPECT_FALSE(popup.IsRunning());
 }

@@ -13,6 +13,7 @@
 
 #include "app/controller/option_common.h"
 #include "drawing/view_transforms.h"
+#include "platform/drawingsdk/gs/gi_context_db.h"
 #include "mainwindow/dialogs/dlg_option_common.h"
 #include "mainwindow/dialogs/dlg_option_layer.h"
 #include "mainwindow/dialogs/dlg_option_text.h"
@@ -269,10 +270,13 @@ doc.saveas(sys.argv[1])
         // The hit's box on the screen: inside the view, and clear of the popup where the popup
         // leaves room to read it (at 200 % the popup covers nearly all of this small view).
         const SearchTextResult& hit = p.Adapter()->Hits()[0];
+        const auto measure = std::make_shared<OdGsDbDrawContext>(long_text->GetCadData()->GetDatabase().get());
+        const OdGeExtents3d drawn =
+            SearchHitExtents(*OdDbEntityPtr(hit.entityId.safeOpenObject()), nullptr, measure.get());
         OdGsViewPtr view0 = tab_view.GetRender().GetActiveView();
         POINT corners[2];
         for (int i = 0; i < 2; ++i) {
-            const OdGePoint2d at = WorldToScreen(*view0, i ? hit.maxPoint : hit.minPoint);
+            const OdGePoint2d at = WorldToScreen(*view0, i ? drawn.maxPoint() : drawn.minPoint());
             corners[i] = POINT{static_cast<LONG>(std::lround(at.x)), static_cast<LONG>(std::lround(at.y))};
             ClientToScreen(tab_view.GetHwnd(), &corners[i]);
         }

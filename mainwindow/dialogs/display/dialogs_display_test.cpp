@@ -200,24 +200,35 @@ std::pair<int, int> InkRows(const Pixels& picture, const CRect& rect) {
     return rows;
 }
 
+// A main window whose drawing tabs show a console's drawing, zoomed to its extents.
+struct TabbedOwner {
+    explicit TabbedOwner(CCadConsole* console) {
+        EXPECT_TRUE(owner.Create(nullptr, WS_POPUP | WS_VISIBLE, 0, 20, 20, 0, 0));
+        owner.UpdateLayout();
+        tabs = owner.FindChildByName(L"oda_tabctrl");
+        EXPECT_TRUE(view.Create(owner.GetHwnd(), WS_CHILD | WS_VISIBLE, tabs->GetWindowRect()));
+        view.AttachConsole(console);
+        PumpUntil([&] { return view.IsSetUp(); });
+        view.ZoomExtents(true);
+    }
+    ~TabbedOwner() {
+        view.AttachConsole(nullptr);
+        owner.DestroyWindow();
+    }
+    SHostWnd owner{L"LAYOUT:test_owner"};
+    SWindow* tabs = nullptr;
+    CCadView view;
+};
+
 TEST_P(DialogsOnTheDesktop, TheSearchPopup) {
-    // a main window whose drawing tabs show the drawing
-    SHostWnd owner(L"LAYOUT:test_owner");
-    ASSERT_TRUE(owner.Create(nullptr, WS_POPUP | WS_VISIBLE, 0, 20, 20, 0, 0));
-    owner.UpdateLayout();
-    SWindow* tabs = owner.FindChildByName(L"oda_tabctrl");
-    CCadView tab_view;
-    ASSERT_TRUE(tab_view.Create(owner.GetHwnd(), WS_CHILD | WS_VISIBLE, tabs->GetWindowRect()));
-    tab_view.AttachConsole(console.get());
-    PumpUntil([&] { return tab_view.IsSetUp(); });
-    tab_view.ZoomExtents(true);
+    TabbedOwner main(console.get());
     testing::Scripted<SDlgSearchText> popup;
     popup.on_run = [&](testing::Scripted<SDlgSearchText>& p) {
         p.FindChildByName(L"edit_srch_txt")->SetFocus();
         for (wchar_t c : std::wstring(L"卧室")) SendMessageW(p.GetHwnd(), WM_CHAR, c, 0);
         p.FindChildByName2<SListView>(L"lst_data")->SetSel(1, true);
         p.UpdateLayout();
-        Shoot(p.GetHwnd(), nullptr, {"search", 461, 372}, owner.GetHwnd());
+        Shoot(p.GetHwnd(), nullptr, {"search", 461, 372}, main.owner.GetHwnd());
         // The second hit is a text on two lines: its row shows it on one line, placed as the
         // first row's text, nothing cut at the row's edges.
         const Pixels shown = Capture(p.GetHwnd());
@@ -235,9 +246,7 @@ TEST_P(DialogsOnTheDesktop, TheSearchPopup) {
         EXPECT_NEAR(ink[1].second, ink[0].second, GetParam() / 50 + 1);
         PostMessageW(p.GetHwnd(), WM_CLOSE, 0, 0);
     };
-    popup.Run(console, tabs);
-    tab_view.AttachConsole(nullptr);
-    owner.DestroyWindow();
+    popup.Run(console, main.tabs);
 }
 
 TEST_P(DialogsOnTheDesktop, TheSearchPopupShowsALongHitWholeBesideIt) {
@@ -250,15 +259,7 @@ msp.add_lwpolyline([(0, 0), (400, 0), (400, 300), (0, 300)], close=True)
 msp.add_text('总平面图 北区住宅楼一层平面布置图 比例1:100 图号A-101', dxfattribs={'height': 5}).set_placement((20, 200))
 doc.saveas(sys.argv[1])
 )"));
-    SHostWnd owner(L"LAYOUT:test_owner");
-    ASSERT_TRUE(owner.Create(nullptr, WS_POPUP | WS_VISIBLE, 0, 20, 20, 0, 0));
-    owner.UpdateLayout();
-    SWindow* tabs = owner.FindChildByName(L"oda_tabctrl");
-    CCadView tab_view;
-    ASSERT_TRUE(tab_view.Create(owner.GetHwnd(), WS_CHILD | WS_VISIBLE, tabs->GetWindowRect()));
-    tab_view.AttachConsole(long_text.get());
-    PumpUntil([&] { return tab_view.IsSetUp(); });
-    tab_view.ZoomExtents(true);
+    TabbedOwner main(long_text.get());
     testing::Scripted<SDlgSearchText> popup;
     popup.on_run = [&](testing::Scripted<SDlgSearchText>& p) {
         p.FindChildByName(L"edit_srch_txt")->SetFocus();
@@ -266,23 +267,23 @@ doc.saveas(sys.argv[1])
         ASSERT_EQ(p.Adapter()->Hits().size(), 1u);
         p.FindChildByName2<SListView>(L"lst_data")->SetSel(0, true);
         p.UpdateLayout();
-        Shoot(p.GetHwnd(), nullptr, {"search-long-hit", 461, 372}, owner.GetHwnd());
+        Shoot(p.GetHwnd(), nullptr, {"search-long-hit", 461, 372}, main.owner.GetHwnd());
         // The hit's box on the screen: inside the view, and clear of the popup where the popup
         // leaves room to read it (at 200 % the popup covers nearly all of this small view).
         const SearchTextResult& hit = p.Adapter()->Hits()[0];
         const auto measure = std::make_shared<OdGsDbDrawContext>(long_text->GetCadData()->GetDatabase().get());
         const OdGeExtents3d drawn =
             SearchHitExtents(*OdDbEntityPtr(hit.entityId.safeOpenObject()), nullptr, measure.get());
-        OdGsViewPtr view0 = tab_view.GetRender().GetActiveView();
+        OdGsViewPtr view0 = main.view.GetRender().GetActiveView();
         POINT corners[2];
         for (int i = 0; i < 2; ++i) {
             const OdGePoint2d at = WorldToScreen(*view0, i ? drawn.maxPoint() : drawn.minPoint());
             corners[i] = POINT{static_cast<LONG>(std::lround(at.x)), static_cast<LONG>(std::lround(at.y))};
-            ClientToScreen(tab_view.GetHwnd(), &corners[i]);
+            ClientToScreen(main.view.GetHwnd(), &corners[i]);
         }
         const CRect shown(std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
                           std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y));
-        const CRect view_rect = ScreenRectOf(tab_view.GetHwnd());
+        const CRect view_rect = ScreenRectOf(main.view.GetHwnd());
         EXPECT_TRUE(view_rect.left <= shown.left && shown.right <= view_rect.right && view_rect.top <= shown.top &&
                     shown.bottom <= view_rect.bottom)
             << "the hit runs out of the view";
@@ -293,9 +294,7 @@ doc.saveas(sys.argv[1])
         }
         PostMessageW(p.GetHwnd(), WM_CLOSE, 0, 0);
     };
-    popup.Run(long_text, tabs);
-    tab_view.AttachConsole(nullptr);
-    owner.DestroyWindow();
+    popup.Run(long_text, main.tabs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, DialogsOnTheDesktop, ::testing::Values(100, 200),

@@ -63,6 +63,7 @@ void XDesktop::Type(const std::string& text) {
 }
 
 void XDesktop::AskToClose(unsigned long window) {
+    IgnoreWindowErrors ignore(display_);  // the window may have gone meanwhile
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
@@ -75,6 +76,7 @@ void XDesktop::AskToClose(unsigned long window) {
 }
 
 void XDesktop::SetMaximisedState(unsigned long window, bool maximised, const ScreenRect& to) {
+    IgnoreWindowErrors ignore(display_);  // a program's window may go at any time
     const Atom state = XInternAtom(display_, "_NET_WM_STATE", False);
     const Atom both[] = {XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False),
                          XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
@@ -88,11 +90,13 @@ void XDesktop::Maximise(unsigned long window, const ScreenRect& to) { SetMaximis
 void XDesktop::Unmaximise(unsigned long window, const ScreenRect& to) { SetMaximisedState(window, false, to); }
 
 void XDesktop::Minimise(unsigned long window) {
+    IgnoreWindowErrors ignore(display_);
     XUnmapWindow(display_, window);
     Flush();
 }
 
 void XDesktop::Unminimise(unsigned long window) {
+    IgnoreWindowErrors ignore(display_);
     XMapWindow(display_, window);
     Flush();
 }
@@ -239,7 +243,6 @@ unsigned long XDesktop::ShownWindowTitled(const std::string& title) {
     }
     return 0;
 }
-
 
 void XDesktop::FocusWindow(unsigned long window) {
     IgnoreWindowErrors ignore(display_);  // the window may have gone meanwhile

@@ -18,7 +18,7 @@
 namespace {
 
 // The hit's height on screen, and the room kept between a hit too long for that and the frame's
-// edges (a text's extents are measured from its characters' count, not its glyphs).
+// edges.
 constexpr double kHitPixels = 50.0;
 constexpr double kMarginPixels = 24.0;
 // Beside a window that leaves too little room to read the hit there, the hit is framed in the

@@ -22,7 +22,6 @@
 #include "platform/drawingsdk/db/db_mleader.h"
 #include "platform/drawingsdk/db/db_mline.h"
 #include "platform/drawingsdk/db/db_modeler_geometry.h"
-#include "platform/drawingsdk/db/db_ocs.h"
 #include "platform/drawingsdk/db/db_point.h"
 #include "platform/drawingsdk/db/db_polyline.h"
 #include "platform/drawingsdk/db/db_proxy_entity.h"
@@ -919,27 +918,29 @@ OdSingleLineText odgsSingleLineText(const OdDbText& text, const std::wstring& st
     return t;
 }
 
-bool odgsTextExtents(const OdDbText& text, OdGsDbDrawContext& ctx, OdGeExtents3d& extents) {
-    const OdTextLayout layout = layoutSingleLineText(odgsSingleLineText(text, text.textString().str(), ctx), false);
-    if (layout.empty()) return false;
-    OdGeExtents3d box;
-    const double z = text.position().z;
-    for (const double x : {layout.minCorner.x, layout.maxCorner.x})
-        for (const double y : {layout.minCorner.y, layout.maxCorner.y})
-            box.addPoint(odDbOcsToWorld(text.normal(), OdGePoint3d(x, y, z)));
-    extents = box;
-    return true;
-}
+namespace {
 
-bool odgsTextExtents(const OdDbMText& mtext, OdGsDbDrawContext& ctx, OdGeExtents3d& extents) {
-    double elevation = 0;
-    const OdTextLayout layout = layoutMultiLineText(mtextInItsPlane(mtext, ctx, elevation));
+// The box of a text laid out in the plane of this normal at this elevation, in the world.
+bool textBoxInWorld(const OdTextLayout& layout, const OdGeVector3d& normal, double elevation, OdGeExtents3d& extents) {
     if (layout.empty()) return false;
+    const OdGeMatrix3d toWorld = objectToWorld(normal);
     OdGeExtents3d box;
-    const OdGeMatrix3d toWorld = objectToWorld(mtext.normal());
     for (const double x : {layout.minCorner.x, layout.maxCorner.x})
         for (const double y : {layout.minCorner.y, layout.maxCorner.y})
             box.addPoint(toWorld * OdGePoint3d(x, y, elevation));
     extents = box;
     return true;
+}
+
+}  // namespace
+
+bool odgsTextExtents(const OdDbText& text, OdGsDbDrawContext& ctx, OdGeExtents3d& extents) {
+    const OdTextLayout layout = layoutSingleLineText(odgsSingleLineText(text, text.textString().str(), ctx), false);
+    return textBoxInWorld(layout, text.normal(), text.position().z, extents);
+}
+
+bool odgsTextExtents(const OdDbMText& mtext, OdGsDbDrawContext& ctx, OdGeExtents3d& extents) {
+    double elevation = 0;
+    const OdTextLayout layout = layoutMultiLineText(mtextInItsPlane(mtext, ctx, elevation));
+    return textBoxInWorld(layout, mtext.normal(), elevation, extents);
 }

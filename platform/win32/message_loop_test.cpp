@@ -282,6 +282,19 @@ TEST(MessageQueue, SendMessageTimeoutGivesUpOnABusyThread) {
     busy.join();
 }
 
+// A window's thread that waits for the sender without pumping or moving the clock (a destructor
+// joining its worker while the worker reports to the window) is given up on in real time.
+TEST(MessageQueue, ABoundedSendToAThreadThatJoinsTheSenderEndsUnderAVirtualClock) {
+    ScopedVirtualClock clock;
+    Procedure procedure;
+    const HWND hwnd = CreateTestWindow(&procedure);
+    bool delivered = true;
+    std::thread sender([&] { delivered = SendMessageTimeoutW(hwnd, WM_USER, 0, 0, SMTO_NORMAL, 100, nullptr); });
+    sender.join();
+    EXPECT_FALSE(delivered);
+    DestroyWindow(hwnd);
+}
+
 TEST(MessageQueue, ABoundedCopyDataSendLeavesTheHandlerItsOwnCopyOfTheBlock) {
     ScopedVirtualClock clock;
     std::atomic<bool> started{false};

@@ -149,6 +149,10 @@ bool CallAndWait(const std::shared_ptr<ThreadQueue>& target, const std::shared_p
     if (!target->Deliver(call)) return false;
     auto clock = GetMessageClock();
     const std::uint64_t deadline = timeout_ms ? clock->NowMs() + timeout_ms : 0;
+    // A virtual clock moves only when a test moves it: should the thread that moves it wait for
+    // this sender meanwhile (joining it), the virtual deadline would never come, so the same time
+    // in real time bounds the wait as well.
+    const auto real_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     std::unique_lock lock(self->mutex);
     while (!call->done) {
         if (!self->incoming.empty()) {
@@ -161,12 +165,13 @@ bool CallAndWait(const std::shared_ptr<ThreadQueue>& target, const std::shared_p
         }
         if (deadline) {
             const std::uint64_t now = clock->NowMs();
-            if (now >= deadline) {
+            const bool real_time_over = clock->IsVirtual() && std::chrono::steady_clock::now() >= real_deadline;
+            if (now >= deadline || real_time_over) {
                 call->abandoned = true;
                 return false;
             }
             if (clock->IsVirtual()) {
-                self->wake.wait(lock);
+                self->wake.wait_until(lock, real_deadline);
             } else {
                 self->wake.wait_for(lock, std::chrono::milliseconds(deadline - now));
             }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -74,9 +75,13 @@ protected:
 
 // The update button shows exactly when the service names a newer version than this build's.
 TEST_F(BottomBar, OffersTheUpdateOnlyForANewerVersionAndShowsItsOwn) {
-    for (const auto& [latest, shown] : std::vector<std::pair<std::wstring, bool>>{
-             {L"2.3.5", false}, {L"2.3.6", true}, {L"2.10", true}, {L"1.2.0", false}, {L"2.3.5.0", false},
-             {L"", false}, {L"3", true}}) {
+    for (const auto& [latest, shown] : std::vector<std::pair<std::wstring, bool>>{{L"2.3.5", false},
+                                                                                  {L"2.3.6", true},
+                                                                                  {L"2.10", true},
+                                                                                  {L"1.2.0", false},
+                                                                                  {L"2.3.5.0", false},
+                                                                                  {L"", false},
+                                                                                  {L"3", true}}) {
         account.latest_version = latest;
         Show(false);
         EXPECT_EQ(Visible(L"btn_update"), shown) << velmora::win32::WideToUtf8(latest);
@@ -117,9 +122,8 @@ TEST_F(BottomBar, RunsAdvertScriptsOnlyFromRecordsOfThisProcess) {
     SendCopyData(small, sizeof small, window->GetHwnd(), 0);
 
     ASSERT_TRUE(velmora::win32::EnableCrossProcessWindows());
-    velmora::testing::ChildProcess sender(
-        {velmora::win32::WideToUtf8(SOUI::SApplication::Get().HostClassName()),
-         std::to_string(kCopyDataBottomBarScript)});
+    velmora::testing::ChildProcess sender({velmora::win32::WideToUtf8(SOUI::SApplication::Get().HostClassName()),
+                                           std::to_string(kCopyDataBottomBarScript)});
     std::optional<std::string> line;
     for (int i = 0; i < 500 && !line; ++i) {
         velmora::win32::testing::PumpPending();
@@ -140,13 +144,16 @@ namespace {
 TEST_F(BottomBar, AdvertClicksReachTheAdvertLibraryWithTheUser) {
     velmora::win32::SetProgramFolderForTesting(VELMORA_PARTNER_DIR);
     account.make_advert_bridge = [] { return std::make_unique<CBLLAdvertiseUI>(); };
-    jsBindFunction("jsGetSystemInfo", [](jsExecState es) -> jsValue { return jsString(es, "machine"); }, 0);
+    jsBindFunction(
+        "jsGetSystemInfo", [](jsExecState es) -> jsValue { return jsString(es, "machine"); }, 0);
     Show(true);
     ASSERT_NE(window->GetBottomPart()->GetAdvertBridge(), nullptr);
     EXPECT_EQ(engine->LastPage()->CallFromPage("jsGetSystemInfo", {}), std::nullopt);
     engine->LastPage()->CallFromPage("adClick", {L"ad-3", L"not-a-web-address", L"strip"});
     bool reported = false;
-    for (int i = 0; i < 2000 && !reported; ++i) {
+    // Up to ten seconds: the library's thread may be slow to run on a loaded machine.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!reported && std::chrono::steady_clock::now() < give_up) {
         velmora::win32::testing::PumpPending();
         for (const std::string& script : AdvertScripts()) reported = reported || script == "adStatus('user')";
         std::this_thread::yield();

@@ -13,6 +13,8 @@ packages=(
   libjsoncpp-dev nlohmann-json3-dev libpugixml-dev libfast-float-dev
   libcairo2-dev libpango1.0-dev libgtk-3-dev libgdk-pixbuf-2.0-dev libx11-dev libxtst-dev
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei fonts-liberation
+  # a Ming (serif) CJK face, for the Chinese of texts in a serif style (the Hei face is sans)
+  fonts-arphic-uming
   # single-stroke fonts standing in for shape fonts a drawing names but the machine lacks
   librecad-data
   libzip-dev libicu-dev libwebkit2gtk-4.1-dev

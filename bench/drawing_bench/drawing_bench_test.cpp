@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "testing/run_command.h"
@@ -184,6 +185,26 @@ TEST_F(DrawingBenchTest, RenderShowsLineweightsOnlyWhenTheDrawingDisplaysThem) {
             EXPECT_LE(red, 2);
         }
     }
+}
+
+// A serif style's Chinese is drawn in a Ming face, a sans style's in a Hei face: in the picture
+// as Pillow decodes it, the Chinese characters of the Times New Roman text look like those of the
+// drawing's Ming text and unlike those of its Hei text, and those of the Arial text the other way.
+TEST_F(DrawingBenchTest, RenderDrawsChineseInTheLookOfItsStylesLatinFace) {
+    const fs::path testdata = velmora::testing::SourceTree() / "platform/drawingsdk/gs/testdata";
+    const fs::path picture = env_.tempDir() / "cjk_looks.png";
+    const auto run = RunCommand({DRAWING_BENCH, "render", (testdata / "cjk_looks.dxf").string(), "--out",
+                                 picture.string(), "--size", "800x400", "--background", "ffffff"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto crops = RunCommand({"/usr/bin/python3", (testdata / "pil_cjk_looks.py").string(), picture.string()},
+                                  {.captureErrors = true});
+    ASSERT_EQ(crops.exitCode, 0) << crops.output;
+    std::istringstream numbers(crops.output);
+    double serifMing = -1, serifHei = -1, sansHei = -1, sansMing = -1;
+    numbers >> serifMing >> serifHei >> sansHei >> sansMing;
+    ASSERT_TRUE(numbers) << crops.output;
+    EXPECT_LT(serifMing * 5, serifHei) << crops.output;
+    EXPECT_LT(sansHei * 5, sansMing) << crops.output;
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/db/db_test_support.h"
 #include "platform/drawingsdk/db/db_texts.h"
+#include "platform/drawingsdk/gs/gi_context_db.h"
 #include "platform/drawingsdk/gs/gs_layout_helper.h"
 #include "platform/drawingsdk/io/ezdxf_rows.h"
 #include "platform/drawingsdk/rx/rx_variant.h"
@@ -1388,6 +1390,41 @@ TEST(DbRender, HelixStaysOnItsCurveWhenZoomedIn) {
         EXPECT_GT(ink, 0) << "no curve at pixel " << x << ", " << y;
     }
     EXPECT_GT(checked, 20);
+}
+
+// Texts of Chinese and Latin letters in a serif style (Times New Roman) and a sans one (Arial):
+// the serif style's Chinese comes from the face of the drawing's Ming style, the sans style's
+// from that of its Hei style, as the styles' own fonts are found (testdata/make_cjk_looks.py).
+TEST(DbRender, ChineseOfAStyleTakesTheLookOfItsLatinFace) {
+    Services services;
+    OdDbDatabasePtr db = dbtest::ReadDrawingFile(
+        services, velmora::testing::SourceTree() / "platform/drawingsdk/gs/testdata/cjk_looks.dxf");
+    auto context = std::make_shared<OdGsDbDrawContext>(db.get());
+    std::map<std::string, const OdFontSet*> fonts;  // by style name
+    OdSmartPtr<OdDbBlockTableRecord> model = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject().get());
+    ASSERT_TRUE(model);
+    for (const OdDbObjectId& id : model->entityIds()) {
+        OdSmartPtr<OdDbText> text = OdDbText::cast(id.openObject().get());
+        if (!text) continue;
+        OdSmartPtr<OdDbTextStyleTableRecord> style =
+            OdDbTextStyleTableRecord::cast(text->textStyle().openObject().get());
+        ASSERT_TRUE(style);
+        fonts[style->getName().toUtf8()] = &context->textStyle(text->textStyle()).fonts;
+    }
+    ASSERT_EQ(fonts.size(), 4u);
+    auto chineseFace = [&](const char* style) {
+        const OdGlyph* g = fonts[style]->glyph(U'中');
+        return g && g->font && g->font->faceInfo()
+                   ? g->font->faceInfo()->file + "#" + std::to_string(g->font->faceInfo()->faceIndex)
+                   : std::string();
+    };
+    ASSERT_TRUE(fonts["MING"]->primary->glyph(U'中')) << "the Ming style draws with a CJK face of its own";
+    ASSERT_TRUE(fonts["HEI"]->primary->glyph(U'中'));
+    ASSERT_NE(chineseFace("MING"), chineseFace("HEI"));
+    EXPECT_EQ(chineseFace("SERIF"), chineseFace("MING"));
+    EXPECT_EQ(chineseFace("SANS"), chineseFace("HEI"));
+    EXPECT_EQ(fonts["SERIF"]->look(), OdFontLook::kSerif);
+    EXPECT_EQ(fonts["SANS"]->look(), OdFontLook::kSans);
 }
 
 TEST(DbRender, EverySampleDrawingRendersOrFailsCleanly) {

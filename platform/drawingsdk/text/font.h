@@ -6,6 +6,10 @@
 
 #include "platform/drawingsdk/text/glyph.h"
 
+// Whether a face's letters have serifs: a text's CJK fallback takes the look of its Latin face.
+// kSans stands for every face not known to have serifs (sans, monospace, script, unknown).
+enum class OdFontLook { kSans, kSerif };
+
 // The face a font was loaded from, as outputs that embed fonts (PDF) or name them (SVG) need it.
 struct OdFontFaceInfo {
     std::string file;
@@ -14,6 +18,7 @@ struct OdFontFaceInfo {
     bool bold = false;
     bool italic = false;
     double emSize = 1.0;  // the em square in text units
+    OdFontLook look = OdFontLook::kSans;
 };
 
 // One loaded font file. Glyphs are looked up by Unicode code point; a font that lacks a

@@ -46,13 +46,18 @@ const OdGlyph* OdFontSet::glyph(char32_t ch) const {
         if (auto g = primary->glyph(ch)) return g;
     auto& cache = OdFontCache::instance();
     if (ch >= 0x2E80)
-        if (auto cjk = bigFontCells ? cache.cjkCellFont() : cache.cjkFont())
+        if (auto cjk = bigFontCells ? cache.cjkCellFont(look()) : cache.cjkFont(look()))
             if (auto g = cjk->glyph(ch)) return g;
     if (auto fallback = cache.defaultFont())
         if (auto g = fallback->glyph(ch)) return g;
-    if (auto cjk = cache.cjkFont())
+    if (auto cjk = cache.cjkFont(look()))
         if (auto g = cjk->glyph(ch)) return g;
     return nullptr;
+}
+
+OdFontLook OdFontSet::look() const {
+    const OdFontFaceInfo* face = primary ? primary->faceInfo() : nullptr;
+    return face ? face->look : OdFontLook::kSans;
 }
 
 const OdGlyph* OdFontSet::glyphOrSubstitute(char32_t ch, double& advance) const {
@@ -96,16 +101,17 @@ std::shared_ptr<const OdFont> OdFontCache::fontconfigMatch(const std::string& pa
     // weighing fontconfig's whole list of substitutes takes a while: once per pattern
     if (auto it = byPattern_.find(pattern); it != byPattern_.end()) return it->second;
     std::shared_ptr<const OdFont> font;
-    if (const std::optional<OdFontFace> face = odMatchFontFace(pattern)) {
-        const std::string key = face->file + "#" + std::to_string(face->index);
-        if (auto it = byPath_.find(key); it != byPath_.end()) {
-            font = it->second;
-        } else {
-            font = OdTrueTypeFont::load(face->file, face->index);
-            byPath_[key] = font;
-        }
-    }
+    if (const std::optional<OdFontFace> face = odMatchFontFace(pattern)) font = loadFace(face->file, face->index);
     byPattern_[pattern] = font;
+    return font;
+}
+
+std::shared_ptr<const OdFont> OdFontCache::loadFace(const std::string& file, int index) {
+    // called with mutex_ held
+    const std::string key = file + "#" + std::to_string(index);
+    if (auto it = byPath_.find(key); it != byPath_.end()) return it->second;
+    std::shared_ptr<const OdFont> font = OdTrueTypeFont::load(file, index);
+    byPath_[key] = font;
     return font;
 }
 
@@ -171,22 +177,37 @@ std::shared_ptr<const OdFont> OdFontCache::defaultFont() {
     return default_;
 }
 
-std::shared_ptr<const OdFont> OdFontCache::cjkCellFont() {
-    std::shared_ptr<const OdFont> cjk = cjkFont();
+std::shared_ptr<const OdFont> OdFontCache::cjkCellFont(OdFontLook look) {
+    std::shared_ptr<const OdFont> cjk = cjkFont(look);
     std::lock_guard lock(mutex_);
-    if (!cjkCells_ && cjk) cjkCells_ = std::make_shared<OdCellWidthFont>(cjk);
-    return cjkCells_;
+    CjkFonts& fonts = cjk_[look == OdFontLook::kSerif];
+    if (!fonts.cells && cjk) {
+        // both looks share the cells of one face when the machine has only one
+        const CjkFonts& other = cjk_[look != OdFontLook::kSerif];
+        fonts.cells = other.cells && other.font == cjk ? other.cells : std::make_shared<OdCellWidthFont>(cjk);
+    }
+    return fonts.cells;
 }
 
-std::shared_ptr<const OdFont> OdFontCache::cjkFont() {
+std::shared_ptr<const OdFont> OdFontCache::cjkFont(OdFontLook look) {
     std::lock_guard lock(mutex_);
-    if (!cjkTried_) {
-        cjkTried_ = true;
-        for (const char* pattern : {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "sans-serif:lang=zh-cn"}) {
-            cjk_ = fontconfigMatch(pattern);
-            if (cjk_ && cjk_->glyph(U'中')) break;
-            cjk_.reset();
-        }
+    CjkFonts& fonts = cjk_[look == OdFontLook::kSerif];
+    if (!fonts.tried) {
+        fonts.tried = true;
+        fonts.font = findCjkFont(look);
+        if (!fonts.font) fonts.font = findCjkFont(look == OdFontLook::kSerif ? OdFontLook::kSans : OdFontLook::kSerif);
     }
-    return cjk_;
+    return fonts.font;
+}
+
+std::shared_ptr<const OdFont> OdFontCache::findCjkFont(OdFontLook look) {
+    // called with mutex_ held: fontconfig's first choice for Chinese in the generic family of the
+    // look, among the faces that have Chinese characters and are of that look themselves (fontconfig
+    // offers a sans face for serif when it has no other)
+    const char* pattern = look == OdFontLook::kSerif ? "serif:lang=zh-cn" : "sans-serif:lang=zh-cn";
+    for (const OdFontFace& face : odFacesWithCharacter(pattern, U'中')) {
+        std::shared_ptr<const OdFont> font = loadFace(face.file, face.index);
+        if (font && font->glyph(U'中') && font->faceInfo() && font->faceInfo()->look == look) return font;
+    }
+    return nullptr;
 }

@@ -2,6 +2,7 @@
 // Fonts found through the host and loaded once per process, and the font sets texts are drawn
 // with.
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,6 +30,9 @@ struct OdFontSet {
     const OdGlyph* glyphOrSubstitute(char32_t ch, double& advance) const;
     // How far descenders reach below the baseline, in text units.
     double descent() const;
+    // The look of the primary font, which its CJK fallback takes: serif Latin with Ming (Song)
+    // characters, sans Latin with Hei characters, as a style's pair of fonts on Windows would be.
+    OdFontLook look() const;
 };
 
 // Process-wide cache of loaded fonts, shared by every database and thread.
@@ -48,24 +52,31 @@ public:
     // The single-stroke font standing in for a missing shape font: the installed one of the same
     // name, else the standard one; null when none is installed.
     std::shared_ptr<const OdFont> strokeFont(const std::string& shapeFontName);
-    // Fallbacks: a Latin sans serif, and a CJK font so Chinese text always shows.
+    // Fallbacks: a Latin sans serif, and a CJK font so Chinese text always shows: one of the look
+    // asked for where the machine has one, else whichever it has.
     std::shared_ptr<const OdFont> defaultFont();
-    std::shared_ptr<const OdFont> cjkFont();
+    std::shared_ptr<const OdFont> cjkFont(OdFontLook look = OdFontLook::kSans);
     // The CJK fallback at a big font's cell width.
-    std::shared_ptr<const OdFont> cjkCellFont();
+    std::shared_ptr<const OdFont> cjkCellFont(OdFontLook look = OdFontLook::kSans);
 
 private:
     OdFontCache() = default;
     std::shared_ptr<const OdFont> loadPath(const std::string& path);
     std::shared_ptr<const OdFont> fontconfigMatch(const std::string& pattern);
+    std::shared_ptr<const OdFont> loadFace(const std::string& file, int index);
+    std::shared_ptr<const OdFont> findCjkFont(OdFontLook look);
 
     std::mutex mutex_;
     std::map<std::string, std::shared_ptr<const OdFont>> byPath_;
     std::map<std::string, std::shared_ptr<const OdFont>> byRequest_;
     std::map<std::string, std::shared_ptr<const OdFont>> byPattern_;  // fontconfig's answers
     std::shared_ptr<const OdFont> default_;
-    std::shared_ptr<const OdFont> cjk_;
-    std::shared_ptr<const OdFont> cjkCells_;
     bool defaultTried_ = false;
-    bool cjkTried_ = false;
+    // the CJK fallbacks, by look
+    struct CjkFonts {
+        std::shared_ptr<const OdFont> font;
+        std::shared_ptr<const OdFont> cells;
+        bool tried = false;
+    };
+    std::array<CjkFonts, 2> cjk_;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <utility>
@@ -123,4 +124,52 @@ std::optional<OdFontFace> odMatchFontFace(const std::string& pattern) {
     std::optional<OdFontFace> face = chosen ? faceOf(chosen) : std::nullopt;
     FcFontSetDestroy(sorted);
     return face;
+}
+
+std::vector<OdFontFace> odFacesWithCharacter(const std::string& pattern, char32_t ch) {
+    std::vector<OdFontFace> faces;
+    std::lock_guard lock(fontconfigMutex());
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+    if (!pat) return faces;
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(nullptr, pat, FcFalse, nullptr, &result);
+    FcPatternDestroy(pat);
+    if (!sorted) return faces;
+    for (int i = 0; i < sorted->nfont; ++i) {
+        FcCharSet* chars = nullptr;
+        if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch || !chars ||
+            !FcCharSetHasChar(chars, FcChar32(ch)))
+            continue;
+        if (std::optional<OdFontFace> face = faceOf(sorted->fonts[i])) faces.push_back(std::move(*face));
+    }
+    FcFontSetDestroy(sorted);
+    return faces;
+}
+
+OdFontLook odFamilyLook(const std::string& family) {
+    static const char* const kGenerics[] = {"serif",   "sans-serif", "monospace", "cursive",
+                                            "fantasy", "system-ui",  "emoji",     "math"};
+    std::lock_guard lock(fontconfigMutex());
+    static std::map<std::string, OdFontLook> known;  // under fontconfigMutex()
+    if (auto it = known.find(family); it != known.end()) return it->second;
+    OdFontLook look = OdFontLook::kSans;
+    if (FcPattern* pat = FcPatternCreate()) {
+        FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+        FcChar8* name = nullptr;
+        bool found = false;
+        for (int i = 0; !found && FcPatternGetString(pat, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+            const std::string n = name ? lower(reinterpret_cast<const char*>(name)) : std::string();
+            for (const char* generic : kGenerics)
+                if (n == generic) {
+                    found = true;
+                    if (n == "serif") look = OdFontLook::kSerif;
+                }
+        }
+        FcPatternDestroy(pat);
+    }
+    known.emplace(family, look);
+    return look;
 }

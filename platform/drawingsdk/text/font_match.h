@@ -3,6 +3,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/drawingsdk/text/font.h"
 
 // An installed face: its file, its index in that file, and how fontconfig describes it.
 struct OdFontFace {
@@ -20,3 +23,12 @@ struct OdFontFace {
 // would give a calligraphic face for a casual sans or a regular face for a heavy one. Without
 // such a substitute, fontconfig's first answer. Empty when fontconfig has no font at all.
 std::optional<OdFontFace> odMatchFontFace(const std::string& pattern);
+
+// The installed faces that have the character ch, in fontconfig's order of preference for the
+// pattern ("serif:lang=zh-cn"). Empty when none has it.
+std::vector<OdFontFace> odFacesWithCharacter(const std::string& pattern, char32_t ch);
+
+// The look fontconfig's configuration gives a family: kSerif when the first generic family
+// (serif, sans-serif, monospace, ...) that its substitutions put behind the family is serif.
+// Families it does not know it files under sans-serif, so kSans is no certainty.
+OdFontLook odFamilyLook(const std::string& family);

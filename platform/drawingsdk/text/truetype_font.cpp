@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+
+#include "platform/drawingsdk/text/font_match.h"
 
 namespace {
 
@@ -75,6 +78,22 @@ struct OutlineSink {
     }
 };
 
+// What a face's OS/2 table says of its serifs: its IBM family class where that names one, else
+// the PANOSE serif style of a Latin text face; nothing when both are unset or say neither.
+std::optional<OdFontLook> tableLook(const TT_OS2* os2) {
+    if (!os2 || os2->version == 0xFFFF) return std::nullopt;  // FreeType's mark of a face without one
+    const int familyClass = os2->sFamilyClass >> 8;
+    if ((familyClass >= 1 && familyClass <= 5) || familyClass == 7) return OdFontLook::kSerif;  // oldstyle .. freeform
+    if (familyClass == 8) return OdFontLook::kSans;
+    constexpr int kLatinText = 2;
+    if (os2->panose[0] == kLatinText) {
+        const int serifStyle = os2->panose[1];
+        if (serifStyle >= 2 && serifStyle <= 10) return OdFontLook::kSerif;  // cove .. triangle
+        if (serifStyle >= 11 && serifStyle <= 15) return OdFontLook::kSans;  // normal sans .. rounded
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 struct OdTrueTypeFont::Face {
@@ -102,8 +121,8 @@ OdTrueTypeFont::OdTrueTypeFont(std::string path, long faceIndex, std::unique_ptr
     : OdFont(std::move(path)), face_(std::move(face)) {
     FT_Face f = face_->face;
     double capHeight = 0.0;
-    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2)); os2 && os2->version >= 2)
-        capHeight = os2->sCapHeight;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
+    if (os2 && os2->version >= 2) capHeight = os2->sCapHeight;
     if (capHeight <= 0.0 && FT_Load_Char(f, 'H', FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0)
         capHeight = double(f->glyph->metrics.height);
     if (capHeight <= 0.0) capHeight = f->units_per_EM * 0.7;
@@ -115,6 +134,12 @@ OdTrueTypeFont::OdTrueTypeFont(std::string path, long faceIndex, std::unique_ptr
     faceInfo_.bold = (f->style_flags & FT_STYLE_FLAG_BOLD) != 0;
     faceInfo_.italic = (f->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
     faceInfo_.emSize = f->units_per_EM * unitsToText_;
+    // Serifs where either the face's own table or fontconfig's configuration says so: each misses
+    // some (the URW faces' tables are empty, CJK faces' PANOSE often says sans for a Ming face,
+    // and fontconfig files the families it does not know under sans-serif).
+    if (tableLook(os2) == OdFontLook::kSerif ||
+        (!faceInfo_.family.empty() && odFamilyLook(faceInfo_.family) == OdFontLook::kSerif))
+        faceInfo_.look = OdFontLook::kSerif;
     for (char32_t ch = 0x20; ch < 0x7F; ++ch) ascii_[ch] = load(ch);
 }
 

@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -441,6 +442,59 @@ TEST_P(ViewerPageDisplayTest, WholeDrawingFromTheZoomMenuAfterTheWheel) {
     const double fillX = (extentsMax.x - extentsMin.x) / (bottomRight.x - topLeft.x);
     const double fillY = (extentsMax.y - extentsMin.y) / (topLeft.y - bottomRight.y);
     EXPECT_GT(std::max(fillX, fillY), 0.5) << fillX << " " << fillY;
+}
+
+// Paper layouts lie on their sheets (testdata dxf/paper_sheets.dxf): the drawing opens on its
+// empty sheet "Empty", shown whole, white on the black background with its shadow; "Content"
+// shows its colour-7 frame and text dark on its sheet; the model shows no sheet.
+TEST_P(ViewerPageDisplayTest, PaperLayoutsLieOnTheirSheets) {
+    std::wstring error;
+    ASSERT_TRUE(window->Open(Utf82W((velmora::testing::SamplesDir() / "dxf/paper_sheets.dxf").string()), error))
+        << W2Utf8(error);
+    PageWindow::Settle(400);
+    SOUI::SWindow* papers = Element(L"wnd_paper_container");
+    ASSERT_EQ(papers->GetChildrenCount(), 3u);
+    EXPECT_TRUE(papers->GetChild(1)->IsChecked());
+    CCadView* view = window->View();
+    ASSERT_NE(view, nullptr);
+    // what the shot shows of the view: white (the sheet) and dark pixels, and the view's corners
+    struct Seen {
+        long white = 0, dark = 0, area = 0;
+        std::uint32_t corner = 0;
+    };
+    const auto seen = [&](const Pixels& shot) {
+        RECT place{}, page{};
+        GetWindowRect(view->GetHwnd(), &place);
+        GetWindowRect(window->Hwnd(), &page);
+        Seen out;
+        const int left = std::max(0, int(place.left - page.left)), top = std::max(0, int(place.top - page.top));
+        const int right = std::min(shot.width, int(place.right - page.left));
+        const int bottom = std::min(shot.height, int(place.bottom - page.top));
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const std::uint32_t p = shot.At(x, y);
+                const int r = Pixels::Red(p), g = Pixels::Green(p), b = Pixels::Blue(p);
+                out.white += r > 240 && g > 240 && b > 240;
+                out.dark += r < 100 && g < 100 && b < 100;
+                ++out.area;
+            }
+        if (right > left && bottom > top) out.corner = shot.At(left + 1, top + 1) & 0xFFFFFF;
+        return out;
+    };
+    const Seen empty = seen(Shot("paper-layout-empty"));
+    ASSERT_GT(empty.area, 0);
+    EXPECT_GT(empty.white, empty.area / 4) << "the empty layout shows no sheet";
+    EXPECT_GT(empty.dark, empty.area / 20) << "the background does not show round the sheet";
+    EXPECT_EQ(empty.corner, 0u);
+
+    papers->GetChild(2)->FireCommand();
+    EXPECT_EQ(window->Console().GetCadData()->GetActiveLayoutName(), L"Content");
+    const Seen content = seen(Shot("paper-layout-content"));
+    EXPECT_GT(content.white, content.area / 4) << "the layout with content shows no sheet";
+
+    papers->GetChild(0)->FireCommand();
+    const Seen model = seen(Shot("paper-layout-model"));
+    EXPECT_LT(model.white, model.area / 20) << "the model shows a sheet";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ViewerPageDisplayTest, ::testing::Values(100, 200));

@@ -52,10 +52,12 @@ struct Picture {
     }
 };
 
-Picture setUp(OdDbDatabase* db, int width, int height, bool zoomExtents) {
+// A plot shows a sheet without its paper (see paper_sheet_test.cpp for the paper).
+Picture setUp(OdDbDatabase* db, int width, int height, bool zoomExtents, bool plot = false) {
     Picture p;
     p.context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
     p.context->setDatabase(db);
+    p.context->setPlotGeneration(plot);
     OdGsDevicePtr device = odgsCreateBitmapDevice();
     device->setBackgroundColor(ODRGB(255, 255, 255));
     device->setLogicalPalette(odcmAcadPalette(ODRGB(255, 255, 255)), 256);
@@ -1011,11 +1013,12 @@ TEST(DbRender, HatchIslandStylesAndTextBoxesChooseWhatIsFilled) {
 
 // A sheet with two viewports of one size side by side: the left one plain, the right one clipped
 // by the ellipse inscribed in its rectangle. The left one's frame bounds the ink on the left; on
-// the right only the ellipse shows, so the rectangle's corners there stay blank.
+// the right only the ellipse shows, so the rectangle's corners there stay blank. Plotted: the
+// ink is the sheet's content alone, without its paper.
 TEST(DbRender, ViewportClippedByAnEntityShowsOnlyItsOutline) {
     Services services;
     const OdGiRasterImagePtr image =
-        setUp(readSample(services, "viewport_clipped_by_ellipse.dxf"), 400, 200, true).render();
+        setUp(readSample(services, "viewport_clipped_by_ellipse.dxf"), 400, 200, true, true).render();
     ASSERT_TRUE(image);
     int left = 400, right = -1, top = 200, bottom = -1;
     for (int y = 0; y < 200; ++y)

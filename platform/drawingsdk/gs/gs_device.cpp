@@ -37,11 +37,32 @@ int intProperty(const OdRxDictionaryPtr& props, const wchar_t* name, int fallbac
     return fallback;
 }
 
+// The palette for what lies on paper: the given one, but with the foreground (entries 0 and 7)
+// contrasting with the paper.
+std::vector<ODCOLORREF> onPaper(const std::vector<ODCOLORREF>& palette) {
+    std::vector<ODCOLORREF> out = palette;
+    const ODCOLORREF foreground = odcmAcadPalette(OdGsView::kPaperColor)[7];
+    for (std::size_t i : {0u, 7u})
+        if (i < out.size()) out[i] = foreground;
+    return out;
+}
+
+// The shadow of a sheet: between the colour around the sheet and a middle grey, so that it
+// shows on a dark background as on a light one.
+ODCOLORREF shadowOn(ODCOLORREF background) {
+    return ODRGB((ODGETRED(background) + 128) / 2, (ODGETGREEN(background) + 128) / 2,
+                 (ODGETBLUE(background) + 128) / 2);
+}
+
+// How far a sheet's shadow falls right and down, in device pixels.
+constexpr double kShadowOffset = 4.0;
+
 }  // namespace
 
 OdGsDevice::OdGsDevice() : properties_(odrxCreateRxDictionary()) {
     const ODCOLORREF* p = odcmAcadPalette(background_);
     palette_.assign(p, p + 256);
+    paperPalette_ = onPaper(palette_);
     properties_->putAt(L"BitPerPixel", OdRxVariantValue::createObject(OdVariant(int32_t(24))).get());
 }
 
@@ -101,6 +122,11 @@ void OdGsDevice::setLogicalPalette(const ODCOLORREF* palette, int numColors) {
     const ODCOLORREF* base = odcmAcadPalette(background_);
     palette_.assign(base, base + 256);
     std::copy(palette, palette + std::min(numColors, 256), palette_.begin());
+    paperPalette_ = onPaper(palette_);
+}
+
+bool OdGsDevice::drawsOnPaper() const {
+    return std::any_of(views_.begin(), views_.end(), [](const OdGsViewPtr& v) { return v->hasPaper(); });
 }
 
 const ODCOLORREF* OdGsDevice::getLogicalPalette(int& numColors) const {
@@ -128,9 +154,32 @@ void OdGsDevice::paint(cairo_t* cr, unsigned threads) {
     for (auto& view : views_) paintView(cr, *view, threads);
 }
 
+void OdGsDevice::paintPaper(cairo_t* cr, const OdGsView& view) const {
+    if (!view.hasPaper()) return;
+    const OdGsBox sheet = odgsTransformBox(view.paper(), view.worldToDevice2d());
+    if (!(sheet.width() > 0 && sheet.height() > 0)) return;
+    // far beyond the output a sheet is only cut to it: cairo's coordinates stay in range
+    const OdGsBox rect = view.deviceRect();
+    const double margin = kShadowOffset + 1;
+    const double x0 = std::max(sheet.minX, rect.minX - margin), y0 = std::max(sheet.minY, rect.minY - margin);
+    const double x1 = std::min(sheet.maxX, rect.maxX + margin), y1 = std::min(sheet.maxY, rect.maxY + margin);
+    if (!(x1 > x0 && y1 > y0)) return;
+    cairo_save(cr);
+    cairo_rectangle(cr, rect.minX, rect.minY, rect.width(), rect.height());
+    cairo_clip(cr);
+    cairo_rectangle(cr, x0 + kShadowOffset, y0 + kShadowOffset, x1 - x0, y1 - y0);
+    setRgb(cr, shadowOn(background_));
+    cairo_fill(cr);
+    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+    setRgb(cr, OdGsView::kPaperColor);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
 void OdGsDevice::paintView(cairo_t* cr, OdGsView& view, unsigned threads) {
     const OdGsBox rect = view.deviceRect();
     if (!(rect.width() > 0 && rect.height() > 0)) return;
+    paintPaper(cr, view);
     cairo_save(cr);
     clipToViewport(cr, view);
     paintContent(cr, view, rect, false, threads);
@@ -157,8 +206,9 @@ OdGsPaintStyle OdGsDevice::paintStyleOf(cairo_t* cr, const OdGsModel& model) con
         target == CAIRO_SURFACE_TYPE_PDF || target == CAIRO_SURFACE_TYPE_SVG || target == CAIRO_SURFACE_TYPE_PS;
     OdGsPaintStyle style;
     if (auto shared = model.paintStyle()) style = *shared;
-    style.background = background_;
-    style.palette = palette_.data();
+    const bool paper = drawsOnPaper();
+    style.background = paper ? OdGsView::kPaperColor : background_;
+    style.palette = paper ? paperPalette_.data() : palette_.data();
     style.showLineweights = style.showLineweights || (lineweights_ && page);
     style.screenLineweights = lineweights_ && !page;
     style.pixelAligned = pixelAligned_ && !page;

@@ -39,9 +39,17 @@ class OdGsDevice : public OdRxObject {
     virtual void update(OdGsDCRect* updatedRect = nullptr);
     virtual void invalidate();
     bool setBackgroundColor(ODCOLORREF color);
-    ODCOLORREF getBackgroundColor() const { return background_; }
+    // The colour what the device draws lies on: the background, unless a layout device lays it
+    // on a sheet of paper (OdGsLayoutHelper).
+    virtual ODCOLORREF getBackgroundColor() const { return background_; }
+    // The palette is given for the background. On a sheet of paper (a view's paper, see
+    // OdGsView::setPaper) the background shows only around the sheet: every view's content is
+    // drawn on the paper colour, and the entries that follow the background (0 and 7, the
+    // foreground) contrast with the paper instead.
     void setLogicalPalette(const ODCOLORREF* palette, int numColors);
     const ODCOLORREF* getLogicalPalette(int& numColors) const;
+    // Whether a view lays the device's drawing on a sheet of paper.
+    bool drawsOnPaper() const;
     // Named settings: "BitPerPixel", "WindowHDC", and after an update of a raster device "RasterImage".
     OdRxDictionaryPtr properties() const { return properties_; }
     // Whether plotted lineweights are drawn.
@@ -68,6 +76,8 @@ protected:
     void paintContent(cairo_t* cr, const OdGsView& view, const OdGsBox& clip, bool direct, unsigned threads = 1);
     void paintHighlights(cairo_t* cr, const OdGsView& view, const OdGsBox& clip);
     void paintBorder(cairo_t* cr, const OdGsView& view);
+    // The view's sheet of paper with its shadow, when it has one; before its content.
+    void paintPaper(cairo_t* cr, const OdGsView& view) const;
 
 private:
     void paintView(cairo_t* cr, OdGsView& view, unsigned threads);
@@ -77,6 +87,7 @@ private:
     OdGsDCRect outputRect_;
     ODCOLORREF background_ = ODRGB(0, 0, 0);
     std::vector<ODCOLORREF> palette_;
+    std::vector<ODCOLORREF> paperPalette_;  // the palette with the foreground made for the paper
     OdRxDictionaryPtr properties_;
     bool lineweights_ = false;
     bool pixelAligned_ = false;

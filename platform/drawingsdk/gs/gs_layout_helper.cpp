@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "platform/drawingsdk/db/db_curve.h"
 #include "platform/drawingsdk/db/db_layout.h"
@@ -71,7 +72,61 @@ bool tileRect(const OdDbViewportTableRecord& record, OdGePoint2d& lower, OdGePoi
     return upper.x > lower.x && upper.y > lower.y;
 }
 
+// The sheet of paper a layout plots on, in paper-space units: its plot settings' paper, turned
+// as it is plotted, placed so that the plot origin (the printable area's lower left corner, moved
+// by the plot offset) lies at the origin. Without a paper size, the layout's limits. Invalid when
+// neither has an area.
+OdGsBox sheetOf(const OdDbLayout& layout) {
+    OdGsBox sheet;
+    double width = 0, height = 0, left = 0, bottom = 0, right = 0, top = 0;
+    layout.getPlotPaperSize(width, height);
+    layout.getPlotPaperMargins(left, bottom, right, top);
+    const bool sized = isFiniteNumber(width + height) && width > 0 && height > 0;
+    if (!sized) {
+        const OdGePoint2d low = layout.getLIMMIN(), high = layout.getLIMMAX();
+        if (isFiniteNumber(low.x + low.y + high.x + high.y) && high.x > low.x && high.y > low.y) {
+            sheet.add(low.x, low.y);
+            sheet.add(high.x, high.y);
+        }
+        return sheet;
+    }
+    // margins the printer cannot print on, as the paper lies in the printer
+    for (double* margin : {&left, &bottom, &right, &top})
+        if (!isFiniteNumber(*margin) || *margin < 0) *margin = 0;
+    // the paper as the layout shows it: a quarter turn swaps its sides, and each margin goes to
+    // the side its edge turns to
+    switch (layout.plotRotation()) {
+        case OdDbPlotSettings::k90degrees:
+            std::swap(width, height);
+            std::tie(left, bottom, right, top) = std::make_tuple(bottom, right, top, left);
+            break;
+        case OdDbPlotSettings::k180degrees:
+            std::swap(left, right);
+            std::swap(bottom, top);
+            break;
+        case OdDbPlotSettings::k270degrees:
+            std::swap(width, height);
+            std::tie(left, bottom, right, top) = std::make_tuple(top, left, bottom, right);
+            break;
+        default:
+            break;
+    }
+    // sizes are kept in millimetres; a layout plotted in inches is drawn in inches
+    const double unit = layout.plotPaperUnits() == OdDbPlotSettings::kInches ? 25.4 : 1.0;
+    const OdGePoint2d offset = layout.getPlotOrigin();
+    const double x0 = -(left + (isFiniteNumber(offset.x) ? offset.x : 0)) / unit;
+    const double y0 = -(bottom + (isFiniteNumber(offset.y) ? offset.y : 0)) / unit;
+    sheet.add(x0, y0);
+    sheet.add(x0 + width / unit, y0 + height / unit);
+    return sheet;
+}
+
 }  // namespace
+
+ODCOLORREF OdGsLayoutHelper::getBackgroundColor() const {
+    const OdGsView* sheet = viewAt(0);
+    return paper_ && sheet && sheet->hasPaper() ? OdGsView::kPaperColor : OdGsDevice::getBackgroundColor();
+}
 
 // Model space: one view per tiled viewport of the active configuration (the records named
 // "*Active"); the first record is the current viewport and becomes view 0.
@@ -195,8 +250,9 @@ void OdGsLayoutHelper::update(OdGsDCRect* rect) {
     // its own, which its owner may have changed since
     int n = 0;
     const ODCOLORREF* palette = getLogicalPalette(n);
-    if (getBackgroundColor() != forwardedBackground_) {
-        forwardedBackground_ = getBackgroundColor();
+    // the colour around the sheet, when there is one
+    if (OdGsDevice::getBackgroundColor() != forwardedBackground_) {
+        forwardedBackground_ = OdGsDevice::getBackgroundColor();
         device_->setBackgroundColor(forwardedBackground_);
     }
     if (!std::equal(palette, palette + n, forwardedPalette_.begin(), forwardedPalette_.end())) {
@@ -223,7 +279,7 @@ OdGsLayoutHelperPtr OdDbGsManager::setupActiveLayoutViews(OdGsDevice* device, Od
     int n = 0;
     const ODCOLORREF* palette = device->getLogicalPalette(n);
     helper->setLogicalPalette(palette, n);
-    helper->forwardedBackground_ = helper->getBackgroundColor();
+    helper->forwardedBackground_ = helper->OdGsDevice::getBackgroundColor();
     palette = helper->getLogicalPalette(n);
     helper->forwardedPalette_.assign(palette, palette + n);
     helper->model_ = device->createModel();
@@ -234,9 +290,10 @@ OdGsLayoutHelperPtr OdDbGsManager::setupActiveLayoutViews(OdGsDevice* device, Od
 
     OdDbObjectId layoutBlock = db->getModelSpaceId();
     helper->paper_ = !db->tileMode();
+    OdSmartPtr<OdDbLayout> layout;
     if (helper->paper_) {
-        if (OdSmartPtr<OdDbLayout> layout = OdDbLayout::cast(db->currentLayoutId().openObject().get()))
-            layoutBlock = layout->getBlockTableRecordId();
+        layout = OdDbLayout::cast(db->currentLayoutId().openObject().get());
+        if (layout) layoutBlock = layout->getBlockTableRecordId();
         if (layoutBlock.isNull()) layoutBlock = db->getPaperSpaceId();
     }
     OdGsViewPtr main = helper->createView();
@@ -251,6 +308,9 @@ OdGsLayoutHelperPtr OdDbGsManager::setupActiveLayoutViews(OdGsDevice* device, Od
     // paper space: the sheet's own viewport places view 0, the others become views over model space
     bool placed = false;
     OdSmartPtr<OdDbBlockTableRecord> sheet = OdDbBlockTableRecord::cast(layoutBlock.openObject().get());
+    // on a screen or in a picture the layout lies on its paper; a plot is the paper itself
+    if (!layout && sheet) layout = OdDbLayout::cast(sheet->getLayoutId().openObject().get());
+    if (layout && !context->isPlotGeneration()) main->setPaper(sheetOf(*layout));
     const OdDbObjectId modelSpace = db->getModelSpaceId();
     if (sheet) {
         for (const OdDbObjectId& id : sheet->entityIds()) {

@@ -24,6 +24,11 @@ class OdGsLayoutHelper : public OdGsDevice {
     // the viewport now; null when none does.
     OdGsView* viewOf(const OdDbObjectId& viewport) const;
     bool isPaperSpace() const { return paper_; }
+    // In a paper-space layout that is not being plotted, view 0 lays the layout on its sheet of
+    // paper (its plot settings' paper, turned as they plot it): the background colour set is
+    // what shows around the sheet, and the colour its content lies on, which this answers, is
+    // the paper's. Elsewhere the background colour set.
+    ODCOLORREF getBackgroundColor() const override;
 
     // A floating viewport: where it lies on the sheet and the model-space window it shows.
     struct ViewportLink {

@@ -153,7 +153,8 @@ OdGsBox OdGsView::shownExtents() const {
 }
 
 bool OdGsView::zoomExtents(double coefficient) {
-    const OdGsBox box = shownExtents();
+    OdGsBox box = shownExtents();
+    if (!box.valid() && hasPaper()) box = paper_;
     if (!box.valid()) return false;
     fitOnPlane(box, coefficient);
     return true;

@@ -79,11 +79,23 @@ class OdGsView : public OdRxObject {
     static constexpr double kExtentsMargin = 1.02;
     // Fits the box (world coordinates) into the view, enlarged by the coefficient.
     void zoomExtents(const OdGePoint3d& minPt, const OdGePoint3d& maxPt, double coefficient = 1.0);
-    // Fits everything the view shows; false when it shows nothing.
+    // Fits everything the view shows, or its sheet of paper when it shows nothing; false when
+    // it shows nothing and has no sheet.
     bool zoomExtents(double coefficient = 1.0);
     // Whether anything the view shows draws: every kind counts that draws, those without
-    // extents of their own too (rays, construction lines, multilines, helixes, ...).
+    // extents of their own too (rays, construction lines, multilines, helixes, ...). The sheet
+    // of paper does not count.
     bool showsAnything() const { return shownExtents().valid(); }
+
+    // The sheet of paper the view lays its content on (a paper-space layout on a screen or in a
+    // picture): a rectangle of the view's plane that its device draws in the paper colour, with
+    // a shadow, under everything it draws. What lies on a sheet is drawn on the paper colour
+    // (see OdGsDevice). Zooming to the extents of a view that shows nothing shows the whole
+    // sheet. An invalid box: no sheet.
+    static constexpr ODCOLORREF kPaperColor = ODRGB(255, 255, 255);
+    void setPaper(const OdGsBox& sheet) { paper_ = sheet; }
+    const OdGsBox& paper() const { return paper_; }
+    bool hasPaper() const { return paper_.valid(); }
 
     // Viewport in normalised device coordinates (0..1, y up) or in device pixels.
     void setViewport(const OdGePoint2d& lowerLeft, const OdGePoint2d& upperRight);
@@ -193,6 +205,7 @@ private:
     bool frontClipOn_ = false, backClipOn_ = false;
     std::vector<Content> contents_;
     std::vector<bool> frozenLayers_;
+    OdGsBox paper_;
 };
 using OdGsViewPtr = OdSmartPtr<OdGsView>;
 

@@ -98,7 +98,8 @@ OdGsViewPicture::Key OdGsWindowDevice::pictureKey(const OdGsView& view, const Od
     int paletteSize = 0;
     const ODCOLORREF* palette = getLogicalPalette(paletteSize);
     key.state.assign(palette, palette + paletteSize);
-    key.state.insert(key.state.end(), {std::uintptr_t(getBackgroundColor()), std::uintptr_t(lineweightDisplay())});
+    key.state.insert(key.state.end(), {std::uintptr_t(getBackgroundColor()), std::uintptr_t(lineweightDisplay()),
+                                       std::uintptr_t(drawsOnPaper())});
     for (const auto& content : view.contents()) {
         if (!content.model || content.model->renderType() == OdGsModel::kDirect) continue;
         key.state.insert(key.state.end(), {reinterpret_cast<std::uintptr_t>(content.drawable.get()),
@@ -174,6 +175,7 @@ void OdGsWindowDevice::update(OdGsDCRect*) {
            : refresh == OdGsViewPicture::Refresh::kScrolled ? refreshes_.scrolled
                                                             : refreshes_.redrawn);
 
+        paintPaper(cr, view);
         cairo_save(cr);
         clipToViewport(cr, view);
         cairo_rectangle(cr, rect.minX, rect.minY, rect.width(), rect.height());

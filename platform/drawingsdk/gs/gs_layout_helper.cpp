@@ -73,9 +73,10 @@ bool tileRect(const OdDbViewportTableRecord& record, OdGePoint2d& lower, OdGePoi
 }
 
 // The sheet of paper a layout plots on, in paper-space units: its plot settings' paper, turned
-// as it is plotted, placed so that the plot origin (the printable area's lower left corner, moved
-// by the plot offset) lies at the origin. Without a paper size, the layout's limits. Invalid when
-// neither has an area.
+// as it is plotted; where its limits have that shape, they are its edges; otherwise it is placed
+// so that the plot origin (the printable area's lower left corner, moved by the plot offset)
+// lies at the origin. Without a paper size, the layout's limits. Invalid when neither has an
+// area.
 OdGsBox sheetOf(const OdDbLayout& layout) {
     OdGsBox sheet;
     double width = 0, height = 0, left = 0, bottom = 0, right = 0, top = 0;
@@ -113,6 +114,15 @@ OdGsBox sheetOf(const OdDbLayout& layout) {
     }
     // sizes are kept in millimetres; a layout plotted in inches is drawn in inches
     const double unit = layout.plotPaperUnits() == OdDbPlotSettings::kInches ? 25.4 : 1.0;
+    // the limits that CAD programs keep as the paper's edges (centred, scaled) when they have
+    // the paper's shape
+    const OdGePoint2d low = layout.getLIMMIN(), high = layout.getLIMMAX();
+    if (isFiniteNumber(low.x + low.y + high.x + high.y) && high.x > low.x && high.y > low.y &&
+        std::abs((high.x - low.x) / (high.y - low.y) - width / height) < 0.02 * width / height) {
+        sheet.add(low.x, low.y);
+        sheet.add(high.x, high.y);
+        return sheet;
+    }
     const OdGePoint2d offset = layout.getPlotOrigin();
     const double x0 = -(left + (isFiniteNumber(offset.x) ? offset.x : 0)) / unit;
     const double y0 = -(bottom + (isFiniteNumber(offset.y) ? offset.y : 0)) / unit;

@@ -22,6 +22,7 @@ constexpr Usage kUsages[] = {
     {"open", true, "open FILE..."},
     {"dialogs", true, "dialogs FILE [--search TEXT]"},
     {"batch", true, "batch FOLDER --to pdf|png|dwg2004 --out DIR"},
+    {"save", true, "save DRAWING [--viewer PATH] [--no-window-manager]   (starts its own Xvfb)"},
 };
 
 }  // namespace

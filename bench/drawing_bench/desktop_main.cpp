@@ -7,6 +7,7 @@
 #include "bench/drawing_bench/dialogs_command.h"
 #include "bench/drawing_bench/open_command.h"
 #include "bench/drawing_bench/page_command.h"
+#include "bench/drawing_bench/save_command.h"
 #include "bench/drawing_bench/startup_command.h"
 #include "bench/drawing_bench/view_command.h"
 
@@ -15,6 +16,7 @@ namespace {
 constexpr BenchCommand kDesktopCommands[] = {
     {"convert", convertCommand}, {"view", viewCommand},       {"startup", startupCommand}, {"page", pageCommand},
     {"open", openCommand},       {"dialogs", dialogsCommand}, {"batch", batchCommand},
+    {"save", saveCommand},
 };
 
 }  // namespace

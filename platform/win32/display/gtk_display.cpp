@@ -197,6 +197,9 @@ public:
             focused_ = nullptr;
         }
         gtk_widget_destroy(widget);
+        // The window goes from the screen now: the loop that would send the request may not run
+        // again for a while (the main window is destroyed just before the program's teardown).
+        gdk_display_flush(gdk_display_get_default());
     }
 
     void Present(HWND hwnd, const RECT& area) override {

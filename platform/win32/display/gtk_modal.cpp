@@ -23,6 +23,30 @@ void OnResponse(GtkDialog*, gint response, Running* running) {
     if (running->result) PostThreadMessageW(running->thread, WM_NULL, 0, 0);
 }
 
+// What GTK does when a button's key is let go: the button answers at once, where a button
+// activated by a key (Return on the dialog's default, or the file chooser's own request once it
+// has checked a typed name) would otherwise show itself pressed for a quarter of a second first.
+void ReleaseAtOnce(GtkWidget* button) {
+    GdkWindow* window = gtk_widget_get_window(button);
+    if (!window) return;
+    GdkEvent* release = gdk_event_new(GDK_KEY_RELEASE);
+    release->key.window = GDK_WINDOW(g_object_ref(window));
+    release->key.send_event = TRUE;
+    release->key.time = GDK_CURRENT_TIME;
+    release->key.keyval = GDK_KEY_Return;
+    gtk_widget_event(button, release);
+    gdk_event_free(release);
+}
+
+// The buttons among the widget and its descendants answer as soon as they are activated.
+void AnswerOnActivation(GtkWidget* widget) {
+    if (GTK_IS_BUTTON(widget)) g_signal_connect_after(widget, "activate", G_CALLBACK(&ReleaseAtOnce), nullptr);
+    if (!GTK_IS_CONTAINER(widget)) return;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* child = children; child; child = child->next) AnswerOnActivation(GTK_WIDGET(child->data));
+    g_list_free(children);
+}
+
 }  // namespace
 
 std::optional<LRESULT> RunOnDisplayThread(const std::function<LRESULT()>& show) {
@@ -46,6 +70,7 @@ LRESULT RunModal(GtkDialog* dialog, const std::function<std::optional<LRESULT>(g
     const gulong responded = g_signal_connect(dialog, "response", G_CALLBACK(&OnResponse), &running);
     // Closing answers through "response"; the dialog stays until the loop ends.
     const gulong kept = g_signal_connect(dialog, "delete-event", G_CALLBACK(&gtk_true), nullptr);
+    AnswerOnActivation(GTK_WIDGET(dialog));
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     gtk_window_present(GTK_WINDOW(dialog));
     MSG msg;
@@ -61,6 +86,9 @@ LRESULT RunModal(GtkDialog* dialog, const std::function<std::optional<LRESULT>(g
     g_signal_handler_disconnect(dialog, responded);
     g_signal_handler_disconnect(dialog, kept);
     gtk_widget_hide(GTK_WIDGET(dialog));
+    // The dialog goes from the screen now, not once the work its answer starts has let the loop
+    // run again.
+    gdk_display_flush(gtk_widget_get_display(GTK_WIDGET(dialog)));
     return *running.result;
 }
 

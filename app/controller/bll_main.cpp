@@ -67,6 +67,9 @@ int CBllMain::Run(SOUI::SApplication* app, const std::vector<std::wstring>& args
 
 void CBllMain::Start(const std::vector<std::wstring>& args) {
     g_OdaMgr.Init();
+    // The drawing the program is started with is read while its windows are built; the verb
+    // opens it once the main window is ready.
+    if (args.size() >= 2 && args[0] == L"doubleClickFile") reader_->ReadAhead(args[1]);
     InstallShortcutHook();
     if (parts_) {
         main_window_ = parts_->MakeMainWindow();

@@ -49,6 +49,9 @@ void SDlgImporting::OnInit() {
     UpdateText();
     FitAndPlace();
     ::SetTimer(GetHwnd(), kTickTimer, kTickMs, nullptr);
+    // Results that came before the dialog (a read started ahead) are taken at once; a batch
+    // that is over then ends the dialog before it shows.
+    Tick();
 }
 
 void SDlgImporting::Tick() {
@@ -56,7 +59,8 @@ void SDlgImporting::Tick() {
     taken_ += static_cast<std::int64_t>(taken);
     UpdateText();
     FitAndPlace();
-    if (source_->TaskCount() == 0 && taken == 0) {
+    // The batch is over once nothing is left to come, also in the tick that took its last result.
+    if (source_->TaskCount() == 0 && source_->ResultCount() == 0) {
         ::KillTimer(GetHwnd(), kTickTimer);
         EndDialog(IDCLOSE);
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The small modal window over a batch of files being read or validated: takes one finished
 // result per tick (running its callback), shows how many came in, can be cancelled, and ends by
-// itself once the source has no task left and a tick took nothing.
+// itself once the source has nothing left to come.
 
 #include <cstdint>
 

@@ -13,6 +13,7 @@
 #include "platform/win32/win32.h"
 #include "testing/samples.h"
 #include "ui/controls/register_controls.h"
+#include "ui/framework/ui_registry.h"
 #include "ui/framework/testing/framework_app.h"
 
 namespace {
@@ -38,7 +39,8 @@ struct ScriptedSource : ITask2UI {
         return n;
     }
     void ClearResults() override { waiting.clear(); }
-    std::size_t TaskCount() override { return tasks; }
+    // Like the real owners, results not taken yet count as work left.
+    std::size_t TaskCount() override { return tasks + waiting.size(); }
     bool StopAll(bool) override {
         ++stops;
         return true;
@@ -85,24 +87,24 @@ TEST_F(ImportingDialog, ABatchOfThreeCountsItsResultsOnePerTick) {
     source.waiting = {-1, -1};  // two refusals wait already
     source.tasks = 1;           // one file is being read
     std::vector<std::wstring> texts;
+    bool ended = false;
     Dialog dialog(&source, 3);
     dialog.on_run = [&](Dialog& d) {
         EXPECT_TRUE(CancelShown(d));
-        texts.push_back(Text(d));
-        d.Tick();
-        texts.push_back(Text(d));
+        texts.push_back(Text(d));  // the first waiting result was taken as the dialog began
         d.Tick();
         texts.push_back(Text(d));
         d.Tick();  // nothing came, but a task is left: still open
         texts.push_back(Text(d));
         source.Finish(0);
-        d.Tick();
+        d.Tick();  // the last result: nothing is left to come, so this tick ends the dialog
         texts.push_back(Text(d));
-        d.Tick();  // no task left and nothing came: the end
+        ended = !UiRegistry::Instance().HasOpenDialogs();
+        clock.Advance(10 * SDlgImporting::kTickMs);  // a dialog still waiting gets its ticks
     };
     EXPECT_EQ(dialog.DoModal(owner), IDCLOSE) << W2Utf8(app.kit.app.LastError());
-    EXPECT_EQ(texts, (std::vector<std::wstring>{L"正在打开 0/3", L"正在打开 1/3", L"正在打开 2/3", L"正在打开 2/3",
-                                                L"正在打开 3/3"}));
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"正在打开 1/3", L"正在打开 2/3", L"正在打开 2/3", L"正在打开 3/3"}));
+    EXPECT_TRUE(ended);
     EXPECT_EQ(source.delivered, (std::vector<int>{-1, -1, 0}));
 }
 
@@ -115,10 +117,24 @@ TEST_F(ImportingDialog, OneFileShowsNoCancelButtonAndKeepsItsText) {
         d.Tick();
         source.Finish(0);
         d.Tick();
-        d.Tick();
     };
     EXPECT_EQ(dialog.DoModal(owner), IDCLOSE);
     EXPECT_EQ(Text(dialog), L"正在打开");
+    EXPECT_EQ(source.delivered, std::vector<int>{0});
+}
+
+TEST_F(ImportingDialog, ResultsThatCameBeforeItAreTakenAtOnceAndTheLastEndsItUnshown) {
+    // A read started ahead has finished when the batch begins.
+    ScriptedSource source;
+    source.waiting = {0};
+    bool ran = false;
+    Dialog dialog(&source, 1);
+    dialog.on_run = [&](Dialog&) {
+        ran = true;
+        clock.Advance(10 * SDlgImporting::kTickMs);  // a dialog waiting for its ticks gets them
+    };
+    EXPECT_EQ(dialog.DoModal(owner), IDCLOSE);
+    EXPECT_FALSE(ran) << "the dialog ran its loop for a batch that was already over";
     EXPECT_EQ(source.delivered, std::vector<int>{0});
 }
 
@@ -147,7 +163,6 @@ TEST_F(ImportingDialog, CancellingStopsTheTasksDropsWaitingResultsAndWaitsForThe
             // The stopped queue reports once the file being read lets go.
             source.tasks = 0;
             source.waiting = {-2};
-            d.Tick();
             d.Tick();
         };
         EXPECT_EQ(dialog.DoModal(owner), IDCLOSE) << c.how;

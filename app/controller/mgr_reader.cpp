@@ -29,20 +29,38 @@ CMgrReader::~CMgrReader() {
     StopAll(true);
 }
 
+std::optional<CMgrReader::Refusal> CMgrReader::AdmissionRefusal(const std::wstring& path) {
+    if (!PathExists(path)) return Refusal{kReadFailed, L"文件不存在！"};
+    // Open, queued, being read, or with a result waiting for its drain or for its Read.
+    if (list_->Count() + TaskCount() + read_ahead_results_.size() >= kMaxDrawings)
+        return Refusal{kReadFailed, L"超过可创建页面数！"};
+    if (!extensions_.contains(ChangeCaseW(GetFileExtension(path), true)))
+        return Refusal{kReadFailed, L"不支持该文件格式！"};
+    if (list_->FindByPath(path) || reading_.contains(path)) return Refusal{kReadAlreadyOpen, L"文件已经存在！"};
+    return std::nullopt;
+}
+
 void CMgrReader::Read(const std::wstring& path, ReadCallback callback) {
-    if (!PathExists(path)) {
-        Refuse(path, kReadFailed, L"文件不存在！", std::move(callback));
-    } else if (list_->Count() + TaskCount() >= kMaxDrawings) {  // open, queued, read or waiting
-        Refuse(path, kReadFailed, L"超过可创建页面数！", std::move(callback));
-    } else if (!extensions_.contains(ChangeCaseW(GetFileExtension(path), true))) {
-        Refuse(path, kReadFailed, L"不支持该文件格式！", std::move(callback));
-    } else if (list_->FindByPath(path) || reading_.contains(path)) {
-        Refuse(path, kReadAlreadyOpen, L"文件已经存在！", std::move(callback));
+    if (read_ahead_.erase(path)) {
+        callbacks_[path + kReadKey] = std::move(callback);
+        if (auto held = read_ahead_results_.extract(path)) {
+            std::lock_guard lock(queue_->lock);
+            queue_->results.push_back(std::move(held.mapped()));
+        }
+    } else if (const std::optional<Refusal> refusal = AdmissionRefusal(path)) {
+        Refuse(path, refusal->code, refusal->message, std::move(callback));
     } else {
         reading_.insert(path);
         callbacks_[path + kReadKey] = std::move(callback);
         AddReadTask(path, path, false, nullptr);
     }
+}
+
+void CMgrReader::ReadAhead(const std::wstring& path) {
+    if (AdmissionRefusal(path)) return;
+    reading_.insert(path);
+    read_ahead_.insert(path);
+    AddReadTask(path, path, false, nullptr);
 }
 
 void CMgrReader::ReadList(const std::vector<std::wstring>& paths, const ReadCallback& callback) {
@@ -114,8 +132,14 @@ std::size_t CMgrReader::TakeResults(std::size_t max) {
         taken.assign(queue_->results.begin(), queue_->results.begin() + static_cast<std::ptrdiff_t>(n));
         queue_->results.erase(queue_->results.begin(), queue_->results.begin() + static_cast<std::ptrdiff_t>(n));
     }
-    for (const Waiting& waiting : taken) {
-        const std::shared_ptr<CMgrReadResult>& result = waiting.result;
+    std::size_t delivered = 0;
+    for (Waiting& waiting : taken) {
+        const std::shared_ptr<CMgrReadResult> result = waiting.result;
+        if (!waiting.callback && !result->tangent && read_ahead_.contains(result->path)) {
+            read_ahead_results_.emplace(result->path, std::move(waiting));  // waits for its Read
+            continue;
+        }
+        ++delivered;
         Release(waiting);
         if (waiting.callback) {
             waiting.callback(result);
@@ -127,7 +151,7 @@ std::size_t CMgrReader::TakeResults(std::size_t max) {
         }
         if (result->drawing && parts_) parts_->ReportOpenResult(*result);
     }
-    return taken.size();
+    return delivered;
 }
 
 void CMgrReader::ClearResults() {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,6 +42,11 @@ public:
     // read or whose result waits is refused as already open.
     void Read(const std::wstring& path, ReadCallback callback);
     void ReadList(const std::vector<std::wstring>& paths, const ReadCallback& callback);
+    // Starts reading a drawing before anyone asks for it (the one the program was started
+    // with, while its windows are built). The first Read of that path takes this read over, and
+    // its result waits for that Read whatever drains meanwhile. Nothing happens for a path Read
+    // would refuse: the Read later refuses it.
+    void ReadAhead(const std::wstring& path);
     // Reads joined to the batch whose progress dialog runs now: it waits for these as well and
     // counts them in its total.
     void JoinBatch(const std::vector<std::wstring>& paths, const ReadCallback& callback);
@@ -81,6 +87,12 @@ private:
         std::size_t unqueued = 0;
     };
 
+    struct Refusal {
+        std::int32_t code;
+        const wchar_t* message;
+    };
+    // Why a path may not be read now; empty when it may.
+    std::optional<Refusal> AdmissionRefusal(const std::wstring& path);
     void OnTimer(UINT_PTR id);
     void Refuse(const std::wstring& path, std::int32_t code, const std::wstring& message, ReadCallback callback);
     // The result has left the queue: its path may be read again.
@@ -94,6 +106,9 @@ private:
     std::map<std::wstring, ReadCallback> callbacks_;
     // Paths admitted for reading whose result has not been taken yet.
     std::set<std::wstring> reading_;
+    // Paths read ahead that no Read has taken over yet, and the results of those that came.
+    std::set<std::wstring> read_ahead_;
+    std::map<std::wstring, Waiting> read_ahead_results_;
     // The progress dialog of the batch being delivered; null outside StartDelivery.
     SDlgImporting* batch_dialog_ = nullptr;
     std::set<std::wstring> extensions_;

@@ -134,6 +134,44 @@ TEST_F(ReadingQueue, APathQueuedOrBeingReadIsRefusedOnceAsOpenToItsOwnCallback) 
     EXPECT_EQ(first[0]->code, kReadOk);
 }
 
+TEST_F(ReadingQueue, AReadStartedAheadIsTakenOverByItsFirstReadWhateverDrainsMeanwhile) {
+    // Asked for while it is still being read, or after it was: one read each, delivered to the
+    // Read that asked, never refused as being read.
+    const std::wstring soon = Drawing("soon.dxf");
+    reader.ReadAhead(soon);
+    reader.Read(soon, Record());
+    DrainBatch(reader);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].path, soon);
+    EXPECT_EQ(seen[0].code, kReadOk);
+
+    // Another batch drains first, while the read ahead ends: its result waits for its Read.
+    const std::wstring late = Drawing("late.dxf");
+    const std::wstring other = Drawing("other.dxf");
+    seen.clear();
+    reader.ReadAhead(late);
+    reader.Read(other, Record());
+    DrainBatch(reader);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].path, other);
+    EXPECT_EQ(reader.TaskCount(), 0u);  // nothing for a drain to wait for
+    reader.Read(late, Record());
+    DrainBatch(reader);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].path, late);
+    EXPECT_EQ(seen[1].code, kReadOk);
+    EXPECT_TRUE(seen[1].has_drawing);
+
+    // A path Read would refuse is not read ahead; its Read refuses it as before.
+    const std::wstring missing = Missing("gone.dwg");
+    reader.ReadAhead(missing);
+    EXPECT_EQ(reader.TaskCount(), 0u);
+    reader.Read(missing, Record());
+    DrainBatch(reader);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[2].message, L"文件不存在！");
+}
+
 TEST_F(ReadingQueue, PdfInCapitalsIsImportedAndStoppedTasksReportTheirPaths) {
     const std::wstring pdf = Drawing("PLOT.PDF", "pdf/ezdxf-text.pdf");
     reader.Read(pdf, Record());

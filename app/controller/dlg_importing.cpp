@@ -19,7 +19,11 @@ BOOL SDlgImporting::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wparam,
             result = 0;
             return TRUE;
         case WM_TIMER:
-            if (wparam != kTickTimer) break;
+            if (wparam == kFirstTickTimer) {
+                ::KillTimer(GetHwnd(), kFirstTickTimer);
+            } else if (wparam != kTickTimer) {
+                break;
+            }
             Tick();
             result = 0;
             return TRUE;
@@ -49,9 +53,9 @@ void SDlgImporting::OnInit() {
     UpdateText();
     FitAndPlace();
     ::SetTimer(GetHwnd(), kTickTimer, kTickMs, nullptr);
-    // Results that came before the dialog (a read started ahead) are taken at once; a batch
-    // that is over then ends the dialog before it shows.
-    Tick();
+    // The first tick comes as soon as the windows have painted: results that came before the
+    // dialog (a read started ahead) are taken without waiting a whole period.
+    ::SetTimer(GetHwnd(), kFirstTickTimer, USER_TIMER_MINIMUM, nullptr);
 }
 
 void SDlgImporting::Tick() {

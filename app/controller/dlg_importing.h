@@ -17,6 +17,7 @@ class SDlgImporting : public SOUI::SDlgBase {
 public:
     static constexpr UINT_PTR kTickTimer = 100;
     static constexpr UINT kTickMs = 100;
+    static constexpr UINT_PTR kFirstTickTimer = 101;
 
     SDlgImporting(ITask2UI* source, int count);
 

@@ -91,7 +91,9 @@ TEST_F(ImportingDialog, ABatchOfThreeCountsItsResultsOnePerTick) {
     Dialog dialog(&source, 3);
     dialog.on_run = [&](Dialog& d) {
         EXPECT_TRUE(CancelShown(d));
-        texts.push_back(Text(d));  // the first waiting result was taken as the dialog began
+        texts.push_back(Text(d));
+        d.Tick();
+        texts.push_back(Text(d));
         d.Tick();
         texts.push_back(Text(d));
         d.Tick();  // nothing came, but a task is left: still open
@@ -103,7 +105,8 @@ TEST_F(ImportingDialog, ABatchOfThreeCountsItsResultsOnePerTick) {
         clock.Advance(10 * SDlgImporting::kTickMs);  // a dialog still waiting gets its ticks
     };
     EXPECT_EQ(dialog.DoModal(owner), IDCLOSE) << W2Utf8(app.kit.app.LastError());
-    EXPECT_EQ(texts, (std::vector<std::wstring>{L"正在打开 1/3", L"正在打开 2/3", L"正在打开 2/3", L"正在打开 3/3"}));
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"正在打开 0/3", L"正在打开 1/3", L"正在打开 2/3", L"正在打开 2/3",
+                                                L"正在打开 3/3"}));
     EXPECT_TRUE(ended);
     EXPECT_EQ(source.delivered, (std::vector<int>{-1, -1, 0}));
 }
@@ -123,18 +126,14 @@ TEST_F(ImportingDialog, OneFileShowsNoCancelButtonAndKeepsItsText) {
     EXPECT_EQ(source.delivered, std::vector<int>{0});
 }
 
-TEST_F(ImportingDialog, ResultsThatCameBeforeItAreTakenAtOnceAndTheLastEndsItUnshown) {
-    // A read started ahead has finished when the batch begins.
+TEST_F(ImportingDialog, AResultThatCameBeforeItIsTakenWithoutWaitingATicksPeriod) {
+    // A read started ahead has finished when the batch begins: the dialog's first moment takes
+    // it and ends. (A dialog that waited a whole period would wait here for good.)
     ScriptedSource source;
     source.waiting = {0};
-    bool ran = false;
     Dialog dialog(&source, 1);
-    dialog.on_run = [&](Dialog&) {
-        ran = true;
-        clock.Advance(10 * SDlgImporting::kTickMs);  // a dialog waiting for its ticks gets them
-    };
+    dialog.on_run = [&](Dialog&) { clock.Advance(USER_TIMER_MINIMUM); };
     EXPECT_EQ(dialog.DoModal(owner), IDCLOSE);
-    EXPECT_FALSE(ran) << "the dialog ran its loop for a batch that was already over";
     EXPECT_EQ(source.delivered, std::vector<int>{0});
 }
 

@@ -131,13 +131,16 @@ pid_t StartViewer(std::string viewer, std::string* drawing) {
 }
 
 // Exec to the end of the last change of the window's picture after the first one, once it has
-// settled (see kPictureSettled); empty when it did not settle in time.
+// settled (see kPictureSettled); empty when it did not settle in time. When `shownAt` is given,
+// the first picture itself, shown then, counts as complete if nothing changes it: a viewer may
+// show the drawing in its first paint.
 std::optional<double> FirstCompletePicture(velmora::testing::XDesktop& desktop, unsigned long window, pid_t pid,
-                                           Clock::time_point start) {
+                                           Clock::time_point start,
+                                           std::optional<Clock::time_point> shownAt = std::nullopt) {
     const auto firstPicture = desktop.ShownPixels(window).argb;
     auto shown = firstPicture;
-    std::optional<Clock::time_point> lastChange;
-    double cpuAtChange = 0;
+    std::optional<Clock::time_point> lastChange = shownAt;
+    double cpuAtChange = CpuSeconds(pid);
     for (const auto giveUp = Clock::now() + kPictureGiveUp; Clock::now() < giveUp && Running(pid);) {
         std::this_thread::sleep_for(kPicturePoll);
         auto now = desktop.ShownPixels(window).argb;
@@ -201,6 +204,7 @@ int startupCommand(int argc, char** argv) {
     }
 
     std::optional<double> firstPaint;
+    Clock::time_point firstPaintAt;
     std::optional<double> firstPaintCpu;  // the viewer's processor time up to its first paint
     std::optional<double> splashEnd;
     std::optional<double> idleCpu;
@@ -216,6 +220,7 @@ int startupCommand(int argc, char** argv) {
             const unsigned long candidate = desktop.ShownWindowTitled(kMainWindowTitle);
             if (candidate && desktop.WindowProcess(candidate) == pid && Painted(desktop, candidate)) {
                 window = candidate;
+                firstPaintAt = Clock::now();
                 firstPaint = msSince(start);
                 firstPaintCpu = 1000.0 * CpuSeconds(pid);
             }
@@ -231,7 +236,7 @@ int startupCommand(int argc, char** argv) {
     std::optional<double> rss;
     std::optional<double> peakRss;
     if (firstPaint && Running(pid) && !drawings.empty()) {
-        firstPicture = FirstCompletePicture(desktop, window, pid, start);
+        firstPicture = FirstCompletePicture(desktop, window, pid, start, firstPaintAt);
         // The others as a second start hands them to the running viewer, one after the other.
         for (std::size_t i = 1; firstPicture && i < drawings.size(); ++i) {
             const auto handedAt = Clock::now();

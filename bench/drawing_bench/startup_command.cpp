@@ -1,7 +1,5 @@
 #include "bench/drawing_bench/startup_command.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "bench/drawing_bench/json_line.h"
+#include "bench/drawing_bench/viewer_watch.h"
 #include "testing/x_desktop.h"
 
 extern char** environ;
@@ -28,83 +27,9 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr char kSplashProgram[] = "QmSetupLoading";
 constexpr char kMainWindowTitle[] = "VelmoraCAD看图";
 constexpr auto kPoll = std::chrono::milliseconds(5);
 constexpr auto kGiveUp = std::chrono::seconds(20);
-// A drawing's picture is complete once the window has not changed for this long while the viewer
-// sat nearly idle (under a tenth of a processor): reading and drawing keep it busy.
-constexpr auto kPictureSettled = std::chrono::milliseconds(1500);
-constexpr double kSettledCpuShare = 0.1;
-constexpr auto kPicturePoll = std::chrono::milliseconds(20);
-constexpr auto kPictureGiveUp = std::chrono::seconds(180);
-
-// A file of /proc, which may vanish with its process while it is read; empty then.
-std::string ProcText(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) return {};
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-    ::close(fd);
-    return text;
-}
-
-// The fields of /proc/PID/stat by their number less one: state 2, parent 3, utime 13, stime 14.
-std::vector<std::string> StatFields(pid_t pid) {
-    const std::string text = ProcText("/proc/" + std::to_string(pid) + "/stat");
-    const auto close = text.rfind(')');
-    if (close == std::string::npos) return {};
-    std::istringstream rest(text.substr(close + 2));
-    std::vector<std::string> fields{"", ""};  // the process id and its command name
-    for (std::string field; rest >> field;) fields.push_back(field);
-    return fields;
-}
-
-std::string CommandName(pid_t pid) {
-    std::string name = ProcText("/proc/" + std::to_string(pid) + "/comm");
-    if (!name.empty() && name.back() == '\n') name.pop_back();
-    return name;
-}
-
-bool Running(pid_t pid) {
-    const auto fields = StatFields(pid);
-    return fields.size() > 3 && fields[2] != "Z";
-}
-
-// The splash the viewer started, by its parent and name.
-std::optional<pid_t> SplashOf(pid_t viewer) {
-    DIR* proc = opendir("/proc");
-    if (!proc) return std::nullopt;
-    std::optional<pid_t> found;
-    while (dirent* entry = readdir(proc)) {
-        const pid_t pid = std::atoi(entry->d_name);
-        if (pid <= 0) continue;
-        const auto fields = StatFields(pid);
-        if (fields.size() > 3 && std::atoi(fields[3].c_str()) == viewer && CommandName(pid) == kSplashProgram) {
-            found = pid;
-            break;
-        }
-    }
-    closedir(proc);
-    return found;
-}
-
-double CpuSeconds(pid_t pid) {
-    const auto fields = StatFields(pid);
-    if (fields.size() < 16) return 0;
-    return (std::atof(fields[13].c_str()) + std::atof(fields[14].c_str())) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-// A window counts as painted once what the screen shows of it is not all of one colour.
-bool Painted(velmora::testing::XDesktop& desktop, unsigned long window) {
-    const auto pixels = desktop.ShownPixels(window);
-    if (pixels.empty()) return false;
-    for (const auto pixel : pixels.argb) {
-        if (pixel != pixels.argb.front()) return true;
-    }
-    return false;
-}
 
 std::string Number(const std::optional<double>& value) { return value ? JsonNumber(*value) : "null"; }
 
@@ -128,39 +53,6 @@ pid_t StartViewer(std::string viewer, std::string* drawing) {
     arguments.push_back(nullptr);
     pid_t pid = 0;
     return posix_spawn(&pid, viewer.c_str(), nullptr, nullptr, arguments.data(), environ) == 0 ? pid : 0;
-}
-
-// Exec to the end of the last change of the window's picture after the first one, once it has
-// settled (see kPictureSettled); empty when it did not settle in time. When `shownAt` is given,
-// the first picture itself, shown then, counts as complete if nothing changes it: a viewer may
-// show the drawing in its first paint.
-std::optional<double> FirstCompletePicture(velmora::testing::XDesktop& desktop, unsigned long window, pid_t pid,
-                                           Clock::time_point start,
-                                           std::optional<Clock::time_point> shownAt = std::nullopt) {
-    const auto firstPicture = desktop.ShownPixels(window).argb;
-    auto shown = firstPicture;
-    std::optional<Clock::time_point> lastChange = shownAt;
-    double cpuAtChange = CpuSeconds(pid);
-    for (const auto giveUp = Clock::now() + kPictureGiveUp; Clock::now() < giveUp && Running(pid);) {
-        std::this_thread::sleep_for(kPicturePoll);
-        auto now = desktop.ShownPixels(window).argb;
-        if (now != shown) {
-            shown = std::move(now);
-            if (shown != firstPicture) {
-                lastChange = Clock::now();
-                cpuAtChange = CpuSeconds(pid);
-            }
-            continue;
-        }
-        if (!lastChange || Clock::now() - *lastChange < kPictureSettled) continue;
-        const double quiet = std::chrono::duration<double>(Clock::now() - *lastChange).count();
-        if ((CpuSeconds(pid) - cpuAtChange) / quiet < kSettledCpuShare) {
-            return std::chrono::duration<double, std::milli>(*lastChange - start).count();
-        }
-        lastChange = Clock::now();  // still busy: the picture may change again
-        cpuAtChange = CpuSeconds(pid);
-    }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -204,7 +96,6 @@ int startupCommand(int argc, char** argv) {
     }
 
     std::optional<double> firstPaint;
-    Clock::time_point firstPaintAt;
     std::optional<double> firstPaintCpu;  // the viewer's processor time up to its first paint
     std::optional<double> splashEnd;
     std::optional<double> idleCpu;
@@ -220,7 +111,6 @@ int startupCommand(int argc, char** argv) {
             const unsigned long candidate = desktop.ShownWindowTitled(kMainWindowTitle);
             if (candidate && desktop.WindowProcess(candidate) == pid && Painted(desktop, candidate)) {
                 window = candidate;
-                firstPaintAt = Clock::now();
                 firstPaint = msSince(start);
                 firstPaintCpu = 1000.0 * CpuSeconds(pid);
             }
@@ -236,7 +126,7 @@ int startupCommand(int argc, char** argv) {
     std::optional<double> rss;
     std::optional<double> peakRss;
     if (firstPaint && Running(pid) && !drawings.empty()) {
-        firstPicture = FirstCompletePicture(desktop, window, pid, start, firstPaintAt);
+        firstPicture = FirstCompletePicture(desktop, window, pid, start);
         // The others as a second start hands them to the running viewer, one after the other.
         for (std::size_t i = 1; firstPicture && i < drawings.size(); ++i) {
             const auto handedAt = Clock::now();

@@ -20,9 +20,9 @@ std::optional<pid_t> SplashOf(pid_t viewer);
 double CpuSeconds(pid_t pid);
 // A window counts as painted once what the screen shows of it is not all of one colour.
 bool Painted(velmora::testing::XDesktop& desktop, unsigned long window);
-// Milliseconds from `start` to the end of the last change of the window's picture (or to its first
-// picture, when that did not change), once it has settled: the window has not changed for 1.5 s while the viewer sat nearly idle
-// (reading and drawing keep it busy). Empty when it did not settle within three minutes or the
-// viewer ended.
+// Milliseconds from `start` to the end of the last change of the window's picture (or to its
+// first picture, when nothing changed it), once it has settled: the window has not changed for
+// 1.5 s while the viewer sat nearly idle (reading and drawing keep it busy). Empty when it did not
+// settle within three minutes or the viewer ended.
 std::optional<double> FirstCompletePicture(velmora::testing::XDesktop& desktop, unsigned long window, pid_t pid,
                                            std::chrono::steady_clock::time_point start);

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -291,6 +293,92 @@ TEST_P(ViewerWindow, ADialogMovesByItsTitleAndItsMaskShadesTheMainWindowWithoutH
     EXPECT_TRUE(Near(moved.x, box.x + 80, 3) && Near(moved.y, box.y + 50, 3))
         << "dragging the dialog's title left it at " << Describe(moved) << " from " << Describe(box);
     user_.Press(XK_Escape);
+}
+
+// A user who knows where a layer's eye is clicks it as soon as the layer dialog shows, before
+// the desktop has settled the dialog's place: that first click hides or shows the layer.
+TEST_P(ViewerWindow, TheFirstClickOnALayersEyeAsTheLayerDialogShowsTurnsTheLayer) {
+    StartOnADrawing(100);
+    const Spot layers = ToolbarButton(user_, main_, "layers");
+    const Spot eye{63, 163};  // the first row's eye
+    const auto eyeIn = [&](unsigned long dialog) {
+        const Pixels shown = testing::CaptureWindow(dialog);
+        std::vector<std::uint32_t> square;
+        for (int y = eye.y - 10; y < eye.y + 10; ++y)
+            for (int x = eye.x - 10; x < eye.x + 10; ++x)
+                if (x < shown.width && y < shown.height) square.push_back(shown.At(x, y));
+        return square;
+    };
+    const auto open = [&] {
+        user_.Click(main_, layers);
+        return user_.WaitForWindow("图层管理");
+    };
+    const auto close = [&](unsigned long dialog) {
+        user_.Click(dialog, Spot{user_.Geometry(dialog).width - 30, 27});
+        return user_.WaitWindowGone("图层管理");
+    };
+
+    unsigned long dialog = open();
+    ASSERT_NE(dialog, 0u) << "the layer dialog did not open";
+    user_.Settled();
+    std::vector<std::uint32_t> last = eyeIn(dialog);
+    ASSERT_TRUE(close(dialog));
+    for (int round = 1; round <= 4; ++round) {
+        dialog = open();
+        ASSERT_NE(dialog, 0u) << "the layer dialog did not open in round " << round;
+        user_.Click(dialog, eye);
+        user_.Shot("round-" + std::to_string(round), user_.Settled());
+        const std::vector<std::uint32_t> now = eyeIn(dialog);
+        EXPECT_NE(now, last) << "round " << round << ": the first click on the eye did not turn the layer";
+        last = now;
+        ASSERT_TRUE(close(dialog));
+        user_.Settled();
+    }
+}
+
+// A user clicks and moves on at once, and a user who knows where a layer's eye is clicks it as
+// soon as the layer dialog shows: the click on 图层 opens the dialog and the first click on the
+// eye hides or shows the layer, also where a window manager holds the pointer back at each press.
+TEST_P(ViewerWindow, ClicksFollowedAtOnceByAMoveCountAndTheFirstOnALayersEyeTurnsTheLayer) {
+    StartOnADrawing(100);
+    const Spot layers = ToolbarButton(user_, main_, "layers");
+    const Spot eye{63, 163};  // the second row's eye
+    const Spot title{100, 27};
+    const auto clickAndMoveOn = [&](unsigned long window, Spot at, Spot to) {
+        user_.Click(window, at);
+        user_.Move(window, to);
+    };
+    const auto eyeIn = [&](unsigned long dialog) {
+        const Pixels shown = testing::CaptureWindow(dialog);
+        std::vector<std::uint32_t> square;
+        for (int y = eye.y - 10; y < eye.y + 10; ++y)
+            for (int x = eye.x - 10; x < eye.x + 10; ++x)
+                if (x < shown.width && y < shown.height) square.push_back(shown.At(x, y));
+        return square;
+    };
+    const auto close = [&](unsigned long dialog) {
+        user_.Click(dialog, Spot{user_.Geometry(dialog).width - 30, 27});
+        return user_.WaitWindowGone("图层管理");
+    };
+
+    clickAndMoveOn(main_, layers, Spot{40, 300});
+    unsigned long dialog = user_.WaitForWindow("图层管理", 10s);
+    ASSERT_NE(dialog, 0u) << "the click on 图层 did not open the layer dialog";
+    user_.Settled();
+    std::vector<std::uint32_t> last = eyeIn(dialog);
+    ASSERT_TRUE(close(dialog));
+    for (int round = 1; round <= 3; ++round) {
+        user_.Settled();
+        clickAndMoveOn(main_, layers, Spot{40, 300});
+        dialog = user_.WaitForWindow("图层管理", 10s);
+        ASSERT_NE(dialog, 0u) << "round " << round << ": the click on 图层 did not open the layer dialog";
+        clickAndMoveOn(dialog, eye, title);
+        user_.Shot("round-" + std::to_string(round), user_.Settled());
+        const std::vector<std::uint32_t> now = eyeIn(dialog);
+        EXPECT_NE(now, last) << "round " << round << ": the first click on the eye did not turn the layer";
+        last = now;
+        ASSERT_TRUE(close(dialog));
+    }
 }
 
 TEST_P(ViewerWindow, ARowMenuOfTheReadHistoryFollowsTheMouseAndDoesWhatIsClicked) {

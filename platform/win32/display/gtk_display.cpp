@@ -818,8 +818,9 @@ private:
         return G_SOURCE_REMOVE;
     }
 
-    static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, GtkDisplay*) {
-        velmora::win32::InjectMouseMove(RootPoint(event->x_root, event->y_root));
+    static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, GtkDisplay* self) {
+        self->pointer_ = RootPoint(event->x_root, event->y_root);
+        velmora::win32::InjectMouseMove(*self->pointer_);
         return TRUE;
     }
 
@@ -834,10 +835,11 @@ private:
         using velmora::win32::MouseButton;
         // Double clicks are recognised from single presses, as for every other input source.
         if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return TRUE;
-        if (event->type == GDK_BUTTON_PRESS) self->last_press_time_ = event->time;
-        if (event->type == GDK_BUTTON_RELEASE && event->button == 1 && self->move_watch_) {
-            g_source_remove(std::exchange(self->move_watch_, 0));  // the desktop let the release through
-        }
+        const bool press = event->type == GDK_BUTTON_PRESS;
+        if (press) self->last_press_time_ = event->time;
+        // A move by the desktop may have ended here: the pointer went where the desktop took it.
+        const bool ends_move = !press && event->button == 1 && self->move_watch_;
+        if (ends_move) g_source_remove(std::exchange(self->move_watch_, 0));  // the desktop let the release through
         MouseButton button;
         switch (event->button) {
             case 1: button = MouseButton::kLeft; break;
@@ -845,8 +847,8 @@ private:
             case 3: button = MouseButton::kRight; break;
             default: return FALSE;
         }
-        velmora::win32::InjectMouseButton(button, event->type == GDK_BUTTON_PRESS,
-                                          RootPoint(event->x_root, event->y_root), event->time);
+        if (press || ends_move || !self->pointer_) self->pointer_ = RootPoint(event->x_root, event->y_root);
+        velmora::win32::InjectMouseButton(button, press, *self->pointer_, event->time);
         return TRUE;
     }
 
@@ -986,6 +988,13 @@ private:
     bool collecting_ = false;
     std::wstring committed_;
     guint32 last_press_time_ = GDK_CURRENT_TIME;
+    // Where the last press or move put the pointer. A window manager that takes every press for
+    // itself first (to raise and focus the window) holds the pointer's events back meanwhile, and
+    // X fills in a release it held back with where the pointer is when it lets them go: a click
+    // followed at once by a move away came as a release elsewhere, and was no click. While a
+    // button is held our window has the pointer and hears of every move, so a release is where
+    // the last press or move put it.
+    std::optional<POINT> pointer_;
     guint move_watch_ = 0;
     std::map<HWND, NativeWindow> windows_;
     std::map<HWND, SIZE> min_sizes_;  // asked before or after the window's native window exists

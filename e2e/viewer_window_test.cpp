@@ -295,47 +295,6 @@ TEST_P(ViewerWindow, ADialogMovesByItsTitleAndItsMaskShadesTheMainWindowWithoutH
     user_.Press(XK_Escape);
 }
 
-// A user who knows where a layer's eye is clicks it as soon as the layer dialog shows, before
-// the desktop has settled the dialog's place: that first click hides or shows the layer.
-TEST_P(ViewerWindow, TheFirstClickOnALayersEyeAsTheLayerDialogShowsTurnsTheLayer) {
-    StartOnADrawing(100);
-    const Spot layers = ToolbarButton(user_, main_, "layers");
-    const Spot eye{63, 163};  // the first row's eye
-    const auto eyeIn = [&](unsigned long dialog) {
-        const Pixels shown = testing::CaptureWindow(dialog);
-        std::vector<std::uint32_t> square;
-        for (int y = eye.y - 10; y < eye.y + 10; ++y)
-            for (int x = eye.x - 10; x < eye.x + 10; ++x)
-                if (x < shown.width && y < shown.height) square.push_back(shown.At(x, y));
-        return square;
-    };
-    const auto open = [&] {
-        user_.Click(main_, layers);
-        return user_.WaitForWindow("图层管理");
-    };
-    const auto close = [&](unsigned long dialog) {
-        user_.Click(dialog, Spot{user_.Geometry(dialog).width - 30, 27});
-        return user_.WaitWindowGone("图层管理");
-    };
-
-    unsigned long dialog = open();
-    ASSERT_NE(dialog, 0u) << "the layer dialog did not open";
-    user_.Settled();
-    std::vector<std::uint32_t> last = eyeIn(dialog);
-    ASSERT_TRUE(close(dialog));
-    for (int round = 1; round <= 4; ++round) {
-        dialog = open();
-        ASSERT_NE(dialog, 0u) << "the layer dialog did not open in round " << round;
-        user_.Click(dialog, eye);
-        user_.Shot("round-" + std::to_string(round), user_.Settled());
-        const std::vector<std::uint32_t> now = eyeIn(dialog);
-        EXPECT_NE(now, last) << "round " << round << ": the first click on the eye did not turn the layer";
-        last = now;
-        ASSERT_TRUE(close(dialog));
-        user_.Settled();
-    }
-}
-
 // A user clicks and moves on at once, and a user who knows where a layer's eye is clicks it as
 // soon as the layer dialog shows: the click on 图层 opens the dialog and the first click on the
 // eye hides or shows the layer, also where a window manager holds the pointer back at each press.

@@ -175,8 +175,8 @@ void CMgrReader::StartDelivery(int count) {
     if (count > 0) {
         if (batch_runner_) {
             batch_runner_(*this, count);
-        } else {
-            SDlgImporting dialog(this, count);
+        } else if (const int left = DeliverWhatIsRead(count); left > 0) {
+            SDlgImporting dialog(this, left);
             SDlgImporting* outer = std::exchange(batch_dialog_, &dialog);
             dialog.DoModalOnTopWindow();
             batch_dialog_ = outer;
@@ -184,6 +184,14 @@ void CMgrReader::StartDelivery(int count) {
         return;
     }
     SetTimer(GetHwnd(), kDeliveryTimer, kDeliveryMs, nullptr);
+}
+
+int CMgrReader::DeliverWhatIsRead(int count) {
+    if (TaskCount() != ResultCount()) return count;  // a file is still being read
+    while (TakeResults(1) > 0) {
+    }
+    // What the results' callbacks started is still to come.
+    return static_cast<int>(TaskCount());
 }
 
 void CMgrReader::OnTimer(UINT_PTR id) {

@@ -53,8 +53,10 @@ public:
     // Queues a Tangent re-read of an open drawing; progress goes into the status's counter.
     void ReadTangent(const std::wstring& path, const std::shared_ptr<COpenendStatus>& status, ReadCallback callback);
     void CancelTangent(const std::wstring& path);
-    // Above 0: the progress dialog drains the batch and this returns when it is over. Otherwise
-    // the queue's own timer drains in the background.
+    // Above 0: the progress dialog drains the batch and this returns when it is over; a batch
+    // whose files are all read already (a drawing read while the windows were being built) is
+    // delivered at once, with no dialog to show and paint. Otherwise the queue's own timer
+    // drains in the background.
     void StartDelivery(int count);
 
     std::size_t ResultCount() override;
@@ -74,6 +76,9 @@ protected:
     BOOL ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
 
 private:
+    // With nothing being read, takes every result in and gives how many tasks are left to come;
+    // else takes none and gives the batch's count.
+    int DeliverWhatIsRead(int count);
     // The waiting results, shared with the tasks' sinks, and the tasks made whose result is not
     // queued yet (a task leaves the task manager's list before its result arrives).
     struct Waiting {

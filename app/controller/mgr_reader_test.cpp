@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "app/controller/open_drawing_list.h"
 #include "app/controller/read_task.h"
 #include "app/controller/testing/controller_fixture.h"
 #include "commands/console/cad_console.h"
+#include "ui/framework/ui_registry.h"
 
 namespace {
 
@@ -170,6 +173,29 @@ TEST_F(ReadingQueue, AReadStartedAheadIsTakenOverByItsFirstReadWhateverDrainsMea
     DrainBatch(reader);
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[2].message, L"文件不存在！");
+}
+
+// A batch whose files were all read before it began (a drawing read while the windows were
+// being built) is delivered at once, with no progress dialog to show and paint over the window.
+TEST_F(ReadingQueue, ABatchReadBeforeItBeginsIsDeliveredWithoutAProgressDialog) {
+    const std::wstring early = Drawing("early.dxf");
+    reader.ReadAhead(early);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (reader.ResultCount() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(reader.ResultCount(), 1u) << "the read ahead did not end";
+
+    bool under_a_dialog = true;
+    const ReadCallback record = Record();
+    reader.Read(early, [&](std::shared_ptr<CMgrReadResult> result) {
+        under_a_dialog = UiRegistry::Instance().HasOpenDialogs();
+        record(result);
+    });
+    reader.StartDelivery(1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].code, kReadOk);
+    EXPECT_FALSE(under_a_dialog);
+    EXPECT_EQ(reader.TaskCount(), 0u);
 }
 
 TEST_F(ReadingQueue, PdfInCapitalsIsImportedAndStoppedTasksReportTheirPaths) {

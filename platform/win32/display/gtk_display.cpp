@@ -428,13 +428,14 @@ private:
         gtk_window_set_transient_for(window, owner == windows_.end() ? nullptr : GTK_WINDOW(owner->second.widget));
 
         // A window manager places a window it maximises or restores itself: asking a geometry
-        // meanwhile would fight it. The restored geometry is asked once it has restored.
+        // meanwhile would fight it, and asked of a maximised window it restores the window. The
+        // restored geometry is asked once it has restored.
         const bool maximise_changes =
             (state.style & WS_VISIBLE) && (state.style & WS_MAXIMIZE) != (native.size_state & WS_MAXIMIZE);
         if (!SameRect(native.requested, state.rect)) {
             native.requested = state.rect;
             native.awaiting = true;
-            if (maximise_changes && DesktopMaximises(native.widget)) {
+            if ((maximise_changes || (state.style & WS_MAXIMIZE)) && DesktopMaximises(native.widget)) {
                 native.restore_pending = !(state.style & WS_MAXIMIZE);
             } else {
                 AskGeometry(native);

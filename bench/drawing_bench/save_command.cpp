@@ -46,8 +46,9 @@ double MsSince(Clock::time_point start) { return std::chrono::duration<double, s
 
 // Polls `done` until it holds, a few milliseconds apart; the milliseconds from `start` when it
 // did, empty after the time-out.
-std::optional<double> TimeUntil(Clock::time_point start, const std::function<bool()>& done) {
-    while (Clock::now() - start < kGiveUp) {
+std::optional<double> TimeUntil(Clock::time_point start, const std::function<bool()>& done,
+                                Clock::duration giveUp = kGiveUp) {
+    while (Clock::now() - start < giveUp) {
         if (done()) return MsSince(start);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -143,16 +144,21 @@ SaveAsFigures SaveAs(DesktopUser& user, Run& run, const fs::path& folder, std::s
     user.desktop().FocusWindow(dialog);
     user.Settled();
     const auto place = user.Geometry(dialog);
-    user.Click(dialog, Spot{place.width / 2, 25});  // the name field
-    user.Chord(XK_Control_L, XK_a);
-    user.Type((folder / "saved-as").string());
-    user.Settled();
-    user.Press(XK_Return);
-    const auto pressed = Clock::now();
-    figures.toast = TimeUntil(pressed, [&] {
-        if (!figures.dialogGone && !user.desktop().ShownWindowTitled(kSaveDialogTitle)) figures.dialogGone = MsSince(pressed);
-        return ToastShown(user.desktop(), pid);
-    });
+    // The chooser fills its lists after it shows and may reset its name field meanwhile: a name
+    // it did not take is typed again, as a user would, and the save is timed from the Return
+    // that took.
+    Clock::time_point pressed;
+    for (int attempt = 0; attempt < 4 && !figures.dialogGone; ++attempt) {
+        user.Click(dialog, Spot{place.width / 2, 25});  // the name field
+        user.Chord(XK_Control_L, XK_a);
+        user.TypeSlowly((folder / "saved-as").string());
+        user.Settled();
+        user.Press(XK_Return);
+        pressed = Clock::now();
+        figures.dialogGone = TimeUntil(
+            pressed, [&] { return !user.desktop().ShownWindowTitled(kSaveDialogTitle); }, std::chrono::seconds(8));
+    }
+    figures.toast = TimeUntil(pressed, [&] { return ToastShown(user.desktop(), pid); });
     if (!figures.toast) note = "no toast after the save";
     for (const auto& entry : fs::directory_iterator(folder))
         if (entry.path().stem() == "saved-as") figures.saved = entry.path();

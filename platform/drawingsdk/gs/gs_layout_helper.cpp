@@ -72,25 +72,28 @@ bool tileRect(const OdDbViewportTableRecord& record, OdGePoint2d& lower, OdGePoi
     return upper.x > lower.x && upper.y > lower.y;
 }
 
+// The layout's limits; invalid when they have no area.
+OdGsBox limitsOf(const OdDbLayout& layout) {
+    OdGsBox limits;
+    const OdGePoint2d low = layout.getLIMMIN(), high = layout.getLIMMAX();
+    if (isFiniteNumber(low.x + low.y + high.x + high.y) && high.x > low.x && high.y > low.y) {
+        limits.add(low.x, low.y);
+        limits.add(high.x, high.y);
+    }
+    return limits;
+}
+
 // The sheet of paper a layout plots on, in paper-space units: its plot settings' paper, turned
 // as it is plotted; where its limits have that shape, they are its edges; otherwise it is placed
 // so that the plot origin (the printable area's lower left corner, moved by the plot offset)
 // lies at the origin. Without a paper size, the layout's limits. Invalid when neither has an
 // area.
 OdGsBox sheetOf(const OdDbLayout& layout) {
-    OdGsBox sheet;
+    const OdGsBox limits = limitsOf(layout);
     double width = 0, height = 0, left = 0, bottom = 0, right = 0, top = 0;
     layout.getPlotPaperSize(width, height);
     layout.getPlotPaperMargins(left, bottom, right, top);
-    const bool sized = isFiniteNumber(width + height) && width > 0 && height > 0;
-    if (!sized) {
-        const OdGePoint2d low = layout.getLIMMIN(), high = layout.getLIMMAX();
-        if (isFiniteNumber(low.x + low.y + high.x + high.y) && high.x > low.x && high.y > low.y) {
-            sheet.add(low.x, low.y);
-            sheet.add(high.x, high.y);
-        }
-        return sheet;
-    }
+    if (!(isFiniteNumber(width + height) && width > 0 && height > 0)) return limits;
     // margins the printer cannot print on, as the paper lies in the printer
     for (double* margin : {&left, &bottom, &right, &top})
         if (!isFiniteNumber(*margin) || *margin < 0) *margin = 0;
@@ -116,13 +119,9 @@ OdGsBox sheetOf(const OdDbLayout& layout) {
     const double unit = layout.plotPaperUnits() == OdDbPlotSettings::kInches ? 25.4 : 1.0;
     // the limits that CAD programs keep as the paper's edges (centred, scaled) when they have
     // the paper's shape
-    const OdGePoint2d low = layout.getLIMMIN(), high = layout.getLIMMAX();
-    if (isFiniteNumber(low.x + low.y + high.x + high.y) && high.x > low.x && high.y > low.y &&
-        std::abs((high.x - low.x) / (high.y - low.y) - width / height) < 0.02 * width / height) {
-        sheet.add(low.x, low.y);
-        sheet.add(high.x, high.y);
-        return sheet;
-    }
+    if (limits.valid() && std::abs(limits.width() / limits.height() - width / height) < 0.02 * width / height)
+        return limits;
+    OdGsBox sheet;
     const OdGePoint2d offset = layout.getPlotOrigin();
     const double x0 = -(left + (isFiniteNumber(offset.x) ? offset.x : 0)) / unit;
     const double y0 = -(bottom + (isFiniteNumber(offset.y) ? offset.y : 0)) / unit;

@@ -96,10 +96,12 @@ void CTaskManager::RunTask(const std::shared_ptr<ITask>& task) {
             runs = true;
         }
     }
-    if (runs) {
-        task->BindWorkerThread();
-        task->Run();
-    }
+    // A task this worker did not start belongs to whoever changed it: another worker that picked
+    // it up at the same moment and runs it, a stop that already took it off the list, or a
+    // suspension that keeps it listed until it is resumed.
+    if (!runs) return;
+    task->BindWorkerThread();
+    task->Run();
     // The worker was never frozen, so a task still marked suspended has in fact finished: count
     // its worker active again before it looks for more work, and let the list drop it.
     bool resumed = false;

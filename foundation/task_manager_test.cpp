@@ -162,6 +162,24 @@ TEST(TaskManager, StopAllWithoutWaitReturnsAtOnceAndWithWaitJoinsEveryWorker) {
     EXPECT_LE(capture.Texts().size(), 5u);
 }
 
+// Workers that look for work at the same moment may pick the same waiting task; the one that does
+// not start it must leave it listed, or the running task can no longer be stopped.
+TEST(TaskManager, ARunningTaskStaysListedWhileManyWorkersPickAtOnce) {
+    for (int round = 0; round < 300; ++round) {
+        CTaskManager manager(8);
+        std::vector<std::shared_ptr<RecordingTask>> tasks;
+        for (int i = 0; i < 8; ++i) {
+            tasks.push_back(std::make_shared<RecordingTask>(nullptr, nullptr, i, true));
+            manager.AddTask(std::to_wstring(i), tasks.back(), true);
+        }
+        manager.FillWorkers();  // eight workers look for work together
+        for (auto& task : tasks) ASSERT_TRUE(task->started_.Wait());
+        ASSERT_EQ(manager.TaskCount(), 8u) << "round " << round;
+        manager.StopAll(true);
+        for (auto& task : tasks) ASSERT_EQ(task->stops_.load(), 1) << "round " << round;
+    }
+}
+
 TEST(TaskManager, DestroyingAManagerStopsItsRunningTaskAndWaits) {
     auto task = std::make_shared<RecordingTask>(nullptr, nullptr, 1, true);
     {

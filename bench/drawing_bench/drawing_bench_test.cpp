@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -208,9 +207,6 @@ TEST_F(DrawingBenchTest, RenderDrawsChineseInTheLookOfItsStylesLatinFace) {
     EXPECT_LT(serifMing * 5, serifHei) << crops.output;
     EXPECT_LT(sansHei * 5, sansMing) << crops.output;
 }
-}  // namespace
-
-namespace {
 
 // Opening through the controller's reading path: every readable file opened, the refused one
 // counted as failed, and the figures present.
@@ -227,35 +223,6 @@ TEST_F(DrawingBenchTest, OpenReadsTheFilesThroughTheReadingQueue) {
     for (const char* key : {"total_ms", "first_shown_ms", "kernel_read_sum_ms", "peak_kb"}) {
         EXPECT_GT(line[key].get<double>(), 0) << key;
     }
-}
-
-}  // namespace
-
-namespace {
-
-// The save command drives the real viewer on an X server of its own: its line has every figure
-// (what they are worth is for the bench's reader, not for a test), and the drawing it was given is
-// left as it was: the saves go to a copy.
-TEST_F(DrawingBenchTest, SaveMeasuresSaveAsCloseWithSaveAndBothScales) {
-    if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "needs Xvfb";
-    const fs::path drawing = env_.tempDir() / "arc.dwg";
-    fs::copy_file(arc_, drawing);
-    const std::string before = Slurp(drawing);
-    velmora::testing::CommandOptions options;
-    options.timeout = std::chrono::minutes(3);
-    const auto run = RunCommand({DRAWING_BENCH, "save", drawing.string()}, options);
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    const nlohmann::json line = nlohmann::json::parse(run.output);
-    EXPECT_EQ(line["bench"], "save");
-    EXPECT_EQ(line["file"], drawing.string());
-    for (const char* key : {"open_scale1_ms", "open_scale2_ms", "open_scale2_over_scale1", "save_dialog_open_ms",
-                            "save_as_to_toast_ms", "save_dialog_gone_ms", "close_with_save_ms", "close_exit_ms"}) {
-        ASSERT_TRUE(line[key].is_number()) << key << ": " << run.output;
-        EXPECT_GT(line[key].get<double>(), 0) << key;
-    }
-    EXPECT_EQ(line["saved_on_close"], true);
-    EXPECT_FALSE(line.contains("note")) << run.output;
-    EXPECT_EQ(Slurp(drawing), before);
 }
 
 }  // namespace

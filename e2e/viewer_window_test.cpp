@@ -618,6 +618,22 @@ TEST_P(ViewerOnALaptop, TheMainWindowFitsTheScreenRestoredAndMaximised) {
     EXPECT_TRUE(Maximised(maximised)) << "maximised, the window is at " << Describe(maximised);
 }
 
+// At twice the scale the window's own size is twice as large and the screen holds half of it:
+// the window still starts on the screen whole, maximised, with or without a desktop that would
+// maximise it.
+TEST_P(ViewerOnALaptop, AtTwiceTheScaleTheMainWindowStartsMaximisedOnTheScreen) {
+    ASSERT_TRUE(screen_.running()) << "no screen of its own (Xvfb)";
+    setenv("GDK_SCALE", "2", 1);
+    Start();
+    unsetenv("GDK_SCALE");
+    const ScreenRect screen = Screen();
+    const ScreenRect started = user_.Geometry(main_);
+    user_.Shot("started-at-200");
+    EXPECT_TRUE(started.x >= 0 && started.y >= 0 && started.x + started.width <= screen.width &&
+                started.y + started.height <= screen.height) << "started, the window is at " << Describe(started);
+    EXPECT_TRUE(Maximised(started)) << "started, the window is at " << Describe(started);
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktop, ViewerOnALaptop, ::testing::Values(false, true), DesktopName);
 
 INSTANTIATE_TEST_SUITE_P(Desktop, ViewerWindow, ::testing::Values(false, true), DesktopName);

@@ -9,6 +9,7 @@
 #include "foundation/main_thread_dispatcher.h"
 #include "platform/soui/application.h"
 #include "platform/soui/host_wnd.h"
+#include "platform/win32/monitor.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_constants.h"
 #include "ui/framework/toast.h"
@@ -238,7 +239,10 @@ int CBllMain::ShowConvertWindow() {
 }
 
 bool CBllMain::IsLargeScreen() const {
-    return GetSystemMetrics(SM_CXSCREEN) >= 1280 && GetSystemMetrics(SM_CYSCREEN) >= 800;
+    // Counted in the pixels the windows are laid out in: at twice the scale a screen holds half.
+    const int dpi = static_cast<int>(GetDpiForSystem());
+    const auto laidOut = [dpi](int pixels) { return dpi > 0 ? pixels * USER_DEFAULT_SCREEN_DPI / dpi : pixels; };
+    return laidOut(GetSystemMetrics(SM_CXSCREEN)) >= 1280 && laidOut(GetSystemMetrics(SM_CYSCREEN)) >= 800;
 }
 
 int CBllMain::OpenCustomerService() { return main_window_ ? main_window_->OpenCustomerService() : 0; }

@@ -9,6 +9,23 @@
 
 namespace SOUI {
 
+namespace {
+
+// The window whole on the work area of its monitor: a smaller screen wins over its size, even
+// its least size, and it is moved onto the screen.
+CRect FitToWorkArea(const CRect& rect) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &monitor)) return rect;
+    const CRect work(monitor.rcWork);
+    const int width = std::min(rect.Width(), work.Width()), height = std::min(rect.Height(), work.Height());
+    const int left = std::clamp<int>(rect.left, work.left, work.right - width);
+    const int top = std::clamp<int>(rect.top, work.top, work.bottom - height);
+    return CRect(left, top, left + width, top + height);
+}
+
+}  // namespace
+
 int GetDpiScalePercent(HWND hwnd) {
     const UINT dpi = GetDpiForWindow(hwnd);
     return dpi ? static_cast<int>(dpi * 100 / USER_DEFAULT_SCREEN_DPI) : 100;
@@ -40,8 +57,10 @@ void SDpiHandler::ApplyScale(int percent, const CRect& target) {
     const int height = static_cast<int>(static_cast<float>(window.bottom - window.top) * factor);
     const CSize min = host_.GetMinSize(percent);
     SendMessageW(host_.GetHwnd(), UM_SETSCALE, static_cast<WPARAM>(percent), 0);
-    SetWindowPos(host_.GetHwnd(), nullptr, target.left, target.top, std::max<int>(width, min.cx),
-                 std::max<int>(height, min.cy), SWP_NOZORDER | SWP_NOACTIVATE);
+    const CRect placed = FitToWorkArea(
+        CRect(target.left, target.top, target.left + std::max<int>(width, min.cx), target.top + std::max<int>(height, min.cy)));
+    SetWindowPos(host_.GetHwnd(), nullptr, placed.left, placed.top, placed.Width(), placed.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace SOUI

@@ -22,7 +22,8 @@ public:
     // Never consumes the message.
     void HandleDpiMessage(UINT message, WPARAM wparam, LPARAM lparam);
     // Rescales the tree to the percent and places the window at the target's top-left with its
-    // size scaled along, not below the minimum size; nothing when the scale is unchanged.
+    // size scaled along, not below the minimum size, and whole on its work area; nothing when the
+    // scale is unchanged.
     virtual void ApplyScale(int percent, const CRect& target);
 
 private:

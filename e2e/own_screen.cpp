@@ -1,9 +1,12 @@
 #include "e2e/own_screen.h"
 
 #include <X11/Xlib.h>
+#include <signal.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 namespace velmora::e2e {
@@ -25,6 +28,16 @@ bool Answers(const std::string& display, ViewerProcess& server) {
     return false;
 }
 
+// Whether an X server holds the display number: its lock file names a process that still runs. A
+// server that was killed leaves its lock behind, and the next server on the number clears it.
+bool Held(int number) {
+    std::ifstream lock("/tmp/.X" + std::to_string(number) + "-lock");
+    if (!lock) return false;
+    pid_t pid = 0;
+    if (!(lock >> pid) || pid <= 0) return true;  // being written: its server is starting
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
 }  // namespace
 
 OwnScreen::OwnScreen(int width, int height, const fs::path& log) {
@@ -32,7 +45,7 @@ OwnScreen::OwnScreen(int width, int height, const fs::path& log) {
     // The first display number no other server holds; another test's server may take the same
     // one meanwhile, and then this one ends at once and the next number is tried.
     for (int number = 150; number < 250 && !server_; ++number) {
-        if (fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
+        if (Held(number)) continue;
         const std::string display = ":" + std::to_string(number);
         auto server = std::make_unique<ViewerProcess>(
             std::vector<std::string>{"/usr/bin/Xvfb", display, "-screen", "0", screen, "-nolisten", "tcp"}, log);
@@ -49,8 +62,8 @@ OwnScreen::~OwnScreen() {
         setenv("DISPLAY", previous_display_->c_str(), 1);
     else
         unsetenv("DISPLAY");
-    server_->Kill();
-    server_->Wait(std::chrono::seconds(10));
+    // Asked to end, the server takes its lock file and socket along; killed, it would leave them.
+    server_->End(std::chrono::seconds(5));
 }
 
 }  // namespace velmora::e2e

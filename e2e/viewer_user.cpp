@@ -71,6 +71,13 @@ void ViewerProcess::Kill() {
     if (status_ < 0) ::kill(pid_, SIGKILL);
 }
 
+void ViewerProcess::End(std::chrono::milliseconds grace) {
+    if (status_ < 0) ::kill(pid_, SIGTERM);
+    if (Wait(grace) >= 0) return;
+    Kill();
+    Wait(std::chrono::seconds(10));
+}
+
 DesktopUser::DesktopUser(fs::path shots) : shots_(std::move(shots)) { fs::create_directories(shots_); }
 
 unsigned long DesktopUser::WaitForMainWindow(pid_t process, std::chrono::seconds timeout) {

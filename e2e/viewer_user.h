@@ -40,6 +40,8 @@ public:
     // The exit status (code, or 128 + signal) within the time-out; -1 when it still runs.
     int Wait(std::chrono::milliseconds timeout);
     void Kill();
+    // Asks the process to end (SIGTERM) and waits for it; killed when it has not ended in time.
+    void End(std::chrono::milliseconds grace);
 
 private:
     pid_t pid_ = -1;

@@ -57,8 +57,8 @@ void SDpiHandler::ApplyScale(int percent, const CRect& target) {
     const int height = static_cast<int>(static_cast<float>(window.bottom - window.top) * factor);
     const CSize min = host_.GetMinSize(percent);
     SendMessageW(host_.GetHwnd(), UM_SETSCALE, static_cast<WPARAM>(percent), 0);
-    const CRect placed = FitToWorkArea(
-        CRect(target.left, target.top, target.left + std::max<int>(width, min.cx), target.top + std::max<int>(height, min.cy)));
+    const CRect placed = FitToWorkArea(CRect(target.left, target.top, target.left + std::max<int>(width, min.cx),
+                                             target.top + std::max<int>(height, min.cy)));
     SetWindowPos(host_.GetHwnd(), nullptr, placed.left, placed.top, placed.Width(), placed.Height(),
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -128,7 +128,8 @@ protected:
     }
 
     // Started on a desktop that scales its programs by `scale` %; at 200 % the window, twice as
-    // large as at 100 %, is larger than this screen, and the desktop maximises it.
+    // large as at 100 %, does not fit this screen and starts maximised. The desktop is asked to
+    // maximise it too, so that every case starts from the same place whatever the desktop does.
     void StartAtScale(int scale, const std::vector<std::string>& arguments) {
         if (scale != 100) setenv("GDK_SCALE", std::to_string(scale / 100).c_str(), 1);
         Start(arguments);

@@ -113,6 +113,7 @@ void OdDbDatabase::reserveObjects(size_t count, bool exact) {
 OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* object, const OdDbObjectId& ownerId, OdDbHandle handle) {
     if (!object) throw OdError(eNullObjectPointer);
     if (object->stub()) throw OdError(eInvalidInput, OdString(L"the object is in a database already"));
+    noteChange();
     OdDbStub* stub;
     if (handle.isNull() && deferHandles_) {
         stub = allocStub();

@@ -2,6 +2,7 @@
 // A drawing database: its objects by id and handle, header variables, symbol tables,
 // dictionaries and layouts, the file it came from, and undo recording.
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -191,6 +192,12 @@ class OdDbDatabase : public OdRxObject {
     void rollbackUndoBlock();
     void disableUndoRecording(bool disable) { undoDisabled_ = disable; }
     bool isUndoRecordingDisabled() const { return undoDisabled_ || restoring_; }
+    // Grows with every change to the drawing: an object changed, added or erased, a header
+    // variable set, a step undone or redone. What keeps pictures of the drawing compares it to
+    // tell whether they still show it.
+    std::uint64_t changeStamp() const { return changes_.load(std::memory_order_relaxed) + header_.changeCount(); }
+    // One thread changes a database at a time; others may read the stamp meanwhile.
+    void noteChange() { changes_.store(changes_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
     // Called by objects before their first change in a step, by appends and by erases.
     void recordModification(OdDbObject* object);
     void recordAppend(OdDbObject* object);
@@ -246,6 +253,7 @@ private:
     int undoDepth_ = 0;
     bool undoDisabled_ = false;
     bool restoring_ = false;
+    std::atomic<std::uint64_t> changes_{0};
     std::unique_ptr<UndoState, UndoStateDeleter> undo_;
     std::vector<OdDbGraphicsReactor*> graphicsReactors_;
     OdUnitsFormatterPtr formatter_;

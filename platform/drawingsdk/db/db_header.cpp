@@ -9,6 +9,7 @@ const OdDbHeader::Variable* OdDbHeader::find(std::string_view name) const {
 }
 
 void OdDbHeader::set(std::string_view name, OdDbKeptGroups groups) {
+    ++changes_;
     std::string key(name);
     auto it = index_.find(key);
     if (it != index_.end()) {
@@ -22,6 +23,7 @@ void OdDbHeader::set(std::string_view name, OdDbKeptGroups groups) {
 void OdDbHeader::remove(std::string_view name) {
     auto it = index_.find(std::string(name));
     if (it == index_.end()) return;
+    ++changes_;
     size_t pos = it->second;
     vars_.erase(vars_.begin() + static_cast<long>(pos));
     index_.clear();

@@ -3,6 +3,7 @@
 // with typed reads and writes of declared variables (db_header_variables.h), whose group codes
 // and defaults they take from the declaration.
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -23,7 +24,10 @@ public:
     void clear() {
         vars_.clear();
         index_.clear();
+        ++changes_;
     }
+    // Grows with every variable set or removed.
+    std::uint64_t changeCount() const { return changes_; }
 
     // The value, or the declared default when the drawing has none.
     double getDouble(std::string_view name) const;
@@ -47,4 +51,5 @@ public:
 private:
     std::vector<Variable> vars_;
     std::unordered_map<std::string, size_t> index_;
+    std::uint64_t changes_ = 0;
 };

@@ -81,6 +81,7 @@ OdResult OdDbObject::erase(bool erasing) {
     // Undo needs only the flag back, not a copy of the whole object.
     OdDbDatabase* db = database();
     if (db && !undoDisabled_) db->recordErase(this);
+    if (db) db->noteChange();
     modified_ = true;
     stub_->setErased(erasing);
     return eOk;
@@ -89,6 +90,7 @@ OdResult OdDbObject::erase(bool erasing) {
 void OdDbObject::assertWriteEnabled() {
     OdDbDatabase* db = database();
     if (db && !undoDisabled_ && !db->isUndoRecordingDisabled()) db->recordModification(this);
+    if (db) db->noteChange();
     modified_ = true;
 }
 

@@ -310,6 +310,7 @@ void OdDbDatabase::undo() {
         return;
     }
 
+    noteChange();
     restoring_ = true;
     UndoStep step;
     for (const PoppedRecord& p : records) {
@@ -343,6 +344,7 @@ void OdDbDatabase::redo() {
     UndoState& u = undoState();
     UndoStep step = std::move(u.redo.back());
     u.redo.pop_back();
+    noteChange();
     restoring_ = true;
     // Redone as a step of its own, which undo takes back again.
     uint64_t number = u.startStep();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/drawingsdk/db/db_host_app_services.h"
+#include "platform/drawingsdk/db/db_line.h"
 #include "platform/drawingsdk/db/db_modeler_geometry.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "platform/drawingsdk/db/db_test_support.h"
@@ -93,6 +94,70 @@ TEST(DbRender, LayerOffLeavesTheBackgroundUntilSwitchedOn) {
     l1->setIsOff(false);
     picture.layout->invalidate();
     EXPECT_NE(picture.render()->pixel(100, 50), kWhite);
+}
+
+TEST(DbRender, AnInvalidationKeepsTheListsUntilTheDrawingChangesThenShowsEveryChange) {
+    Services services;
+    OdDbDatabasePtr db = dbtest::ReadDxfText(services, drawing(false));
+    Picture picture = setUp(db, 200, 100, true);
+    const OdGsView::Content shown = picture.layout->viewAt(0)->contents().front();
+    const auto listNow = [&] { return shown.model->displayList(shown.drawable.get(), 0, picture.layout->viewAt(0)); };
+    // the ink nearest a row, as 'r', 'g' or 'b', or ' ' for none (lines lie between two rows)
+    const auto inkAt = [&](int x, int y) {
+        const auto image = picture.render();
+        char ink = ' ';
+        int strongest = 60;
+        for (int row = y - 2; row <= y + 2; ++row) {
+            const std::uint32_t rgb = image->pixel(x, row);
+            const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+            const int lead = std::max({r, g, b});
+            if (lead - std::min({r, g, b}) <= strongest) continue;
+            strongest = lead - std::min({r, g, b});
+            ink = lead == r ? 'r' : lead == g ? 'g' : 'b';
+        }
+        return ink;
+    };
+    ASSERT_EQ(inkAt(100, 50), 'r');
+
+    // a new size, camera or background invalidates the device without changing the drawing
+    const auto drawn = listNow();
+    picture.layout->invalidate();
+    EXPECT_EQ(inkAt(100, 50), 'r');
+    EXPECT_EQ(listNow(), drawn) << "the unchanged drawing was drawn again";
+
+    // each kind of change shows after the next invalidation: a changed, an added and an
+    // erased entity, and a step undone and redone
+    OdSmartPtr<OdDbBlockTableRecord> model =
+        OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite).get());
+    OdSmartPtr<OdDbEntity> line = OdDbEntity::cast(model->entityIds().front().openObject(OdDb::kForWrite).get());
+    db->blockUndoRecording(true);
+    line->setColorIndex(3);
+    db->blockUndoRecording(false);
+    OdSmartPtr<OdDbLine> added = OdDbLine::createObject();
+    added->setStartPoint({0, -50, 0});  // 10 pixels below the first line
+    added->setEndPoint({1000, -50, 0});
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        char atLine, atAdded;
+    } steps[] = {
+        {"colour set", [] {}, 'g', ' '},
+        {"undone", [&] { db->undo(); }, 'r', ' '},
+        {"redone", [&] { db->redo(); }, 'g', ' '},
+        {"added",
+         [&] {
+             model->appendOdDbEntity(added.get());
+             added->setColorIndex(5);
+         },
+         'g', 'b'},
+        {"erased", [&] { added->erase(); }, 'g', ' '},
+    };
+    for (const auto& step : steps) {
+        step.make();
+        picture.layout->invalidate();
+        EXPECT_EQ(inkAt(100, 50), step.atLine) << step.change;
+        EXPECT_EQ(inkAt(100, 60), step.atAdded) << step.change;
+    }
 }
 
 TEST(DbRender, GradientRunsAlongItsOwnAngleNotThePatternAngle) {

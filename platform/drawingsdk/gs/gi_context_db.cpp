@@ -112,6 +112,12 @@ public:
         return true;
     }
     std::uint64_t drawableId() const override { return block_.getHandle(); }
+    // A block draws what its database holds, so any change to the database may change it.
+    std::optional<std::uint64_t> changeStamp() const override {
+        auto ctx = ctx_.lock();
+        if (!ctx || !ctx->database()) return std::nullopt;
+        return ctx->database()->changeStamp();
+    }
 
 private:
     std::weak_ptr<OdGsDbDrawContext> ctx_;

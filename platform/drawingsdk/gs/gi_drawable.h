@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/drawingsdk/gs/display_list.h"
 #include "platform/drawingsdk/gs/gi_geometry.h"
@@ -15,13 +16,17 @@ class OdGsModel;
 class OdGsView;
 
 // Something a view can show. Drawables draw themselves into a display list through
-// OdGiWorldDraw; a model keeps that list until the drawable is invalidated.
+// OdGiWorldDraw; a model keeps that list until the drawable is invalidated and has changed.
 class OdGiDrawable : public OdRxObject {
     ODRX_DECLARE_MEMBERS(OdGiDrawable);
     // Returns false when the drawable has nothing to show.
     virtual bool worldDraw(OdGiWorldDraw* wd) const = 0;
     // Identity in display lists (a handle for database objects).
     virtual std::uint64_t drawableId() const { return reinterpret_cast<std::uintptr_t>(this); }
+    // A number that changes whenever what the drawable draws may have changed, so that its kept
+    // list outlives an invalidation that changed nothing; none when it cannot tell, and then
+    // every invalidation drops its list.
+    virtual std::optional<std::uint64_t> changeStamp() const { return std::nullopt; }
 };
 using OdGiDrawablePtr = OdSmartPtr<OdGiDrawable>;
 

@@ -37,6 +37,7 @@ class OdGsDevice : public OdRxObject {
     const OdGsDCRect& outputRect() const { return outputRect_; }
     // Draws every view; the rectangle (ignored) is the part the caller needs.
     virtual void update(OdGsDCRect* updatedRect = nullptr);
+    // The next update draws everything again; lists of drawables that did not change are kept.
     virtual void invalidate();
     bool setBackgroundColor(ODCOLORREF color);
     // The colour what the device draws lies on: the background, unless a layout device lays it

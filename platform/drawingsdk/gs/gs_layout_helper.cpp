@@ -246,7 +246,9 @@ void OdGsLayoutHelper::syncViewports() const {
 
 void OdGsLayoutHelper::invalidate() {
     if (context_) context_->refreshLayers();
+    // the lists of a drawing that did not change are kept; what the device shows is painted again
     OdGsDevice::invalidate();
+    if (device_) device_->invalidate();
 }
 
 void OdGsLayoutHelper::update(OdGsDCRect* rect) {

@@ -29,18 +29,18 @@ std::shared_ptr<const OdGsDisplayList> OdGsModel::projectedList(const OdGiDrawab
     std::lock_guard lock(mutex_);
     const Key key{drawable, projection.key()};
     if (renderType_ != kDirect)
-        if (auto it = cache_.find(key); it != cache_.end()) return it->second.second;
+        if (auto it = cache_.find(key); it != cache_.end()) return it->second.list;
     auto list = std::make_shared<OdGsDisplayList>();
     if (renderType_ != kDirect) {
         // a placeholder while drawing: a block that reaches itself again finds an empty list
-        cache_[key] = {OdGiDrawablePtr(drawable), std::make_shared<OdGsDisplayList>()};
+        cache_[key] = {OdGiDrawablePtr(drawable), std::make_shared<OdGsDisplayList>(), drawable->changeStamp()};
     }
     OdGiWorldDraw wd(*list, this, depth, renderType_ == kDirect ? view : nullptr);
     wd.setDeviation(deviation_);
     wd.setProjection(projection);
     drawable->worldDraw(&wd);
     list->finish();
-    if (renderType_ != kDirect) cache_[key].second = list;
+    if (renderType_ != kDirect) cache_[key].list = list;
     return list;
 }
 
@@ -51,10 +51,19 @@ void OdGsModel::invalidate() {
 }
 
 void OdGsModel::invalidate(const OdGiDrawable* drawable) {
+    if (!drawable) return;
     std::lock_guard lock(mutex_);
-    for (auto it = cache_.lower_bound({drawable, {}}); it != cache_.end() && it->first.first == drawable;)
+    const std::optional<std::uint64_t> now = drawable->changeStamp();
+    bool dropped = false;
+    for (auto it = cache_.lower_bound({drawable, {}}); it != cache_.end() && it->first.first == drawable;) {
+        if (now && it->second.stamp == now) {
+            ++it;
+            continue;
+        }
         it = cache_.erase(it);
-    ++changes_;
+        dropped = true;
+    }
+    if (dropped || !now) ++changes_;
 }
 
 void OdGsModel::highlight(const HighlightPath& path, bool on) {

@@ -40,7 +40,10 @@ class OdGsModel : public OdRxObject {
     std::shared_ptr<const OdGsDisplayList> projectedList(const OdGiDrawable* drawable, int depth,
                                                          const OdGsProjection& projection,
                                                          const OdGsView* view = nullptr);
+    // Drops every kept list.
     void invalidate();
+    // Drops the drawable's kept lists unless its change stamp is still the one they were drawn
+    // at: a view invalidated for a new camera, size or colours keeps what it shows.
     void invalidate(const OdGiDrawable* drawable);
     // Paint style (layers, linetypes, palette) of what the model shows; set by its owner.
     void setPaintStyle(std::shared_ptr<const struct OdGsPaintStyle> style) {
@@ -68,7 +71,12 @@ private:
     mutable std::recursive_mutex mutex_;
     // one list per drawable and projection; plan lists sort first under each drawable
     using Key = std::pair<const OdGiDrawable*, OdGsProjection::Key>;
-    std::map<Key, std::pair<OdGiDrawablePtr, std::shared_ptr<const OdGsDisplayList>>> cache_;
+    struct Kept {
+        OdGiDrawablePtr drawable;
+        std::shared_ptr<const OdGsDisplayList> list;
+        std::optional<std::uint64_t> stamp;  // the drawable's change stamp when it was drawn
+    };
+    std::map<Key, Kept> cache_;
     std::shared_ptr<const OdGsPaintStyle> style_;
     double deviation_ = 0.0;
     std::set<HighlightPath> highlighted_;

@@ -59,6 +59,7 @@ void SDlgImporting::OnInit() {
 }
 
 void SDlgImporting::Tick() {
+    if (ended_) return;
     std::size_t taken = source_->TakeResults(1);
     taken_ += static_cast<std::int64_t>(taken);
     UpdateText();
@@ -66,6 +67,7 @@ void SDlgImporting::Tick() {
     // The batch is over once nothing is left to come, also in the tick that took its last result.
     if (source_->TaskCount() == 0 && source_->ResultCount() == 0) {
         ::KillTimer(GetHwnd(), kTickTimer);
+        ended_ = true;
         EndDialog(IDCLOSE);
     }
 }

@@ -21,7 +21,8 @@ public:
 
     SDlgImporting(ITask2UI* source, int count);
 
-    // One tick (the timer's work; tests call it directly).
+    // One tick (the timer's work, and a result's arrival; tests call it directly). Nothing once
+    // the dialog has ended.
     void Tick();
     // Stops the source's tasks and drops its waiting results; the ticks go on until it is empty.
     void Cancel();
@@ -44,6 +45,7 @@ private:
     std::int64_t taken_ = 0;
     int count_;
     bool running_ = true;
+    bool ended_ = false;
     SOUI::SWindow* cancel_button_ = nullptr;
     SOUI::SWindow* text_ = nullptr;
 };

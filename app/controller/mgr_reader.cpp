@@ -9,6 +9,7 @@
 #include "foundation/path_parts.h"
 #include "foundation/path_queries.h"
 #include "foundation/text_edit.h"
+#include "platform/win32/message_loop.h"
 #include "platform/win32/window_constants.h"
 #include "platform/win32/timer.h"
 
@@ -20,11 +21,15 @@ const std::wstring kTangentKey = L"_tz2t3";
 }  // namespace
 
 CMgrReader::CMgrReader(COpenDrawingList* list) : CTaskManager(1), list_(list) {
-    CreateMessageWindow(L"Wnd2Msg");
+    queue_->wake = CreateMessageWindow(L"Wnd2Msg");
     for (const CFileFormat& format : GetOpenExtensions(GetFormatTable())) extensions_.insert(format.extension);
 }
 
 CMgrReader::~CMgrReader() {
+    {
+        std::lock_guard lock(queue_->lock);
+        queue_->wake = nullptr;
+    }
     DestroyMessageWindow();
     StopAll(true);
 }
@@ -98,9 +103,14 @@ void CMgrReader::AddReadTask(const std::wstring& key, const std::wstring& path, 
     }
     // The sink holds the queue, not the reader: a task released late still has somewhere to go.
     task->sink = [queue = queue_](std::shared_ptr<CMgrReadResult> result) {
-        std::lock_guard lock(queue->lock);
-        queue->results.push_back({std::move(result), nullptr});
-        --queue->unqueued;
+        HWND wake;
+        {
+            std::lock_guard lock(queue->lock);
+            queue->results.push_back({std::move(result), nullptr});
+            --queue->unqueued;
+            wake = queue->wake;
+        }
+        if (wake) PostMessageW(wake, kMsgResultQueued, 0, 0);
     };
     AddTask(key, std::move(task), false);
 }
@@ -184,6 +194,7 @@ void CMgrReader::StartDelivery(int count) {
         return;
     }
     SetTimer(GetHwnd(), kDeliveryTimer, kDeliveryMs, nullptr);
+    draining_in_background_ = true;
 }
 
 int CMgrReader::DeliverWhatIsRead(int count) {
@@ -197,10 +208,25 @@ int CMgrReader::DeliverWhatIsRead(int count) {
 void CMgrReader::OnTimer(UINT_PTR id) {
     if (id != kDeliveryTimer) return;
     std::size_t taken = TakeResults(1);
-    if (taken == 0 && TaskCount() == 0) KillTimer(GetHwnd(), kDeliveryTimer);
+    if (taken == 0 && TaskCount() == 0) {
+        KillTimer(GetHwnd(), kDeliveryTimer);
+        draining_in_background_ = false;
+    }
+}
+
+void CMgrReader::OnResultQueued() {
+    if (batch_dialog_)
+        batch_dialog_->Tick();
+    else if (draining_in_background_)
+        OnTimer(kDeliveryTimer);
 }
 
 BOOL CMgrReader::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+    if (message == kMsgResultQueued) {
+        OnResultQueued();
+        result = 0;
+        return TRUE;
+    }
     if (message == WM_TIMER) OnTimer(static_cast<UINT_PTR>(wparam));
     return SWnd2Msg::ProcessWindowMessage(hwnd, message, wparam, lparam, result);
 }

@@ -19,6 +19,7 @@
 #include "foundation/task_manager.h"
 #include "foundation/task_to_ui.h"
 #include "foundation/wnd2msg.h"
+#include "platform/win32/window_constants.h"
 
 class COpenDrawingList;
 class SDlgImporting;
@@ -30,6 +31,8 @@ public:
     static constexpr std::size_t kMaxDrawings = 21;
     static constexpr UINT_PTR kDeliveryTimer = 100;
     static constexpr UINT kDeliveryMs = 500;
+    // Posted to the reader's window by a task whose result was queued.
+    static constexpr UINT kMsgResultQueued = WM_USER + 1;
 
     // Runs the progress dialog over a batch of `count` results; returns when the batch is over.
     using BatchRunner = std::function<void(ITask2UI& source, int count)>;
@@ -90,6 +93,9 @@ private:
         std::mutex lock;
         std::vector<Waiting> results;
         std::size_t unqueued = 0;
+        // The reader's window while it lives: told of each result queued, so that a drain
+        // running takes the result at once rather than at its next tick.
+        HWND wake = nullptr;
     };
 
     struct Refusal {
@@ -99,6 +105,7 @@ private:
     // Why a path may not be read now; empty when it may.
     std::optional<Refusal> AdmissionRefusal(const std::wstring& path);
     void OnTimer(UINT_PTR id);
+    void OnResultQueued();
     void Refuse(const std::wstring& path, std::int32_t code, const std::wstring& message, ReadCallback callback);
     // The result has left the queue: its path may be read again.
     void Release(const Waiting& waiting);
@@ -116,6 +123,8 @@ private:
     std::map<std::wstring, Waiting> read_ahead_results_;
     // The progress dialog of the batch being delivered; null outside StartDelivery.
     SDlgImporting* batch_dialog_ = nullptr;
+    // Whether the queue's own timer drains in the background.
+    bool draining_in_background_ = false;
     std::set<std::wstring> extensions_;
     std::shared_ptr<ResultQueue> queue_ = std::make_shared<ResultQueue>();
 };

@@ -13,6 +13,7 @@
 #include "app/controller/read_task.h"
 #include "app/controller/testing/controller_fixture.h"
 #include "commands/console/cad_console.h"
+#include "platform/win32/message_loop.h"
 #include "ui/framework/ui_registry.h"
 
 namespace {
@@ -196,6 +197,21 @@ TEST_F(ReadingQueue, ABatchReadBeforeItBeginsIsDeliveredWithoutAProgressDialog) 
     EXPECT_EQ(seen[0].code, kReadOk);
     EXPECT_FALSE(under_a_dialog);
     EXPECT_EQ(reader.TaskCount(), 0u);
+}
+
+TEST_F(ReadingQueue, AResultIsTakenAsSoonAsItIsQueuedNotAtTheDrainsNextTick) {
+    reader.Read(Drawing("soon.dxf"), Record());
+    reader.StartDelivery(0);  // the background drain, whose timer ticks every kDeliveryMs
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (reader.ResultCount() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(reader.ResultCount(), 1u) << "the read did not end";
+
+    // only what is waiting now: a small drawing is read long before the timer's first tick
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    ASSERT_EQ(seen.size(), 1u) << "the result waited for the drain's next tick";
+    EXPECT_EQ(seen[0].code, kReadOk);
 }
 
 TEST_F(ReadingQueue, PdfInCapitalsIsImportedAndStoppedTasksReportTheirPaths) {

@@ -144,12 +144,19 @@ void OdGsWindowDevice::update(OdGsDCRect*) {
     if (!frame_ || cairo_image_surface_get_width(frame_) != width || cairo_image_surface_get_height(frame_) != height) {
         // a new frame (the first, or after a resize) and the views' new pictures get their
         // memory, and the window's pixels their first touch, while the views' lists are built
-        odgsRunParts(2, 2, [&](std::size_t part) {
-            if (part == 0) return buildLists();
-            if (frame_) cairo_surface_destroy(frame_);
-            frame_ = odgsCreatePictureSurface(CAIRO_FORMAT_RGB24, width, height);
-            for (Shown& s : shown) s.picture->prepare(s.rect);
-            touchWindowPixels(windowDC(properties()));
+        // side by side, as each is a large window's worth of fresh pages
+        odgsRunParts(4, 4, [&](std::size_t part) {
+            switch (part) {
+                case 0: return buildLists();
+                case 1:
+                    if (frame_) cairo_surface_destroy(frame_);
+                    frame_ = odgsCreatePictureSurface(CAIRO_FORMAT_RGB24, width, height);
+                    return;
+                case 2:
+                    for (Shown& s : shown) s.picture->prepare(s.rect);
+                    return;
+                default: return touchWindowPixels(windowDC(properties()));
+            }
         });
     } else {
         buildLists();

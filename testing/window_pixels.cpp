@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 
 #include "testing/ignore_window_errors.h"
@@ -22,11 +23,20 @@ Pixels Read(Display* display, Drawable drawable, int x, int y, int width, int he
     pixels.width = width;
     pixels.height = height;
     pixels.argb.reserve(static_cast<std::size_t>(width) * height);
+    const std::uint32_t opaque = with_alpha ? 0u : 0xFF000000u;
+    // 32-bit pixels in this machine's byte order are copied a row at a time: a large window
+    // read pixel by pixel takes long enough to hide when its picture changed
+    const bool native = image->bits_per_pixel == 32 &&
+                        image->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
     for (int row = 0; row < height; ++row) {
-        for (int column = 0; column < width; ++column) {
-            const auto value = static_cast<std::uint32_t>(XGetPixel(image, column, row));
-            pixels.argb.push_back(with_alpha ? value : (value | 0xFF000000u));
+        if (native) {
+            const auto* line = reinterpret_cast<const std::uint32_t*>(image->data + static_cast<std::ptrdiff_t>(row) *
+                                                                                        image->bytes_per_line);
+            for (int column = 0; column < width; ++column) pixels.argb.push_back(line[column] | opaque);
+            continue;
         }
+        for (int column = 0; column < width; ++column)
+            pixels.argb.push_back(static_cast<std::uint32_t>(XGetPixel(image, column, row)) | opaque);
     }
     XDestroyImage(image);
     return pixels;

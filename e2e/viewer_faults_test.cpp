@@ -358,16 +358,15 @@ TEST_F(ViewerFaults, ATangentConversionThatFailsSaysWhyAndKeepsTheDrawing) {
     const ScreenRect box = user_.Geometry(offer);
     user_.Click(offer, Spot{box.width - 71, box.height - 40});
     EXPECT_TRUE(user_.WaitWindowGone("重要提示")) << "the offer stayed after the conversion";
-    // The conversion's progress, until the converter is found missing; then the toast that says
-    // why, shown for a second.
-    user_.WaitForWindow("天正转换", 10s);
-    EXPECT_TRUE(user_.WaitWindowGone("天正转换", 60s)) << "the conversion did not end";
-    const unsigned long toast = user_.WaitForWindow("tool", 10s);
+    // The conversion's progress, until the converter is found missing (at once, often before the
+    // progress shows); then the toast that says why, shown for a second.
+    const unsigned long toast = user_.WaitForWindow("tool", 60s);
     EXPECT_NE(toast, 0u) << "the failed conversion said nothing";
     if (toast) {
         user_.WaitFor([&](const Pixels&) { return !user_.desktop().ShownPixels(toast).empty(); }, 5s);
         user_.Shot("conversion-failed");
     }
+    EXPECT_TRUE(user_.WaitWindowGone("天正转换", 60s)) << "the conversion did not end";
     ASSERT_TRUE(viewer_->Running());
     EXPECT_EQ(Close(), 0);
     EXPECT_EQ(Bytes(drawing), before) << "the failed conversion changed the drawing";

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -49,15 +51,15 @@ struct Shot {
 };
 Shot* g_shot = nullptr;
 
-// Every few milliseconds while the batch runs: once two drawings of the three are open (the
-// dialog has painted at least one of them counted), the dialog, the top window, is photographed.
+// Every few milliseconds while the batch runs: once two drawings of the three are open and the
+// dialog, the top window, has painted, it is photographed.
 void Photograph(HWND, UINT, UINT_PTR, DWORD) {
     if (!g_shot || !g_shot->pixels.empty()) return;
     const std::size_t open = CBllMain::Instance()->GetOpenList().Count();
     HWND top = UiRegistry::Instance().GetTopWindow();
     if (open != 2 || !top || top == UiRegistry::Instance().GetMainWnd()) return;
     Pixels pixels = CaptureWindow(NativeWindowId(top));
-    if (pixels.empty()) return;
+    if (pixels.DistinctColours(2) < 2) return;  // not painted yet
     g_shot->pixels = pixels;
     GetWindowRect(top, &g_shot->rect);
     g_shot->open_when_taken = open;
@@ -95,10 +97,19 @@ TEST_P(OpeningOnTheDesktop, TheProgressDialogCountsTheDrawingsOverTheMainWindow)
         return !(plain = CaptureWindow(NativeWindowId(main.GetHwnd()))).empty() && plain.At(plain.width / 2, 10) == 0xFF2B3A55u;
     }));
 
+    // Results are taken as they come, so the batch is half-way for as long as its last drawing
+    // takes to read: a long drawing, written here, keeps it there for the photograph.
     const auto corpus = velmora::testing::SamplesDir("corpus");
+    const std::filesystem::path slow = env.tempDir() / "many_lines.dxf";
+    {
+        std::filesystem::create_directories(slow.parent_path());
+        std::ofstream out(slow);
+        out << "0\nSECTION\n2\nENTITIES\n";
+        for (int i = 0; i < 200000; ++i) out << "0\nLINE\n8\n0\n10\n" << i << "\n20\n0\n11\n" << i << "\n21\n5\n";
+        out << "0\nENDSEC\n0\nEOF\n";
+    }
     const std::vector<std::wstring> drawings = {WidePath(corpus / "example_2000.dwg"),
-                                                WidePath(corpus / "example_2013.dxf"),
-                                                WidePath(corpus / "example_r14.dwg")};
+                                                WidePath(corpus / "example_2013.dxf"), WidePath(slow)};
     CBllMain* bll = CBllMain::Instance();
     g_OdaMgr.Init();
     Shot shot;

@@ -16,6 +16,7 @@
 #include "foundation/text_conversion.h"
 #include "platform/drawingsdk/db/db_symbol_tables.h"
 #include "testing/child_process.h"
+#include "testing/many_lines_drawing.h"
 #include "testing/temp_environment.h"
 
 namespace {
@@ -23,15 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kLines = 200000;
-
-// A drawing of many lines, large enough that reading it takes a while.
-void WriteLines(const fs::path& path) {
-    std::ofstream out(path, std::ios::binary);
-    out << "0\nSECTION\n2\nENTITIES\n";
-    for (int i = 0; i < kLines; ++i)
-        out << "0\nLINE\n8\n0\n10\n" << i << "\n20\n0\n30\n0\n11\n" << i << "\n21\n5\n31\n0\n";
-    out << "0\nENDSEC\n0\nEOF\n";
-}
 
 int ModelSpaceEntities(const OdDbDatabasePtr& db) {
     OdDbObjectPtr object = db->getModelSpaceId().openObject();
@@ -44,7 +36,7 @@ TEST(ChangingFileRead, ADrawingRewrittenWhileReadIsReadWholeOrFailsWithAReason) 
     velmora::testing::TempEnvironment env;
     const fs::path source = env.tempDir() / "source.dxf";
     const fs::path drawing = env.tempDir() / "plan.dxf";
-    WriteLines(source);
+    velmora::testing::WriteManyLinesDxf(source, kLines);  // reading it takes a while
 
     // The viewer and the batch conversion read through the host's file stream; the benchmark
     // and the kernel's own callers by name.

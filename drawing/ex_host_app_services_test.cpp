@@ -12,6 +12,7 @@
 #include "drawing/cad_data.h"
 #include "drawing/oda_mgr.h"
 #include "foundation/text_conversion.h"
+#include "testing/many_lines_drawing.h"
 #include "testing/samples.h"
 #include "testing/temp_environment.h"
 
@@ -81,13 +82,7 @@ protected:
 TEST_F(HostReadTest, LongReadReportsProgress) {
     // A drawing of many lines, so the reader steps the meter through the whole file.
     const auto path = env_.tempDir() / "lines.dxf";
-    {
-        std::ofstream out(path);
-        out << "0\nSECTION\n2\nENTITIES\n";
-        for (int i = 0; i < 20000; ++i)
-            out << "0\nLINE\n8\n0\n10\n" << i << "\n20\n0\n30\n0\n11\n" << i << "\n21\n1\n31\n0\n";
-        out << "0\nENDSEC\n0\nEOF\n";
-    }
+    velmora::testing::WriteManyLinesDxf(path, 20000);
     ConsoleCapture console;
     OdDbDatabasePtr db = g_OdaMgr.readFile(OdString(std::string_view(path.string())));
     ASSERT_TRUE(db);

@@ -27,6 +27,7 @@
 #include "e2e/viewer_user.h"
 #include "platform/drawingsdk/io/dwg/independent_dwg_reader.h"
 #include "testing/child_process.h"
+#include "testing/many_lines_drawing.h"
 #include "testing/samples.h"
 #include "testing/temp_environment.h"
 
@@ -317,13 +318,7 @@ TEST_F(ViewerFaults, ADrawingCutShortByAnotherProgramWhileReadLeavesTheViewerRun
     fs::copy_file(testing::SamplesDir("dxf") / "AC1003_LINE_Example.dxf", kept);
     user_.Shot("first-open", HandOver(kept));
     const fs::path large = folder_ / "large.dxf";
-    {
-        std::ofstream out(large, std::ios::binary);
-        out << "0\nSECTION\n2\nENTITIES\n";
-        for (int i = 0; i < 400000; ++i)
-            out << "0\nLINE\n8\n0\n10\n" << i << "\n20\n0\n30\n0\n11\n" << i << "\n21\n5\n31\n0\n";
-        out << "0\nENDSEC\n0\nEOF\n";
-    }
+    testing::WriteManyLinesDxf(large, 400000);
     fs::copy_file(large, folder_ / "whole.dxf");
     ViewerProcess second({kProgram, "doubleClickFile", large.string()}, shots_ / "second.log");
     EXPECT_EQ(second.Wait(60s), 0);

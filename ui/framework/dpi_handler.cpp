@@ -6,6 +6,7 @@
 #include "platform/win32/monitor.h"
 #include "platform/win32/message_loop.h"
 #include "platform/win32/window.h"
+#include "ui/helpers/window_helpers.h"
 
 namespace SOUI {
 
@@ -18,10 +19,10 @@ CRect FitToWorkArea(const CRect& rect) {
     monitor.cbSize = sizeof monitor;
     if (!GetMonitorInfoW(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &monitor)) return rect;
     const CRect work(monitor.rcWork);
-    const int width = std::min(rect.Width(), work.Width()), height = std::min(rect.Height(), work.Height());
-    const int left = std::clamp<int>(rect.left, work.left, work.right - width);
-    const int top = std::clamp<int>(rect.top, work.top, work.bottom - height);
-    return CRect(left, top, left + width, top + height);
+    RECT placed{rect.left, rect.top, rect.left + std::min(rect.Width(), work.Width()),
+                rect.top + std::min(rect.Height(), work.Height())};
+    KeepRectInside(&placed, &monitor.rcWork);
+    return CRect(placed);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 
@@ -22,6 +21,7 @@
 #include "platform/win32/display/display_fixture.h"
 #include "platform/win32/monitor.h"
 #include "platform/win32/timer.h"
+#include "testing/many_lines_drawing.h"
 #include "testing/samples.h"
 #include "testing/temp_environment.h"
 #include "testing/window_pixels.h"
@@ -101,13 +101,8 @@ TEST_P(OpeningOnTheDesktop, TheProgressDialogCountsTheDrawingsOverTheMainWindow)
     // takes to read: a long drawing, written here, keeps it there for the photograph.
     const auto corpus = velmora::testing::SamplesDir("corpus");
     const std::filesystem::path slow = env.tempDir() / "many_lines.dxf";
-    {
-        std::filesystem::create_directories(slow.parent_path());
-        std::ofstream out(slow);
-        out << "0\nSECTION\n2\nENTITIES\n";
-        for (int i = 0; i < 200000; ++i) out << "0\nLINE\n8\n0\n10\n" << i << "\n20\n0\n11\n" << i << "\n21\n5\n";
-        out << "0\nENDSEC\n0\nEOF\n";
-    }
+    std::filesystem::create_directories(slow.parent_path());
+    velmora::testing::WriteManyLinesDxf(slow, 200000);
     const std::vector<std::wstring> drawings = {WidePath(corpus / "example_2000.dwg"),
                                                 WidePath(corpus / "example_2013.dxf"), WidePath(slow)};
     CBllMain* bll = CBllMain::Instance();

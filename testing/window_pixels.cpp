@@ -22,21 +22,22 @@ Pixels Read(Display* display, Drawable drawable, int x, int y, int width, int he
     if (!image) return pixels;
     pixels.width = width;
     pixels.height = height;
-    pixels.argb.reserve(static_cast<std::size_t>(width) * height);
+    pixels.argb.resize(static_cast<std::size_t>(width) * height);
     const std::uint32_t opaque = with_alpha ? 0u : 0xFF000000u;
     // 32-bit pixels in this machine's byte order are copied a row at a time: a large window
     // read pixel by pixel takes long enough to hide when its picture changed
     const bool native = image->bits_per_pixel == 32 &&
                         image->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
     for (int row = 0; row < height; ++row) {
+        std::uint32_t* out = pixels.argb.data() + static_cast<std::ptrdiff_t>(row) * width;
         if (native) {
             const auto* line = reinterpret_cast<const std::uint32_t*>(image->data + static_cast<std::ptrdiff_t>(row) *
                                                                                         image->bytes_per_line);
-            for (int column = 0; column < width; ++column) pixels.argb.push_back(line[column] | opaque);
+            for (int column = 0; column < width; ++column) out[column] = line[column] | opaque;
             continue;
         }
         for (int column = 0; column < width; ++column)
-            pixels.argb.push_back(static_cast<std::uint32_t>(XGetPixel(image, column, row)) | opaque);
+            out[column] = static_cast<std::uint32_t>(XGetPixel(image, column, row)) | opaque;
     }
     XDestroyImage(image);
     return pixels;
@@ -133,7 +134,11 @@ Pixels CaptureWindow(unsigned long window) {
 Pixels CaptureScreen(int x, int y, int width, int height) {
     DisplayPtr display(XOpenDisplay(nullptr), &XCloseDisplay);
     if (!display) return {};
-    return Read(display.get(), DefaultRootWindow(display.get()), x, y, width, height, false);
+    return CaptureScreen(display.get(), x, y, width, height);
+}
+
+Pixels CaptureScreen(Display* display, int x, int y, int width, int height) {
+    return Read(display, DefaultRootWindow(display), x, y, width, height, false);
 }
 
 }  // namespace velmora::testing

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+struct _XDisplay;
+
 namespace velmora::testing {
 
 // Premultiplied ARGB pixels, rows top down.
@@ -36,5 +38,8 @@ struct Pixels {
 Pixels CaptureWindow(unsigned long window);
 // What the screen shows in a rectangle.
 Pixels CaptureScreen(int x, int y, int width, int height);
+// The same through a connection the caller keeps: one that reads again and again should, as a
+// connection opened right after another closed may wait a tenth of a second for the server.
+Pixels CaptureScreen(_XDisplay* display, int x, int y, int width, int height);
 
 }  // namespace velmora::testing

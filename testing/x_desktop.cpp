@@ -286,7 +286,7 @@ Pixels XDesktop::ShownPixels(unsigned long window) {
     shown.x = std::max(shown.x, 0);
     shown.y = std::max(shown.y, 0);
     if (right <= shown.x || bottom <= shown.y) return {};
-    return CaptureScreen(shown.x, shown.y, right - shown.x, bottom - shown.y);
+    return CaptureScreen(display_, shown.x, shown.y, right - shown.x, bottom - shown.y);
 }
 
 }  // namespace velmora::testing

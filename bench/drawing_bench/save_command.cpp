@@ -87,13 +87,14 @@ std::optional<double> StartAt(DesktopUser& user, Run& run, const fs::path& drawi
     unsetenv("GDK_SCALE");
     const pid_t pid = run.process->pid();
     auto& desktop = user.desktop();
+    SeenPicture seen;
     const auto painted = TimeUntil(start, [&] {
         const unsigned long window = ShownWindowOf(desktop, kMainWindowTitle, pid);
-        if (window && Painted(desktop, window)) run.main = window;
+        if (window && Painted((seen = SeePicture(desktop, window)).pixels)) run.main = window;
         return run.main != 0 || !Running(pid);
     });
     if (!painted || !run.main) return std::nullopt;
-    return FirstCompletePicture(desktop, run.main, pid, start);
+    return FirstCompletePicture(desktop, run.main, pid, start, seen);
 }
 
 // Asks the viewer to close and waits for its end; killed when it does not end.

@@ -101,6 +101,7 @@ int startupCommand(int argc, char** argv) {
     std::optional<double> idleCpu;
     std::optional<pid_t> splash;
     unsigned long window = 0;
+    SeenPicture firstSeen;
     std::string note;
     while (Clock::now() - start < kGiveUp && (!firstPaint || (splash && !splashEnd))) {
         if (!splash) splash = SplashOf(pid);
@@ -109,10 +110,13 @@ int startupCommand(int argc, char** argv) {
             // The viewer's main window, once something is painted on it (a dialog such as the
             // reading progress may come first).
             const unsigned long candidate = desktop.ShownWindowTitled(kMainWindowTitle);
-            if (candidate && desktop.WindowProcess(candidate) == pid && Painted(desktop, candidate)) {
-                window = candidate;
-                firstPaint = msSince(start);
-                firstPaintCpu = 1000.0 * CpuSeconds(pid);
+            if (candidate && desktop.WindowProcess(candidate) == pid) {
+                if (SeenPicture seen = SeePicture(desktop, candidate); Painted(seen.pixels)) {
+                    window = candidate;
+                    firstPaint = msSince(start);
+                    firstPaintCpu = 1000.0 * CpuSeconds(pid);
+                    firstSeen = std::move(seen);
+                }
             }
         }
         if (!Running(pid)) {
@@ -126,12 +130,12 @@ int startupCommand(int argc, char** argv) {
     std::optional<double> rss;
     std::optional<double> peakRss;
     if (firstPaint && Running(pid) && !drawings.empty()) {
-        firstPicture = FirstCompletePicture(desktop, window, pid, start);
+        firstPicture = FirstCompletePicture(desktop, window, pid, start, firstSeen);
         // The others as a second start hands them to the running viewer, one after the other.
         for (std::size_t i = 1; firstPicture && i < drawings.size(); ++i) {
             const auto handedAt = Clock::now();
             if (const pid_t second = StartViewer(viewer, &drawings[i])) waitpid(second, nullptr, 0);
-            if (!FirstCompletePicture(desktop, window, pid, handedAt)) {
+            if (!FirstCompletePicture(desktop, window, pid, handedAt, SeePicture(desktop, window))) {
                 note = "the picture of " + drawings[i] + " did not settle";
                 break;
             }

@@ -78,8 +78,12 @@ double CpuSeconds(pid_t pid) {
     return (std::atof(fields[13].c_str()) + std::atof(fields[14].c_str())) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-bool Painted(velmora::testing::XDesktop& desktop, unsigned long window) {
-    const auto pixels = desktop.ShownPixels(window);
+SeenPicture SeePicture(velmora::testing::XDesktop& desktop, unsigned long window) {
+    auto pixels = desktop.ShownPixels(window);
+    return {std::move(pixels), Clock::now()};
+}
+
+bool Painted(const velmora::testing::Pixels& pixels) {
     if (pixels.empty()) return false;
     for (const auto pixel : pixels.argb) {
         if (pixel != pixels.argb.front()) return true;
@@ -88,12 +92,12 @@ bool Painted(velmora::testing::XDesktop& desktop, unsigned long window) {
 }
 
 std::optional<double> FirstCompletePicture(velmora::testing::XDesktop& desktop, unsigned long window, pid_t pid,
-                                           Clock::time_point start) {
-    const auto firstPicture = desktop.ShownPixels(window).argb;
+                                           Clock::time_point start, const SeenPicture& first) {
+    const auto& firstPicture = first.pixels.argb;
     auto shown = firstPicture;
     // A window may show its complete picture at once (a window manager maps it once painted):
-    // then the first picture counts, once it has settled.
-    std::optional<Clock::time_point> lastChange = Clock::now();
+    // then the first picture counts, from when it was seen, once it has settled.
+    Clock::time_point lastChange = first.at;
     double cpuAtChange = CpuSeconds(pid);
     for (const auto giveUp = Clock::now() + kPictureGiveUp; Clock::now() < giveUp && Running(pid);) {
         std::this_thread::sleep_for(kPicturePoll);
@@ -106,10 +110,10 @@ std::optional<double> FirstCompletePicture(velmora::testing::XDesktop& desktop, 
             }
             continue;
         }
-        if (!lastChange || Clock::now() - *lastChange < kPictureSettled) continue;
-        const double quiet = std::chrono::duration<double>(Clock::now() - *lastChange).count();
+        if (Clock::now() - lastChange < kPictureSettled) continue;
+        const double quiet = std::chrono::duration<double>(Clock::now() - lastChange).count();
         if ((CpuSeconds(pid) - cpuAtChange) / quiet < kSettledCpuShare) {
-            return std::chrono::duration<double, std::milli>(*lastChange - start).count();
+            return std::chrono::duration<double, std::milli>(lastChange - start).count();
         }
         lastChange = Clock::now();  // still busy: the picture may change again
         cpuAtChange = CpuSeconds(pid);

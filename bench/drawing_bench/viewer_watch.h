@@ -18,11 +18,17 @@ bool Running(pid_t pid);
 std::optional<pid_t> SplashOf(pid_t viewer);
 // The processor time the process has used, user and system, in seconds.
 double CpuSeconds(pid_t pid);
+// What the screen showed of a window, and when that was read.
+struct SeenPicture {
+    velmora::testing::Pixels pixels;
+    std::chrono::steady_clock::time_point at;
+};
+SeenPicture SeePicture(velmora::testing::XDesktop& desktop, unsigned long window);
 // A window counts as painted once what the screen shows of it is not all of one colour.
-bool Painted(velmora::testing::XDesktop& desktop, unsigned long window);
-// Milliseconds from `start` to the end of the last change of the window's picture (or to its
-// first picture, when nothing changed it), once it has settled: the window has not changed for
-// 1.5 s while the viewer sat nearly idle (reading and drawing keep it busy). Empty when it did not
-// settle within three minutes or the viewer ended.
+bool Painted(const velmora::testing::Pixels& pixels);
+// Milliseconds from `start` to the end of the last change of the window's picture after `first`
+// (or to `first` itself, when nothing changed it), once it has settled: the window has not
+// changed for 1.5 s while the viewer sat nearly idle (reading and drawing keep it busy). Empty
+// when it did not settle within three minutes or the viewer ended.
 std::optional<double> FirstCompletePicture(velmora::testing::XDesktop& desktop, unsigned long window, pid_t pid,
-                                           std::chrono::steady_clock::time_point start);
+                                           std::chrono::steady_clock::time_point start, const SeenPicture& first);

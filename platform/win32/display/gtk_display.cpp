@@ -385,6 +385,7 @@ private:
                                           GDK_SCROLL_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK |
                                           GDK_LEAVE_NOTIFY_MASK | GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
         g_signal_connect(widget, "draw", G_CALLBACK(&GtkDisplay::OnDraw), this);
+        g_signal_connect(widget, "realize", G_CALLBACK(&GtkDisplay::OnRealize), nullptr);
         g_signal_connect(widget, "delete-event", G_CALLBACK(&GtkDisplay::OnDelete), this);
         g_signal_connect(widget, "configure-event", G_CALLBACK(&GtkDisplay::OnConfigure), this);
         g_signal_connect(widget, "motion-notify-event", G_CALLBACK(&GtkDisplay::OnMotion), this);
@@ -648,6 +649,20 @@ private:
         }
         if (pixels) cairo_surface_destroy(pixels);
         return TRUE;
+    }
+
+    // A window syncs its frames with a compositor only where the desktop offers that. Otherwise
+    // GDK asks the X server again after every frame whether it does, and on a desktop without a
+    // window manager that question waits until the server has taken in the frame just drawn:
+    // opening a drawing waited 35-45 ms on it before the viewer went on.
+    static void OnRealize(GtkWidget* widget, gpointer) {
+#ifdef GDK_WINDOWING_X11
+        GdkWindow* window = gtk_widget_get_window(widget);
+        if (window && GDK_IS_X11_WINDOW(window) &&
+            !gdk_x11_screen_supports_net_wm_hint(gtk_widget_get_screen(widget),
+                                                 gdk_atom_intern_static_string("_NET_WM_FRAME_DRAWN")))
+            gdk_x11_window_set_frame_sync_enabled(window, FALSE);
+#endif
     }
 
     static gboolean OnDelete(GtkWidget* widget, GdkEvent*, GtkDisplay*) {

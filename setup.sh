@@ -11,7 +11,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev openssl zlib1g-dev
   libboost-dev libboost-filesystem-dev libboost-regex-dev libboost-system-dev
   libjsoncpp-dev nlohmann-json3-dev libpugixml-dev libfast-float-dev
-  libcairo2-dev libpango1.0-dev libgtk-3-dev libgdk-pixbuf-2.0-dev libx11-dev libxtst-dev
+  libcairo2-dev libpango1.0-dev libgtk-3-dev libgdk-pixbuf-2.0-dev libx11-dev libxext-dev libxtst-dev
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei fonts-liberation
   # a Ming (serif) CJK face, for the Chinese of texts in a serif style (the Hei face is sans)
   fonts-arphic-uming

@@ -2,7 +2,10 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <cairo.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <algorithm>
 #include <bit>
@@ -15,11 +18,8 @@ namespace {
 
 using DisplayPtr = std::unique_ptr<Display, decltype(&XCloseDisplay)>;
 
-Pixels Read(Display* display, Drawable drawable, int x, int y, int width, int height, bool with_alpha) {
+Pixels FromImage(const XImage* image, int width, int height, bool with_alpha) {
     Pixels pixels;
-    XImage* image = XGetImage(display, drawable, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                              AllPlanes, ZPixmap);
-    if (!image) return pixels;
     pixels.width = width;
     pixels.height = height;
     pixels.argb.resize(static_cast<std::size_t>(width) * height);
@@ -37,8 +37,17 @@ Pixels Read(Display* display, Drawable drawable, int x, int y, int width, int he
             continue;
         }
         for (int column = 0; column < width; ++column)
-            out[column] = static_cast<std::uint32_t>(XGetPixel(image, column, row)) | opaque;
+            out[column] = static_cast<std::uint32_t>(XGetPixel(const_cast<XImage*>(image), column, row)) | opaque;
     }
+    return pixels;
+}
+
+Pixels ReadThroughConnection(Display* display, Drawable drawable, int x, int y, int width, int height,
+                             bool with_alpha) {
+    XImage* image = XGetImage(display, drawable, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    if (!image) return {};
+    Pixels pixels = FromImage(image, width, height, with_alpha);
     XDestroyImage(image);
     return pixels;
 }
@@ -128,17 +137,92 @@ Pixels CaptureWindow(unsigned long window) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display.get(), window, &attributes)) return {};
     if (attributes.map_state != IsViewable) return {};  // nothing of it is on the screen
-    return Read(display.get(), window, 0, 0, attributes.width, attributes.height, attributes.depth == 32);
+    return ReadThroughConnection(display.get(), window, 0, 0, attributes.width, attributes.height,
+                                 attributes.depth == 32);
 }
 
 Pixels CaptureScreen(int x, int y, int width, int height) {
     DisplayPtr display(XOpenDisplay(nullptr), &XCloseDisplay);
     if (!display) return {};
-    return CaptureScreen(display.get(), x, y, width, height);
+    return ReadThroughConnection(display.get(), DefaultRootWindow(display.get()), x, y, width, height, false);
 }
 
-Pixels CaptureScreen(Display* display, int x, int y, int width, int height) {
-    return Read(display, DefaultRootWindow(display), x, y, width, height, false);
+struct ScreenReader::Segment {
+    Display* display;
+    std::size_t bytes;
+    XShmSegmentInfo info{};
+    bool mapped = false;
+
+    Segment(Display* shown_on, std::size_t size) : display(shown_on), bytes(size) {}
+    ~Segment() {
+        if (!mapped) return;
+        {
+            IgnoreWindowErrors ignore(display);
+            XShmDetach(display, &info);
+        }
+        shmdt(info.shmaddr);
+    }
+    // The server's refusal comes later, as the first read's failure.
+    bool Attach() {
+        info.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (info.shmid < 0) return false;
+        info.shmaddr = static_cast<char*>(shmat(info.shmid, nullptr, 0));
+        mapped = info.shmaddr != reinterpret_cast<char*>(-1);
+        if (mapped) {
+            IgnoreWindowErrors ignore(display);
+            info.readOnly = False;
+            XShmAttach(display, &info);
+        }
+        // gone with the last of the two that attached it, also when this program ends abruptly
+        shmctl(info.shmid, IPC_RMID, nullptr);
+        return mapped;
+    }
+};
+
+ScreenReader::ScreenReader(Display* display) : display_(display), shareable_(XShmQueryExtension(display)) {}
+
+ScreenReader::~ScreenReader() = default;
+
+ScreenReader::Segment* ScreenReader::SegmentOf(std::size_t bytes) {
+    if (!shareable_) return nullptr;
+    if (segment_ && segment_->bytes >= bytes) return segment_.get();
+    segment_.reset();
+    auto segment = std::make_unique<Segment>(display_, bytes);
+    if (!segment->Attach()) {
+        shareable_ = false;  // a server on another machine, or one that refuses
+        return nullptr;
+    }
+    segment_ = std::move(segment);
+    return segment_.get();
+}
+
+Pixels ScreenReader::Read(int x, int y, int width, int height) {
+    const int screen = DefaultScreen(display_);
+    XImage* image = XShmCreateImage(display_, DefaultVisual(display_, screen),
+                                    static_cast<unsigned>(DefaultDepth(display_, screen)), ZPixmap, nullptr, nullptr,
+                                    static_cast<unsigned>(width), static_cast<unsigned>(height));
+    Segment* segment = image ? SegmentOf(static_cast<std::size_t>(image->bytes_per_line) * height) : nullptr;
+    Pixels pixels;
+    if (segment) {
+        image->data = segment->info.shmaddr;
+        image->obdata = reinterpret_cast<char*>(&segment->info);
+        bool read;
+        {
+            IgnoreWindowErrors ignore(display_);
+            read = XShmGetImage(display_, DefaultRootWindow(display_), image, x, y, AllPlanes);
+        }
+        if (read) pixels = FromImage(image, width, height, false);
+        image->data = nullptr;  // the segment's, not the image's
+    }
+    if (image) XDestroyImage(image);
+    if (!pixels.empty()) return pixels;
+    pixels = ReadThroughConnection(display_, DefaultRootWindow(display_), x, y, width, height, false);
+    // read through the connection but not through the segment: the server does not share it
+    if (segment && !pixels.empty()) {
+        segment_.reset();
+        shareable_ = false;
+    }
+    return pixels;
 }
 
 }  // namespace velmora::testing

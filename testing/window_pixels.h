@@ -2,6 +2,7 @@
 // Screenshots for display tests: pixels read back from the X server of the test's DISPLAY.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,29 @@ struct Pixels {
 Pixels CaptureWindow(unsigned long window);
 // What the screen shows in a rectangle.
 Pixels CaptureScreen(int x, int y, int width, int height);
-// The same through a connection the caller keeps: one that reads again and again should, as a
-// connection opened right after another closed may wait a tenth of a second for the server.
-Pixels CaptureScreen(_XDisplay* display, int x, int y, int width, int height);
+
+// What the screen shows, read again and again through a connection the caller keeps (one opened
+// right after another closed may wait a tenth of a second for the server). The pixels come through
+// memory shared with the X server and kept from one read to the next: sent through the connection,
+// a 1280×800 window took the server 35-50 ms, while the programs on the screen waited for it.
+class ScreenReader {
+public:
+    explicit ScreenReader(_XDisplay* display);
+    ~ScreenReader();
+    ScreenReader(const ScreenReader&) = delete;
+    ScreenReader& operator=(const ScreenReader&) = delete;
+
+    // Empty when the rectangle is not on the screen.
+    Pixels Read(int x, int y, int width, int height);
+
+private:
+    struct Segment;
+    // A shared segment of at least this many bytes, or none where the server cannot share one.
+    Segment* SegmentOf(std::size_t bytes);
+
+    _XDisplay* display_;
+    std::unique_ptr<Segment> segment_;
+    bool shareable_;
+};
 
 }  // namespace velmora::testing

@@ -16,6 +16,7 @@ namespace velmora::testing {
 XDesktop::XDesktop() : display_(XOpenDisplay(nullptr)) {}
 
 XDesktop::~XDesktop() {
+    screen_.reset();
     if (display_ && own_window_) XDestroyWindow(display_, own_window_);
     if (display_) XCloseDisplay(display_);
 }
@@ -286,7 +287,8 @@ Pixels XDesktop::ShownPixels(unsigned long window) {
     shown.x = std::max(shown.x, 0);
     shown.y = std::max(shown.y, 0);
     if (right <= shown.x || bottom <= shown.y) return {};
-    return CaptureScreen(display_, shown.x, shown.y, right - shown.x, bottom - shown.y);
+    if (!screen_) screen_ = std::make_unique<ScreenReader>(display_);
+    return screen_->Read(shown.x, shown.y, right - shown.x, bottom - shown.y);
 }
 
 }  // namespace velmora::testing

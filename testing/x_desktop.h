@@ -78,6 +78,7 @@ private:
     void SetMaximisedState(unsigned long window, bool maximised, const ScreenRect& to);
     Display* display_ = nullptr;
     unsigned long own_window_ = 0;
+    std::unique_ptr<ScreenReader> screen_;
 };
 
 }  // namespace velmora::testing

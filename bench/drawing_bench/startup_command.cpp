@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -95,32 +96,39 @@ int startupCommand(int argc, char** argv) {
         return 1;
     }
 
+    // The splash ends in its own time, watched beside the main window so that neither look waits
+    // for the other.
+    std::atomic<bool> watching{true};
+    std::optional<pid_t> splash;
+    std::optional<double> splashEnd;
+    std::thread splashWatch([&] {
+        while (watching && Clock::now() - start < kGiveUp && !splashEnd) {
+            if (!splash) splash = SplashOf(pid);
+            if ((splash && !Running(*splash)) || !Running(pid)) splashEnd = msSince(start);
+            std::this_thread::sleep_for(kPoll);
+        }
+    });
+
     std::optional<double> firstPaint;
     std::optional<double> firstPaintCpu;  // the viewer's processor time up to its first paint
-    std::optional<double> splashEnd;
     std::optional<double> idleCpu;
-    std::optional<pid_t> splash;
     unsigned long window = 0;
     SeenPicture firstSeen;
     std::string note;
-    while (Clock::now() - start < kGiveUp && (!firstPaint || (splash && !splashEnd))) {
-        if (!splash) splash = SplashOf(pid);
-        if (splash && !splashEnd && !Running(*splash)) splashEnd = msSince(start);
-        if (!firstPaint) {
-            // The viewer's main window, once something is painted on it (a dialog such as the
-            // reading progress may come first).
-            const unsigned long candidate = desktop.ShownWindowTitled(kMainWindowTitle);
-            if (candidate && desktop.WindowProcess(candidate) == pid) {
-                if (SeenPicture seen = SeePicture(desktop, candidate); Painted(seen.pixels)) {
-                    window = candidate;
-                    firstPaint = msSince(start);
-                    firstPaintCpu = 1000.0 * CpuSeconds(pid);
-                    firstSeen = std::move(seen);
-                }
+    while (Clock::now() - start < kGiveUp) {
+        // The viewer's main window, once something is painted on it (a dialog such as the
+        // reading progress may come first).
+        const unsigned long candidate = desktop.ShownWindowTitled(kMainWindowTitle);
+        if (candidate && desktop.WindowProcess(candidate) == pid) {
+            if (SeenPicture seen = SeePicture(desktop, candidate); Painted(seen.pixels)) {
+                window = candidate;
+                firstPaint = msSince(start);
+                firstPaintCpu = 1000.0 * CpuSeconds(pid);
+                firstSeen = std::move(seen);
+                break;
             }
         }
         if (!Running(pid)) {
-            if (splash && !splashEnd) splashEnd = msSince(start);
             note = "the viewer ended after " + JsonNumber(msSince(start)) + " ms without showing its main window";
             break;
         }
@@ -152,6 +160,8 @@ int startupCommand(int argc, char** argv) {
     } else if (note.empty() && !firstPaint) {
         note = "no main window within 20 s";
     }
+    watching = false;
+    splashWatch.join();
     if (!splash) note += std::string(note.empty() ? "" : "; ") + "no splash was seen";
 
     // Ends the viewer: asked to close when its window shows, else after a grace period.

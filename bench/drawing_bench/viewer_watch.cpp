@@ -18,7 +18,9 @@ constexpr char kSplashProgram[] = "QmSetupLoading";
 // sat nearly idle (under a tenth of a processor): reading and drawing keep it busy.
 constexpr auto kPictureSettled = std::chrono::milliseconds(1500);
 constexpr double kSettledCpuShare = 0.1;
-constexpr auto kPicturePoll = std::chrono::milliseconds(20);
+// A read of the screen takes about a millisecond (through shared memory), so a change is seen
+// within this and a read of it, without keeping the X server from the viewer.
+constexpr auto kPicturePoll = std::chrono::milliseconds(10);
 constexpr auto kPictureGiveUp = std::chrono::seconds(180);
 
 // The fields of /proc/PID/stat by their number less one: state 2, parent 3, utime 13, stime 14.

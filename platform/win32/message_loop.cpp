@@ -106,8 +106,13 @@ enum class Wait { kNo, kYes };
 bool Retrieve(MSG* out, HWND filter, UINT filter_min, UINT filter_max, UINT remove, Wait wait) {
     auto queue = CurrentQueue();
     auto clock = GetMessageClock();
-    if (QueueWaiter* waiter = queue->waiter.load()) waiter->Poll();
     std::unique_lock lock(queue->mutex);
+    if (QueueWaiter* waiter = queue->waiter.load()) {
+        const bool busy = !queue->posted.empty();
+        lock.unlock();
+        waiter->Poll(busy);
+        lock.lock();
+    }
     for (;;) {
         if (!queue->incoming.empty()) {
             auto call = queue->incoming.front();

@@ -26,8 +26,10 @@ public:
     // Blocks until Wake() was called since the last return, the display had something to do,
     // or the time-out passed (negative: none). Called with the queue's mutex released.
     virtual void Wait(int timeout_ms) = 0;
-    // Handles what the display has ready without blocking.
-    virtual void Poll() = 0;
+    // Handles what the display has ready without blocking. While the queue still holds posted
+    // messages (`queue_busy`) the display takes its input but may hold its drawing back, as
+    // Windows paints only once the posted messages are handled.
+    virtual void Poll(bool queue_busy) = 0;
     // Any thread.
     virtual void Wake() = 0;
 };

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 #include "platform/win32/display/display_fixture.h"
 #include "testing/window_pixels.h"
@@ -15,8 +17,19 @@ namespace {
 // How often anything in this process asked the X server which window manager runs: the desktop
 // answers that question only once everything asked before it, a frame just drawn included, is done.
 std::atomic<int> window_manager_checks{0};
+// How many frames GTK drew into the process's windows.
+std::atomic<int> frames_drawn{0};
 
 }  // namespace
+
+// GTK begins every frame of a window here.
+extern "C" struct _GdkDrawingContext* gdk_window_begin_draw_frame(struct _GdkWindow* window,
+                                                                  const cairo_region_t* region) {
+    using Begin = struct _GdkDrawingContext* (*)(struct _GdkWindow*, const cairo_region_t*);
+    static const auto gdk = reinterpret_cast<Begin>(dlsym(RTLD_NEXT, "gdk_window_begin_draw_frame"));
+    ++frames_drawn;
+    return gdk(window, region);
+}
 
 // Every property read of the process passes here first, GDK's included, and goes on to Xlib's.
 extern "C" int XGetWindowProperty(Display* display, Window window, Atom property, long offset, long length,
@@ -52,6 +65,72 @@ TEST(DesktopFrames, FramesDrawnOnADesktopWithoutAWindowManagerDoNotWaitForTheSer
         ASSERT_TRUE(shows(colour)) << "frame " << frame;
     }
     EXPECT_LT(window_manager_checks.load() - before, kFrames / 4);
+}
+
+constexpr UINT kRepaintMessage = WM_APP + 1;
+constexpr std::uint32_t kColours[] = {0xFFCC8822u, 0xFF228844u, 0xFF8822CCu, 0xFF22CCCCu};
+
+// A window that paints itself again in the next colour for each kRepaintMessage through a device
+// context it keeps, taking its time, as a drawing's view does.
+struct RepaintedWindow : DesktopWindow {
+    explicit RepaintedWindow(std::chrono::milliseconds work)
+        : DesktopWindow(0, WS_POPUP | WS_VISIBLE, RECT{100, 100, 500, 400}, 0xFF336699) {
+        handler = [this, work](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            if (message != kRepaintMessage) return std::nullopt;
+            if (!dc) dc = GetDC(window);
+            painter = SolidPainter(kColours[repaints++ % std::size(kColours)]);
+            painter(RefreshWindowDC(dc));
+            PresentWindowDC(dc, nullptr);
+            std::this_thread::sleep_for(work);
+            return 0;
+        };
+    }
+    ~RepaintedWindow() {
+        if (dc) ReleaseDC(hwnd, dc);
+    }
+    bool Shows(std::uint32_t colour) {
+        return PumpUntil([&] { return velmora::testing::CaptureWindow(xid()).At(200, 150) == colour; });
+    }
+    HDC dc = nullptr;
+    int repaints = 0;
+};
+
+// Repaints posted together reach the desktop as one frame once they are all handled, as Windows
+// paints only when no posted message waits: a frame drawn between each two is a whole window's
+// pixels each time, and made an opened drawing's picture come later by as many frames.
+TEST(DesktopFrames, RepaintsPostedTogetherReachTheDesktopAsOneFrame) {
+    if (!HasDisplay()) GTEST_SKIP() << "needs a desktop (run under xvfb-run)";
+    RepaintedWindow window(std::chrono::milliseconds(8));
+    ASSERT_TRUE(window.Shows(0xFF336699u));
+
+    const int before = frames_drawn.load();
+    constexpr int kRepaints = 2 * std::size(kColours);
+    for (int i = 0; i < kRepaints; ++i) PostMessageW(window.hwnd, kRepaintMessage, 0, 0);
+    ASSERT_TRUE(window.Shows(kColours[(kRepaints - 1) % std::size(kColours)]));
+    EXPECT_EQ(window.repaints, kRepaints);
+    EXPECT_LE(frames_drawn.load() - before, 2);
+}
+
+// A stream of posted messages that never lets the queue run empty still lets the windows show
+// what they painted, a few times a second.
+TEST(DesktopFrames, AWindowStillShowsItsPaintsWhileMessagesKeepComing) {
+    if (!HasDisplay()) GTEST_SKIP() << "needs a desktop (run under xvfb-run)";
+    RepaintedWindow window(std::chrono::milliseconds(5));
+    ASSERT_TRUE(window.Shows(0xFF336699u));
+    const auto flood = window.handler;
+    window.handler = [&](HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+        auto result = flood(hwnd, message, wparam, lparam);
+        // always one more waiting
+        if (result) PostMessageW(hwnd, kRepaintMessage, 0, 0);
+        return result;
+    };
+
+    const int before = frames_drawn.load();
+    PostMessageW(window.hwnd, kRepaintMessage, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] {
+        return frames_drawn.load() - before >= 3 &&
+               velmora::testing::CaptureWindow(window.xid()).At(200, 150) != 0xFF336699u;
+    }));
 }
 
 }  // namespace

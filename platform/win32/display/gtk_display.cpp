@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -49,7 +50,11 @@ namespace {
 // Blocks in GLib's poll, which watches GTK's connection and an eventfd that queue changes write.
 class GlibWaiter final : public QueueWaiter {
 public:
-    GlibWaiter() : fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) { g_unix_fd_add(fd_, G_IO_IN, &Drain, nullptr); }
+    // `hold_drawing` (true) keeps the windows from being drawn until it is called with false.
+    explicit GlibWaiter(std::function<void(bool)> hold_drawing)
+        : fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), hold_drawing_(std::move(hold_drawing)) {
+        g_unix_fd_add(fd_, G_IO_IN, &Drain, nullptr);
+    }
 
     void Wait(int timeout_ms) override {
         AnswerDropBeforeWaiting();
@@ -61,9 +66,28 @@ public:
         if (timer) g_source_remove(timer);
     }
 
-    void Poll() override {
+    // With messages still queued, GTK takes its events but draws no window, as Windows paints only
+    // once the posted messages are handled: a drawing opened posts its view several repaints at
+    // once, and a frame drawn between each two (a whole window's pixels each) made its picture
+    // come 50 ms later. Drawing is held back for so many messages at most: then GLib's loop runs
+    // until nothing is left ready, as a flood of messages (each waking this loop, a wake-up GLib
+    // serves before anything less urgent) would otherwise keep the windows from showing what they
+    // painted.
+    void Poll(bool queue_busy) override {
         AnswerDropBeforeWaiting();
-        g_main_context_iteration(nullptr, FALSE);
+        if (!queue_busy) {
+            messages_held_ = 0;
+            g_main_context_iteration(nullptr, FALSE);
+        } else if (++messages_held_ < kMostMessagesHeld) {
+            // held only while GLib runs here: a loop of GTK's own (a file chooser's) draws as ever
+            hold_drawing_(true);
+            g_main_context_iteration(nullptr, FALSE);
+            hold_drawing_(false);
+        } else {
+            messages_held_ = 0;
+            for (int pass = 0; pass < kPassesToDraw && g_main_context_pending(nullptr); ++pass)
+                g_main_context_iteration(nullptr, FALSE);
+        }
     }
 
     void Wake() override {
@@ -82,7 +106,12 @@ private:
         return G_SOURCE_REMOVE;
     }
 
+    static constexpr int kMostMessagesHeld = 32;
+    // input and wake-ups, GTK's flush of events, its layout, its drawing
+    static constexpr int kPassesToDraw = 4;
     int fd_;
+    std::function<void(bool)> hold_drawing_;
+    int messages_held_ = 0;
 };
 
 // What a desktop window must show of a top-level window.
@@ -156,7 +185,7 @@ class GtkDisplay final : public DisplayLink {
     static constexpr guint kSettleMs = 250;
 
 public:
-    explicit GtkDisplay(DWORD thread_id) : thread_id_(thread_id) {
+    explicit GtkDisplay(DWORD thread_id) : thread_id_(thread_id), waiter_([this](bool hold) { HoldDrawing(hold); }) {
         input_method_ = gtk_im_multicontext_new();
         g_signal_connect(input_method_, "commit", G_CALLBACK(&GtkDisplay::OnCommit), this);
         g_signal_connect(input_method_, "preedit-start", G_CALLBACK(&GtkDisplay::OnPreeditStart), nullptr);
@@ -182,6 +211,24 @@ public:
         if (it == windows_.end()) it = windows_.emplace(hwnd, Create(hwnd, state)).first;
         Apply(it->second, state);
         Restack();
+    }
+
+    // Keeps every window from being drawn (GTK collects what to draw meanwhile), or lets them be.
+    void HoldDrawing(bool hold) {
+        if (hold) {
+            for (const auto& [hwnd, native] : windows_) {
+                if (GdkWindow* window = gtk_widget_get_window(native.widget)) {
+                    gdk_window_freeze_updates(window);
+                    held_.push_back(GDK_WINDOW(g_object_ref(window)));
+                }
+            }
+            return;
+        }
+        for (GdkWindow* window : held_) {
+            gdk_window_thaw_updates(window);
+            g_object_unref(window);
+        }
+        held_.clear();
     }
 
     void Forget(HWND hwnd) override {
@@ -998,6 +1045,7 @@ private:
 
     const DWORD thread_id_;
     GlibWaiter waiter_;
+    std::vector<GdkWindow*> held_;  // drawing held back, each with a reference
     GtkDesktopClipboard clipboard_;
     GtkIMContext* input_method_ = nullptr;
     GtkWidget* focused_ = nullptr;

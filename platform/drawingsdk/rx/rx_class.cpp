@@ -83,16 +83,18 @@ ExtensionTable& extensions() {
 void OdRxClass::addX(const OdRxClass* peClass, OdRxObject* extension) {
     ExtensionTable& t = extensions();
     std::lock_guard lock(t.mutex);
-    t.entries[{this, peClass}] = OdRxObjectPtr(extension);
+    auto [it, added] = t.entries.insert_or_assign({this, peClass}, OdRxObjectPtr(extension));
+    if (added && peClass) peClass->extendedClasses_.fetch_add(1, std::memory_order_release);
 }
 
 void OdRxClass::delX(const OdRxClass* peClass) {
     ExtensionTable& t = extensions();
     std::lock_guard lock(t.mutex);
-    t.entries.erase({this, peClass});
+    if (t.entries.erase({this, peClass}) && peClass) peClass->extendedClasses_.fetch_sub(1, std::memory_order_release);
 }
 
 OdRxObjectPtr OdRxClass::getX(const OdRxClass* peClass) const {
+    if (!peClass || peClass->extendedClasses_.load(std::memory_order_acquire) == 0) return {};
     ExtensionTable& t = extensions();
     std::lock_guard lock(t.mutex);
     for (const OdRxClass* c = this; c; c = c->myParent()) {

@@ -34,6 +34,9 @@ public:
 
 private:
     std::atomic<long> refs_{1};
+    // How many classes have an extension of this class: most classes are never one, and an
+    // object cast to such a class (a line asked whether it is a text) need not search the table.
+    mutable std::atomic<long> extendedClasses_{0};
     OdString name_;
     OdRxClass* parent_;
     OdPseudoConstructorType constructor_;

@@ -73,6 +73,17 @@ protected:
         ASSERT_TRUE(view->IsSetUp());
     }
     OdGsView& View0() { return *view->GetRender().GetDevice()->viewAt(0); }
+    // What the view shows with its pictures drawn anew: a picture is kept until what it shows
+    // changes, so the background goes to another colour and back.
+    OdGiRasterImagePtr DrawnAnew() {
+        const ODCOLORREF background = view->GetRender().GetBackgroundColor();
+        view->SetBackgroundColor(background ^ 0x010101, false);
+        view->GetRender().Update();
+        view->SetBackgroundColor(background, false);
+        view->GetRender().Update();
+        EXPECT_GE(WindowDevice(*view).lastRefreshes().redrawn, 1);
+        return WindowDevice(*view).lastFrame();
+    }
     void Send(UINT message, WPARAM wparam, LPARAM lparam) {
         SendMessageW(view->GetHwnd(), message, wparam, lparam);
         PumpPending();
@@ -134,10 +145,7 @@ TEST_F(CadViewTest, DragPansWithThePointerAndScrollsThePicture) {
 
     // the moved picture with its strips is what drawing it whole gives
     OdGiRasterImagePtr scrolled = WindowDevice(*view).lastFrame();
-    view->Regenerate();
-    EXPECT_EQ(WindowDevice(*view).lastRefreshes().redrawn, 1);
-    EXPECT_EQ(DifferentChannels(*scrolled, *WindowDevice(*view).lastFrame()), 0)
-        << "pixels that differ from a whole drawing";
+    EXPECT_EQ(DifferentChannels(*scrolled, *DrawnAnew()), 0) << "pixels that differ from a whole drawing";
 
     Send(WM_LBUTTONUP, 0, Point(137, 81));
     EXPECT_FALSE(view->IsDragging());
@@ -156,8 +164,7 @@ TEST_F(CadViewTest, ASheetPansWithItsViewportsWithoutDrawingThemAgain) {
     EXPECT_EQ(refreshes.redrawn, 0);
     EXPECT_GE(refreshes.scrolled, 1);
     OdGiRasterImagePtr panned = WindowDevice(*view).lastFrame();
-    view->Regenerate();
-    EXPECT_EQ(DifferentChannels(*panned, *WindowDevice(*view).lastFrame()), 0);
+    EXPECT_EQ(DifferentChannels(*panned, *DrawnAnew()), 0);
 }
 
 TEST_F(CadViewTest, ALostCaptureOrAMoveWithoutTheButtonEndsTheDrag) {

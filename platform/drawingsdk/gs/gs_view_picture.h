@@ -39,7 +39,6 @@ public:
     // uncovered strips painted, when the camera moved by whole pixels; otherwise painted anew, in
     // bands on several threads when `threads` is above 1.
     Refresh refresh(const Key& key, const OdAffine2d& worldToDevice, const Painter& paint, unsigned threads);
-    void invalidate() { valid_ = false; }
     // Makes the pixels of a picture of the rectangle ahead of its refresh, on any thread while
     // none refreshes it: a large picture's fresh memory takes the system a while to hand out.
     void prepare(const OdGsBox& rect);

@@ -91,8 +91,6 @@ TEST(GsViewPicture, BandsOnSeveralThreadsAndScrolledStripsDrawWhatOneDrawingDoes
     auto zoomed = KeyOf(scene.toDevice);
     zoomed.a *= 1.1;
     EXPECT_EQ(banded.refresh(zoomed, scene.toDevice, scene.painter(), 1), OdGsViewPicture::Refresh::kRedrawn);
-    banded.invalidate();
-    EXPECT_EQ(banded.refresh(zoomed, scene.toDevice, scene.painter(), 1), OdGsViewPicture::Refresh::kRedrawn);
 }
 
 // A picture whose memory was made ahead paints as one that makes it itself, also when it is

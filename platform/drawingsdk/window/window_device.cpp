@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/drawingsdk/gs/gs_view_picture.h"
@@ -54,17 +55,28 @@ std::size_t entityCount(const OdGsDisplayList& list) {
     return n;
 }
 
+// What a drawing's layers and settings look like to the painter. They change in place (when the
+// drawing's layers change, when a plot is made of it), so where they are does not tell.
+void addPaintStyle(std::vector<std::uintptr_t>& state, const OdGsPaintStyle& style) {
+    const auto bits = [](double value) { return std::bit_cast<std::uint64_t>(value); };
+    state.insert(state.end(), {std::uintptr_t(style.showLineweights), std::uintptr_t(bits(style.linetypeScale)),
+                               std::uintptr_t(bits(style.pixelsPerMillimetre)), style.linetypes.size(), style.layerZero,
+                               style.layers.size()});
+    for (const OdGsLayerState& layer : style.layers) {
+        state.insert(state.end(),
+                     {std::uintptr_t(layer.color.value) | std::uintptr_t(layer.color.kind) << 32,
+                      std::uintptr_t(layer.on) | std::uintptr_t(layer.frozen) << 1 |
+                          std::uintptr_t(std::uint16_t(layer.lineweight)) << 8 | std::uintptr_t(layer.alpha) << 24,
+                      layer.linetype});
+    }
+}
+
 }  // namespace
 
 OdGsWindowDevice::OdGsWindowDevice() { setPixelAligned(true); }
 
 OdGsWindowDevice::~OdGsWindowDevice() {
     if (frame_) cairo_surface_destroy(frame_);
-}
-
-void OdGsWindowDevice::invalidate() {
-    OdGsDevice::invalidate();
-    for (auto& [view, picture] : pictures_) picture->invalidate();
 }
 
 unsigned OdGsWindowDevice::threadsFor(const OdGsView& view, const OdGsBox& rect) const {
@@ -102,10 +114,12 @@ OdGsViewPicture::Key OdGsWindowDevice::pictureKey(const OdGsView& view, const Od
                                        std::uintptr_t(drawsOnPaper())});
     for (const auto& content : view.contents()) {
         if (!content.model || content.model->renderType() == OdGsModel::kDirect) continue;
-        key.state.insert(key.state.end(), {reinterpret_cast<std::uintptr_t>(content.drawable.get()),
-                                           reinterpret_cast<std::uintptr_t>(content.model.get()),
-                                           std::uintptr_t(content.model->changeCount()),
-                                           reinterpret_cast<std::uintptr_t>(content.model->paintStyle().get())});
+        const auto list = content.model->displayList(content.drawable.get(), 0, &view);
+        key.state.insert(key.state.end(),
+                         {reinterpret_cast<std::uintptr_t>(content.drawable.get()),
+                          reinterpret_cast<std::uintptr_t>(content.model.get()),
+                          std::uintptr_t(content.model->changeCount()), reinterpret_cast<std::uintptr_t>(list.get())});
+        if (const auto style = content.model->paintStyle()) addPaintStyle(key.state, *style);
     }
     for (bool frozen : view.frozenLayers()) key.state.push_back(frozen);
     return key;

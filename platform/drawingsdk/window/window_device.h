@@ -19,7 +19,6 @@ class OdGsWindowDevice : public OdGsDevice {
     ~OdGsWindowDevice() override;
 
     void update(OdGsDCRect* updatedRect = nullptr) override;
-    void invalidate() override;
 
     // What the last update did with the pictures of its views.
     struct Refreshes {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/drawingsdk/gs/gs_test_drawable.h"
@@ -24,17 +27,21 @@ struct LineScene {
     OdGsModelPtr model = device->createModel();
     OdGsViewPtr view = device->createView();
 
-    explicit LineScene(std::vector<Line> lines) {
-        auto style = std::make_shared<OdGsPaintStyle>();
+    std::shared_ptr<OdGsPaintStyle> style = std::make_shared<OdGsPaintStyle>();
+
+    // `stamp`: the drawing's change stamp, none for a drawing that cannot tell its changes
+    explicit LineScene(std::vector<Line> lines, std::function<std::optional<std::uint64_t>()> stamp = {}) {
         style->layers.resize(1);
         model->setPaintStyle(style);
         device->addView(view);
-        view->add(drawable([lines](OdGiWorldDraw& wd) {
-                      OdGsTraits red;
-                      red.color = OdGsColor::index(1);
-                      wd.displayList().setTraits(red);
-                      for (const Line& l : lines) wd.displayList().addPolyline({{l.x0, l.y0}, {l.x1, l.y1}}, false);
-                  }),
+        view->add(drawable(
+                      [lines](OdGiWorldDraw& wd) {
+                          OdGsTraits red;
+                          red.color = OdGsColor::index(1);
+                          wd.displayList().setTraits(red);
+                          for (const Line& l : lines) wd.displayList().addPolyline({{l.x0, l.y0}, {l.x1, l.y1}}, false);
+                      },
+                      std::move(stamp)),
                   model);
         device->onSize(OdGsDCRect(0, 200, 100, 0));
         lookAt(100, 50);
@@ -114,6 +121,39 @@ TEST(GsWindowDevice, APanByWholePixelsShowsCrispLinesAsADrawingAnew) {
     for (unsigned y = 0; y < 100; ++y)
         for (unsigned x = 0; x < 200; ++x) differing += scrolled->pixel(x, y) != whole->pixel(x, y);
     EXPECT_EQ(differing, 0);
+}
+
+// An invalidation that changed nothing (a new size, zoom or colour asks for one, and opening a
+// drawing makes several) shows the kept picture again; whatever decides what the picture shows,
+// changed in place or not, draws it anew.
+TEST(GsWindowDevice, AnInvalidationKeepsThePictureUntilWhatItShowsChanges) {
+    std::uint64_t stamp = 1;
+    LineScene<OdGsWindowDevice> scene({{10, 50.5, 190, 50.5}}, [&] { return stamp; });
+    frameOf(scene);
+    scene.device->invalidate();
+    EXPECT_EQ(touchedRows(frameOf(scene), 100), (Rows{{49, kRed}}));
+    EXPECT_EQ(scene.device->lastRefreshes().kept, 1);
+
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"the drawing", [&] { ++stamp; }},
+        {"a layer switched off", [&] { scene.style->layers[0].on = false; }},
+        {"the layer switched on again in a new colour",
+         [&] {
+             scene.style->layers[0].on = true;
+             scene.style->layers[0].color = OdGsColor::index(3);
+         }},
+        {"lineweights shown as plotted", [&] { scene.style->showLineweights = true; }},
+        {"the background", [&] { scene.device->setBackgroundColor(ODRGB(255, 255, 255)); }},
+    };
+    for (const auto& change : changes) {
+        change.make();
+        scene.device->invalidate();
+        frameOf(scene);
+        EXPECT_EQ(scene.device->lastRefreshes().redrawn, 1) << change.change;
+    }
 }
 
 }  // namespace

@@ -18,8 +18,7 @@ namespace {
 
 using DisplayPtr = std::unique_ptr<Display, decltype(&XCloseDisplay)>;
 
-Pixels FromImage(const XImage* image, int width, int height, bool with_alpha) {
-    Pixels pixels;
+void FromImage(const XImage* image, int width, int height, bool with_alpha, Pixels& pixels) {
     pixels.width = width;
     pixels.height = height;
     pixels.argb.resize(static_cast<std::size_t>(width) * height);
@@ -39,7 +38,6 @@ Pixels FromImage(const XImage* image, int width, int height, bool with_alpha) {
         for (int column = 0; column < width; ++column)
             out[column] = static_cast<std::uint32_t>(XGetPixel(const_cast<XImage*>(image), column, row)) | opaque;
     }
-    return pixels;
 }
 
 Pixels ReadThroughConnection(Display* display, Drawable drawable, int x, int y, int width, int height,
@@ -47,7 +45,8 @@ Pixels ReadThroughConnection(Display* display, Drawable drawable, int x, int y, 
     XImage* image = XGetImage(display, drawable, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
                               AllPlanes, ZPixmap);
     if (!image) return {};
-    Pixels pixels = FromImage(image, width, height, with_alpha);
+    Pixels pixels;
+    FromImage(image, width, height, with_alpha, pixels);
     XDestroyImage(image);
     return pixels;
 }
@@ -197,32 +196,41 @@ ScreenReader::Segment* ScreenReader::SegmentOf(std::size_t bytes) {
 }
 
 Pixels ScreenReader::Read(int x, int y, int width, int height) {
+    Pixels pixels;
+    Read(x, y, width, height, pixels);
+    return pixels;
+}
+
+void ScreenReader::Read(int x, int y, int width, int height, Pixels& into) {
     const int screen = DefaultScreen(display_);
     XImage* image = XShmCreateImage(display_, DefaultVisual(display_, screen),
                                     static_cast<unsigned>(DefaultDepth(display_, screen)), ZPixmap, nullptr, nullptr,
                                     static_cast<unsigned>(width), static_cast<unsigned>(height));
-    Segment* segment = image ? SegmentOf(static_cast<std::size_t>(image->bytes_per_line) * height) : nullptr;
-    Pixels pixels;
+    // one segment for the whole screen, made once: a window that grows needs no other
+    const std::size_t screenBytes = image ? static_cast<std::size_t>(image->bytes_per_line) / width *
+                                                DisplayWidth(display_, screen) * DisplayHeight(display_, screen)
+                                          : 0;
+    Segment* segment =
+        image ? SegmentOf(std::max(screenBytes, static_cast<std::size_t>(image->bytes_per_line) * height)) : nullptr;
+    bool read = false;
     if (segment) {
         image->data = segment->info.shmaddr;
         image->obdata = reinterpret_cast<char*>(&segment->info);
-        bool read;
         {
             IgnoreWindowErrors ignore(display_);
             read = XShmGetImage(display_, DefaultRootWindow(display_), image, x, y, AllPlanes);
         }
-        if (read) pixels = FromImage(image, width, height, false);
+        if (read) FromImage(image, width, height, false, into);
         image->data = nullptr;  // the segment's, not the image's
     }
     if (image) XDestroyImage(image);
-    if (!pixels.empty()) return pixels;
-    pixels = ReadThroughConnection(display_, DefaultRootWindow(display_), x, y, width, height, false);
+    if (read) return;
+    into = ReadThroughConnection(display_, DefaultRootWindow(display_), x, y, width, height, false);
     // read through the connection but not through the segment: the server does not share it
-    if (segment && !pixels.empty()) {
+    if (segment && !into.empty()) {
         segment_.reset();
         shareable_ = false;
     }
-    return pixels;
 }
 
 }  // namespace velmora::testing

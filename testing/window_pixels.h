@@ -53,6 +53,9 @@ public:
 
     // Empty when the rectangle is not on the screen.
     Pixels Read(int x, int y, int width, int height);
+    // The same into pixels read before, whose memory it reuses: a large window's worth of fresh
+    // memory takes the system a while to hand out, again for each read.
+    void Read(int x, int y, int width, int height, Pixels& into);
 
 private:
     struct Segment;

@@ -275,20 +275,28 @@ std::optional<unsigned long> XDesktop::CardinalProperty(unsigned long window, co
 }
 
 Pixels XDesktop::ShownPixels(unsigned long window) {
+    Pixels pixels;
+    ShownPixels(window, pixels);
+    return pixels;
+}
+
+void XDesktop::ShownPixels(unsigned long window, Pixels& into) {
+    into.width = into.height = 0;
+    into.argb.clear();
     ScreenRect shown;
     {
         IgnoreWindowErrors ignore(display_);
         XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display_, window, &attributes) || attributes.map_state != IsViewable) return {};
+        if (!XGetWindowAttributes(display_, window, &attributes) || attributes.map_state != IsViewable) return;
         shown = Geometry(window);
     }
     const int right = std::min(shown.x + shown.width, DisplayWidth(display_, DefaultScreen(display_)));
     const int bottom = std::min(shown.y + shown.height, DisplayHeight(display_, DefaultScreen(display_)));
     shown.x = std::max(shown.x, 0);
     shown.y = std::max(shown.y, 0);
-    if (right <= shown.x || bottom <= shown.y) return {};
+    if (right <= shown.x || bottom <= shown.y) return;
     if (!screen_) screen_ = std::make_unique<ScreenReader>(display_);
-    return screen_->Read(shown.x, shown.y, right - shown.x, bottom - shown.y);
+    screen_->Read(shown.x, shown.y, right - shown.x, bottom - shown.y, into);
 }
 
 }  // namespace velmora::testing

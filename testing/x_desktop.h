@@ -72,6 +72,8 @@ public:
     // What the screen shows of a window: its rectangle cut to the screen. Empty when it is not
     // shown or has gone meanwhile.
     Pixels ShownPixels(unsigned long window);
+    // The same into pixels read before, whose memory it reuses (ScreenReader::Read).
+    void ShownPixels(unsigned long window, Pixels& into);
 
 private:
     void Flush();

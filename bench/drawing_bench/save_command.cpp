@@ -90,7 +90,8 @@ std::optional<double> StartAt(DesktopUser& user, Run& run, const fs::path& drawi
     SeenPicture seen;
     const auto painted = TimeUntil(start, [&] {
         const unsigned long window = ShownWindowOf(desktop, kMainWindowTitle, pid);
-        if (window && Painted((seen = SeePicture(desktop, window)).pixels)) run.main = window;
+        if (window) SeePicture(desktop, window, seen);
+        if (window && Painted(seen.pixels)) run.main = window;
         return run.main != 0 || !Running(pid);
     });
     if (!painted || !run.main) return std::nullopt;

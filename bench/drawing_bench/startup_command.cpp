@@ -120,11 +120,11 @@ int startupCommand(int argc, char** argv) {
         // reading progress may come first).
         const unsigned long candidate = desktop.ShownWindowTitled(kMainWindowTitle);
         if (candidate && desktop.WindowProcess(candidate) == pid) {
-            if (SeenPicture seen = SeePicture(desktop, candidate); Painted(seen.pixels)) {
+            SeePicture(desktop, candidate, firstSeen);
+            if (Painted(firstSeen.pixels)) {
                 window = candidate;
                 firstPaint = msSince(start);
                 firstPaintCpu = 1000.0 * CpuSeconds(pid);
-                firstSeen = std::move(seen);
                 break;
             }
         }

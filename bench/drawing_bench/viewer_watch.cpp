@@ -81,8 +81,14 @@ double CpuSeconds(pid_t pid) {
 }
 
 SeenPicture SeePicture(velmora::testing::XDesktop& desktop, unsigned long window) {
-    auto pixels = desktop.ShownPixels(window);
-    return {std::move(pixels), Clock::now()};
+    SeenPicture seen;
+    SeePicture(desktop, window, seen);
+    return seen;
+}
+
+void SeePicture(velmora::testing::XDesktop& desktop, unsigned long window, SeenPicture& into) {
+    desktop.ShownPixels(window, into.pixels);
+    into.at = Clock::now();
 }
 
 bool Painted(const velmora::testing::Pixels& pixels) {
@@ -97,15 +103,16 @@ std::optional<double> FirstCompletePicture(velmora::testing::XDesktop& desktop, 
                                            Clock::time_point start, const SeenPicture& first) {
     const auto& firstPicture = first.pixels.argb;
     auto shown = firstPicture;
+    velmora::testing::Pixels now;
     // A window may show its complete picture at once (a window manager maps it once painted):
     // then the first picture counts, from when it was seen, once it has settled.
     Clock::time_point lastChange = first.at;
     double cpuAtChange = CpuSeconds(pid);
     for (const auto giveUp = Clock::now() + kPictureGiveUp; Clock::now() < giveUp && Running(pid);) {
         std::this_thread::sleep_for(kPicturePoll);
-        auto now = desktop.ShownPixels(window).argb;
-        if (now != shown) {
-            shown = std::move(now);
+        desktop.ShownPixels(window, now);
+        if (now.argb != shown) {
+            std::swap(shown, now.argb);
             if (shown != firstPicture) {
                 lastChange = Clock::now();
                 cpuAtChange = CpuSeconds(pid);

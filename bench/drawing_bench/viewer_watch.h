@@ -24,6 +24,9 @@ struct SeenPicture {
     std::chrono::steady_clock::time_point at;
 };
 SeenPicture SeePicture(velmora::testing::XDesktop& desktop, unsigned long window);
+// The same into a picture seen before, whose memory it reuses: a watcher that looks again and
+// again would otherwise wait each time for a window's worth of fresh memory.
+void SeePicture(velmora::testing::XDesktop& desktop, unsigned long window, SeenPicture& into);
 // A window counts as painted once what the screen shows of it is not all of one colour.
 bool Painted(const velmora::testing::Pixels& pixels);
 // Milliseconds from `start` to the end of the last change of the window's picture after `first`

@@ -27,8 +27,8 @@ public:
     // or the time-out passed (negative: none). Called with the queue's mutex released.
     virtual void Wait(int timeout_ms) = 0;
     // Handles what the display has ready without blocking. While the queue still holds posted
-    // messages (`queue_busy`) the display takes its input but may hold its drawing back, as
-    // Windows paints only once the posted messages are handled.
+    // messages (`queue_busy`) the display may leave its input and drawing for a short while, as
+    // Windows hands out input and paints only once the posted messages are handled.
     virtual void Poll(bool queue_busy) = 0;
     // Any thread.
     virtual void Wake() = 0;

@@ -95,19 +95,33 @@ struct RepaintedWindow : DesktopWindow {
     int repaints = 0;
 };
 
-// Repaints posted together reach the desktop as one frame once they are all handled, as Windows
-// paints only when no posted message waits: a frame drawn between each two is a whole window's
-// pixels each time, and made an opened drawing's picture come later by as many frames.
+// Repaints posted together reach the desktop once they are all handled, as one frame: a frame
+// drawn between each two is a whole window's pixels each time, and made an opened drawing's
+// picture come later by as many frames.
 TEST(DesktopFrames, RepaintsPostedTogetherReachTheDesktopAsOneFrame) {
     if (!HasDisplay()) GTEST_SKIP() << "needs a desktop (run under xvfb-run)";
-    RepaintedWindow window(std::chrono::milliseconds(8));
+    RepaintedWindow window(std::chrono::milliseconds(0));
     ASSERT_TRUE(window.Shows(0xFF336699u));
+    // frames are not held back for their rate: the last one is long past
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
+    constexpr UINT kLookMessage = WM_APP + 2;
+    const auto repaint = window.handler;
+    int framesWhileQueued = -1;
     const int before = frames_drawn.load();
+    window.handler = [&](HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) -> std::optional<LRESULT> {
+        if (message != kLookMessage) return repaint(hwnd, message, wparam, lparam);
+        framesWhileQueued = frames_drawn.load() - before;
+        return 0;
+    };
     constexpr int kRepaints = 2 * std::size(kColours);
     for (int i = 0; i < kRepaints; ++i) PostMessageW(window.hwnd, kRepaintMessage, 0, 0);
+    PostMessageW(window.hwnd, kLookMessage, 0, 0);
+    // nothing read from the screen meanwhile, which would take longer than the repaints
+    ASSERT_TRUE(PumpUntil([&] { return framesWhileQueued >= 0; }));
     ASSERT_TRUE(window.Shows(kColours[(kRepaints - 1) % std::size(kColours)]));
     EXPECT_EQ(window.repaints, kRepaints);
+    EXPECT_EQ(framesWhileQueued, 0);
     EXPECT_LE(frames_drawn.load() - before, 2);
 }
 

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -50,11 +51,7 @@ namespace {
 // Blocks in GLib's poll, which watches GTK's connection and an eventfd that queue changes write.
 class GlibWaiter final : public QueueWaiter {
 public:
-    // `hold_drawing` (true) keeps the windows from being drawn until it is called with false.
-    explicit GlibWaiter(std::function<void(bool)> hold_drawing)
-        : fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), hold_drawing_(std::move(hold_drawing)) {
-        g_unix_fd_add(fd_, G_IO_IN, &Drain, nullptr);
-    }
+    GlibWaiter() : fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) { g_unix_fd_add(fd_, G_IO_IN, &Drain, nullptr); }
 
     void Wait(int timeout_ms) override {
         AnswerDropBeforeWaiting();
@@ -66,25 +63,23 @@ public:
         if (timer) g_source_remove(timer);
     }
 
-    // With messages still queued, GTK takes its events but draws no window, as Windows paints only
-    // once the posted messages are handled: a drawing opened posts its view several repaints at
-    // once, and a frame drawn between each two (a whole window's pixels each) made its picture
-    // come 50 ms later. Drawing is held back for so many messages at most: then GLib's loop runs
-    // until nothing is left ready, as a flood of messages (each waking this loop, a wake-up GLib
-    // serves before anything less urgent) would otherwise keep the windows from showing what they
+    // While messages are still queued, GTK waits a short while, as Windows hands out the desktop's
+    // input and paints only once the posted messages are handled: a drawing opened posts its view
+    // six repaints at once, and a frame drawn between each two (a whole window's pixels each) made
+    // its picture come 50 ms later. A queue that stays busy longer (a flood of messages) gets
+    // GLib's loop run until nothing is left ready each such while, as the queue's own wake-ups,
+    // served before anything less urgent, would otherwise keep the windows from showing what they
     // painted.
     void Poll(bool queue_busy) override {
         AnswerDropBeforeWaiting();
+        const auto now = std::chrono::steady_clock::now();
         if (!queue_busy) {
-            messages_held_ = 0;
+            busy_since_.reset();
             g_main_context_iteration(nullptr, FALSE);
-        } else if (++messages_held_ < kMostMessagesHeld) {
-            // held only while GLib runs here: a loop of GTK's own (a file chooser's) draws as ever
-            hold_drawing_(true);
-            g_main_context_iteration(nullptr, FALSE);
-            hold_drawing_(false);
-        } else {
-            messages_held_ = 0;
+        } else if (!busy_since_) {
+            busy_since_ = now;
+        } else if (now - *busy_since_ >= kLongestWait) {
+            busy_since_ = now;
             for (int pass = 0; pass < kPassesToDraw && g_main_context_pending(nullptr); ++pass)
                 g_main_context_iteration(nullptr, FALSE);
         }
@@ -106,12 +101,11 @@ private:
         return G_SOURCE_REMOVE;
     }
 
-    static constexpr int kMostMessagesHeld = 32;
-    // input and wake-ups, GTK's flush of events, its layout, its drawing
+    static constexpr auto kLongestWait = std::chrono::milliseconds(25);
+    // the desktop's input and the wake-ups, GTK's flush of events, its layout, its drawing
     static constexpr int kPassesToDraw = 4;
     int fd_;
-    std::function<void(bool)> hold_drawing_;
-    int messages_held_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> busy_since_;  // queue busy at each poll since
 };
 
 // What a desktop window must show of a top-level window.
@@ -185,7 +179,7 @@ class GtkDisplay final : public DisplayLink {
     static constexpr guint kSettleMs = 250;
 
 public:
-    explicit GtkDisplay(DWORD thread_id) : thread_id_(thread_id), waiter_([this](bool hold) { HoldDrawing(hold); }) {
+    explicit GtkDisplay(DWORD thread_id) : thread_id_(thread_id) {
         input_method_ = gtk_im_multicontext_new();
         g_signal_connect(input_method_, "commit", G_CALLBACK(&GtkDisplay::OnCommit), this);
         g_signal_connect(input_method_, "preedit-start", G_CALLBACK(&GtkDisplay::OnPreeditStart), nullptr);
@@ -211,24 +205,6 @@ public:
         if (it == windows_.end()) it = windows_.emplace(hwnd, Create(hwnd, state)).first;
         Apply(it->second, state);
         Restack();
-    }
-
-    // Keeps every window from being drawn (GTK collects what to draw meanwhile), or lets them be.
-    void HoldDrawing(bool hold) {
-        if (hold) {
-            for (const auto& [hwnd, native] : windows_) {
-                if (GdkWindow* window = gtk_widget_get_window(native.widget)) {
-                    gdk_window_freeze_updates(window);
-                    held_.push_back(GDK_WINDOW(g_object_ref(window)));
-                }
-            }
-            return;
-        }
-        for (GdkWindow* window : held_) {
-            gdk_window_thaw_updates(window);
-            g_object_unref(window);
-        }
-        held_.clear();
     }
 
     void Forget(HWND hwnd) override {
@@ -1045,7 +1021,6 @@ private:
 
     const DWORD thread_id_;
     GlibWaiter waiter_;
-    std::vector<GdkWindow*> held_;  // drawing held back, each with a reference
     GtkDesktopClipboard clipboard_;
     GtkIMContext* input_method_ = nullptr;
     GtkWidget* focused_ = nullptr;

@@ -182,11 +182,12 @@ ScreenReader::ScreenReader(Display* display) : display_(display), shareable_(XSh
 
 ScreenReader::~ScreenReader() = default;
 
-ScreenReader::Segment* ScreenReader::SegmentOf(std::size_t bytes) {
-    if (!shareable_) return nullptr;
-    if (segment_ && segment_->bytes >= bytes) return segment_.get();
-    segment_.reset();
-    auto segment = std::make_unique<Segment>(display_, bytes);
+ScreenReader::Segment* ScreenReader::Shared() {
+    if (!shareable_ || segment_) return segment_.get();
+    // the whole screen's 32-bit pixels: a window that grows needs no other segment
+    const int screen = DefaultScreen(display_);
+    auto segment = std::make_unique<Segment>(
+        display_, std::size_t(4) * DisplayWidth(display_, screen) * DisplayHeight(display_, screen));
     if (!segment->Attach()) {
         shareable_ = false;  // a server on another machine, or one that refuses
         return nullptr;
@@ -195,23 +196,14 @@ ScreenReader::Segment* ScreenReader::SegmentOf(std::size_t bytes) {
     return segment_.get();
 }
 
-Pixels ScreenReader::Read(int x, int y, int width, int height) {
-    Pixels pixels;
-    Read(x, y, width, height, pixels);
-    return pixels;
-}
-
 void ScreenReader::Read(int x, int y, int width, int height, Pixels& into) {
     const int screen = DefaultScreen(display_);
     XImage* image = XShmCreateImage(display_, DefaultVisual(display_, screen),
                                     static_cast<unsigned>(DefaultDepth(display_, screen)), ZPixmap, nullptr, nullptr,
                                     static_cast<unsigned>(width), static_cast<unsigned>(height));
-    // one segment for the whole screen, made once: a window that grows needs no other
-    const std::size_t screenBytes = image ? static_cast<std::size_t>(image->bytes_per_line) / width *
-                                                DisplayWidth(display_, screen) * DisplayHeight(display_, screen)
-                                          : 0;
-    Segment* segment =
-        image ? SegmentOf(std::max(screenBytes, static_cast<std::size_t>(image->bytes_per_line) * height)) : nullptr;
+    Segment* segment = image ? Shared() : nullptr;
+    // a rectangle reaching past the screen is read through the connection (and fails there)
+    if (segment && static_cast<std::size_t>(image->bytes_per_line) * height > segment->bytes) segment = nullptr;
     bool read = false;
     if (segment) {
         image->data = segment->info.shmaddr;

@@ -51,16 +51,16 @@ public:
     ScreenReader(const ScreenReader&) = delete;
     ScreenReader& operator=(const ScreenReader&) = delete;
 
-    // Empty when the rectangle is not on the screen.
-    Pixels Read(int x, int y, int width, int height);
-    // The same into pixels read before, whose memory it reuses: a large window's worth of fresh
-    // memory takes the system a while to hand out, again for each read.
+    // Into pixels read before, whose memory it reuses: a large window's worth of fresh memory
+    // takes the system a while to hand out, again for each read. Empty when the rectangle is not
+    // on the screen.
     void Read(int x, int y, int width, int height, Pixels& into);
 
 private:
     struct Segment;
-    // A shared segment of at least this many bytes, or none where the server cannot share one.
-    Segment* SegmentOf(std::size_t bytes);
+    // The segment shared for the whole screen, made at the first read; none where the server
+    // cannot share one.
+    Segment* Shared();
 
     _XDisplay* display_;
     std::unique_ptr<Segment> segment_;

@@ -259,7 +259,13 @@ int saveCommand(int argc, char** argv) {
         if (windowManager && fs::exists("/usr/bin/openbox"))
             manager = std::make_unique<velmora::e2e::WindowManager>(user.desktop(), root / "openbox.log");
         windowManager = manager && manager->running();
-        // At 200 % first, so that it gets no warmer caches than 100 %.
+        // The two timed starts compare scales only: the viewer's first start in a new profile
+        // writes its state to disk (a flush that took 5-100 ms here), and the first client of a
+        // new display server meets it cold, so an untimed start takes both first. Then 200 %
+        // before 100 %, so that 200 % gets no warmer caches.
+        Run warmUp{viewer, root / "viewer-warm-up.log", nullptr};
+        if (!StartAt(user, warmUp, drawing, 1)) note = "the picture of the untimed first start did not settle";
+        Close(user, warmUp);
         Run second{viewer, root / "viewer-scale2.log", nullptr};
         scale2 = StartAt(user, second, drawing, 2);
         if (!scale2) note = "the picture at GDK_SCALE=2 did not settle";

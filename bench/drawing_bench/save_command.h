@@ -3,8 +3,9 @@
 // drawing-bench save DRAWING [--viewer PATH] [--no-window-manager]: the real viewer on a desktop
 // of its own (an Xvfb of 1600x1000 with Openbox, as most users have a window manager), driven as
 // a user drives it, on a copy of the drawing in a folder of the run's own:
-//  - started with the drawing at GDK_SCALE=1 and again at GDK_SCALE=2, each until the drawing's
-//    picture is complete (open_scale1_ms, open_scale2_ms, and their ratio);
+//  - started with the drawing at GDK_SCALE=2 and again at GDK_SCALE=1, each until the drawing's
+//    picture is complete (open_scale1_ms, open_scale2_ms, and their ratio), after an untimed
+//    first start that meets the new profile and display server;
 //  - 另存为 from the file menu: the save dialog's opening (save_dialog_open_ms), then from the
 //    press of Return on the typed name to the toast (save_as_to_toast_ms) and to the dialog's
 //    going (save_dialog_gone_ms);

@@ -365,12 +365,12 @@ TEST_P(ViewerWindow, ARowMenuOfTheReadHistoryFollowsTheMouseAndDoesWhatIsClicked
     const Pixels hovered = user_.Settled(&opened, 5s);
     user_.Shot("row-menu-hover", hovered);
     EXPECT_GT(ChangedPixels(opened, hovered, user_.Geometry(menu)), 200) << "the menu does not follow the pointer";
-    const auto before_question = user_.WindowsOf(viewer_->pid());
     user_.Click(menu, remove);
     EXPECT_TRUE(user_.WaitFor([&](const Pixels&) { return user_.desktop().ShownPixels(menu).empty(); }, 10s))
         << "the menu stayed open";
-    // The viewer asks first; Enter answers 确定.
-    const unsigned long question = user_.WaitForNewWindow(viewer_->pid(), before_question, 10s);
+    // The viewer asks first; Enter answers 确定. The question is found by its title: the shade
+    // over the main window comes with it and is a new window too.
+    const unsigned long question = user_.WaitForWindow("提示", 10s);
     ASSERT_NE(question, 0u) << "removing the row asked nothing";
     user_.Shot("row-remove-question", user_.Settled());
     // A user whose Enter went elsewhere, while the viewer still settled its focus after the

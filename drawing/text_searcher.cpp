@@ -10,14 +10,6 @@
 
 namespace {
 
-// The entity as a T when its run-time class is T's or one derived from it. The kernel's classes
-// answer that with a walk up their parents; a dynamic_cast compares the type names of the bases
-// it passes, which was most of a search through a large drawing.
-template <class T>
-const T* AsKind(const OdDbEntity& entity) {
-    return entity.isKindOf(T::desc()) ? static_cast<const T*>(&entity) : nullptr;
-}
-
 // Only A-Z fold: other letters (an upper- and lower-case A with diaeresis, Cyrillic) stay
 // different, and Chinese texts compare unchanged.
 std::wstring Lowered(std::wstring text) {
@@ -61,9 +53,9 @@ OdGeExtents3d SearchHitExtents(const OdDbEntity& entity, const OdDbViewport* par
     // Texts are measured as laid out in their styles' fonts: a single-line text keeps no size of
     // its own, and a multi-line text's kept height need not be that of its lines.
     if (measure) {
-        if (const auto* single = AsKind<OdDbText>(entity))
+        if (OdSmartPtr<OdDbText> single = OdDbText::cast(&entity))
             found = odgsTextExtents(*single, *measure, extents);
-        else if (const auto* multi = AsKind<OdDbMText>(entity))
+        else if (OdSmartPtr<OdDbMText> multi = OdDbMText::cast(&entity))
             found = odgsTextExtents(*multi, *measure, extents);
     }
     if (!found && (entity.getGeomExtents(extents) != eOk || !extents.isValidExtents())) return OdGeExtents3d();
@@ -135,9 +127,9 @@ void CTextSearcher::SearchEntity(const OdDbEntity& entity, const OdDbViewport* p
                                  std::vector<SearchTextResult>& results) {
     std::wstring text;
     bool isText = true;
-    if (const auto* single = AsKind<OdDbText>(entity)) {
+    if (OdSmartPtr<OdDbText> single = OdDbText::cast(&entity)) {
         text = single->textString().c_str();
-    } else if (const auto* multi = AsKind<OdDbMText>(entity)) {
+    } else if (OdSmartPtr<OdDbMText> multi = OdDbMText::cast(&entity)) {
         text = multi->text().c_str();
     } else {
         isText = false;
@@ -145,11 +137,11 @@ void CTextSearcher::SearchEntity(const OdDbEntity& entity, const OdDbViewport* p
     if (isText) {
         if (!matchCase_) text = Lowered(std::move(text));
         if (Matches(text)) results.emplace_back(std::move(text), entity, parentViewport);
-    } else if (const auto* dimension = AsKind<OdDbDimension>(entity)) {
+    } else if (OdSmartPtr<OdDbDimension> dimension = OdDbDimension::cast(&entity)) {
         SearchBlockId(dimension->dimBlockId(), parentViewport, results);
-    } else if (const auto* reference = AsKind<OdDbBlockReference>(entity)) {
+    } else if (OdSmartPtr<OdDbBlockReference> reference = OdDbBlockReference::cast(&entity)) {
         SearchBlockId(reference->blockTableRecord(), parentViewport, results);
-    } else if (const auto* viewport = AsKind<OdDbViewport>(entity)) {
+    } else if (OdSmartPtr<OdDbViewport> viewport = OdDbViewport::cast(&entity)) {
         const OdDbObjectId id = viewport->objectId();
         // Number 1 is a sheet's overall viewport, which shows the sheet itself.
         if ((parentViewport && parentViewport->objectId() == id) || viewport->number() == 1) return;

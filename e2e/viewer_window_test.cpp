@@ -373,13 +373,11 @@ TEST_P(ViewerWindow, ARowMenuOfTheReadHistoryFollowsTheMouseAndDoesWhatIsClicked
     const unsigned long question = user_.WaitForWindow("提示", 10s);
     ASSERT_NE(question, 0u) << "removing the row asked nothing";
     user_.Shot("row-remove-question", user_.Settled());
-    // A user whose Enter went elsewhere, while the viewer still settled its focus after the
-    // menu, presses it again on the question.
-    for (int press = 0; press < 3 && !user_.desktop().ShownPixels(question).empty(); ++press) {
-        user_.desktop().FocusWindow(question);
-        user_.Press(XK_Return);
-        user_.WaitFor([&](const Pixels&) { return user_.desktop().ShownPixels(question).empty(); }, 5s);
-    }
+    // Enter goes to the question as it comes, without a click on it first: a window manager
+    // may have focused the shade, which passes the keyboard on to the question.
+    user_.Press(XK_Return);
+    EXPECT_TRUE(user_.WaitFor([&](const Pixels&) { return user_.desktop().ShownPixels(question).empty(); }, 10s))
+        << "Enter did not answer the question";
     user_.Shot("row-removed", user_.Settled());
     user_.desktop().AskToClose(main_);
     ASSERT_NE(viewer_->Wait(60s), -1) << "the viewer did not end";

@@ -124,6 +124,25 @@ void ActivateTopLevel(HWND root, bool bring_to_top) {
     SyncDisplay(root);
 }
 
+HWND ActivationTargetOf(HWND root) {
+    std::lock_guard lock(World().mutex);
+    const Window* window = FindWindowLocked(root);
+    if (!window || !(window->style & WS_DISABLED)) return root;
+    // Owned windows stand in front of their owner, so the first one found is the frontmost.
+    std::vector<HWND> owners{root};
+    for (std::size_t next = 0; next < owners.size(); ++next) {
+        for (HWND top : World().top_levels) {
+            const Window* owned = FindWindowLocked(top);
+            if (!owned || owned->owner != owners[next] || !(owned->style & WS_VISIBLE) ||
+                (owned->ex_style & WS_EX_NOACTIVATE))
+                continue;
+            if (!(owned->style & WS_DISABLED)) return top;
+            owners.push_back(top);
+        }
+    }
+    return root;
+}
+
 Window* WindowAtPointLocked(POINT screen) {
     auto contains = [](const RECT& r, POINT p) {
         return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;

@@ -10,6 +10,7 @@
 
 #include "platform/win32/test_window.h"
 #include "platform/win32/win32.h"
+#include "platform/win32/window_store.h"
 
 namespace velmora::win32 {
 namespace {
@@ -361,6 +362,33 @@ TEST(Windows, ModalLoopDisablesItsOwnerAndEnablesItAgain) {
     InjectMouseButton(MouseButton::kLeft, false, POINT{10, 10});
     PumpPending();
     DestroyWindow(owner);
+}
+
+// When the desktop activates a window under a modal dialog (a click, a window manager's focus),
+// the dialog takes the activation: through the disabled shade over the owner, past a hidden
+// window and a tip that never takes the keyboard.
+TEST(Windows, TheDesktopActivatingAWindowUnderAModalDialogActivatesTheDialog) {
+    Procedure plain = [](HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
+        return DefWindowProcW(hwnd, message, wparam, lparam);
+    };
+    HWND owner = CreateTestWindow(&plain, WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, RECT{0, 0, 400, 300});
+    HWND hidden = CreateTestWindow(&plain, WS_POPUP, owner);
+    HWND shade = CreateTestWindow(&plain, WS_POPUP, owner, RECT{0, 0, 400, 300});
+    ShowWindow(shade, SW_SHOWNOACTIVATE);
+    EnableWindow(owner, FALSE);
+    EnableWindow(shade, FALSE);
+    HWND question = CreateTestWindow(&plain, WS_POPUP | WS_VISIBLE, shade, RECT{100, 100, 300, 200});
+    HWND tip = CreateTestWindow(&plain, WS_POPUP, question, RECT{120, 120, 200, 140});
+    SetWindowLongPtrW(tip, GWL_EXSTYLE, WS_EX_NOACTIVATE);
+    ShowWindow(tip, SW_SHOWNOACTIVATE);
+    for (HWND focused : {owner, shade, question}) EXPECT_EQ(detail::ActivationTargetOf(focused), question);
+    EXPECT_EQ(detail::ActivationTargetOf(tip), tip);
+    // Answered: the dialog and its shade go, the owner is enabled and takes its own activation.
+    for (HWND gone : {tip, question, shade}) DestroyWindow(gone);
+    EXPECT_EQ(detail::ActivationTargetOf(owner), owner);
+    EnableWindow(owner, TRUE);
+    EXPECT_EQ(detail::ActivationTargetOf(owner), owner);
+    for (HWND hwnd : {hidden, owner}) DestroyWindow(hwnd);
 }
 
 TEST(Windows, PaintIsRequestedForVisibleWindowsAndAskedOnce) {

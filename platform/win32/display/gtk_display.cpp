@@ -1003,7 +1003,11 @@ private:
             if (it != self->windows_.end() && it->second.caret)
                 gtk_im_context_set_cursor_location(self->input_method_, &*it->second.caret);
             RunOnNextPass([hwnd] {
-                ActivateTopLevel(hwnd, true);
+                // A window under a modal dialog passes the activation on, as a click on it brings
+                // the dialog forward; the desktop is then asked to focus the dialog too.
+                const HWND target = ActivationTargetOf(hwnd);
+                ActivateTopLevel(target, true);
+                if (target != hwnd) SyncDisplay(target);
                 return 0;
             });
         } else {

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "testing/ignore_window_errors.h"
 
@@ -74,6 +76,9 @@ int Pixels::DistinctColours(int most) const {
 
 bool Pixels::SavePng(const std::string& path) const {
     if (empty()) return false;
+    // The folder the screenshots are asked into need not be made beforehand.
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);

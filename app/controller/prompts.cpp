@@ -90,7 +90,7 @@ public:
 
     void TellNotSaved(const std::vector<std::wstring>& paths) override {
         SOUI::SDlgTipChina tip(L"提示", L"确定", L"");
-        tip.AddLine(L"图纸未能保存，已保持打开，未做的修改没有丢失：");
+        tip.AddLine(L"图纸未能保存，已保持打开，所做的修改没有丢失：");
         for (const std::wstring& path : paths) tip.AddLine(path);
         tip.DoModalOnTopWindow();
     }

@@ -125,21 +125,26 @@ void ActivateTopLevel(HWND root, bool bring_to_top) {
 }
 
 HWND ActivationTargetOf(HWND root) {
-    std::lock_guard lock(World().mutex);
+    auto& world = World();
+    std::lock_guard lock(world.mutex);
     const Window* window = FindWindowLocked(root);
     if (!window || !(window->style & WS_DISABLED)) return root;
-    // Owned windows stand in front of their owner, so the first one found is the frontmost.
-    std::vector<HWND> owners{root};
-    for (std::size_t next = 0; next < owners.size(); ++next) {
-        for (HWND top : World().top_levels) {
-            const Window* owned = FindWindowLocked(top);
-            if (!owned || owned->owner != owners[next] || !(owned->style & WS_VISIBLE) ||
-                (owned->ex_style & WS_EX_NOACTIVATE))
-                continue;
-            if (!(owned->style & WS_DISABLED)) return top;
-            owners.push_back(top);
-        }
-    }
+    const auto takes = [&](HWND hwnd) {
+        const Window* w = FindWindowLocked(hwnd);
+        if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED) || (w->ex_style & WS_EX_NOACTIVATE))
+            return false;
+        // Owned by the root, directly or through others (owners never form a loop; the count
+        // bounds the walk all the same).
+        std::size_t steps = world.top_levels.size();
+        for (const Window* owner = FindWindowLocked(w->owner); owner && steps-- > 0;
+             owner = FindWindowLocked(owner->owner))
+            if (owner->handle == root) return true;
+        return false;
+    };
+    // The window last activated among them (the dialog shown last), else the frontmost.
+    if (takes(world.active)) return world.active;
+    for (HWND top : world.top_levels)
+        if (takes(top)) return top;
     return root;
 }
 

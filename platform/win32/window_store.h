@@ -125,8 +125,9 @@ void PlaceInZOrderLocked(Window& window, HWND insert_after);
 // Makes a top-level window the active and foreground one, with WM_ACTIVATE to both sides.
 void ActivateTopLevel(HWND root, bool bring_to_top);
 // The window that takes the activation when the desktop activates a top-level window: the
-// window itself, or for a disabled one (an owner under a modal dialog and its shade) the
-// frontmost visible, enabled window it owns, directly or through other disabled ones.
+// window itself, or for a disabled one (an owner under a modal dialog, the dialog's shade) a
+// visible, enabled window it owns, directly or through others: the active one, else the
+// frontmost.
 HWND ActivationTargetOf(HWND root);
 // The desktop took activation away from a top-level window: WM_ACTIVATE and WM_KILLFOCUS follow.
 void DeactivateTopLevel(HWND root);

@@ -366,13 +366,15 @@ TEST(Windows, ModalLoopDisablesItsOwnerAndEnablesItAgain) {
 
 // When the desktop activates a window under a modal dialog (a click, a window manager's focus),
 // the dialog takes the activation: through the disabled shade over the owner, past a hidden
-// window and a tip that never takes the keyboard.
+// window, a tip that never takes the keyboard and a panel of the owner in front of the dialog.
 TEST(Windows, TheDesktopActivatingAWindowUnderAModalDialogActivatesTheDialog) {
     Procedure plain = [](HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
         return DefWindowProcW(hwnd, message, wparam, lparam);
     };
     HWND owner = CreateTestWindow(&plain, WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, RECT{0, 0, 400, 300});
     HWND hidden = CreateTestWindow(&plain, WS_POPUP, owner);
+    HWND panel = CreateTestWindow(&plain, WS_POPUP, owner, RECT{300, 0, 400, 100});
+    ShowWindow(panel, SW_SHOWNOACTIVATE);
     HWND shade = CreateTestWindow(&plain, WS_POPUP, owner, RECT{0, 0, 400, 300});
     ShowWindow(shade, SW_SHOWNOACTIVATE);
     EnableWindow(owner, FALSE);
@@ -381,14 +383,15 @@ TEST(Windows, TheDesktopActivatingAWindowUnderAModalDialogActivatesTheDialog) {
     HWND tip = CreateTestWindow(&plain, WS_POPUP, question, RECT{120, 120, 200, 140});
     SetWindowLongPtrW(tip, GWL_EXSTYLE, WS_EX_NOACTIVATE);
     ShowWindow(tip, SW_SHOWNOACTIVATE);
+    SetWindowPos(panel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     for (HWND focused : {owner, shade, question}) EXPECT_EQ(detail::ActivationTargetOf(focused), question);
     EXPECT_EQ(detail::ActivationTargetOf(tip), tip);
+    EXPECT_EQ(detail::ActivationTargetOf(panel), panel);
     // Answered: the dialog and its shade go, the owner is enabled and takes its own activation.
     for (HWND gone : {tip, question, shade}) DestroyWindow(gone);
-    EXPECT_EQ(detail::ActivationTargetOf(owner), owner);
     EnableWindow(owner, TRUE);
     EXPECT_EQ(detail::ActivationTargetOf(owner), owner);
-    for (HWND hwnd : {hidden, owner}) DestroyWindow(hwnd);
+    for (HWND hwnd : {hidden, panel, owner}) DestroyWindow(hwnd);
 }
 
 TEST(Windows, PaintIsRequestedForVisibleWindowsAndAskedOnce) {

@@ -181,6 +181,7 @@ void InjectMouseButton(MouseButton button, bool down, POINT screen, std::optiona
                     {VK_MBUTTON, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK}};
     const auto& info = kButtons[static_cast<int>(button)];
     std::vector<Delivery> deliveries;
+    HWND to_activate = nullptr;
     {
         auto& world = World();
         std::lock_guard lock(world.mutex);
@@ -188,6 +189,11 @@ void InjectMouseButton(MouseButton button, bool down, POINT screen, std::optiona
         ApplyKey(world.async_keys, info.vk, down);
         Window* target = PointerTargetLocked(screen);
         TrackHoverLocked(target, &deliveries, screen);
+        // A press in a window that is not active activates it first, unless it never takes the
+        // activation (a menu, a tip).
+        if (const Window* root = down && target ? FindWindowLocked(RootOfLocked(target->handle)) : nullptr;
+            root && root->handle != world.active && !(root->ex_style & WS_EX_NOACTIVATE))
+            to_activate = root->handle;
         if (target) {
             UINT message = down ? info.down : info.up;
             if (down) {
@@ -212,6 +218,7 @@ void InjectMouseButton(MouseButton button, bool down, POINT screen, std::optiona
             deliveries.push_back({target->queue, queued});
         }
     }
+    if (to_activate) detail::ActivateTopLevel(detail::ActivationTargetOf(to_activate), true);
     for (auto& delivery : deliveries) Deliver(delivery);
 }
 

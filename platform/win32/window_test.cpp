@@ -394,6 +394,39 @@ TEST(Windows, TheDesktopActivatingAWindowUnderAModalDialogActivatesTheDialog) {
     for (HWND hwnd : {hidden, panel, owner}) DestroyWindow(hwnd);
 }
 
+// A press activates the window it lands in, before the window hears of it, as the click of a
+// user who then types there; a menu or a tip takes no activation.
+TEST(Windows, APressActivatesItsWindowUnlessItTakesNoActivation) {
+    std::vector<std::string> log;
+    Procedure logging = [&](HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
+        if (message == WM_ACTIVATE && LOWORD(wparam) != WA_INACTIVE) log.push_back("activate");
+        if (message == WM_LBUTTONDOWN) log.push_back("press");
+        return DefWindowProcW(hwnd, message, wparam, lparam);
+    };
+    HWND first = CreateTestWindow(&logging, WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 100, 100});
+    HWND second = CreateTestWindow(&logging, WS_POPUP | WS_VISIBLE, nullptr, RECT{200, 0, 300, 100});
+    HWND tip = CreateTestWindow(&logging, WS_POPUP, nullptr, RECT{400, 0, 500, 100});
+    SetWindowLongPtrW(tip, GWL_EXSTYLE, WS_EX_NOACTIVATE);
+    ShowWindow(tip, SW_SHOWNOACTIVATE);
+    PumpPending();
+    ASSERT_EQ(GetActiveWindow(), second);
+    log.clear();
+    const auto click = [&](POINT at) {
+        InjectMouseButton(MouseButton::kLeft, true, at);
+        InjectMouseButton(MouseButton::kLeft, false, at);
+        PumpPending();
+    };
+    click(POINT{50, 50});
+    EXPECT_EQ(GetActiveWindow(), first);
+    EXPECT_EQ(log, (std::vector<std::string>{"activate", "press"}));
+    log.clear();
+    click(POINT{80, 80});  // already active
+    click(POINT{450, 50});
+    EXPECT_EQ(GetActiveWindow(), first);
+    EXPECT_EQ(log, (std::vector<std::string>{"press", "press"}));
+    for (HWND hwnd : {tip, second, first}) DestroyWindow(hwnd);
+}
+
 TEST(Windows, PaintIsRequestedForVisibleWindowsAndAskedOnce) {
     int paints = 0;
     Procedure procedure = [&](HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {

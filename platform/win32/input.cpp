@@ -218,7 +218,7 @@ void InjectMouseButton(MouseButton button, bool down, POINT screen, std::optiona
             deliveries.push_back({target->queue, queued});
         }
     }
-    if (to_activate) detail::ActivateTopLevel(detail::ActivationTargetOf(to_activate), true);
+    if (to_activate) detail::ActivateForUser(to_activate);
     for (auto& delivery : deliveries) Deliver(delivery);
 }
 

@@ -148,6 +148,13 @@ HWND ActivationTargetOf(HWND root) {
     return root;
 }
 
+void ActivateForUser(HWND root) {
+    const HWND target = ActivationTargetOf(root);
+    ActivateTopLevel(target, true);
+    // A dialog already active here may still not be the desktop's focus window.
+    if (target != root) SyncDisplay(target);
+}
+
 Window* WindowAtPointLocked(POINT screen) {
     auto contains = [](const RECT& r, POINT p) {
         return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;

@@ -129,6 +129,9 @@ void ActivateTopLevel(HWND root, bool bring_to_top);
 // visible, enabled window it owns, directly or through others: the active one, else the
 // frontmost.
 HWND ActivationTargetOf(HWND root);
+// The user activates a top-level window (the desktop focused it, a press landed in it): the
+// window of ActivationTargetOf takes the activation, and the desktop is asked to show it active.
+void ActivateForUser(HWND root);
 // The desktop took activation away from a top-level window: WM_ACTIVATE and WM_KILLFOCUS follow.
 void DeactivateTopLevel(HWND root);
 // Key state of the calling thread follows the input messages it takes from its queue.

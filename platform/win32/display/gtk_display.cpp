@@ -1003,11 +1003,7 @@ private:
             if (it != self->windows_.end() && it->second.caret)
                 gtk_im_context_set_cursor_location(self->input_method_, &*it->second.caret);
             RunOnNextPass([hwnd] {
-                // A window under a modal dialog passes the activation on, as a click on it brings
-                // the dialog forward; the desktop is then asked to focus the dialog too.
-                const HWND target = ActivationTargetOf(hwnd);
-                ActivateTopLevel(target, true);
-                if (target != hwnd) SyncDisplay(target);
+                ActivateForUser(hwnd);
                 return 0;
             });
         } else {

@@ -22,6 +22,7 @@
 #include "e2e/viewer_user.h"
 #include "e2e/window_manager.h"
 #include "testing/samples.h"
+#include "testing/shown_sizes.h"
 #include "testing/temp_environment.h"
 
 namespace velmora::e2e {
@@ -29,6 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::ShownSize;
+using testing::ShownSizes;
 
 const std::string kProgram = std::string(VELMORA_PROGRAM_FOLDER) + "/Velmora";
 
@@ -619,9 +622,12 @@ TEST_P(ViewerOnALaptop, TheMainWindowFitsTheScreenRestoredAndMaximised) {
 
 // At twice the scale the window's own size is twice as large and the screen holds half of it:
 // the window still starts on the screen whole, maximised, with or without a desktop that would
-// maximise it.
+// maximise it. It is shown at that size from the start: shown first at its own size, it was
+// drawn twice, at each size a window's worth of new pixels.
 TEST_P(ViewerOnALaptop, AtTwiceTheScaleTheMainWindowStartsMaximisedOnTheScreen) {
     ASSERT_TRUE(screen_.running()) << "no screen of its own (Xvfb)";
+    ShownSizes sizes;
+    ASSERT_TRUE(sizes.connected());
     setenv("GDK_SCALE", "2", 1);
     Start();
     unsetenv("GDK_SCALE");
@@ -631,6 +637,10 @@ TEST_P(ViewerOnALaptop, AtTwiceTheScaleTheMainWindowStartsMaximisedOnTheScreen) 
     EXPECT_TRUE(started.x >= 0 && started.y >= 0 && started.x + started.width <= screen.width &&
                 started.y + started.height <= screen.height) << "started, the window is at " << Describe(started);
     EXPECT_TRUE(Maximised(started)) << "started, the window is at " << Describe(started);
+    const std::vector<ShownSize> shown = sizes.Of(main_);
+    std::string listed;
+    for (const ShownSize& size : shown) listed += " " + std::to_string(size.width) + "x" + std::to_string(size.height);
+    EXPECT_EQ(shown.size(), 1u) << "the window was shown at" << listed;
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, ViewerOnALaptop, ::testing::Values(false, true), DesktopName);

@@ -65,7 +65,7 @@ std::vector<ShownSize> ShownSizes::Of(unsigned long window) {
         if (change.type == ConfigureNotify) size = change.size;
         if (change.type == MapNotify) mapped = true;
         if (change.type == UnmapNotify) mapped = false;
-        if (mapped && (shown.empty() || !(shown.back() == size))) shown.push_back(size);
+        if (mapped && (shown.empty() || shown.back() != size)) shown.push_back(size);
     }
     return shown;
 }

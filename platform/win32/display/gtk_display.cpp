@@ -481,12 +481,15 @@ private:
             gtk_widget_set_opacity(native.widget, opacity / 255.0);
         }
 
-        const bool visible = state.style & WS_VISIBLE;
+        if (!(state.style & WS_VISIBLE)) {
+            if (gtk_widget_get_visible(native.widget)) gtk_widget_hide(native.widget);
+            return;
+        }
         // Asked only on a change, so that a state the desktop just reported is never undone; and
         // before a window is shown, so that the desktop maps a window shown maximised at its
         // maximised size: mapped first at its own size, it was drawn at that size and then again.
         const DWORD size_state = state.style & (WS_MINIMIZE | WS_MAXIMIZE);
-        if (visible && size_state != native.size_state) {
+        if (size_state != native.size_state) {
             native.size_state = size_state;
             if (size_state & WS_MINIMIZE) {
                 gtk_window_iconify(window);
@@ -499,12 +502,7 @@ private:
                 gtk_window_unmaximize(window);
             }
         }
-        if (visible && !gtk_widget_get_visible(native.widget)) {
-            gtk_widget_show(native.widget);
-        } else if (!visible && gtk_widget_get_visible(native.widget)) {
-            gtk_widget_hide(native.widget);
-        }
-        if (!visible) return;
+        if (!gtk_widget_get_visible(native.widget)) gtk_widget_show(native.widget);
         if (state.active && !no_activate && !gtk_window_is_active(window)) {
             gtk_window_present_with_time(window, GDK_CURRENT_TIME);
             stacked_.clear();  // presenting raises the window
